@@ -1,14 +1,18 @@
 #include <QApplication>
-#include <QMainWindow>
+#include <QTextCodec>
 
 #include "TintaroResources.h"
+#include "app/qxTintaro.h"
+#include "link/qxSerialPortSetting.h"
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     Tintaro::InitResources();
-    QMainWindow w;
-    w.setWindowTitle("Tintaro");
-    w.show();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("System"));
+
+    qxTintaro window;
+    window.show();
+    window.PortSetting()->show();
     return app.exec();
 }

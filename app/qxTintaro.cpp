@@ -1,0 +1,709 @@
+#include "qxTintaro.h"
+
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QSerialPort>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTranslator>
+#include <QUrl>
+
+#include "ui_qxTintaro.h"
+
+#include "platform/AppPaths.h"
+#include "platform/PortPaths.h"
+#include "link/DailyLogFile.h"
+#include "link/DeviceModel.h"
+#include "link/DpiScale.h"
+#include "link/SerialPortHolder.h"
+#include "link/SerialPortReader.h"
+#include "link/qxMessageDlg.h"
+#include "link/qxPublicConfig.h"
+#include "link/qxSerialPortSetting.h"
+#include "shell/QXCommandTooler.h"
+#include "shell/qxLogin.h"
+#include "shell/qxPublicConfigNEW.h"
+#include "shell/qxShowRGB.h"
+#include "shell/qxSyncFreq.h"
+#include "shell/qxSystemConfig.h"
+#include "shell/qxVersionInfo.h"
+#include "measure/qxFlickerSet.h"
+#include "calibration/QXFactoryCalibration.h"
+#include "calibration/QXUserCalibration.h"
+#include "views/qxColorGamut.h"
+#include "views/qxGamma.h"
+#include "views/qxMeasure.h"
+#include "views/qxSpectrum.h"
+#include "wave/qxWaveForm.h"
+#include "wave/qxWaveFormJWA.h"
+#include "wave/qxWaveResponseTime.h"
+#include "firmware/qxFirmwareUpgrade.h"
+#include "firmware/qxFirmwareUpgradeArm.h"
+
+namespace {
+const char* const kVersion = "1.1.0.34";
+const char* const kHiddenModeValue = "KWP7";
+const char* const kZhCatalogue = ":/Tintaro/Resources/Translation_zh_CN.qm";
+const char* const kEnCatalogue = ":/Tintaro/Resources/Translation_en.qm";
+
+QSettings UserStore()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QXVO"),
+                     QStringLiteral("qxTintaro"));
+}
+}
+
+qxTintaro::qxTintaro(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent), ui(new Ui_qxTintaroClass())
+{
+    Q_UNUSED(flags);
+    DailyLogFile::GetInstance()->Open();
+
+    ui->setupUi(this);
+    ScaleWidgetForDpi(this);
+    const double scale = GetDpiScale();
+    resize(int(width() * scale), int(height() * scale));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+
+    m_background = new QLabel(ui->centralWidget);
+    m_background->resize(size());
+    m_background->stackUnder(ui->gb_showport);
+    m_background->stackUnder(ui->groupBox);
+    m_background->setStyleSheet(QStringLiteral("border-image: url(:/Tintaro/Resources/background.bmp);"));
+    m_background->setText(QString());
+
+    ui->le_vertion->setText(QString::fromLatin1(kVersion));
+
+    ui->menuFirmwareUpgrade->setTitle(tr("FirmwareUpgrade"));
+    ui->actionFirmwareUpgrade->setText(tr("Firmware Upgrade"));
+
+    m_messageDlg = new qxMessageDlg(this);
+    m_hub = new qxPublicConfig(this);
+    m_colorWindow = new qxShowRGB(this);
+
+    connect(ui->sbR, QOverload<int>::of(&QSpinBox::valueChanged), this, &qxTintaro::slot_colorChanged);
+    connect(ui->sbG, QOverload<int>::of(&QSpinBox::valueChanged), this, &qxTintaro::slot_colorChanged);
+    connect(ui->sbB, QOverload<int>::of(&QSpinBox::valueChanged), this, &qxTintaro::slot_colorChanged);
+
+    ReadSettings();
+    CreateDefaultSettings();
+    InitTabWidget();
+    InitSerialPortStatus();
+
+    const QString lang = UserStore().value(QStringLiteral("lang/value"), QStringLiteral("eng")).toString();
+    if (lang == QLatin1String("eng"))
+        on_actionENG_triggered();
+    else
+        on_actionCHN_triggered();
+}
+
+qxTintaro::~qxTintaro()
+{
+    disconnect(ui->tabWidget, &QTabWidget::currentChanged, this, &qxTintaro::tabWidget_IndexChanged);
+    if (m_versionWaitTimer.isActive())
+        m_versionWaitTimer.stop();
+
+    delete m_measurePage;
+    m_measurePage = nullptr;
+    delete m_userCalibrationPage;
+    m_userCalibrationPage = nullptr;
+    if (m_factoryPageEnabled) {
+        delete m_factoryCalibrationPage;
+        m_factoryCalibrationPage = nullptr;
+    }
+    delete m_waveFormJWAPage;
+    m_waveFormJWAPage = nullptr;
+    delete m_waveFormPage;
+    m_waveFormPage = nullptr;
+    delete m_responseTimePage;
+    m_responseTimePage = nullptr;
+    delete m_spectrumPage;
+    m_spectrumPage = nullptr;
+    delete m_gammaPage;
+    m_gammaPage = nullptr;
+
+    delete m_portSetting;
+    m_portSetting = nullptr;
+    delete m_messageDlg;
+    m_messageDlg = nullptr;
+    delete m_hub;
+    m_hub = nullptr;
+    delete m_colorWindow;
+    m_colorWindow = nullptr;
+
+    SerialPortHolder::GetInstance()->GetInstrumentPort()->close();
+    m_statusTimer.stop();
+    if (m_translator) {
+        QCoreApplication::removeTranslator(m_translator);
+        delete m_translator;
+        m_translator = nullptr;
+    }
+    delete ui;
+}
+
+QString qxTintaro::SettingsPath()
+{
+    return AppPaths::ApplicationDir() + QStringLiteral("//sysconfig//setting.ini");
+}
+
+// ---------------------------------------------------------------------------
+// Settings file
+
+void qxTintaro::CreateDefaultSettings()
+{
+    const QString path = SettingsPath();
+    if (QFile::exists(path))
+        return;
+    QSettings settings(path, QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("FilePath"));
+    for (const char* key : {"FirmwareUpgradePath", "ImportPath", "ExportPath", "MesPath", "WaveFormPath",
+                            "MemoryCHPath", "ColorGamutPath", "WaveResponseTimePath"})
+        settings.setValue(QLatin1String(key), QString());
+    settings.endGroup();
+    settings.beginGroup(QStringLiteral("GrayScanning"));
+    settings.setValue(QStringLiteral("GrayLevelDataPath"), QString());
+    settings.setValue(QStringLiteral("Time"), QStringLiteral("50"));
+    settings.endGroup();
+    settings.beginGroup(QStringLiteral("SyncFreq"));
+    settings.setValue(QStringLiteral("Step"), QStringLiteral("0.1"));
+    settings.setValue(QStringLiteral("Range"), QStringLiteral("1"));
+    settings.setValue(QStringLiteral("MesTimes"), QStringLiteral("10"));
+    settings.endGroup();
+    settings.beginGroup(QStringLiteral("sysConfig"));
+    settings.setValue(QStringLiteral("FactoryCalibrationVisible"), QString());
+    settings.endGroup();
+    settings.beginGroup(QStringLiteral("WhiteXYZ_100"));
+    settings.setValue(QStringLiteral("X"), QStringLiteral("95.017"));
+    settings.setValue(QStringLiteral("Y"), QStringLiteral("100.0"));
+    settings.setValue(QStringLiteral("Z"), QStringLiteral("108.813"));
+    settings.endGroup();
+    settings.beginGroup(QStringLiteral("WhitePoint_DominantWave"));
+    settings.setValue(QStringLiteral("White_x"), QStringLiteral("0.3333"));
+    settings.setValue(QStringLiteral("White_y"), QStringLiteral("0.3333"));
+    settings.endGroup();
+    settings.beginGroup(QStringLiteral("ExtendTab"));
+    settings.setValue(QStringLiteral("extendTab"), QString());
+    settings.endGroup();
+}
+
+void qxTintaro::ReadSettings()
+{
+    const QString path = SettingsPath();
+    QSettings settings(path, QSettings::IniFormat);
+    if (!QFile::exists(path)) {
+        m_factoryPageEnabled = false;
+        return;
+    }
+    m_factoryPageEnabled = settings.value(QStringLiteral("sysConfig/FactoryCalibrationVisible")).toString()
+                           == QLatin1String(kHiddenModeValue);
+    m_extendTabs = settings.value(QStringLiteral("ExtendTab/extendTab")).toStringList();
+}
+
+// ---------------------------------------------------------------------------
+// Tabs
+
+void qxTintaro::InitTabWidget()
+{
+    m_measurePage = new qxFlickerSet(m_hub);
+    ui->tabWidget->addTab(m_measurePage, m_measurePage->windowTitle());
+
+    m_userCalibrationPage = new QXUserCalibration(m_hub);
+    ui->tabWidget->addTab(m_userCalibrationPage, m_userCalibrationPage->windowTitle());
+
+    if (m_factoryPageEnabled) {
+        m_factoryCalibrationPage = new QXFactoryCalibration(m_hub);
+        ui->tabWidget->addTab(m_factoryCalibrationPage, m_factoryCalibrationPage->windowTitle());
+    }
+
+    if (m_extendTabs.contains(QStringLiteral("WAVEFORM_JWA"))) {
+        m_waveFormJWAPage = new qxWaveFormJWA(m_hub);
+        ui->tabWidget->addTab(m_waveFormJWAPage, m_waveFormJWAPage->windowTitle());
+    } else if (m_extendTabs.contains(QStringLiteral("WAVEFORM_DSP"))) {
+        m_waveFormPage = new qxWaveForm(m_hub);
+        ui->tabWidget->addTab(m_waveFormPage, m_waveFormPage->windowTitle());
+    }
+
+    if (m_extendTabs.contains(QStringLiteral("WAVERESPONSETIME_JWA"))) {
+        m_responseTimePage = new qxWaveResponseTime(m_hub);
+        ui->tabWidget->addTab(m_responseTimePage, m_responseTimePage->windowTitle());
+    }
+
+    m_gammaPage = new qxGamma(m_hub);
+    ui->tabWidget->addTab(m_gammaPage, m_gammaPage->windowTitle());
+    connect(m_gammaPage, &qxGamma::signalShowColorWindow, this, &qxTintaro::slot_ShowColorWindow);
+    connect(m_gammaPage, &qxGamma::signalShowColor, this, &qxTintaro::slot_ShowColor);
+    connect(m_colorWindow, &qxShowRGB::signal_CloseRGBWindow, m_gammaPage, &qxGamma::slot_RGBWindowClose);
+
+    if (m_extendTabs.contains(QStringLiteral("SPECTRUM"))) {
+        m_spectrumPage = new qxSpectrum(m_hub);
+        ui->tabWidget->addTab(m_spectrumPage, m_spectrumPage->windowTitle());
+    }
+
+    connect(ui->tabWidget, &QTabWidget::currentChanged, this, &qxTintaro::tabWidget_IndexChanged);
+    tabWidget_IndexChanged(0);
+}
+
+void qxTintaro::tabWidget_IndexChanged(int iIndex)
+{
+    if (m_measurePage)
+        m_measurePage->SetPageActive(iIndex == 0);
+    if (m_userCalibrationPage)
+        m_userCalibrationPage->SetPageActive(iIndex == 1);
+    if (m_factoryCalibrationPage)
+        m_factoryCalibrationPage->SetPageActive(iIndex == 2);
+    if (m_waveFormJWAPage) {
+        const int jwaIndex = m_factoryCalibrationPage ? 3 : 2;
+        m_waveFormJWAPage->SetPageActive(iIndex == jwaIndex);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Port watch
+
+void qxTintaro::InitSerialPortStatus()
+{
+    m_portName.clear();
+    m_portWasOpen = false;
+    m_portSetting = new qxSerialPortSetting(this);
+
+    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    if (port->isOpen()) {
+        m_portName = port->portName();
+        ui->le_port->setText(m_portName);
+        SetLampStyle(ui->pbportstatus, QStringLiteral("GREEN"));
+        m_portWasOpen = true;
+    } else {
+        ui->le_port->setText(tr("Not Open"));
+        SetLampStyle(ui->pbportstatus, QStringLiteral("RED"));
+    }
+    connect(&m_statusTimer, &QTimer::timeout, this, &qxTintaro::UpdateSerialPortStatus);
+    m_statusTimer.start(1000);
+}
+
+void qxTintaro::UpdateSerialPortStatus()
+{
+    if (m_hub && m_hub->syncMeasuring)
+        return;
+    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    const bool open = port->isOpen();
+    if (!open && m_portWasOpen) {
+        ui->le_port->setText(tr("Not Open"));
+        SetLampStyle(ui->pbportstatus, QStringLiteral("RED"));
+        WriteLog(tr("Serial port is not opened: %1!").arg(m_portName), QStringLiteral("red"));
+        m_portWasOpen = false;
+    } else if (open && !m_portWasOpen) {
+        m_portName = port->portName();
+        ui->le_port->setText(m_portName);
+        SetLampStyle(ui->pbportstatus, QStringLiteral("GREEN"));
+        WriteLog(tr("Serial port is opened: %1!").arg(m_portName), QStringLiteral("green"));
+        m_portWasOpen = true;
+        m_connectCheckClock.start();
+        QTimer::singleShot(1000, this, &qxTintaro::RunConnectChecks);
+    }
+}
+
+void qxTintaro::RunConnectChecks()
+{
+    // Give the probe a second after its port opened, then ask. Another page
+    // may be exchanging with the probe at that moment (the measurement page
+    // resets its mode on connect), and this check may even run inside that
+    // exchange's wait; its queries would then be refused by the port guard.
+    // So the check runs only while the port is free, and otherwise tries
+    // again shortly, after the other exchange has ended.
+    if (!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen())
+        return;
+    if (m_hub->reader->IsBusy() && m_connectCheckClock.elapsed() < 20000) {
+        QTimer::singleShot(100, this, &qxTintaro::RunConnectChecks);
+        return;
+    }
+    CheckDeviceCapability();
+    // Its constructor reads the probe's modes into the status texts.
+    qxPublicConfigNEW statusReader(nullptr, QString());
+}
+
+void qxTintaro::CheckDeviceCapability()
+{
+    QString version;
+    if (m_hub->ExecVER1(version) && !version.startsWith(QLatin1String("5.00"))) {
+        if (m_waveFormPage)
+            m_waveFormPage->setEnabled(false);
+        if (m_waveFormJWAPage)
+            m_waveFormJWAPage->setEnabled(false);
+        if (m_responseTimePage)
+            m_responseTimePage->setEnabled(false);
+    }
+    QString model;
+    if (m_hub->ExecTYP(model) && !model.contains(QLatin1String("VTR2-K40"))) {
+        if (m_spectrumPage)
+            m_spectrumPage->setEnabled(false);
+    }
+}
+
+void qxTintaro::SetLampStyle(QWidget* lamp, QString colour)
+{
+    const QString sheet = qxSerialPortSetting::LampStyleSheet(colour);
+    if (!sheet.isEmpty())
+        lamp->setStyleSheet(sheet);
+}
+
+void qxTintaro::WaitMsec(int ms)
+{
+    // Sleeps in a local event loop: timers, paint events and other slots run
+    // meanwhile, and no core is kept busy.
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void qxTintaro::WriteLog(QString text, QString colour)
+{
+    Q_UNUSED(colour);
+    QString line = QStringLiteral("[%1] %2")
+                       .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")), text);
+    const int lt = line.indexOf(QLatin1Char('<'));
+    if (lt >= 0)
+        line.truncate(lt);
+    DailyLogFile::GetInstance()->WriteLine(line);
+}
+
+void qxTintaro::ReBootGetVer(QString strVer)
+{
+    m_reconnectTimer.stop();
+    m_versionAfter = strVer;
+    disconnect(this, &qxTintaro::Signal_QdlVersion, this, &qxTintaro::ReBootGetVer);
+    m_messageDlg->SetMessage(tr("Update Success! Before the update Version: ") + m_versionBefore
+                                 + tr("After the update Version: ") + strVer,
+                             false, true);
+    m_messageDlg->exec();
+}
+
+void qxTintaro::ReConnetFunc()
+{
+    ++m_reconnectCount;
+    if (m_reconnectCount == 1)
+        connect(this, &qxTintaro::Signal_QdlVersion, this, &qxTintaro::ReBootGetVer);
+    if (m_reconnectCount > 30) {
+        m_reconnectTimer.stop();
+        m_reconnectCount = 0;
+        m_messageDlg->SetMessage(tr("Unable to connect QDL, upgrade failed!"), false, true);
+        m_messageDlg->exec();
+    }
+}
+
+void qxTintaro::EndWaitVersionFun()
+{
+    if (m_versionWaitTimer.isActive())
+        m_versionWaitTimer.stop();
+}
+
+// ---------------------------------------------------------------------------
+// Menu actions
+
+void qxTintaro::on_actionPortSetting_triggered()
+{
+    m_portSetting->exec();
+}
+
+void qxTintaro::on_actionModeSetting_triggered()
+{
+    if (!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen()) {
+        m_messageDlg->SetMessage(tr("Serial port is not opened!"), false, true);
+        m_messageDlg->exec();
+        return;
+    }
+    qxPublicConfigNEW* dlg = new qxPublicConfigNEW(m_hub, QString());
+    dlg->exec();
+    delete dlg;
+}
+
+void qxTintaro::on_actionFirmwareUpgrade_triggered()
+{
+    {
+        qxLogin login(this);
+        login.exec();
+        if (!login.IsPasswordOk())
+            return;
+    }
+    const QString portPath
+        = PortPaths::DevicePath(SerialPortHolder::GetInstance()->GetInstrumentPort()->portName());
+
+    qxVersionInfo versionInfo(m_hub);
+    const QString version = versionInfo.GetMcuVersion();
+    if (version.startsWith(QLatin1String("5.00"))) {
+        qxFirmwareUpgradeArm* dlg = new qxFirmwareUpgradeArm(m_hub, portPath);
+        dlg->exec();
+        delete dlg;
+    } else {
+        qxFirmwareUpgrade* dlg = new qxFirmwareUpgrade(m_hub, portPath);
+        dlg->exec();
+        delete dlg;
+    }
+    SetLampStyle(ui->pbportstatus, SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen()
+                                      ? QStringLiteral("GREEN")
+                                      : QStringLiteral("RED"));
+}
+
+void qxTintaro::on_actionCommandTool_triggered()
+{
+    QXCommandTooler* dlg = new QXCommandTooler(m_hub, tr("Command Tool"));
+    dlg->exec();
+    delete dlg;
+}
+
+void qxTintaro::on_actionMeasure_triggered()
+{
+    qxMeasure* dlg = new qxMeasure(m_hub);
+    dlg->exec();
+    delete dlg;
+}
+
+void qxTintaro::on_actionSyncFreq_triggered()
+{
+    qxSyncFreq* dlg = new qxSyncFreq(m_hub);
+    dlg->exec();
+    delete dlg;
+}
+
+void qxTintaro::on_actionColorGamut_triggered()
+{
+    qxColorGamut* dlg = new qxColorGamut(m_hub);
+    dlg->setModal(false);
+    dlg->show();
+    // The action stays here while the dialog is open, sleeping in the event
+    // loop and looking every 100 ms whether it has been closed.
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&]() {
+        if (!dlg->isVisible())
+            loop.quit();
+    });
+    poll.start(100);
+    if (dlg->isVisible())
+        loop.exec();
+    delete dlg;
+}
+
+void qxTintaro::on_actionSystem_Config_triggered()
+{
+    qxSystemConfig* dlg = new qxSystemConfig(m_hub);
+    dlg->exec();
+    delete dlg;
+}
+
+void qxTintaro::on_actionExit_triggered()
+{
+    close();
+}
+
+QString qxTintaro::ManualPath(const QString& deviceModel)
+{
+    QString suffix = QStringLiteral("100");
+    if (!deviceModel.isEmpty()) {
+        const QString tail = deviceModel.mid(deviceModel.lastIndexOf(QLatin1Char('-')) + 1);
+        // The model comes from the probe: only a plain word may name a file.
+        static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
+        if (plain.match(tail).hasMatch())
+            suffix = tail;
+    }
+    return AppPaths::ApplicationDir() + QStringLiteral("/Manual/VTR2-") + suffix + QStringLiteral("-cn.pdf");
+}
+
+void qxTintaro::on_actionHelp_triggered()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(ManualPath(DeviceModel)));
+}
+
+void qxTintaro::on_actionVersion_triggered()
+{
+    qxVersionInfo dlg(m_hub);
+    connect(&dlg, &qxVersionInfo::Signal_EndWait, this, &qxTintaro::EndWaitVersionFun);
+    dlg.exec();
+}
+
+// ---------------------------------------------------------------------------
+// Language
+
+bool qxTintaro::SwitchLanguage(const QString& catalogue, const QString& value)
+{
+    if (!QFile::exists(catalogue))
+        return false;
+    QTranslator* translator = new QTranslator;
+    if (!translator->load(catalogue)) {
+        delete translator;
+        return false;
+    }
+    if (m_translator) {
+        QCoreApplication::removeTranslator(m_translator);
+        delete m_translator;
+    }
+    m_translator = translator;
+    QCoreApplication::installTranslator(m_translator);
+    UserStore().setValue(QStringLiteral("lang/value"), value);
+    return true;
+}
+
+void qxTintaro::on_actionCHN_triggered()
+{
+    SwitchLanguage(QString::fromLatin1(kZhCatalogue), QStringLiteral("chn"));
+}
+
+void qxTintaro::on_actionENG_triggered()
+{
+    SwitchLanguage(QString::fromLatin1(kEnCatalogue), QStringLiteral("eng"));
+}
+
+void qxTintaro::Slot_RetranslateUi()
+{
+    ui->retranslateUi(this);
+}
+
+void qxTintaro::changeEvent(QEvent* event)
+{
+    // The form sends change events of its own while it is being built.
+    if (!ui->tabWidget || !ui->le_port) {
+        QMainWindow::changeEvent(event);
+        return;
+    }
+    if (event->type() == QEvent::LanguageChange) {
+        ui->retranslateUi(this);
+        ui->le_port->setText(m_portName);
+    }
+    static const char* const titles[] = {QT_TR_NOOP("UserCalibration"), QT_TR_NOOP("Measure"),
+                                         QT_TR_NOOP("FactoryCalibration"), QT_TR_NOOP("WaveForm"),
+                                         QT_TR_NOOP("WaveResponseTimeTest"), QT_TR_NOOP("Spectrum")};
+    for (int i = 0; i < ui->tabWidget->count(); ++i) {
+        const QString title = ui->tabWidget->widget(i)->windowTitle();
+        for (const char* t : titles) {
+            if (title == QLatin1String(t)) {
+                ui->tabWidget->setTabText(i, tr(t));
+                break;
+            }
+        }
+    }
+    ui->tabWidget->update();
+    QMainWindow::changeEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// Colour window
+
+QString qxTintaro::ColorText() const
+{
+    return QStringLiteral("%1,%2,%3").arg(ui->sbR->value()).arg(ui->sbG->value()).arg(ui->sbB->value());
+}
+
+void qxTintaro::slot_colorChanged(int i)
+{
+    Q_UNUSED(i);
+    const QString text = ColorText();
+    ui->pbColorSelect->setStyleSheet(QStringLiteral("background-color: rgb(%1);").arg(text));
+    m_colorWindow->setColor(text);
+}
+
+void qxTintaro::on_pbColorSelect_clicked()
+{
+    const QColor initial(ui->sbR->value(), ui->sbG->value(), ui->sbB->value());
+    const QColor color = QColorDialog::getColor(initial, this, tr("Color Dialog"));
+    if (!color.isValid())
+        return;
+    const QString text = QStringLiteral("%1,%2,%3").arg(color.red()).arg(color.green()).arg(color.blue());
+    ui->pbColorSelect->setStyleSheet(QStringLiteral("background-color: rgb(%1);").arg(text));
+    ui->sbR->setValue(color.red());
+    ui->sbG->setValue(color.green());
+    ui->sbB->setValue(color.blue());
+    m_colorWindow->setColor(text);
+}
+
+void qxTintaro::on_pbShowColorWindow_clicked()
+{
+    m_colorWindow->setColor(ColorText());
+    m_colorWindow->setModal(false);
+    m_colorWindow->show();
+}
+
+void qxTintaro::slot_ShowColor(QString& color)
+{
+    const QStringList parts = color.split(QLatin1Char(','));
+    if (parts.size() < 3)
+        return;
+    QSpinBox* boxes[] = {ui->sbR, ui->sbG, ui->sbB};
+    for (int i = 0; i < 3; ++i) {
+        const bool blocked = boxes[i]->blockSignals(true);
+        boxes[i]->setValue(parts[i].toInt());
+        boxes[i]->blockSignals(blocked);
+    }
+    ui->pbColorSelect->setStyleSheet(QStringLiteral("background-color: rgb(%1);").arg(color));
+    m_colorWindow->setColor(color);
+}
+
+void qxTintaro::slot_ShowColorWindow()
+{
+    if (m_colorWindow->isVisible())
+        return;
+    on_pbShowColorWindow_clicked();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (!screens.isEmpty())
+        m_colorWindow->move(0, screens.first()->geometry().height() - m_colorWindow->height() - 50);
+}
+
+void qxTintaro::StepSpinBox(QSpinBox* box, bool up)
+{
+    const int value = qBound(0, box->value() + (up ? 1 : -1), 255);
+    box->setValue(value);
+}
+
+void qxTintaro::StepColorLoop(bool up)
+{
+    StepSpinBox(ui->sbR, up);
+    StepSpinBox(ui->sbG, up);
+    StepSpinBox(ui->sbB, up);
+    WaitMsec(300);
+    int steps = 1;
+    int delay = 300;
+    while (!m_colorStepStop) {
+        StepSpinBox(ui->sbR, up);
+        StepSpinBox(ui->sbG, up);
+        StepSpinBox(ui->sbB, up);
+        WaitMsec(delay);
+        ++steps;
+        if (steps % 3 == 0)
+            delay = qMax(10, delay / 2);
+    }
+}
+
+void qxTintaro::on_pbColorUp_pressed()
+{
+    m_colorStepStop = false;
+    StepColorLoop(true);
+}
+
+void qxTintaro::on_pbColorDown_pressed()
+{
+    m_colorStepStop = false;
+    StepColorLoop(false);
+}
+
+void qxTintaro::on_pbColorUp_released()
+{
+    m_colorStepStop = true;
+}
+
+void qxTintaro::on_pbColorDown_released()
+{
+    m_colorStepStop = true;
+}
+
+void qxTintaro::resizeEvent(QResizeEvent* event)
+{
+    if (m_background)
+        m_background->resize(event->size());
+    QMainWindow::resizeEvent(event);
+}

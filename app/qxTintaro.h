@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <QElapsedTimer>
+#include <QTimer>
+
+class QLabel;
+class Ui_qxTintaroClass;
+class QSpinBox;
+class QTranslator;
+class qxSerialPortSetting;
+class qxMessageDlg;
+class qxPublicConfig;
+class qxFlickerSet;
+class QXUserCalibration;
+class QXFactoryCalibration;
+class qxWaveForm;
+class qxWaveFormJWA;
+class qxSpectrum;
+class qxWaveResponseTime;
+class qxGamma;
+class qxShowRGB;
+
+// The program's main window: menus, the tab pages, the port status bar and
+// the controls of the colour window. It owns the hub through which every
+// page and probe dialog relays its notices.
+class qxTintaro : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit qxTintaro(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    ~qxTintaro() override;
+
+    void CreateDefaultSettings();
+    void ReadSettings();
+    void InitTabWidget();
+    void InitSerialPortStatus();
+    void CheckDeviceCapability();
+    void SetLampStyle(QWidget* lamp, QString colour);
+    void WaitMsec(int ms);
+    void WriteLog(QString text, QString colour);
+    void StepColorLoop(bool up);
+    void StepSpinBox(QSpinBox* box, bool up);
+
+    // The path of the settings file under the application directory.
+    static QString SettingsPath();
+    // The manual's file for the probe model last answered to "TYP".
+    static QString ManualPath(const QString& deviceModel);
+
+    // Accessors for the tests and the port status bar.
+    qxPublicConfig* Hub() const { return m_hub; }
+    qxSerialPortSetting* PortSetting() const { return m_portSetting; }
+    qxShowRGB* ColorWindow() const { return m_colorWindow; }
+    Ui_qxTintaroClass& Form() { return *ui; }
+    qxFlickerSet* MeasurePage() const { return m_measurePage; }
+    QXUserCalibration* UserCalibrationPage() const { return m_userCalibrationPage; }
+    QXFactoryCalibration* FactoryCalibrationPage() const { return m_factoryCalibrationPage; }
+    qxWaveForm* WaveFormPage() const { return m_waveFormPage; }
+    qxWaveFormJWA* WaveFormJWAPage() const { return m_waveFormJWAPage; }
+    qxSpectrum* SpectrumPage() const { return m_spectrumPage; }
+    qxWaveResponseTime* ResponseTimePage() const { return m_responseTimePage; }
+    qxGamma* GammaPage() const { return m_gammaPage; }
+
+signals:
+    void Signal_QdlVersion(QString strVersion);
+    void Signal_RetranslateUi();
+
+public slots:
+    void ReBootGetVer(QString strVer);
+    void ReConnetFunc();
+    void EndWaitVersionFun();
+    void UpdateSerialPortStatus();
+
+private slots:
+    void on_actionSystem_Config_triggered();
+    void on_actionExit_triggered();
+    void on_actionHelp_triggered();
+    void on_actionVersion_triggered();
+    void on_actionFirmwareUpgrade_triggered();
+    void on_actionCommandTool_triggered();
+    void on_actionMeasure_triggered();
+    void on_actionSyncFreq_triggered();
+    void on_actionColorGamut_triggered();
+    void on_actionPortSetting_triggered();
+    void on_actionModeSetting_triggered();
+    void on_actionCHN_triggered();
+    void on_actionENG_triggered();
+    void Slot_RetranslateUi();
+    void on_pbColorSelect_clicked();
+    void on_pbShowColorWindow_clicked();
+    void slot_colorChanged(int i);
+    void slot_ShowColor(QString& color);
+    void slot_ShowColorWindow();
+    void on_pbColorDown_pressed();
+    void on_pbColorUp_pressed();
+    void on_pbColorDown_released();
+    void on_pbColorUp_released();
+    void tabWidget_IndexChanged(int iIndex);
+    void changeEvent(QEvent* event) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void RunConnectChecks();
+    bool SwitchLanguage(const QString& catalogue, const QString& value);
+    QString ColorText() const;
+
+    qxSerialPortSetting* m_portSetting = nullptr;
+    Ui_qxTintaroClass* ui = nullptr;
+    QLabel* m_background = nullptr;
+    qxMessageDlg* m_messageDlg = nullptr;
+    qxPublicConfig* m_hub = nullptr;
+    qxFlickerSet* m_measurePage = nullptr;
+    QXUserCalibration* m_userCalibrationPage = nullptr;
+    QXFactoryCalibration* m_factoryCalibrationPage = nullptr;
+    qxWaveForm* m_waveFormPage = nullptr;
+    qxWaveFormJWA* m_waveFormJWAPage = nullptr;
+    qxSpectrum* m_spectrumPage = nullptr;
+    qxWaveResponseTime* m_responseTimePage = nullptr;
+    qxGamma* m_gammaPage = nullptr;
+    qxShowRGB* m_colorWindow = nullptr;
+    bool m_portWasOpen = false;
+    QTimer m_versionWaitTimer;
+    QTimer m_reconnectTimer;
+    QTimer m_statusTimer;
+    QString m_portName;
+    bool m_factoryPageEnabled = false;
+    QStringList m_extendTabs;
+    QTranslator* m_translator = nullptr;
+    bool m_colorStepStop = false;
+    QElapsedTimer m_connectCheckClock;
+
+    // State of the reconnect flow after an upgrade (nothing starts it).
+    int m_reconnectCount = 0;
+    QString m_versionBefore;
+    QString m_versionAfter;
+};

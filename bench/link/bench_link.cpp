@@ -1,0 +1,181 @@
+// Measures what the request/reply transport adds to an exchange with the
+// simulated probe, and what a blocking wait for a silent probe costs in CPU.
+//
+// The reference is the simulator's own reply time as a bare client sees it:
+// write the command, then block in waitForReadyRead until the carriage return.
+// Against it: one asynchronous exchange (SendCommandAsync until
+// Signal_RecvMessage, driven by the event loop) and one blocking exchange
+// (SendCommandSync). Each is repeated and the median reported.
+
+#include "link/SerialPortReader.h"
+
+#include "ProbeSimulator.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSerialPort>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+#include <time.h>
+#include <vector>
+
+namespace
+{
+
+const QByteArray kCommand = "MES,1\r";
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+double Percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(p * (v.size() - 1))];
+}
+
+double ProcessCpuSeconds()
+{
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
+}
+
+double ThreadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+// One exchange with no reader in between; microseconds, or -1 on failure.
+double BareExchange(QSerialPort& port)
+{
+    if (port.bytesAvailable() > 0)
+        port.readAll();
+    QElapsedTimer t;
+    t.start();
+    port.write(kCommand);
+    port.waitForBytesWritten(1000);
+    QByteArray got;
+    while (!got.contains('\r')) {
+        if (!port.waitForReadyRead(1000))
+            return -1;
+        got += port.readAll();
+    }
+    return t.nsecsElapsed() / 1000.0;
+}
+
+double AsyncExchange(SerialPortReader& reader)
+{
+    QEventLoop loop;
+    bool ok = false;
+    auto c1 = QObject::connect(&reader, &SerialPortReader::Signal_RecvMessage,
+        [&](QString&, unsigned int, unsigned int, QByteArray&) {
+            ok = true;
+            loop.quit();
+        });
+    auto c2 = QObject::connect(&reader, &SerialPortReader::Signal_Timeout,
+        [&](QString&, unsigned int, unsigned int) { loop.quit(); });
+    QElapsedTimer t;
+    t.start();
+    reader.SendCommandAsync(32, 5, kCommand, '\r', 10000);
+    loop.exec();
+    const double us = t.nsecsElapsed() / 1000.0;
+    QObject::disconnect(c1);
+    QObject::disconnect(c2);
+    return ok ? us : -1;
+}
+
+double SyncExchange(SerialPortReader& reader)
+{
+    QByteArray reply;
+    QElapsedTimer t;
+    t.start();
+    const bool ok = reader.SendCommandSync(kCommand, reply, '\r', 10000);
+    const double us = t.nsecsElapsed() / 1000.0;
+    return ok ? us : -1;
+}
+
+void Report(const char* name, const std::vector<double>& v, double base)
+{
+    std::printf("%-28s median %8.1f us   p90 %8.1f us   added over bare %+8.1f us\n", name, Median(v),
+        Percentile(v, 0.9), Median(v) - base);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(5, atoi(argv[1])) : 200;
+
+    ProbeSimulator sim;
+    if (!sim.Start()) {
+        std::fprintf(stderr, "bench_link: the simulator did not start\n");
+        return 1;
+    }
+    QSerialPort port;
+    port.setPortName(sim.PortPath());
+    port.setBaudRate(115200);
+    if (!port.open(QIODevice::ReadWrite)) {
+        std::fprintf(stderr, "bench_link: cannot open %s: %s\n", qPrintable(sim.PortPath()),
+            qPrintable(port.errorString()));
+        return 1;
+    }
+
+    // Interleave the three kinds so that drift of the machine hits them alike.
+    std::vector<double> bare, async, sync;
+    {
+        SerialPortReader reader(&port);
+        for (int i = 0; i < 10; ++i) { // warm-up
+            BareExchange(port);
+            AsyncExchange(reader);
+            SyncExchange(reader);
+        }
+        for (int i = 0; i < rounds; ++i) {
+            const double b = BareExchange(port);
+            const double a = AsyncExchange(reader);
+            const double s = SyncExchange(reader);
+            if (b < 0 || a < 0 || s < 0) {
+                std::fprintf(stderr, "bench_link: an exchange failed in round %d\n", i);
+                return 1;
+            }
+            bare.push_back(b);
+            async.push_back(a);
+            sync.push_back(s);
+        }
+    }
+
+    std::printf("Exchanges of \"MES,1\" with the simulated probe, %d rounds\n", rounds);
+    const double base = Median(bare);
+    Report("bare client (simulator)", bare, base);
+    Report("asynchronous exchange", async, base);
+    Report("blocking exchange", sync, base);
+
+    // A blocking wait for a probe that never answers.
+    sim.SetMute(true);
+    SerialPortReader reader(&port);
+    QByteArray reply;
+    QElapsedTimer wall;
+    const double cpu0 = ProcessCpuSeconds();
+    const double thread0 = ThreadCpuSeconds();
+    wall.start();
+    const bool answered = reader.SendCommandSync(kCommand, reply, '\r', 2000);
+    const double wallS = wall.nsecsElapsed() / 1e9;
+    const double cpu = ProcessCpuSeconds() - cpu0;
+    const double threadCpu = ThreadCpuSeconds() - thread0;
+    std::printf("\nBlocking wait for a mute probe (time-out 2000 ms): %s after %.3f s\n",
+        answered ? "answered (unexpected)" : "timed out", wallS);
+    std::printf("  CPU time of the process  %.4f s (%.2f %% of one core)\n", cpu, 100.0 * cpu / wallS);
+    std::printf("  CPU time of the waiting thread  %.4f s (%.2f %% of one core)\n", threadCpu,
+        100.0 * threadCpu / wallS);
+    return 0;
+}

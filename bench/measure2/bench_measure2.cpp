@@ -1,0 +1,222 @@
+// Cycle rates of the main measurement page's continuous runs against the
+// simulated probe at its fastest (no reply delay):
+// - the simulator's own limit: a bare client writes "MES,1\r" and blocks
+//   until the carriage return, back to back;
+// - the worker thread alone, back to back (interval and delay 0);
+// - the page's threaded run (worker plus the page recording every result);
+// - the page's continuous run on the user-interface thread (the JEITA
+//   timer chain, interval 0);
+// each reported in cycles per second; then the time the page takes to append
+// its 10,000th colour row when that row closes a run and brings the
+// statistics rows, against an ordinary row.
+
+#include "WorkerThread.h"
+#include "qxFlickerSet.h"
+#include "ui_qxFlickerSet.h"
+
+#include "AppPaths.h"
+#include "ProbeSimulator.h"
+#include "SerialPortHolder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace
+{
+const QByteArray kCommand = "MES,1\r";
+
+void Quiet(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type != QtDebugMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+bool OpenPort(QSerialPort& port, const QString& path)
+{
+    port.setPortName(path);
+    port.setBaudRate(QSerialPort::Baud115200);
+    port.setDataBits(QSerialPort::Data8);
+    port.setParity(QSerialPort::NoParity);
+    port.setStopBits(QSerialPort::OneStop);
+    return port.open(QIODevice::ReadWrite);
+}
+
+// Back-to-back exchanges with no program code in between; cycles/s.
+double BareRate(const QString& path, int cycles)
+{
+    QSerialPort port;
+    if (!OpenPort(port, path))
+        return -1;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < cycles; ++i) {
+        port.write(kCommand);
+        port.waitForBytesWritten(1000);
+        QByteArray got;
+        while (!got.contains('\r')) {
+            if (!port.waitForReadyRead(1000))
+                return -1;
+            got += port.readAll();
+        }
+    }
+    return cycles / (t.nsecsElapsed() / 1e9);
+}
+
+// The worker thread alone, results taken on this thread through the queued
+// signal; cycles/s.
+double WorkerRate(const QString& path, int cycles)
+{
+    WorkerThread worker(path, cycles, 0, 0);
+    int received = 0;
+    QEventLoop loop;
+    QObject::connect(
+        &worker, &WorkerThread::Signal_SyncMeasure, &loop,
+        [&](QString, QString) {
+            if (++received == cycles)
+                loop.quit();
+        },
+        Qt::QueuedConnection);
+    QObject::connect(&worker, &QThread::finished, &loop, [&] {
+        if (received < cycles)
+            QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    });
+    QElapsedTimer t;
+    t.start();
+    worker.start();
+    loop.exec();
+    const double seconds = t.nsecsElapsed() / 1e9;
+    worker.wait();
+    return received == cycles ? cycles / seconds : -1;
+}
+
+void WaitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs) {
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+struct Page {
+    qxPublicConfig hub;
+    qxFlickerSet page{&hub};
+    Ui::qxFlickerSetClass& ui() { return page.Form(); }
+
+    bool Ready()
+    {
+        page.UpdateWidget(); // sees the open port: reset, mode xyLv
+        WaitUntil([this] { return ui().pbMeasure->isEnabled(); }, 5000);
+        return ui().pbMeasure->isEnabled();
+    }
+    void SetCont(int count)
+    {
+        ui().rb_Cont->click();
+        ui().le_Count->setText(QString::number(count));
+    }
+};
+
+double PageThreadedRate(int cycles)
+{
+    Page p;
+    if (!p.Ready())
+        return -1;
+    p.SetCont(cycles);
+    QElapsedTimer t;
+    t.start();
+    p.ui().pbMeasure->click(); // returns when the run has ended
+    const double seconds = t.nsecsElapsed() / 1e9;
+    return p.page.BrightRowCount() == cycles ? cycles / seconds : -1;
+}
+
+double PageChainRate(int cycles)
+{
+    Page p;
+    if (!p.Ready())
+        return -1;
+    p.ui().rb_MeasureJEITA->click();
+    p.SetCont(cycles);
+    QElapsedTimer t;
+    t.start();
+    p.ui().pbMeasure->click();
+    WaitUntil([&] { return p.page.remainingCount == 0 && p.ui().pbMeasure->isEnabled(); }, 600000);
+    const double seconds = t.nsecsElapsed() / 1e9;
+    return p.page.FlickRowCount() == cycles ? cycles / seconds : -1;
+}
+
+// Milliseconds of one RecvBrightResult on a table of `rows` - 1 rows.
+void RowTimes(int rows, double& ordinaryMs, double& closingMs)
+{
+    Page p;
+    if (!p.Ready())
+        return;
+    p.ui().rb_Cont->setChecked(true);
+    p.page.remainingCount = 5; // inside a run: the chart is redrawn every tenth row
+    QElapsedTimer t;
+    for (int n = 1; n <= rows; ++n) {
+        const QString x = QString::number(0.30 + 0.0001 * (n % 100));
+        const QString lv = QString::number(100 + n % 7);
+        if (n == rows)
+            p.page.remainingCount = 1; // the run's last reply
+        if (n >= rows - 1)
+            t.start();
+        p.page.RecvBrightResult("95", lv, "108", x, "0.33", "10", "", "", "", "6504", "0.0032", "0.1978",
+            "0.4683", "585.47", "7.5");
+        if (n == rows - 1)
+            ordinaryMs = t.nsecsElapsed() / 1e6;
+        if (n == rows)
+            closingMs = t.nsecsElapsed() / 1e6;
+    }
+    p.page.remainingCount = 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(Quiet);
+    QTemporaryDir appDir;
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    AppPaths::SetApplicationDir(appDir.path());
+    const int cycles = argc > 1 ? std::max(10, std::atoi(argv[1])) : 1000;
+
+    ProbeSimulator sim;
+    if (!sim.Start()) {
+        std::fprintf(stderr, "simulator did not start\n");
+        return 1;
+    }
+    const QString path = sim.PortPath();
+
+    std::printf("%d cycles against the simulated probe, no reply delay\n", cycles);
+    std::printf("%-44s %10.1f cycles/s\n", "simulator limit (bare blocking client)", BareRate(path, cycles));
+    std::printf("%-44s %10.1f cycles/s\n", "worker thread alone", WorkerRate(path, cycles));
+
+    QSerialPort* shared = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    if (!OpenPort(*shared, path)) {
+        std::fprintf(stderr, "shared port did not open\n");
+        return 1;
+    }
+    std::printf("%-44s %10.1f cycles/s\n", "page, threaded run", PageThreadedRate(cycles));
+    std::printf(
+        "%-44s %10.1f cycles/s\n", "page, JEITA chain (user-interface thread)", PageChainRate(cycles));
+    double ordinaryMs = -1, closingMs = -1;
+    RowTimes(10000, ordinaryMs, closingMs);
+    std::printf("%-44s %10.2f ms\n", "9,999th colour row (ordinary)", ordinaryMs);
+    std::printf("%-44s %10.2f ms\n", "10,000th colour row with statistics", closingMs);
+    shared->close();
+    sim.Stop();
+    return 0;
+}

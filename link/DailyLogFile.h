@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Singleton.h"
+
+#include <QDate>
+#include <QString>
+
+class QFile;
+
+// The daily log: one append-only text file per day in the user's documents
+// folder, named by the date "yyyy-MM-dd" without extension. Every line ends
+// with the bytes CR CR LF.
+class DailyLogFile
+{
+public:
+    static DailyLogFile* GetInstance();
+
+    // Closes any open file and opens today's; returns whether it opened.
+    bool Open();
+    // Appends one line, re-opening first when the day has changed. False only
+    // when no file was ever opened (a file that failed to open swallows the
+    // line and still answers true).
+    bool WriteLine(const QString& text);
+    void Close();
+
+    // The full path of the file last opened.
+    QString FileName() const { return m_fileName; }
+    // The path of the daily file for a given date.
+    static QString PathForDate(const QDate& date);
+
+private:
+    friend class Singleton<DailyLogFile>;
+    DailyLogFile();
+    ~DailyLogFile();
+    DailyLogFile(const DailyLogFile&) = delete;
+    DailyLogFile& operator=(const DailyLogFile&) = delete;
+
+    QFile* m_file = nullptr;
+    QString m_fileName;
+};

@@ -1,0 +1,3 @@
+#include "DeviceModel.h"
+
+QString DeviceModel;

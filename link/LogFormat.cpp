@@ -1,0 +1,48 @@
+#include "LogFormat.h"
+
+namespace
+{
+std::function<QDateTime()>& clockFunction()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+} // namespace
+
+QString LogFormat::PaneTime(const QDateTime& time)
+{
+    return time.toString("yyyy-MM-dd hh:mm:ss.zzz");
+}
+
+QString LogFormat::PaneLine(const QDateTime& time, const QString& text, const QString& colour)
+{
+    // One-pass arg(): a "%1" inside the text stays as it is.
+    return QString("<font color=" + colour + ">[%1] %2</font>").arg(PaneTime(time), text);
+}
+
+QString LogFormat::FileLine(const QString& paneLine)
+{
+    const QString afterTag = paneLine.mid(paneLine.indexOf('>') + 1);
+    return afterTag.left(afterTag.indexOf('<'));
+}
+
+QString LogFormat::TxLine(const QString& command)
+{
+    return " Tx " + QString::number(command.length()) + "--- " + command;
+}
+
+QString LogFormat::RxLine(const QString& reply)
+{
+    return " Rx " + QString::number(reply.length()) + "--- " + reply;
+}
+
+QDateTime LogFormat::Now()
+{
+    const auto& clock = clockFunction();
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+void LogFormat::SetClock(std::function<QDateTime()> clock)
+{
+    clockFunction() = std::move(clock);
+}

@@ -1,0 +1,160 @@
+#include "PortConfigFile.h"
+
+#include "platform/AppPaths.h"
+
+#include <QFile>
+#include <QSettings>
+
+namespace
+{
+
+int readInt(const QSettings& settings, const char* key)
+{
+    return settings.value(QLatin1String("sysConfig/") + QLatin1String(key), QString()).toString().toInt();
+}
+
+QString readText(const QSettings& settings, const char* key)
+{
+    return settings.value(QLatin1String("sysConfig/") + QLatin1String(key), QString()).toString();
+}
+
+QString statusText(QSettings::Status status)
+{
+    switch (status) {
+    case QSettings::NoError:
+        return QString();
+    case QSettings::AccessError:
+        return QStringLiteral("access denied");
+    case QSettings::FormatError:
+        return QStringLiteral("format error");
+    }
+    return QStringLiteral("unknown error");
+}
+
+} // namespace
+
+QString PortConfigFile::Path()
+{
+    return AppPaths::ApplicationDir() + QStringLiteral("//sysconfig//config.ini");
+}
+
+int PortConfigFile::ApplyPortModeRule(const QSettings& settings, int currentMode)
+{
+    if (readText(settings, "Single") == QLatin1String("true"))
+        return 0;
+    if (readText(settings, "Double") == QLatin1String("true"))
+        return 1;
+    return currentMode;
+}
+
+PortConfigFile::PanelSettings PortConfigFile::ReadPanelSettings(int currentPortMode)
+{
+    PanelSettings s;
+    const QString path = Path();
+    s.debugEnabled = true;
+    if (!QFile::exists(path)) {
+        s.portNumber = 4;
+        s.baudRate = 115200;
+        s.startBits = 1;
+        s.dataBits = 8;
+        s.stopBits = 1;
+        s.parity = 0;
+        s.portMode = 0;
+        s.factoryVisible = false;
+        return s;
+    }
+
+    QSettings settings(path, QSettings::IniFormat);
+    s.portNumber = readInt(settings, "QDLCom");
+    s.baudRate = readInt(settings, "BaudRate");
+    s.startBits = readInt(settings, "Startbits");
+    s.dataBits = readInt(settings, "Databits");
+    s.stopBits = readInt(settings, "Stopbits");
+    s.parity = readInt(settings, "TestMethods");
+    s.portMode = ApplyPortModeRule(settings, currentPortMode);
+
+    const QString debug = readText(settings, "UplayerDebug");
+    if (debug == QLatin1String("0"))
+        s.debugEnabled = false;
+    else if (debug == QLatin1String("1"))
+        s.debugEnabled = true;
+
+    // Empty, "0" and "false" in any case read as false, anything else as true.
+    s.factoryVisible
+        = settings.value(QStringLiteral("sysConfig/FactoryCalibrationVisible"), QString()).toBool();
+    return s;
+}
+
+PortConfigFile::BaseSettings PortConfigFile::ReadBaseSettings(int currentPortMode)
+{
+    BaseSettings s;
+    const QString path = Path();
+    if (!QFile::exists(path)) {
+        s.refMeterCom = 1;
+        s.rmBaudRate = 38400;
+        s.rmStartBits = 1;
+        s.rmDataBits = 7;
+        s.rmStopBits = 2;
+        s.rmParity = 2;
+        s.portNumber = 4;
+        s.baudRate = 115200;
+        s.startBits = 1;
+        s.dataBits = 7;
+        s.stopBits = 2;
+        s.parity = 2;
+        s.portMode = 0;
+        return s;
+    }
+
+    QSettings settings(path, QSettings::IniFormat);
+    s.refMeterCom = readInt(settings, "RefMeterCom");
+    s.rmBaudRate = readInt(settings, "RmBaudRate");
+    s.rmStartBits = readInt(settings, "RmStartbits");
+    s.rmDataBits = readInt(settings, "RmDatabits");
+    s.rmStopBits = readInt(settings, "RmStopbits");
+    s.rmParity = readInt(settings, "RmTestMethods");
+    s.portNumber = readInt(settings, "QDLCom");
+    s.baudRate = readInt(settings, "BaudRate");
+    s.startBits = readInt(settings, "Startbits");
+    s.dataBits = readInt(settings, "Databits");
+    s.stopBits = readInt(settings, "Stopbits");
+    s.parity = readInt(settings, "TestMethods");
+    s.startIp = readText(settings, "StartIP");
+    s.localIp = readText(settings, "LocalIp");
+    s.portMode = ApplyPortModeRule(settings, currentPortMode);
+    return s;
+}
+
+bool PortConfigFile::Save(const SaveValues& values, QString* errorText)
+{
+    QSettings settings(Path(), QSettings::IniFormat);
+    // Values set on a file that cannot be written would stay pending in
+    // QSettings' per-process cache and be read back by later readers as if
+    // they had been saved, so nothing is set unless the file can be written.
+    if (!settings.isWritable()) {
+        if (errorText)
+            *errorText = statusText(QSettings::AccessError);
+        return false;
+    }
+    settings.beginGroup(QStringLiteral("sysConfig"));
+    settings.setValue(QStringLiteral("QDLCom"), values.portName.mid(3).toInt());
+    settings.setValue(QStringLiteral("BaudRate"), values.baudRate.toInt());
+    settings.setValue(QStringLiteral("Databits"), values.dataBits);
+    settings.setValue(QStringLiteral("TestMethods"), values.parityNumber);
+    settings.setValue(QStringLiteral("Stopbits"), values.stopBits);
+    settings.setValue(QStringLiteral("FactoryCalibrationVisible"), values.factoryVisible);
+    settings.endGroup();
+
+    // QSettings only reports a file it could not write after a sync; a
+    // read-only file or a folder that cannot be made must not look saved.
+    settings.sync();
+    const QSettings::Status status = settings.status();
+    if (status != QSettings::NoError) {
+        if (errorText)
+            *errorText = statusText(status);
+        return false;
+    }
+    if (errorText)
+        errorText->clear();
+    return true;
+}

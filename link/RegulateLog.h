@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// The regulate log: one text file per day, "yyyy-M-d.txt", in the folder
+// "pcfg/RegulateLogFlie" of the application directory (built with the
+// platform's separators). Lines are "hh:mm:ss.zzz text" ending in CR LF.
+// The folder "RegulateLogFlie" is created when missing, its parent "pcfg" is
+// not: without "pcfg" nothing is written.
+class RegulateLog
+{
+public:
+    // Appends one line; failures are silent. The caller filters out the
+    // placeholder line.
+    static void Write(const QString& text);
+
+    static QString FolderPath();
+    static QString PathForDate(const QDate& date);
+};

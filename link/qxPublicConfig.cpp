@@ -1,0 +1,337 @@
+#include "qxPublicConfig.h"
+#include "ui_qxPublicConfig.h"
+
+#include "DailyLogFile.h"
+#include "DpiScale.h"
+#include "LogFormat.h"
+#include "PortConfigFile.h"
+#include "RegulateLog.h"
+#include "SerialPortHolder.h"
+#include "SerialPortReader.h"
+#include "qxCfgData.h"
+#include "qxMessageDlg.h"
+
+#include "platform/AppPaths.h"
+
+#include <QButtonGroup>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QSerialPort>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QUrl>
+
+namespace
+{
+
+const char kPlaceholder[] = "Is getting data...";
+
+} // namespace
+
+qxPublicConfig::qxPublicConfig(QWidget* /*parent*/)
+    : QDialog(nullptr)
+    , ui(new Ui::qxPublicConfigClass)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+
+    const double factor = GetDpiScale();
+    resize(int(width() * factor), int(height() * factor));
+    ScaleWidgetForDpi(this);
+
+    messageDlg = new qxMessageDlg(this);
+
+    ResetRegulateState(0);
+    qxCfgData::GetInstance()->serialPortMode = 0;
+
+    reader = new SerialPortReader(SerialPortHolder::GetInstance()->GetInstrumentPort(), this);
+    connect(reader, SIGNAL(Signal_RecvMessage(QString&, unsigned int, unsigned int, QByteArray&)), this,
+        SLOT(Slot_RecvMessage(QString&, unsigned int, unsigned int, QByteArray&)));
+    connect(reader, SIGNAL(Signal_Timeout(QString&, unsigned int, unsigned int)), this,
+        SLOT(Slot_RecvTimeout(QString&, unsigned int, unsigned int)));
+    connect(
+        reader, SIGNAL(Signal_ComError(QString&, QString&)), this, SLOT(Slot_ComError(QString&, QString&)));
+
+    // Base form wiring.
+    ui->wd_makefile->hide();
+    ui->twReguList->setColumnWidth(0, 60);
+    ui->twReguList->setColumnWidth(1, 180);
+    ui->twReguList->setColumnWidth(2, 80);
+    connect(ui->cb_ZMemoryCH, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        &qxPublicConfig::MemoryCHFunc);
+    connect(ui->cb_ZMemoryID, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        &qxPublicConfig::MemoryIDFunc);
+    connect(ui->ck_FileEdit, &QCheckBox::clicked, this, [this] { FileEditFunc(); });
+
+    syncModeGroup = new QButtonGroup(this);
+    syncModeGroup->addButton(ui->rb_SyncMode0, 0);
+    syncModeGroup->addButton(ui->rb_SyncMode1, 1);
+    syncModeGroup->addButton(ui->rb_SyncMode2, 2);
+    syncModeGroup->addButton(ui->rb_SyncMode3, 3);
+    syncModeGroup->addButton(ui->rb_SyncMode4, 4);
+    checkedSyncButton = syncModeGroup->checkedButton();
+    connect(syncModeGroup, &QButtonGroup::idClicked, this, &qxPublicConfig::VsyncfFunc);
+    if (ui->rb_SyncMode4->isChecked())
+        VsyncfFunc(4);
+
+    ReadSysConfig();
+
+    ui->cb_FileName->setCurrentIndex(ui->cb_FileName->findText(QStringLiteral("Default")));
+}
+
+qxPublicConfig::~qxPublicConfig()
+{
+    delete reader;
+    reader = nullptr;
+    delete messageDlg;
+    messageDlg = nullptr;
+    delete ui;
+}
+
+// ---------------------------------------------------------------------------
+// Base form panels
+
+QWidget* qxPublicConfig::PublicConfigPanel() const
+{
+    return ui->gbPublicConfig;
+}
+
+QWidget* qxPublicConfig::PublicEditPanel() const
+{
+    return ui->gbPublicEdit;
+}
+
+QWidget* qxPublicConfig::MakeFilePanel() const
+{
+    return ui->wd_makefile;
+}
+
+void qxPublicConfig::HideBasePanels()
+{
+    ui->gbPublicConfig->hide();
+    ui->gbPublicEdit->hide();
+}
+
+QTextEdit* qxPublicConfig::GetTextLog()
+{
+    return ui->textLog;
+}
+
+// ---------------------------------------------------------------------------
+// Settings
+
+void qxPublicConfig::ReadSysConfig()
+{
+    qxCfgData* cfg = qxCfgData::GetInstance();
+    const PortConfigFile::BaseSettings s = PortConfigFile::ReadBaseSettings(cfg->serialPortMode);
+    refMeterCom = s.refMeterCom;
+    rmBaudRate = s.rmBaudRate;
+    rmStartbits = s.rmStartBits;
+    rmDatabits = s.rmDataBits;
+    rmStopbits = s.rmStopBits;
+    rmTestMethods = s.rmParity;
+    qdlCom = s.portNumber;
+    baudRate = s.baudRate;
+    startbits = s.startBits;
+    databits = s.dataBits;
+    stopbits = s.stopBits;
+    testMethods = s.parity;
+    startIP = s.startIp;
+    localIp = s.localIp;
+    cfg->serialPortMode = s.portMode;
+}
+
+// ---------------------------------------------------------------------------
+// Logs
+
+void qxPublicConfig::AppendLog(QTextEdit* pane, const QString& text, const QString& colour)
+{
+    WriteRegulateLog(text);
+
+    const QDateTime now = LogFormat::Now();
+    // The pane is rich text: what the probe or a file supplies must not turn
+    // into markup there. The daily file gets the text as it is.
+    const QString paneLine = LogFormat::PaneLine(now, text.toHtmlEscaped(), colour);
+    const QString placeholder = tr(kPlaceholder);
+
+    if (text != placeholder) {
+        if (pane)
+            pane->append(paneLine);
+        lastLineIsPlaceholder = false;
+        DailyLogFile::GetInstance()->WriteLine(LogFormat::FileLine(LogFormat::PaneLine(now, text, colour)));
+        return;
+    }
+
+    if (!pane) {
+        lastLineIsPlaceholder = true;
+        return;
+    }
+    if (!lastLineIsPlaceholder) {
+        pane->append(paneLine);
+        lastLineIsPlaceholder = true;
+        return;
+    }
+    // Collapse a run of placeholders: the previous placeholder line is
+    // replaced, unless it is the pane's first line (nothing above it). Only
+    // a whole placeholder line is ever removed, whatever the pane's width.
+    QTextDocument* doc = pane->document();
+    const QTextBlock last = doc->lastBlock();
+    if (last.isValid() && last != doc->firstBlock() && last.text().endsWith(placeholder)) {
+        QTextCursor cursor(doc);
+        cursor.setPosition(last.position() - 1);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    pane->append(paneLine);
+}
+
+void qxPublicConfig::AppendLog(const QString& text, const QString& colour)
+{
+    AppendLog(GetTextLog(), text, colour);
+}
+
+void qxPublicConfig::ShowLogLine(QTextEdit*, const QString&, const QString&)
+{
+    if (qxCfgData::GetInstance()->debugEnabled)
+        AppendLog(GetTextLog(), lastFrameLine, QStringLiteral("green"));
+    else
+        AppendLog(GetTextLog(), tr(kPlaceholder), QStringLiteral("green"));
+}
+
+void qxPublicConfig::LogSend(const QString& command)
+{
+    lastFrameLine = LogFormat::TxLine(command);
+    ShowLogLine(GetTextLog(), QString(), QString());
+    recvCounter = 0;
+    replyComplete = false;
+    if (QTextEdit* pane = GetTextLog())
+        pane->moveCursor(QTextCursor::End);
+}
+
+void qxPublicConfig::LogRecv(const char* reply)
+{
+    const QString text = QString::fromLatin1(reply ? reply : "");
+    lastFrameLine = LogFormat::RxLine(text);
+    ShowLogLine(GetTextLog(), QString(), QString());
+    if (QTextEdit* pane = GetTextLog())
+        pane->moveCursor(QTextCursor::End);
+}
+
+void qxPublicConfig::WriteRegulateLog(const QString& text)
+{
+    if (text == tr(kPlaceholder) || text == QLatin1String(kPlaceholder))
+        return;
+    RegulateLog::Write(text);
+}
+
+// ---------------------------------------------------------------------------
+// Small helpers
+
+void qxPublicConfig::SetOperateType(int operation)
+{
+    operationCode = operation;
+}
+
+bool qxPublicConfig::HasLetter(const QString& text) const
+{
+    const QByteArray bytes = text.toUpper().toLatin1();
+    for (char c : bytes) {
+        if (c >= 'A' && c <= 'Z')
+            return true;
+    }
+    return false;
+}
+
+void qxPublicConfig::CheckDisplayModeButton(unsigned int mode, int kind)
+{
+    if (kind != 4 || mode >= 8)
+        return;
+    switch (mode) {
+    case 1:
+        ui->rb_Dispalymode1->setChecked(true);
+        break;
+    case 5:
+        ui->rb_Dispalymode5->setChecked(true);
+        break;
+    case 6:
+        ui->rb_Dispalymode6->setChecked(true);
+        break;
+    case 7:
+        ui->rb_Dispalymode7->setChecked(true);
+        break;
+    default: // 0, 2, 3, 4
+        ui->rb_Dispalymode0->setChecked(true);
+        break;
+    }
+}
+
+bool qxPublicConfig::CheckSingleRowSelected()
+{
+    QSet<int> rows;
+    const QList<QTableWidgetItem*> items = ui->twReguList->selectedItems();
+    for (QTableWidgetItem* item : items)
+        rows.insert(item->row());
+    if (rows.size() > 1) {
+        ShowNotice(tr("Only Select One!"));
+        return false;
+    }
+    return true;
+}
+
+void qxPublicConfig::AppendEmptyEntry(QComboBox* box)
+{
+    box->addItem(QString(), QString());
+    box->setCurrentIndex(box->count() - 1);
+    box->setEditable(true);
+}
+
+void qxPublicConfig::ShowNotice(const QString& text)
+{
+    messageDlg->SetMessage(text, false, true);
+    messageDlg->exec();
+}
+
+// ---------------------------------------------------------------------------
+// Reply slots and hub relays
+
+void qxPublicConfig::Slot_RecvMessage(
+    QString& strPortName, unsigned int type, unsigned int operation, QByteArray& reply)
+{
+    LogRecv(reply.constData());
+    if (operation == 5)
+        DispatchReply(strPortName, type, operation, reply);
+}
+
+void qxPublicConfig::Slot_RecvTimeout(QString&, unsigned int, unsigned int)
+{
+    recvCounter = 0;
+    AppendLog(GetTextLog(), tr("Command execution error time out!"), QStringLiteral("red"));
+    if (operationCode >= 4 && operationCode <= 8)
+        emit Signal_Timeout();
+}
+
+void qxPublicConfig::Slot_ComError(QString&, QString&) { }
+
+void qxPublicConfig::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        ui->retranslateUi(this);
+}
+
+void qxPublicConfig::Slot_UpdateMCH()
+{
+    emit Signal_RecvUpdateMCH();
+}
+
+void qxPublicConfig::Slot_ChangeMDS(QString strMDS)
+{
+    emit Signal_RecvChangeMDS(strMDS);
+}
+
+void qxPublicConfig::Slot_PortClosed()
+{
+    emit Signal_RecvClosePort();
+}

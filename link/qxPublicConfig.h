@@ -1,0 +1,446 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "MemoryCHInfo.h"
+
+class QAbstractButton;
+class QButtonGroup;
+class QComboBox;
+class QEvent;
+class QTextEdit;
+class QWidget;
+class SerialPortReader;
+class qxMessageDlg;
+
+namespace Ui
+{
+class qxPublicConfigClass;
+}
+
+// Mode of the reference-meter regulation (values as stored in the dialog
+// base; 1 at construction).
+enum eRegulateMode {
+    eRegulatePcMode = 0,
+    eRegulateSingleProbe = 1,
+    eRegulateDoubleProbe = 2,
+    eRegulatePgMode = 3,
+};
+
+// Command types of the typed asynchronous requests. They travel with the
+// request and come back with its reply or time-out (the `type` argument of
+// Slot_RecvMessage / Slot_RecvTimeout).
+enum ProbeCommandType : unsigned int {
+    CmdTypeIDO = 1,
+    CmdTypeRPR = 2,
+    CmdTypeIDP = 3,
+    CmdTypeSTR = 4, // "STR,0" and every item but 3 and 5
+    CmdTypeSTR3 = 7,
+    CmdTypeSTR5 = 9,
+    CmdTypeMDS0 = 19, // "MDS,0" and every mode but 1, 6, 7, 8
+    CmdTypeMDS1 = 20,
+    CmdTypeMDS6 = 21,
+    CmdTypeMDS7 = 22,
+    CmdTypeMDS8 = 23,
+    CmdTypeMCH = 24,
+    CmdTypeSCS = 25,
+    CmdTypeFSC = 26,
+    CmdTypeSNF = 27,
+    CmdTypeARSPair = 28,
+    CmdTypeARS = 29,
+    CmdTypeMSS = 30,
+    CmdTypeXYZ = 31,
+    CmdTypeMES = 32, // "MES" and "MES,1"
+    CmdTypeCommand = 33, // caller-built command (SendCommand)
+    CmdTypeJAD = 34,
+    CmdTypeZRC = 35,
+    CmdTypeFGD = 36,
+    CmdTypeFFD = 37,
+    CmdTypeFSD = 38,
+    CmdTypeCOM = 39,
+    CmdTypeRST = 40,
+    CmdTypeVER = 41,
+    CmdTypeCMR11 = 42,
+};
+
+// One queued parameter command of the mode list (ApplyModeRecord).
+struct ModeRecord {
+    int type = 0;
+    QString first;
+    QString second;
+    int operation = 0;
+};
+
+// Portable stand-ins for the native copy-data window message taken by
+// RecvCopyData: `lParam` points to the block, whose `lpData` holds
+// `cbData` reply bytes.
+struct CopyDataBlock {
+    quintptr dwData = 0;
+    qint32 cbData = 0;
+    const void* lpData = nullptr;
+};
+struct CopyDataMessage {
+    quint32 message = 0;
+    const CopyDataBlock* lParam = nullptr;
+};
+
+// One request as a command method hands it to its reader.
+struct ProbeTransportCall {
+    QByteArray command;
+    char terminator = '\r';
+    int timeoutMs = 0;
+    bool async = false;
+    unsigned int type = 0; // typed requests only
+    unsigned int operation = 0; // typed requests only
+};
+
+// Base of every dialog and tab page that talks to the probe, and the hub
+// that relays notices between pages.
+//
+// Each instance owns a SerialPortReader on the shared instrument port and a
+// qxMessageDlg. Probe commands are members: Exec<MNEMONIC> sends blocking
+// (the event loop keeps running while it waits) and returns success;
+// Send<MNEMONIC> sends a typed asynchronous request whose reply arrives in
+// Slot_RecvMessage (or Slot_RecvTimeout). Every command method refuses at
+// once, sending and logging nothing, while this dialog's reader is busy
+// (its own typed request, or any exchange of another reader on the port) and
+// while this dialog is itself waiting in a blocking exchange.
+//
+// The base form ("Para Setting") is built on every instance; a derived
+// dialog calls HideBasePanels() (or hides PublicConfigPanel() and
+// PublicEditPanel()) before building its own form. The constructor's
+// parent argument is ignored: every instance is a top-level window.
+class qxPublicConfig : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit qxPublicConfig(QWidget* parent = nullptr);
+    ~qxPublicConfig() override;
+
+    // ---- log pane and logs ----
+    // Pane that the log writers and the command methods write to; the base
+    // returns the hidden base form's textLog.
+    virtual QTextEdit* GetTextLog();
+
+    // Appends "<font color=COLOUR>[time] text</font>" to `pane` (the text
+    // HTML-escaped: it is shown as it is), writes the text to the regulate
+    // log and "[time] text" to the daily log (except the placeholder "Is
+    // getting data..."). Argument order: pane, text, colour ("green"/"red").
+    void AppendLog(QTextEdit* pane, const QString& text, const QString& colour);
+    // Same, into GetTextLog().
+    void AppendLog(const QString& text, const QString& colour);
+    // Sent frame (terminator included) / received frame (terminator
+    // excluded, up to the first NUL byte): " Tx <len>--- frame" shown with
+    // the debug flag of qxCfgData on, otherwise the placeholder.
+    void LogSend(const QString& command);
+    void LogRecv(const char* reply);
+    void ShowLogLine(QTextEdit* pane = nullptr, const QString& = QString(), const QString& = QString());
+    void WriteRegulateLog(const QString& text);
+
+    // ---- small helpers ----
+    void SetOperateType(int operation);
+    bool HasLetter(const QString& text) const;
+    void CheckDisplayModeButton(unsigned int mode, int kind);
+    bool CheckSingleRowSelected();
+    void AppendEmptyEntry(QComboBox* box);
+
+    // Base-form panels (derived dialogs hide the first two).
+    QWidget* PublicConfigPanel() const;
+    QWidget* PublicEditPanel() const;
+    QWidget* MakeFilePanel() const;
+    void HideBasePanels();
+
+    // ---- blocking command methods (true on success) ----
+    bool ExecCommand(const QString& command); // caller's text, CR included; "OK00"
+    bool ExecVER(QString& out); // "VER"; out = after last ',' on any reply
+    bool ExecVID(QString& out); // "VID,1"; as ExecVER
+    bool ExecVER1(QString& out); // "VER,1"; out = after first ',' on any reply
+    bool ExecSTR(const QString& item, QString& out); // "STR,item"; item "31" also accepts "ER10"
+    bool ExecMDS(const QString& mode); // 500 ms; emits Signal_SendChangeMDS(mode) on "OK00"
+    bool ExecJAAQuery(QString& out); // "JAA"
+    bool ExecJAA(int count, int interval, QString& out); // "JAA,a,b", 10000 ms
+    bool ExecJWA(int count, int interval, QString& out); // "JWA,a,b", 10000 ms
+    bool ExecSWD(const QString& code);
+    bool ExecMSS(const QString& x, QString& out); // 50000 ms
+    bool ExecHSS(const QString& x, QString& out); // 50000 ms
+    bool ExecRAD(const QString& x, QString& out); // 50000 ms
+    bool ExecCZR(int n, QString& out); // 50000 ms
+    bool ExecGSM(const QString& x); // 50000 ms
+    bool ExecMCH(const QString& channel); // emits Signal_SendUpdateMCH() on "OK00"
+    bool ExecCMR11(QString& out); // out = reply from char 5, on success only
+    bool ExecCMR13(MemoryCHMap& channels); // all-channels dump, 10000 ms
+    bool ExecCMR13(MemoryCHMap* channels); // same; false for a null map
+    bool ExecRPR(QString& out); // out = reply from char 5, on success only
+    bool ExecRGM(QString& out); // "OK00" or "ER84"; out from char 5 on success
+    bool ExecRGU(const QString& data); // "RGU " + data
+    bool ExecTYP(QString& out); // on success out = after last ','; also DeviceModel
+    bool ExecCMR(const QString& reg, QString& out); // out: whole reply, cut to the value on "OK00"
+    bool ExecCMW(const QString& reg, const QString& value); // 8000 ms; reg 14..16 also "ER10"
+    bool ExecSCS(const QString& x);
+    bool ExecFSC(const QString& x);
+    bool ExecXYZ(QString& out);
+    bool ExecMES(QString& out);
+    bool ExecMES1(QString& out, QString* elapsedMs = nullptr); // logged as "Sync:" + frame, no Rx line
+    bool ExecRAW();
+    bool ExecFCS(const QString& x); // "FCS" when x is empty, else "FCS,x"
+    bool ExecCKR();
+    bool ExecMSC(const QString& n);
+    bool ExecPRE(const QString& x);
+    bool ExecMVS(const QString& x, QString& out); // any reply is success; out not cleared
+    bool ExecVSN(const QString& x); // "VSN,x,0"; no "ER"
+    bool ExecINI();
+    bool ExecRSD(QString& out); // no "ER"; out not cleared
+    bool ExecJAD(QString& out);
+
+    // Boot-loader handshake: raw bytes, no Tx/Rx lines; success when the
+    // reply, terminator (last byte of `expected`) included, equals `expected`.
+    bool ExecExpect(const QByteArray& request, const QByteArray& expected);
+    bool ExecExpectText(const QString& request, const QString& expected);
+    bool ExecExpectLogged(const QString& request, const QString& expected);
+
+    // ---- typed asynchronous command methods ----
+    void SendIDO(int operation);
+    void SendRPR(QString text, int operation);
+    void SendIDP(QString text, int operation);
+    void SendSTR(const QString& item, int operation);
+    void SendMDS(const QString& mode, int operation);
+    void SendMCH(const QString& channel, int operation);
+    void SendSCS(const QString& x, int operation);
+    void SendFSC(const QString& x, int operation);
+    void SendSNF(const QString& x, int operation);
+    void SendARSPair(const QString& a, const QString& b, int operation);
+    void SendARS(const QString& a, int operation);
+    void SendMSS(const QString& x, int operation);
+    void SendXYZ(const QString& text, int operation);
+    void SendMES(const QString& text, int operation);
+    void SendMES1(const QString& text, int operation);
+    void SendCommand(const QString& command, int operation, int unused = 0); // CR included
+    void SendJAD(const QString& text, int operation);
+    void SendZRC(const QString& text, int operation);
+    void SendFGD(const QString& argument, int operation); // "FGD" + argument (starts with ',')
+    void SendFFD(const QString& text, int operation);
+    void SendFSD(const QString& argument, int operation); // "FSD" + argument
+    void SendCOM(const QString& x, int operation);
+    void SendRST(const QString& text, int operation);
+    void SendVER(const QString& text, int operation);
+    void SendCMR11(); // operation code 0, operationCode left unchanged
+
+    // ---- typed reply dispatcher (replies with operation code 5) ----
+    void DispatchReply(QString& portName, unsigned int type, unsigned int operation, QByteArray& reply);
+
+    // ---- mode list and reference-meter support ----
+    void NotifyModeFile(int kind, const QString& name);
+    void SendRegulateMeasure();
+    double MaxOfThree(double a, double b, double c) const;
+    void NearestPow2Exponent(double f);
+    void ApplyModeRecord(int index);
+    void AddModeRecord(int type, const QString& first, const QString& second, int operation);
+    void RegulateStep();
+    static quint8 ReverseByteBits(quint8 byte);
+    static QString ByteToBitText(quint8 byte);
+    static double BitTextToDouble(const QString& text);
+    static quint32 BitTextToWord(const QString& text);
+    static int BitTextToInt(const QString& text);
+    static bool CheckValueSumBlock(const QByteArray& bytes);
+    bool DecodeRgbValueFrame(const QByteArray& bytes, int n);
+
+    // Observer of every request the command methods hand to their readers
+    // (diagnostics and tests); an empty function removes it.
+    static void SetTransportTap(std::function<void(const ProbeTransportCall&)> tap);
+
+    // Byte-wise reply handler fed by copy-data messages.
+    void RecvCopyData(const CopyDataMessage* message, long* result);
+
+    // ---- state used by derived dialogs and the main window ----
+    qxMessageDlg* messageDlg = nullptr;
+    SerialPortReader* reader = nullptr;
+    int operationCode = 0; // operation code of the latest typed request
+    int commandType = 0; // command type of the latest SendSTR / SendMDS
+    unsigned int lastCommandType = 0; // command type of the latest typed request of any kind
+    QString lastFrameLine;
+    bool lastLineIsPlaceholder = false;
+    bool syncMeasuring = false; // on the hub: threaded synchronous measurement running
+    int remainingCount = 0; // measurements still to come in a repeated run (pages)
+    QString measureMode; // display-mode code ("MDS," argument) a page works in; empty at start
+    eRegulateMode referenceMeterMode = eRegulateSingleProbe;
+    int referenceMeterState = 0;
+
+    // Port settings read by ReadSysConfig (config.ini, group sysConfig).
+    int refMeterCom = 0;
+    int rmBaudRate = 0;
+    int rmStartbits = 0;
+    int rmDatabits = 0;
+    int rmStopbits = 0;
+    int rmTestMethods = 0;
+    int qdlCom = 0;
+    int baudRate = 0; // the probe's baud rate
+    int startbits = 0;
+    int databits = 0;
+    int stopbits = 0;
+    int testMethods = 0;
+    QString startIP;
+    QString localIp;
+
+    // Base-form sync-mode buttons rb_SyncMode0..4 with ids 0..4.
+    QButtonGroup* syncModeGroup = nullptr;
+    QAbstractButton* checkedSyncButton = nullptr;
+
+    // Mode list.
+    QList<ModeRecord> modeList;
+    int modeRecordCount = 0;
+    int modeRecordPos = 0;
+    QString presetChannel;
+
+    // Reference-meter settings (RegulateConfig.ini) and regulate sequence.
+    int manualGear = 0;
+    int userGear = 5;
+    int userChannel = 1;
+    QString operationTypeText;
+    QString channelText;
+    bool manualGearFlag = false;
+    int regulateCountdown = 0;
+    int regulateIntervalMs = 0;
+    int pointCounter = 0;
+    int pointTotal = 0;
+    bool firstSent = false;
+    bool secondSent = false;
+    int rmSentCount = 0;
+    int qdlSentCount = 0;
+    int rmExpectedCount = 0;
+    int qdlExpectedCount = 0;
+    bool rmReady = false;
+    bool qdlReady = false;
+
+    // Receive state of the byte-wise handler.
+    static constexpr int RecvBufferSize = 256;
+    char recvBuffer[RecvBufferSize + 1] = {};
+    int recvCounter = 0;
+    bool replyComplete = false;
+    bool qdlSide = false;
+    QString readoutAccumulator;
+    int rmContrastCount = 0;
+    int qdlContrastCount = 0;
+    int contrastDelayMs = 100;
+    int contrastStep = 0;
+    bool rangeFlag = false;
+    QString arsArgument;
+
+signals:
+    void SendBrightResult(QString strBrightX, QString strBrightY, QString strBrightZ, QString strInitX,
+        QString strInitZ, QString strCtt);
+    void SendFlickxyLv(
+        QString strBrightX, QString strBrightY, QString strBrightZ, QString strInitX, QString strInitZ);
+    void SendFlickerXYZ(
+        QString strBrightX, QString strBrightY, QString strBrightZ, QString strInitX, QString strInitZ);
+    void SendFlickResult(QString strFlick, QString strErrCode);
+    void SendJeitaResult(QString strJatHz, QString strJatDb);
+    void SendTcpduvResult(
+        QString strx, QString stry, QString strLv, QString strTcp, QString strDuv, QString strCtt);
+    void Signal_RecvDebugeInfo(QString strDebugRecv);
+    void Signal_RecveQdlRegulate(QString streQdlRegulate);
+    void Signal_SentDebugeInfo(QString strDebugSent);
+    void Signal_SenteQdlRegulate(QString strWord);
+    void Signal_Timeout();
+    void Signal_ConfigSave();
+    void Signal_SentQdlActual(QString strQdlActual);
+    void Signal_RecvQdlActual(QString strQdlActual);
+    void Signal_RMValue(QString strValue);
+    void Signal_QdlValue(QString strValue);
+    void Signal_QdlRgbValue(float fQdlRgb, bool bValueEnd);
+    void Signal_RmContrast();
+    void Signal_QdlContrast();
+    void Signal_QdlVersion(QString strVersion);
+    void Signal_CollectEnd();
+    void Signal_UserRegulate(QString strType);
+    void Signal_PushEndOk();
+    void Signal_CollectError(QString strReason);
+    void Signal_OperateSuccess(int nFinalGear);
+    void Signal_RemoveSucc();
+    void Signal_AutoSetGear();
+    void ClosePublicConfigDialog();
+    void Signal_SaveChannel();
+    void Signal_RecvUpdateMCH();
+    void Signal_SendUpdateMCH();
+    void Signal_RecvChangeMDS(QString strMDS);
+    void Signal_SendChangeMDS(QString strMDS);
+    void Signal_SendClosePort();
+    void Signal_RecvClosePort();
+
+public slots:
+    void SelectFuc();
+    void MemoryCHFunc(int iIndex);
+    void MemoryIDFunc(int iIndex);
+    void on_pbClear_clicked();
+    void VsyncfFunc(int tubePosition);
+    void FileEditFunc();
+    void on_pbGetMode_clicked();
+    void ReadSysConfig();
+    void ReadRegulateConfig();
+    void RmReguSent();
+    void RmContrastFuc();
+    void QdlContrastFuc();
+    void RmFDDSentFuc();
+    void MesgFuc();
+    // Hub relays: re-emit the notice at once as the matching Signal_Recv*.
+    void Slot_UpdateMCH();
+    void Slot_ChangeMDS(QString strMDS);
+    void Slot_PortClosed();
+
+protected slots:
+    virtual void Slot_RecvMessage(
+        QString& strPortName, unsigned int type, unsigned int operation, QByteArray& reply);
+    virtual void Slot_RecvTimeout(QString& portName, unsigned int type, unsigned int operation);
+    virtual void Slot_ComError(QString& portName, QString& errorText);
+    void changeEvent(QEvent* event) override;
+
+private slots:
+    void on_pb_MakeFile_clicked();
+    void on_pbNewFile_clicked();
+    void on_pbSave_clicked();
+    void on_pbDelete_clicked();
+    void RefreshModeList();
+    void on_cb_FileName_currentIndexChanged(int);
+    void on_pbPath_clicked();
+    void on_pbFreqDelete_clicked();
+    void on_pbFreqDown_clicked();
+    void on_pbFreqUp_clicked();
+    void on_pbFreqAdd_clicked();
+    void on_pbMemorySet_clicked();
+
+protected:
+    Ui::qxPublicConfigClass* ui = nullptr;
+
+private:
+    // One blocking exchange: busy refusal, Tx line, send, time-out line and
+    // (unless logRecv is false) the Rx line. False when refused or timed out.
+    bool Exchange(const QString& command, int timeoutMs, QByteArray& reply, bool logRecv = true,
+        const QString& txPrefix = QString());
+    // One typed request: busy refusal, operation code, Tx line, send.
+    void SendTyped(
+        unsigned int type, int operation, const QString& command, int timeoutMs, bool storeOperation = true);
+    bool SyncRequest(const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs);
+    // True while a command may not go out: the reader (or another reader on
+    // the port) has an exchange outstanding, or this dialog is itself waiting
+    // in a blocking exchange (whose event loop may run our own timers).
+    bool Refused();
+    void ShowNotice(const QString& text);
+    QString SelectDefaultFileName();
+    bool RegulateCommonChecks();
+
+    // Empty hooks of the mode-file buttons.
+    void ResetRegulateState(int) { }
+    void SetModeFileState(int) { }
+    void FillModeFileList(const QStringList&, int) { }
+
+    void DispatchCopyData(const QByteArray& reply);
+
+    bool m_inBlockingExchange = false;
+};

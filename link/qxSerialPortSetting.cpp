@@ -1,0 +1,376 @@
+#include "qxSerialPortSetting.h"
+
+#include "DailyLogFile.h"
+#include "DpiScale.h"
+#include "LogFormat.h"
+#include "PortConfigFile.h"
+#include "SerialPortHolder.h"
+#include "SerialPortReader.h"
+#include "platform/PortPaths.h"
+#include "qxCfgData.h"
+#include "qxMessageDlg.h"
+#include "qxPublicConfig.h"
+
+#include "ui_qxSerialPortSetting.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QListView>
+
+namespace
+{
+
+// The parity list's item data: the QSerialPort::Parity number stored in
+// config.ini, whatever language the items are shown in.
+void setParityNumbers(QComboBox* box)
+{
+    box->setItemData(0, int(QSerialPort::NoParity));
+    box->setItemData(1, int(QSerialPort::EvenParity));
+    box->setItemData(2, int(QSerialPort::OddParity));
+}
+
+QSerialPort* instrumentPort()
+{
+    return SerialPortHolder::GetInstance()->GetInstrumentPort();
+}
+
+const char* const kGradientBlack = "background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:1, y2:1, "
+                                   "stop:0 rgba(0, 0, 0, 255), stop:1 rgba(255, 255, 255, 255));";
+
+} // namespace
+
+qxSerialPortSetting::qxSerialPortSetting(QWidget* parent)
+    : QDialog(parent)
+    , ui(new Ui::qxSerialPortSetting)
+{
+    ui->setupUi(this);
+    setParityNumbers(ui->cbTestMethods);
+
+    const double scale = GetDpiScale();
+    resize(int(width() * scale), int(height() * scale));
+    ScaleWidgetForDpi(this);
+
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    setObjectName(QStringLiteral("dialog"));
+    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+
+    ui->cbQDLCom->setView(new QListView(ui->cbQDLCom));
+
+    m_messageDlg = new qxMessageDlg(this);
+
+    RefreshPortList(ui->cbQDLCom);
+    ReadSysConfig();
+
+    // The configured port is only preselected until the first refresh, which
+    // rebuilds the list with nothing remembered.
+    m_openedFromPanel = false;
+    m_rememberedPort.clear();
+    m_lastPortList.clear();
+
+    connect(&m_refreshTimer, &QTimer::timeout, this, &qxSerialPortSetting::UpdateSerialPortLst);
+
+    m_reader = new SerialPortReader(instrumentPort(), this);
+    connect(m_reader, &SerialPortReader::Signal_RecvMessage, this, &qxSerialPortSetting::Slot_RecvMessage);
+    connect(m_reader, &SerialPortReader::Signal_Timeout, this, &qxSerialPortSetting::Slot_RecvTimeout);
+    connect(m_reader, &SerialPortReader::Signal_ComError, this, &qxSerialPortSetting::Slot_ComError);
+
+    m_refreshTimer.start(1000);
+}
+
+qxSerialPortSetting::~qxSerialPortSetting()
+{
+    m_refreshTimer.stop();
+    delete m_reader;
+    m_reader = nullptr;
+    delete m_messageDlg;
+    m_messageDlg = nullptr;
+    delete ui;
+}
+
+QString qxSerialPortSetting::LampStyleSheet(const QString& colour)
+{
+    const QString gradient = QStringLiteral("background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:1, "
+                                            "y2:1, stop:0 rgba(%1, 255), stop:1 rgba(255, 255, 255, 255));");
+    if (colour == QLatin1String("RED"))
+        return gradient.arg(QLatin1String("255, 0, 0"));
+    if (colour == QLatin1String("GREEN"))
+        return gradient.arg(QLatin1String("0, 255, 0"));
+    if (colour == QLatin1String("BLACK"))
+        return QLatin1String(kGradientBlack);
+    if (colour == QLatin1String("GRAY"))
+        return QStringLiteral("border-width: 1px;\nborder-style: solid; \nborder-color: black;\n")
+            + QLatin1String(kGradientBlack);
+    return QString();
+}
+
+void qxSerialPortSetting::SetLampStyle(QWidget* lamp, QString colour)
+{
+    const QString sheet = LampStyleSheet(colour);
+    if (lamp && !sheet.isEmpty())
+        lamp->setStyleSheet(sheet);
+}
+
+bool qxSerialPortSetting::SyncMeasurementRunning()
+{
+    // The flag lives on the hub, a parentless probe dialog.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        if (w->inherits("qxPublicConfig") && static_cast<qxPublicConfig*>(w)->syncMeasuring)
+            return true;
+    }
+    return false;
+}
+
+void qxSerialPortSetting::ReadSysConfig()
+{
+    qxCfgData* cfg = qxCfgData::GetInstance();
+    cfg->debugEnabled = true;
+
+    const PortConfigFile::PanelSettings s = PortConfigFile::ReadPanelSettings(cfg->serialPortMode);
+    m_portNumber = s.portNumber;
+    m_baudRate = s.baudRate;
+    m_startBits = s.startBits;
+    m_dataBits = s.dataBits;
+    m_stopBits = s.stopBits;
+    m_parity = s.parity;
+    cfg->serialPortMode = s.portMode;
+    cfg->debugEnabled = s.debugEnabled;
+
+    ui->cbQDLCom->setCurrentIndex(
+        ui->cbQDLCom->findText(QStringLiteral("COM") + QString::number(m_portNumber)));
+    ui->cbBaudRate->setCurrentIndex(ui->cbBaudRate->findText(QString::number(m_baudRate)));
+    ui->le_Databits->setText(QString::number(m_dataBits));
+    ui->le_Stopbits->setText(QString::number(m_stopBits));
+    switch (m_parity) {
+    case QSerialPort::NoParity:
+    case QSerialPort::EvenParity:
+    case QSerialPort::OddParity:
+        ui->cbTestMethods->setCurrentIndex(ui->cbTestMethods->findData(m_parity));
+        break;
+    default:
+        // Any other number is looked up as its own text, which no item has.
+        ui->cbTestMethods->setCurrentIndex(ui->cbTestMethods->findText(QString::number(m_parity)));
+        break;
+    }
+
+    m_factoryVisible = s.factoryVisible;
+
+    SetLampStyle(
+        ui->pbportstatus, instrumentPort()->isOpen() ? QStringLiteral("GREEN") : QStringLiteral("RED"));
+}
+
+void qxSerialPortSetting::UpdateSerialPortLst()
+{
+    RefreshPortList(ui->cbQDLCom);
+}
+
+void qxSerialPortSetting::RefreshPortList(QComboBox* combo)
+{
+    const QString remembered = m_rememberedPort;
+
+    QStringList ports;
+    const QList<PortEntry> available = PortPaths::AvailablePorts();
+    for (const PortEntry& entry : available)
+        ports << entry.name;
+
+    if (ports == m_lastPortList) {
+        on_cbQDLCom_currentIndexChanged(combo->currentText());
+        return;
+    }
+
+    m_lastPortList = ports;
+    combo->blockSignals(true);
+    combo->clear();
+    ports.sort();
+    combo->addItems(ports);
+    combo->setCurrentIndex(combo->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    combo->blockSignals(false);
+    on_cbQDLCom_currentIndexChanged(combo->currentText());
+}
+
+void qxSerialPortSetting::on_cbQDLCom_currentIndexChanged(QString text)
+{
+    if (text.isEmpty())
+        return;
+    if (text != m_rememberedPort) {
+        m_rememberedPort = text;
+        return;
+    }
+    if (m_openedFromPanel && !instrumentPort()->isOpen() && !SyncMeasurementRunning())
+        on_pbopenport_clicked();
+}
+
+bool qxSerialPortSetting::DeviceGone() const
+{
+#ifdef Q_OS_WIN
+    return false;
+#else
+    // A POSIX tty that was hung up (the probe unplugged) reports end of file
+    // as a read error, over and over, until it is closed; that the device
+    // node has vanished tells the unplug from a passing read error.
+    const QSerialPort* port = instrumentPort();
+    if (!port->isOpen())
+        return false;
+    QString location = port->portName();
+    if (!QDir::isAbsolutePath(location))
+        location = QStringLiteral("/dev/") + location;
+    return !QFileInfo::exists(location);
+#endif
+}
+
+QString qxSerialPortSetting::DeviceName() const
+{
+    return PortPaths::DevicePath(ui->cbQDLCom->currentText());
+}
+
+void qxSerialPortSetting::on_pbopenport_clicked()
+{
+    const QString device = DeviceName();
+    QSerialPort* port = instrumentPort();
+
+    if (port->isOpen()) {
+        AppendLog(tr("Port is open status now: %1!").arg(device), QStringLiteral("green"));
+        SetLampStyle(ui->pbportstatus, QStringLiteral("GREEN"));
+        return;
+    }
+
+    if (ApplySettingsAndOpen()) {
+        // One connection however often the port opens: one unplug is one
+        // close and one log line.
+        connect(port, &QSerialPort::errorOccurred, this, &qxSerialPortSetting::handleSerialError,
+            Qt::UniqueConnection);
+        AppendLog(tr("Open serial port succeed: %1!").arg(device), QStringLiteral("green"));
+        SetLampStyle(ui->pbportstatus, QStringLiteral("GREEN"));
+        m_openedFromPanel = true;
+    } else {
+        AppendLog(
+            tr("Open serial port failed: %1 error: %2!").arg(device, m_openError), QStringLiteral("red"));
+        SetLampStyle(ui->pbportstatus, QStringLiteral("RED"));
+    }
+}
+
+bool qxSerialPortSetting::ApplySettingsAndOpen()
+{
+    QSerialPort* port = instrumentPort();
+    m_openError.clear();
+    port->setPortName(DeviceName());
+    port->setBaudRate(qint32(ui->cbBaudRate->currentText().toUInt()), QSerialPort::AllDirections);
+    const uint dataBits = ui->le_Databits->text().toUInt();
+    port->setDataBits(QSerialPort::DataBits(dataBits));
+    const uint stopBits = ui->le_Stopbits->text().toUInt();
+    port->setStopBits(QSerialPort::StopBits(stopBits));
+    const int parityItem = ui->cbTestMethods->currentIndex();
+    port->setParity(parityItem < 0 ? QSerialPort::UnknownParity
+                                   : QSerialPort::Parity(ui->cbTestMethods->itemData(parityItem).toInt()));
+
+    // Some serial back ends quietly replace a value they do not know by a
+    // default and open anyway; such a form must not open the probe's port.
+    if (dataBits < QSerialPort::Data5 || dataBits > QSerialPort::Data8) {
+        m_openError = QStringLiteral("Invalid data bits value");
+        return false;
+    }
+    if (stopBits < QSerialPort::OneStop || stopBits > QSerialPort::OneAndHalfStop) {
+        m_openError = QStringLiteral("Invalid stop bits value");
+        return false;
+    }
+    if (!port->open(QIODevice::ReadWrite)) {
+        m_openError = port->errorString();
+        return false;
+    }
+    return true;
+}
+
+void qxSerialPortSetting::on_pbcloseport_clicked()
+{
+    const QString device = DeviceName();
+    instrumentPort()->close();
+    SetLampStyle(ui->pbportstatus, QStringLiteral("RED"));
+    AppendLog(tr("Close serial port succeed: %1!").arg(device), QStringLiteral("green"));
+    m_openedFromPanel = false;
+}
+
+void qxSerialPortSetting::handleSerialError(QSerialPort::SerialPortError error)
+{
+    if (error != QSerialPort::ResourceError && !(error == QSerialPort::ReadError && DeviceGone()))
+        return;
+    const QString device = DeviceName();
+    instrumentPort()->close();
+    SetLampStyle(ui->pbportstatus, QStringLiteral("RED"));
+    AppendLog(tr("Close serial port succeed: %1!").arg(device), QStringLiteral("green"));
+}
+
+void qxSerialPortSetting::on_pbsave_clicked()
+{
+    PortConfigFile::SaveValues values;
+    values.portName = ui->cbQDLCom->currentText();
+    values.baudRate = ui->cbBaudRate->currentText();
+    values.dataBits = ui->le_Databits->text();
+    const int parityItem = ui->cbTestMethods->currentIndex();
+    if (parityItem >= 0)
+        values.parityNumber = QString::number(ui->cbTestMethods->itemData(parityItem).toInt());
+    values.stopBits = ui->le_Stopbits->text();
+    values.factoryVisible = m_factoryVisible;
+
+    QString error;
+    const bool saved = PortConfigFile::Save(values, &error);
+
+    SerialPortHolder* holder = SerialPortHolder::GetInstance();
+    holder->GetInstrumentPort()->close();
+    holder->GetSecondPort()->close();
+    SetLampStyle(ui->pbportstatus,
+        holder->GetInstrumentPort()->isOpen() ? QStringLiteral("GREEN") : QStringLiteral("RED"));
+
+    if (saved) {
+        m_messageDlg->SetMessage(QStringLiteral("Save successfully!"), false, true);
+    } else {
+        const QString text
+            = tr("Save failed: %1 could not be written (%2)!").arg(PortConfigFile::Path(), error);
+        AppendLog(text, QStringLiteral("red"));
+        m_messageDlg->SetMessage(text, false, true);
+    }
+    m_messageDlg->exec();
+}
+
+void qxSerialPortSetting::AppendLog(QString text, QString colour)
+{
+    const QString paneLine = LogFormat::PaneLine(LogFormat::Now(), text, colour);
+    DailyLogFile::GetInstance()->WriteLine(LogFormat::FileLine(paneLine));
+}
+
+void qxSerialPortSetting::changeEvent(QEvent* event)
+{
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    // The form's texts include the two fields' defaults; what the fields
+    // hold (read from config.ini or typed) stays.
+    const QString dataBits = ui->le_Databits->text();
+    const QString stopBits = ui->le_Stopbits->text();
+    ui->retranslateUi(this);
+    ui->le_Databits->setText(dataBits);
+    ui->le_Stopbits->setText(stopBits);
+}
+
+void qxSerialPortSetting::Slot_RecvMessage(
+    QString& portName, unsigned int type, unsigned int operation, QByteArray& data)
+{
+    if (type != 4)
+        return;
+    const QString reply = QString::fromUtf8(data);
+    if (reply.contains(QLatin1String("OK00")))
+        emit Signal_QdlVersion(reply.mid(5));
+    else
+        AppendLog(tr("Tintaro \"VER\" command failed!"), QStringLiteral("red"));
+}
+
+void qxSerialPortSetting::Slot_RecvTimeout(QString& portName, unsigned int type, unsigned int operation)
+{
+    if (type != 4)
+        return;
+    emit Signal_QdlVersion(QString());
+    AppendLog(QStringLiteral("Vtr2. \"VER\" command time out!"), QStringLiteral("red"));
+}
+
+void qxSerialPortSetting::Slot_ComError(QString& portName, QString& errorText) { }

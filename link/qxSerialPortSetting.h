@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QDialog>
+#include <QSerialPort>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+class QComboBox;
+class QEvent;
+class SerialPortReader;
+class qxMessageDlg;
+
+namespace Ui
+{
+class qxSerialPortSetting;
+}
+
+// The port settings panel: the user picks the probe's serial port and line
+// settings, opens and closes the shared instrument port and saves the
+// settings to config.ini.
+//
+// A one-second timer keeps the port list current while the panel lives,
+// shown or not. Once the port has been opened from the panel, every refresh
+// that finds the shared port closed while the remembered port is listed and
+// selected opens it again with the form's settings (after an unplug, after
+// Save, after anyone else closed it) - until the user presses Close Port.
+// The re-open waits while the main measurement page's threaded synchronous
+// measurement owns the probe.
+class qxSerialPortSetting : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit qxSerialPortSetting(QWidget* parent = nullptr);
+    ~qxSerialPortSetting() override;
+
+    // Rebuilds the port list when the system's ports changed (sorted by name,
+    // the remembered port selected when listed), then applies the port choice.
+    void RefreshPortList(QComboBox* combo);
+    // Names the shared port after the selected port, applies the form's line
+    // settings and opens it read-write.
+    bool ApplySettingsAndOpen();
+    // One line "[time] text" to the daily log file; the colour is dropped.
+    void AppendLog(QString text, QString colour);
+
+    // Lamp style sheets by colour word: "RED", "GREEN", "BLACK", "GRAY";
+    // empty for any other word.
+    static QString LampStyleSheet(const QString& colour);
+    // Sets the lamp's style sheet; any other word leaves the lamp as it is.
+    static void SetLampStyle(QWidget* lamp, QString colour);
+    // True while a probe dialog (the hub) marks a threaded synchronous
+    // measurement as running: the shared port is then closed on purpose.
+    static bool SyncMeasurementRunning();
+
+signals:
+    void Signal_QdlVersion(QString strVersion);
+
+public slots:
+    void ReadSysConfig();
+    void UpdateSerialPortLst();
+    void handleSerialError(QSerialPort::SerialPortError error);
+    void changeEvent(QEvent* event) override;
+
+private slots:
+    void Slot_RecvMessage(QString& portName, unsigned int type, unsigned int operation, QByteArray& data);
+    void Slot_RecvTimeout(QString& portName, unsigned int type, unsigned int operation);
+    void Slot_ComError(QString& portName, QString& errorText);
+    void on_pbopenport_clicked();
+    void on_pbcloseport_clicked();
+    void on_pbsave_clicked();
+    void on_cbQDLCom_currentIndexChanged(QString text);
+
+private:
+    QString DeviceName() const;
+    bool DeviceGone() const;
+
+    Ui::qxSerialPortSetting* ui = nullptr;
+    qxMessageDlg* m_messageDlg = nullptr;
+    bool m_openedFromPanel = false; // arms the automatic re-open
+    QTimer m_refreshTimer;
+    QString m_rememberedPort; // last non-empty port name the list showed
+    SerialPortReader* m_reader = nullptr;
+    QStringList m_lastPortList; // as the system listed them at the last rebuild
+    QString m_openError; // why the last open failed
+
+    // As read from config.ini.
+    int m_portNumber = 0;
+    int m_baudRate = 0;
+    int m_startBits = 0;
+    int m_dataBits = 0;
+    int m_stopBits = 0;
+    int m_parity = 0;
+    bool m_factoryVisible = false; // written back unchanged by Save
+};

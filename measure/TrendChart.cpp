@@ -1,0 +1,191 @@
+#include "TrendChart.h"
+
+#include "QCustomPlotInclude.h"
+
+#include <cmath>
+
+namespace
+{
+const QString kFontFamily = QStringLiteral("Microsoft JhengHei UI");
+constexpr int kFontPoints = 9;
+
+// Largest and smallest number of the given series together.
+bool Extremes(std::initializer_list<const QVector<double>*> series, double& min, double& max)
+{
+    bool any = false;
+    for (const QVector<double>* values : series) {
+        for (double v : *values) {
+            if (std::isnan(v))
+                continue;
+            if (!any || v < min)
+                min = v;
+            if (!any || v > max)
+                max = v;
+            any = true;
+        }
+    }
+    return any;
+}
+
+TrendChart::Range Span(double lower, double upper)
+{
+    TrendChart::Range r;
+    r.set = true;
+    r.lower = lower;
+    r.upper = upper;
+    return r;
+}
+
+QCPGraph* AddGraph(QCustomPlot* plot, QCPAxis* valueAxis, const QColor& colour, const QString& name)
+{
+    QCPGraph* graph = plot->addGraph(plot->xAxis, valueAxis);
+    graph->setPen(QPen(colour));
+    graph->setName(name);
+    return graph;
+}
+
+void SetInteractions(QCustomPlot* plot)
+{
+    plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom | QCP::iSelectPlottables);
+}
+} // namespace
+
+TrendChart::Ranges TrendChart::ComputeRanges(Mode mode, const QVector<double>& keys,
+    const QVector<double>& series1, const QVector<double>& series2, const QVector<double>& series3)
+{
+    Ranges r;
+    if (keys.isEmpty())
+        return r;
+    r.bottom = Span(keys.first(), keys.last());
+    double min = 0;
+    double max = 0;
+    switch (mode) {
+    case XYZ:
+        if (Extremes({&series1, &series2, &series3}, min, max))
+            r.left = Span(0, 1.2 * max);
+        break;
+    case FMA:
+        if (Extremes({&series1}, min, max))
+            r.left = Span(0, 1.2 * max);
+        break;
+    case JEITA:
+        if (Extremes({&series1}, min, max))
+            r.left = Span(1.2 * min, 0);
+        break;
+    case Tcp:
+        if (Extremes({&series1}, min, max))
+            r.left = Span(0, 1.2 * max);
+        if (Extremes({&series2}, min, max))
+            r.right = Span(0.7 * min, 1.1 * max);
+        break;
+    case Wave:
+        if (Extremes({&series1}, min, max))
+            r.left = Span(0.8 * min, 1.2 * max);
+        if (Extremes({&series2}, min, max))
+            r.right = Span(0.7 * min, 1.1 * max);
+        break;
+    case XyLv:
+        if (Extremes({&series3}, min, max))
+            r.left = Span(0, 1.2 * max);
+        if (Extremes({&series1, &series2}, min, max))
+            r.right = Span(0, 1.1 * max);
+        break;
+    }
+    return r;
+}
+
+void TrendChart::Init(QCustomPlot* plot, Mode mode)
+{
+    plot->clearPlottables();
+
+    const QFont font(kFontFamily, kFontPoints);
+    plot->legend->setVisible(true);
+    plot->legend->setBrush(QBrush(QColor(255, 255, 255, 100), Qt::SolidPattern));
+    plot->legend->setFont(font);
+    plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    plot->xAxis->setLabelFont(font);
+    plot->yAxis->setLabelFont(font);
+    plot->yAxis2->setLabelFont(font);
+
+    const QColor red(255, 0, 0);
+    const QColor green(0, 255, 0);
+    const QColor blue(0, 0, 255);
+    const QColor black(0, 0, 0);
+    plot->xAxis->setLabel(QStringLiteral("No."));
+    switch (mode) {
+    case XYZ:
+        plot->yAxis->setLabel(QStringLiteral("X,Y,Z"));
+        plot->yAxis2->setVisible(false);
+        AddGraph(plot, plot->yAxis, red, QStringLiteral("X"));
+        AddGraph(plot, plot->yAxis, green, QStringLiteral("Y"));
+        AddGraph(plot, plot->yAxis, blue, QStringLiteral("Z"));
+        break;
+    case FMA:
+    case JEITA:
+        plot->yAxis->setLabel(mode == FMA ? QStringLiteral("Flicker[%]") : QStringLiteral("Flicker[dB]"));
+        plot->yAxis2->setVisible(false);
+        AddGraph(plot, plot->yAxis, red, QString());
+        plot->legend->setVisible(false);
+        break;
+    case Tcp:
+        plot->yAxis->setLabel(QStringLiteral("Tcp[K]"));
+        plot->yAxis2->setVisible(true);
+        plot->yAxis2->setLabel(QStringLiteral("duv"));
+        AddGraph(plot, plot->yAxis, red, QStringLiteral("Tcp"));
+        AddGraph(plot, plot->yAxis2, green, QStringLiteral("duv"));
+        break;
+    case Wave:
+        plot->yAxis->setLabel(QStringLiteral("λd/λc[nm]"));
+        plot->yAxis2->setVisible(true);
+        plot->yAxis2->setLabel(QStringLiteral("Pe[%]"));
+        AddGraph(plot, plot->yAxis, red, QStringLiteral("λd/λc"));
+        AddGraph(plot, plot->yAxis2, green, QStringLiteral("Pe"));
+        break;
+    case XyLv:
+        plot->yAxis->setLabel(QStringLiteral("Lv[cd/m") + QChar(0x00B2) + QStringLiteral("]"));
+        plot->yAxis2->setVisible(true);
+        plot->yAxis2->setLabel(QStringLiteral("x,y"));
+        AddGraph(plot, plot->yAxis, black, QStringLiteral("Lv"));
+        AddGraph(plot, plot->yAxis2, red, QStringLiteral("x"));
+        AddGraph(plot, plot->yAxis2, green, QStringLiteral("y"));
+        break;
+    }
+    SetInteractions(plot);
+    plot->replot();
+}
+
+void TrendChart::Refresh(QCustomPlot* plot, Mode mode, const QVector<double>& keys,
+    const QVector<double>& series1, const QVector<double>& series2, const QVector<double>& series3)
+{
+    // The graphs in the order Init added them, with the series each shows.
+    QList<const QVector<double>*> data;
+    switch (mode) {
+    case XYZ:
+        data = {&series1, &series2, &series3};
+        break;
+    case FMA:
+    case JEITA:
+        data = {&series1};
+        break;
+    case Tcp:
+    case Wave:
+        data = {&series1, &series2};
+        break;
+    case XyLv:
+        data = {&series3, &series1, &series2};
+        break;
+    }
+    for (int i = 0; i < data.size() && i < plot->graphCount(); ++i)
+        plot->graph(i)->setData(keys, *data[i], true);
+
+    const Ranges r = ComputeRanges(mode, keys, series1, series2, series3);
+    if (r.bottom.set)
+        plot->xAxis->setRange(r.bottom.lower, r.bottom.upper);
+    if (r.left.set)
+        plot->yAxis->setRange(r.left.lower, r.left.upper);
+    if (r.right.set)
+        plot->yAxis2->setRange(r.right.lower, r.right.upper);
+
+    SetInteractions(plot);
+    plot->replot();
+}

@@ -1,0 +1,1504 @@
+#include "qxFlickerSet.h"
+
+#include "AppPaths.h"
+#include "DailyLogFile.h"
+#include "FileDialogs.h"
+#include "LogFormat.h"
+#include "Lumbrix.h"
+#include "MeasureCsv.h"
+#include "MeasureStatistics.h"
+#include "QCustomPlotInclude.h"
+#include "SerialPortHolder.h"
+#include "SerialPortReader.h"
+#include "WorkerThread.h"
+#include "qxCfgData.h"
+#include "qxHorseShoe.h"
+#include "qxMessageDlg.h"
+#include "ui_qxFlickerSet.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QCursor>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QRegExpValidator>
+#include <QScrollBar>
+#include <QSerialPort>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTableWidgetItem>
+#include <QThread>
+
+#include <algorithm>
+
+namespace
+{
+constexpr int kTableRows = 20;
+constexpr int kBrightColumns = 19;
+constexpr int kFormFlickerColumns = 6;
+constexpr int kJeitaLevels = 60;
+constexpr int kRefreshMs = 1000;
+constexpr int kChannelReadDelayMs = 100;
+constexpr int kWaitSliceMs = 10; // longest pass of the event loop while a run waits
+const char* const kRangeMarker = "Outside of measurement range!";
+
+QTableWidgetItem* Cell(const QString& text)
+{
+    return new QTableWidgetItem(text);
+}
+
+// "yyyy/MM/dd" and " hh:mm:ss" of one reading of the clock.
+void DateAndTime(QString& date, QString& time)
+{
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+    date = now.left(10);
+    time = now.right(9);
+}
+} // namespace
+
+qxFlickerSet::qxFlickerSet(QWidget* parent)
+    : qxPublicConfig(parent)
+{
+    HideBasePanels();
+    form = new Ui::qxFlickerSetClass;
+    form->setupUi(this);
+
+    hub = qobject_cast<qxPublicConfig*>(parent);
+    form->twMeasureBright->installEventFilter(this);
+    form->twMeasureFlicker->installEventFilter(this);
+
+    setWindowFlags(Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
+    hide();
+    setObjectName(QStringLiteral("dialog"));
+    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+
+    form->rb_Lab->hide();
+    form->rb_Fast->hide();
+    form->rb_Normal->hide();
+    form->groupBox_4->hide();
+    form->twMeasureBright->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    form->twMeasureFlicker->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+
+    portOpened = false;
+    refreshTimer.setInterval(kRefreshMs);
+    connect(&refreshTimer, &QTimer::timeout, this, &qxFlickerSet::UpdateWidget);
+
+    InitBrightContextMenu();
+    InitFlickerContextMenu();
+    SetUp();
+    InitTrendChart();
+
+    // Closing the main window during a threaded run: the run stops (and
+    // its processing loop returns) before the program leaves its event loop.
+    connect(qApp, &QGuiApplication::lastWindowClosed, this, &qxFlickerSet::StopForClosing);
+
+    if (hub) {
+        connect(this, &qxPublicConfig::Signal_SendUpdateMCH, hub, &qxPublicConfig::Slot_UpdateMCH);
+        connect(hub, &qxPublicConfig::Signal_RecvUpdateMCH, this, &qxFlickerSet::Slot_UpdateCtrl);
+        connect(this, &qxPublicConfig::Signal_SendClosePort, hub, &qxPublicConfig::Slot_PortClosed);
+        connect(hub, &qxPublicConfig::Signal_RecvClosePort, this, &qxFlickerSet::Slot_ClosePort);
+        connect(this, &qxPublicConfig::Signal_SendChangeMDS, hub, &qxPublicConfig::Slot_ChangeMDS);
+        connect(hub, &qxPublicConfig::Signal_RecvChangeMDS, this, &qxFlickerSet::Slot_ChangeMesMode);
+    }
+}
+
+qxFlickerSet::~qxFlickerSet()
+{
+    refreshTimer.stop();
+    // A worker still running is stopped and waited for before it goes.
+    delete workerThread;
+    delete form;
+    // trendPlot is a child of widgetTrend and goes with it.
+}
+
+void qxFlickerSet::SetUp()
+{
+    horseShoe = new qxHorseShoe(this);
+    connect(this, &qxFlickerSet::Signal_HorseShoe, horseShoe, &qxHorseShoe::HorseShoeFun);
+    horseShoe->resize(246, 246);
+    horseShoe->setMinimumSize(246, 246);
+    horseShoe->setMaximumSize(246, 246);
+    form->scrollArea->setWidget(horseShoe);
+    horseShoe->move(0, 0);
+    horseShoe->ClearAllPoint();
+    horseShoe->clearData();
+
+    measureMode = MeasureReply::ModeXyLv;
+    modeChangedElsewhere = false;
+
+    modeGroup = new QButtonGroup(this);
+    modeGroup->addButton(form->rb_Color, ModeXyLv);
+    modeGroup->addButton(form->rb_ColorXYZ, ModeXYZ);
+    modeGroup->addButton(form->rb_FMA, ModeFMA);
+    modeGroup->addButton(form->rb_MeasureJEITA, ModeJEITA);
+    modeGroup->addButton(form->rb_Tcpduv, ModeTcp);
+    modeGroup->addButton(form->rb_Lab, ModeLab);
+    modeGroup->addButton(form->rb_DominantWave, ModeWave);
+    lastModeButton = modeGroup->checkedButton();
+
+    if (IsColourModeChecked()) {
+        form->twMeasureFlicker->hide();
+        form->twMeasureBright->setRowCount(kTableRows);
+    } else {
+        form->twMeasureBright->hide();
+        form->twMeasureFlicker->setRowCount(kTableRows);
+    }
+
+    // Filling the combo must not select channels on the probe.
+    ConnectChannelCombo(false);
+    for (int i = 0; i < 100; ++i)
+        form->cb_memorychannnel->addItem(
+            i < 10 ? QStringLiteral("MCH0%1").arg(i) : QStringLiteral("MCH%1").arg(i));
+    ConnectChannelCombo(true);
+
+    for (QAbstractButton* button : modeGroup->buttons())
+        connect(button, &QAbstractButton::clicked, this, &qxFlickerSet::MeasureModeFun);
+    connect(form->rb_Single, &QAbstractButton::clicked, this, &qxFlickerSet::MeasureSpecFun);
+    connect(form->rb_Cont, &QAbstractButton::clicked, this, &qxFlickerSet::MeasureSpecFun);
+
+    brightRowCount = 0;
+    flickRowCount = 0;
+    statRowMarker = 0;
+
+    form->le_Count->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$")), this));
+    form->le_InterValSec->setValidator(
+        new QRegExpValidator(QRegExp(QStringLiteral("[0-9][0-9][0-9]")), this));
+    form->le_InterValMin->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$")), this));
+    form->le_Delay->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$")), this));
+
+    SetContinuousEditsDisabled(true);
+    form->pbStop->setEnabled(false);
+
+    blankRowLabels.clear();
+    for (int i = 0; i < kTableRows; ++i)
+        blankRowLabels << QString();
+    form->twMeasureBright->verticalHeader()->setMinimumWidth(70);
+    form->twMeasureBright->setVerticalHeaderLabels(blankRowLabels);
+}
+
+void qxFlickerSet::ConnectChannelCombo(bool on)
+{
+    if (on) {
+        connect(form->cb_memorychannnel, SIGNAL(currentIndexChanged(const QString&)), this,
+            SLOT(on_cb_memorychannnel_currentIndexChanged(const QString&)), Qt::UniqueConnection);
+    } else {
+        disconnect(form->cb_memorychannnel, SIGNAL(currentIndexChanged(const QString&)), this,
+            SLOT(on_cb_memorychannnel_currentIndexChanged(const QString&)));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Shared helpers
+
+void qxFlickerSet::CalcTcpDuv(
+    const QString& X, const QString& Y, const QString& Z, QString& Tcp, QString& Duv, QString& u, QString& v)
+{
+    MeasureReply::CalcTcpDuv(X, Y, Z, Tcp, Duv, u, v);
+}
+
+void qxFlickerSet::CalcDominantWave(const QString& x, const QString& y, QString& wave, QString& purity)
+{
+    MeasureReply::CalcDominantWave(x, y, wave, purity);
+}
+
+void qxFlickerSet::ReadWhitePoint(double& whiteX, double& whiteY)
+{
+    MeasureReply::ReadWhitePoint(whiteX, whiteY);
+}
+
+bool qxFlickerSet::ParseMeasureReply(
+    QString reply, QString& X, QString& Y, QString& Z, QString& x, QString& y, QString& elapsed)
+{
+    return MeasureReply::ParseMeasureReply(reply, measureMode, elapsedText, X, Y, Z, x, y, elapsed);
+}
+
+void qxFlickerSet::AppendLog(const QString& text, const QString& colour)
+{
+    WriteRegulateLog(text);
+    const QString line = LogFormat::PaneLine(LogFormat::Now(), text, colour);
+    DailyLogFile::GetInstance()->WriteLine(LogFormat::FileLine(line));
+}
+
+bool qxFlickerSet::PortIsOpen() const
+{
+    const QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    return port && port->isOpen();
+}
+
+bool qxFlickerSet::IsColourModeChecked() const
+{
+    return form->rb_Color->isChecked() || form->rb_ColorXYZ->isChecked() || form->rb_Tcpduv->isChecked()
+        || form->rb_DominantWave->isChecked();
+}
+
+// ---------------------------------------------------------------------------
+// Activation and the port
+
+void qxFlickerSet::SetPageActive(bool active)
+{
+    if (active) {
+        refreshTimer.start(kRefreshMs);
+        return;
+    }
+    if (remainingCount > 0)
+        on_pbStop_clicked();
+    refreshTimer.stop();
+}
+
+void qxFlickerSet::UpdateWidget()
+{
+    if (hub && hub->syncMeasuring)
+        return;
+    const bool open = PortIsOpen();
+    if (open && !portOpened) {
+        ResetPage();
+        portOpened = true;
+    } else if (!open && portOpened) {
+        portOpened = false;
+        resetModePending = false;
+        resetReadPending = false;
+        emit Signal_SendClosePort();
+    } else if (open) {
+        RetryPendingReset();
+    }
+}
+
+void qxFlickerSet::ResetPage()
+{
+    if (PortIsOpen())
+        portOpened = true;
+    brightRowCount = 0;
+    flickRowCount = 0;
+    statRowMarker = 0;
+    form->pbreadmemorych->setEnabled(false);
+    form->pbMeasure->setEnabled(false);
+    form->le_FlickerX->setText(QStringLiteral("0.0000"));
+    form->le_FlickerY->setText(QStringLiteral("0.0000"));
+    form->le_FlickerZ->setText(QStringLiteral("0.0000"));
+    form->le_FlickerValue->setText(QStringLiteral("0.0"));
+    form->le_memoryname->clear();
+    form->le_devicemodel->clear();
+    form->le_rprTag->clear();
+
+    form->rb_Color->setChecked(true);
+    inReset = true;
+    MeasureModeFun();
+    inReset = false;
+
+    form->rb_Single->setChecked(true);
+    form->le_Count->setText(QStringLiteral("100"));
+    form->le_InterValMin->setText(QStringLiteral("0"));
+    form->le_InterValSec->setText(QStringLiteral("0"));
+    form->le_Delay->setText(QStringLiteral("0"));
+    MeasureSpecFun();
+    form->rb_Fast->setChecked(true);
+
+    resetReadPending = false;
+    QTimer::singleShot(kChannelReadDelayMs, this, &qxFlickerSet::ResetReadChannel);
+}
+
+void qxFlickerSet::ResetReadChannel()
+{
+    // Right after the port opened the main window asks for the probe's
+    // version and model; an exchange refused meanwhile is tried again.
+    if (reader->IsBusy()) {
+        resetReadPending = true;
+        return;
+    }
+    resetReadPending = false;
+    on_pbreadmemorych_clicked();
+}
+
+void qxFlickerSet::RetryPendingReset()
+{
+    if (resetModePending && !reader->IsBusy()) {
+        resetModePending = false;
+        if (ExecMDS(resetModeCode))
+            measureMode = resetModeCode;
+        else
+            AppendLog(tr("Set display mode failed!"), QStringLiteral("red"));
+    }
+    if (resetReadPending)
+        ResetReadChannel();
+}
+
+void qxFlickerSet::Slot_ClosePort()
+{
+    portOpened = false;
+}
+
+void qxFlickerSet::Slot_UpdateCtrl()
+{
+    on_pbreadmemorych_clicked();
+}
+
+void qxFlickerSet::Slot_ChangeMesMode(QString mode)
+{
+    modeChangedElsewhere = mode != measureMode;
+}
+
+// ---------------------------------------------------------------------------
+// Display mode
+
+void qxFlickerSet::SendDisplayMode(const QString& code)
+{
+    resetModePending = false;
+    if (inReset && reader->IsBusy()) {
+        resetModePending = true;
+        resetModeCode = code;
+        return;
+    }
+    if (ExecMDS(code))
+        measureMode = code;
+    else
+        AppendLog(tr("Set display mode failed!"), QStringLiteral("red"));
+}
+
+void qxFlickerSet::MeasureModeFun()
+{
+    if (!PortIsOpen()) {
+        AppendLog(tr("Serial port is not opened!"), QStringLiteral("red"));
+        on_MeasureModeButtonClicked(0);
+        return;
+    }
+
+    on_pbClearData_clicked();
+    if (brightRowCount > 0 || flickRowCount > 0) {
+        // The user kept the results: back to the mode they belong to.
+        if (lastModeButton) {
+            const bool blocked = lastModeButton->blockSignals(true);
+            lastModeButton->setChecked(true);
+            lastModeButton->blockSignals(blocked);
+        }
+        return;
+    }
+
+    lastModeButton = modeGroup->checkedButton();
+    QString code;
+    if (form->rb_FMA->isChecked() || form->rb_MeasureJEITA->isChecked()) {
+        const bool jeita = form->rb_MeasureJEITA->isChecked();
+        form->twMeasureBright->hide();
+        form->twMeasureFlicker->show();
+        SetFlickerColumns(jeita);
+        code = jeita ? QStringLiteral("8") : QStringLiteral("6");
+        form->le_FlickerX->setEnabled(false);
+        form->le_FlickerY->setEnabled(false);
+        form->le_FlickerZ->setEnabled(false);
+        form->le_FlickerValue->setEnabled(!jeita);
+    } else {
+        form->le_FlickerX->setEnabled(true);
+        form->le_FlickerY->setEnabled(true);
+        form->le_FlickerZ->setEnabled(true);
+        form->le_FlickerValue->setEnabled(false);
+        form->twMeasureFlicker->hide();
+        form->twMeasureBright->show();
+        SetBrightColumns();
+        if (form->rb_ColorXYZ->isChecked()) {
+            form->lb_X->setText(QStringLiteral("X:"));
+            form->lb_Y->setText(QStringLiteral("Y:"));
+            form->lb_LV->setText(QStringLiteral("Z:"));
+            code = MeasureReply::ModeXYZ;
+        } else if (form->rb_Tcpduv->isChecked()) {
+            form->lb_X->setText(QStringLiteral("Lv:"));
+            form->lb_Y->setText(QStringLiteral("Tcp:"));
+            form->lb_LV->setText(QStringLiteral("duv:"));
+            code = MeasureReply::ModeTcp;
+        } else if (form->rb_DominantWave->isChecked()) {
+            form->lb_X->setText(QStringLiteral("Lv:"));
+            form->lb_Y->setText(QStringLiteral("λd:"));
+            form->lb_LV->setText(QStringLiteral("Pe:"));
+            double whiteX = 0;
+            double whiteY = 0;
+            ReadWhitePoint(whiteX, whiteY);
+            setWhiteCoordinate(whiteX, whiteY);
+            code = MeasureReply::ModeXyLv;
+        } else {
+            form->lb_X->setText(QStringLiteral("x:"));
+            form->lb_Y->setText(QStringLiteral("y:"));
+            form->lb_LV->setText(QStringLiteral("Lv:"));
+            code = MeasureReply::ModeXyLv;
+        }
+    }
+
+    SendDisplayMode(code);
+    on_MeasureModeButtonClicked(0);
+}
+
+void qxFlickerSet::on_MeasureModeButtonClicked(int id)
+{
+    Q_UNUSED(id);
+    form->le_InterValMin->setText(QStringLiteral("0"));
+    form->le_InterValSec->setText(QStringLiteral("0"));
+    form->le_Delay->setText(QStringLiteral("0"));
+}
+
+void qxFlickerSet::MeasureSpecFun()
+{
+    if (form->rb_Single->isChecked()) {
+        SetContinuousEditsDisabled(true);
+        form->pbStop->setEnabled(false);
+    } else if (form->rb_Cont->isChecked()) {
+        SetContinuousEditsDisabled(false);
+    }
+}
+
+
+// ---------------------------------------------------------------------------
+// Measuring
+
+void qxFlickerSet::on_pbMeasure_clicked()
+{
+    if (qxCfgData::GetInstance()->serialPortMode == 1) {
+        messageDlg->SetMessage(tr("Configure a single serial port!"), false, true);
+        messageDlg->exec();
+        return;
+    }
+    if (modeChangedElsewhere) {
+        if (!ExecMDS(measureMode))
+            AppendLog(tr("Set display mode failed!"), QStringLiteral("red"));
+    }
+    if (statRowMarker != 0)
+        ResetStatisticsRows();
+
+    if (form->rb_Single->isChecked()) {
+        elapsedTimer.restart();
+        form->pbStop->setEnabled(false);
+        if (form->rb_MeasureJEITA->isChecked())
+            SendJAD(QString(), OpJeita);
+        else if (form->rb_FMA->isChecked())
+            SendMES(QString(), OpMeasure);
+        else
+            SendMES1(QString(), OpMeasure);
+    } else if (form->rb_Cont->isChecked()) {
+        StartContinuousMeasure();
+    }
+}
+
+
+
+void qxFlickerSet::SetContinuousEditsDisabled(bool disabled)
+{
+    form->le_Count->setDisabled(disabled);
+    form->le_InterValMin->setDisabled(disabled);
+    form->le_InterValSec->setDisabled(disabled);
+    form->le_Delay->setDisabled(disabled);
+}
+
+void qxFlickerSet::SetRunControlsEnabled(bool enabled)
+{
+    form->pbMeasure->setEnabled(enabled);
+    form->rb_Single->setEnabled(enabled);
+    form->groupBox_3->setEnabled(enabled);
+    form->gb_Brightness_3->setEnabled(enabled);
+    form->pbSaveAs->setEnabled(enabled);
+    form->pb0Cal->setEnabled(enabled);
+    form->pbClearData->setEnabled(enabled);
+    form->pbStop->setEnabled(!enabled);
+}
+
+int qxFlickerSet::IntervalMs() const
+{
+    return form->le_InterValMin->text().toInt() * 1000 + form->le_InterValSec->text().toInt();
+}
+
+void qxFlickerSet::StartContinuousMeasure()
+{
+    cycleCount = form->le_Count->text().toInt();
+    processedCount = 0;
+    pendingResults.clear();
+    if (cycleCount < 2) {
+        messageDlg->SetMessage(tr("The number of cycles should be greater than 2!"), false, true);
+        messageDlg->exec();
+        return;
+    }
+    if (!PortIsOpen()) {
+        AppendLog(tr("Serial port is not opened!"), QStringLiteral("red"));
+        return;
+    }
+
+    remainingCount = cycleCount;
+    SetContinuousEditsDisabled(true);
+    SetRunControlsEnabled(false);
+    const int delaySeconds = form->le_Delay->text().toInt();
+
+    if (form->rb_MeasureJEITA->isChecked()) {
+        if (delaySeconds == 0)
+            StartDelayFun();
+        else
+            QTimer::singleShot(delaySeconds * 1000, this, SLOT(StartDelayFun()));
+        return;
+    }
+
+    // The worker talks to the device through a port of its own; the shared
+    // port stays closed until the run has ended.
+    const int intervalMs = IntervalMs();
+    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    const QString portName = port->portName();
+    port->close();
+    sharedPortClosedByRun = true;
+    if (hub)
+        hub->syncMeasuring = true;
+    processStopped = false;
+    delete workerThread;
+    workerThread = new WorkerThread(portName, cycleCount, delaySeconds * 1000, intervalMs);
+    connect(workerThread, &WorkerThread::Signal_SyncMeasure, this, &qxFlickerSet::Slot_SyncMeasure,
+        Qt::QueuedConnection);
+    workerThread->start(QThread::InheritPriority);
+    Slot_ProcessMeasureResult();
+}
+
+void qxFlickerSet::Slot_SyncMeasure(QString strResult, QString deltaT)
+{
+    pendingResults.append(QStringList{strResult, deltaT});
+}
+
+void qxFlickerSet::Slot_ProcessMeasureResult()
+{
+    while (!processStopped) {
+        if (pendingResults.size() <= processedCount) {
+            if (workerThread && workerThread->isFinished()) {
+                // The worker queued every result before it ended: take those
+                // still in the queue, then the run is over, short of its count.
+                QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+                if (pendingResults.size() <= processedCount) {
+                    EndShortRun();
+                    return;
+                }
+                continue;
+            }
+            UnblockSleep(10);
+            continue;
+        }
+        const QStringList entry = pendingResults.at(processedCount);
+        ++processedCount;
+        elapsedText = entry.value(1);
+        QString port;
+        QByteArray reply = entry.value(0).toLatin1();
+        OnMesReply(port, 0, 0, reply);
+        remainingCount = std::max(remainingCount - 1, 0);
+        form->le_Count->setText(QString::number(remainingCount));
+        if (processedCount == cycleCount)
+            on_pbStop_clicked();
+    }
+}
+
+void qxFlickerSet::EndShortRun()
+{
+    if (workerThread && workerThread->PortOpenFailed())
+        AppendLog(tr("Synchronous measurement: open serial port failed!"), QStringLiteral("red"));
+    else if (workerThread && workerThread->PortLost())
+        AppendLog(tr("Synchronous measurement: serial port lost!"), QStringLiteral("red"));
+    AppendLog(tr("Synchronous measurement ended with %1 of %2 results.").arg(processedCount).arg(cycleCount),
+        QStringLiteral("red"));
+    on_pbStop_clicked();
+}
+
+void qxFlickerSet::UnblockSleep(int msec)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 left = msec;
+    while (left > 0) {
+        const int slice = int(std::min<qint64>(left, kWaitSliceMs));
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(slice);
+        loop.exec();
+        if (timer.isActive()) {
+            // The application is quitting and no event loop runs any more:
+            // sleep the slice instead of spinning.
+            QThread::msleep(static_cast<unsigned long>(slice));
+            QCoreApplication::processEvents();
+        }
+        left = msec - clock.elapsed();
+    }
+}
+
+void qxFlickerSet::on_pbStop_clicked()
+{
+    if (!form->rb_Cont->isChecked() || stopping)
+        return;
+    stopping = true;
+    if (workerThread) {
+        workerThread->Stop();
+        while (workerThread->isRunning())
+            UnblockSleep(20);
+    }
+    processStopped = true;
+    remainingCount = 0;
+    SetRunControlsEnabled(true);
+    SetContinuousEditsDisabled(false);
+    form->le_Count->setText(QString::number(cycleCount));
+
+    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    if (sharedPortClosedByRun && !port->isOpen() && !port->open(QIODevice::ReadWrite))
+        AppendLog(tr("Serial port is not opened!"), QStringLiteral("red"));
+    sharedPortClosedByRun = false;
+    if (hub)
+        hub->syncMeasuring = false;
+    stopping = false;
+}
+
+void qxFlickerSet::StopForClosing()
+{
+    if (remainingCount > 0 || !processStopped)
+        on_pbStop_clicked();
+}
+
+void qxFlickerSet::StartDelayFun()
+{
+    if (remainingCount < 1)
+        return;
+    ScheduleNextStep();
+}
+
+void qxFlickerSet::ScheduleNextStep()
+{
+    if (form->le_InterValMin->text().toInt() == 0 && form->le_InterValSec->text().toInt() == 0)
+        IntervalFun();
+    else
+        QTimer::singleShot(IntervalMs(), this, SLOT(IntervalFun()));
+}
+
+void qxFlickerSet::IntervalFun()
+{
+    if (remainingCount < 1)
+        return;
+    elapsedTimer.restart();
+    if (form->rb_MeasureJEITA->isChecked()) {
+        SendJAD(QString(), OpJeita);
+    } else if (IsColourModeChecked() || form->rb_FMA->isChecked()) {
+        SendCommand(form->rb_FMA->isChecked() ? QStringLiteral("MES\r") : QStringLiteral("MES,1\r"), OpMeasure);
+    }
+    form->le_Count->setText(QString::number(remainingCount));
+}
+
+void qxFlickerSet::OnCommandReply(QString& port, int type, int operation, QByteArray& reply)
+{
+    Q_UNUSED(port);
+    Q_UNUSED(type);
+    Q_UNUSED(operation);
+    const QString s = QString::fromLatin1(reply);
+    if (s.contains(QLatin1String("OK"))) {
+        if (measureMode == MeasureReply::ModeXyLv || measureMode == MeasureReply::ModeXYZ
+            || measureMode == MeasureReply::ModeTcp)
+            RecordColourReply(s);
+        else if (measureMode == QLatin1String("6"))
+            RecvFlickResult(s.mid(7), QString());
+        CountDownStep();
+        return;
+    }
+    if (measureMode == MeasureReply::ModeTcp && s.contains(QLatin1String("ER"))) {
+        RecvBrightResult(QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+            QString(), QString(), QString(), QString(), QString(), QString(), QString(), s);
+        remainingCount = std::max(remainingCount - 1, 0);
+        if (remainingCount > 0) {
+            elapsedTimer.restart();
+            SendCommand(QStringLiteral("MES,1\r"), OpMeasure);
+            form->le_Count->setText(QString::number(remainingCount));
+        } else {
+            on_pbStop_clicked();
+        }
+        return;
+    }
+    if (measureMode == QLatin1String("6"))
+        RecvFlickResult(QString(), s.mid(2, 2));
+    on_pbStop_clicked();
+    AppendLog(tr("Mes failed!"), QStringLiteral("red"));
+}
+
+void qxFlickerSet::CountDownStep()
+{
+    remainingCount = std::max(remainingCount - 1, 0);
+    if (remainingCount > 0)
+        ScheduleNextStep();
+    else
+        on_pbStop_clicked();
+}
+
+void qxFlickerSet::Slot_RecvMessage(
+    QString& strPortName, unsigned int type, unsigned int operation, QByteArray& reply)
+{
+    elapsedText = QString::number(elapsedTimer.elapsed());
+    LogRecv(reply.constData());
+    switch (type) {
+    case TypeMeasure:
+        OnMesReply(strPortName, type, operation, reply);
+        break;
+    case TypeStep:
+        OnCommandReply(strPortName, int(type), int(operation), reply);
+        break;
+    case TypeJeita:
+        OnJeitaReply(strPortName, type, operation, reply);
+        break;
+    case TypeZeroCal: {
+        const QString s = QString::fromLatin1(reply);
+        ShowZeroCalResult(s.contains(QLatin1String("OK00")) || s.contains(QLatin1String("OK21")));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void qxFlickerSet::RecordColourReply(const QString& reply)
+{
+    BrightResult r;
+    if (!MeasureReply::BuildBrightResult(reply, measureMode, elapsedText, r)) {
+        AppendLog(tr("Format error!"), QStringLiteral("red"));
+        return;
+    }
+    RecvBrightResult(
+        r.X, r.Y, r.Z, r.x, r.y, r.elapsed, r.L, r.a, r.b, r.Tcp, r.Duv, r.u, r.v, r.waveLength, r.Pe);
+}
+
+void qxFlickerSet::OnMesReply(QString& port, unsigned int type, unsigned int operation, QByteArray& reply)
+{
+    Q_UNUSED(port);
+    Q_UNUSED(type);
+    Q_UNUSED(operation);
+    const QString s = QString::fromLatin1(reply);
+    const bool colourMode = measureMode == MeasureReply::ModeXyLv || measureMode == MeasureReply::ModeXYZ
+        || measureMode == MeasureReply::ModeTcp;
+    if (s.contains(QLatin1String("OK"))) {
+        if (colourMode)
+            RecordColourReply(s);
+        else if (measureMode == QLatin1String("6"))
+            RecvFlickResult(s.mid(7), QString());
+        return;
+    }
+    if (measureMode == MeasureReply::ModeTcp && s.contains(QLatin1String("ER"))) {
+        RecvBrightResult(QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+            QString(), QString(), QString(), QString(), QString(), QString(), QString(), s);
+        return;
+    }
+    if (measureMode == QLatin1String("6"))
+        RecvFlickResult(QString(), s.mid(2, 2));
+    AppendLog(tr("Mes failed!"), QStringLiteral("red"));
+}
+
+void qxFlickerSet::OnJeitaReply(QString& port, unsigned int type, unsigned int operation, QByteArray& reply)
+{
+    Q_UNUSED(port);
+    Q_UNUSED(type);
+    Q_UNUSED(operation);
+    const QString s = QString::fromLatin1(reply);
+    if (s.contains(QLatin1String("ER"))) {
+        RecvJeitaResult(QString(), QString(), s.mid(2, 2));
+        AppendLog(tr("Mes JTA flicker failed!"), QStringLiteral("red"));
+        if (form->rb_Cont->isChecked() && remainingCount > 0)
+            on_pbStop_clicked();
+        return;
+    }
+    if (!s.contains(QLatin1String("OK")))
+        return;
+
+    const QStringList parts = s.split(QLatin1Char(','));
+    if (parts.size() == 2) {
+        const QString marker
+            = s.contains(QLatin1String("OK04")) ? QString::fromLatin1(kRangeMarker) : QString();
+        RecvJeitaResult(parts[1], parts[0], marker);
+    } else {
+        AppendLog(tr("Mes JTA flicker failed!"), QStringLiteral("red"));
+    }
+    if (form->rb_Cont->isChecked())
+        CountDownStep(); // one step of a continuous JEITA run
+}
+
+
+void qxFlickerSet::Slot_RecvTimeout(QString& portName, unsigned int type, unsigned int operation)
+{
+    Q_UNUSED(portName);
+    Q_UNUSED(operation);
+    AppendLog(tr("Command execution error time out!"), QStringLiteral("red"));
+    if (type == TypeMeasure || type == TypeStep || type == TypeJeita) {
+        form->pbSaveAs->setEnabled(true);
+        form->pbMeasure->setEnabled(true);
+        form->rb_Single->setEnabled(true);
+        AppendLog(tr("Measurement time out!"), QStringLiteral("red"));
+        remainingCount = 0;
+    } else if (type == TypeZeroCal) {
+        ShowZeroCalResult(false);
+    }
+}
+
+void qxFlickerSet::Slot_ComError(QString& portName, QString& errorText)
+{
+    Q_UNUSED(portName);
+    Q_UNUSED(errorText);
+}
+
+// ---------------------------------------------------------------------------
+// Zero calibration and memory channel
+
+void qxFlickerSet::on_pb0Cal_clicked()
+{
+    if (!PortIsOpen()) {
+        AppendLog(tr("Serial port is not opened!"), QStringLiteral("red"));
+        return;
+    }
+    if (reader->IsBusy())
+        return;
+    SendZRC(QString(), OpZeroCal);
+    messageDlg->SetMessage(tr("Zero calibration in progress..."), false, false);
+    messageDlg->exec();
+}
+
+void qxFlickerSet::ShowZeroCalResult(bool success)
+{
+    messageDlg->SetMessage(
+        success ? tr("Zero calibration succeed!") : tr("Zero calibration failed!"), false, true);
+    // With the progress box still open this returns at once and the open box
+    // shows the result; otherwise the result opens a box of its own.
+    if (messageDlg->isVisible())
+        return;
+    messageDlg->exec();
+}
+
+void qxFlickerSet::on_pbreadmemorych_clicked()
+{
+    if (remainingCount > 0)
+        return;
+    ConnectChannelCombo(false);
+    if (PortIsOpen()) {
+        QString reply;
+        if (ExecSTR(QStringLiteral("3"), reply)) {
+            const uint channel = reply.mid(5).toUInt();
+            form->cb_memorychannnel->setCurrentText(form->cb_memorychannnel->itemText(int(channel)));
+        } else {
+            AppendLog(tr("Read memory channel failed!"), QStringLiteral("red"));
+        }
+        QString text;
+        if (ExecCMR11(text))
+            form->le_memoryname->setText(text);
+        else
+            AppendLog(tr("Read memory channel name failed!"), QStringLiteral("red"));
+        if (ExecRPR(text))
+            form->le_rprTag->setText(text);
+        else
+            AppendLog(tr("Read Tag failed!"), QStringLiteral("red"));
+        if (ExecTYP(text))
+            form->le_devicemodel->setText(text);
+        else
+            AppendLog(tr("Read Device Model failed!"), QStringLiteral("red"));
+    } else {
+        AppendLog(tr("Serial port is not opened!"), QStringLiteral("red"));
+    }
+    form->pbreadmemorych->setEnabled(true);
+    form->pbMeasure->setEnabled(true);
+    ConnectChannelCombo(true);
+}
+
+void qxFlickerSet::on_cb_memorychannnel_currentIndexChanged(const QString& text)
+{
+    if (!ExecMCH(text.right(2))) {
+        AppendLog(tr("Set memory channel failed!"), QStringLiteral("red"));
+        return;
+    }
+    QString name;
+    if (ExecCMR11(name))
+        form->le_memoryname->setText(name);
+    else
+        AppendLog(tr("Read memory channel name failed!"), QStringLiteral("red"));
+}
+
+// ---------------------------------------------------------------------------
+// Result tables
+
+void qxFlickerSet::SetBrightColumns()
+{
+    QTableWidget* table = form->twMeasureBright;
+    const QStringList headers = {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"),
+        QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("Lv"), QStringLiteral("u'"),
+        QStringLiteral("v'"), QStringLiteral("Tcp"), QStringLiteral("duv"), QStringLiteral("λd"),
+        QStringLiteral("Pe"), QStringLiteral("Δt"), tr("Sync Mode"), tr("Measure Speed"),
+        tr("Averaging Times"), tr("Integration Time"), tr("Date"), tr("Time")};
+    table->setColumnCount(kBrightColumns);
+    table->setHorizontalHeaderLabels(headers);
+    for (int column = 13; column <= 16; ++column)
+        table->setColumnWidth(column, 140);
+    table->setRowCount(kTableRows);
+    table->verticalHeader()->setMinimumWidth(70);
+    table->setVerticalHeaderLabels(blankRowLabels);
+}
+
+void qxFlickerSet::SetFlickerColumns(bool jeita)
+{
+    QTableWidget* table = form->twMeasureFlicker;
+    QStringList headers;
+    if (jeita) {
+        headers << QStringLiteral("JEITA");
+        for (int hz = 6; hz <= 65; ++hz)
+            headers << QStringLiteral("%1Hz").arg(hz);
+        headers << tr("ErrCode") << tr("Date") << tr("Time");
+    } else {
+        headers << QStringLiteral("FMA(%)") << tr("ErrCode") << tr("Date") << tr("Time");
+    }
+    table->setColumnCount(headers.size());
+    table->setHorizontalHeaderLabels(headers);
+    table->setRowCount(kTableRows);
+    table->verticalHeader()->setMinimumWidth(70);
+    table->setVerticalHeaderLabels(blankRowLabels);
+    flickerRelabelled = true;
+}
+
+void qxFlickerSet::FollowNewestRow(QTableWidget* table, int row, int column, bool shortTable)
+{
+    const QScrollBar* bar = table->verticalScrollBar();
+    const bool atBottom = bar->value() >= bar->maximum() - 2 * bar->singleStep();
+    if (shortTable || atBottom) {
+        if (QTableWidgetItem* item = table->item(row, column))
+            table->scrollToItem(item, QAbstractItemView::PositionAtBottom);
+    }
+}
+
+void qxFlickerSet::RecvBrightResult(QString strBrightX, QString strBrightY, QString strBrightZ,
+    QString strInitX, QString strInitZ, QString strCtt, QString strL, QString stra, QString strb,
+    QString strTcp, QString strDuv, QString stru, QString strv, QString strWaveLength, QString strPe)
+{
+    Q_UNUSED(strL);
+    Q_UNUSED(stra);
+    Q_UNUSED(strb);
+    QTableWidget* table = form->twMeasureBright;
+    const int n = ++brightRowCount;
+    if (n >= kTableRows) {
+        table->setRowCount(n + 1);
+        table->setVerticalHeaderItem(n, new QTableWidgetItem(QString()));
+    }
+
+    const bool errorRow = measureMode == MeasureReply::ModeTcp && strBrightY.isEmpty() && strTcp.isEmpty()
+        && strDuv.isEmpty();
+    if (errorRow) {
+        table->setVerticalHeaderItem(n - 1, new QTableWidgetItem(strPe));
+        const QString none = QStringLiteral("--");
+        strBrightX = strBrightY = strBrightZ = strInitX = strInitZ = none;
+        strTcp = strDuv = stru = strv = strWaveLength = strPe = none;
+        strCtt = elapsedText;
+    } else {
+        table->setVerticalHeaderItem(n - 1, new QTableWidgetItem(QString::number(n)));
+        strTcp = QString::number(strTcp.toDouble(), 'f', 0);
+        strDuv = QString::number(strDuv.toDouble(), 'f', 4);
+        stru = QString::number(stru.toDouble(), 'f', 4);
+        strv = QString::number(strv.toDouble(), 'f', 4);
+        strWaveLength = QString::number(strWaveLength.toDouble(), 'f', 2);
+        strPe = QString::number(strPe.toDouble(), 'f', 2);
+    }
+
+    if (measureMode == MeasureReply::ModeXyLv || measureMode == MeasureReply::ModeXYZ
+        || measureMode == MeasureReply::ModeTcp) {
+        QString first = strInitX, second = strInitZ, third = strBrightY; // x, y, Lv
+        if (form->rb_ColorXYZ->isChecked()) {
+            first = strBrightX;
+            second = strBrightY;
+            third = strBrightZ;
+        } else if (form->rb_DominantWave->isChecked()) {
+            first = strBrightY;
+            second = strWaveLength;
+            third = strPe + QStringLiteral("%");
+        } else if (form->rb_Tcpduv->isChecked()) {
+            first = strBrightY;
+            second = strTcp;
+            third = strDuv;
+        }
+        form->le_FlickerX->setText(first);
+        form->le_FlickerY->setText(second);
+        form->le_FlickerZ->setText(third);
+    }
+
+    const SerialPortHolder* holder = SerialPortHolder::GetInstance();
+    QString date, time;
+    DateAndTime(date, time);
+    const QString nanText = QStringLiteral("nan");
+    auto derived = [&nanText](const QString& text) { return text == nanText ? QStringLiteral("--") : text; };
+    const int row = n - 1;
+    table->setItem(row, 0, Cell(strBrightX));
+    table->setItem(row, 1, Cell(strBrightY));
+    table->setItem(row, 2, Cell(strBrightZ));
+    table->setItem(row, 3, Cell(strInitX));
+    table->setItem(row, 4, Cell(strInitZ));
+    table->setItem(row, 5, Cell(strBrightY));
+    table->setItem(row, 6, Cell(derived(stru)));
+    table->setItem(row, 7, Cell(derived(strv)));
+    table->setItem(row, 8, Cell(derived(strTcp)));
+    table->setItem(row, 9, Cell(derived(strDuv)));
+    table->setItem(row, 10, Cell(derived(strWaveLength)));
+    table->setItem(row, 11, Cell(derived(strPe)));
+    table->setItem(row, 12, Cell(strCtt));
+    table->setItem(row, 13, Cell(holder->syncModeText));
+    table->setItem(row, 14, Cell(holder->speedModeText));
+    table->setItem(row, 15, Cell(holder->averagingText));
+    table->setItem(row, 16, Cell(holder->integrationTimeText));
+    table->setItem(row, 17, Cell(date));
+    table->setItem(row, 18, Cell(time));
+
+    FollowNewestRow(table, row, 6, n > 0 && n <= kTableRows);
+
+    QPainter idle; // not active on any device: the diagram draws on its own repaint
+    emit Signal_HorseShoe(strInitX, strInitZ, strBrightY, &idle);
+    horseShoe->addData(strInitX.toDouble(), 1);
+    horseShoe->addData(strInitZ.toDouble(), 2);
+    horseShoe->addData(strBrightY.toDouble(), 3);
+
+    if (form->rb_ColorXYZ->isChecked()) {
+        trendSeries1.append(strBrightX.toDouble());
+        trendSeries2.append(strBrightY.toDouble());
+        trendSeries3.append(strBrightZ.toDouble());
+    } else if (form->rb_Tcpduv->isChecked()) {
+        trendSeries1.append(strTcp.toDouble());
+        trendSeries2.append(strDuv.toDouble());
+    } else if (form->rb_DominantWave->isChecked()) {
+        trendSeries1.append(strWaveLength.toDouble());
+        trendSeries2.append(strPe.toDouble());
+    } else {
+        trendSeries1.append(strInitX.toDouble());
+        trendSeries2.append(strInitZ.toDouble());
+        trendSeries3.append(strBrightY.toDouble());
+    }
+    trendKeys.append(n);
+    if (!form->rb_Cont->isChecked() || trendKeys.size() % 10 == 0 || remainingCount == 1)
+        RefreshTrendChart();
+
+    // The last reply of a continuous xyLv or XYZ run closes it with the
+    // statistics over every data row.
+    if ((form->rb_Color->isChecked() || form->rb_ColorXYZ->isChecked()) && remainingCount == 1)
+        WriteStatisticsRows(n);
+}
+
+void qxFlickerSet::RecvFlickResult(QString strFlick, QString strErrCode)
+{
+    QTableWidget* table = form->twMeasureFlicker;
+    const int m = ++flickRowCount;
+    if (m >= kTableRows) {
+        table->setRowCount(m + 1);
+        table->setVerticalHeaderItem(m, new QTableWidgetItem(QString()));
+    }
+    if (HasLetter(strFlick)) {
+        strErrCode = strFlick;
+        strFlick = QStringLiteral("0");
+    }
+    form->le_FlickerValue->setText(strFlick);
+
+    QString date, time;
+    DateAndTime(date, time);
+    const int row = m - 1;
+    table->setVerticalHeaderItem(row, new QTableWidgetItem(QString::number(m)));
+    table->setItem(row, 0, Cell(strFlick.isEmpty() ? QStringLiteral("-") : strFlick));
+    table->setItem(row, 1, Cell(strErrCode));
+    table->setItem(row, 2, Cell(date));
+    table->setItem(row, 3, Cell(time));
+    FollowNewestRow(table, row, 0, m > 1 && m < kTableRows);
+
+    trendKeys.append(m);
+    trendSeries1.append(strFlick.toDouble());
+    RefreshTrendChart();
+}
+
+void qxFlickerSet::RecvJeitaResult(QString strJatHz, QString strJatDb, QString strErrCode)
+{
+    Q_UNUSED(strJatDb);
+    QTableWidget* table = form->twMeasureFlicker;
+    const int m = ++flickRowCount;
+    if (m >= kTableRows) {
+        table->setRowCount(m + 1);
+        table->setVerticalHeaderItem(m, new QTableWidgetItem(QString()));
+    }
+    const QStringList levels = strJatHz.mid(3).split(QLatin1Char(';'));
+    double peak = -levels.first().toDouble();
+    const int row = m - 1;
+    if (levels.size() == kJeitaLevels) {
+        for (int k = 0; k < kJeitaLevels; ++k) {
+            table->setItem(row, 1 + k, Cell(QStringLiteral("-") + levels[k]));
+            peak = std::max(peak, -levels[k].toDouble());
+        }
+    } else {
+        for (int k = 0; k < kJeitaLevels; ++k)
+            table->setItem(row, 1 + k, Cell(QStringLiteral("-")));
+    }
+    table->setVerticalHeaderItem(row, new QTableWidgetItem(QString::number(m)));
+    const bool showPeak = strErrCode.isEmpty() || strErrCode == QLatin1String(kRangeMarker);
+    table->setItem(row, 0, Cell(showPeak ? QString::number(peak, 'g', 6) : QStringLiteral("-")));
+    QString date, time;
+    DateAndTime(date, time);
+    table->setItem(row, 61, Cell(strErrCode));
+    table->setItem(row, 62, Cell(date));
+    table->setItem(row, 63, Cell(time));
+    FollowNewestRow(table, row, 0, m > 1 && m < kTableRows);
+
+    trendKeys.append(m);
+    trendSeries1.append(peak);
+    RefreshTrendChart();
+}
+
+void qxFlickerSet::ResetStatisticsRows()
+{
+    QTableWidget* table = form->twMeasureBright;
+    table->removeRow(statRowMarker + 1);
+    table->removeRow(statRowMarker);
+    table->removeRow(statRowMarker - 1);
+    statRowMarker = 0;
+    if (table->rowCount() < kTableRows) {
+        table->setRowCount(kTableRows);
+        for (int i = 1; i <= kTableRows; ++i) {
+            table->setVerticalHeaderItem(
+                i - 1, new QTableWidgetItem(i <= brightRowCount ? QString::number(i) : QString()));
+        }
+    }
+}
+
+void qxFlickerSet::on_pbClearData_clicked()
+{
+    if (brightRowCount > 0 || flickRowCount > 0) {
+        messageDlg->SetMessage(tr("Clear Data, Confirm?"), true, true);
+        messageDlg->exec();
+        if (!messageDlg->m_bResult)
+            return;
+    }
+    QTableWidget* bright = form->twMeasureBright;
+    if (statRowMarker != 0) {
+        bright->removeRow(statRowMarker + 1);
+        bright->removeRow(statRowMarker);
+        bright->removeRow(statRowMarker - 1);
+        statRowMarker = 0;
+    }
+    flickRowCount = 0;
+    brightRowCount = 0;
+
+    QTableWidget* table = IsColourModeChecked() ? bright : form->twMeasureFlicker;
+    table->clearContents();
+    table->scrollToTop();
+    table->setRowCount(kTableRows);
+    table->setVerticalHeaderLabels(blankRowLabels);
+
+    form->le_FlickerX->setText(QStringLiteral("0.0000"));
+    form->le_FlickerY->setText(QStringLiteral("0.0000"));
+    form->le_FlickerZ->setText(QStringLiteral("0.0000"));
+    form->le_FlickerValue->setText(QStringLiteral("0.0000"));
+
+    horseShoe->ClearAllPoint();
+    horseShoe->clearData();
+    horseShoe->update();
+
+    trendKeys.clear();
+    trendSeries1.clear();
+    trendSeries2.clear();
+    trendSeries3.clear();
+    InitTrendChart();
+    RefreshTrendChart();
+}
+
+void qxFlickerSet::on_pbSaveAs_clicked()
+{
+    SaveTableToCsv();
+}
+
+
+void qxFlickerSet::WriteStatisticsRows(int n)
+{
+    QTableWidget* table = form->twMeasureBright;
+    if (n + 3 >= kTableRows) {
+        table->setRowCount(n + 4);
+        for (int row = n + 1; row <= n + 3; ++row)
+            table->setVerticalHeaderItem(row, new QTableWidgetItem(QString()));
+    }
+    statRowMarker = n + 1;
+
+    auto centred = [](const QString& text) {
+        QTableWidgetItem* item = new QTableWidgetItem(text);
+        item->setTextAlignment(Qt::AlignCenter);
+        return item;
+    };
+    for (const MeasureStatistics::Group& group : MeasureStatistics::GroupCaptions()) {
+        table->setItem(n, group.column, centred(group.caption));
+        if (group.span > 1)
+            table->setSpan(n, group.column, 1, group.span);
+    }
+    const QStringList captions = MeasureStatistics::ValueCaptions();
+    for (int column = 0; column < captions.size(); ++column)
+        table->setItem(n + 1, column, centred(captions[column]));
+
+    QVector<double> x, y, lv;
+    x.reserve(n);
+    y.reserve(n);
+    lv.reserve(n);
+    auto number = [table](int row, int column) {
+        const QTableWidgetItem* item = table->item(row, column);
+        return item ? item->text().toDouble() : 0.0;
+    };
+    for (int row = 0; row < n; ++row) {
+        x << number(row, 3);
+        y << number(row, 4);
+        lv << number(row, 5);
+    }
+    const QStringList values = MeasureStatistics::Values(x, y, lv);
+    for (int column = 0; column < values.size(); ++column)
+        table->setItem(n + 2, column, new QTableWidgetItem(values[column]));
+
+    const QScrollBar* bar = table->verticalScrollBar();
+    if (n + 3 <= kTableRows || bar->value() >= bar->maximum() - 2 * bar->singleStep()) {
+        for (int row = n; row <= n + 2; ++row)
+            table->scrollToItem(table->item(row, 6), QAbstractItemView::PositionAtBottom);
+    }
+}
+
+TrendChart::Mode qxFlickerSet::CurrentTrendMode() const
+{
+    if (form->rb_ColorXYZ->isChecked())
+        return TrendChart::XYZ;
+    if (form->rb_FMA->isChecked())
+        return TrendChart::FMA;
+    if (form->rb_MeasureJEITA->isChecked())
+        return TrendChart::JEITA;
+    if (form->rb_Tcpduv->isChecked())
+        return TrendChart::Tcp;
+    if (form->rb_DominantWave->isChecked())
+        return TrendChart::Wave;
+    return TrendChart::XyLv;
+}
+
+void qxFlickerSet::InitTrendChart()
+{
+    if (!trendPlot) {
+        QGridLayout* layout = new QGridLayout(form->widgetTrend);
+        trendPlot = new QCustomPlot(form->widgetTrend);
+        layout->addWidget(trendPlot);
+    }
+    TrendChart::Init(trendPlot, CurrentTrendMode());
+}
+
+void qxFlickerSet::RefreshTrendChart()
+{
+    TrendChart::Refresh(trendPlot, CurrentTrendMode(), trendKeys, trendSeries1, trendSeries2, trendSeries3);
+}
+
+// ---------------------------------------------------------------------------
+// Export and editing
+
+void qxFlickerSet::InitBrightContextMenu()
+{
+    brightMenu = new QMenu(form->twMeasureBright);
+    QAction* copy = new QAction(tr("Copy"), this);
+    QAction* remove = new QAction(tr("Delete Row"), this);
+    brightMenu->addAction(copy);
+    brightMenu->addAction(remove);
+    connect(form->twMeasureBright, &QWidget::customContextMenuRequested, this,
+        &qxFlickerSet::slot_twMeasureBright_MenuRequested);
+    connect(copy, &QAction::triggered, this, &qxFlickerSet::slot_twMeasureBright_Copy);
+    connect(remove, &QAction::triggered, this, &qxFlickerSet::slot_twMeasureBright_DeleteRow);
+}
+
+void qxFlickerSet::InitFlickerContextMenu()
+{
+    flickerMenu = new QMenu(form->twMeasureFlicker);
+    QAction* copy = new QAction(tr("Copy"), this);
+    QAction* remove = new QAction(tr("Delete Row"), this);
+    flickerMenu->addAction(copy);
+    flickerMenu->addAction(remove);
+    connect(form->twMeasureFlicker, &QWidget::customContextMenuRequested, this,
+        &qxFlickerSet::slot_twMeasureFlicker_MenuRequested);
+    connect(copy, &QAction::triggered, this, &qxFlickerSet::slot_twMeasureFlicker_Copy);
+    connect(remove, &QAction::triggered, this, &qxFlickerSet::slot_twMeasureFlicker_DeleteRow);
+}
+
+void qxFlickerSet::slot_twMeasureBright_MenuRequested(const QPoint& pos)
+{
+    Q_UNUSED(pos);
+    brightMenu->exec(QCursor::pos());
+}
+
+void qxFlickerSet::slot_twMeasureFlicker_MenuRequested(const QPoint& pos)
+{
+    Q_UNUSED(pos);
+    flickerMenu->exec(QCursor::pos());
+}
+
+void qxFlickerSet::slot_twMeasureBright_Copy()
+{
+    CopySelectedCells(form->twMeasureBright);
+}
+
+void qxFlickerSet::slot_twMeasureFlicker_Copy()
+{
+    CopySelectedCells(form->twMeasureFlicker);
+}
+
+void qxFlickerSet::slot_twMeasureBright_DeleteRow()
+{
+    DeleteSelectedRows(form->twMeasureBright, brightRowCount);
+}
+
+void qxFlickerSet::slot_twMeasureFlicker_DeleteRow()
+{
+    DeleteSelectedRows(form->twMeasureFlicker, flickRowCount);
+}
+
+bool qxFlickerSet::eventFilter(QObject* watched, QEvent* event)
+{
+    QTableWidget* table = nullptr;
+    if (watched == form->twMeasureBright)
+        table = form->twMeasureBright;
+    else if (watched == form->twMeasureFlicker)
+        table = form->twMeasureFlicker;
+    if (table && event->type() == QEvent::KeyRelease
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control)
+        CopySelectedCells(table);
+    return qxPublicConfig::eventFilter(watched, event);
+}
+
+void qxFlickerSet::CopySelectedCells(QTableWidget* table)
+{
+    const QList<QTableWidgetSelectionRange> ranges = table->selectedRanges();
+    if (ranges.isEmpty())
+        return;
+    int top = ranges.first().topRow();
+    int left = ranges.first().leftColumn();
+    int bottom = ranges.first().bottomRow();
+    int right = ranges.first().rightColumn();
+    for (const QTableWidgetSelectionRange& range : ranges) {
+        top = std::min(top, range.topRow());
+        left = std::min(left, range.leftColumn());
+        bottom = std::max(bottom, range.bottomRow());
+        right = std::max(right, range.rightColumn());
+    }
+    QString text;
+    for (int row = top; row <= bottom; ++row) {
+        QStringList cells;
+        for (int column = left; column <= right; ++column) {
+            const QTableWidgetItem* item = table->item(row, column);
+            cells << (item ? item->text() : QString());
+        }
+        text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    QApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+void qxFlickerSet::DeleteSelectedRows(QTableWidget* table, int& rowCount)
+{
+    if (table->selectedItems().isEmpty())
+        return;
+    messageDlg->SetMessage(tr("Are you sure to delete data of this line?"), true, true);
+    messageDlg->exec();
+    if (!messageDlg->m_bResult)
+        return;
+
+    const QList<QTableWidgetSelectionRange> ranges = table->selectedRanges();
+    if (ranges.isEmpty())
+        return;
+    int top = ranges.first().topRow();
+    int bottom = ranges.first().bottomRow();
+    for (const QTableWidgetSelectionRange& range : ranges) {
+        top = std::min(top, range.topRow());
+        bottom = std::max(bottom, range.bottomRow());
+    }
+    if (top > rowCount - 1)
+        return;
+    bottom = std::min(bottom, rowCount - 1);
+    const int count = bottom - top + 1;
+
+    // The statistics rows sit below the colour table's data rows and move
+    // up with them.
+    const bool brightTable = table == form->twMeasureBright;
+    for (int i = 0; i < count; ++i) {
+        table->removeRow(top);
+        --rowCount;
+        if (brightTable && statRowMarker != 0)
+            --statRowMarker;
+    }
+
+    if (rowCount < kTableRows) {
+        table->setRowCount(kTableRows);
+        for (int i = 1; i <= kTableRows; ++i)
+            table->setVerticalHeaderItem(
+                i - 1, new QTableWidgetItem(i <= rowCount ? QString::number(i) : QString()));
+    } else {
+        for (int i = 1; i <= rowCount; ++i)
+            table->setVerticalHeaderItem(i - 1, new QTableWidgetItem(QString::number(i)));
+    }
+
+    auto trim = [top, count](QVector<double>& points) {
+        if (top < points.size())
+            points.remove(top, std::min(count, points.size() - top));
+    };
+    trim(trendKeys);
+    for (int i = 0; i < trendKeys.size(); ++i)
+        trendKeys[i] = i + 1;
+    trim(trendSeries1);
+    trim(trendSeries2);
+    trim(trendSeries3);
+    RefreshTrendChart();
+}
+
+QString qxFlickerSet::ReadMesPath()
+{
+    QString path = AppPaths::ApplicationDir() + QStringLiteral("\\");
+    const QString file = AppPaths::ApplicationDir() + QStringLiteral("//sysconfig//setting.ini");
+    if (QFile::exists(file)) {
+        QSettings settings(file, QSettings::IniFormat);
+        const QString saved = settings.value(QStringLiteral("FilePath/MesPath")).toString();
+        if (!saved.isEmpty())
+            path = saved;
+    }
+    return path;
+}
+
+void qxFlickerSet::WriteMesPath(const QString& path)
+{
+    const QString file = AppPaths::ApplicationDir() + QStringLiteral("//sysconfig//setting.ini");
+    if (!QFile::exists(file))
+        return;
+    QSettings settings(file, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("FilePath/MesPath"), path);
+}
+
+void qxFlickerSet::SaveTableToCsv()
+{
+    const QString path
+        = FileDialogs::GetSaveFileName(this, tr("Save File"), ReadMesPath(), tr("file (*.csv)"));
+    if (path.isEmpty())
+        return;
+    const bool colour = IsColourModeChecked();
+    QTableWidget* table = colour ? form->twMeasureBright : form->twMeasureFlicker;
+    QString error;
+    if (!MeasureCsv::WriteFile(path, MeasureCsv::BuildText(MeasureCsv::FromTable(table), colour), &error)) {
+        AppendLog(tr("Save failed!") + QLatin1Char(' ') + error, QStringLiteral("red"));
+        messageDlg->SetMessage(tr("Save failed!"), false, true);
+        messageDlg->exec();
+        return;
+    }
+    WriteMesPath(QFileInfo(path).absoluteFilePath());
+    messageDlg->SetMessage(tr("Save successfully!"), false, true);
+    messageDlg->exec();
+}
+
+// ---------------------------------------------------------------------------
+// Language
+
+void qxFlickerSet::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        // The flicker table keeps the FMA or JEITA headers the page gave it;
+        // the form re-labels only its own six columns, so it is shown a
+        // stand-in while it retranslates.
+        QTableWidget* flicker = form->twMeasureFlicker;
+        QTableWidget standIn(0, kFormFlickerColumns);
+        if (flickerRelabelled) {
+            for (int c = 0; c < kFormFlickerColumns; ++c)
+                standIn.setHorizontalHeaderItem(c, new QTableWidgetItem);
+            form->twMeasureFlicker = &standIn;
+        }
+        form->retranslateUi(this);
+        form->twMeasureFlicker = flicker;
+    }
+    qxPublicConfig::changeEvent(event);
+}

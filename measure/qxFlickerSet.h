@@ -1,0 +1,240 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVector>
+
+#include "MeasureReply.h"
+#include "TrendChart.h"
+#include "qxPublicConfig.h"
+
+class QAbstractButton;
+class QButtonGroup;
+class QCustomPlot;
+class QMenu;
+class QPainter;
+class QPoint;
+class QTableWidget;
+class WorkerThread;
+class qxHorseShoe;
+
+namespace Ui
+{
+class qxFlickerSetClass;
+}
+
+// The main measurement page, first tab of the main window: picks the probe's
+// display mode, measures, and shows each result in the value boxes, the
+// result tables and the chromaticity diagram. It also zero-calibrates the
+// probe and shows and changes its memory channel.
+//
+// The page talks to the probe through its own reader (command types 32
+// measurement, 33 step of a continuous run, 34 JEITA, 35 zero calibration)
+// and follows the hub's notices on the memory channel, the display mode and
+// the port.
+class qxFlickerSet : public qxPublicConfig
+{
+    Q_OBJECT
+
+public:
+    // Ids of the display-mode buttons in modeGroup.
+    enum ModeId {
+        ModeXyLv = 0,
+        ModeXYZ = 1,
+        ModeFMA = 2,
+        ModeJEITA = 3,
+        ModeTcp = 4,
+        ModeLab = 5,
+        ModeWave = 6
+    };
+
+    explicit qxFlickerSet(QWidget* parent = nullptr);
+    ~qxFlickerSet() override;
+
+    // Called by the main window on every tab change.
+    void SetPageActive(bool active);
+
+    // Helpers shared with the other views (see MeasureReply).
+    static void CalcTcpDuv(const QString& X, const QString& Y, const QString& Z, QString& Tcp, QString& Duv,
+        QString& u, QString& v);
+    static void CalcDominantWave(const QString& x, const QString& y, QString& wave, QString& purity);
+    static void ReadWhitePoint(double& whiteX, double& whiteY);
+
+    // The reply parser with the page's current display mode and elapsed time.
+    bool ParseMeasureReply(
+        QString reply, QString& X, QString& Y, QString& Z, QString& x, QString& y, QString& elapsed);
+
+    // The page's log line: regulate log and daily log file (the page shows no
+    // log pane).
+    void AppendLog(const QString& text, const QString& colour);
+
+    // Interval and delay fields back to "0" after a mode switch.
+    void on_MeasureModeButtonClicked(int id);
+
+    qxHorseShoe* HorseShoe() const { return horseShoe; }
+    Ui::qxFlickerSetClass& Form() { return *form; }
+    const QString& ElapsedText() const { return elapsedText; }
+    bool ModeChangedElsewhere() const { return modeChangedElsewhere; }
+    int BrightRowCount() const { return brightRowCount; }
+    int FlickRowCount() const { return flickRowCount; }
+    int StatRowMarker() const { return statRowMarker; }
+    const QVector<double>& TrendKeys() const { return trendKeys; }
+    const QVector<double>& TrendSeries(int n) const
+    {
+        return n == 1 ? trendSeries1 : n == 2 ? trendSeries2 : trendSeries3;
+    }
+    QCustomPlot* TrendPlot() const { return trendPlot; }
+    WorkerThread* Worker() const { return workerThread; }
+    // True while a threaded run's processing loop runs.
+    bool ThreadedRunActive() const { return !processStopped; }
+
+signals:
+    void Signal_HorseShoe(QString strBrightX, QString strBrightY, QString strBrightZ, QPainter* painter);
+
+public slots:
+    void UpdateWidget();
+    void MeasureModeFun();
+    void MeasureSpecFun();
+    void on_pbMeasure_clicked();
+    void on_pb0Cal_clicked();
+    void on_pbreadmemorych_clicked();
+    void on_cb_memorychannnel_currentIndexChanged(const QString& text);
+    void on_pbStop_clicked();
+    void on_pbClearData_clicked();
+    void on_pbSaveAs_clicked();
+    void Slot_UpdateCtrl();
+    void Slot_ChangeMesMode(QString mode);
+    void Slot_ClosePort();
+
+    // Result slots: one colour row, one FMA row, one JEITA row.
+    void RecvBrightResult(QString strBrightX, QString strBrightY, QString strBrightZ, QString strInitX,
+        QString strInitZ, QString strCtt, QString strL, QString stra, QString strb, QString strTcp,
+        QString strDuv, QString stru, QString strv, QString strWaveLength, QString strPe);
+    void RecvFlickResult(QString strFlick, QString strErrCode);
+    void RecvJeitaResult(QString strJatHz, QString strJatDb, QString strErrCode);
+
+    // Continuous runs: the worker's results, and the steps of the timer chain.
+    void Slot_SyncMeasure(QString strResult, QString deltaT);
+    void StartDelayFun();
+    void IntervalFun();
+
+    // Context menus of the result tables.
+    void slot_twMeasureBright_MenuRequested(const QPoint& pos);
+    void slot_twMeasureFlicker_MenuRequested(const QPoint& pos);
+    void slot_twMeasureBright_Copy();
+    void slot_twMeasureFlicker_Copy();
+    void slot_twMeasureBright_DeleteRow();
+    void slot_twMeasureFlicker_DeleteRow();
+
+protected slots:
+    void Slot_RecvMessage(
+        QString& strPortName, unsigned int type, unsigned int operation, QByteArray& reply) override;
+    void Slot_RecvTimeout(QString& portName, unsigned int type, unsigned int operation) override;
+    void Slot_ComError(QString& portName, QString& errorText) override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    // Releasing Ctrl on a result table copies its selection.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void ResetReadChannel();
+
+private:
+    // Command types and operation codes of the page's asynchronous requests.
+    enum : unsigned int { TypeMeasure = 32, TypeStep = 33, TypeJeita = 34, TypeZeroCal = 35 };
+    enum : int { OpMeasure = 5, OpJeita = 4, OpZeroCal = 5 };
+
+    void SetUp();
+    void ResetPage();
+    void RetryPendingReset();
+    bool PortIsOpen() const;
+    bool IsColourModeChecked() const;
+    // Sends "MDS," + code; during the open-edge reset a refusal by the busy
+    // port is kept for the next tick instead of failing.
+    void SendDisplayMode(const QString& code);
+
+    void OnMesReply(QString& port, unsigned int type, unsigned int operation, QByteArray& reply);
+    void OnJeitaReply(QString& port, unsigned int type, unsigned int operation, QByteArray& reply);
+    void OnCommandReply(QString& port, int type, int operation, QByteArray& reply);
+    void RecordColourReply(const QString& reply);
+    void ShowZeroCalResult(bool success);
+
+    // Result tables.
+    void SetBrightColumns();
+    void SetFlickerColumns(bool jeita);
+    void ResetStatisticsRows();
+    void FollowNewestRow(QTableWidget* table, int row, int column, bool shortTable);
+    void WriteStatisticsRows(int n);
+    TrendChart::Mode CurrentTrendMode() const;
+    void InitTrendChart();
+    void RefreshTrendChart();
+
+    // Continuous runs.
+    void StartContinuousMeasure();
+    void Slot_ProcessMeasureResult();
+    void EndShortRun();
+    void UnblockSleep(int msec);
+    void ScheduleNextStep();
+    void CountDownStep();
+    int IntervalMs() const;
+    void SetContinuousEditsDisabled(bool disabled);
+    void SetRunControlsEnabled(bool enabled);
+    void StopForClosing();
+    void ConnectChannelCombo(bool on);
+
+    // Export and editing.
+    void InitBrightContextMenu();
+    void InitFlickerContextMenu();
+    void SaveTableToCsv();
+    QString ReadMesPath();
+    void WriteMesPath(const QString& path);
+    void CopySelectedCells(QTableWidget* table);
+    void DeleteSelectedRows(QTableWidget* table, int& rowCount);
+
+    Ui::qxFlickerSetClass* form = nullptr;
+    qxPublicConfig* hub = nullptr;
+
+    bool modeChangedElsewhere = false;
+    bool portOpened = false;
+    QButtonGroup* modeGroup = nullptr;
+    QAbstractButton* lastModeButton = nullptr;
+    QElapsedTimer elapsedTimer;
+    QString elapsedText;
+    QTimer refreshTimer;
+    qxHorseShoe* horseShoe = nullptr;
+
+    // Open-edge reset steps refused by a busy port, retried on the next tick.
+    bool inReset = false;
+    bool resetModePending = false;
+    QString resetModeCode;
+    bool resetReadPending = false;
+
+    // Result tables.
+    int brightRowCount = 0;
+    int flickRowCount = 0;
+    int statRowMarker = 0;
+    QCustomPlot* trendPlot = nullptr;
+    QVector<double> trendKeys;
+    QVector<double> trendSeries1;
+    QVector<double> trendSeries2;
+    QVector<double> trendSeries3;
+    QStringList blankRowLabels;
+    // The flicker table carries the page's FMA or JEITA columns.
+    bool flickerRelabelled = false;
+
+    // Continuous runs.
+    int cycleCount = 0;
+    int processedCount = 0;
+    QList<QStringList> pendingResults; // {reply, elapsed ms} in arrival order
+    bool processStopped = true;
+    WorkerThread* workerThread = nullptr;
+    bool sharedPortClosedByRun = false;
+    bool stopping = false;
+
+    QMenu* brightMenu = nullptr;
+    QMenu* flickerMenu = nullptr;
+};

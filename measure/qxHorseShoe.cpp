@@ -1,0 +1,197 @@
+#include "qxHorseShoe.h"
+#include "ui_qxHorseShoe.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace
+{
+// Left and top edge of the plot rectangle; its right and bottom edges keep
+// these margins from the widget's edges.
+constexpr double kPlotLeft = 22;
+constexpr double kPlotTop = 6;
+constexpr double kRightMargin = 12;
+constexpr double kBottomMargin = 18;
+constexpr int kGridLines = 9;
+constexpr double kPointRadius = 2.5;
+} // namespace
+
+qxHorseShoe::qxHorseShoe(QWidget* parent)
+    : QDialog(parent)
+    , ui(new Ui::qxHorseShoeClass)
+{
+    ui->setupUi(this);
+}
+
+qxHorseShoe::~qxHorseShoe()
+{
+    delete ui;
+}
+
+QRectF qxHorseShoe::PlotRect(int width, int height)
+{
+    return QRectF(QPointF(kPlotLeft, kPlotTop), QPointF(width - kRightMargin, height - kBottomMargin));
+}
+
+QPointF qxHorseShoe::MapToWidget(double x, double y, const QRectF& plot)
+{
+    const double sx = plot.width() / kGridLines;
+    const double sy = plot.height() / kGridLines;
+    return QPointF(x * sx * 10 + kPlotLeft, plot.height() - y * sy * 10 + kPlotTop);
+}
+
+void qxHorseShoe::addData(double data, int No)
+{
+    switch (No) {
+    case 1:
+        xValues.prepend(data);
+        break;
+    case 2:
+        yValues.prepend(data);
+        break;
+    case 3:
+        lvValues.prepend(data);
+        break;
+    default:
+        break;
+    }
+    if (xValues.isEmpty() || yValues.isEmpty() || lvValues.isEmpty())
+        return;
+    // Only the newest value of each list is drawn.
+    for (QList<double>* list : {&xValues, &yValues, &lvValues}) {
+        if (list->size() > 1)
+            list->removeAt(1);
+    }
+    // Lv comes last of a result's three values: the result is complete and
+    // its point joins the history at the next repaint (once, however often
+    // the diagram is repainted).
+    if (No == 3)
+        pendingPoints.append(QPointF(xValues.first(), yValues.first()));
+    update();
+}
+
+void qxHorseShoe::clearData()
+{
+    xValues.clear();
+    yValues.clear();
+    lvValues.clear();
+}
+
+void qxHorseShoe::ClearAllPoint()
+{
+    pointHistory.clear();
+    pendingPoints.clear();
+}
+
+void qxHorseShoe::HorseShoeFun(QString strBrightX, QString strBrightY, QString strBrightZ, QPainter* painter)
+{
+    Q_UNUSED(strBrightZ);
+    if (strBrightX.isEmpty() || !painter || !painter->isActive())
+        return;
+    const double sx = stepX;
+    const double sy = stepY;
+    const QPointF p(strBrightX.toDouble() * sx * 10 + kPlotLeft,
+        plotRect.height() - strBrightY.toDouble() * sy * 10 + kPlotTop);
+    painter->setPen(Qt::black);
+    painter->drawPoint(p);
+}
+
+void qxHorseShoe::paintEvent(QPaintEvent* event)
+{
+    Q_UNUSED(event);
+    QPainter painter(this);
+
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    QLinearGradient background(QPointF(0, 0), QPointF(0, height()));
+    background.setColorAt(0, QColor(255, 255, 255, 255));
+    painter.setBrush(background);
+    painter.drawRect(0, 0, width(), height());
+    painter.restore();
+
+    DrawPicture(painter);
+    DrawAxisLabels(painter);
+    if (!xValues.isEmpty() && !yValues.isEmpty() && !lvValues.isEmpty())
+        DrawPoints(painter);
+}
+
+void qxHorseShoe::DrawPicture(QPainter& painter)
+{
+    painter.save();
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::NoBrush);
+
+    const QImage picture(QStringLiteral(":/Tintaro/Resources/HorseShoe.png"));
+    if (!picture.isNull())
+        painter.drawImage(QRectF(22, 21, 182, 206), picture, QRectF(0, 0, 192, 206));
+
+    plotRect = PlotRect(width(), height());
+    painter.drawRect(plotRect);
+
+    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    for (int k = 1; k <= kGridLines; ++k) {
+        const double gy = plotRect.top() + k * plotRect.height() / kGridLines;
+        painter.drawLine(QPointF(plotRect.left(), gy), QPointF(plotRect.right(), gy));
+        const double gx = plotRect.left() + k * plotRect.width() / kGridLines;
+        painter.drawLine(QPointF(gx, plotRect.top()), QPointF(gx, plotRect.bottom()));
+    }
+    painter.restore();
+}
+
+void qxHorseShoe::DrawAxisLabels(QPainter& painter)
+{
+    painter.save();
+    QFont labelFont(QStringLiteral("Microsoft YaHei UI"));
+    labelFont.setPointSize(7);
+    painter.setFont(labelFont);
+    const QFontMetrics metrics = fontMetrics(); // placed by the widget's own font
+
+    double value = 0.9;
+    for (int k = 0; k < kGridLines; ++k) {
+        const QString text = tr("%1").arg(QString::number(value, 'g', 6));
+        const double w = metrics.horizontalAdvance(text);
+        const double h = metrics.height();
+        painter.drawText(
+            QPointF(plotRect.left() - w + 4, plotRect.top() + k * plotRect.height() / kGridLines + h / 2),
+            text);
+        value -= 0.1;
+    }
+    value = 0.1;
+    for (int k = 0; k < kGridLines; ++k) {
+        const QString text = tr("%1").arg(QString::number(value, 'g', 6));
+        const double h = metrics.height();
+        painter.drawText(
+            QPointF(plotRect.left() + k * plotRect.width() / kGridLines + 16, plotRect.bottom() + h), text);
+        value += 0.1;
+    }
+    painter.restore();
+}
+
+void qxHorseShoe::DrawPoints(QPainter& painter)
+{
+    stepY = plotRect.height() / kGridLines;
+    stepX = plotRect.width() / kGridLines;
+    for (const QPointF& point : qAsConst(pendingPoints)) {
+        const QPointF mapped = MapToWidget(point.x(), point.y(), plotRect);
+        if (mapped.x() != kPlotLeft)
+            pointHistory.append(mapped);
+    }
+    pendingPoints.clear();
+    const QPointF newest = MapToWidget(xValues.first(), yValues.first(), plotRect);
+    if (newest.x() == kPlotLeft)
+        return; // an x of 0 hides the points until another x arrives
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < pointHistory.size(); ++i) {
+        const bool last = i == pointHistory.size() - 1;
+        painter.setPen(last ? QPen(Qt::black) : QPen(Qt::gray));
+        painter.setBrush(last ? QBrush(Qt::black) : QBrush(Qt::white));
+        painter.drawPoint(pointHistory[i]);
+        painter.drawEllipse(pointHistory[i], kPointRadius, kPointRadius);
+    }
+    painter.restore();
+}

@@ -1,0 +1,237 @@
+<?xml version='1.0' encoding='utf-8'?>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>qxTintaro</name>
+    <message>
+        <source>FirmwareUpgrade</source>
+        <translation>固件升级</translation>
+    </message>
+    <message>
+        <source>Firmware Upgrade</source>
+        <translation>固件升级</translation>
+    </message>
+    <message>
+        <source>Not Open</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Serial port is not opened: %1!</source>
+        <translation>设备未连接:%1!</translation>
+    </message>
+    <message>
+        <source>Serial port is opened: %1!</source>
+        <translation>设备已连接:%1!</translation>
+    </message>
+    <message>
+        <source>Update Success! Before the update Version: </source>
+        <translation>升级成功！升级前版本：</translation>
+    </message>
+    <message>
+        <source>After the update Version: </source>
+        <translation>升级后版本：</translation>
+    </message>
+    <message>
+        <source>Unable to connect QDL, upgrade failed!</source>
+        <translation>无法连接QDL，升级失败！</translation>
+    </message>
+    <message>
+        <source>Serial port is not opened!</source>
+        <translation>设备未连接！</translation>
+    </message>
+    <message>
+        <source>Command Tool</source>
+        <translation>命令工具</translation>
+    </message>
+    <message>
+        <source>UserCalibration</source>
+        <translation>用户校准</translation>
+    </message>
+    <message>
+        <source>Measure</source>
+        <translation>测量</translation>
+    </message>
+    <message>
+        <source>FactoryCalibration</source>
+        <translation>工厂校准</translation>
+    </message>
+    <message>
+        <source>WaveForm</source>
+        <translation>波形采集</translation>
+    </message>
+    <message>
+        <source>WaveResponseTimeTest</source>
+        <translation>响应时间测量</translation>
+    </message>
+    <message>
+        <source>Spectrum</source>
+        <translation>光谱测量</translation>
+    </message>
+    <message>
+        <source>Color Dialog</source>
+        <translation>颜色窗口</translation>
+    </message>
+</context>
+<context>
+    <name>qxTintaroClass</name>
+    <message>
+        <source>Port：</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>Status：</source>
+        <translation>状态：</translation>
+    </message>
+    <message>
+        <source>Vertion:</source>
+        <translation>版本：</translation>
+    </message>
+    <message>
+        <source>Color Window</source>
+        <translation>颜色窗口</translation>
+    </message>
+    <message>
+        <source>R:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>G:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>B:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>FirmwareUpgrade</source>
+        <translation>固件升级</translation>
+    </message>
+    <message>
+        <source>ExtralFunction</source>
+        <translation>扩展功能</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Config</source>
+        <translation>配置</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>Color Regulate</source>
+        <translation>颜色调节</translation>
+    </message>
+    <message>
+        <source>Flicker Set</source>
+        <translation>Flicker设置</translation>
+    </message>
+    <message>
+        <source>Bright Get</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Actual Draw</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>System Burn</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Program Update</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Config Update</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>EQP Operation</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Regulate File Edit</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Regulate_Config</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>简体中文</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>User Calibration</source>
+        <translation>用户校准</translation>
+    </message>
+    <message>
+        <source>Factory Calibration</source>
+        <translation>工厂校准</translation>
+    </message>
+    <message>
+        <source>Port Setting</source>
+        <translation>设置端口</translation>
+    </message>
+    <message>
+        <source>Mode Setting</source>
+        <translation>设置测量模式</translation>
+    </message>
+    <message>
+        <source>Firmware Upgrade</source>
+        <translation>固件升级</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <source>Command Tool</source>
+        <translation>命令工具</translation>
+    </message>
+    <message>
+        <source>Gray Scanning</source>
+        <translation>灰阶扫描</translation>
+    </message>
+    <message>
+        <source>Synchronous frequency</source>
+        <translation>频率同步</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>Color Gamut</source>
+        <translation>色域计算</translation>
+    </message>
+    <message>
+        <source>中文</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>English</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+</TS>

@@ -1,0 +1,17 @@
+#include "ConsoleNotices.h"
+
+ConsoleNotices ConsoleNotices::For(const QString& command, const QString& reply)
+{
+    ConsoleNotices n;
+    const bool accepted = reply.contains(QLatin1String("OK00"));
+    if (!accepted)
+        return n;
+    n.updateMch = command.contains(QLatin1String("MCH,"));
+    if (command.contains(QLatin1String("MDS,"))) {
+        n.changeMds = true;
+        QString mode = command.mid(command.lastIndexOf(QLatin1Char(',')) + 1);
+        mode.chop(1); // the carriage return
+        n.mdsText = mode;
+    }
+    return n;
+}

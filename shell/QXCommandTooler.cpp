@@ -1,0 +1,139 @@
+#include "QXCommandTooler.h"
+#include "ui_QXCommandTooler.h"
+
+#include "ConsoleNotices.h"
+#include "FormSlots.h"
+#include "link/DailyLogFile.h"
+#include "link/SerialPortReader.h"
+
+#include <QDateTime>
+#include <QIntValidator>
+#include <QKeyEvent>
+
+QXCommandTooler::QXCommandTooler(QWidget* parent, QString title)
+    : qxPublicConfig(parent)
+    , m_ui(new Ui::QXCommandTool)
+{
+    HideBasePanels();
+    m_ui->setupUi(this);
+    FormSlots::BindClicked(this, m_ui->pbSendCmd, SLOT(on_pbSendCmd_clicked()));
+    FormSlots::BindClicked(this, m_ui->pbLogClear, SLOT(on_pbLogClear_clicked()));
+    installEventFilter(this);
+    setObjectName(QStringLiteral("dialog"));
+    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    m_ui->le_timeOut->setValidator(new QIntValidator(0, 30000, this));
+    setWindowTitle(title);
+
+    if (auto* hub = qobject_cast<qxPublicConfig*>(parent)) {
+        connect(this, &qxPublicConfig::Signal_SendUpdateMCH, hub, &qxPublicConfig::Slot_UpdateMCH);
+        connect(this, &qxPublicConfig::Signal_SendChangeMDS, hub, &qxPublicConfig::Slot_ChangeMDS);
+    }
+}
+
+QXCommandTooler::~QXCommandTooler()
+{
+    delete m_ui;
+}
+
+QTextEdit* QXCommandTooler::GetTextLog()
+{
+    return m_ui->textLog;
+}
+
+void QXCommandTooler::WriteLog(QString text, QString colour)
+{
+    const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    const QString line
+        = QStringLiteral("<font color=") + colour + QStringLiteral(">[%1] %2</font>").arg(time, text);
+    m_ui->textLog->append(line);
+
+    QString fileLine = line.mid(line.indexOf(QLatin1Char('>')) + 1);
+    const int lt = fileLine.indexOf(QLatin1Char('<'));
+    if (lt >= 0)
+        fileLine.truncate(lt);
+    DailyLogFile::GetInstance()->WriteLine(fileLine);
+}
+
+void QXCommandTooler::on_pbSendCmd_clicked()
+{
+    const QString typed = m_ui->le_commandText->text();
+    if (typed.isEmpty() || m_sending)
+        return;
+
+    m_ui->pbSendCmd->setEnabled(false);
+    m_sending = true;
+    if (reader->IsBusy()) {
+        WriteLog(tr("is Waiting receive!"), QStringLiteral("red"));
+    } else {
+        const QString command = typed + QLatin1Char('\r');
+        LogSend(command);
+        const int timeoutMs = m_ui->le_timeOut->text().toInt(nullptr, 10);
+        QByteArray reply;
+        if (reader->SendCommandSync(command.toLatin1(), reply, '\r', timeoutMs)) {
+            LogRecv(reply.constData());
+            const ConsoleNotices notices = ConsoleNotices::For(command, QString(reply));
+            if (notices.updateMch)
+                emit Signal_SendUpdateMCH();
+            if (notices.changeMds)
+                emit Signal_SendChangeMDS(notices.mdsText);
+        } else {
+            WriteLog(tr("Command execution error time out!"), QStringLiteral("red"));
+        }
+    }
+    m_sending = false;
+    m_ui->pbSendCmd->setEnabled(true);
+}
+
+void QXCommandTooler::on_pbLogClear_clicked()
+{
+    m_ui->textLog->clear();
+}
+
+bool QXCommandTooler::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == this && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            on_pbSendCmd_clicked();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void QXCommandTooler::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_ui->retranslateUi(this);
+}
+
+void QXCommandTooler::Slot_RecvMessage(
+    QString& strPortName, unsigned int type, unsigned int operation, QByteArray& reply)
+{
+    Q_UNUSED(strPortName);
+    Q_UNUSED(operation);
+    LogRecv(reply.constData());
+    if (type == CmdTypeMDS0 || type == CmdTypeMDS7) {
+        if (QString(reply).contains(QLatin1String("OK00")))
+            WriteLog(tr("Set display mode succeed!"), QStringLiteral("green"));
+        else
+            WriteLog(tr("Set display mode failed!"), QStringLiteral("red"));
+    } else if (type == CmdTypeCOM) {
+        WriteLog(tr("Set remote mode succeed!"), QStringLiteral("green"));
+    }
+}
+
+void QXCommandTooler::Slot_RecvTimeout(QString& portName, unsigned int type, unsigned int operation)
+{
+    Q_UNUSED(portName);
+    Q_UNUSED(operation);
+    WriteLog(tr("Command execution error time out!"), QStringLiteral("red"));
+    if (type == CmdTypeMDS0 || type == CmdTypeMDS7)
+        WriteLog(tr("Set display mode failed!"), QStringLiteral("red"));
+    else if (type == CmdTypeCOM)
+        WriteLog(tr("Set remote mode failed!"), QStringLiteral("red"));
+}
+
+void QXCommandTooler::Slot_ComError(QString& portName, QString& errorText)
+{
+    Q_UNUSED(portName);
+    Q_UNUSED(errorText);
+}

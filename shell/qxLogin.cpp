@@ -1,0 +1,51 @@
+#include "qxLogin.h"
+#include "ui_qxLogin.h"
+
+#include "LoginPassword.h"
+#include "link/DpiScale.h"
+#include "link/qxMessageDlg.h"
+
+qxLogin::qxLogin(QWidget* parent)
+    : QDialog(parent)
+    , m_ui(new Ui::qxLogin)
+{
+    m_ui->setupUi(this);
+    const double scale = GetDpiScale();
+    resize(static_cast<int>(width() * scale), static_cast<int>(height() * scale));
+    ScaleWidgetForDpi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    setObjectName(QStringLiteral("dialog"));
+    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    m_messageDlg = new qxMessageDlg(this);
+    m_ui->lineEdit->setFocus();
+}
+
+qxLogin::~qxLogin()
+{
+    delete m_messageDlg;
+    delete m_ui;
+}
+
+void qxLogin::on_pbOK_clicked()
+{
+    // The typed text goes only into the digest comparison; it is neither
+    // kept nor logged.
+    m_passwordOk = LoginPassword::IsAccepted(m_ui->lineEdit->text());
+    if (m_passwordOk) {
+        close();
+        return;
+    }
+    m_messageDlg->SetMessage(tr("Invalid password!"), false, true);
+    m_messageDlg->exec();
+}
+
+void qxLogin::on_pbCancel_clicked()
+{
+    close();
+}
+
+void qxLogin::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_ui->retranslateUi(this);
+}

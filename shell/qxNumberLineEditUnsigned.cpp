@@ -1,0 +1,9 @@
+#include "qxNumberLineEditUnsigned.h"
+
+#include <QIntValidator>
+
+qxNumberLineEditUnsigned::qxNumberLineEditUnsigned(QWidget* parent)
+    : qxCtrlBaseLineEdit(parent)
+{
+    setValidator(new QIntValidator(0, 999999999, this));
+}

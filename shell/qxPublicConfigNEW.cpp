@@ -1,0 +1,257 @@
+#include "qxPublicConfigNEW.h"
+#include "ui_qxPublicConfigNEW.h"
+
+#include "FormSlots.h"
+#include "ParamStatusTexts.h"
+#include "link/SerialPortHolder.h"
+#include "link/SerialPortReader.h"
+#include "link/qxMessageDlg.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QFile>
+#include <QIntValidator>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+
+namespace
+{
+// Fields whose text becomes a command argument accept a plain decimal number
+// only, so that no "," or carriage return can reach the probe from them.
+const QRegularExpression kNumberText(QStringLiteral("^[0-9]{0,6}(\\.[0-9]{0,4})?$"));
+
+bool IsNumberArgument(const QString& text)
+{
+    return kNumberText.match(text).hasMatch();
+}
+
+// Checks the button of `group` with `id`; an id the group does not have
+// leaves no button checked, since the probe's mode is then unknown.
+void CheckButtonById(QButtonGroup* group, int id)
+{
+    if (QAbstractButton* button = group->button(id)) {
+        button->setChecked(true);
+        return;
+    }
+    if (QAbstractButton* checked = group->checkedButton()) {
+        group->setExclusive(false);
+        checked->setChecked(false);
+        group->setExclusive(true);
+    }
+}
+} // namespace
+
+qxPublicConfigNEW::qxPublicConfigNEW(QWidget* parent, QString title)
+    : qxPublicConfig(parent)
+    , m_ui(new Ui::qxPublicConfigNEWClass)
+{
+    Q_UNUSED(title);
+    HideBasePanels();
+    m_ui->setupUi(this);
+    FormSlots::BindClicked(this, m_ui->pbOK, SLOT(on_pbOK_clicked()));
+    FormSlots::BindClicked(this, m_ui->pbCancel, SLOT(on_pbCancel_clicked()));
+    setObjectName(QStringLiteral("dialog"));
+    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    m_ui->lb_prejudgemode->hide();
+    m_ui->cb_selectmode->hide();
+    // The radio buttons draw their state with two images; without them they
+    // would show no state at all, so they keep the style's own indicator.
+    if (!QFile::exists(QStringLiteral(":/Tintaro/Resources/radio_normal.png"))
+        || !QFile::exists(QStringLiteral(":/Tintaro/Resources/radio_selected.png"))) {
+        const QList<QRadioButton*> radios = m_ui->gb_SyncMode->findChildren<QRadioButton*>()
+            + m_ui->gb_AveragingMode->findChildren<QRadioButton*>();
+        for (QRadioButton* radio : radios)
+            radio->setStyleSheet(QString());
+    }
+
+    m_syncGroup = new QButtonGroup(this);
+    m_syncGroup->addButton(m_ui->rb_SyncMode0, 0);
+    m_syncGroup->addButton(m_ui->rb_SyncMode1, 1);
+    m_syncGroup->addButton(m_ui->rb_SyncMode2, 2);
+    m_syncGroup->addButton(m_ui->rb_SyncMode3, 3);
+    m_syncGroup->addButton(m_ui->rb_SyncMode4, 4);
+    m_syncGroup->addButton(m_ui->rb_SyncMode5, 5);
+    m_speedGroup = new QButtonGroup(this);
+    m_speedGroup->addButton(m_ui->rb_speedMode0, 0);
+    m_speedGroup->addButton(m_ui->rb_speedMode1, 1);
+    m_speedGroup->addButton(m_ui->rb_speedMode2, 2);
+    m_speedGroup->addButton(m_ui->rb_speedMode3, 3);
+
+    m_ui->le_avgtime->setValidator(new QIntValidator(0, 999, this));
+    m_ui->le_Vsyncf->setValidator(new QRegularExpressionValidator(kNumberText, this));
+    m_ui->le_ManualTime->setValidator(new QRegularExpressionValidator(kNumberText, this));
+    for (int ch = 0; ch < 100; ++ch)
+        m_ui->cb_memorychannnel->addItem(QStringLiteral("MCH%1").arg(ch, 2, 10, QLatin1Char('0')));
+
+    ReadProbeParameters();
+
+    connect(m_syncGroup, &QButtonGroup::idClicked, this, &qxPublicConfigNEW::SetEditStatus);
+    if (auto* hub = qobject_cast<qxPublicConfig*>(parent))
+        connect(this, &qxPublicConfig::Signal_SendUpdateMCH, hub, &qxPublicConfig::Slot_UpdateMCH);
+}
+
+qxPublicConfigNEW::~qxPublicConfigNEW()
+{
+    delete m_ui;
+}
+
+void qxPublicConfigNEW::ReadProbeParameters()
+{
+    QString reply;
+
+    int syncId = -1;
+    if (ExecSTR(QStringLiteral("1"), reply)) {
+        syncId = StrReply::Number(StrReply::Value(reply));
+        CheckButtonById(m_syncGroup, syncId);
+    }
+    if (ExecSTR(QStringLiteral("28"), reply))
+        m_ui->le_Vsyncf->setText(StrReply::DropLastTwo(StrReply::Value(reply)));
+    if (ExecSTR(QStringLiteral("17"), reply))
+        m_ui->le_ManualTime->setText(StrReply::DropLastTwo(StrReply::Value(reply)));
+    SetEditStatus(syncId);
+
+    if (ExecSTR(QStringLiteral("7"), reply))
+        CheckButtonById(m_speedGroup, StrReply::Number(StrReply::Value(reply)));
+    if (ExecSTR(QStringLiteral("8"), reply))
+        m_ui->le_avgtime->setText(StrReply::Value(reply));
+    if (ExecSTR(QStringLiteral("31"), reply)) {
+        if (reply.contains(QLatin1String("ER"))) {
+            m_ui->cb_IntegrationTime->clear();
+            m_ui->cb_IntegrationTime->setEnabled(false);
+        } else {
+            m_ui->cb_IntegrationTime->setCurrentIndex(StrReply::Number(StrReply::Value(reply)) - 1);
+        }
+    }
+    if (ExecSTR(QStringLiteral("3"), reply))
+        m_ui->cb_memorychannnel->setCurrentIndex(StrReply::Number(StrReply::Value(reply)));
+
+    UpdateStatusTexts();
+}
+
+ParamFormState qxPublicConfigNEW::FormState() const
+{
+    ParamFormState form;
+    if (QAbstractButton* sync = m_syncGroup->checkedButton()) {
+        form.hasSyncMode = true;
+        form.syncModeText = sync->text();
+    }
+    if (QAbstractButton* speed = m_speedGroup->checkedButton()) {
+        form.hasSpeedMode = true;
+        form.speedModeText = speed->text();
+    }
+    form.averagingText = m_ui->le_avgtime->text();
+    form.integrationText = m_ui->cb_IntegrationTime->currentText();
+    form.frequencyText = m_ui->le_Vsyncf->text();
+    form.manualTimeText = m_ui->le_ManualTime->text();
+    return form;
+}
+
+void qxPublicConfigNEW::UpdateStatusTexts()
+{
+    SerialPortHolder* holder = SerialPortHolder::GetInstance();
+    ParamStatusTexts texts{
+        holder->syncModeText, holder->speedModeText, holder->averagingText, holder->integrationTimeText};
+    texts.UpdateFrom(FormState());
+    holder->syncModeText = texts.syncModeText;
+    holder->speedModeText = texts.speedModeText;
+    holder->averagingText = texts.averagingText;
+    holder->integrationTimeText = texts.integrationTimeText;
+}
+
+void qxPublicConfigNEW::SetEditStatus(int iIndex)
+{
+    m_ui->le_Vsyncf->setEnabled(iIndex == 4);
+    m_ui->le_ManualTime->setEnabled(iIndex == 5);
+}
+
+bool qxPublicConfigNEW::ChangeSyncMode(int iIndex)
+{
+    QString argument = QString::number(iIndex, 10);
+    if (iIndex == 4 || iIndex == 5) {
+        const QString value = iIndex == 4 ? m_ui->le_Vsyncf->text() : m_ui->le_ManualTime->text();
+        // The field may also have been filled from a probe reply; anything
+        // but a number is not passed on as an argument.
+        if (!IsNumberArgument(value))
+            return false;
+        argument += QLatin1Char(',') + value;
+    }
+    return ExecSCS(argument);
+}
+
+bool qxPublicConfigNEW::ChangeSpeedMode(int iIndex)
+{
+    return ExecFSC(QString::number(iIndex, 10));
+}
+
+bool qxPublicConfigNEW::ChangeAvgTimes()
+{
+    const int n = m_ui->le_avgtime->text().toInt(nullptr, 10);
+    if (n < 1 || n > 100) {
+        messageDlg->SetMessage(QStringLiteral("The range of averaging times is 1-100"), false, true);
+        messageDlg->exec();
+        return false;
+    }
+    ExecMSC(QString::number(n, 10));
+    return true;
+}
+
+void qxPublicConfigNEW::SendINI()
+{
+    const QString command = QStringLiteral("INI\r");
+    LogSend(command);
+    QByteArray reply;
+    if (reader->SendCommandSync(command.toLatin1(), reply, '\r', 5000)) {
+        LogRecv(reply.constData());
+        if (!QString(reply).contains(QLatin1String("OK00")))
+            AppendLog(GetTextLog(), tr("Command execution error!"), QStringLiteral("red"));
+    } else {
+        AppendLog(GetTextLog(), tr("Command execution error time out!"), QStringLiteral("red"));
+    }
+}
+
+void qxPublicConfigNEW::on_pbOK_clicked()
+{
+    // The commands wait in the event loop; a second click meanwhile would
+    // start a second sequence on the same port.
+    if (m_applying)
+        return;
+    m_applying = true;
+    ApplySettings();
+    m_applying = false;
+}
+
+void qxPublicConfigNEW::ApplySettings()
+{
+    if (!ExecMCH(m_ui->cb_memorychannnel->currentText().right(2)))
+        return;
+    if (!ChangeAvgTimes())
+        return;
+
+    const int integration = m_ui->cb_IntegrationTime->currentIndex();
+    if (integration == 0)
+        ExecVSN(QStringLiteral("1"));
+    else if (integration == 1)
+        ExecVSN(QStringLiteral("2"));
+
+    const int syncId = m_syncGroup->checkedId();
+    const int speedId = m_speedGroup->checkedId();
+    if (syncId >= 0 && speedId >= 0) {
+        ChangeSyncMode(syncId);
+        ChangeSpeedMode(speedId);
+    }
+
+    SendINI();
+    UpdateStatusTexts();
+    close();
+}
+
+void qxPublicConfigNEW::on_pbCancel_clicked()
+{
+    close();
+}
+
+void qxPublicConfigNEW::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_ui->retranslateUi(this);
+}

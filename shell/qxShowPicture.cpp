@@ -1,0 +1,45 @@
+#include "qxShowPicture.h"
+#include "ui_qxShowPicture.h"
+
+#include "link/DpiScale.h"
+
+#include <QResizeEvent>
+#include <qcustomplot.h>
+
+qxShowPicture::qxShowPicture(QWidget* parent)
+    : QDialog(parent)
+    , m_ui(new Ui::qxShowPicture)
+{
+    m_ui->setupUi(this);
+    const double scale = GetDpiScale();
+    resize(static_cast<int>(width() * scale), static_cast<int>(height() * scale));
+    ScaleWidgetForDpi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowMaximizeButtonHint
+        | Qt::WindowCloseButtonHint);
+    setObjectName(QStringLiteral("dialog"));
+    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    m_ui->widget->resize(size());
+    m_ui->widget->xAxis->grid()->setVisible(false);
+    m_ui->widget->yAxis->grid()->setVisible(false);
+}
+
+qxShowPicture::~qxShowPicture()
+{
+    delete m_ui;
+}
+
+void qxShowPicture::setColor(QString color)
+{
+    const QStringList parts = color.split(QLatin1Char(','));
+    if (parts.size() != 3)
+        return;
+    const QColor c(parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2).toInt());
+    m_ui->widget->setBackground(QBrush(c, Qt::SolidPattern));
+    m_ui->widget->replot();
+}
+
+void qxShowPicture::resizeEvent(QResizeEvent* event)
+{
+    m_ui->widget->resize(event->size());
+    QDialog::resizeEvent(event);
+}

@@ -1,0 +1,210 @@
+#include "qxSyncFreq.h"
+#include "ui_qxSyncFreq.h"
+
+#include "FormSlots.h"
+#include "SyncFreqRules.h"
+#include "link/DailyLogFile.h"
+#include "link/SerialPortHolder.h"
+#include "link/qxMessageDlg.h"
+#include "platform/AppPaths.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSerialPort>
+#include <QSettings>
+
+namespace
+{
+const char kWhite[] = "background:#FFFFFF;";
+const char kGreen[] = "background:#00FF00;";
+const char kRed[] = "background:#FF0000;";
+} // namespace
+
+qxSyncFreq::qxSyncFreq(QWidget* parent)
+    : qxPublicConfig(parent)
+    , m_ui(new Ui::qxSyncFreq)
+{
+    HideBasePanels();
+    m_ui->setupUi(this);
+    FormSlots::BindClicked(this, m_ui->pbSync, SLOT(on_pbSync_clicked()));
+    setObjectName(QStringLiteral("dialog"));
+    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    m_ui->progressBar->hide();
+
+    m_step = 0.1;
+    m_range = 1.0;
+    m_readings = 10;
+    ReadSyncFreqSettings();
+
+    if (auto* hub = qobject_cast<qxPublicConfig*>(parent))
+        connect(this, &qxPublicConfig::Signal_SendChangeMDS, hub, &qxPublicConfig::Slot_ChangeMDS);
+}
+
+qxSyncFreq::~qxSyncFreq()
+{
+    delete m_ui;
+}
+
+void qxSyncFreq::ReadSyncFreqSettings()
+{
+    const QString file = AppPaths::ApplicationDir() + QStringLiteral("//sysconfig//setting.ini");
+    if (!QFileInfo::exists(file))
+        return;
+    QSettings settings(file, QSettings::IniFormat);
+    const QString step = settings.value(QStringLiteral("SyncFreq/Step")).toString();
+    const QString range = settings.value(QStringLiteral("SyncFreq/Range")).toString();
+    const QString times = settings.value(QStringLiteral("SyncFreq/MesTimes")).toString();
+    if (!step.isEmpty())
+        m_step = step.toDouble();
+    if (!range.isEmpty())
+        m_range = range.toDouble();
+    if (!times.isEmpty())
+        m_readings = times.toInt(nullptr, 10);
+}
+
+bool qxSyncFreq::CheckFreqText()
+{
+    if (SyncFreqRules::IsValidFreqText(m_ui->le_freqsetting->text()))
+        return true;
+    Report(tr("The range of frequency is 10-300 with two decimal places at most!"));
+    m_ui->le_freqsetting->setText(QStringLiteral("60"));
+    return false;
+}
+
+bool qxSyncFreq::ParseMesReply(QString reply, QString& Lv, QString& x, QString& y)
+{
+    return SyncFreqRules::ParseMesReply(reply, Lv, x, y);
+}
+
+void qxSyncFreq::WriteLog(QString text, QString colour)
+{
+    Q_UNUSED(colour);
+    const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    DailyLogFile::GetInstance()->WriteLine(QStringLiteral("[") + time + QStringLiteral("] ") + text);
+}
+
+void qxSyncFreq::Report(const QString& text)
+{
+    messageDlg->SetMessage(text, false, true);
+    messageDlg->exec();
+    WriteLog(text, QStringLiteral("red"));
+}
+
+void qxSyncFreq::SetResult(const QString& text, const QString& background)
+{
+    m_ui->le_actualfreq->setText(text);
+    m_ui->le_actualfreq->setStyleSheet(background);
+}
+
+void qxSyncFreq::on_pbSync_clicked()
+{
+    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    if (!port->isOpen()) {
+        messageDlg->SetMessage(tr("Serial port is not opened!"), false, true);
+        messageDlg->exec();
+        return;
+    }
+
+    SetResult(QString(), QString::fromLatin1(kWhite));
+    m_ui->pbSync->setEnabled(false);
+    if (m_ui->cb_scanfreq->isChecked()) {
+        QString reply;
+        int savedSpeed = 0;
+        if (ExecSTR(QStringLiteral("7"), reply))
+            savedSpeed = reply.mid(5).toInt(nullptr, 10);
+        m_ui->progressBar->setValue(0);
+        m_ui->progressBar->show();
+        ScanFrequency();
+        m_ui->progressBar->setValue(100);
+        ExecFSC(QString::number(savedSpeed, 10));
+    } else {
+        m_ui->progressBar->hide();
+        SetFrequencyDirect();
+    }
+    m_ui->pbSync->setEnabled(true);
+}
+
+void qxSyncFreq::ScanFrequency()
+{
+    if (!CheckFreqText())
+        return;
+    // Settings that would scan without end, or leave a frequency without a
+    // deviation, are refused before the probe is touched.
+    if (!SyncFreqRules::AreScanSettingsValid(m_step, m_range, m_readings)) {
+        Report(tr("Invalid scan settings: the step must be above 0, the range not negative and the "
+                  "readings at least 2!"));
+        return;
+    }
+    if (!ExecMDS(QStringLiteral("0"))) {
+        Report(tr("Set display mode failed!"));
+        return;
+    }
+    if (!ExecFSC(QString::number(ScanSpeedMode, 10))) {
+        Report(tr("Set auto speed mode failed!"));
+        return;
+    }
+
+    const double nominal = m_ui->le_freqsetting->text().toDouble();
+    const QStringList frequencies = SyncFreqRules::ScanFrequencies(nominal, m_range, m_step);
+    SyncFreqChooser chooser;
+    for (int k = 0; k < frequencies.size(); ++k) {
+        const QString& freq = frequencies.at(k);
+        if (!ExecSCS(QStringLiteral("4,") + freq)) {
+            Report(tr("Set INT mode failed!"));
+            return;
+        }
+        QVector<double> readings;
+        for (int i = 0; i < m_readings; ++i) {
+            QString reply;
+            if (!ExecMES1(reply)) {
+                Report(tr("Mes failed!"));
+                return;
+            }
+            QString Lv, x, y;
+            if (!ParseMesReply(reply, Lv, x, y)) {
+                WriteLog(tr("Format error!"), QStringLiteral("red"));
+                continue;
+            }
+            readings.append(Lv.toDouble());
+        }
+        chooser.Offer(freq, readings);
+        const int progress = SyncFreqRules::ProgressAfterPass(k, m_range, m_step);
+        if (progress >= 0)
+            m_ui->progressBar->setValue(progress);
+    }
+
+    // Every frequency lost its readings to unreadable replies.
+    if (!chooser.HasChoice()) {
+        Report(tr("Mes failed!"));
+        return;
+    }
+    if (!ExecSCS(QStringLiteral("4,") + chooser.Best())) {
+        Report(tr("Set INT mode failed!"));
+        return;
+    }
+    SetResult(chooser.Best(), QString::fromLatin1(kGreen));
+}
+
+void qxSyncFreq::SetFrequencyDirect()
+{
+    if (!CheckFreqText())
+        return;
+    QString reply;
+    if (!ExecMVS(m_ui->le_freqsetting->text(), reply)) {
+        Report(tr("Set frequency failed!"));
+        return;
+    }
+    if (reply.contains(QLatin1String("OK00"))) {
+        SetResult(reply.mid(5), QString::fromLatin1(kGreen));
+        if (!ExecSCS(QStringLiteral("4,") + m_ui->le_actualfreq->text()))
+            Report(tr("Set INT mode failed!"));
+    } else if (reply.contains(QLatin1String("ER"))) {
+        SetResult(reply.mid(8), QString::fromLatin1(kRed));
+    }
+}
+
+void qxSyncFreq::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_ui->retranslateUi(this);
+}

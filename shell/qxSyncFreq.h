@@ -1,0 +1,53 @@
+#pragma once
+
+#include "link/qxPublicConfig.h"
+
+#include <QString>
+
+namespace Ui
+{
+class qxSyncFreq;
+}
+
+// Synchronises the probe's internal sync mode (INT) to the refresh frequency
+// of the display under test: either the typed frequency is set directly and
+// the probe answers with the frequency it achieved, or a range around it is
+// scanned and the frequency whose luminance readings vary least is kept.
+class qxSyncFreq : public qxPublicConfig
+{
+    Q_OBJECT
+
+public:
+    explicit qxSyncFreq(QWidget* parent);
+    ~qxSyncFreq() override;
+
+    void ReadSyncFreqSettings();
+    bool CheckFreqText();
+    void ScanFrequency();
+    void SetFrequencyDirect();
+    bool ParseMesReply(QString reply, QString& Lv, QString& x, QString& y);
+    void WriteLog(QString text, QString colour);
+
+    double ScanStep() const { return m_step; }
+    double ScanRange() const { return m_range; }
+    int ReadingsPerFrequency() const { return m_readings; }
+
+    // The speed mode the scan measures in ("Fast").
+    static const int ScanSpeedMode = 1;
+
+protected slots:
+    void changeEvent(QEvent* event) override;
+
+private slots:
+    void on_pbSync_clicked();
+
+private:
+    // Message box with OK only, then the same text to the daily log.
+    void Report(const QString& text);
+    void SetResult(const QString& text, const QString& background);
+
+    Ui::qxSyncFreq* m_ui;
+    double m_step = 0.1;
+    double m_range = 1.0;
+    int m_readings = 10;
+};

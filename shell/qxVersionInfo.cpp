@@ -1,0 +1,68 @@
+#include "qxVersionInfo.h"
+#include "ui_qxVersionInfo.h"
+
+#include "FormSlots.h"
+
+#include <QTimer>
+
+qxVersionInfo::qxVersionInfo(QWidget* parent)
+    : qxPublicConfig(parent)
+    , m_ui(new Ui::qxVersionInfo)
+{
+    HideBasePanels();
+    m_ui->setupUi(this);
+    FormSlots::BindClicked(this, m_ui->pbOK, SLOT(on_pbOK_clicked()));
+    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
+    setObjectName(QStringLiteral("dialog"));
+    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    m_showTimer = new QTimer(this);
+    m_showTimer->setSingleShot(true);
+    connect(m_showTimer, &QTimer::timeout, this, &qxVersionInfo::DelayTriggel);
+}
+
+qxVersionInfo::~qxVersionInfo()
+{
+    delete m_showTimer;
+    delete m_ui;
+}
+
+QString qxVersionInfo::GetSoftwareVersion()
+{
+    return QStringLiteral("1.1.0.34");
+}
+
+QString qxVersionInfo::GetMcuVersion()
+{
+    QString text;
+    if (!ExecVER(text))
+        return QString();
+    QString version;
+    if (text.contains(QLatin1String("V2")))
+        ExecVID(version);
+    else
+        ExecVER1(version);
+    return version;
+}
+
+void qxVersionInfo::ShowVersions()
+{
+    m_ui->le_UplayerVersion->setText(GetSoftwareVersion());
+    m_ui->le_McuVersion->setText(GetMcuVersion());
+}
+
+void qxVersionInfo::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_showTimer->start(1);
+}
+
+void qxVersionInfo::DelayTriggel()
+{
+    ShowVersions();
+}
+
+void qxVersionInfo::on_pbOK_clicked()
+{
+    emit Signal_EndWait();
+    close();
+}

@@ -1,0 +1,98 @@
+#include "ProbeCommands.h"
+#include "ProbeModel.h"
+
+namespace
+{
+using Args = QList<QByteArray>;
+
+bool readInt(const QByteArray& text, int lo, int hi, int& out)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < lo || v > hi)
+        return false;
+    out = v;
+    return true;
+}
+
+// A setting without a reply value: stores its argument text and says OK00.
+void installSetting(ProbeModel& m, const QByteArray& mnemonic, const QByteArray& statusItem = QByteArray())
+{
+    m.SetHandler(mnemonic, [mnemonic, statusItem](ProbeModel& m, const Args& args) -> QByteArray {
+        const QByteArray value = args.join(',');
+        m.values[mnemonic] = value;
+        if (!statusItem.isEmpty() && !args.isEmpty())
+            m.values["STR," + statusItem] = args.first();
+        return ProbeModel::Ok();
+    });
+}
+} // namespace
+
+void InstallBasicCommands(ProbeModel& m)
+{
+    m.SetHandler("VER", [](ProbeModel& m, const Args& args) -> QByteArray {
+        if (args.isEmpty())
+            return ProbeModel::Ok(m.verText);
+        if (args.first() == "1")
+            return ProbeModel::Ok(m.firmwareVersion);
+        return "ER10";
+    });
+    m.SetHandler(
+        "VID", [](ProbeModel& m, const Args&) -> QByteArray { return ProbeModel::Ok(m.firmwareVersion); });
+    m.SetHandler("TYP", [](ProbeModel& m, const Args&) -> QByteArray { return ProbeModel::Ok(m.model); });
+    m.SetHandler("RPR", [](ProbeModel& m, const Args&) -> QByteArray { return ProbeModel::Ok(m.deviceTag); });
+
+    m.SetHandler("MDS", [](ProbeModel& m, const Args& args) -> QByteArray {
+        if (args.isEmpty())
+            return ProbeModel::Ok(QByteArray::number(m.displayMode));
+        if (!readInt(args.first(), 0, 9, m.displayMode))
+            return "ER10";
+        return ProbeModel::Ok();
+    });
+    m.SetHandler("MCH", [](ProbeModel& m, const Args& args) -> QByteArray {
+        if (args.isEmpty())
+            return ProbeModel::Ok(QString::asprintf("%02d", m.memoryChannel));
+        if (!readInt(args.first(), 0, 99, m.memoryChannel))
+            return "ER10";
+        return ProbeModel::Ok();
+    });
+    // Status items. Item 3 is the current memory channel; the others come
+    // from values["STR,<item>"] ("0" when unset). A value that starts with
+    // "ER" is answered as it is, so a test can make one item fail.
+    m.SetHandler("STR", [](ProbeModel& m, const Args& args) -> QByteArray {
+        if (args.isEmpty())
+            return "ER10";
+        const QByteArray item = args.first();
+        if (item == "3")
+            return ProbeModel::Ok(QByteArray::number(m.memoryChannel));
+        const QByteArray value = m.values.value("STR," + item, "0");
+        if (value.startsWith("ER") || value.startsWith("OK"))
+            return value;
+        return ProbeModel::Ok(value);
+    });
+
+    m.SetHandler("MES", [](ProbeModel& m, const Args& args) -> QByteArray {
+        if (args.isEmpty())
+            return m.MeasureReply();
+        if (args.first() == "1")
+            return m.MeasureReply1();
+        return "ER10";
+    });
+    m.SetHandler("ZRC", [](ProbeModel& m, const Args&) -> QByteArray { return m.zeroCalReply; });
+
+    m.SetHandler("RGM", [](ProbeModel& m, const Args&) -> QByteArray { return ProbeModel::Ok(m.gainTable); });
+    m.SetHandler("RGU", [](ProbeModel& m, const Args& args) -> QByteArray {
+        if (args.isEmpty() || args.join(',').isEmpty())
+            return "ER10";
+        m.gainTable = args.join(',');
+        return ProbeModel::Ok();
+    });
+
+    // Settings and plain actions that only acknowledge.
+    installSetting(m, "SCS", "1"); // sync mode, reported by STR,1
+    installSetting(m, "FSC", "7"); // speed mode, reported by STR,7
+    installSetting(m, "VSN", "31"); // integration time, reported by STR,31
+    for (const char* mn : {"MSC", "PRE", "GSM", "SWD", "SEN", "FCS", "SNF", "ARS", "COM", "UPD", "UDP", "INI",
+             "RST", "RAW", "CKR", "RGE", "CLR", "MVS", "IDO", "IDP"})
+        installSetting(m, mn);
+}

@@ -1,0 +1,175 @@
+#include "ProbeModel.h"
+
+#include "ProbeCommands.h"
+
+ProbeModel::ProbeModel(CommandSets sets)
+{
+    channels[0].name = QStringLiteral("Standard");
+    channels[0].date = QStringLiteral("2026-01-01 00:00:00");
+    channels[0].whiteX = 0.3127;
+    channels[0].whiteY = 0.329;
+    channels[0].whiteLv = 100;
+
+    InstallBasicCommands(*this);
+    InstallMemoryCommands(*this);
+    if (sets == AllSets)
+        InstallExtraCommandSets(*this);
+}
+
+void ProbeModel::SplitCommand(const QByteArray& line, QByteArray& mnemonic, QList<QByteArray>& args)
+{
+    args.clear();
+    int cut = -1;
+    for (int i = 0; i < line.size(); ++i) {
+        if (line[i] == ',' || line[i] == ' ') {
+            cut = i;
+            break;
+        }
+    }
+    if (cut < 0) {
+        mnemonic = line;
+        return;
+    }
+    mnemonic = line.left(cut);
+    args = line.mid(cut + 1).split(',');
+}
+
+QByteArray ProbeModel::Ok(const QByteArray& data)
+{
+    if (data.isEmpty())
+        return QByteArrayLiteral("OK00");
+    return QByteArrayLiteral("OK00,") + data;
+}
+
+QByteArray ProbeModel::Answer(const QByteArray& line)
+{
+    const auto fixed = fixedReplies.constFind(line);
+    if (fixed != fixedReplies.constEnd())
+        return fixed.value();
+
+    QByteArray mnemonic;
+    QList<QByteArray> args;
+    SplitCommand(line, mnemonic, args);
+    const auto it = m_handlers.constFind(mnemonic);
+    if (it == m_handlers.constEnd())
+        return unknownReply;
+    // Copy: a handler may replace itself.
+    const Handler h = it.value();
+    return h(*this, args);
+}
+
+void ProbeModel::SetHandler(const QByteArray& mnemonic, Handler h)
+{
+    m_handlers.insert(mnemonic, std::move(h));
+}
+
+void ProbeModel::RemoveHandler(const QByteArray& mnemonic)
+{
+    m_handlers.remove(mnemonic);
+}
+
+bool ProbeModel::HasHandler(const QByteArray& mnemonic) const
+{
+    return m_handlers.contains(mnemonic);
+}
+
+void ProbeModel::SetXYZ(double X_, double Y_, double Z_)
+{
+    X = X_;
+    Y = Y_;
+    Z = Z_;
+}
+
+void ProbeModel::SetxyLv(double x_, double y_, double Lv)
+{
+    Y = Lv;
+    if (y_ <= 0) {
+        X = Z = 0;
+        return;
+    }
+    X = x_ / y_ * Lv;
+    Z = (1 - x_ - y_) / y_ * Lv;
+}
+
+double ProbeModel::x() const
+{
+    const double s = X + Y + Z;
+    return s > 0 ? X / s : 0;
+}
+
+double ProbeModel::y() const
+{
+    const double s = X + Y + Z;
+    return s > 0 ? Y / s : 0;
+}
+
+namespace
+{
+QByteArray num(double v)
+{
+    return QByteArray::number(v, 'g', 6);
+}
+QByteArray chroma(double v)
+{
+    return QByteArray::number(v, 'f', 4);
+}
+} // namespace
+
+QByteArray ProbeModel::MeasureReply1()
+{
+    ++measureCount;
+    if (beforeMeasure)
+        beforeMeasure(*this);
+    // 10-character header, then five comma-separated fields.
+    QByteArray r = "OK00,P1,0,";
+    if (displayMode == 0)
+        r += chroma(x()) + ',' + chroma(y()) + ',' + num(Y) + ",0,0";
+    else
+        r += num(X) + ',' + num(Y) + ',' + num(Z) + ",0,0";
+    return r;
+}
+
+QByteArray ProbeModel::MeasureReply()
+{
+    ++measureCount;
+    if (beforeMeasure)
+        beforeMeasure(*this);
+    // 8-character header, then three ";"-separated fields.
+    QByteArray r = "OK00,P1;";
+    if (displayMode == 0)
+        r += chroma(x()) + ';' + chroma(y()) + ';' + num(Y);
+    else
+        r += num(X) + ';' + num(Y) + ';' + num(Z);
+    return r;
+}
+
+QByteArray ProbeModel::ChannelDump() const
+{
+    QByteArray r = Value(QByteArray());
+    for (int i = 0; i < 100; ++i) {
+        const ProbeChannel& c = channels[i];
+        QByteArray line = "CH:" + QByteArray::number(i) + ";MATRIX:";
+        for (int k = 0; k < 9; ++k) {
+            if (k)
+                line += ',';
+            line += QByteArray::number(c.matrix[k], 'g', 7);
+        }
+        line += ";NAME:" + c.name.toLatin1() + ";DATE:" + c.date.toLatin1();
+        line += ";x:" + QByteArray::number(c.whiteX, 'g', 7);
+        line += ";y:" + QByteArray::number(c.whiteY, 'g', 7);
+        line += ";Lv:" + QByteArray::number(c.whiteLv, 'g', 7);
+        if (i)
+            r += '\n';
+        r += line;
+    }
+    if (dumpTrailingLf)
+        r += '\n';
+    return r;
+}
+
+void ProbeModel::SetProfile(const QByteArray& version, const QByteArray& modelName, bool v2)
+{
+    firmwareVersion = version;
+    model = modelName;
+    verText = v2 ? QByteArray("VTR2,V2.10") : QByteArray("VTR1,1.10");
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+
+// One memory channel of the simulated probe. The matrix is held in register
+// order (0 X1, 1 X2, 2 X3, 3 Y1, ... 8 Z3), the way "CMR,k" reads it.
+struct ProbeChannel {
+    QString name;
+    double matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    QString date;
+    double whiteX = 0, whiteY = 0, whiteLv = 0;
+};
+
+// The simulated probe's state and its command table; no I/O. Answer() takes
+// one command line without its carriage return and gives the reply without
+// its carriage return. Commands live in the command sets (see
+// ProbeCommands.h); adding a command is one SetHandler() call there.
+//
+// Not thread-safe by itself: ProbeSimulator answers under its lock, so a test
+// that changes the state while the simulator runs takes ProbeSimulator::Lock().
+class ProbeModel
+{
+public:
+    using Handler = std::function<QByteArray(ProbeModel& m, const QList<QByteArray>& args)>;
+
+    enum CommandSets {
+        AllSets, // every sim/<Area>Commands.cpp
+        BasicSetsOnly // only the basic and memory sets (tests of those sets)
+    };
+    explicit ProbeModel(CommandSets sets = AllSets);
+
+    // "MES,1" -> mnemonic "MES", args {"1"}; "RGU 1;2" -> "RGU", {"1;2"}.
+    // An empty result means the probe stays silent.
+    QByteArray Answer(const QByteArray& line);
+
+    void SetHandler(const QByteArray& mnemonic, Handler h); // add or replace
+    void RemoveHandler(const QByteArray& mnemonic);
+    bool HasHandler(const QByteArray& mnemonic) const;
+
+    // Splits a command line into its mnemonic and arguments.
+    static void SplitCommand(const QByteArray& line, QByteArray& mnemonic, QList<QByteArray>& args);
+    // "OK00" or "OK00," + data.
+    static QByteArray Ok(const QByteArray& data = QByteArray());
+    static QByteArray Ok(const QString& data) { return Ok(data.toLatin1()); }
+    // "OK00," + value, the comma also for an empty value (register reads).
+    static QByteArray Value(const QByteArray& value) { return QByteArrayLiteral("OK00,") + value; }
+
+    // The colour in front of the probe, as tristimulus values.
+    void SetXYZ(double X, double Y, double Z);
+    void SetxyLv(double x, double y, double Lv);
+    double x() const;
+    double y() const;
+
+    // The reply the current display mode gives to "MES,1" (10-character header,
+    // comma-separated fields) and to "MES" (8-character header, ";" fields).
+    QByteArray MeasureReply1();
+    QByteArray MeasureReply();
+
+    // The all-channels dump answered to "CMR,13".
+    QByteArray ChannelDump() const;
+
+    // Profiles: "VER,1"/"VID,1" give `firmwareVersion`, "TYP" gives `model`,
+    // "VER" gives a text with or without "V2".
+    void SetProfile(const QByteArray& version, const QByteArray& modelName, bool v2);
+
+    // ---- state (public on purpose: tests and command sets use it directly)
+    int displayMode = 0; // "MDS"
+    int memoryChannel = 0; // "MCH", 0..99
+    ProbeChannel channels[100];
+
+    QByteArray firmwareVersion = "5.00.10"; // "VER,1" and "VID,1"
+    QByteArray verText = "VTR2,V2.10"; // "VER" -> "OK00," + verText
+    QByteArray model = "VTR2-K40"; // "TYP" -> "OK00," + model
+    QByteArray deviceTag = "SIM0001"; // "RPR"
+    QByteArray gainTable = "1;1;1;1;1;1;1;1;"; // "RGM", written by "RGU"
+    QByteArray zeroCalReply = "OK00"; // "ZRC" (the probe may answer "OK21")
+
+    double X = 95.04, Y = 100.0, Z = 108.9; // the colour being measured
+    bool dumpTrailingLf = true; // one LF after the last dump line
+    int measureCount = 0; // "MES"/"MES,1" answered so far
+    // Called before each measurement reply, e.g. to vary the colour.
+    std::function<void(ProbeModel&)> beforeMeasure;
+
+    // Generic values: "STR,<item>" reads values["STR,<item>"] (item 3 is the
+    // memory channel); setting commands store their argument text under their
+    // mnemonic ("SCS" -> values["SCS"]).
+    QMap<QByteArray, QByteArray> values;
+    // Exact command lines with a fixed reply, looked up before any handler.
+    QMap<QByteArray, QByteArray> fixedReplies;
+
+    // Byte mode: while set, every chunk of bytes the probe receives goes here
+    // instead of being split into command lines, and the result is written
+    // back at once (empty: nothing). A command handler sets it to enter a
+    // byte-wise exchange (a boot loader); the handler clears it to return to
+    // command lines. Bytes after the command's CR in the same read already
+    // go to it.
+    std::function<QByteArray(ProbeModel& m, const QByteArray& bytes)> byteHandler;
+
+    // The reply to a mnemonic without a handler.
+    QByteArray unknownReply = "ER01";
+
+private:
+    QMap<QByteArray, Handler> m_handlers;
+};

@@ -1,0 +1,472 @@
+#include "ProbeSimulator.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+ProbeSimulator::ProbeSimulator(const QString& linkPath)
+    : m_linkPath(linkPath)
+{
+    if (m_linkPath.isEmpty()) {
+        QByteArray tmpl = QFile::encodeName(QDir::tempPath() + QStringLiteral("/tintaro-sim-XXXXXX"));
+        if (::mkdtemp(tmpl.data())) {
+            m_ownDir = QFile::decodeName(tmpl);
+            m_linkPath = m_ownDir + QStringLiteral("/ttyVTR");
+        }
+    }
+}
+
+ProbeSimulator::~ProbeSimulator()
+{
+    Stop();
+    if (!m_ownDir.isEmpty())
+        QDir(m_ownDir).removeRecursively();
+}
+
+QString ProbeSimulator::SlavePath() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_slavePath;
+}
+
+bool ProbeSimulator::Start()
+{
+    if (m_running)
+        return true;
+    if (m_linkPath.isEmpty())
+        return false;
+    if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    if (!OpenPty()) {
+        ::close(m_wake[0]);
+        ::close(m_wake[1]);
+        m_wake[0] = m_wake[1] = -1;
+        return false;
+    }
+    m_stop = false;
+    m_running = true;
+    m_thread = std::thread([this] { Loop(); });
+    return true;
+}
+
+void ProbeSimulator::Stop()
+{
+    if (m_running) {
+        m_stop = true;
+        Wake();
+        m_thread.join();
+        // Tasks posted while stopping still run, here on the caller's thread.
+        std::deque<std::function<void()>> tasks;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_running = false;
+            tasks.swap(m_tasks);
+        }
+        for (auto& t : tasks)
+            t();
+    }
+    ClosePty();
+    for (int& fd : m_wake) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+}
+
+bool ProbeSimulator::OpenPty()
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0)
+        return false;
+    char name[128] = {0};
+    if (::grantpt(master) != 0 || ::unlockpt(master) != 0 || ::ptsname_r(master, name, sizeof name) != 0) {
+        ::close(master);
+        return false;
+    }
+    const int slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave < 0) {
+        ::close(master);
+        return false;
+    }
+    // Raw on the slave side, so a CR stays a CR and nothing is echoed back.
+    termios tio{};
+    if (::tcgetattr(slave, &tio) == 0) {
+        ::cfmakeraw(&tio);
+        ::cfsetispeed(&tio, B115200);
+        ::cfsetospeed(&tio, B115200);
+        ::tcsetattr(slave, TCSANOW, &tio);
+    }
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+
+    const QByteArray link = QFile::encodeName(m_linkPath);
+    QDir().mkpath(QFileInfo(m_linkPath).absolutePath());
+    struct stat st;
+    if (::lstat(link.constData(), &st) == 0)
+        ::unlink(link.constData());
+    if (::symlink(name, link.constData()) != 0) {
+        ::close(slave);
+        ::close(master);
+        return false;
+    }
+    m_master = master;
+    m_slave = slave;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_slavePath = QString::fromLatin1(name);
+    }
+    m_plugged = true;
+    return true;
+}
+
+void ProbeSimulator::ClosePty()
+{
+    if (m_master < 0 && m_slave < 0)
+        return;
+    // The link goes first, so nobody opens a pty that is about to vanish.
+    const QByteArray link = QFile::encodeName(m_linkPath);
+    struct stat st;
+    if (::lstat(link.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        ::unlink(link.constData());
+    if (m_master >= 0)
+        ::close(m_master);
+    if (m_slave >= 0)
+        ::close(m_slave);
+    m_master = m_slave = -1;
+    m_plugged = false;
+    m_lineBuf.clear();
+    m_scheduled.clear();
+    m_writeBuf.clear();
+}
+
+void ProbeSimulator::Wake()
+{
+    if (m_wake[1] >= 0) {
+        const char c = 1;
+        (void)!::write(m_wake[1], &c, 1);
+    }
+}
+
+void ProbeSimulator::Post(std::function<void()> task)
+{
+    auto done = std::make_shared<bool>(false);
+    bool runHere = true;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_running && std::this_thread::get_id() != m_thread.get_id()) {
+            runHere = false;
+            m_tasks.push_back([this, task, done] {
+                task();
+                std::lock_guard<std::mutex> l(m_mutex);
+                *done = true;
+                m_cv.notify_all();
+            });
+        }
+    }
+    if (runHere) { // no I/O thread to run it, or called from it
+        task();
+        return;
+    }
+    Wake();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_cv.wait(lock, [&] { return *done; });
+}
+
+void ProbeSimulator::Loop()
+{
+    char buf[4096];
+    while (!m_stop) {
+        std::deque<std::function<void()>> tasks;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            tasks.swap(m_tasks);
+        }
+        for (auto& t : tasks)
+            t();
+
+        FlushDue();
+        WritePending();
+
+        int timeout = -1;
+        if (!m_scheduled.empty()) {
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+                m_scheduled.begin()->first - Clock::now());
+            timeout = std::max<int>(0, int(wait.count()) + 1);
+        }
+        pollfd fds[2];
+        int n = 0;
+        fds[n++] = {m_wake[0], POLLIN, 0};
+        if (m_master >= 0)
+            fds[n++] = {m_master, short(POLLIN | (m_writeBuf.isEmpty() ? 0 : POLLOUT)), 0};
+        const int r = ::poll(fds, n, timeout);
+        if (r < 0) {
+            // EINTR; anything else would repeat at once, so pause a little.
+            if (errno != EINTR)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        if (fds[0].revents & POLLIN) {
+            while (::read(m_wake[0], buf, sizeof buf) > 0) { }
+        }
+        if (n > 1 && (fds[1].revents & POLLIN)) {
+            for (;;) {
+                const ssize_t got = ::read(m_master, buf, sizeof buf);
+                if (got <= 0)
+                    break;
+                OnInput(buf, size_t(got));
+                if (m_master < 0)
+                    break;
+            }
+        }
+    }
+}
+
+bool ProbeSimulator::OnBytes(const QByteArray& bytes)
+{
+    std::function<QByteArray(const QByteArray&)> raw;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        raw = m_rawHandler;
+    }
+    QByteArray reply;
+    {
+        std::lock_guard<std::mutex> lock(m_modelMutex);
+        if (raw) {
+            reply = raw(bytes);
+        } else if (m_model.byteHandler) {
+            // A copy: the handler may clear itself to go back to lines.
+            const auto handler = m_model.byteHandler;
+            reply = handler(m_model, bytes);
+        } else {
+            return false;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_received.append(bytes);
+        m_cv.notify_all();
+    }
+    if (!reply.isEmpty())
+        Schedule(reply, 0);
+    return true;
+}
+
+bool ProbeSimulator::InByteMode()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_rawHandler)
+            return true;
+    }
+    std::lock_guard<std::mutex> lock(m_modelMutex);
+    return bool(m_model.byteHandler);
+}
+
+void ProbeSimulator::OnInput(const char* data, size_t size)
+{
+    // A command may switch to byte mode; the bytes after it in the same
+    // read then already belong to the byte handler.
+    size_t i = 0;
+    while (i < size) {
+        if (InByteMode()) {
+            m_lineBuf.clear();
+            OnBytes(QByteArray(data + i, int(size - i)));
+            return;
+        }
+        for (; i < size; ++i) {
+            const char c = data[i];
+            if (c == '\r') {
+                const QByteArray line = m_lineBuf;
+                m_lineBuf.clear();
+                OnLine(line);
+                ++i;
+                break;
+            }
+            if (c == '\n' && m_lineBuf.isEmpty())
+                continue; // a stray LF after a CR starts no command
+            if (m_lineBuf.size() >= kMaxLine)
+                m_lineBuf.clear(); // garbage without a CR: drop it
+            m_lineBuf.append(c);
+        }
+    }
+}
+
+void ProbeSimulator::OnLine(const QByteArray& line)
+{
+    bool mute, split, doubled;
+    int delay, splitAt, gap;
+    QByteArray second, trailing, error;
+    QByteArray mnemonic;
+    QList<QByteArray> args;
+    ProbeModel::SplitCommand(line, mnemonic, args);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_received.append(line);
+        m_cv.notify_all();
+        mute = m_mute;
+        split = m_split;
+        doubled = m_doubled;
+        delay = m_delayMs;
+        splitAt = m_splitAt;
+        gap = m_gapMs;
+        second = m_second;
+        trailing = m_trailing;
+        error = m_errors.value(mnemonic);
+    }
+    if (mute)
+        return;
+    QByteArray reply = error;
+    if (reply.isEmpty()) {
+        std::lock_guard<std::mutex> lock(m_modelMutex);
+        reply = m_model.Answer(line);
+    }
+    if (reply.isEmpty())
+        return;
+    QByteArray bytes = reply + '\r';
+    if (doubled)
+        bytes += (second.isEmpty() ? reply : second) + '\r';
+    bytes += trailing;
+    if (split && splitAt > 0 && splitAt < bytes.size()) {
+        Schedule(bytes.left(splitAt), delay);
+        Schedule(bytes.mid(splitAt), delay + gap);
+    } else {
+        Schedule(bytes, delay);
+    }
+}
+
+void ProbeSimulator::Schedule(const QByteArray& bytes, int delayMs)
+{
+    m_scheduled.emplace(Clock::now() + std::chrono::milliseconds(delayMs), bytes);
+}
+
+void ProbeSimulator::FlushDue()
+{
+    // Each scheduled piece goes out in a write of its own, and only when due,
+    // so that a split reply reaches the port in two writes.
+    if (m_writeBuf.isEmpty() && !m_scheduled.empty() && m_scheduled.begin()->first <= Clock::now()) {
+        m_writeBuf = m_scheduled.begin()->second;
+        m_scheduled.erase(m_scheduled.begin());
+    }
+}
+
+void ProbeSimulator::WritePending()
+{
+    while (m_master >= 0 && !m_writeBuf.isEmpty()) {
+        const ssize_t w = ::write(m_master, m_writeBuf.constData(), size_t(m_writeBuf.size()));
+        if (w <= 0)
+            return; // full: poll waits for POLLOUT
+        m_writeBuf.remove(0, int(w));
+        if (m_writeBuf.isEmpty())
+            FlushDue();
+    }
+    if (m_master < 0)
+        m_writeBuf.clear();
+}
+
+void ProbeSimulator::SetMute(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mute = on;
+}
+
+void ProbeSimulator::SetDelayMs(int ms)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_delayMs = std::max(0, ms);
+}
+
+void ProbeSimulator::SetSplitReply(bool on, int splitAt, int gapMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_split = on;
+    m_splitAt = splitAt;
+    m_gapMs = std::max(0, gapMs);
+}
+
+void ProbeSimulator::SetDoubledReplies(bool on, const QByteArray& second)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_doubled = on;
+    m_second = second;
+}
+
+void ProbeSimulator::SetTrailingBytes(const QByteArray& bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_trailing = bytes;
+}
+
+void ProbeSimulator::SetErrorFor(const QByteArray& mnemonic, const QByteArray& code)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (code.isEmpty())
+        m_errors.remove(mnemonic);
+    else
+        m_errors.insert(mnemonic, code);
+}
+
+void ProbeSimulator::ClearFaults()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mute = false;
+    m_delayMs = 0;
+    m_split = false;
+    m_doubled = false;
+    m_second.clear();
+    m_trailing.clear();
+    m_errors.clear();
+}
+
+void ProbeSimulator::SetRawHandler(std::function<QByteArray(const QByteArray&)> handler)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rawHandler = std::move(handler);
+}
+
+void ProbeSimulator::SendRaw(const QByteArray& bytes)
+{
+    Post([this, bytes] {
+        if (m_master >= 0)
+            Schedule(bytes, 0);
+    });
+}
+
+void ProbeSimulator::Unplug()
+{
+    Post([this] { ClosePty(); });
+}
+
+void ProbeSimulator::Replug()
+{
+    Post([this] {
+        if (m_master < 0)
+            OpenPty();
+    });
+}
+
+QList<QByteArray> ProbeSimulator::ReceivedCommands() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_received;
+}
+
+void ProbeSimulator::ClearReceived()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_received.clear();
+}
+
+bool ProbeSimulator::WaitForCommands(int count, int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_cv.wait_for(
+        lock, std::chrono::milliseconds(timeoutMs), [&] { return m_received.size() >= count; });
+}

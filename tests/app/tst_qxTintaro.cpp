@@ -1,0 +1,402 @@
+#include "TintaroTest.h"
+#include "SimProbe.h"
+
+#include "app/qxTintaro.h"
+#include "calibration/QXFactoryCalibration.h"
+#include "calibration/QXUserCalibration.h"
+#include "link/SerialPortHolder.h"
+#include "link/qxPublicConfig.h"
+#include "link/qxSerialPortSetting.h"
+#include "platform/AppPaths.h"
+#include "shell/qxShowRGB.h"
+#include "ui_qxTintaro.h"
+#include "views/qxSpectrum.h"
+#include "wave/qxWaveForm.h"
+#include "wave/qxWaveFormJWA.h"
+#include "wave/qxWaveResponseTime.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QSerialPort>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <memory>
+
+// The main window: its settings file, tab set, page switching, language,
+// port watch with the capability gate, and the colour-window controls.
+class tst_qxTintaro : public QObject
+{
+    Q_OBJECT
+
+private:
+    int m_caseNo = 0;
+
+    // Each case gets an application folder of its own (QSettings caches
+    // files by path), optionally with a setting.ini.
+    QString freshAppDir(const QByteArray& settingIni = QByteArray())
+    {
+        const QString dir = TestEnv::Current()->Path(QStringLiteral("case%1").arg(++m_caseNo));
+        QDir().mkpath(dir + "/sysconfig");
+        AppPaths::SetApplicationDir(dir);
+        if (!settingIni.isNull()) {
+            QFile f(dir + "/sysconfig/setting.ini");
+            if (!f.open(QIODevice::WriteOnly))
+                qFatal("cannot write setting.ini");
+            f.write(settingIni);
+        }
+        return dir;
+    }
+
+    static QByteArray settingIni(const QString& factory, const QString& extend)
+    {
+        return QStringLiteral("[sysConfig]\nFactoryCalibrationVisible=%1\n[ExtendTab]\nextendTab=%2\n")
+            .arg(factory, extend)
+            .toUtf8();
+    }
+
+    static QStringList tabTexts(qxTintaro& w)
+    {
+        QStringList texts;
+        for (int i = 0; i < w.Form().tabWidget->count(); ++i)
+            texts << w.Form().tabWidget->tabText(i);
+        return texts;
+    }
+
+    static void setLanguageValue(const QString& value)
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, "QXVO", "qxTintaro");
+        if (value.isNull())
+            store.remove("lang/value");
+        else
+            store.setValue("lang/value", value);
+        store.sync();
+    }
+
+    static QString languageValue()
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, "QXVO", "qxTintaro");
+        return store.value("lang/value").toString();
+    }
+
+    static QByteArray dailyLog()
+    {
+        QFile f(TestEnv::Current()->DocumentsDir() + "//" + QDate::currentDate().toString("yyyy-MM-dd"));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+
+private slots:
+    void init()
+    {
+        setLanguageValue(QString());
+        ModalAnswerer::Clear();
+    }
+
+    void cleanup()
+    {
+        QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+        if (port->isOpen())
+            port->close();
+        QCoreApplication::removeTranslator(nullptr);
+    }
+
+    void firstStartWritesDefaultsAndKeepsThem()
+    {
+        const QString dir = freshAppDir();
+        {
+            qxTintaro w;
+            QCOMPARE(tabTexts(w), QStringList({"Measure", "UserCalibration", "Gamma"}));
+            QCOMPARE(w.Form().le_vertion->text(), QString("1.1.0.34"));
+            QCOMPARE(w.windowTitle(), QString("QX VTR-2"));
+        }
+        const QString path = dir + "/sysconfig/setting.ini";
+        QSettings s(path, QSettings::IniFormat);
+        QCOMPARE(s.allKeys().size(), 20);
+        QVERIFY(!s.contains("FilePath/SpectrumPath"));
+        QCOMPARE(s.value("WhitePoint_DominantWave/White_x").toString(), QString("0.3333"));
+        QCOMPARE(s.value("SyncFreq/Step").toString(), QString("0.1"));
+        QCOMPARE(s.value("GrayScanning/Time").toString(), QString("50"));
+        QCOMPARE(s.value("WhiteXYZ_100/Z").toString(), QString("108.813"));
+
+        // An existing file, even one lacking keys, is never touched.
+        const QString partialDir = freshAppDir("[ExtendTab]\nextendTab=SPECTRUM\n");
+        const QByteArray before = TestEnv::Current()->ReadFile(
+            QDir(TestEnv::Current()->AppDir()).relativeFilePath(partialDir + "/sysconfig/setting.ini"));
+        {
+            qxTintaro w;
+            QCOMPARE(tabTexts(w), QStringList({"Measure", "UserCalibration", "Gamma", "Spectrum"}));
+        }
+        QFile f(partialDir + "/sysconfig/setting.ini");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    void tabSet_data()
+    {
+        QTest::addColumn<QString>("factory");
+        QTest::addColumn<QString>("extend");
+        QTest::addColumn<QStringList>("tabs");
+        const QStringList base{"Measure", "UserCalibration"};
+        QTest::newRow("none") << "" << "" << (base + QStringList{"Gamma"});
+        QTest::newRow("factory hidden value") << "KWP7" << ""
+                                             << (base + QStringList{"FactoryCalibration", "Gamma"});
+        QTest::newRow("factory other case") << "kwp7" << "" << (base + QStringList{"Gamma"});
+        QTest::newRow("spectrum only") << "" << "SPECTRUM" << (base + QStringList{"Gamma", "Spectrum"});
+        QTest::newRow("dsp waveform") << "" << "WAVEFORM_DSP" << (base + QStringList{"WaveForm", "Gamma"});
+        QTest::newRow("jwa wins over dsp")
+            << "" << "WAVEFORM_DSP,WAVEFORM_JWA" << (base + QStringList{"WaveForm", "Gamma"});
+        QTest::newRow("full set") << "KWP7" << "WAVEFORM_JWA,WAVERESPONSETIME_JWA,SPECTRUM"
+                                  << (base
+                                      + QStringList{"FactoryCalibration", "WaveForm", "WaveResponseTimeTest",
+                                                    "Gamma", "Spectrum"});
+        QTest::newRow("words are case-sensitive") << "" << "spectrum,Waveform_JWA"
+                                                  << (base + QStringList{"Gamma"});
+    }
+
+    void tabSet()
+    {
+        QFETCH(QString, factory);
+        QFETCH(QString, extend);
+        QFETCH(QStringList, tabs);
+        freshAppDir(settingIni(factory, extend));
+        qxTintaro w;
+        QCOMPARE(tabTexts(w), tabs);
+        const bool jwa = extend.contains("WAVEFORM_JWA");
+        QCOMPARE(w.WaveFormJWAPage() != nullptr, jwa);
+        QCOMPARE(w.WaveFormPage() != nullptr, !jwa && extend.contains("WAVEFORM_DSP"));
+    }
+
+    void pageActivation_data()
+    {
+        QTest::addColumn<QString>("factory");
+        QTest::addColumn<QString>("extend");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("user");
+        QTest::addColumn<bool>("factoryOn");
+        QTest::addColumn<bool>("jwa");
+        const QString jwaList = "WAVEFORM_JWA,WAVERESPONSETIME_JWA";
+        QTest::newRow("no factory, user tab") << "" << jwaList << 1 << true << false << false;
+        QTest::newRow("no factory, jwa tab") << "" << jwaList << 2 << false << false << true;
+        QTest::newRow("no factory, response tab") << "" << jwaList << 3 << false << false << false;
+        QTest::newRow("factory tab") << "KWP7" << jwaList << 2 << false << true << false;
+        QTest::newRow("factory, jwa tab") << "KWP7" << jwaList << 3 << false << false << true;
+        QTest::newRow("factory, gamma tab") << "KWP7" << jwaList << 5 << false << false << false;
+    }
+
+    void pageActivation()
+    {
+        QFETCH(QString, factory);
+        QFETCH(QString, extend);
+        QFETCH(int, index);
+        QFETCH(bool, user);
+        QFETCH(bool, factoryOn);
+        QFETCH(bool, jwa);
+        freshAppDir(settingIni(factory, extend));
+        qxTintaro w;
+        QVERIFY(!w.UserCalibrationPage()->IsPageActive());
+        w.Form().tabWidget->setCurrentIndex(index);
+        QCOMPARE(w.UserCalibrationPage()->IsPageActive(), user);
+        if (w.FactoryCalibrationPage())
+            QCOMPARE(w.FactoryCalibrationPage()->IsPageActive(), factoryOn);
+        QCOMPARE(w.WaveFormJWAPage()->IsPageActive(), jwa);
+    }
+
+    void languageFromStoreAndSwitching()
+    {
+        freshAppDir(settingIni("", "SPECTRUM"));
+        setLanguageValue("chn");
+        qxTintaro w;
+        WaitMs(50); // the language change reaches the window as a posted event
+        QCOMPARE(w.Form().menuPortSetting->title(), QString::fromUtf8("连接"));
+        QCOMPARE(w.Form().menuExtralFunction->title(), QString::fromUtf8("扩展功能"));
+        QCOMPARE(w.windowTitle(), QString("QX VTR-2"));
+        QCOMPARE(tabTexts(w),
+                 QStringList({QString::fromUtf8("测量"), QString::fromUtf8("用户校准"), QString("Gamma"),
+                              QString::fromUtf8("光谱测量")}));
+        QCOMPARE(w.Form().le_vertion->text(), QString("1.1.0.34"));
+
+        QMetaObject::invokeMethod(&w, "on_actionENG_triggered");
+        WaitMs(50);
+        QCOMPARE(w.Form().menuPortSetting->title(), QString("Connect"));
+        QCOMPARE(languageValue(), QString("eng"));
+        // Before any port was open the port label is empty after a switch.
+        QCOMPARE(w.Form().le_port->text(), QString());
+
+        QMetaObject::invokeMethod(&w, "on_actionCHN_triggered");
+        QCOMPARE(languageValue(), QString("chn"));
+        WaitMs(50);
+        QCOMPARE(w.Form().menuAbout->title(), QString::fromUtf8("关于"));
+        QMetaObject::invokeMethod(&w, "on_actionENG_triggered");
+    }
+
+    void storedLanguageValues_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("menuTitle");
+        QTest::newRow("missing") << QString() << "Connect";
+        QTest::newRow("eng") << "eng" << "Connect";
+        QTest::newRow("edited ENG") << "ENG" << QString::fromUtf8("连接");
+        QTest::newRow("chn") << "chn" << QString::fromUtf8("连接");
+    }
+
+    void storedLanguageValues()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, menuTitle);
+        freshAppDir(settingIni("", ""));
+        setLanguageValue(stored);
+        qxTintaro w;
+        WaitMs(50);
+        QCOMPARE(w.Form().menuPortSetting->title(), menuTitle);
+        QMetaObject::invokeMethod(&w, "on_actionENG_triggered");
+    }
+
+    void manualPath_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("no model yet") << "" << "/Manual/VTR2-100-cn.pdf";
+        QTest::newRow("K40") << "VTR2-K40" << "/Manual/VTR2-K40-cn.pdf";
+        QTest::newRow("no dash") << "K40" << "/Manual/VTR2-K40-cn.pdf";
+        QTest::newRow("path in reply") << "VTR2-../../etc/passwd" << "/Manual/VTR2-100-cn.pdf";
+        QTest::newRow("backslash in reply") << "VTR2-..\\x" << "/Manual/VTR2-100-cn.pdf";
+        QTest::newRow("trailing dash") << "VTR2-" << "/Manual/VTR2-100-cn.pdf";
+    }
+
+    void manualPath()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, file);
+        QCOMPARE(qxTintaro::ManualPath(model), AppPaths::ApplicationDir() + file);
+    }
+
+    void showColorFromGamma_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("boxes");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("plain") << "10,20,30" << QList<int>{10, 20, 30} << "10,20,30";
+        QTest::newRow("red clamped, text kept") << "300,1,2" << QList<int>{255, 1, 2} << "300,1,2";
+        QTest::newRow("not a number reads 0") << "x,5,6" << QList<int>{0, 5, 6} << "x,5,6";
+        QTest::newRow("two parts ignored") << "1,2" << QList<int>{0, 0, 0} << "";
+    }
+
+    void showColorFromGamma()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, boxes);
+        QFETCH(QString, window);
+        freshAppDir(settingIni("", ""));
+        qxTintaro w;
+        QSignalSpy changed(w.Form().sbR, QOverload<int>::of(&QSpinBox::valueChanged));
+        QMetaObject::invokeMethod(&w, "slot_ShowColor", Q_ARG(QString&, text));
+        QCOMPARE(QList<int>({w.Form().sbR->value(), w.Form().sbG->value(), w.Form().sbB->value()}), boxes);
+        QCOMPARE(changed.count(), 0);
+        if (!window.isEmpty())
+            QCOMPARE(w.ColorWindow()->windowTitle(), window);
+    }
+
+    void colourStepShortClick()
+    {
+        freshAppDir(settingIni("", ""));
+        qxTintaro w;
+        w.Form().sbR->setValue(254);
+        w.Form().sbG->setValue(7);
+        // Release while the first wait runs: exactly one step.
+        QTimer::singleShot(100, w.Form().pbColorUp, [&w]() { QMetaObject::invokeMethod(&w, "on_pbColorUp_released"); });
+        QMetaObject::invokeMethod(&w, "on_pbColorUp_pressed");
+        QCOMPARE(w.Form().sbR->value(), 255);
+        QCOMPARE(w.Form().sbG->value(), 8);
+        QCOMPARE(w.Form().sbB->value(), 1);
+        QCOMPARE(w.ColorWindow()->windowTitle(), QString("255,8,1"));
+    }
+
+    void modeSettingNeedsOpenPort()
+    {
+        freshAppDir(settingIni("", ""));
+        qxTintaro w;
+        ModalAnswerer::AcceptNext();
+        QMetaObject::invokeMethod(&w, "on_actionModeSetting_triggered");
+        QVERIFY(ModalAnswerer::LastTexts().contains("Serial port is not opened!"));
+    }
+
+    void portWatchAndCapabilityGate_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QByteArray>("model");
+        QTest::addColumn<bool>("mute");
+        QTest::addColumn<bool>("waveEnabled");
+        QTest::addColumn<bool>("spectrumEnabled");
+        QTest::newRow("5.00 and K40") << QByteArray("5.00.10") << QByteArray("VTR2-K40") << false << true << true;
+        QTest::newRow("old firmware") << QByteArray("4.12.01") << QByteArray("VTR2-K40") << false << false
+                                      << true;
+        QTest::newRow("other model") << QByteArray("5.00.10") << QByteArray("VTR2-100") << false << true
+                                     << false;
+        QTest::newRow("silent probe") << QByteArray("4.12.01") << QByteArray("VTR2-100") << true << true
+                                      << true;
+    }
+
+    void portWatchAndCapabilityGate()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(QByteArray, model);
+        QFETCH(bool, mute);
+        QFETCH(bool, waveEnabled);
+        QFETCH(bool, spectrumEnabled);
+        freshAppDir(settingIni("", "WAVEFORM_JWA,WAVERESPONSETIME_JWA,SPECTRUM"));
+        SimProbe probe;
+        QVERIFY(probe.IsStarted());
+        {
+            auto lock = probe.Sim().Lock();
+            probe.Model().SetProfile(version, model, false);
+        }
+        probe.Sim().SetMute(mute);
+
+        qxTintaro w;
+        QCOMPARE(w.Form().le_port->text(), QString("Not Open"));
+        QVERIFY(probe.OpenSharedPort());
+        const QString name = SerialPortHolder::GetInstance()->GetInstrumentPort()->portName();
+        QVERIFY(WaitFor([&]() { return w.Form().le_port->text() == name; }, 5000));
+        QVERIFY(w.Form().pbportstatus->styleSheet().contains("0, 255, 0") ||
+                w.Form().pbportstatus->styleSheet().contains("green", Qt::CaseInsensitive));
+        QVERIFY(dailyLog().contains(QStringLiteral("] Serial port is opened: %1!").arg(name).toUtf8()));
+
+        // The gate runs a second after the change and waits for both replies.
+        QVERIFY(WaitFor([&]() { return !probe.Sim().ReceivedCommands().isEmpty() || mute; }, 5000));
+        WaitFor([&]() { return !w.WaveFormJWAPage()->isEnabled() && !w.SpectrumPage()->isEnabled(); },
+                mute ? 3000 : 6000);
+        WaitMs(300);
+        QCOMPARE(w.WaveFormJWAPage()->isEnabled(), waveEnabled);
+        QCOMPARE(w.ResponseTimePage()->isEnabled(), waveEnabled);
+        QCOMPARE(w.SpectrumPage()->isEnabled(), spectrumEnabled);
+
+        probe.CloseSharedPort();
+        QVERIFY(WaitFor([&]() { return w.Form().le_port->text() == "Not Open"; }, 30000));
+        QVERIFY(dailyLog().contains(QStringLiteral("] Serial port is not opened: %1!").arg(name).toUtf8()));
+    }
+
+    void portWatchSkipsWhileThreadedRunOwnsPort()
+    {
+        freshAppDir(settingIni("", ""));
+        SimProbe probe;
+        qxTintaro w;
+        QVERIFY(probe.OpenSharedPort());
+        const QString name = SerialPortHolder::GetInstance()->GetInstrumentPort()->portName();
+        QVERIFY(WaitFor([&]() { return w.Form().le_port->text() == name; }, 5000));
+        // Let the gate and the status reader finish before the port closes.
+        WaitMs(3000);
+        w.Hub()->syncMeasuring = true;
+        probe.CloseSharedPort();
+        WaitMs(1500);
+        QCOMPARE(w.Form().le_port->text(), name);
+        w.Hub()->syncMeasuring = false;
+        QVERIFY(WaitFor([&]() { return w.Form().le_port->text() == "Not Open"; }, 5000));
+    }
+};
+
+TINTARO_TEST_MAIN(tst_qxTintaro)
+#include "tst_qxTintaro.moc"

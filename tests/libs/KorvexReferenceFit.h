@@ -1,0 +1,44 @@
+#pragma once
+
+// The correction-matrix fit written out pass by pass, solving the normal
+// equations afresh in every pass. The library factorises them once per row;
+// its results must match this loop bit for bit.
+
+#include <Eigen/Dense>
+
+inline Eigen::MatrixXd ReferenceFitXYZ(const Eigen::MatrixXd& ref, const Eigen::MatrixXd& mes)
+{
+    using Eigen::MatrixXd;
+    using Eigen::VectorXd;
+    const MatrixXd refT = ref.transpose();
+    const MatrixXd B = mes.transpose();
+    const Eigen::Index n = B.rows();
+    MatrixXd C = MatrixXd::Zero(3, 3);
+    for (int i = 0; i < 3; ++i) {
+        const VectorXd a = refT.col(i);
+        const double s = 1.0 / (a.maxCoeff() * 150.0);
+        VectorXd w(n);
+        for (Eigen::Index k = 0; k < n; ++k)
+            w(k) = s * a(k) * a(k);
+        MatrixXd J = B;
+        for (Eigen::Index k = 0; k < n; ++k)
+            J.row(k) /= w(k);
+        const double tol = 0.00001 * a.sum();
+        VectorXd c = VectorXd::Unit(3, i);
+        double prevErr = 10000000.0;
+        int passesLeft = 100000;
+        do {
+            --passesLeft;
+            const VectorXd r = (B * c - a).cwiseQuotient(w);
+            const double err = r.squaredNorm();
+            const VectorXd d = (J.transpose() * J).partialPivLu().solve(J.transpose() * r);
+            if (err < tol)
+                break;
+            const double step = prevErr > err ? 0.1 : 0.025;
+            c -= step * d;
+            prevErr = err;
+        } while (passesLeft != 0);
+        C.row(i) = c.transpose();
+    }
+    return C;
+}

@@ -1,0 +1,23 @@
+# Compares the dynamic symbols a shared library defines with the names it is
+# meant to export. Run as: cmake -DNM=... -DLIBRARY=... -DEXPECTED="a|b" -P
+execute_process(COMMAND ${NM} -D --defined-only --format=posix ${LIBRARY}
+                OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${NM} failed on ${LIBRARY}")
+endif()
+string(REGEX REPLACE "\n$" "" out "${out}")
+string(REPLACE "\n" ";" lines "${out}")
+set(names)
+foreach(line IN LISTS lines)
+  string(REGEX MATCH "^[^ ]+" name "${line}")
+  if(name)
+    list(APPEND names ${name})
+  endif()
+endforeach()
+list(SORT names)
+string(REPLACE "|" ";" expected "${EXPECTED}")
+list(SORT expected)
+if(NOT names STREQUAL expected)
+  message(FATAL_ERROR "${LIBRARY} exports [${names}], expected [${expected}]")
+endif()
+message(STATUS "${LIBRARY}: ${names}")

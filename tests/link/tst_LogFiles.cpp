@@ -1,0 +1,203 @@
+#include "link/DailyLogFile.h"
+#include "link/LogFormat.h"
+#include "link/RegulateLog.h"
+#include "platform/AppPaths.h"
+
+#include "TintaroTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace
+{
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+QDateTime At(int y, int mo, int d, int h, int mi, int s, int ms)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
+}
+
+} // namespace
+
+class tst_LogFiles : public QObject
+{
+    Q_OBJECT
+
+    QDateTime m_now;
+
+    void SetNow(const QDateTime& t) { m_now = t; }
+
+private slots:
+    void init()
+    {
+        LogFormat::SetClock([this] { return m_now; });
+        SetNow(At(2026, 3, 4, 10, 11, 12, 345));
+        QDir().mkpath(AppPaths::DocumentsDir());
+        QDir().mkpath(AppPaths::ApplicationDir() + "/pcfg");
+    }
+
+    void cleanup()
+    {
+        DailyLogFile::GetInstance()->Close();
+        QDir(AppPaths::ApplicationDir() + "/pcfg").removeRecursively();
+        QDir(AppPaths::DocumentsDir()).removeRecursively();
+        LogFormat::SetClock({});
+    }
+
+    void paneAndFileLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<QString>("pane");
+        QTest::addColumn<QString>("file");
+
+        const QString t = "[2026-03-04 10:11:12.345] ";
+        QTest::newRow("plain red") << "Command execution error time out!"
+                                   << "red"
+                                   << "<font color=red>" + t + "Command execution error time out!</font>"
+                                   << t + "Command execution error time out!";
+        QTest::newRow("tx frame keeps its CR")
+            << LogFormat::TxLine("MES,1\r") << "green"
+            << "<font color=green>" + t + " Tx 6--- MES,1\r</font>" << t + " Tx 6--- MES,1\r";
+        QTest::newRow("'<' cuts the file line") << "a<b"
+                                                << "red"
+                                                << "<font color=red>" + t + "a<b</font>" << t + "a";
+        QTest::newRow("percent signs stay")
+            << "50% %1 %2"
+            << "green"
+            << "<font color=green>" + t + "50% %1 %2</font>" << t + "50% %1 %2";
+    }
+
+    void paneAndFileLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, colour);
+        QFETCH(QString, pane);
+        QFETCH(QString, file);
+        const QString built = LogFormat::PaneLine(LogFormat::Now(), text, colour);
+        QCOMPARE(built, pane);
+        QCOMPARE(LogFormat::FileLine(built), file);
+    }
+
+    void frameLines()
+    {
+        QCOMPARE(LogFormat::TxLine("MES,1\r"), QString(" Tx 6--- MES,1\r"));
+        QCOMPARE(LogFormat::RxLine("OK00,1"), QString(" Rx 6--- OK00,1"));
+        QCOMPARE(LogFormat::RxLine(""), QString(" Rx 0--- "));
+    }
+
+    void dailyFileBytes()
+    {
+        DailyLogFile* log = DailyLogFile::GetInstance();
+        QVERIFY(log->Open());
+        const QString path = AppPaths::DocumentsDir() + "/2026-03-04";
+        QCOMPARE(QFileInfo(log->FileName()).absoluteFilePath(), QFileInfo(path).absoluteFilePath());
+
+        const QString pane = LogFormat::PaneLine(LogFormat::Now(), LogFormat::TxLine("MES,1\r"), "green");
+        QVERIFY(log->WriteLine(LogFormat::FileLine(pane)));
+        SetNow(At(2026, 3, 4, 10, 11, 13, 7));
+        QVERIFY(log->WriteLine(QString::fromUtf8("Is it 等待?")));
+
+        QCOMPARE(ReadAll(path),
+            QByteArray("[2026-03-04 10:11:12.345]  Tx 6--- MES,1\r\r\r\n"
+                       "Is it \xe7\xad\x89\xe5\xbe\x85?\r\r\n"));
+
+        // Opening again appends instead of truncating.
+        QVERIFY(log->Open());
+        QVERIFY(log->WriteLine("third"));
+        QVERIFY(ReadAll(path).endsWith("?\r\r\nthird\r\r\n"));
+        QVERIFY(ReadAll(path).startsWith("[2026-03-04 10:11:12.345]"));
+    }
+
+    void dailyFileFollowsTheDate()
+    {
+        DailyLogFile* log = DailyLogFile::GetInstance();
+        SetNow(At(2026, 3, 4, 23, 59, 59, 999));
+        QVERIFY(log->Open());
+        QVERIFY(log->WriteLine("before midnight"));
+        SetNow(At(2026, 3, 5, 0, 0, 0, 0));
+        QVERIFY(log->WriteLine("after midnight"));
+
+        const QString dir = AppPaths::DocumentsDir();
+        QCOMPARE(ReadAll(dir + "/2026-03-04"), QByteArray("before midnight\r\r\n"));
+        QCOMPARE(ReadAll(dir + "/2026-03-05"), QByteArray("after midnight\r\r\n"));
+        QVERIFY(log->FileName().endsWith("2026-03-05"));
+
+        // A write with no open file re-opens by itself when the name differs...
+        log->Close();
+        SetNow(At(2026, 3, 6, 8, 0, 0, 0));
+        QVERIFY(log->WriteLine("next day"));
+        QCOMPARE(ReadAll(dir + "/2026-03-06"), QByteArray("next day\r\r\n"));
+        // ...but after Close on the same day it has nothing to write to.
+        log->Close();
+        QVERIFY(!log->WriteLine("lost"));
+        QCOMPARE(ReadAll(dir + "/2026-03-06"), QByteArray("next day\r\r\n"));
+    }
+
+    void dailyFileThatCannotOpenSwallowsLines()
+    {
+        QDir(AppPaths::DocumentsDir()).removeRecursively();
+        DailyLogFile* log = DailyLogFile::GetInstance();
+        QVERIFY(!log->Open());
+        QVERIFY(log->WriteLine("nowhere")); // reported as written, as the callers expect
+        QVERIFY(!QFile::exists(AppPaths::DocumentsDir() + "/2026-03-04"));
+    }
+
+    void regulateFileBytes()
+    {
+        RegulateLog::Write(LogFormat::TxLine("MES,1\r"));
+        SetNow(At(2026, 3, 4, 10, 11, 12, 400));
+        RegulateLog::Write("a<b");
+
+        const QString folder = AppPaths::ApplicationDir() + "/pcfg/RegulateLogFlie";
+        QVERIFY(QFileInfo(folder).isDir());
+        const QString path = folder + "/2026-3-4.txt";
+        QCOMPARE(QFileInfo(RegulateLog::PathForDate(QDate(2026, 3, 4))).absoluteFilePath(),
+            QFileInfo(path).absoluteFilePath());
+        // The regulate log gets the whole text, '<' and all.
+        QCOMPARE(ReadAll(path),
+            QByteArray("10:11:12.345  Tx 6--- MES,1\r\r\n"
+                       "10:11:12.400 a<b\r\n"));
+        // Nothing lands beside the folder under a name holding backslashes.
+        const QStringList stray
+            = QDir(AppPaths::ApplicationDir()).entryList(QStringList() << "*\\*", QDir::Files);
+        QVERIFY2(stray.isEmpty(), qPrintable(stray.join(", ")));
+    }
+
+    void regulateFileNamedByDayWithoutPadding_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("single digits") << QDate(2027, 1, 9) << "2027-1-9.txt";
+        QTest::newRow("double digits") << QDate(2026, 12, 31) << "2026-12-31.txt";
+    }
+
+    void regulateFileNamedByDayWithoutPadding()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, name);
+        SetNow(QDateTime(date, QTime(1, 2, 3, 4)));
+        RegulateLog::Write("x");
+        QCOMPARE(ReadAll(AppPaths::ApplicationDir() + "/pcfg/RegulateLogFlie/" + name),
+            QByteArray("01:02:03.004 x\r\n"));
+    }
+
+    void regulateLogNeedsThePcfgFolder()
+    {
+        QDir(AppPaths::ApplicationDir() + "/pcfg").removeRecursively();
+        RegulateLog::Write("dropped");
+        QVERIFY(!QFileInfo::exists(AppPaths::ApplicationDir() + "/pcfg"));
+        QVERIFY(!QFileInfo::exists(AppPaths::ApplicationDir() + "/pcfg/RegulateLogFlie"));
+    }
+};
+
+TINTARO_TEST_MAIN(tst_LogFiles)
+#include "tst_LogFiles.moc"

@@ -1,0 +1,424 @@
+#include "link/SerialPortReader.h"
+
+#include "SimProbe.h"
+#include "TintaroTest.h"
+
+#include <QElapsedTimer>
+#include <QSerialPort>
+#include <QTimer>
+
+#include <memory>
+#include <time.h>
+
+namespace
+{
+
+// Everything one reader reported.
+struct Recorder {
+    struct Reply {
+        unsigned int type;
+        unsigned int operation;
+        QByteArray data;
+    };
+    QList<Reply> replies;
+    QList<QPair<unsigned int, unsigned int>> timeouts;
+    QStringList errors;
+
+    explicit Recorder(SerialPortReader* reader)
+    {
+        QObject::connect(reader, &SerialPortReader::Signal_RecvMessage,
+            [this](QString&, unsigned int type, unsigned int op, QByteArray& reply) {
+                replies.append({type, op, reply});
+            });
+        QObject::connect(
+            reader, &SerialPortReader::Signal_Timeout, [this](QString&, unsigned int type, unsigned int op) {
+                timeouts.append({type, op});
+            });
+        QObject::connect(reader, &SerialPortReader::Signal_ComError,
+            [this](QString&, QString& text) { errors.append(text); });
+    }
+    int Events() const { return replies.size() + timeouts.size(); }
+};
+
+double ThreadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+} // namespace
+
+class tst_SerialPortReader : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SimProbe> m_probe;
+    ProbeSimulator* m_sim = nullptr;
+    std::unique_ptr<QSerialPort> m_port;
+
+    QList<QByteArray> Received() const { return m_sim->ReceivedCommands(); }
+
+private slots:
+    void init()
+    {
+        m_probe.reset(new SimProbe);
+        QVERIFY(m_probe->IsStarted());
+        m_sim = &m_probe->Sim();
+        m_port.reset(new QSerialPort);
+        QVERIFY2(m_probe->OpenPort(m_port.get()), qPrintable(m_port->errorString()));
+    }
+
+    void cleanup()
+    {
+        m_port.reset();
+        m_sim = nullptr;
+        m_probe.reset();
+    }
+
+    void asyncReplyCarriesTypeAndOperation()
+    {
+        SerialPortReader reader(m_port.get());
+        Recorder rec(&reader);
+        QVERIFY(!reader.IsBusy());
+
+        reader.SendCommandAsync(32, 5, "TYP\r", '\r', 3000);
+        QVERIFY(reader.IsBusy());
+        QVERIFY(WaitFor([&] { return rec.Events() > 0; }));
+
+        QCOMPARE(rec.replies.size(), 1);
+        QCOMPARE(rec.replies[0].type, 32u);
+        QCOMPARE(rec.replies[0].operation, 5u);
+        QCOMPARE(rec.replies[0].data, QByteArray("OK00,VTR2-K40"));
+        QVERIFY(!reader.IsBusy());
+        QCOMPARE(Received(), QList<QByteArray>{"TYP"});
+    }
+
+    void replySplitAcrossReads()
+    {
+        m_sim->SetSplitReply(true, 2, 60); // "OK", then "00" and the CR
+        SerialPortReader reader(m_port.get());
+        Recorder rec(&reader);
+        reader.SendCommandAsync(19, 4, "MDS,0\r", '\r', 3000);
+        QVERIFY(WaitFor([&] { return rec.Events() > 0; }));
+        WaitMs(100);
+        QCOMPARE(rec.replies.size(), 1);
+        QCOMPARE(rec.replies[0].data, QByteArray("OK00"));
+        QVERIFY(rec.timeouts.isEmpty());
+    }
+
+    void secondReplyInTheSameReadIsLost()
+    {
+        m_sim->SetDoubledReplies(true, "ER10");
+        SerialPortReader reader(m_port.get());
+        Recorder rec(&reader);
+        reader.SendCommandAsync(19, 4, "MDS,0\r", '\r', 3000);
+        QVERIFY(WaitFor([&] { return rec.Events() > 0; }));
+        WaitMs(100);
+        QCOMPARE(rec.replies.size(), 1);
+        QCOMPARE(rec.replies[0].data, QByteArray("OK00"));
+
+        // Nothing of "ER10" is left to spoil the next exchange.
+        m_sim->ClearFaults();
+        reader.SendCommandAsync(31, 4, "TYP\r", '\r', 3000);
+        QVERIFY(WaitFor([&] { return rec.Events() > 1; }));
+        QCOMPARE(rec.replies.size(), 2);
+        QCOMPARE(rec.replies[1].data, QByteArray("OK00,VTR2-K40"));
+    }
+
+    void requestWhileBusyIsDropped()
+    {
+        m_sim->SetMute(true);
+        SerialPortReader reader(m_port.get());
+        Recorder rec(&reader);
+        reader.SendCommandAsync(1, 1, "TYP\r", '\r', 400);
+        QVERIFY(WaitFor([&] { return Received().size() == 1; }));
+        reader.SendCommandAsync(2, 2, "VER\r", '\r', 60000);
+
+        // The first request's timer still runs and its tags come back.
+        QVERIFY(WaitFor([&] { return rec.Events() > 0; }, 10000));
+        QCOMPARE(rec.timeouts.size(), 1);
+        QCOMPARE(rec.timeouts[0].first, 1u);
+        QCOMPARE(rec.timeouts[0].second, 1u);
+        QCOMPARE(Received(), QList<QByteArray>{"TYP"});
+        QVERIFY(!reader.IsBusy());
+    }
+
+    void lateReplyAfterTimeoutIsDiscarded()
+    {
+        m_sim->SetDelayMs(400);
+        SerialPortReader reader(m_port.get());
+        Recorder rec(&reader);
+        reader.SendCommandAsync(41, 6, "VER,1\r", '\r', 100);
+        QVERIFY(WaitFor([&] { return rec.Events() > 0; }));
+        QCOMPARE(rec.timeouts.size(), 1);
+        QCOMPARE(rec.timeouts[0].first, 41u);
+        QCOMPARE(rec.timeouts[0].second, 6u);
+        QVERIFY(!reader.IsBusy());
+
+        // The late reply arrives while idle: it stays in the port unread.
+        QVERIFY(WaitFor([&] { return m_port->bytesAvailable() > 0; }));
+        WaitMs(50);
+        QCOMPARE(rec.replies.size(), 0);
+
+        // The next request throws it away and gets its own reply.
+        m_sim->SetDelayMs(0);
+        reader.SendCommandAsync(31, 4, "TYP\r", '\r', 3000);
+        QVERIFY(WaitFor([&] { return rec.replies.size() > 0; }));
+        QCOMPARE(rec.replies[0].data, QByteArray("OK00,VTR2-K40"));
+    }
+
+    void readerChainsNextRequestFromItsReplySlot()
+    {
+        SerialPortReader reader(m_port.get());
+        SerialPortReader other(m_port.get());
+        Recorder rec(&reader);
+        Recorder otherRec(&other);
+        connect(&reader, &SerialPortReader::Signal_RecvMessage,
+            [&](QString&, unsigned int type, unsigned int, QByteArray&) {
+                if (type == 1)
+                    reader.SendCommandAsync(2, 0, "VER,1\r", '\r', 3000); // same reader
+                else
+                    other.SendCommandAsync(3, 0, "MCH\r", '\r', 3000); // another reader
+            });
+        reader.SendCommandAsync(1, 0, "TYP\r", '\r', 3000);
+        QVERIFY(WaitFor([&] { return otherRec.Events() > 0; }));
+        QCOMPARE(rec.replies.size(), 2);
+        QCOMPARE(rec.replies[1].data, QByteArray("OK00,5.00.10"));
+        QCOMPARE(otherRec.replies.size(), 1);
+        QCOMPARE(otherRec.replies[0].data, QByteArray("OK00,00"));
+    }
+
+    void busyReaderTakesTheBytes()
+    {
+        // Connected first but idle: it must leave the reply to the busy one.
+        SerialPortReader idle(m_port.get());
+        SerialPortReader busy(m_port.get());
+        Recorder idleRec(&idle);
+        Recorder busyRec(&busy);
+        busy.SendCommandAsync(24, 4, "TYP\r", '\r', 3000);
+        QVERIFY(WaitFor([&] { return busyRec.Events() > 0; }));
+        QCOMPARE(busyRec.replies.size(), 1);
+        QCOMPARE(busyRec.replies[0].data, QByteArray("OK00,VTR2-K40"));
+        QCOMPARE(idleRec.Events(), 0);
+    }
+
+    void idleReaderLeavesBytesForTheNextExchange()
+    {
+        SerialPortReader reader(m_port.get());
+        Recorder rec(&reader);
+        m_sim->SendRaw("JUNK\r");
+        QVERIFY(WaitFor([&] { return m_port->bytesAvailable() > 0; }));
+        QCOMPARE(rec.Events(), 0);
+
+        QByteArray reply;
+        QVERIFY(reader.SendCommandSync("TYP\r", reply, '\r', 3000));
+        QCOMPARE(reply, QByteArray("OK00,VTR2-K40"));
+    }
+
+    void blockingReply_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("plain") << 0 << QByteArray("OK00,VTR2-K40");
+        QTest::newRow("bytes after the CR") << 1 << QByteArray("OK00,VTR2-K40");
+        QTest::newRow("split") << 2 << QByteArray("OK00,VTR2-K40");
+        QTest::newRow("two replies") << 3 << QByteArray("OK00,VTR2-K40");
+    }
+
+    void blockingReply()
+    {
+        QFETCH(int, fault);
+        QFETCH(QByteArray, reply);
+        if (fault == 1)
+            m_sim->SetTrailingBytes("XYZ;1");
+        if (fault == 2)
+            m_sim->SetSplitReply(true, 3, 80);
+        if (fault == 3)
+            m_sim->SetDoubledReplies(true, "ER10");
+        SerialPortReader reader(m_port.get());
+        Recorder rec(&reader);
+        QByteArray got = "stale";
+        QVERIFY(reader.SendCommandSync("TYP\r", got, '\r', 3000));
+        QCOMPARE(got, reply);
+        QCOMPARE(rec.Events(), 0);
+        QVERIFY(!reader.IsBusy());
+    }
+
+    void blockingTimeoutKeepsPartialBytes()
+    {
+        m_sim->SetRawHandler([](const QByteArray&) { return QByteArray("OK0"); });
+        SerialPortReader reader(m_port.get());
+        QByteArray reply;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!reader.SendCommandSync("MES,1\r", reply, '\r', 300));
+        QVERIFY(clock.elapsed() >= 300);
+        QCOMPARE(reply, QByteArray("OK0"));
+    }
+
+    void blockingWaitRunsTheEventLoopAndSleeps()
+    {
+        m_sim->SetMute(true);
+        SerialPortReader reader(m_port.get());
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(20);
+
+        QByteArray reply;
+        const double cpuBefore = ThreadCpuSeconds();
+        QVERIFY(!reader.SendCommandSync("MES,1\r", reply, '\r', 1000));
+        const double cpu = ThreadCpuSeconds() - cpuBefore;
+
+        QVERIFY(reply.isEmpty());
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks))); // timers ran during the wait
+        // A wait that spun the event loop would burn about one second here.
+        QVERIFY2(cpu < 0.3, qPrintable(QString("CPU %1 s during a 1 s wait").arg(cpu)));
+    }
+
+    void closedPort()
+    {
+        m_port->close();
+        SerialPortReader reader(m_port.get());
+        Recorder rec(&reader);
+        QByteArray reply;
+        QVERIFY(!reader.SendCommandSync("TYP\r", reply, '\r', 5000));
+        QVERIFY(reply.isEmpty());
+
+        reader.SendCommandAsync(7, 8, "TYP\r", '\r', 200);
+        QVERIFY(WaitFor([&] { return rec.Events() > 0; }));
+        QCOMPARE(rec.timeouts.size(), 1);
+        QCOMPARE(rec.timeouts[0].first, 7u);
+        QCOMPARE(rec.timeouts[0].second, 8u);
+    }
+
+    void unplugAndReplug()
+    {
+        m_sim->SetMute(true);
+        SerialPortReader reader(m_port.get());
+        Recorder rec(&reader);
+        reader.SendCommandAsync(5, 6, "TYP\r", '\r', 600);
+        QTimer::singleShot(100, [&] { m_sim->Unplug(); });
+
+        // Read errors are reported, but the request still ends by its time-out.
+        QVERIFY(WaitFor([&] { return rec.Events() > 0; }));
+        QVERIFY(!rec.errors.isEmpty());
+        QVERIFY(!rec.errors.first().isEmpty());
+        QCOMPARE(rec.replies.size(), 0);
+        QCOMPARE(rec.timeouts.size(), 1);
+        QCOMPARE(rec.timeouts[0].first, 5u);
+        QCOMPARE(rec.timeouts[0].second, 6u);
+        QVERIFY(!reader.IsBusy());
+
+        QByteArray reply;
+        QVERIFY(!reader.SendCommandSync("TYP\r", reply, '\r', 300));
+        QVERIFY(reply.isEmpty());
+
+        // Plugged in again and re-opened, the same reader works on.
+        m_sim->Replug();
+        m_sim->SetMute(false);
+        m_port->close();
+        QVERIFY(m_probe->OpenPort(m_port.get()));
+        QVERIFY(reader.SendCommandSync("TYP\r", reply, '\r', 3000));
+        QCOMPARE(reply, QByteArray("OK00,VTR2-K40"));
+    }
+
+    // ---- exchanges of different readers never interleave on one port
+
+    void otherReadersRefusedWhileAsyncOutstanding()
+    {
+        m_sim->SetDelayMs(300);
+        SerialPortReader owner(m_port.get());
+        SerialPortReader other(m_port.get());
+        Recorder ownerRec(&owner);
+        Recorder otherRec(&other);
+
+        owner.SendCommandAsync(31, 4, "TYP\r", '\r', 3000);
+        QVERIFY(other.IsBusy());
+        other.SendCommandAsync(24, 4, "MCH,05\r", '\r', 3000);
+        QByteArray reply = "stale";
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!other.SendCommandSync("MCH,06\r", reply, '\r', 3000));
+        QVERIFY(clock.elapsed() < 2000); // refused at once, not after a wait
+        QVERIFY(reply.isEmpty());
+
+        QVERIFY(WaitFor([&] { return ownerRec.Events() > 0; }));
+        QCOMPARE(ownerRec.replies.size(), 1);
+        QCOMPARE(ownerRec.replies[0].data, QByteArray("OK00,VTR2-K40"));
+        QCOMPARE(Received(), QList<QByteArray>{"TYP"});
+        QCOMPARE(otherRec.Events(), 0);
+
+        // Free again once the reply is in.
+        QVERIFY(!other.IsBusy());
+        m_sim->SetDelayMs(0);
+        QVERIFY(other.SendCommandSync("MCH\r", reply, '\r', 3000));
+        QCOMPARE(reply, QByteArray("OK00,00"));
+    }
+
+    void otherReadersRefusedDuringBlockingWait()
+    {
+        m_sim->SetDelayMs(300);
+        SerialPortReader owner(m_port.get());
+        SerialPortReader other(m_port.get());
+        Recorder otherRec(&other);
+        bool otherBusy = false;
+        bool otherSync = true;
+        QByteArray otherReply = "stale";
+        // Something that runs inside the owner's wait, as a timer or a click would.
+        QTimer::singleShot(50, [&] {
+            otherBusy = other.IsBusy();
+            other.SendCommandAsync(24, 4, "MCH,05\r", '\r', 3000);
+            otherSync = other.SendCommandSync("MCH,06\r", otherReply, '\r', 3000);
+        });
+
+        QByteArray reply;
+        QVERIFY(owner.SendCommandSync("TYP\r", reply, '\r', 3000));
+        QCOMPARE(reply, QByteArray("OK00,VTR2-K40"));
+        QVERIFY(otherBusy);
+        QVERIFY(!otherSync);
+        QVERIFY(otherReply.isEmpty());
+        QCOMPARE(Received(), QList<QByteArray>{"TYP"});
+        WaitMs(100);
+        QCOMPARE(otherRec.Events(), 0);
+        QVERIFY(!other.IsBusy());
+    }
+
+    void portFreedByTimeoutAndByReaderDeletion()
+    {
+        m_sim->SetMute(true);
+        SerialPortReader other(m_port.get());
+        {
+            SerialPortReader owner(m_port.get());
+            Recorder rec(&owner);
+            owner.SendCommandAsync(1, 1, "TYP\r", '\r', 100);
+            QVERIFY(other.IsBusy());
+            QVERIFY(WaitFor([&] { return rec.Events() > 0; }));
+            QVERIFY(!other.IsBusy()); // the time-out ended the exchange
+
+            owner.SendCommandAsync(1, 1, "TYP\r", '\r', 60000);
+            QVERIFY(other.IsBusy());
+        } // deleted with its request outstanding
+        QVERIFY(!other.IsBusy());
+    }
+
+    void guardIsPerPort()
+    {
+        SimProbe secondProbe;
+        secondProbe.Sim().SetMute(true);
+        QSerialPort secondPort;
+        QVERIFY(secondProbe.OpenPort(&secondPort));
+
+        SerialPortReader onSecond(&secondPort);
+        onSecond.SendCommandAsync(1, 1, "TYP\r", '\r', 60000);
+        SerialPortReader onFirst(m_port.get());
+        QVERIFY(!onFirst.IsBusy());
+        QByteArray reply;
+        QVERIFY(onFirst.SendCommandSync("TYP\r", reply, '\r', 3000));
+        QCOMPARE(reply, QByteArray("OK00,VTR2-K40"));
+    }
+};
+
+TINTARO_TEST_MAIN(tst_SerialPortReader)
+#include "tst_SerialPortReader.moc"

@@ -1,0 +1,133 @@
+#pragma once
+
+// The main measurement page on a hub, its shared port open on a simulated
+// probe, for the tests of this folder.
+
+#include "TintaroTest.h"
+
+#include "DailyLogFile.h"
+#include "Lumbrix.h"
+#include "SerialPortHolder.h"
+#include "SerialPortReader.h"
+#include "SimProbe.h"
+#include "qxFlickerSet.h"
+#include "ui_qxFlickerSet.h"
+
+#include <QFile>
+#include <QSerialPort>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class PageFixture
+{
+public:
+    std::unique_ptr<SimProbe> probe;
+    std::unique_ptr<qxPublicConfig> hub;
+    std::unique_ptr<qxFlickerSet> page;
+    qint64 logOffset = 0;
+
+    Ui::qxFlickerSetClass& ui() { return page->Form(); }
+    QTableWidget* bright() { return ui().twMeasureBright; }
+    QTableWidget* flicker() { return ui().twMeasureFlicker; }
+
+    // Opens the port, builds the page and lets it see the open port.
+    bool Start()
+    {
+        ModalAnswerer::Clear();
+        setWhiteCoordinate(0.3333, 0.3333);
+        probe.reset(new SimProbe);
+        if (!probe->IsStarted() || !probe->OpenSharedPort())
+            return false;
+        QFile log(DailyLogFile::GetInstance()->FileName());
+        logOffset = log.size();
+        hub.reset(new qxPublicConfig(nullptr));
+        page.reset(new qxFlickerSet(hub.get()));
+        page->UpdateWidget();
+        if (!WaitFor([this] { return ui().pbMeasure->isEnabled(); }, 5000))
+            return false;
+        probe->Sim().ClearReceived();
+        return true;
+    }
+
+    void Stop()
+    {
+        page.reset();
+        hub.reset();
+        probe.reset();
+    }
+
+    QSerialPort* SharedPort() { return SerialPortHolder::GetInstance()->GetInstrumentPort(); }
+
+    QString Log()
+    {
+        QFile file(DailyLogFile::GetInstance()->FileName());
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        file.seek(logOffset);
+        return QString::fromUtf8(file.readAll());
+    }
+
+    QStringList Commands()
+    {
+        QStringList lines;
+        for (const QByteArray& line : probe->Sim().ReceivedCommands())
+            lines << QString::fromLatin1(line);
+        return lines;
+    }
+
+    // The colour of the n-th measurement (1-based), as x, y, Lv.
+    void VaryColour(std::function<void(int n, double& x, double& y, double& lv)> colour)
+    {
+        probe->Sim().Edit([colour](ProbeModel& m) {
+            m.beforeMeasure = [colour](ProbeModel& m) {
+                double x = 0.3127, y = 0.329, lv = 100;
+                colour(m.measureCount, x, y, lv);
+                m.SetxyLv(x, y, lv);
+            };
+        });
+    }
+
+    // Continuous measurement with the given count, interval and delay.
+    void SetCont(const QString& count, const QString& seconds = "0", const QString& ms = "0",
+        const QString& delay = "0")
+    {
+        ui().rb_Cont->click();
+        ui().le_Count->setText(count);
+        ui().le_InterValMin->setText(seconds);
+        ui().le_InterValSec->setText(ms);
+        ui().le_Delay->setText(delay);
+    }
+
+    // Runs `action` once `condition` holds, checked every few milliseconds
+    // by the event loop (also inside the page's own waits).
+    void When(QObject* owner, std::function<bool()> condition, std::function<void()> action)
+    {
+        QTimer* timer = new QTimer(owner);
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, owner, [timer, condition, action] {
+            if (!condition())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            action();
+        });
+        timer->start();
+    }
+
+    static QString Label(QTableWidget* table, int row)
+    {
+        QTableWidgetItem* item = table->verticalHeaderItem(row);
+        return item ? item->text() : QString();
+    }
+
+    static QString Text(QTableWidget* table, int row, int column)
+    {
+        QTableWidgetItem* item = table->item(row, column);
+        return item ? item->text() : QString("<none>");
+    }
+
+    bool SyncMeasuring() { return hub->syncMeasuring; }
+};

@@ -1,0 +1,258 @@
+// Result editing on the main measurement page: statistics rows written by
+// the result slot, row deletion with renumbering and trend trimming, copy to
+// the clipboard, and the CSV export through the page.
+
+#include "PageFixture.h"
+
+#include "QCustomPlotInclude.h"
+
+#include <QClipboard>
+#include <QMenu>
+#include <QSettings>
+
+class tst_PageEditing : public QObject
+{
+    Q_OBJECT
+
+private:
+    PageFixture f;
+
+    // One colour row as a reply handler hands it over; x and Lv vary by n.
+    void AddRow(int n)
+    {
+        const QString x = QString::number(0.30 + 0.001 * n);
+        const QString lv = QString::number(100 + n);
+        f.page->RecvBrightResult("95", lv, "108", x, "0.33", "10", "", "", "", "6504.23", "0.003214",
+            "0.19784", "0.468336", "585.467", "7.5");
+    }
+
+    // Rows as a continuous run leaves them: the last one closes the run.
+    void AddRun(int rows)
+    {
+        f.ui().rb_Cont->setChecked(true);
+        for (int n = 1; n <= rows; ++n) {
+            f.page->remainingCount = rows - n + 1;
+            AddRow(f.page->BrightRowCount() + 1);
+        }
+        f.page->remainingCount = 0;
+    }
+
+    QStringList Labels(int rows)
+    {
+        QStringList labels;
+        for (int r = 0; r < rows; ++r)
+            labels << PageFixture::Label(f.bright(), r);
+        return labels;
+    }
+
+    void Select(int row, int column)
+    {
+        f.bright()->setRangeSelected(QTableWidgetSelectionRange(row, column, row, column), true);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(DailyLogFile::GetInstance()->Open()); }
+    void init()
+    {
+        TestEnv::Current()->WriteFile("sysconfig/setting.ini", "[FilePath]\nMesPath=\n");
+        QVERIFY(f.Start());
+    }
+    void cleanup()
+    {
+        f.Stop();
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    }
+
+    void rowFormattingAndChart()
+    {
+        AddRow(1);
+        QCOMPARE(PageFixture::Text(f.bright(), 0, 8), QString("6504"));
+        QCOMPARE(PageFixture::Text(f.bright(), 0, 9), QString("0.0032"));
+        QCOMPARE(PageFixture::Text(f.bright(), 0, 10), QString("585.47"));
+        // Single measurements redraw the chart at once: x, y on the right.
+        QCustomPlot* plot = f.page->TrendPlot();
+        QVERIFY(plot);
+        QCOMPARE(plot->graphCount(), 3);
+        QCOMPARE(plot->graph(0)->data()->size(), 1);
+        QCOMPARE(plot->yAxis2->range().upper, 1.1 * 0.33);
+    }
+
+    void statisticsRowsGrowAShortTable()
+    {
+        // 18 data rows: the statistics take rows 18 to 20, 22 rows in all.
+        AddRun(18);
+        QCOMPARE(f.bright()->rowCount(), 22);
+        QCOMPARE(f.page->StatRowMarker(), 19);
+        QCOMPARE(PageFixture::Text(f.bright(), 19, 12), QString("lv-max/min"));
+        for (int r = 18; r < 22; ++r)
+            QCOMPARE(PageFixture::Label(f.bright(), r), QString());
+    }
+
+    void deleteRenumbersAndTrimsTheTrend()
+    {
+        AddRun(6);
+        QCOMPARE(f.page->StatRowMarker(), 7);
+        // Row labelled 2 and, with Ctrl, one cell of the row labelled 5.
+        Select(1, 0);
+        Select(4, 2);
+        ModalAnswerer::AcceptNext();
+        f.page->slot_twMeasureBright_DeleteRow();
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Are you sure to delete data of this line?"});
+
+        QCOMPARE(f.page->BrightRowCount(), 2);
+        QCOMPARE(Labels(3), (QStringList{"1", "2", ""}));
+        QCOMPARE(PageFixture::Text(f.bright(), 1, 5), QString("106")); // the former sixth row
+        QCOMPARE(f.page->TrendKeys(), (QVector<double>{1, 2}));
+        QCOMPARE(f.page->TrendSeries(3), (QVector<double>{101, 106}));
+        QCOMPARE(f.page->TrendSeries(1), (QVector<double>{0.301, 0.306}));
+        QCOMPARE(f.page->TrendPlot()->graph(0)->data()->size(), 2);
+        // The statistics rows moved up with the data rows ...
+        QCOMPARE(f.page->StatRowMarker(), 3);
+        QCOMPARE(PageFixture::Text(f.bright(), 3, 0), QString("x-2σ"));
+        // ... so the next start removes them and no data row.
+        f.ui().rb_Single->click();
+        f.ui().pbMeasure->click();
+        QVERIFY(WaitFor([this] { return f.page->BrightRowCount() == 3; }, 5000));
+        QCOMPARE(PageFixture::Text(f.bright(), 1, 5), QString("106"));
+        QCOMPARE(Labels(4), (QStringList{"1", "2", "3", ""}));
+        QCOMPARE(f.page->StatRowMarker(), 0);
+    }
+
+    void deleteDownToFewerThanTwentyRows()
+    {
+        for (int n = 1; n <= 25; ++n)
+            AddRow(n);
+        QCOMPARE(f.bright()->rowCount(), 26);
+        f.bright()->setRangeSelected(QTableWidgetSelectionRange(0, 0, 9, 18), true);
+        ModalAnswerer::AcceptNext();
+        f.page->slot_twMeasureBright_DeleteRow();
+        QCOMPARE(f.bright()->rowCount(), 20);
+        QStringList expected;
+        for (int i = 1; i <= 15; ++i)
+            expected << QString::number(i);
+        QCOMPARE(Labels(20), expected + QStringList(QVector<QString>(5).toList()));
+        QCOMPARE(f.page->TrendKeys().size(), 15);
+        QCOMPARE(f.page->TrendSeries(3).first(), 111.0);
+    }
+
+    void deleteThatChangesNothing_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<int>("row"); // selected row
+        QTest::newRow("cancelled") << false << 1;
+        QTest::newRow("below the data rows") << true << 10;
+    }
+
+    void deleteThatChangesNothing()
+    {
+        QFETCH(bool, confirm);
+        QFETCH(int, row);
+        for (int n = 1; n <= 3; ++n)
+            AddRow(n);
+        f.bright()->setItem(row, 0, new QTableWidgetItem("x")); // a selectable item there
+        Select(row, 0);
+        confirm ? ModalAnswerer::AcceptNext() : ModalAnswerer::RejectNext();
+        f.page->slot_twMeasureBright_DeleteRow();
+        QCOMPARE(f.page->BrightRowCount(), 3);
+        QCOMPARE(f.page->TrendKeys().size(), 3);
+        QCOMPARE(Labels(4), (QStringList{"1", "2", "3", ""}));
+    }
+
+    void copySelection()
+    {
+        AddRow(1);
+        AddRow(2);
+        Select(0, 0);
+        Select(0, 2);
+        f.page->slot_twMeasureBright_Copy();
+        QCOMPARE(QApplication::clipboard()->text(), QString("95\t101\t108\n"));
+
+        // Releasing Ctrl on the table copies too; cells without an item are empty.
+        f.bright()->clearSelection();
+        Select(1, 18);
+        Select(2, 18);
+        QTest::keyRelease(f.bright(), Qt::Key_Control);
+        QCOMPARE(QApplication::clipboard()->text(), PageFixture::Text(f.bright(), 1, 18) + "\n\n");
+
+        // Nothing selected: the clipboard stays.
+        f.bright()->clearSelection();
+        f.page->slot_twMeasureBright_Copy();
+        QCOMPARE(QApplication::clipboard()->text(), PageFixture::Text(f.bright(), 1, 18) + "\n\n");
+    }
+
+    void saveAsCsv()
+    {
+        AddRun(3); // data rows and statistics rows
+        const QString path = TestEnv::Current()->Path("out/result.csv");
+        QDir().mkpath(QFileInfo(path).path());
+        FileDialogAnswer answer(path);
+        ModalAnswerer::AcceptNext();
+        f.ui().pbSaveAs->click();
+        QCOMPARE(answer.Calls(), 1);
+        QCOMPARE(answer.Captions(), QStringList{"Save File"});
+        QCOMPARE(answer.Filters(), QStringList{"file (*.csv)"});
+        QCOMPARE(answer.Dirs(), QStringList{TestEnv::Current()->AppDir() + "\\"});
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Save successfully!"});
+        const QList<QByteArray> lines = TestEnv::Current()->ReadFile("out/result.csv").split('\n');
+        QCOMPARE(lines.size(), 5); // header, three rows, nothing after the last line feed
+        QVERIFY(lines[0].startsWith(" ,X,Y,Z,x,y,Lv,u',v',Tcp,duv,"));
+        QVERIFY(lines[3].startsWith("3,95,103,108,0.303,0.33,103,"));
+        QCOMPARE(lines[4], QByteArray());
+        QSettings settings(TestEnv::Current()->Path("sysconfig/setting.ini"), QSettings::IniFormat);
+        QCOMPARE(settings.value("FilePath/MesPath").toString(), path);
+
+        // The next save starts there.
+        FileDialogAnswer again(QString{});
+        f.ui().pbSaveAs->click();
+        QCOMPARE(again.Dirs(), QStringList{path});
+    }
+
+    void failedSaveIsReported()
+    {
+        AddRow(1);
+        FileDialogAnswer answer(TestEnv::Current()->Path("no/such/folder/result.csv"));
+        ModalAnswerer::AcceptNext();
+        f.ui().pbSaveAs->click();
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Save failed!"});
+        QSettings settings(TestEnv::Current()->Path("sysconfig/setting.ini"), QSettings::IniFormat);
+        QCOMPARE(settings.value("FilePath/MesPath").toString(), QString());
+        QVERIFY(f.Log().contains("Save failed!"));
+    }
+
+    void saveWithoutSettingsFile()
+    {
+        QVERIFY(QFile::remove(TestEnv::Current()->Path("sysconfig/setting.ini")));
+        const QString path = TestEnv::Current()->Path("plain.csv");
+        FileDialogAnswer answer(path);
+        ModalAnswerer::AcceptNext();
+        f.ui().pbSaveAs->click();
+        QCOMPARE(answer.Dirs(), QStringList{TestEnv::Current()->AppDir() + "\\"});
+        QCOMPARE(TestEnv::Current()->ReadFile("plain.csv").count('\n'), 1); // the header alone
+        QVERIFY(!TestEnv::Current()->Exists("sysconfig/setting.ini")); // not created
+    }
+
+    void translatedMenusAndLook()
+    {
+        AddRun(12);
+        f.page->resize(1218, 680);
+        QVERIFY(!TintaroTest::Grab(f.page.get(), "measure2-results-en").isEmpty());
+        QVERIFY(TintaroTest::UseChinese(true));
+        QMenu* menu = f.bright()->findChild<QMenu*>();
+        QVERIFY(menu);
+        // The menus are built once; their texts are looked up when built.
+        f.Stop();
+        QVERIFY(f.Start());
+        AddRun(12);
+        f.page->resize(1218, 680);
+        menu = f.bright()->findChild<QMenu*>();
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            texts << action->text();
+        QCOMPARE(texts, (QStringList{"复制", "删除行"}));
+        QVERIFY(!TintaroTest::Grab(f.page.get(), "measure2-results-zh").isEmpty());
+        QVERIFY(TintaroTest::UseChinese(false));
+    }
+};
+
+TINTARO_TEST_MAIN(tst_PageEditing)
+#include "tst_PageEditing.moc"

@@ -1,0 +1,324 @@
+// Continuous runs of the main measurement page against the simulated probe:
+// the threaded run (its end, Stop, page switch, closing the program, a port
+// that fails or goes away, a silent cycle) and the JEITA timer chain.
+
+#include "PageFixture.h"
+
+#include "WorkerThread.h"
+
+#include <QGuiApplication>
+
+class tst_PageRuns : public QObject
+{
+    Q_OBJECT
+
+private:
+    PageFixture f;
+
+    void ExpectIdleAfterRun(const QString& count)
+    {
+        QVERIFY(!f.page->ThreadedRunActive());
+        QCOMPARE(f.page->remainingCount, 0);
+        QVERIFY(f.ui().pbMeasure->isEnabled());
+        QVERIFY(f.ui().rb_Single->isEnabled());
+        QVERIFY(f.ui().groupBox_3->isEnabled());
+        QVERIFY(f.ui().gb_Brightness_3->isEnabled());
+        QVERIFY(f.ui().pbSaveAs->isEnabled());
+        QVERIFY(f.ui().pb0Cal->isEnabled());
+        QVERIFY(f.ui().pbClearData->isEnabled());
+        QVERIFY(!f.ui().pbStop->isEnabled());
+        QVERIFY(f.ui().le_Count->isEnabled());
+        QCOMPARE(f.ui().le_Count->text(), count);
+        QVERIFY(!f.SyncMeasuring());
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(DailyLogFile::GetInstance()->Open()); }
+    void init() { QVERIFY(f.Start()); }
+    void cleanup()
+    {
+        f.Stop();
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    }
+
+    void threadedRunEndsByItself()
+    {
+        f.VaryColour([](int n, double& x, double&, double& lv) {
+            x = 0.30 + 0.001 * (n % 10);
+            lv = 100 + n;
+        });
+        f.probe->Sim().SetDelayMs(3); // slow enough for a look during the run
+        f.SetCont("100");
+        bool portClosedDuringRun = false;
+        bool syncSetDuringRun = false;
+        QString countShown;
+        int rowsThen = 0;
+        f.When(
+            this, [this] { return f.page->BrightRowCount() >= 50; },
+            [&] {
+                portClosedDuringRun = !f.SharedPort()->isOpen();
+                syncSetDuringRun = f.SyncMeasuring();
+                countShown = f.ui().le_Count->text();
+                rowsThen = f.page->BrightRowCount();
+            });
+        f.ui().pbMeasure->click(); // returns when the run has ended
+
+        QVERIFY(portClosedDuringRun);
+        QVERIFY(syncSetDuringRun);
+        QCOMPARE(countShown, QString::number(100 - rowsThen)); // counts down the results to come
+        ExpectIdleAfterRun("100");
+        QVERIFY(f.SharedPort()->isOpen());
+        QCOMPARE(f.page->BrightRowCount(), 100);
+        QCOMPARE(f.Commands().count("MES,1"), 100);
+        QCOMPARE(f.page->TrendKeys().size(), 100);
+        QCOMPARE(f.page->TrendSeries(3).last(), 200.0); // Lv of the 100th
+        // Statistics close the run, below the 100 rows.
+        QCOMPARE(f.page->StatRowMarker(), 101);
+        QCOMPARE(PageFixture::Text(f.bright(), 101, 0), QString("x-2σ"));
+        QCOMPARE(PageFixture::Text(f.bright(), 102, 5), QString::number(150.5, 'f', 8));
+        QCOMPARE(f.bright()->rowCount(), 104);
+        // The shared port is usable again at once.
+        f.ui().rb_Single->click();
+        f.ui().pbMeasure->click();
+        QVERIFY(WaitFor([this] { return f.page->BrightRowCount() == 101; }, 5000));
+    }
+
+    void statisticsOfAShortRun()
+    {
+        // x 0.3, 0.31, 0.32 and Lv 100, 102, 104.
+        f.VaryColour([](int n, double& x, double& y, double& lv) {
+            x = 0.29 + 0.01 * n;
+            y = 0.33;
+            lv = 98 + 2 * n;
+        });
+        f.SetCont("3");
+        f.ui().pbMeasure->click();
+        ExpectIdleAfterRun("3");
+
+        QTableWidget* t = f.bright();
+        QCOMPARE(t->rowCount(), 20);
+        QCOMPARE(f.page->StatRowMarker(), 4);
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(PageFixture::Label(t, row), QString::number(row + 1));
+        for (int row = 3; row < 20; ++row)
+            QCOMPARE(PageFixture::Label(t, row), QString());
+        QCOMPARE(PageFixture::Text(t, 3, 0), QString("标准差"));
+        QCOMPARE(t->columnSpan(3, 0), 3);
+        QCOMPARE(t->columnSpan(3, 9), 3);
+        QCOMPARE(PageFixture::Text(t, 3, 12), QString("对比度"));
+        QCOMPARE(t->columnSpan(3, 12), 1);
+        QCOMPARE(t->item(4, 2)->textAlignment(), int(Qt::AlignCenter));
+        QStringList values;
+        for (int c = 0; c < 13; ++c)
+            values << PageFixture::Text(t, 5, c);
+        QCOMPARE(values,
+            (QStringList{"0.02000000", "0.00000000", "0.03921569", "0.31000000", "0.33000000", "102.00000000",
+                "0.02", "0", "4", "93.750%", "100.000%", "96.154%", "104.000%"}));
+
+        // The next start removes them; the new row is the fourth, and the
+        // next statistics cover every row.
+        f.SetCont("2");
+        f.ui().pbMeasure->click();
+        QCOMPARE(PageFixture::Label(t, 3), QString("4"));
+        QCOMPARE(PageFixture::Text(t, 3, 3), QString("0.3300"));
+        QCOMPARE(f.page->StatRowMarker(), 6);
+        QCOMPARE(PageFixture::Text(t, 7, 5), QString::number((100 + 102 + 104 + 106 + 108) / 5.0, 'f', 8));
+        QCOMPARE(t->rowCount(), 20);
+    }
+
+    void stopDuringTheInterval()
+    {
+        f.SetCont("100", "1");
+        int rowsAtStop = -1;
+        f.When(
+            this, [this] { return f.page->BrightRowCount() == 1; },
+            [&] {
+                rowsAtStop = f.page->BrightRowCount();
+                f.ui().pbStop->click(); // the worker is in its 1 s interval
+            });
+        f.ui().pbMeasure->click();
+
+        ExpectIdleAfterRun("100");
+        QVERIFY(f.SharedPort()->isOpen());
+        QVERIFY(f.page->Worker()->isFinished());
+        // The exchange the worker finished after the stop is not recorded.
+        QCOMPARE(f.page->BrightRowCount(), rowsAtStop);
+        QVERIFY(f.Commands().count("MES,1") <= 2);
+        QCOMPARE(f.page->StatRowMarker(), 0);
+    }
+
+    void leavingThePageOrClosingStopsTheRun_data()
+    {
+        QTest::addColumn<bool>("closing");
+        QTest::newRow("page switched off") << false;
+        QTest::newRow("main window closed") << true;
+    }
+
+    void leavingThePageOrClosingStopsTheRun()
+    {
+        QFETCH(bool, closing);
+        f.SetCont("1000", "0", "50");
+        f.When(
+            this, [this] { return f.page->BrightRowCount() >= 3; },
+            [&] {
+                if (closing)
+                    emit qApp->lastWindowClosed();
+                else
+                    f.page->SetPageActive(false);
+            });
+        f.ui().pbMeasure->click(); // the processing loop returns
+
+        ExpectIdleAfterRun("1000");
+        QVERIFY(f.page->Worker()->isFinished());
+        QVERIFY(f.SharedPort()->isOpen());
+        QVERIFY(f.page->BrightRowCount() < 1000);
+    }
+
+    void silentCycleEndsTheRunShort()
+    {
+        // The third command goes unanswered: its cycle gives up after
+        // 5000 ms and the run ends with what it got.
+        f.probe->Sim().Edit([](ProbeModel& m) {
+            m.SetHandler("MES", [](ProbeModel& m, const QList<QByteArray>&) -> QByteArray {
+                const int call = m.values.value("calls").toInt() + 1;
+                m.values["calls"] = QByteArray::number(call);
+                return call == 3 ? QByteArray() : m.MeasureReply1();
+            });
+        });
+        f.SetCont("5");
+        f.ui().pbMeasure->click();
+
+        ExpectIdleAfterRun("5");
+        QCOMPARE(f.page->BrightRowCount(), 4);
+        QCOMPARE(f.page->StatRowMarker(), 0); // the run had no last reply
+        QVERIFY(f.SharedPort()->isOpen());
+        QVERIFY2(f.Log().contains("4 of 5"), qPrintable(f.Log()));
+    }
+
+    void workerPortFailureEndsTheRun()
+    {
+        // The shared port is open under a name that no longer leads to the
+        // probe: the worker cannot open it, nor can the stop reopen it.
+        f.SharedPort()->setPortName(TestEnv::Current()->Path("gone"));
+        f.SetCont("10");
+        f.ui().pbMeasure->click();
+
+        ExpectIdleAfterRun("10");
+        QVERIFY(f.page->Worker()->PortOpenFailed());
+        QCOMPARE(f.page->BrightRowCount(), 0);
+        QVERIFY(!f.SharedPort()->isOpen());
+        const QString log = f.Log();
+        QVERIFY2(log.contains("open serial port failed"), qPrintable(log));
+        QVERIFY2(log.contains("0 of 10"), qPrintable(log));
+        QVERIFY2(log.contains("Serial port is not opened!"), qPrintable(log));
+    }
+
+    void unplugMidRunEndsTheRun()
+    {
+        f.SetCont("1000", "0", "20");
+        f.When(
+            this, [this] { return f.page->BrightRowCount() >= 3; }, [this] { f.probe->Sim().Unplug(); });
+        f.ui().pbMeasure->click();
+
+        ExpectIdleAfterRun("1000");
+        QVERIFY(f.page->Worker()->PortLost());
+        QVERIFY(!f.SharedPort()->isOpen()); // the device is gone
+        QVERIFY(f.page->BrightRowCount() >= 3 && f.page->BrightRowCount() < 1000);
+        QVERIFY2(f.Log().contains("serial port lost"), qPrintable(f.Log()));
+    }
+
+    void refusedStarts_data()
+    {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<bool>("portOpen");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("count 1") << "1" << true << "The number of cycles should be greater than 2!";
+        QTest::newRow("count empty") << "" << true << "The number of cycles should be greater than 2!";
+        QTest::newRow("port closed") << "5" << false << "";
+    }
+
+    void refusedStarts()
+    {
+        QFETCH(QString, count);
+        QFETCH(bool, portOpen);
+        QFETCH(QString, message);
+        if (!portOpen)
+            f.SharedPort()->close();
+        f.SetCont(count);
+        if (!message.isEmpty())
+            ModalAnswerer::AcceptNext();
+        f.ui().pbMeasure->click();
+        if (!message.isEmpty())
+            QCOMPARE(ModalAnswerer::LastTexts(), QStringList{message});
+        else
+            QVERIFY(f.Log().contains("Serial port is not opened!"));
+        QVERIFY(f.ui().pbMeasure->isEnabled());
+        QVERIFY(!f.ui().pbStop->isEnabled());
+        QCOMPARE(f.page->remainingCount, 0);
+        QVERIFY(!f.SyncMeasuring());
+        QVERIFY(f.Commands().isEmpty());
+    }
+
+    void jeitaChain_data()
+    {
+        QTest::addColumn<QString>("intervalMs");
+        QTest::newRow("back to back") << "0";
+        QTest::newRow("with interval") << "150";
+    }
+
+    void jeitaChain()
+    {
+        QFETCH(QString, intervalMs);
+        f.ui().rb_MeasureJEITA->click();
+        QCOMPARE(f.page->measureMode, QString("8"));
+        f.probe->Sim().ClearReceived();
+        f.SetCont("4", "0", intervalMs);
+        f.ui().pbMeasure->click(); // returns at once
+        QVERIFY(f.ui().pbStop->isEnabled());
+        QVERIFY(f.SharedPort()->isOpen());
+        QVERIFY(!f.SyncMeasuring());
+        QVERIFY(
+            WaitFor([this] { return f.page->remainingCount == 0 && f.ui().pbMeasure->isEnabled(); }, 10000));
+        ExpectIdleAfterRun("4");
+        // (An "MDS,8" may go first: the page repeats its own mode switch once.)
+        QCOMPARE(f.Commands().count("JAD"), 4);
+        QCOMPARE(f.page->FlickRowCount(), 4);
+        QCOMPARE(PageFixture::Label(f.flicker(), 3), QString("4"));
+        QCOMPARE(f.page->TrendKeys(), (QVector<double>{1, 2, 3, 4}));
+    }
+
+    void jeitaChainEndsOnFailedReply()
+    {
+        f.ui().rb_MeasureJEITA->click();
+        f.probe->Sim().ClearReceived();
+        f.probe->Sim().Edit([](ProbeModel& m) {
+            m.SetHandler("JAD", [](ProbeModel& m, const QList<QByteArray>&) -> QByteArray {
+                return ++m.measureCount == 2 ? QByteArray("ER21") : QByteArray("OK00,JA:1;2;3");
+            });
+        });
+        f.SetCont("10");
+        f.ui().pbMeasure->click();
+        QVERIFY(WaitFor([this] { return f.ui().pbMeasure->isEnabled(); }, 10000));
+        WaitMs(200);
+        QCOMPARE(f.Commands().count("JAD"), 2);
+        ExpectIdleAfterRun("10");
+        QCOMPARE(PageFixture::Text(f.flicker(), 1, 61), QString("21"));
+        QVERIFY(f.Log().contains("Mes JTA flicker failed!"));
+    }
+
+    void stopDuringJeitaStartDelay()
+    {
+        f.ui().rb_MeasureJEITA->click();
+        f.probe->Sim().ClearReceived();
+        f.SetCont("5", "0", "0", "1");
+        f.ui().pbMeasure->click();
+        f.ui().pbStop->click();
+        ExpectIdleAfterRun("5");
+        WaitMs(1500); // past the start delay
+        QCOMPARE(f.Commands().count("JAD"), 0);
+        QCOMPARE(f.page->FlickRowCount(), 0);
+    }
+};
+
+TINTARO_TEST_MAIN(tst_PageRuns)
+#include "tst_PageRuns.moc"

@@ -1,0 +1,170 @@
+// The trend chart: graphs per display mode and the ranges a refresh sets.
+
+#include "TintaroTest.h"
+
+#include "TrendChart.h"
+
+#include "QCustomPlotInclude.h"
+
+#include <cmath>
+
+Q_DECLARE_METATYPE(TrendChart::Mode)
+
+namespace
+{
+const double kNaN = std::nan("");
+
+QString RangeText(const TrendChart::Range& r)
+{
+    return r.set ? QString("%1..%2").arg(r.lower).arg(r.upper) : QString("-");
+}
+} // namespace
+
+class tst_TrendChart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ranges_data();
+    void ranges();
+    void graphsPerMode_data();
+    void graphsPerMode();
+    void refreshFillsGraphsAndKeepsRangesWhenEmpty();
+};
+
+void tst_TrendChart::ranges_data()
+{
+    QTest::addColumn<TrendChart::Mode>("mode");
+    QTest::addColumn<QVector<double>>("s1");
+    QTest::addColumn<QVector<double>>("s2");
+    QTest::addColumn<QVector<double>>("s3");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+
+    QTest::newRow("XYZ: largest of all three")
+        << TrendChart::XYZ << QVector<double>{95, 96, 97} << QVector<double>{100, 101, 99}
+        << QVector<double>{108, 120, 109} << "0..144"
+        << "-";
+    QTest::newRow("FMA") << TrendChart::FMA << QVector<double>{3, 5, 1} << QVector<double>{}
+                         << QVector<double>{} << "0..6"
+                         << "-";
+    QTest::newRow("JEITA: from below up to 0") << TrendChart::JEITA << QVector<double>{-20, -35, -25}
+                                               << QVector<double>{} << QVector<double>{} << "-42..0"
+                                               << "-";
+    QTest::newRow("Tcp: negative duv scaled as it is")
+        << TrendChart::Tcp << QVector<double>{6500, 6504, 6490} << QVector<double>{-0.01, 0.002, 0.001}
+        << QVector<double>{} << "0..7804.8"
+        << "-0.007..0.0022";
+    QTest::newRow("dominant wavelength") << TrendChart::Wave << QVector<double>{580, 585, 590}
+                                         << QVector<double>{50, 60, 40} << QVector<double>{} << "464..708"
+                                         << "28..66";
+    QTest::newRow("xyLv: Lv left, x and y right")
+        << TrendChart::XyLv << QVector<double>{0.31, 0.32} << QVector<double>{0.33, 0.30}
+        << QVector<double>{100, 110} << "0..132"
+        << "0..0.363";
+    QTest::newRow("not-a-number entries are skipped")
+        << TrendChart::Tcp << QVector<double>{kNaN, 6000} << QVector<double>{kNaN, 0.001} << QVector<double>{}
+        << "0..7200"
+        << "0.0007..0.0011";
+    QTest::newRow("nothing but not-a-number: ranges kept")
+        << TrendChart::FMA << QVector<double>{kNaN} << QVector<double>{} << QVector<double>{} << "-"
+        << "-";
+}
+
+void tst_TrendChart::ranges()
+{
+    QFETCH(TrendChart::Mode, mode);
+    QFETCH(QVector<double>, s1);
+    QFETCH(QVector<double>, s2);
+    QFETCH(QVector<double>, s3);
+    QVector<double> keys;
+    for (int i = 0; i < s1.size(); ++i)
+        keys << i + 3;
+    const TrendChart::Ranges r = TrendChart::ComputeRanges(mode, keys, s1, s2, s3);
+    QCOMPARE(RangeText(r.bottom), QString("3..%1").arg(keys.last()));
+    QTEST(RangeText(r.left), "left");
+    QTEST(RangeText(r.right), "right");
+
+    // No points (after a clearing or after every row was deleted): no range
+    // is computed, whatever the series hold.
+    const TrendChart::Ranges none = TrendChart::ComputeRanges(mode, {}, s1, s2, s3);
+    QVERIFY(!none.bottom.set && !none.left.set && !none.right.set);
+}
+
+void tst_TrendChart::graphsPerMode_data()
+{
+    QTest::addColumn<TrendChart::Mode>("mode");
+    QTest::addColumn<QString>("leftLabel");
+    QTest::addColumn<QString>("rightLabel"); // empty: right axis hidden
+    QTest::addColumn<QStringList>("graphs"); // name/axis/colour
+    QTest::addColumn<bool>("legend");
+
+    QTest::newRow("XYZ") << TrendChart::XYZ << "X,Y,Z"
+                         << "" << QStringList{"X/L/#ff0000", "Y/L/#00ff00", "Z/L/#0000ff"} << true;
+    QTest::newRow("FMA") << TrendChart::FMA << "Flicker[%]"
+                         << "" << QStringList{"/L/#ff0000"} << false;
+    QTest::newRow("JEITA") << TrendChart::JEITA << "Flicker[dB]"
+                           << "" << QStringList{"/L/#ff0000"} << false;
+    QTest::newRow("Tcp") << TrendChart::Tcp << "Tcp[K]"
+                         << "duv" << QStringList{"Tcp/L/#ff0000", "duv/R/#00ff00"} << true;
+    QTest::newRow("Wave") << TrendChart::Wave << "λd/λc[nm]"
+                          << "Pe[%]" << QStringList{"λd/λc/L/#ff0000", "Pe/R/#00ff00"} << true;
+    QTest::newRow("xyLv") << TrendChart::XyLv << "Lv[cd/m²]"
+                          << "x,y" << QStringList{"Lv/L/#000000", "x/R/#ff0000", "y/R/#00ff00"} << true;
+}
+
+void tst_TrendChart::graphsPerMode()
+{
+    QFETCH(TrendChart::Mode, mode);
+    QFETCH(QString, rightLabel);
+    QFETCH(QStringList, graphs);
+    QFETCH(bool, legend);
+
+    QCustomPlot plot;
+    // A chart rebuilt for another mode keeps nothing of the previous one.
+    TrendChart::Init(&plot, TrendChart::XyLv);
+    TrendChart::Init(&plot, mode);
+
+    QCOMPARE(plot.xAxis->label(), QString("No."));
+    QTEST(plot.yAxis->label(), "leftLabel");
+    QCOMPARE(plot.yAxis2->visible(), !rightLabel.isEmpty());
+    if (!rightLabel.isEmpty())
+        QCOMPARE(plot.yAxis2->label(), rightLabel);
+    QCOMPARE(plot.legend->visible(), legend);
+
+    QStringList actual;
+    for (int i = 0; i < plot.graphCount(); ++i) {
+        QCPGraph* g = plot.graph(i);
+        QCOMPARE(g->keyAxis(), plot.xAxis);
+        actual << QString("%1/%2/%3")
+                      .arg(g->name(), g->valueAxis() == plot.yAxis ? "L" : "R", g->pen().color().name());
+    }
+    QCOMPARE(actual, graphs);
+    QCOMPARE(plot.plottableCount(), graphs.size());
+}
+
+void tst_TrendChart::refreshFillsGraphsAndKeepsRangesWhenEmpty()
+{
+    QCustomPlot plot;
+    TrendChart::Init(&plot, TrendChart::XyLv);
+    const QVector<double> keys{1, 2, 3};
+    TrendChart::Refresh(&plot, TrendChart::XyLv, keys, {0.31, 0.32, 0.33}, {0.30, 0.29, 0.28}, {100, 90, 80});
+
+    // Graph 0 is Lv (series 3), then x and y.
+    QCOMPARE(plot.graph(0)->data()->size(), 3);
+    QCOMPARE(plot.graph(0)->data()->at(2)->value, 80.0);
+    QCOMPARE(plot.graph(1)->data()->at(0)->value, 0.31);
+    QCOMPARE(plot.graph(2)->data()->at(1)->key, 2.0);
+    QCOMPARE(plot.xAxis->range(), QCPRange(1, 3));
+    QCOMPARE(plot.yAxis->range().upper, 120.0);
+
+    // Emptied series: the graphs lose their points, the axes keep their
+    // ranges, nothing reads a missing value.
+    TrendChart::Refresh(&plot, TrendChart::XyLv, {}, {}, {}, {});
+    QCOMPARE(plot.graph(0)->data()->size(), 0);
+    QCOMPARE(plot.xAxis->range(), QCPRange(1, 3));
+    QCOMPARE(plot.yAxis->range().upper, 120.0);
+}
+
+TINTARO_TEST_MAIN(tst_TrendChart)
+#include "tst_TrendChart.moc"

@@ -1,0 +1,682 @@
+#include "ProbeSimulator.h"
+#include "link/DailyLogFile.h"
+#include "link/PortConfigFile.h"
+#include "link/SerialPortHolder.h"
+#include "link/SerialPortReader.h"
+#include "link/qxCfgData.h"
+#include "link/qxPublicConfig.h"
+#include "link/qxSerialPortSetting.h"
+#include "platform/AppPaths.h"
+
+#include "TintaroTest.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSerialPort>
+#include <QSettings>
+#include <QTranslator>
+
+#include <memory>
+#include <vector>
+
+// The port settings panel against the simulated probe. Ports are offered to
+// the panel as "COM<n>" through TINTARO_EXTRA_PORTS; a port is listed while
+// its path exists, so a plain file stands for a port that is never opened.
+class tst_qxSerialPortSetting : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<qxSerialPortSetting> m_panel;
+    std::vector<std::unique_ptr<ProbeSimulator>> m_sims;
+    std::unique_ptr<QTranslator> m_translator;
+    qint64 m_logStart = 0;
+    int m_dirNo = 0;
+
+    static QSerialPort* port() { return SerialPortHolder::GetInstance()->GetInstrumentPort(); }
+
+    template <typename T> T* child(const char* name)
+    {
+        T* w = m_panel->findChild<T*>(QLatin1String(name));
+        if (!w)
+            qFatal("no child %s", name);
+        return w;
+    }
+
+    // Points the program at an application folder of its own (QSettings
+    // caches files by path, so every case gets a new one).
+    void freshAppDir(const QByteArray& ini)
+    {
+        const QString dir = TestEnv::Current()->Path(QString("case%1").arg(++m_dirNo));
+        QDir().mkpath(dir + "/sysconfig");
+        AppPaths::SetApplicationDir(dir);
+        if (!ini.isNull()) {
+            QFile f(dir + "/sysconfig/config.ini");
+            if (!f.open(QIODevice::WriteOnly))
+                qFatal("cannot write config.ini");
+            f.write(ini);
+        }
+    }
+
+    // A port that is listed but never opened.
+    QString listedPort(const QString& name)
+    {
+        const QString path = TestEnv::Current()->Path("ports/" + name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        return path;
+    }
+
+    ProbeSimulator* simulator(const QString& name)
+    {
+        const QString path = TestEnv::Current()->Path("ports/" + name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        m_sims.push_back(std::make_unique<ProbeSimulator>(path));
+        if (!m_sims.back()->Start())
+            qFatal("simulator did not start");
+        return m_sims.back().get();
+    }
+
+    static void offerPorts(const QStringList& pairs)
+    {
+        qputenv("TINTARO_EXTRA_PORTS", pairs.join(':').toUtf8());
+    }
+
+    QString newLog() const
+    {
+        QFile f(DailyLogFile::GetInstance()->FileName());
+        if (!f.open(QIODevice::ReadOnly))
+            return QString();
+        f.seek(m_logStart);
+        return QString::fromUtf8(f.readAll());
+    }
+    QStringList newLogLines(const QString& containing) const
+    {
+        QStringList hits;
+        const QStringList lines = newLog().split('\n');
+        for (const QString& l : lines)
+            if (l.contains(containing))
+                hits << l.trimmed();
+        return hits;
+    }
+
+    QString lamp() { return child<QPushButton>("pbportstatus")->styleSheet(); }
+    bool lampGreen() { return lamp() == qxSerialPortSetting::LampStyleSheet("GREEN"); }
+    bool lampRed() { return lamp() == qxSerialPortSetting::LampStyleSheet("RED"); }
+
+    void makePanel() { m_panel = std::make_unique<qxSerialPortSetting>(nullptr); }
+    // Picks a port as the user does; the panel remembers it.
+    void pick(const QString& name)
+    {
+        QComboBox* box = child<QComboBox>("cbQDLCom");
+        const int i = box->findText(name);
+        QVERIFY2(i >= 0, qPrintable(name + " is not listed"));
+        box->setCurrentIndex(i);
+    }
+    void setForm(const QString& baud, const QString& dataBits, const QString& parity, const QString& stopBits)
+    {
+        QComboBox* b = child<QComboBox>("cbBaudRate");
+        b->setCurrentIndex(b->findText(baud));
+        child<QLineEdit>("le_Databits")->setText(dataBits);
+        QComboBox* p = child<QComboBox>("cbTestMethods");
+        p->setCurrentIndex(p->findText(parity));
+        child<QLineEdit>("le_Stopbits")->setText(stopBits);
+    }
+    void openFromPanel(const QString& name)
+    {
+        pick(name);
+        child<QPushButton>("pbopenport")->click();
+        QVERIFY2(port()->isOpen(), qPrintable(port()->errorString()));
+    }
+    void installChinese()
+    {
+        m_translator = std::make_unique<QTranslator>();
+        QVERIFY(m_translator->load(":/Tintaro/Resources/Translation_zh_CN.qm"));
+        QCoreApplication::installTranslator(m_translator.get());
+        QCoreApplication::processEvents();
+    }
+    void removeTranslator()
+    {
+        if (m_translator) {
+            QCoreApplication::removeTranslator(m_translator.get());
+            QCoreApplication::processEvents();
+            m_translator.reset();
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(TestEnv::Current());
+        QVERIFY(DailyLogFile::GetInstance()->Open());
+    }
+    void init()
+    {
+        freshAppDir(QByteArray());
+        qxCfgData::GetInstance()->serialPortMode = 0;
+        qxCfgData::GetInstance()->debugEnabled = false;
+        m_logStart = QFileInfo(DailyLogFile::GetInstance()->FileName()).size();
+        ModalAnswerer::Clear();
+    }
+    void cleanup()
+    {
+        removeTranslator();
+        m_panel.reset();
+        port()->close();
+        m_sims.clear();
+        qunsetenv("TINTARO_EXTRA_PORTS");
+        QDir(TestEnv::Current()->Path("ports")).removeRecursively();
+    }
+
+    void formFromConfig_data();
+    void formFromConfig();
+    void firstRefreshForgetsConfiguredPort();
+    void listSortedByName();
+    void openAppliesForm_data();
+    void openAppliesForm();
+    void openFailures_data();
+    void openFailures();
+    void openWhileOpen();
+    void unplugReplugReopensOnce();
+    void closePortStopsReopen();
+    void reopenAfterAnotherClose();
+    void save_data();
+    void save();
+    void saveFailureIsReported();
+    void languageChange();
+    void lampIgnoresUnknownWords();
+};
+
+void tst_qxSerialPortSetting::formFromConfig_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QStringList>("form"); // port, baud, data bits, parity, stop bits
+    QTest::addColumn<int>("portMode");
+    QTest::addColumn<bool>("debug");
+
+    QTest::newRow("no file") << QByteArray() << QStringList{"COM4", "115200", "8", "None", "1"} << 0 << true;
+    QTest::newRow("only Single=true")
+        << QByteArray("[sysConfig]\nSingle=true\n") << QStringList{"", "", "0", "None", "0"} << 0 << true;
+    QTest::newRow("full file") << QByteArray("[sysConfig]\nQDLCom=4\nBaudRate=9600\nDatabits=7\nStopbits=2\n"
+                                             "TestMethods=2\nDouble=true\nUplayerDebug=0\n")
+                               << QStringList{"COM4", "9600", "7", "Even", "2"} << 1 << false;
+    QTest::newRow("odd parity, unlisted port") << QByteArray("[sysConfig]\nQDLCom=9\nTestMethods=3\n")
+                                               << QStringList{"", "", "0", "Odd", "0"} << 0 << true;
+    QTest::newRow("baud not in the list") << QByteArray("[sysConfig]\nQDLCom=4\nBaudRate=57600\n")
+                                          << QStringList{"COM4", "", "0", "None", "0"} << 0 << true;
+    for (int parity : {1, 4, 5})
+        QTest::addRow("parity %d selects nothing", parity)
+            << QByteArray("[sysConfig]\nTestMethods=") + QByteArray::number(parity) + "\n"
+            << QStringList{"", "", "0", "", "0"} << 0 << true;
+}
+
+void tst_qxSerialPortSetting::formFromConfig()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QStringList, form);
+    QFETCH(int, portMode);
+    QFETCH(bool, debug);
+
+    freshAppDir(ini);
+    offerPorts({"COM3=" + listedPort("COM3"), "COM4=" + listedPort("COM4")});
+    makePanel();
+
+    const QStringList got{child<QComboBox>("cbQDLCom")->currentText(),
+        child<QComboBox>("cbBaudRate")->currentText(), child<QLineEdit>("le_Databits")->text(),
+        child<QComboBox>("cbTestMethods")->currentText(), child<QLineEdit>("le_Stopbits")->text()};
+    QCOMPARE(got, form);
+    QCOMPARE(qxCfgData::GetInstance()->serialPortMode, portMode);
+    QCOMPARE(qxCfgData::GetInstance()->debugEnabled, debug);
+    QVERIFY(lampRed());
+    QVERIFY(!port()->isOpen());
+}
+
+void tst_qxSerialPortSetting::firstRefreshForgetsConfiguredPort()
+{
+    freshAppDir("[sysConfig]\nQDLCom=4\nBaudRate=115200\nDatabits=8\nStopbits=1\nTestMethods=0\n");
+    offerPorts({"COM3=" + listedPort("COM3"), "COM4=" + listedPort("COM4")});
+    makePanel();
+    QComboBox* box = child<QComboBox>("cbQDLCom");
+    QCOMPARE(box->currentText(), QString("COM4"));
+
+    m_panel->UpdateSerialPortLst();
+    QCOMPARE(box->currentIndex(), -1);
+    QVERIFY(box->findText("COM3") >= 0 && box->findText("COM4") >= 0);
+    m_panel->UpdateSerialPortLst();
+    QCOMPARE(box->currentIndex(), -1);
+    QVERIFY(!port()->isOpen());
+
+    // A picked port is remembered: it drops out of the list while its device
+    // is gone and is selected again when it comes back.
+    pick("COM4");
+    QFile::remove(TestEnv::Current()->Path("ports/COM4"));
+    m_panel->UpdateSerialPortLst();
+    QCOMPARE(box->findText("COM4"), -1);
+    QCOMPARE(box->currentIndex(), -1);
+    listedPort("COM4");
+    m_panel->UpdateSerialPortLst();
+    QCOMPARE(box->currentText(), QString("COM4"));
+    QVERIFY(!port()->isOpen()); // never opened from the panel: nothing to re-open
+}
+
+void tst_qxSerialPortSetting::listSortedByName()
+{
+    offerPorts({"COM3=" + listedPort("COM3"), "COM10=" + listedPort("COM10"), "COM2=" + listedPort("COM2")});
+    makePanel();
+    QComboBox* box = child<QComboBox>("cbQDLCom");
+    QStringList ours;
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).startsWith("COM"))
+            ours << box->itemText(i);
+    QCOMPARE(ours, (QStringList{"COM10", "COM2", "COM3"}));
+}
+
+void tst_qxSerialPortSetting::openAppliesForm_data()
+{
+    QTest::addColumn<QString>("baud");
+    QTest::addColumn<QString>("dataBits");
+    QTest::addColumn<QString>("parity");
+    QTest::addColumn<QString>("stopBits");
+    QTest::addColumn<int>("expectParity");
+
+    QTest::newRow("115200 8N1") << "115200"
+                                << "8"
+                                << "None"
+                                << "1" << int(QSerialPort::NoParity);
+    QTest::newRow("9600 7E2") << "9600"
+                              << "7"
+                              << "Even"
+                              << "2" << int(QSerialPort::EvenParity);
+    QTest::newRow("921600 8O1") << "921600"
+                                << "8"
+                                << "Odd"
+                                << "1" << int(QSerialPort::OddParity);
+}
+
+void tst_qxSerialPortSetting::openAppliesForm()
+{
+    QFETCH(QString, baud);
+    QFETCH(QString, dataBits);
+    QFETCH(QString, parity);
+    QFETCH(QString, stopBits);
+    QFETCH(int, expectParity);
+
+    ProbeSimulator* sim = simulator("COM4");
+    offerPorts({"COM3=" + listedPort("COM3"), "COM4=" + sim->PortPath()});
+    makePanel();
+    m_panel->UpdateSerialPortLst();
+    setForm(baud, dataBits, parity, stopBits);
+    openFromPanel("COM4");
+
+    QCOMPARE(port()->portName(), sim->PortPath());
+    QCOMPARE(port()->baudRate(), baud.toInt());
+    QCOMPARE(int(port()->dataBits()), dataBits.toInt());
+    QCOMPARE(int(port()->parity()), expectParity);
+    QCOMPARE(int(port()->stopBits()), stopBits.toInt());
+    QVERIFY(lampGreen());
+
+    const QStringList lines = newLogLines("Open serial port succeed");
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(QRegularExpression(
+                 "^\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\] Open serial port succeed: "
+                 + QRegularExpression::escape(sim->PortPath()) + "!$")
+                 .match(lines.first())
+                 .hasMatch(),
+        qPrintable(lines.first()));
+
+    // The probe answers on the opened port.
+    SerialPortReader reader(port());
+    QByteArray reply;
+    QVERIFY(reader.SendCommandSync("TYP\r", reply, '\r', 3000));
+    QCOMPARE(reply, QByteArray("OK00,VTR2-K40"));
+}
+
+void tst_qxSerialPortSetting::openFailures_data()
+{
+    QTest::addColumn<QString>("portName"); // empty: nothing selected
+    QTest::addColumn<QString>("baud"); // empty: nothing selected
+    QTest::addColumn<QString>("dataBits");
+    QTest::addColumn<QString>("parity"); // empty: nothing selected
+    QTest::addColumn<QString>("stopBits");
+
+    QTest::newRow("no port selected") << ""
+                                      << "115200"
+                                      << "8"
+                                      << "None"
+                                      << "1";
+    QTest::newRow("port that is no serial device") << "COM3"
+                                                   << "115200"
+                                                   << "8"
+                                                   << "None"
+                                                   << "1";
+    QTest::newRow("empty data bits") << "COM4"
+                                     << "115200"
+                                     << ""
+                                     << "None"
+                                     << "1";
+    QTest::newRow("data bits not a digit") << "COM4"
+                                           << "115200"
+                                           << "x"
+                                           << "None"
+                                           << "1";
+    QTest::newRow("data bits 9") << "COM4"
+                                 << "115200"
+                                 << "9"
+                                 << "None"
+                                 << "1";
+    QTest::newRow("stop bits 0") << "COM4"
+                                 << "115200"
+                                 << "8"
+                                 << "None"
+                                 << "0";
+    QTest::newRow("no baud rate chosen") << "COM4"
+                                         << ""
+                                         << "8"
+                                         << "None"
+                                         << "1";
+}
+
+// A failed open turns the lamp red and logs the device and the port's error;
+// it does not arm the automatic re-open.
+void tst_qxSerialPortSetting::openFailures()
+{
+    QFETCH(QString, portName);
+    QFETCH(QString, baud);
+    QFETCH(QString, dataBits);
+    QFETCH(QString, parity);
+    QFETCH(QString, stopBits);
+
+    ProbeSimulator* sim = simulator("COM4");
+    offerPorts({"COM3=" + listedPort("COM3"), "COM4=" + sim->PortPath()});
+    makePanel();
+    m_panel->UpdateSerialPortLst();
+    setForm(baud, dataBits, parity, stopBits);
+    if (!portName.isEmpty())
+        pick(portName);
+    child<QPushButton>("pbopenport")->click();
+
+    QVERIFY(!port()->isOpen());
+    QVERIFY(lampRed());
+    const QStringList lines = newLogLines("Open serial port failed");
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().contains(QRegularExpression(" error: .+!$")), qPrintable(lines.first()));
+
+    m_panel->UpdateSerialPortLst();
+    m_panel->UpdateSerialPortLst();
+    QCOMPARE(newLogLines("Open serial port failed").size(), 1);
+    QVERIFY(!port()->isOpen());
+}
+
+void tst_qxSerialPortSetting::openWhileOpen()
+{
+    ProbeSimulator* sim = simulator("COM4");
+    offerPorts({"COM4=" + sim->PortPath()});
+    makePanel();
+    m_panel->UpdateSerialPortLst();
+    setForm("115200", "8", "None", "1");
+    openFromPanel("COM4");
+
+    setForm("9600", "7", "Even", "2");
+    child<QPushButton>("pbopenport")->click();
+    QVERIFY(port()->isOpen());
+    QCOMPARE(port()->baudRate(), 115200);
+    QCOMPARE(port()->parity(), QSerialPort::NoParity);
+    QVERIFY(lampGreen());
+    QCOMPARE(newLogLines("Port is open status now: " + sim->PortPath() + "!").size(), 1);
+    QCOMPARE(newLogLines("Open serial port succeed").size(), 1);
+}
+
+// An unplug closes the port once (one line however often the port has been
+// opened before); the replugged probe is opened again by the refresh.
+void tst_qxSerialPortSetting::unplugReplugReopensOnce()
+{
+    ProbeSimulator* sim = simulator("COM7");
+    offerPorts({"COM7=" + sim->PortPath()});
+    makePanel();
+    m_panel->UpdateSerialPortLst();
+    setForm("115200", "8", "None", "1");
+    for (int i = 0; i < 3; ++i) {
+        openFromPanel("COM7");
+        if (i < 2)
+            child<QPushButton>("pbcloseport")->click();
+    }
+    QCOMPARE(newLogLines("Open serial port succeed").size(), 3);
+    const int closesBefore = newLogLines("Close serial port succeed").size();
+
+    sim->Unplug();
+    QVERIFY(WaitFor([] { return !port()->isOpen(); }, 5000));
+    QVERIFY(lampRed());
+    WaitMs(300);
+    QCOMPARE(newLogLines("Close serial port succeed").size() - closesBefore, 1);
+
+    // While the device is gone nothing is tried.
+    WaitMs(1200);
+    QCOMPARE(newLogLines("Open serial port failed").size(), 0);
+
+    sim->Replug();
+    QVERIFY(WaitFor([] { return port()->isOpen(); }, 4000));
+    QVERIFY(lampGreen());
+    QCOMPARE(newLogLines("Open serial port succeed").size(), 4);
+    QCOMPARE(newLogLines("Close serial port succeed").size() - closesBefore, 1);
+
+    SerialPortReader reader(port());
+    QByteArray reply;
+    QVERIFY(reader.SendCommandSync("TYP\r", reply, '\r', 3000));
+    QCOMPARE(reply, QByteArray("OK00,VTR2-K40"));
+
+    // The port reports the removal as a resource error where the system
+    // does so (Windows): one close, one line. A read error on a device that
+    // is still there is not a removal.
+    emit port()->errorOccurred(QSerialPort::ReadError);
+    QVERIFY(port()->isOpen());
+    emit port()->errorOccurred(QSerialPort::ResourceError);
+    QVERIFY(!port()->isOpen());
+    QCOMPARE(newLogLines("Close serial port succeed").size() - closesBefore, 2);
+    QVERIFY(WaitFor([] { return port()->isOpen(); }, 4000));
+}
+
+void tst_qxSerialPortSetting::closePortStopsReopen()
+{
+    ProbeSimulator* sim = simulator("COM7");
+    offerPorts({"COM7=" + sim->PortPath()});
+    makePanel();
+    m_panel->UpdateSerialPortLst();
+    setForm("115200", "8", "None", "1");
+    openFromPanel("COM7");
+
+    child<QPushButton>("pbcloseport")->click();
+    QVERIFY(!port()->isOpen());
+    QVERIFY(lampRed());
+    QCOMPARE(newLogLines("Close serial port succeed: " + sim->PortPath() + "!").size(), 1);
+
+    sim->Unplug();
+    m_panel->UpdateSerialPortLst();
+    sim->Replug();
+    WaitMs(2500);
+    QVERIFY(!port()->isOpen());
+    QCOMPARE(newLogLines("Open serial port succeed").size(), 1);
+
+    // Closing a port that is not open still reports the close.
+    child<QPushButton>("pbcloseport")->click();
+    QCOMPARE(newLogLines("Close serial port succeed").size(), 2);
+}
+
+// Whoever closes the shared port, the panel opens it again - except while a
+// threaded synchronous measurement holds the probe.
+void tst_qxSerialPortSetting::reopenAfterAnotherClose()
+{
+    ProbeSimulator* sim = simulator("COM7");
+    offerPorts({"COM7=" + sim->PortPath()});
+    makePanel();
+    m_panel->UpdateSerialPortLst();
+    setForm("115200", "8", "None", "1");
+    openFromPanel("COM7");
+
+    port()->close();
+    m_panel->UpdateSerialPortLst();
+    QVERIFY(port()->isOpen());
+    QCOMPARE(newLogLines("Open serial port succeed").size(), 2);
+
+    // A probe dialog (the hub) marks the threaded measurement as running.
+    qxPublicConfig hub(nullptr);
+    hub.syncMeasuring = true;
+    port()->close();
+    m_panel->UpdateSerialPortLst();
+    m_panel->UpdateSerialPortLst();
+    QVERIFY(!port()->isOpen());
+    QCOMPARE(newLogLines("Open serial port").size(), 2);
+
+    hub.syncMeasuring = false;
+    m_panel->UpdateSerialPortLst();
+    QVERIFY(port()->isOpen());
+    QCOMPARE(newLogLines("Open serial port succeed").size(), 3);
+}
+
+void tst_qxSerialPortSetting::save_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::newRow("English") << false;
+    QTest::newRow("Chinese") << true;
+}
+
+// Save writes its six keys and keeps the rest; it closes the port, and the
+// panel opens it again with the saved settings while the box still shows.
+void tst_qxSerialPortSetting::save()
+{
+    QFETCH(bool, chinese);
+
+    freshAppDir("[sysConfig]\nQDLCom=4\nBaudRate=115200\nStartbits=1\nDatabits=8\nStopbits=1\nTestMethods=0\n"
+                "Single=false\nDouble=true\nUplayerDebug=0\nFactoryCalibrationVisible=true\nRefMeterCom=2\n"
+                "RmBaudRate=38400\nRmTestMethods=2\n");
+    ProbeSimulator* sim = simulator("COM7");
+    offerPorts({"COM7=" + sim->PortPath()});
+    makePanel();
+    if (chinese)
+        installChinese();
+    m_panel->UpdateSerialPortLst();
+    QComboBox* baud = child<QComboBox>("cbBaudRate");
+    baud->setCurrentIndex(baud->findText("9600"));
+    child<QComboBox>("cbTestMethods")->setCurrentIndex(2);
+    QCOMPARE(child<QComboBox>("cbTestMethods")->currentText(), QString(chinese ? "奇校验" : "Odd"));
+    openFromPanel("COM7");
+
+    bool openWhileBoxShown = false;
+    ModalAnswerer::Run([&](QWidget* box) {
+        openWhileBoxShown = WaitFor([] { return port()->isOpen(); }, 4000);
+        ModalAnswerer::ClickButton(box, "pbOK");
+    });
+    child<QPushButton>("pbsave")->click();
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
+    QVERIFY(ModalAnswerer::LastTexts().contains("Save successfully!"));
+    QVERIFY(openWhileBoxShown);
+    QCOMPARE(port()->baudRate(), 9600);
+    QCOMPARE(port()->parity(), QSerialPort::OddParity);
+    QCOMPARE(newLogLines("Open serial port succeed").size(), 2);
+
+    QSettings s(PortConfigFile::Path(), QSettings::IniFormat);
+    QStringList got;
+    for (const char* key :
+        {"QDLCom", "BaudRate", "Databits", "TestMethods", "Stopbits", "FactoryCalibrationVisible",
+            "Startbits", "Single", "Double", "UplayerDebug", "RefMeterCom", "RmBaudRate", "RmTestMethods"})
+        got << QString(key) + "=" + s.value(QString("sysConfig/") + key).toString();
+    QCOMPARE(got,
+        (QStringList{"QDLCom=7", "BaudRate=9600", "Databits=8", "TestMethods=3", "Stopbits=1",
+            "FactoryCalibrationVisible=true", "Startbits=1", "Single=false", "Double=true", "UplayerDebug=0",
+            "RefMeterCom=2", "RmBaudRate=38400", "RmTestMethods=2"}));
+    QCOMPARE(s.allKeys().size(), 13);
+    // Neither the mode nor the debug flag is touched by a save.
+    QCOMPARE(qxCfgData::GetInstance()->serialPortMode, 1);
+    QCOMPARE(qxCfgData::GetInstance()->debugEnabled, false);
+}
+
+void tst_qxSerialPortSetting::saveFailureIsReported()
+{
+    ProbeSimulator* sim = simulator("COM7");
+    offerPorts({"COM7=" + sim->PortPath()});
+    makePanel();
+    m_panel->UpdateSerialPortLst();
+    setForm("115200", "8", "None", "1");
+    openFromPanel("COM7");
+
+    // The settings folder cannot be made: a plain file is in its way.
+    QDir(AppPaths::ApplicationDir()).rmdir("sysconfig");
+    QFile blocker(AppPaths::ApplicationDir() + "/sysconfig");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    ModalAnswerer::AcceptNext();
+    child<QPushButton>("pbsave")->click();
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
+    const QString shown = ModalAnswerer::LastTexts().join('\n');
+    QVERIFY2(shown.contains("Save failed") && !shown.contains("Save successfully!"), qPrintable(shown));
+    QCOMPARE(newLogLines("Save failed").size(), 1);
+    QVERIFY(WaitFor([] { return port()->isOpen(); }, 4000));
+}
+
+void tst_qxSerialPortSetting::languageChange()
+{
+    freshAppDir("[sysConfig]\nQDLCom=4\nBaudRate=9600\nDatabits=7\nStopbits=2\nTestMethods=3\n");
+    offerPorts({"COM3=" + listedPort("COM3"), "COM4=" + listedPort("COM4")});
+    makePanel();
+    m_panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+
+    const auto texts = [this] {
+        return QStringList{m_panel->windowTitle(), child<QGroupBox>("groupBox_3")->title(),
+            child<QLabel>("label_24")->text(), child<QLabel>("label_30")->text(),
+            child<QLabel>("label_32")->text(), child<QLabel>("label_33")->text(),
+            child<QLabel>("label_34")->text(), child<QLabel>("label_35")->text(),
+            child<QPushButton>("pbsave")->text(), child<QGroupBox>("groupBox")->title(),
+            child<QPushButton>("pbopenport")->text(), child<QPushButton>("pbcloseport")->text(),
+            child<QComboBox>("cbTestMethods")->itemText(0), child<QComboBox>("cbTestMethods")->itemText(1),
+            child<QComboBox>("cbTestMethods")->itemText(2)};
+    };
+    const QStringList english{"qxSerialPortSetting", "Config", "Port setting", "Baudrate", "Data bits",
+        "Parity", "Stop bits", "Status", "Save", "Mes", "Open Port", "Close Port", "None", "Even", "Odd"};
+    QCOMPARE(texts(), english);
+
+    const QString shots
+        = qEnvironmentVariable("TINTARO_SCREENSHOT_DIR", QDir::tempPath() + "/tintaro-screenshots");
+    QDir().mkpath(shots);
+    QVERIFY(m_panel->grab().save(shots + "/portpanel_en.png"));
+
+    installChinese();
+    QCOMPARE(texts(),
+        (QStringList{"串口设置", "配置", "串口号", "波特率", "数据位", "奇偶校验", "停止位", "状态",
+            "保存配置", "操作", "打开串口", "关闭串口", "无", "偶校验", "奇校验"}));
+    // The selections and what the fields hold survive the switch.
+    QCOMPARE(child<QComboBox>("cbQDLCom")->currentText(), QString("COM4"));
+    QCOMPARE(child<QComboBox>("cbBaudRate")->currentText(), QString("9600"));
+    QCOMPARE(child<QComboBox>("cbTestMethods")->currentIndex(), 2);
+    QCOMPARE(child<QLineEdit>("le_Databits")->text(), QString("7"));
+    QCOMPARE(child<QLineEdit>("le_Stopbits")->text(), QString("2"));
+    QVERIFY(m_panel->grab().save(shots + "/portpanel_zh.png"));
+
+    removeTranslator();
+    QCOMPARE(texts(), english);
+}
+
+void tst_qxSerialPortSetting::lampIgnoresUnknownWords()
+{
+    QPushButton lamp;
+    for (const char* word : {"RED", "GREEN", "BLACK", "GRAY"}) {
+        qxSerialPortSetting::SetLampStyle(&lamp, word);
+        QVERIFY2(lamp.styleSheet().contains("qlineargradient"), word);
+    }
+    QVERIFY(lamp.styleSheet().startsWith("border-width: 1px;"));
+    const QString gray = lamp.styleSheet();
+    for (const char* word : {"red", "Green", "", "BLUE"}) {
+        qxSerialPortSetting::SetLampStyle(&lamp, word);
+        QCOMPARE(lamp.styleSheet(), gray);
+    }
+}
+
+TINTARO_TEST_MAIN(tst_qxSerialPortSetting)
+#include "tst_qxSerialPortSetting.moc"

@@ -1,0 +1,842 @@
+#include "SimProbe.h"
+#include "TintaroTest.h"
+
+#include "QXCommandTooler.h"
+#include "qxPublicConfigNEW.h"
+#include "qxSyncFreq.h"
+#include "qxVersionInfo.h"
+
+#include "link/DailyLogFile.h"
+#include "link/SerialPortHolder.h"
+#include "link/qxCfgData.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTranslator>
+#include <cmath>
+#include <memory>
+
+namespace
+{
+// The probe dialogs also carry the dialog base's hidden form, whose object
+// names partly repeat theirs; their own widgets come last.
+template <class T> T* Own(QWidget* dialog, const char* name)
+{
+    const QList<T*> found = dialog->findChildren<T*>(QString::fromLatin1(name));
+    return found.isEmpty() ? nullptr : found.last();
+}
+
+QStringList StatusTexts()
+{
+    SerialPortHolder* h = SerialPortHolder::GetInstance();
+    return {h->syncModeText, h->speedModeText, h->averagingText, h->integrationTimeText};
+}
+
+void SetStatusTexts(const QStringList& texts)
+{
+    SerialPortHolder* h = SerialPortHolder::GetInstance();
+    h->syncModeText = texts.value(0);
+    h->speedModeText = texts.value(1);
+    h->averagingText = texts.value(2);
+    h->integrationTimeText = texts.value(3);
+}
+
+int CheckedId(QWidget* dialog, const QString& prefix, int count)
+{
+    for (int id = 0; id < count; ++id) {
+        if (Own<QAbstractButton>(dialog, qPrintable(prefix + QString::number(id)))->isChecked())
+            return id;
+    }
+    return -1;
+}
+
+QByteArray DailyLog()
+{
+    QFile f(DailyLogFile::PathForDate(QDate::currentDate()));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class tst_ShellProbe : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    // Parameter settings
+    void paramReadsFillForm();
+    void paramReadsEdgeReplies_data();
+    void paramReadsEdgeReplies();
+    void paramWithoutProbeUsesFormDefaults();
+    void paramSyncButtonsEnableFields();
+    void paramApplySequence_data();
+    void paramApplySequence();
+    void paramAveragingOutOfRangeStopsAfterChannel_data();
+    void paramAveragingOutOfRangeStopsAfterChannel();
+    void paramChannelRefusedStopsSilently();
+    void paramNumberFieldsCarryNoExtraArguments();
+    void paramCancelSendsNothing();
+    void paramOkWhileApplyingIsIgnored();
+    void paramChineseStatusTexts();
+
+    // Frequency synchronisation
+    void syncPortClosed();
+    void syncDirect();
+    void syncDirectErrorReply();
+    void syncFrequencyTextRefused_data();
+    void syncFrequencyTextRefused();
+    void syncScanPicksSteadiestFrequency_data();
+    void syncScanPicksSteadiestFrequency();
+    void syncScanRefusesEndlessSettings_data();
+    void syncScanRefusesEndlessSettings();
+    void syncScanMeasurementFails();
+    void syncScanWithoutReadableReplies();
+
+    // Version
+    void versionQueries_data();
+    void versionQueries();
+    void versionShownFillsFields();
+    void versionOkAndEsc();
+
+    // Command console
+    void consoleNotices_data();
+    void consoleNotices();
+    void consoleDebugOffShowsPlaceholder();
+    void consoleEmptyCommandDoesNothing();
+    void consolePortClosed();
+    void consoleReturnSendsOnce();
+    void consoleReturnWhileWaitingIsIgnored();
+
+private:
+    QStringList Sent() const;
+    void SetValue(const QByteArray& key, const QByteArray& value);
+    void WriteScanSettings(const QString& step, const QString& range, const QString& times);
+    // The probe's luminance varies with the distance between its INT
+    // frequency and the display's refresh frequency `refresh`.
+    void SetFlicker(double refresh);
+
+    std::unique_ptr<SimProbe> m_probe;
+    std::unique_ptr<qxPublicConfig> m_hub;
+};
+
+void tst_ShellProbe::initTestCase()
+{
+    DailyLogFile::GetInstance()->Open();
+}
+
+void tst_ShellProbe::init()
+{
+    ModalAnswerer::Clear();
+    qxCfgData::GetInstance()->debugEnabled = false;
+    SetStatusTexts({});
+    m_probe.reset(new SimProbe);
+    QVERIFY(m_probe->IsStarted());
+    QVERIFY(m_probe->OpenSharedPort());
+    m_hub.reset(new qxPublicConfig(nullptr));
+}
+
+void tst_ShellProbe::cleanup()
+{
+    QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    ModalAnswerer::Clear();
+    m_hub.reset();
+    m_probe.reset();
+    QFile::remove(TestEnv::Current()->Path("sysconfig/setting.ini"));
+}
+
+QStringList tst_ShellProbe::Sent() const
+{
+    QStringList out;
+    for (const QByteArray& line : m_probe->Sim().ReceivedCommands())
+        out << QString::fromLatin1(line);
+    return out;
+}
+
+void tst_ShellProbe::SetValue(const QByteArray& key, const QByteArray& value)
+{
+    auto lock = m_probe->Sim().Lock();
+    m_probe->Model().values[key] = value;
+}
+
+void tst_ShellProbe::WriteScanSettings(const QString& step, const QString& range, const QString& times)
+{
+    QVERIFY(TestEnv::Current()->WriteFile("sysconfig/setting.ini",
+        QStringLiteral("[SyncFreq]\nStep=%1\nRange=%2\nMesTimes=%3\n").arg(step, range, times).toLatin1()));
+}
+
+void tst_ShellProbe::SetFlicker(double refresh)
+{
+    auto lock = m_probe->Sim().Lock();
+    m_probe->Model().beforeMeasure = [refresh](ProbeModel& m) {
+        const QList<QByteArray> scs = m.values.value("SCS").split(',');
+        const double f = scs.size() == 2 ? scs.at(1).toDouble() : refresh;
+        const double swing = 10.0 * std::fabs(f - refresh);
+        m.Y = 100.0 + (m.measureCount % 2 ? swing : -swing);
+    };
+}
+
+// ---- parameter settings ----
+
+void tst_ShellProbe::paramReadsFillForm()
+{
+    SetValue("STR,1", "4");
+    SetValue("STR,28", "59.9400");
+    SetValue("STR,17", "16.6700");
+    SetValue("STR,7", "1");
+    SetValue("STR,8", "16");
+    SetValue("STR,31", "2");
+    {
+        auto lock = m_probe->Sim().Lock();
+        m_probe->Model().memoryChannel = 7;
+    }
+    qxPublicConfigNEW dlg(m_hub.get(), QString());
+    QCOMPARE(Sent(), (QStringList{"STR,1", "STR,28", "STR,17", "STR,7", "STR,8", "STR,31", "STR,3"}));
+    QCOMPARE(CheckedId(&dlg, "rb_SyncMode", 6), 4);
+    QCOMPARE(CheckedId(&dlg, "rb_speedMode", 4), 1);
+    QCOMPARE(Own<QLineEdit>(&dlg, "le_Vsyncf")->text(), QStringLiteral("59.94"));
+    QCOMPARE(Own<QLineEdit>(&dlg, "le_ManualTime")->text(), QStringLiteral("16.67"));
+    QVERIFY(Own<QLineEdit>(&dlg, "le_Vsyncf")->isEnabled());
+    QVERIFY(!Own<QLineEdit>(&dlg, "le_ManualTime")->isEnabled());
+    QCOMPARE(Own<QLineEdit>(&dlg, "le_avgtime")->text(), QStringLiteral("16"));
+    QCOMPARE(Own<QComboBox>(&dlg, "cb_IntegrationTime")->currentText(), QStringLiteral("Double-Frame"));
+    QCOMPARE(Own<QComboBox>(&dlg, "cb_memorychannnel")->currentText(), QStringLiteral("MCH07"));
+    QCOMPARE(Own<QComboBox>(&dlg, "cb_memorychannnel")->count(), 100);
+    QVERIFY(!Own<QWidget>(&dlg, "cb_selectmode")->isVisibleTo(&dlg));
+    QCOMPARE(StatusTexts(), (QStringList{"INT:59.94[Hz]", "Fast", "16", "Double-Frame"}));
+}
+
+void tst_ShellProbe::paramReadsEdgeReplies_data()
+{
+    QTest::addColumn<QByteArray>("item");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("syncId");
+    QTest::addColumn<QString>("frequency");
+    QTest::addColumn<int>("integrationIndex");
+    QTest::addColumn<bool>("integrationEnabled");
+    QTest::addColumn<QStringList>("status");
+    // Other items: sync 0, frequency 60.0000, time 16.6700, speed 3, averaging 1, integration 1.
+    QTest::newRow("no integration setting") << QByteArray("STR,31") << QByteArray("ER10") << 0 << "60.00"
+                                            << -1 << false << QStringList{"NTSC:59.94[Hz]", "Auto", "1", ""};
+    QTest::newRow("integration 5 selects nothing")
+        << QByteArray("STR,31") << QByteArray("5") << 0 << "60.00" << -1 << true
+        << QStringList{"NTSC:59.94[Hz]", "Auto", "1", ""};
+    QTest::newRow("one-character frequency stays whole")
+        << QByteArray("STR,28") << QByteArray("5") << 0 << "5" << 0 << true
+        << QStringList{"NTSC:59.94[Hz]", "Auto", "1", "Single-Frame"};
+    QTest::newRow("unknown sync mode checks nothing")
+        << QByteArray("STR,1") << QByteArray("9") << -1 << "60.00" << 0 << true
+        << QStringList{"earlier", "Auto", "1", "Single-Frame"};
+    QTest::newRow("sync query refused keeps NTSC")
+        << QByteArray("STR,1") << QByteArray("ER10") << 0 << "60.00" << 0 << true
+        << QStringList{"NTSC:59.94[Hz]", "Auto", "1", "Single-Frame"};
+    QTest::newRow("EXT") << QByteArray("STR,1") << QByteArray("2") << 2 << "60.00" << 0 << true
+                         << QStringList{"EXT", "Auto", "1", "-----"};
+}
+
+void tst_ShellProbe::paramReadsEdgeReplies()
+{
+    QFETCH(QByteArray, item);
+    QFETCH(QByteArray, value);
+    SetValue(item, value);
+    SetStatusTexts({"earlier", "earlier", "earlier", "earlier"});
+    qxPublicConfigNEW dlg(m_hub.get(), QString());
+    QTEST(CheckedId(&dlg, "rb_SyncMode", 6), "syncId");
+    QTEST(Own<QLineEdit>(&dlg, "le_Vsyncf")->text(), "frequency");
+    auto* integration = Own<QComboBox>(&dlg, "cb_IntegrationTime");
+    QTEST(integration->currentIndex(), "integrationIndex");
+    QTEST(integration->isEnabled(), "integrationEnabled");
+    QTEST(StatusTexts(), "status");
+
+    // OK sends "VSN" only with an integration item, and the modes only
+    // with a known sync mode.
+    m_probe->Sim().ClearReceived();
+    dlg.show();
+    Own<QPushButton>(&dlg, "pbOK")->click();
+    const QStringList sent = Sent();
+    QCOMPARE(sent.filter("VSN,").isEmpty(), integration->currentIndex() < 0);
+    QCOMPARE(sent.filter("SCS,").isEmpty(), CheckedId(&dlg, "rb_SyncMode", 6) < 0);
+    QCOMPARE(sent.filter("FSC,").isEmpty(), CheckedId(&dlg, "rb_SyncMode", 6) < 0);
+}
+
+void tst_ShellProbe::paramWithoutProbeUsesFormDefaults()
+{
+    m_probe->CloseSharedPort();
+    qxPublicConfigNEW dlg(nullptr, QString());
+    QVERIFY(Sent().isEmpty());
+    QCOMPARE(CheckedId(&dlg, "rb_SyncMode", 6), 0);
+    QVERIFY(!Own<QLineEdit>(&dlg, "le_Vsyncf")->isEnabled());
+    QVERIFY(!Own<QLineEdit>(&dlg, "le_ManualTime")->isEnabled());
+    QCOMPARE(StatusTexts(), (QStringList{"NTSC:59.94[Hz]", "Auto", "", "Single-Frame"}));
+}
+
+void tst_ShellProbe::paramSyncButtonsEnableFields()
+{
+    qxPublicConfigNEW dlg(m_hub.get(), QString());
+    dlg.show();
+    auto* freq = Own<QLineEdit>(&dlg, "le_Vsyncf");
+    auto* time = Own<QLineEdit>(&dlg, "le_ManualTime");
+    const struct {
+        int id;
+        bool freq;
+        bool time;
+    } cases[] = {{4, true, false}, {5, false, true}, {1, false, false}, {3, false, false}};
+    for (const auto& c : cases) {
+        Own<QAbstractButton>(&dlg, qPrintable(QStringLiteral("rb_SyncMode%1").arg(c.id)))->click();
+        QCOMPARE(freq->isEnabled(), c.freq);
+        QCOMPARE(time->isEnabled(), c.time);
+    }
+}
+
+void tst_ShellProbe::paramApplySequence_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("averaging");
+    QTest::addColumn<int>("integration");
+    QTest::addColumn<int>("sync");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QStringList>("status");
+    QTest::newRow("INT") << 7 << "10" << 0 << 4 << "59.94" << 1
+                         << QStringList{"MCH,07", "MSC,10", "VSN,1,0", "SCS,4,59.94", "FSC,1", "INI"}
+                         << QStringList{"INT:59.94[Hz]", "Fast", "10", "Single-Frame"};
+    QTest::newRow("MANUAL") << 0 << "1" << 1 << 5 << "16.67" << 3
+                            << QStringList{"MCH,00", "MSC,1", "VSN,2,0", "SCS,5,16.67", "FSC,3", "INI"}
+                            << QStringList{"MANUAL:16.67[ms]", "-----", "1", "-----"};
+    QTest::newRow("EXT without integration item")
+        << 99 << "100" << -1 << 2 << "" << 0 << QStringList{"MCH,99", "MSC,100", "SCS,2", "FSC,0", "INI"}
+        << QStringList{"EXT", "Slow", "100", "-----"};
+    QTest::newRow("PAL") << 12 << "50" << 0 << 1 << "" << 2
+                         << QStringList{"MCH,12", "MSC,50", "VSN,1,0", "SCS,1", "FSC,2", "INI"}
+                         << QStringList{"PAL:50.00[Hz]", "LTDAUTO", "50", "Single-Frame"};
+}
+
+void tst_ShellProbe::paramApplySequence()
+{
+    QFETCH(int, channel);
+    QFETCH(QString, averaging);
+    QFETCH(int, integration);
+    QFETCH(int, sync);
+    QFETCH(QString, field);
+    QFETCH(int, speed);
+    qxPublicConfigNEW dlg(m_hub.get(), QString());
+    QSignalSpy channelNotice(m_hub.get(), &qxPublicConfig::Signal_RecvUpdateMCH);
+    dlg.show();
+    Own<QComboBox>(&dlg, "cb_memorychannnel")->setCurrentIndex(channel);
+    Own<QLineEdit>(&dlg, "le_avgtime")->setText(averaging);
+    Own<QComboBox>(&dlg, "cb_IntegrationTime")->setCurrentIndex(integration);
+    Own<QAbstractButton>(&dlg, qPrintable(QStringLiteral("rb_SyncMode%1").arg(sync)))->click();
+    if (sync == 4)
+        Own<QLineEdit>(&dlg, "le_Vsyncf")->setText(field);
+    if (sync == 5)
+        Own<QLineEdit>(&dlg, "le_ManualTime")->setText(field);
+    Own<QAbstractButton>(&dlg, qPrintable(QStringLiteral("rb_speedMode%1").arg(speed)))->click();
+
+    m_probe->Sim().ClearReceived();
+    Own<QPushButton>(&dlg, "pbOK")->click();
+    QTEST(Sent(), "commands");
+    QTEST(StatusTexts(), "status");
+    QCOMPARE(channelNotice.count(), 1);
+    QVERIFY(!dlg.isVisible());
+}
+
+void tst_ShellProbe::paramAveragingOutOfRangeStopsAfterChannel_data()
+{
+    QTest::addColumn<QString>("averaging");
+    QTest::newRow("0") << "0";
+    QTest::newRow("101") << "101";
+    QTest::newRow("empty") << "";
+}
+
+void tst_ShellProbe::paramAveragingOutOfRangeStopsAfterChannel()
+{
+    QFETCH(QString, averaging);
+    qxPublicConfigNEW dlg(m_hub.get(), QString());
+    dlg.show();
+    Own<QComboBox>(&dlg, "cb_memorychannnel")->setCurrentIndex(3);
+    Own<QLineEdit>(&dlg, "le_avgtime")->setText(averaging);
+    const QStringList before = StatusTexts();
+    m_probe->Sim().ClearReceived();
+    ModalAnswerer::AcceptNext();
+    Own<QPushButton>(&dlg, "pbOK")->click();
+    QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"The range of averaging times is 1-100"});
+    QCOMPARE(Sent(), QStringList{"MCH,03"});
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(StatusTexts(), before);
+}
+
+void tst_ShellProbe::paramChannelRefusedStopsSilently()
+{
+    qxPublicConfigNEW dlg(m_hub.get(), QString());
+    QSignalSpy channelNotice(m_hub.get(), &qxPublicConfig::Signal_RecvUpdateMCH);
+    dlg.show();
+    Own<QLineEdit>(&dlg, "le_avgtime")->setText("500");
+    m_probe->Sim().ClearReceived();
+    m_probe->Sim().SetErrorFor("MCH", "ER10");
+    Own<QPushButton>(&dlg, "pbOK")->click();
+    QCOMPARE(Sent(), QStringList{"MCH,00"});
+    QCOMPARE(channelNotice.count(), 0);
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+    QVERIFY(dlg.isVisible());
+}
+
+void tst_ShellProbe::paramNumberFieldsCarryNoExtraArguments()
+{
+    qxPublicConfigNEW dlg(m_hub.get(), QString());
+    dlg.show();
+    Own<QAbstractButton>(&dlg, "rb_SyncMode4")->click();
+    auto* freq = Own<QLineEdit>(&dlg, "le_Vsyncf");
+    freq->clear();
+    QTest::keyClicks(freq, "59,94;INI");
+    QCOMPARE(freq->text(), QStringLiteral("5994"));
+
+    // A text that reached the field by other means is not sent either.
+    freq->setText("60,0\rINI");
+    m_probe->Sim().ClearReceived();
+    Own<QPushButton>(&dlg, "pbOK")->click();
+    const QStringList sent = Sent();
+    QVERIFY2(sent.filter("SCS").isEmpty(), qPrintable(sent.join('|')));
+    QCOMPARE(sent.last(), QStringLiteral("INI"));
+    QCOMPARE(sent.filter("INI").size(), 1);
+}
+
+void tst_ShellProbe::paramCancelSendsNothing()
+{
+    qxPublicConfigNEW dlg(m_hub.get(), QString());
+    dlg.show();
+    m_probe->Sim().ClearReceived();
+    Own<QPushButton>(&dlg, "pbCancel")->click();
+    QVERIFY(!dlg.isVisible());
+    QVERIFY(Sent().isEmpty());
+}
+
+void tst_ShellProbe::paramOkWhileApplyingIsIgnored()
+{
+    qxPublicConfigNEW dlg(m_hub.get(), QString());
+    dlg.show();
+    Own<QLineEdit>(&dlg, "le_avgtime")->setText("5");
+    auto* ok = Own<QPushButton>(&dlg, "pbOK");
+    m_probe->Sim().ClearReceived();
+    m_probe->Sim().SetDelayMs(150);
+    QTimer::singleShot(50, &dlg, [ok] { ok->click(); });
+    ok->click();
+    QCOMPARE(Sent(), (QStringList{"MCH,00", "MSC,5", "VSN,1,0", "SCS,0", "FSC,3", "INI"}));
+}
+
+void tst_ShellProbe::paramChineseStatusTexts()
+{
+    QTranslator zh;
+    QVERIFY(zh.load(":/Tintaro/Resources/Translation_zh_CN.qm"));
+    QCoreApplication::installTranslator(&zh);
+    SetValue("STR,1", "1");
+    SetValue("STR,7", "0");
+    {
+        qxPublicConfigNEW dlg(nullptr, QString());
+        QCOMPARE(dlg.windowTitle(), QString::fromUtf8("测量模式"));
+        QCOMPARE(
+            StatusTexts(), (QStringList{"PAL:50.00[Hz]", QString::fromUtf8("慢速"), "1", "Single-Frame"}));
+    }
+    QCoreApplication::removeTranslator(&zh);
+}
+
+// ---- frequency synchronisation ----
+
+void tst_ShellProbe::syncPortClosed()
+{
+    m_probe->CloseSharedPort();
+    qxSyncFreq dlg(m_hub.get());
+    dlg.show();
+    ModalAnswerer::AcceptNext();
+    Own<QPushButton>(&dlg, "pbSync")->click();
+    QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Serial port is not opened!"});
+    QVERIFY(Sent().isEmpty());
+    QVERIFY(Own<QPushButton>(&dlg, "pbSync")->isEnabled());
+}
+
+void tst_ShellProbe::syncDirect()
+{
+    qxSyncFreq dlg(m_hub.get());
+    dlg.show();
+    Own<QLineEdit>(&dlg, "le_freqsetting")->setText("59.94");
+    Own<QPushButton>(&dlg, "pbSync")->click();
+    QCOMPARE(Sent(), (QStringList{"MVS,59.94", "SCS,4,59.94"}));
+    auto* result = Own<QLineEdit>(&dlg, "le_actualfreq");
+    QCOMPARE(result->text(), QStringLiteral("59.94"));
+    QCOMPARE(result->styleSheet(), QStringLiteral("background:#00FF00;"));
+    QVERIFY(!Own<QProgressBar>(&dlg, "progressBar")->isVisible());
+    QVERIFY(Own<QPushButton>(&dlg, "pbSync")->isEnabled());
+}
+
+void tst_ShellProbe::syncDirectErrorReply()
+{
+    {
+        auto lock = m_probe->Sim().Lock();
+        m_probe->Model().fixedReplies["MVS,120"] = "ER10,00,out of range";
+    }
+    qxSyncFreq dlg(m_hub.get());
+    dlg.show();
+    Own<QLineEdit>(&dlg, "le_freqsetting")->setText("120");
+    Own<QPushButton>(&dlg, "pbSync")->click();
+    QCOMPARE(Sent(), QStringList{"MVS,120"});
+    auto* result = Own<QLineEdit>(&dlg, "le_actualfreq");
+    QCOMPARE(result->text(), QStringLiteral("out of range"));
+    QCOMPARE(result->styleSheet(), QStringLiteral("background:#FF0000;"));
+}
+
+void tst_ShellProbe::syncFrequencyTextRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("scan");
+    QTest::addColumn<QStringList>("commands");
+    for (const char* t : {"9.5", "060", "300.5", "301", "60.123", "60,1"})
+        QTest::newRow(t) << QString::fromLatin1(t) << false << QStringList();
+    QTest::newRow("scan 301") << "301" << true << QStringList{"STR,7", "FSC,3"};
+}
+
+void tst_ShellProbe::syncFrequencyTextRefused()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, scan);
+    qxSyncFreq dlg(m_hub.get());
+    dlg.show();
+    Own<QCheckBox>(&dlg, "cb_scanfreq")->setChecked(scan);
+    Own<QLineEdit>(&dlg, "le_freqsetting")->setText(text);
+    ModalAnswerer::AcceptNext();
+    Own<QPushButton>(&dlg, "pbSync")->click();
+    QCOMPARE(ModalAnswerer::LastTexts(),
+        QStringList{"The range of frequency is 10-300 with two decimal places at most!"});
+    QCOMPARE(Own<QLineEdit>(&dlg, "le_freqsetting")->text(), QStringLiteral("60"));
+    QTEST(Sent(), "commands");
+}
+
+void tst_ShellProbe::syncScanPicksSteadiestFrequency_data()
+{
+    QTest::addColumn<double>("refresh");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("nearest") << 50.30 << "50.25";
+    QTest::newRow("edge of range") << 49.0 << "49.50";
+    QTest::newRow("tie goes to the lower") << 50.125 << "50.00";
+}
+
+void tst_ShellProbe::syncScanPicksSteadiestFrequency()
+{
+    QFETCH(double, refresh);
+    QFETCH(QString, expected);
+    WriteScanSettings("0.25", "0.5", "4");
+    SetFlicker(refresh);
+    SetValue("STR,7", "2");
+    qxSyncFreq dlg(m_hub.get());
+    QCOMPARE(dlg.ScanStep(), 0.25);
+    QCOMPARE(dlg.ScanRange(), 0.5);
+    QCOMPARE(dlg.ReadingsPerFrequency(), 4);
+    QSignalSpy modeNotice(m_hub.get(), &qxPublicConfig::Signal_RecvChangeMDS);
+    dlg.show();
+    Own<QLineEdit>(&dlg, "le_freqsetting")->setText("50");
+    Own<QCheckBox>(&dlg, "cb_scanfreq")->setChecked(true);
+    Own<QPushButton>(&dlg, "pbSync")->click();
+
+    QStringList commands{"STR,7", "MDS,0", "FSC,1"};
+    for (const char* f : {"49.50", "49.75", "50.00", "50.25", "50.50"}) {
+        commands << QStringLiteral("SCS,4,") + f;
+        for (int i = 0; i < 4; ++i)
+            commands << "MES,1";
+    }
+    commands << QStringLiteral("SCS,4,") + expected << "FSC,2";
+    QCOMPARE(Sent(), commands);
+    auto* result = Own<QLineEdit>(&dlg, "le_actualfreq");
+    QCOMPARE(result->text(), expected);
+    QCOMPARE(result->styleSheet(), QStringLiteral("background:#00FF00;"));
+    auto* bar = Own<QProgressBar>(&dlg, "progressBar");
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->value(), 100);
+    QCOMPARE(modeNotice.count(), 1);
+    QCOMPARE(modeNotice.first().first().toString(), QStringLiteral("0"));
+}
+
+void tst_ShellProbe::syncScanRefusesEndlessSettings_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<QString>("times");
+    QTest::newRow("zero step") << "0"
+                               << "1"
+                               << "10";
+    QTest::newRow("negative step") << "-0.1"
+                                   << "1"
+                                   << "10";
+    QTest::newRow("step no number") << "abc"
+                                    << "1"
+                                    << "10";
+    QTest::newRow("negative range") << "0.1"
+                                    << "-1"
+                                    << "10";
+    QTest::newRow("one reading") << "0.1"
+                                 << "1"
+                                 << "1";
+}
+
+void tst_ShellProbe::syncScanRefusesEndlessSettings()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, range);
+    QFETCH(QString, times);
+    WriteScanSettings(step, range, times);
+    qxSyncFreq dlg(m_hub.get());
+    dlg.show();
+    Own<QCheckBox>(&dlg, "cb_scanfreq")->setChecked(true);
+    ModalAnswerer::AcceptNext();
+    Own<QPushButton>(&dlg, "pbSync")->click();
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
+    QVERIFY(ModalAnswerer::LastTexts().first().startsWith("Invalid scan settings"));
+    QCOMPARE(Sent(), (QStringList{"STR,7", "FSC,3"}));
+    QVERIFY(Own<QPushButton>(&dlg, "pbSync")->isEnabled());
+}
+
+void tst_ShellProbe::syncScanMeasurementFails()
+{
+    SetValue("STR,7", "ER10"); // the speed mode cannot be read: restored as 0
+    m_probe->Sim().SetErrorFor("MES", "ER10");
+    qxSyncFreq dlg(m_hub.get());
+    dlg.show();
+    Own<QCheckBox>(&dlg, "cb_scanfreq")->setChecked(true);
+    const int logSize = DailyLog().size();
+    ModalAnswerer::AcceptNext();
+    Own<QPushButton>(&dlg, "pbSync")->click();
+    QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Mes failed!"});
+    QCOMPARE(Sent(), (QStringList{"STR,7", "MDS,0", "FSC,1", "SCS,4,59.00", "MES,1", "FSC,0"}));
+    QCOMPARE(Own<QLineEdit>(&dlg, "le_actualfreq")->text(), QString());
+    QCOMPARE(Own<QProgressBar>(&dlg, "progressBar")->value(), 100);
+    QVERIFY(DailyLog().mid(logSize).contains("Mes failed!"));
+}
+
+void tst_ShellProbe::syncScanWithoutReadableReplies()
+{
+    WriteScanSettings("0.5", "0.5", "3");
+    {
+        auto lock = m_probe->Sim().Lock();
+        m_probe->Model().fixedReplies["MES,1"] = "OK00,P1,0,0.31,0.32,120,0"; // four fields
+    }
+    qxSyncFreq dlg(m_hub.get());
+    dlg.show();
+    Own<QCheckBox>(&dlg, "cb_scanfreq")->setChecked(true);
+    const int logSize = DailyLog().size();
+    ModalAnswerer::AcceptNext();
+    Own<QPushButton>(&dlg, "pbSync")->click();
+    // No frequency had readings to compare: nothing is chosen.
+    QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Mes failed!"});
+    const QStringList sent = Sent();
+    QCOMPARE(sent.filter("SCS,4,").size(), 3); // 59.50, 60.00, 60.50 and no final choice
+    QCOMPARE(sent.filter("MES,1").size(), 9);
+    QCOMPARE(sent.last(), QStringLiteral("FSC,3"));
+    QCOMPARE(Own<QLineEdit>(&dlg, "le_actualfreq")->text(), QString());
+    QVERIFY(DailyLog().mid(logSize).contains("Format error!"));
+}
+
+// ---- version ----
+
+void tst_ShellProbe::versionQueries_data()
+{
+    QTest::addColumn<QByteArray>("verReply");
+    QTest::addColumn<QByteArray>("secondLine");
+    QTest::addColumn<QByteArray>("secondReply");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QString>("version");
+    QTest::newRow("V2 asks VID") << QByteArray("OK00,VTR2,V2.10") << QByteArray() << QByteArray()
+                                 << QStringList{"VER", "VID,1"} << "5.00.10";
+    QTest::newRow("lower-case v2 asks VER,1") << QByteArray("OK00,VTR2,v2.10") << QByteArray() << QByteArray()
+                                              << QStringList{"VER", "VER,1"} << "5.00.10";
+    QTest::newRow("VER refused") << QByteArray("ER10,V2") << QByteArray() << QByteArray()
+                                 << QStringList{"VER"} << "";
+    QTest::newRow("VER,1 keeps everything after the first comma")
+        << QByteArray("OK00,VTR2,X1") << QByteArray("VER,1") << QByteArray("OK00,5.00,7")
+        << QStringList{"VER", "VER,1"} << "5.00,7";
+    QTest::newRow("VID,1 keeps what follows the last comma")
+        << QByteArray("OK00,V2") << QByteArray("VID,1") << QByteArray("OK00,A,B")
+        << QStringList{"VER", "VID,1"} << "B";
+    QTest::newRow("error reply without comma") << QByteArray("OK00,X") << QByteArray("VER,1")
+                                               << QByteArray("ER10") << QStringList{"VER", "VER,1"} << "ER10";
+}
+
+void tst_ShellProbe::versionQueries()
+{
+    QFETCH(QByteArray, verReply);
+    QFETCH(QByteArray, secondLine);
+    QFETCH(QByteArray, secondReply);
+    {
+        auto lock = m_probe->Sim().Lock();
+        m_probe->Model().fixedReplies["VER"] = verReply;
+        if (!secondLine.isEmpty())
+            m_probe->Model().fixedReplies[secondLine] = secondReply;
+    }
+    qxVersionInfo dlg(m_hub.get());
+    QTEST(dlg.GetMcuVersion(), "version");
+    QTEST(Sent(), "commands");
+}
+
+void tst_ShellProbe::versionShownFillsFields()
+{
+    qxVersionInfo dlg(m_hub.get());
+    dlg.show();
+    auto* mcu = Own<QLineEdit>(&dlg, "le_McuVersion");
+    QVERIFY(WaitFor([&] { return !mcu->text().isEmpty(); }, 5000));
+    QCOMPARE(mcu->text(), QStringLiteral("5.00.10"));
+    QCOMPARE(Own<QLineEdit>(&dlg, "le_UplayerVersion")->text(), QStringLiteral("1.1.0.34"));
+
+    m_probe->CloseSharedPort();
+    qxVersionInfo closed(m_hub.get());
+    QCOMPARE(closed.GetMcuVersion(), QString());
+}
+
+void tst_ShellProbe::versionOkAndEsc()
+{
+    qxVersionInfo dlg(m_hub.get());
+    QSignalSpy endWait(&dlg, &qxVersionInfo::Signal_EndWait);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(endWait.count(), 0);
+    dlg.show();
+    Own<QPushButton>(&dlg, "pbOK")->click();
+    QCOMPARE(endWait.count(), 1);
+    QVERIFY(!dlg.isVisible());
+    WaitMs(50);
+}
+
+// ---- command console ----
+
+void tst_ShellProbe::consoleNotices_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("error");
+    QTest::addColumn<int>("channelNotices");
+    QTest::addColumn<QStringList>("modeNotices");
+    QTest::newRow("MCH accepted") << "MCH,07" << QByteArray() << 1 << QStringList();
+    QTest::newRow("MCH refused") << "MCH,07" << QByteArray("ER10") << 0 << QStringList();
+    QTest::newRow("MDS 7") << "MDS,7" << QByteArray() << 0 << QStringList{"7"};
+    QTest::newRow("MDS refused") << "MDS,7" << QByteArray("ER10") << 0 << QStringList();
+    QTest::newRow("lower case") << "mds,7" << QByteArray() << 0 << QStringList();
+    QTest::newRow("other") << "MES,1" << QByteArray() << 0 << QStringList();
+}
+
+void tst_ShellProbe::consoleNotices()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, error);
+    qxCfgData::GetInstance()->debugEnabled = true;
+    if (!error.isEmpty())
+        m_probe->Sim().SetErrorFor(command.left(3).toLatin1(), error);
+    QXCommandTooler console(m_hub.get(), "Command Tool");
+    QCOMPARE(console.windowTitle(), QStringLiteral("Command Tool"));
+    QSignalSpy channel(m_hub.get(), &qxPublicConfig::Signal_RecvUpdateMCH);
+    QSignalSpy mode(m_hub.get(), &qxPublicConfig::Signal_RecvChangeMDS);
+    console.show();
+    QTest::keyClicks(Own<QLineEdit>(&console, "le_commandText"), command);
+    Own<QPushButton>(&console, "pbSendCmd")->click();
+
+    QCOMPARE(Sent(), QStringList{command});
+    QTEST(channel.count(), "channelNotices");
+    QStringList modes;
+    for (const QList<QVariant>& args : mode)
+        modes << args.first().toString();
+    QTEST(modes, "modeNotices");
+    const QString log = Own<QTextEdit>(&console, "textLog")->toPlainText();
+    QVERIFY2(
+        log.contains(QStringLiteral(" Tx %1--- %2").arg(command.size() + 1).arg(command)), qPrintable(log));
+    QVERIFY2(log.contains(" Rx "), qPrintable(log));
+    QVERIFY(Own<QPushButton>(&console, "pbSendCmd")->isEnabled());
+    QCOMPARE(Own<QLineEdit>(&console, "le_commandText")->text(), command);
+}
+
+void tst_ShellProbe::consoleDebugOffShowsPlaceholder()
+{
+    QXCommandTooler console(m_hub.get(), "Command Tool");
+    QSignalSpy channel(m_hub.get(), &qxPublicConfig::Signal_RecvUpdateMCH);
+    console.show();
+    const int logSize = DailyLog().size();
+    Own<QLineEdit>(&console, "le_commandText")->setText("MCH,07");
+    Own<QPushButton>(&console, "pbSendCmd")->click();
+    const QString log = Own<QTextEdit>(&console, "textLog")->toPlainText();
+    QVERIFY2(log.contains("Is getting data..."), qPrintable(log));
+    QVERIFY2(!log.contains("MCH"), qPrintable(log));
+    QVERIFY(!DailyLog().mid(logSize).contains("MCH,07"));
+    QCOMPARE(channel.count(), 1);
+}
+
+void tst_ShellProbe::consoleEmptyCommandDoesNothing()
+{
+    QXCommandTooler console(m_hub.get(), "Command Tool");
+    console.show();
+    Own<QPushButton>(&console, "pbSendCmd")->click();
+    QTest::keyClick(Own<QLineEdit>(&console, "le_commandText"), Qt::Key_Return);
+    QVERIFY(Sent().isEmpty());
+    QCOMPARE(Own<QTextEdit>(&console, "textLog")->toPlainText(), QString());
+}
+
+void tst_ShellProbe::consolePortClosed()
+{
+    m_probe->CloseSharedPort();
+    qxCfgData::GetInstance()->debugEnabled = true;
+    QXCommandTooler console(m_hub.get(), "Command Tool");
+    QSignalSpy channel(m_hub.get(), &qxPublicConfig::Signal_RecvUpdateMCH);
+    console.show();
+    const int logSize = DailyLog().size();
+    Own<QLineEdit>(&console, "le_commandText")->setText("MCH,01");
+    Own<QPushButton>(&console, "pbSendCmd")->click();
+    const QString log = Own<QTextEdit>(&console, "textLog")->toPlainText();
+    QVERIFY2(log.contains(" Tx 7--- MCH,01"), qPrintable(log));
+    QVERIFY2(log.contains("Command execution error time out!"), qPrintable(log));
+    QCOMPARE(channel.count(), 0);
+    QVERIFY(DailyLog().mid(logSize).contains("Command execution error time out!"));
+}
+
+void tst_ShellProbe::consoleReturnSendsOnce()
+{
+    QXCommandTooler console(m_hub.get(), "Command Tool");
+    console.show();
+    QVERIFY(QTest::qWaitForWindowActive(&console));
+    auto* edit = Own<QLineEdit>(&console, "le_commandText");
+    edit->setFocus();
+    QTest::keyClicks(edit, "TYP");
+    QTest::keyClick(edit, Qt::Key_Return);
+    WaitMs(100);
+    QCOMPARE(Sent(), QStringList{"TYP"});
+    auto* timeout = Own<QLineEdit>(&console, "le_timeOut");
+    timeout->setFocus();
+    QTest::keyClick(timeout, Qt::Key_Enter);
+    WaitMs(100);
+    QCOMPARE(Sent(), (QStringList{"TYP", "TYP"}));
+    QVERIFY(console.isVisible());
+}
+
+void tst_ShellProbe::consoleReturnWhileWaitingIsIgnored()
+{
+    m_probe->Sim().SetDelayMs(400);
+    QXCommandTooler console(m_hub.get(), "Command Tool");
+    console.show();
+    auto* edit = Own<QLineEdit>(&console, "le_commandText");
+    edit->setText("TYP");
+    bool buttonDisabledMeanwhile = false;
+    QTimer::singleShot(100, &console, [&] {
+        buttonDisabledMeanwhile = !Own<QPushButton>(&console, "pbSendCmd")->isEnabled();
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    Own<QPushButton>(&console, "pbSendCmd")->click();
+    WaitMs(600);
+    QVERIFY(buttonDisabledMeanwhile);
+    QCOMPARE(Sent(), QStringList{"TYP"});
+}
+
+TINTARO_TEST_MAIN(tst_ShellProbe)
+#include "tst_ShellProbe.moc"

@@ -1,0 +1,550 @@
+#include "ProbeModel.h"
+#include "ProbeSimulator.h"
+#include "SimProbe.h"
+#include "TintaroTest.h"
+#include "link/SerialPortHolder.h"
+#include "platform/PortPaths.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QSerialPort>
+
+#include <sys/stat.h>
+
+namespace
+{
+// Gathers what arrives on a port, one entry per readyRead.
+struct Reader {
+    QSerialPort& port;
+    QList<QByteArray> chunks;
+    QByteArray all;
+    QMetaObject::Connection c;
+    explicit Reader(QSerialPort& p)
+        : port(p)
+    {
+        c = QObject::connect(&port, &QSerialPort::readyRead, [this] {
+            const QByteArray b = port.readAll();
+            chunks.append(b);
+            all += b;
+        });
+    }
+    ~Reader() { QObject::disconnect(c); }
+    bool WaitBytes(int n, int timeoutMs = 5000)
+    {
+        return WaitFor([&] { return all.size() >= n; }, timeoutMs);
+    }
+};
+
+bool linkExists(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+enum Fault { None, Error, Trailing, Doubled, DoubledOther, Unknown, TwoInOneWrite };
+} // namespace
+Q_DECLARE_METATYPE(Fault)
+
+class tst_ProbeSimulator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void modelReplies_data();
+    void modelReplies();
+    void memoryRegisters();
+    void channelDumpLayout();
+    void measurementFollowsMode();
+    void commandSetsAreInstalled();
+
+    void pty_data();
+    void pty();
+    void splitReplyComesInTwoReads();
+    void delayAndMute();
+    void nothingUnasked();
+    void unplugAndReplug();
+    void rawHandler();
+    void byteModeFromACommand();
+    void modelChangesWhileRunning();
+    void program();
+    void fixtureListsAndOpensSharedPort();
+};
+
+void tst_ProbeSimulator::modelReplies_data()
+{
+    QTest::addColumn<QByteArrayList>("setup"); // commands sent first
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("reply");
+
+    QTest::newRow("version") << QByteArrayList() << QByteArray("VER,1") << QByteArray("OK00,5.00.10");
+    QTest::newRow("mcu version") << QByteArrayList() << QByteArray("VID,1") << QByteArray("OK00,5.00.10");
+    QTest::newRow("ver holds V2") << QByteArrayList() << QByteArray("VER") << QByteArray("OK00,VTR2,V2.10");
+    QTest::newRow("model") << QByteArrayList() << QByteArray("TYP") << QByteArray("OK00,VTR2-K40");
+    QTest::newRow("unknown") << QByteArrayList() << QByteArray("QQQ,1") << QByteArray("ER01");
+    QTest::newRow("empty line") << QByteArrayList() << QByteArray("") << QByteArray("ER01");
+    QTest::newRow("mode set") << QByteArrayList() << QByteArray("MDS,7") << QByteArray("OK00");
+    QTest::newRow("mode bad") << QByteArrayList() << QByteArray("MDS,x") << QByteArray("ER10");
+    QTest::newRow("mode read") << QByteArrayList{"MDS,8"} << QByteArray("MDS") << QByteArray("OK00,8");
+    QTest::newRow("channel") << QByteArrayList() << QByteArray("MCH,05") << QByteArray("OK00");
+    QTest::newRow("channel 100") << QByteArrayList() << QByteArray("MCH,100") << QByteArray("ER10");
+    QTest::newRow("channel status") << QByteArrayList{"MCH,12"} << QByteArray("STR,3")
+                                    << QByteArray("OK00,12");
+    QTest::newRow("unset status") << QByteArrayList() << QByteArray("STR,40") << QByteArray("OK00,0");
+    QTest::newRow("sync mode status")
+        << QByteArrayList{"SCS,2"} << QByteArray("STR,1") << QByteArray("OK00,2");
+    QTest::newRow("speed status") << QByteArrayList{"FSC,1"} << QByteArray("STR,7") << QByteArray("OK00,1");
+    QTest::newRow("integration status")
+        << QByteArrayList{"VSN,2,0"} << QByteArray("STR,31") << QByteArray("OK00,2");
+    QTest::newRow("zero calibration") << QByteArrayList() << QByteArray("ZRC") << QByteArray("OK00");
+    QTest::newRow("gain read") << QByteArrayList() << QByteArray("RGM")
+                               << QByteArray("OK00,1;1;1;1;1;1;1;1;");
+    QTest::newRow("gain write, blank")
+        << QByteArrayList{"RGU 2;1;1;1;1;1;1;3;"} << QByteArray("RGM") << QByteArray("OK00,2;1;1;1;1;1;1;3;");
+    QTest::newRow("factory mode no arg") << QByteArrayList() << QByteArray("FCS") << QByteArray("OK00");
+}
+
+void tst_ProbeSimulator::modelReplies()
+{
+    QFETCH(QByteArrayList, setup);
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, reply);
+    ProbeModel m(ProbeModel::BasicSetsOnly);
+    for (const QByteArray& s : setup)
+        QVERIFY2(m.Answer(s).startsWith("OK00"), s.constData());
+    QCOMPARE(m.Answer(command), reply);
+}
+
+void tst_ProbeSimulator::memoryRegisters()
+{
+    ProbeModel m(ProbeModel::BasicSetsOnly);
+    QCOMPARE(m.Answer("MCH,07"), QByteArray("OK00"));
+    QCOMPARE(m.Answer("CMW,0,2.5"), QByteArray("OK00"));
+    QCOMPARE(m.Answer("CMW,8,-1.25e-3"), QByteArray("OK00"));
+    QCOMPARE(m.Answer("CMW,11,Lab, A"), QByteArray("OK00")); // a name keeps its commas
+    QCOMPARE(m.Answer("CMW,12,2026-12-12 10:11:12"), QByteArray("OK00"));
+    QCOMPARE(m.Answer("CMW,14,0.3127"), QByteArray("OK00"));
+    QCOMPARE(m.Answer("CMW,16,250"), QByteArray("OK00"));
+    QCOMPARE(m.Answer("CMR,0"), QByteArray("OK00,2.5"));
+    QCOMPARE(m.Answer("CMR,4"), QByteArray("OK00,1"));
+    QCOMPARE(m.Answer("CMR,8"), QByteArray("OK00,-0.00125"));
+    QCOMPARE(m.Answer("CMR,11"), QByteArray("OK00,Lab, A"));
+    QCOMPARE(m.Answer("CMR,12"), QByteArray("OK00,2026-12-12 10:11:12"));
+    QCOMPARE(m.Answer("CMR,14"), QByteArray("OK00,0.3127"));
+    QCOMPARE(m.Answer("CMR,16"), QByteArray("OK00,250"));
+
+    // Registers belong to the current channel.
+    QCOMPARE(m.Answer("MCH,08"), QByteArray("OK00"));
+    QCOMPARE(m.Answer("CMR,0"), QByteArray("OK00,1"));
+    QCOMPARE(m.Answer("CMR,11"), QByteArray("OK00,"));
+
+    // Refusals leave the channel as it was.
+    for (const char* bad : {"CMW,0,abc", "CMW,13,1", "CMW,9,1", "CMW,15,", "CMW", "CMR,9", "CMR,17", "CMR,x"})
+        QVERIFY2(m.Answer(bad).startsWith("ER"), bad);
+    QCOMPARE(m.channels[8].matrix[0], 1.0);
+    QCOMPARE(m.channels[8].whiteY, 0.0);
+}
+
+// The dump as the program reads it: "OK00," then one line per channel,
+// LF-separated, seven ";" fields each behind a label of fixed length.
+void tst_ProbeSimulator::channelDumpLayout()
+{
+    ProbeModel m(ProbeModel::BasicSetsOnly);
+    m.Answer("MCH,03");
+    for (int k = 0; k < 9; ++k)
+        m.Answer("CMW," + QByteArray::number(k) + "," + QByteArray::number(k + 1));
+    m.Answer("CMW,11,Panel 3");
+    m.Answer("CMW,12,2026-05-06 07:08:09");
+    m.Answer("CMW,14,0.3");
+    m.Answer("CMW,15,0.31");
+    m.Answer("CMW,16,99.5");
+    m.channels[5].whiteX = qQNaN();
+
+    for (bool trailingLf : {true, false}) {
+        m.dumpTrailingLf = trailingLf;
+        const QByteArray reply = m.Answer("CMR,13");
+        QVERIFY(reply.startsWith("OK00,"));
+        QVERIFY(!reply.contains('\r'));
+        QString body = QString::fromLatin1(reply.mid(5));
+        QCOMPARE(body.endsWith('\n'), trailingLf);
+        if (body.endsWith('\n'))
+            body.chop(1);
+        const QStringList lines = body.split('\n');
+        QCOMPARE(lines.size(), 100);
+        for (int i = 0; i < lines.size(); ++i) {
+            const QStringList f = lines[i].split(';');
+            QCOMPARE(f.size(), 7);
+            QCOMPARE(f[0].mid(3).toInt(), i);
+            QCOMPARE(f[1].mid(7).split(',').size(), 9);
+        }
+        const QStringList f3 = lines[3].split(';');
+        const QStringList matrix = f3[1].mid(7).split(',');
+        for (int k = 0; k < 9; ++k)
+            QCOMPARE(matrix[k].toFloat(), float(k + 1));
+        QCOMPARE(f3[2].mid(5), QString("Panel 3"));
+        QCOMPARE(f3[3].mid(5), QString("2026-05-06 07:08:09"));
+        QCOMPARE(f3[4].mid(2).toFloat(), 0.3f);
+        QCOMPARE(f3[5].mid(2).toFloat(), 0.31f);
+        QCOMPARE(f3[6].mid(3).toFloat(), 99.5f);
+        QVERIFY(lines[5].split(';')[4].mid(2).contains("nan"));
+    }
+}
+
+void tst_ProbeSimulator::measurementFollowsMode()
+{
+    ProbeModel m(ProbeModel::BasicSetsOnly);
+    m.SetXYZ(95.04, 100, 108.9);
+
+    m.Answer("MDS,7");
+    QByteArray r = m.Answer("MES,1");
+    QCOMPARE(r.left(4), QByteArray("OK00"));
+    QList<QByteArray> f = r.mid(10).split(',');
+    QCOMPARE(f.size(), 5);
+    QCOMPARE(f[0].toDouble(), 95.04);
+    QCOMPARE(f[1].toDouble(), 100.0);
+    QCOMPARE(f[2].toDouble(), 108.9);
+    r = m.Answer("MES");
+    f = r.mid(8).split(';');
+    QCOMPARE(f.size(), 3);
+    QCOMPARE(f[2].toDouble(), 108.9);
+
+    m.SetxyLv(0.3127, 0.329, 250);
+    m.Answer("MDS,0");
+    f = m.Answer("MES,1").mid(10).split(',');
+    QCOMPARE(f.size(), 5);
+    QCOMPARE(f[0], QByteArray("0.3127"));
+    QCOMPARE(f[1], QByteArray("0.3290"));
+    QCOMPARE(f[2].toDouble(), 250.0);
+    f = m.Answer("MES").mid(8).split(';');
+    QCOMPARE(f, (QList<QByteArray>{"0.3127", "0.3290", "250"}));
+
+    // The hook sees every measurement and may change the colour.
+    int calls = 0;
+    m.beforeMeasure = [&](ProbeModel& pm) { pm.SetxyLv(0.3, 0.3, ++calls); };
+    m.Answer("MES,1");
+    QCOMPARE(m.Answer("MES,1").mid(10).split(',')[2], QByteArray("2"));
+    QCOMPARE(m.measureCount, 6);
+    QCOMPARE(m.Answer("MES,2"), QByteArray("ER10"));
+}
+
+void tst_ProbeSimulator::commandSetsAreInstalled()
+{
+    // A handler can be replaced and removed; a fixed reply wins over all.
+    ProbeModel m(ProbeModel::BasicSetsOnly);
+    m.SetHandler("TYP", [](ProbeModel&, const QList<QByteArray>& args) -> QByteArray {
+        return "OK00,X" + QByteArray::number(args.size());
+    });
+    QCOMPARE(m.Answer("TYP"), QByteArray("OK00,X0"));
+    QCOMPARE(m.Answer("TYP,a,b"), QByteArray("OK00,X2"));
+    m.fixedReplies["TYP,a,b"] = "ER22";
+    QCOMPARE(m.Answer("TYP,a,b"), QByteArray("ER22"));
+    m.RemoveHandler("TYP");
+    QCOMPARE(m.Answer("TYP"), QByteArray("ER01"));
+    m.SetHandler("QUIET", [](ProbeModel&, const QList<QByteArray>&) { return QByteArray(); });
+    QCOMPARE(m.Answer("QUIET"), QByteArray());
+
+    m.SetProfile("4.10.2", "VTR2-K20", false);
+    QCOMPARE(m.Answer("VER,1"), QByteArray("OK00,4.10.2"));
+    QVERIFY(!m.Answer("VER").contains("V2"));
+}
+
+void tst_ProbeSimulator::pty_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("reply") << None << QByteArray("VER,1\r") << QByteArray("OK00,5.00.10\r");
+    QTest::newRow("error code") << Error << QByteArray("MES,1\r") << QByteArray("ER10\r");
+    QTest::newRow("error only for its command") << Error << QByteArray("MDS,7\r") << QByteArray("OK00\r");
+    QTest::newRow("trailing bytes") << Trailing << QByteArray("TYP\r") << QByteArray("OK00,VTR2-K40\rxy");
+    QTest::newRow("doubled") << Doubled << QByteArray("MCH,05\r") << QByteArray("OK00\rOK00\r");
+    QTest::newRow("doubled, other") << DoubledOther << QByteArray("MCH,05\r") << QByteArray("OK00\rER10\r");
+    QTest::newRow("unknown") << Unknown << QByteArray("XXX\r") << QByteArray("ER01\r");
+    QTest::newRow("two commands in one write")
+        << TwoInOneWrite << QByteArray("MCH,07\rSTR,3\r") << QByteArray("OK00\rOK00,7\r");
+    QTest::newRow("LF after CR is no command")
+        << None << QByteArray("VER,1\r\n") << QByteArray("OK00,5.00.10\r");
+}
+
+void tst_ProbeSimulator::pty()
+{
+    QFETCH(Fault, fault);
+    QFETCH(QByteArray, sent);
+    QFETCH(QByteArray, expected);
+
+    SimProbe probe;
+    QVERIFY(probe.IsStarted());
+    ProbeSimulator& sim = probe.Sim();
+    switch (fault) {
+    case Error:
+        sim.SetErrorFor("MES", "ER10");
+        break;
+    case Trailing:
+        sim.SetTrailingBytes("xy");
+        break;
+    case Doubled:
+        sim.SetDoubledReplies(true);
+        break;
+    case DoubledOther:
+        sim.SetDoubledReplies(true, "ER10");
+        break;
+    default:
+        break;
+    }
+    QSerialPort port;
+    QVERIFY(probe.OpenPort(&port));
+    Reader reader(port);
+    port.write(sent);
+    QVERIFY(reader.WaitBytes(expected.size()));
+    WaitMs(100); // nothing more follows
+    QCOMPARE(reader.all, expected);
+    const QList<QByteArray> lines = sent.split('\r').mid(0, sent.count('\r'));
+    QCOMPARE(sim.ReceivedCommands(), lines);
+    QVERIFY(sim.WaitForCommands(lines.size(), 0));
+    QVERIFY(!sim.WaitForCommands(lines.size() + 1, 50));
+}
+
+void tst_ProbeSimulator::splitReplyComesInTwoReads()
+{
+    SimProbe probe;
+    probe.Sim().SetSplitReply(true, 2, 300);
+    QSerialPort port;
+    QVERIFY(probe.OpenPort(&port));
+    Reader reader(port);
+    port.write("MCH,01\r");
+    QVERIFY(reader.WaitBytes(5));
+    QCOMPARE(reader.all, QByteArray("OK00\r"));
+    QCOMPARE(reader.chunks.size(), 2);
+    QCOMPARE(reader.chunks.first(), QByteArray("OK"));
+}
+
+void tst_ProbeSimulator::delayAndMute()
+{
+    SimProbe probe;
+    ProbeSimulator& sim = probe.Sim();
+    QSerialPort port;
+    QVERIFY(probe.OpenPort(&port));
+    Reader reader(port);
+
+    sim.SetDelayMs(600);
+    port.write("TYP\r");
+    QVERIFY(WaitFor([&] { return sim.ReceivedCommands().size() == 1; }));
+    WaitMs(100);
+    QVERIFY(reader.all.isEmpty()); // the reply is still held back
+    QVERIFY(reader.WaitBytes(14));
+    QCOMPARE(reader.all, QByteArray("OK00,VTR2-K40\r"));
+
+    sim.SetDelayMs(0);
+    sim.SetMute(true);
+    reader.all.clear();
+    port.write("VER,1\r");
+    QVERIFY(WaitFor([&] { return sim.ReceivedCommands().size() == 2; }));
+    WaitMs(300);
+    QVERIFY(reader.all.isEmpty());
+    QCOMPARE(sim.ReceivedCommands().last(), QByteArray("VER,1"));
+
+    sim.SetMute(false);
+    port.write("VER,1\r");
+    QVERIFY(reader.WaitBytes(13));
+    QCOMPARE(reader.all, QByteArray("OK00,5.00.10\r"));
+
+    sim.ClearReceived();
+    QVERIFY(sim.ReceivedCommands().isEmpty());
+}
+
+void tst_ProbeSimulator::nothingUnasked()
+{
+    SimProbe probe;
+    QSerialPort port;
+    QVERIFY(probe.OpenPort(&port));
+    Reader reader(port);
+    WaitMs(300);
+    QVERIFY(reader.all.isEmpty());
+    probe.Sim().SendRaw("OK00\rjunk");
+    QVERIFY(reader.WaitBytes(9));
+    QCOMPARE(reader.all, QByteArray("OK00\rjunk"));
+}
+
+void tst_ProbeSimulator::unplugAndReplug()
+{
+    SimProbe probe;
+    ProbeSimulator& sim = probe.Sim();
+    const QString path = probe.PortPath();
+    QSerialPort port;
+    QVERIFY(probe.OpenPort(&port));
+    QList<QSerialPort::SerialPortError> errors;
+    connect(&port, &QSerialPort::errorOccurred, [&](QSerialPort::SerialPortError e) {
+        if (e != QSerialPort::NoError)
+            errors.append(e);
+    });
+
+    // A reply in flight is lost with the pty.
+    sim.SetDelayMs(2000);
+    port.write("VER,1\r");
+    QVERIFY(WaitFor([&] { return sim.ReceivedCommands().size() == 1; }));
+    sim.Unplug();
+    QVERIFY(!sim.IsPlugged());
+    QVERIFY(!linkExists(path));
+    QVERIFY(WaitFor([&] { return !errors.isEmpty(); }));
+    port.close();
+    QSerialPort again;
+    again.setPortName(path);
+    QVERIFY(!again.open(QIODevice::ReadWrite));
+
+    sim.SetDelayMs(0);
+    sim.Replug();
+    QVERIFY(sim.IsPlugged());
+    QVERIFY(linkExists(path));
+    QCOMPARE(sim.PortPath(), path);
+    QSerialPort fresh;
+    QVERIFY(probe.OpenPort(&fresh));
+    Reader reader(fresh);
+    fresh.write("TYP\r");
+    QVERIFY(reader.WaitBytes(14));
+    QCOMPARE(reader.all, QByteArray("OK00,VTR2-K40\r")); // nothing of the old reply
+
+    sim.Stop();
+    QVERIFY(!linkExists(path));
+}
+
+void tst_ProbeSimulator::rawHandler()
+{
+    SimProbe probe;
+    ProbeSimulator& sim = probe.Sim();
+    sim.SetRawHandler([](const QByteArray& bytes) {
+        return bytes == QByteArray("\x7f") ? QByteArray("\x79") : QByteArray();
+    });
+    QSerialPort port;
+    QVERIFY(probe.OpenPort(&port));
+    Reader reader(port);
+    port.write("\x7f");
+    QVERIFY(reader.WaitBytes(1));
+    QCOMPARE(reader.all, QByteArray("\x79"));
+    sim.SetRawHandler(nullptr);
+    port.write("VER,1\r");
+    QVERIFY(reader.WaitBytes(14));
+    QCOMPARE(reader.all.mid(1), QByteArray("OK00,5.00.10\r"));
+}
+
+// A command that enters a byte-wise exchange from inside the model; the bytes
+// after its CR in the same write already belong to that exchange.
+void tst_ProbeSimulator::byteModeFromACommand()
+{
+    SimProbe probe;
+    probe.Sim().Edit([](ProbeModel& m) {
+        m.SetHandler("UPD", [](ProbeModel& m, const QList<QByteArray>&) -> QByteArray {
+            m.byteHandler = [](ProbeModel& m, const QByteArray& bytes) -> QByteArray {
+                if (bytes == QByteArray(1, '\0')) {
+                    m.byteHandler = nullptr;
+                    return "Q";
+                }
+                return QByteArray(bytes.size(), '\x79');
+            };
+            return ProbeModel::Ok();
+        });
+    });
+    QSerialPort port;
+    QVERIFY(probe.OpenPort(&port));
+    Reader reader(port);
+    port.write("UPD,1\r\x7f");
+    QVERIFY(reader.WaitBytes(6));
+    QCOMPARE(reader.all, QByteArray("OK00\r\x79"));
+    port.write(QByteArray(1, '\0'));
+    QVERIFY(reader.WaitBytes(7));
+    port.write("VER,1\r");
+    QVERIFY(reader.WaitBytes(20));
+    QCOMPARE(reader.all, QByteArray("OK00\r\x79QOK00,5.00.10\r"));
+    QCOMPARE(
+        probe.Sim().ReceivedCommands(), (QList<QByteArray>{"UPD,1", "\x7f", QByteArray(1, '\0'), "VER,1"}));
+}
+
+void tst_ProbeSimulator::modelChangesWhileRunning()
+{
+    SimProbe probe;
+    QSerialPort port;
+    QVERIFY(probe.OpenPort(&port));
+    Reader reader(port);
+    probe.Sim().Edit([](ProbeModel& m) { m.SetProfile("4.01.0", "VTR2-K10", false); });
+    {
+        auto lock = probe.Sim().Lock();
+        probe.Model().channels[0].name = "Edited";
+    }
+    port.write("VER,1\rTYP\rCMR,11\r");
+    const QByteArray expected = "OK00,4.01.0\rOK00,VTR2-K10\rOK00,Edited\r";
+    QVERIFY(reader.WaitBytes(expected.size()));
+    QCOMPARE(reader.all, expected);
+}
+
+void tst_ProbeSimulator::program()
+{
+    const QString exe = QCoreApplication::applicationDirPath() + "/tintaro-sim";
+    QVERIFY2(QFileInfo::exists(exe), qPrintable(exe));
+    QTemporaryDir dir;
+    const QString link = dir.path() + "/sub/COM7";
+    QProcess proc;
+    proc.start(exe, {"--link", link, "--version", "4.20.1", "--model", "VTR2-K20", "--no-v2"});
+    QVERIFY(proc.waitForStarted());
+    QVERIFY(proc.waitForReadyRead(10000));
+    QVERIFY(proc.readAllStandardOutput().startsWith(link.toLocal8Bit()));
+    QVERIFY(linkExists(link));
+
+    QSerialPort port;
+    port.setPortName(link);
+    QVERIFY(port.open(QIODevice::ReadWrite));
+    Reader reader(port);
+    port.write("VER,1\rTYP\rVER\r");
+    QVERIFY(reader.WaitBytes(38));
+    QCOMPARE(reader.all, QByteArray("OK00,4.20.1\rOK00,VTR2-K20\rOK00,VTR1,1.10\r"));
+    port.close();
+
+    proc.terminate();
+    QVERIFY(proc.waitForFinished(10000));
+    QCOMPARE(proc.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(proc.exitCode(), 0);
+    QVERIFY(!linkExists(link));
+
+    QProcess bad;
+    bad.start(exe, {"--model"});
+    QVERIFY(bad.waitForFinished(10000));
+    QCOMPARE(bad.exitCode(), 2);
+}
+
+void tst_ProbeSimulator::fixtureListsAndOpensSharedPort()
+{
+    auto names = [] {
+        QStringList out;
+        for (const PortEntry& e : PortPaths::AvailablePorts())
+            out << e.name;
+        return out;
+    };
+    {
+        SimProbe probe;
+        probe.ListAs("COM7");
+        QVERIFY(names().contains("COM7"));
+        QCOMPARE(PortPaths::DevicePath("COM7"), probe.PortPath());
+        SimProbe other;
+        other.ListAs("COM4");
+        QCOMPARE(PortPaths::DevicePath("COM4"), other.PortPath());
+        other.ListAs("COM7"); // a newer listing takes the name
+        QCOMPARE(PortPaths::DevicePath("COM7"), other.PortPath());
+        QVERIFY(!names().contains("COM4"));
+        probe.ListAs("COM7");
+        probe.Sim().Unplug(); // listed only while the link exists
+        QVERIFY(!names().contains("COM7"));
+        probe.Sim().Replug();
+        QVERIFY(names().contains("COM7"));
+
+        QVERIFY(probe.OpenSharedPort());
+        QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+        QVERIFY(port->isOpen());
+        QCOMPARE(port->baudRate(), 115200);
+        port->write("TYP\r");
+        QVERIFY(WaitFor([&] { return port->bytesAvailable() >= 14; }));
+        QCOMPARE(port->readAll(), QByteArray("OK00,VTR2-K40\r"));
+    }
+    QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+    QVERIFY(!names().contains("COM7"));
+}
+
+TINTARO_TEST_MAIN(tst_ProbeSimulator)
+#include "tst_ProbeSimulator.moc"

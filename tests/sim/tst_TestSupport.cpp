@@ -1,0 +1,215 @@
+#include "TintaroTest.h"
+
+#include "platform/AppPaths.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace
+{
+// Shaped like the program's message box: a text, pbOK and pbCancel, and a
+// flag only the OK button sets.
+class Box : public QDialog
+{
+public:
+    Box()
+    {
+        auto* l = new QVBoxLayout(this);
+        label = new QLabel("Question?", this);
+        hidden = new QLabel("not shown", this);
+        hidden->hide();
+        ok = new QPushButton("OK", this);
+        ok->setObjectName("pbOK");
+        cancel = new QPushButton("Cancel", this);
+        cancel->setObjectName("pbCancel");
+        retry = new QPushButton("Retry", this);
+        l->addWidget(label);
+        l->addWidget(hidden);
+        l->addWidget(ok);
+        l->addWidget(cancel);
+        l->addWidget(retry);
+        connect(ok, &QPushButton::clicked, this, [this] {
+            result = true;
+            accept();
+        });
+        connect(cancel, &QPushButton::clicked, this, [this] {
+            result = false;
+            reject();
+        });
+        connect(retry, &QPushButton::clicked, this, [this] { done(7); });
+    }
+    int Ask(const QString& text)
+    {
+        result = false;
+        label->setText(text);
+        return exec();
+    }
+    QLabel* label;
+    QLabel* hidden;
+    QPushButton* ok;
+    QPushButton* cancel;
+    QPushButton* retry;
+    bool result = false;
+};
+} // namespace
+
+class tst_TestSupport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { ModalAnswerer::Clear(); }
+    void environmentIsPrivate();
+    void filesRelativeToAppDir();
+    void nestedEnvironment();
+    void modalAnswers();
+    void sameBoxTwiceInARow();
+    void unexpectedModalIsClosed();
+    void fileDialogAnswers();
+};
+
+void tst_TestSupport::environmentIsPrivate()
+{
+    TestEnv* env = TestEnv::Current();
+    QVERIFY(env && env->IsValid());
+    QCOMPARE(AppPaths::ApplicationDir(), env->AppDir());
+    QVERIFY(QFileInfo(env->SysConfigDir()).isDir());
+    QCOMPARE(QDir::homePath(), QDir(env->HomeDir()).canonicalPath());
+    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), env->DocumentsDir());
+    QCOMPARE(AppPaths::DocumentsDir(), env->DocumentsDir());
+    QVERIFY(QFileInfo(env->DocumentsDir()).isDir());
+
+    // The program's per-user store.
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "QXVO", "qxTintaro");
+    store.setValue("lang/value", "chn");
+    store.sync();
+    QVERIFY2(store.fileName().startsWith(env->HomeDir()), qPrintable(store.fileName()));
+    QVERIFY(QFileInfo::exists(store.fileName()));
+    QSettings defaults;
+    QCOMPARE(defaults.fileName(), store.fileName());
+}
+
+void tst_TestSupport::filesRelativeToAppDir()
+{
+    TestEnv* env = TestEnv::Current();
+    QVERIFY(env->WriteFile("sysconfig/setting.ini", "[a]\nb=1\n"));
+    QVERIFY(env->WriteFile("/Datas/x/y.txt", "deep"));
+    QCOMPARE(env->ReadFile("//sysconfig//setting.ini"), QByteArray("[a]\nb=1\n"));
+    QCOMPARE(env->ReadFile("Datas/x/y.txt"), QByteArray("deep"));
+    QVERIFY(env->ReadFile("missing.txt").isEmpty());
+    QVERIFY(!env->Exists("missing.txt"));
+    QCOMPARE(env->Path("sysconfig/setting.ini"), env->AppDir() + "/sysconfig/setting.ini");
+
+    env->Reset();
+    QVERIFY(!env->Exists("sysconfig/setting.ini"));
+    QVERIFY(!env->Exists("Datas"));
+    QVERIFY(QFileInfo(env->SysConfigDir()).isDir());
+    QVERIFY(QFileInfo(env->DocumentsDir()).isDir());
+}
+
+void tst_TestSupport::nestedEnvironment()
+{
+    TestEnv* outer = TestEnv::Current();
+    const QByteArray home = qgetenv("HOME");
+    {
+        TestEnv inner;
+        QCOMPARE(TestEnv::Current(), &inner);
+        QVERIFY(inner.AppDir() != outer->AppDir());
+        QCOMPARE(AppPaths::ApplicationDir(), inner.AppDir());
+        QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), inner.DocumentsDir());
+    }
+    QCOMPARE(TestEnv::Current(), outer);
+    QCOMPARE(AppPaths::ApplicationDir(), outer->AppDir());
+    QCOMPARE(qgetenv("HOME"), home);
+}
+
+void tst_TestSupport::modalAnswers()
+{
+    Box box;
+    ModalAnswerer::AcceptNext();
+    QCOMPARE(box.Ask("Delete channel?"), int(QDialog::Accepted));
+    QVERIFY(box.result); // through the button, not a bare accept()
+    QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Delete channel?"}); // hidden label left out
+
+    ModalAnswerer::RejectNext();
+    QCOMPARE(box.Ask("Again?"), int(QDialog::Rejected));
+    QVERIFY(!box.result);
+
+    ModalAnswerer::ClickNext("Retry");
+    QCOMPARE(box.Ask("Third"), 7);
+
+    QString seenTitle;
+    ModalAnswerer::Run([&](QWidget* w) {
+        seenTitle = w->windowTitle();
+        static_cast<QDialog*>(w)->done(3);
+    });
+    box.setWindowTitle("Probe");
+    QCOMPARE(box.Ask("Fourth"), 3);
+    QCOMPARE(seenTitle, QString("Probe"));
+
+    // A plain dialog without buttons is accepted directly.
+    QDialog bare;
+    ModalAnswerer::AcceptNext();
+    QCOMPARE(bare.exec(), int(QDialog::Accepted));
+
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 5);
+    QCOMPARE(ModalAnswerer::Pending(), 0);
+    QCOMPARE(ModalAnswerer::AllTexts().size(), 5);
+    QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+}
+
+// The program keeps one box per owner and may show it again right after it
+// closed; each showing takes its own answer.
+void tst_TestSupport::sameBoxTwiceInARow()
+{
+    Box box;
+    ModalAnswerer::AcceptNext();
+    ModalAnswerer::RejectNext();
+    const int first = box.Ask("one");
+    const bool firstResult = box.result;
+    const int second = box.Ask("two");
+    QCOMPARE(first, int(QDialog::Accepted));
+    QVERIFY(firstResult);
+    QCOMPARE(second, int(QDialog::Rejected));
+    QCOMPARE(ModalAnswerer::AllTexts(), (QList<QStringList>{{"one"}, {"two"}}));
+}
+
+void tst_TestSupport::unexpectedModalIsClosed()
+{
+    const int old = ModalAnswerer::UnexpectedTimeoutMs;
+    ModalAnswerer::UnexpectedTimeoutMs = 200;
+    Box box;
+    QCOMPARE(box.Ask("Nobody expects me"), int(QDialog::Rejected));
+    ModalAnswerer::UnexpectedTimeoutMs = old;
+    QCOMPARE(ModalAnswerer::UnexpectedCount(), 1);
+    QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Nobody expects me"});
+}
+
+void tst_TestSupport::fileDialogAnswers()
+{
+    {
+        FileDialogAnswer answer(QStringList{"/tmp/a.csv", "", "/tmp/b"});
+        QCOMPARE(FileDialogs::GetSaveFileName(nullptr, "Save", "/d1", "CSV (*.csv)"), QString("/tmp/a.csv"));
+        QCOMPARE(FileDialogs::GetOpenFileName(nullptr, "Open", "/d2", "*.ini"), QString());
+        QCOMPARE(FileDialogs::GetExistingDirectory(nullptr, "Folder", "/d3"), QString("/tmp/b"));
+        QCOMPARE(FileDialogs::GetOpenFileName(nullptr, "Open again", "", ""), QString()); // used up: cancel
+        QCOMPARE(answer.Calls(), 4);
+        QCOMPARE(answer.Captions(), (QStringList{"Save", "Open", "Folder", "Open again"}));
+        QCOMPARE(answer.Dirs().mid(0, 3), (QStringList{"/d1", "/d2", "/d3"}));
+        QCOMPARE(answer.Filters().first(), QString("CSV (*.csv)"));
+        QCOMPARE(answer.Kinds(),
+            (QList<FileDialogs::Kind>{FileDialogs::SaveFile, FileDialogs::OpenFile,
+                FileDialogs::ExistingDirectory, FileDialogs::OpenFile}));
+    }
+    // A second answerer after the first is gone starts from scratch.
+    FileDialogAnswer next(QString("/tmp/c"));
+    QCOMPARE(FileDialogs::GetOpenFileName(nullptr, "x", "", ""), QString("/tmp/c"));
+    QCOMPARE(next.Calls(), 1);
+}
+
+TINTARO_TEST_MAIN(tst_TestSupport)
+#include "tst_TestSupport.moc"

@@ -1,0 +1,46 @@
+#include "TintaroTest.h"
+
+#include "TintaroResources.h"
+
+#include <QDir>
+#include <QPixmap>
+#include <QTranslator>
+#include <QWidget>
+
+void TintaroTest::InitApplication(QApplication& app)
+{
+    Q_UNUSED(app)
+    QCoreApplication::setOrganizationName(QStringLiteral("QXVO"));
+    QCoreApplication::setApplicationName(QStringLiteral("qxTintaro"));
+    Tintaro::InitResources();
+}
+
+QString TintaroTest::Grab(QWidget* w, const QString& name)
+{
+    if (!w)
+        return QString();
+    const QString dir = QStringLiteral("/tmp/tintaro-shots");
+    QDir().mkpath(dir);
+    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    return w->grab().save(path) ? path : QString();
+}
+
+bool TintaroTest::UseChinese(bool on)
+{
+    static QTranslator* translator = nullptr;
+    if (translator) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        translator = nullptr;
+    }
+    if (!on)
+        return true;
+    translator = new QTranslator;
+    if (!translator->load(QStringLiteral(":/Tintaro/Resources/Translation_zh_CN.qm"))) {
+        delete translator;
+        translator = nullptr;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}

@@ -1,0 +1,5 @@
+#include "qxColorGamut.h"
+
+qxColorGamut::qxColorGamut(QWidget* parent) : qxPublicConfig(parent)
+{
+}

@@ -1,0 +1,5 @@
+#include "qxMeasure.h"
+
+qxMeasure::qxMeasure(QWidget* parent) : qxPublicConfig(parent)
+{
+}

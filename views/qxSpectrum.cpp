@@ -1,0 +1,6 @@
+#include "qxSpectrum.h"
+
+qxSpectrum::qxSpectrum(QWidget* parent) : qxPublicConfig(parent)
+{
+    setWindowTitle(QStringLiteral("Spectrum"));
+}

@@ -1,0 +1,6 @@
+#include "qxWaveForm.h"
+
+qxWaveForm::qxWaveForm(QWidget* parent) : qxPublicConfig(parent)
+{
+    setWindowTitle(QStringLiteral("WaveForm"));
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "link/qxPublicConfig.h"
+
+class qxWaveForm : public qxPublicConfig
+{
+    Q_OBJECT
+
+public:
+    explicit qxWaveForm(QWidget* parent);
+};

@@ -1,0 +1,6 @@
+#include "qxWaveResponseTime.h"
+
+qxWaveResponseTime::qxWaveResponseTime(QWidget* parent) : qxPublicConfig(parent)
+{
+    setWindowTitle(QStringLiteral("WaveResponseTimeTest"));
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "link/qxPublicConfig.h"
+
+class qxWaveResponseTime : public qxPublicConfig
+{
+    Q_OBJECT
+
+public:
+    explicit qxWaveResponseTime(QWidget* parent);
+};
