@@ -146,6 +146,10 @@ public:
     void WriteRegulateLog(const QString& text);
 
     // ---- small helpers ----
+    // True while a command may not go out: the reader (or another reader on
+    // the port) has an exchange outstanding, or this dialog is itself waiting
+    // in a blocking exchange (whose event loop may run our own timers).
+    bool Refused();
     void SetOperateType(int operation);
     bool HasLetter(const QString& text) const;
     void CheckDisplayModeButton(unsigned int mode, int kind);
@@ -427,10 +431,6 @@ private:
     void SendTyped(
         unsigned int type, int operation, const QString& command, int timeoutMs, bool storeOperation = true);
     bool SyncRequest(const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs);
-    // True while a command may not go out: the reader (or another reader on
-    // the port) has an exchange outstanding, or this dialog is itself waiting
-    // in a blocking exchange (whose event loop may run our own timers).
-    bool Refused();
     void ShowNotice(const QString& text);
     QString SelectDefaultFileName();
     bool RegulateCommonChecks();

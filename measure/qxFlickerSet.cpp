@@ -93,6 +93,11 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
     refreshTimer.setInterval(kRefreshMs);
     connect(&refreshTimer, &QTimer::timeout, this, &qxFlickerSet::UpdateWidget);
 
+    startDelayTimer.setSingleShot(true);
+    intervalTimer.setSingleShot(true);
+    connect(&startDelayTimer, &QTimer::timeout, this, &qxFlickerSet::StartDelayFun);
+    connect(&intervalTimer, &QTimer::timeout, this, &qxFlickerSet::IntervalFun);
+
     InitBrightContextMenu();
     InitFlickerContextMenu();
     SetUp();
@@ -452,7 +457,6 @@ void qxFlickerSet::MeasureSpecFun()
     }
 }
 
-
 // ---------------------------------------------------------------------------
 // Measuring
 
@@ -483,8 +487,6 @@ void qxFlickerSet::on_pbMeasure_clicked()
         StartContinuousMeasure();
     }
 }
-
-
 
 void qxFlickerSet::SetContinuousEditsDisabled(bool disabled)
 {
@@ -535,7 +537,7 @@ void qxFlickerSet::StartContinuousMeasure()
         if (delaySeconds == 0)
             StartDelayFun();
         else
-            QTimer::singleShot(delaySeconds * 1000, this, SLOT(StartDelayFun()));
+            startDelayTimer.start(delaySeconds * 1000);
         return;
     }
 
@@ -628,7 +630,8 @@ void qxFlickerSet::UnblockSleep(int msec)
 
 void qxFlickerSet::on_pbStop_clicked()
 {
-    if (!form->rb_Cont->isChecked() || stopping)
+    // A threaded run always ends here, so that the shared port comes back.
+    if ((!form->rb_Cont->isChecked() && processStopped) || stopping)
         return;
     stopping = true;
     if (workerThread) {
@@ -638,6 +641,9 @@ void qxFlickerSet::on_pbStop_clicked()
     }
     processStopped = true;
     remainingCount = 0;
+    // A step still pending must not fire into the next run.
+    startDelayTimer.stop();
+    intervalTimer.stop();
     SetRunControlsEnabled(true);
     SetContinuousEditsDisabled(false);
     form->le_Count->setText(QString::number(cycleCount));
@@ -669,7 +675,7 @@ void qxFlickerSet::ScheduleNextStep()
     if (form->le_InterValMin->text().toInt() == 0 && form->le_InterValSec->text().toInt() == 0)
         IntervalFun();
     else
-        QTimer::singleShot(IntervalMs(), this, SLOT(IntervalFun()));
+        intervalTimer.start(IntervalMs());
 }
 
 void qxFlickerSet::IntervalFun()
@@ -816,7 +822,6 @@ void qxFlickerSet::OnJeitaReply(QString& port, unsigned int type, unsigned int o
     if (form->rb_Cont->isChecked())
         CountDownStep(); // one step of a continuous JEITA run
 }
-
 
 void qxFlickerSet::Slot_RecvTimeout(QString& portName, unsigned int type, unsigned int operation)
 {
@@ -1202,7 +1207,6 @@ void qxFlickerSet::on_pbSaveAs_clicked()
 {
     SaveTableToCsv();
 }
-
 
 void qxFlickerSet::WriteStatisticsRows(int n)
 {

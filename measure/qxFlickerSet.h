@@ -234,6 +234,8 @@ private:
     WorkerThread* workerThread = nullptr;
     bool sharedPortClosedByRun = false;
     bool stopping = false;
+    QTimer startDelayTimer; // single shot: the JEITA chain's start delay
+    QTimer intervalTimer; // single shot: the JEITA chain's interval
 
     QMenu* brightMenu = nullptr;
     QMenu* flickerMenu = nullptr;

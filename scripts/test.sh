@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test.
+# Sets up the machine, builds everything and runs every test; then builds the
+# calendar widgets with AddressSanitizer and UBSan and runs their tests again,
+# which walk every date the calendar offers through the lunar tables.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
-cd "${TINTARO_BUILD_DIR:-build}"
-ctest --output-on-failure -j"$(nproc)"
+build_dir="${TINTARO_BUILD_DIR:-build}"
+ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
+
+asan_dir="${build_dir}-asan"
+asan_tests=(tst_DateCommonInfo tst_CalendarWidget tst_RangeSlider tst_ZDateTimeEdit tst_DeleteFocusGate)
+cmake -S . -B "$asan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTARO_SANITIZE=ON -DTINTARO_BUILD_BENCH=OFF >/dev/null
+cmake --build "$asan_dir" -j"$(nproc)" --target "${asan_tests[@]}"
+regex="^($(IFS='|'; echo "${asan_tests[*]}"))\$"
+ctest --test-dir "$asan_dir" --output-on-failure -j"$(nproc)" -R "$regex"

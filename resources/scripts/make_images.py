@@ -71,6 +71,96 @@ def round_icon(fill, glyph):
     return img
 
 
+def arrow(size, direction, colour=(240, 240, 240, 255), margin=0.22):
+    """A solid triangle pointing up, down, left or right on a clear ground."""
+    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    m = size * margin
+    lo, hi, mid = m, size - 1 - m, (size - 1) / 2.0
+    points = {
+        "up": [(lo, hi - size * 0.12), (hi, hi - size * 0.12), (mid, lo + size * 0.08)],
+        "down": [(lo, lo + size * 0.12), (hi, lo + size * 0.12), (mid, hi - size * 0.08)],
+        "left": [(hi - size * 0.12, lo), (hi - size * 0.12, hi), (lo + size * 0.08, mid)],
+        "right": [(lo + size * 0.12, lo), (lo + size * 0.12, hi), (hi - size * 0.08, mid)],
+    }[direction]
+    d.polygon(points, fill=colour)
+    return img
+
+
+def radio(checked):
+    """A 15 x 15 round radio indicator: white ring, blue dot when chosen."""
+    scale = 4
+    size = 15 * scale
+    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.ellipse([2, 2, size - 3, size - 3], fill=(255, 255, 255, 255), outline=(92, 172, 238, 255), width=5)
+    if checked:
+        d.ellipse([size * 0.28, size * 0.28, size * 0.72, size * 0.72], fill=(27, 137, 202, 255))
+    return img.resize((15, 15), Image.LANCZOS)
+
+
+def checkbox(checked):
+    """A 15 x 15 check box: white square, blue tick when checked."""
+    scale = 4
+    size = 15 * scale
+    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([2, 2, size - 3, size - 3], radius=8, fill=(255, 255, 255, 255),
+                        outline=(92, 172, 238, 255), width=5)
+    if checked:
+        d.line([(size * 0.24, size * 0.52), (size * 0.43, size * 0.72), (size * 0.78, size * 0.28)],
+               fill=(27, 137, 202, 255), width=8, joint="curve")
+    return img.resize((15, 15), Image.LANCZOS)
+
+
+def popup_button():
+    """The date-time field's small calendar button: a page with a grid."""
+    size = 20
+    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.rectangle([2, 4, 17, 17], fill=(255, 255, 255, 255), outline=(59, 138, 204, 255))
+    d.rectangle([2, 4, 17, 7], fill=(59, 138, 204, 255))
+    for y in (10, 13):
+        for x in (4, 8, 12):
+            d.rectangle([x, y, x + 2, y + 1], fill=(59, 138, 204, 255))
+    d.line([(6, 2), (6, 5)], fill=(40, 40, 40, 255))
+    d.line([(13, 2), (13, 5)], fill=(40, 40, 40, 255))
+    return img
+
+
+def help_picture(title_rows):
+    """A plain help panel: a framed probe in front of a display, with steps."""
+    w, h = 640, 400
+    img = Image.new("RGB", (w, h), (12, 30, 58))
+    d = ImageDraw.Draw(img)
+    d.rectangle([40, 40, 380, 280], fill=(30, 30, 30), outline=(240, 240, 240), width=3)
+    d.rectangle([60, 60, 360, 260], fill=(200, 200, 200))
+    d.ellipse([170, 120, 250, 200], fill=(255, 152, 0), outline=(240, 240, 240), width=3)
+    d.rectangle([200, 200, 220, 330], fill=(255, 152, 0))
+    for i in range(title_rows):
+        y = 70 + i * 60
+        d.ellipse([420, y, 450, y + 30], fill=(27, 137, 202))
+        d.rectangle([465, y + 8, 600, y + 22], fill=(92, 172, 238))
+    return img
+
+
+def more_pictures():
+    arrow(40, "down").save(os.path.join(OUT, "arr1.png"))
+    arrow(40, "up").save(os.path.join(OUT, "arr2.png"))
+    arrow(12, "down", colour=(59, 138, 204, 255), margin=0.1).save(os.path.join(OUT, "array_down.png"))
+    arrow(10, "right", colour=(59, 138, 204, 255), margin=0.1).save(os.path.join(OUT, "add-line_horizontal.png"))
+    arrow(10, "down", colour=(59, 138, 204, 255), margin=0.1).save(os.path.join(OUT, "add-line_vertical.png"))
+    arrow(10, "left", colour=(59, 138, 204, 255), margin=0.1).save(os.path.join(OUT, "sub-line_horizontal.png"))
+    arrow(10, "up", colour=(59, 138, 204, 255), margin=0.1).save(os.path.join(OUT, "sub-line_vertical.png"))
+    radio(False).save(os.path.join(OUT, "radio_normal.png"))
+    radio(True).save(os.path.join(OUT, "radio_selected.png"))
+    checkbox(False).save(os.path.join(OUT, "checkbox_unchecked.png"))
+    checkbox(True).save(os.path.join(OUT, "checkbox_checked.png"))
+    popup_button().save(os.path.join(OUT, "popupButton.png"))
+    help_picture(4).save(os.path.join(OUT, "calihelp.png"))
+    help_picture(3).save(os.path.join(OUT, "downloadhelp.png"))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     background()
@@ -78,6 +168,7 @@ def main():
     icon.save(os.path.join(OUT, "windows.png"))
     icon.save(os.path.join(OUT, "windows.ico"), sizes=[(16, 16), (32, 32), (48, 48), (64, 64), (256, 256)])
     round_icon((59, 138, 204), "i").save(os.path.join(OUT, "msg.png"))
+    more_pictures()
     round_icon((255, 152, 0), "!").save(os.path.join(OUT, "tips.png"))
 
 

@@ -396,6 +396,30 @@ private slots:
         w.Hub()->syncMeasuring = false;
         QVERIFY(WaitFor([&]() { return w.Form().le_port->text() == "Not Open"; }, 5000));
     }
+
+    // Pictures of the window in both languages for a person to look at;
+    // runs only when TINTARO_SHOT_DIR names a folder.
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("TINTARO_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("TINTARO_SHOT_DIR not set");
+        freshAppDir(settingIni("KWP7", "WAVEFORM_JWA,WAVERESPONSETIME_JWA,SPECTRUM"));
+        qxTintaro w;
+        w.show();
+        w.Form().sbR->setValue(200);
+        w.Form().sbG->setValue(120);
+        WaitMs(200);
+        QVERIFY(w.grab().save(dir + "/mainwindow_en.png"));
+        QMetaObject::invokeMethod(&w, "on_actionCHN_triggered");
+        WaitMs(200);
+        QVERIFY(w.grab().save(dir + "/mainwindow_zh.png"));
+        w.Form().menuExtralFunction->popup(w.mapToGlobal(QPoint(200, 20)));
+        WaitMs(200);
+        QVERIFY(w.Form().menuExtralFunction->grab().save(dir + "/mainwindow_menu_zh.png"));
+        w.Form().menuExtralFunction->hide();
+        QMetaObject::invokeMethod(&w, "on_actionENG_triggered");
+    }
 };
 
 TINTARO_TEST_MAIN(tst_qxTintaro)

@@ -236,15 +236,15 @@ private slots:
         AddRun(12);
         f.page->resize(1218, 680);
         QVERIFY(!TintaroTest::Grab(f.page.get(), "measure2-results-en").isEmpty());
+
+        // The menus take their texts when the page is built.
         QVERIFY(TintaroTest::UseChinese(true));
-        QMenu* menu = f.bright()->findChild<QMenu*>();
-        QVERIFY(menu);
-        // The menus are built once; their texts are looked up when built.
         f.Stop();
         QVERIFY(f.Start());
         AddRun(12);
         f.page->resize(1218, 680);
-        menu = f.bright()->findChild<QMenu*>();
+        QMenu* menu = f.bright()->findChild<QMenu*>();
+        QVERIFY(menu);
         QStringList texts;
         for (QAction* action : menu->actions())
             texts << action->text();
