@@ -423,8 +423,8 @@ protected:
     Ui::qxPublicConfigClass* ui = nullptr;
 
 private:
-    // One blocking exchange: busy refusal, Tx line, send, time-out line and
-    // (unless logRecv is false) the Rx line. False when refused or timed out.
+    // One blocking exchange after the caller's refusal check: Tx line, send,
+    // time-out line or (unless logRecv is false) Rx line. False on time-out.
     bool Exchange(const QString& command, int timeoutMs, QByteArray& reply, bool logRecv = true,
         const QString& txPrefix = QString());
     // One typed request: busy refusal, operation code, Tx line, send.
@@ -433,7 +433,6 @@ private:
     bool SyncRequest(const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs);
     void ShowNotice(const QString& text);
     QString SelectDefaultFileName();
-    bool RegulateCommonChecks();
 
     // Empty hooks of the mode-file buttons.
     void ResetRegulateState(int) { }

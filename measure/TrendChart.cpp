@@ -1,6 +1,6 @@
 #include "TrendChart.h"
 
-#include "QCustomPlotInclude.h"
+#include <qcustomplot.h>
 
 #include <cmath>
 

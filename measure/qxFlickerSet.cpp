@@ -7,7 +7,7 @@
 #include "Lumbrix.h"
 #include "MeasureCsv.h"
 #include "MeasureStatistics.h"
-#include "QCustomPlotInclude.h"
+#include <qcustomplot.h>
 #include "SerialPortHolder.h"
 #include "SerialPortReader.h"
 #include "WorkerThread.h"

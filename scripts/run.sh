@@ -15,6 +15,6 @@ if ! ls /dev/ttyUSB* /dev/ttyACM* >/dev/null 2>&1; then
   trap 'kill $sim_pid 2>/dev/null || true; rm -rf "$sim_dir"' EXIT
   for _ in $(seq 50); do [ -e "$sim_dir/COM7" ] && break; sleep 0.1; done
   export TINTARO_EXTRA_PORTS="COM7=$sim_dir/COM7"
-  echo "No probe attached: the simulated probe answers on COM7."
+  echo "No probe attached: the simulated probe answers on COM7 (pick it in the port panel, then Open Port)."
 fi
 "$bin/Tintaro"

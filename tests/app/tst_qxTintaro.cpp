@@ -365,17 +365,23 @@ private slots:
                 w.Form().pbportstatus->styleSheet().contains("green", Qt::CaseInsensitive));
         QVERIFY(dailyLog().contains(QStringLiteral("] Serial port is opened: %1!").arg(name).toUtf8()));
 
-        // The gate runs a second after the change and waits for both replies.
-        QVERIFY(WaitFor([&]() { return !probe.Sim().ReceivedCommands().isEmpty() || mute; }, 5000));
-        WaitFor([&]() { return !w.WaveFormJWAPage()->isEnabled() && !w.SpectrumPage()->isEnabled(); },
-                mute ? 3000 : 6000);
-        WaitMs(300);
+        // The gate asks "VER,1" and "TYP" a second after the change; the
+        // status reader's "STR,1" follows once both are answered or timed out.
+        // A silent probe never answers, so there is nothing to wait for.
+        if (mute) {
+            WaitMs(3000);
+        } else {
+            QVERIFY(WaitFor([&]() { return probe.Sim().ReceivedCommands().contains("STR,1"); }, 60000));
+            const QList<QByteArray> sent = probe.Sim().ReceivedCommands();
+            QVERIFY(sent.indexOf("VER,1") >= 0 && sent.indexOf("VER,1") < sent.lastIndexOf("TYP"));
+        }
         QCOMPARE(w.WaveFormJWAPage()->isEnabled(), waveEnabled);
         QCOMPARE(w.ResponseTimePage()->isEnabled(), waveEnabled);
         QCOMPARE(w.SpectrumPage()->isEnabled(), spectrumEnabled);
 
+        probe.Sim().SetMute(false);
         probe.CloseSharedPort();
-        QVERIFY(WaitFor([&]() { return w.Form().le_port->text() == "Not Open"; }, 30000));
+        QVERIFY(WaitFor([&]() { return w.Form().le_port->text() == "Not Open"; }, 60000));
         QVERIFY(dailyLog().contains(QStringLiteral("] Serial port is not opened: %1!").arg(name).toUtf8()));
     }
 

@@ -4,7 +4,7 @@
 
 #include "PageFixture.h"
 
-#include "QCustomPlotInclude.h"
+#include <qcustomplot.h>
 
 #include <QClipboard>
 #include <QMenu>

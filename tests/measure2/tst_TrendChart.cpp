@@ -4,7 +4,7 @@
 
 #include "TrendChart.h"
 
-#include "QCustomPlotInclude.h"
+#include <qcustomplot.h>
 
 #include <cmath>
 
