@@ -1,6 +1,10 @@
 #include "qxTintaro.h"
 
 #include <QColorDialog>
+#include <QDate>
+#include <QDir>
+#include <QTextStream>
+#include <QTime>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -26,6 +30,7 @@
 #include "link/DpiScale.h"
 #include "link/SerialPortHolder.h"
 #include "link/SerialPortReader.h"
+#include "link/qxCfgData.h"
 #include "link/qxMessageDlg.h"
 #include "link/qxPublicConfig.h"
 #include "link/qxSerialPortSetting.h"
@@ -402,6 +407,65 @@ void qxTintaro::EndWaitVersionFun()
 {
     if (m_versionWaitTimer.isActive())
         m_versionWaitTimer.stop();
+}
+
+void qxTintaro::WriteReboot()
+{
+    const QString frame = QStringLiteral("REBOOT\r");
+    SerialPortHolder::GetInstance()->GetInstrumentPort()->write(frame.toLatin1());
+    LogUpgradeTx(frame);
+}
+
+void qxTintaro::LogUpgradeTx(const QString& frame)
+{
+    const QString line = QStringLiteral("--- ") + QString::number(frame.size()) + QStringLiteral(" Tx ") + frame;
+    if (qxCfgData::GetInstance()->debugEnabled) {
+        WriteLog(line, QStringLiteral("green"));
+        WriteUpgradeLog(line);
+    }
+}
+
+void qxTintaro::LogUpgradeRx(const QString& frame)
+{
+    m_versionWaitTimer.stop();
+    const QString line = QStringLiteral("--- ") + QString::number(frame.size()) + QStringLiteral(" Rx ") + frame;
+    if (qxCfgData::GetInstance()->debugEnabled) {
+        WriteLog(line, QStringLiteral("green"));
+        WriteUpgradeLog(line);
+    }
+}
+
+QString qxTintaro::UpgradeLogFolder()
+{
+    return QDir(AppPaths::ApplicationDir()).filePath(QStringLiteral("pcfg/UpdateLogFlie"));
+}
+
+void qxTintaro::WriteUpgradeLog(const QString& text)
+{
+    if (text == tr("File data is being transferred!"))
+        return;
+    const QString folder = UpgradeLogFolder();
+    if (!QDir().mkpath(folder))
+        return;
+    QFile file(QDir(folder).filePath(QDate::currentDate().toString(QStringLiteral("yyyy-M-d")) + QStringLiteral(".txt")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    QTextStream out(&file);
+    out << QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")) << text << "\r\n";
+}
+
+int qxTintaro::HexDigit(int value)
+{
+    if (value >= 0 && value <= 9)
+        return '0' + value;
+    if (value >= 10 && value <= 15)
+        return 'A' + value - 10;
+    return -1;
+}
+
+bool qxTintaro::IsInstrumentPortOpen()
+{
+    return SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen();
 }
 
 // ---------------------------------------------------------------------------

@@ -45,6 +45,15 @@ public:
     void StepColorLoop(bool up);
     void StepSpinBox(QSpinBox* box, bool up);
 
+    // Pieces of the reconnect flow after an upgrade; nothing in the program
+    // calls them.
+    void WriteReboot();
+    void LogUpgradeTx(const QString& frame);
+    void LogUpgradeRx(const QString& frame);
+    static int HexDigit(int value);
+    static bool IsInstrumentPortOpen();
+    static QString UpgradeLogFolder();
+
     // The path of the settings file under the application directory.
     static QString SettingsPath();
     // The manual's file for the probe model last answered to "TYP".
@@ -106,6 +115,7 @@ protected:
 
 private:
     void RunConnectChecks();
+    void WriteUpgradeLog(const QString& text);
     bool SwitchLanguage(const QString& catalogue, const QString& value);
     QString ColorText() const;
 

@@ -5,6 +5,7 @@
 #include "calibration/QXFactoryCalibration.h"
 #include "calibration/QXUserCalibration.h"
 #include "link/SerialPortHolder.h"
+#include "link/qxCfgData.h"
 #include "link/qxPublicConfig.h"
 #include "link/qxSerialPortSetting.h"
 #include "platform/AppPaths.h"
@@ -383,6 +384,47 @@ private slots:
         probe.CloseSharedPort();
         QVERIFY(WaitFor([&]() { return w.Form().le_port->text() == "Not Open"; }, 60000));
         QVERIFY(dailyLog().contains(QStringLiteral("] Serial port is not opened: %1!").arg(name).toUtf8()));
+    }
+
+    void hexDigits_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("digit");
+        QTest::newRow("0") << 0 << int('0');
+        QTest::newRow("9") << 9 << int('9');
+        QTest::newRow("10") << 10 << int('A');
+        QTest::newRow("15") << 15 << int('F');
+        QTest::newRow("16") << 16 << -1;
+        QTest::newRow("-1") << -1 << -1;
+    }
+
+    void hexDigits()
+    {
+        QFETCH(int, value);
+        QFETCH(int, digit);
+        QCOMPARE(qxTintaro::HexDigit(value), digit);
+    }
+
+    void upgradeLogWrittenOnlyWithDebugFlag()
+    {
+        freshAppDir(settingIni("", ""));
+        qxTintaro w;
+        const QString file = qxTintaro::UpgradeLogFolder() + "/"
+                             + QDate::currentDate().toString("yyyy-M-d") + ".txt";
+        qxCfgData::GetInstance()->debugEnabled = false;
+        w.LogUpgradeTx("VER\r");
+        QVERIFY(!QFile::exists(file));
+        qxCfgData::GetInstance()->debugEnabled = true;
+        w.LogUpgradeTx("VER\r");
+        w.LogUpgradeRx("File data is being transferred!");
+        qxCfgData::GetInstance()->debugEnabled = false;
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        QCOMPARE(lines.size(), 3); // two lines and the empty rest
+        QVERIFY(lines[0].endsWith("--- 4 Tx VER\r\r"));
+        QVERIFY(lines[1].contains("--- 31 Rx File data is being transferred!"));
+        QVERIFY(dailyLog().contains("] --- 4 Tx VER"));
     }
 
     void portWatchSkipsWhileThreadedRunOwnsPort()

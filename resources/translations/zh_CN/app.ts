@@ -70,6 +70,10 @@
         <source>Color Dialog</source>
         <translation>颜色窗口</translation>
     </message>
+    <message>
+        <source>File data is being transferred!</source>
+        <translation type="unfinished" />
+    </message>
 </context>
 <context>
     <name>qxTintaroClass</name>
