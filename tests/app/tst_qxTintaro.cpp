@@ -16,7 +16,9 @@
 #include "wave/qxWaveFormJWA.h"
 #include "wave/qxWaveResponseTime.h"
 
+#include <QAction>
 #include <QDate>
+#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -384,6 +386,57 @@ private slots:
         probe.CloseSharedPort();
         QVERIFY(WaitFor([&]() { return w.Form().le_port->text() == "Not Open"; }, 60000));
         QVERIFY(dailyLog().contains(QStringLiteral("] Serial port is not opened: %1!").arg(name).toUtf8()));
+    }
+
+    // Each menu action opens its dialog and comes back when it is closed.
+    void menuActionsOpenTheirDialogs_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("dialogClass");
+        QTest::newRow("port setting") << "actionPortSetting" << "qxSerialPortSetting";
+        QTest::newRow("command tool") << "actionCommandTool" << "QXCommandTooler";
+        QTest::newRow("gray scanning") << "actionMeasure" << "qxMeasure";
+        QTest::newRow("sync frequency") << "actionSyncFreq" << "qxSyncFreq";
+        QTest::newRow("version") << "actionVersion" << "qxVersionInfo";
+        QTest::newRow("firmware behind login") << "actionFirmwareUpgrade" << "qxLogin";
+    }
+
+    void menuActionsOpenTheirDialogs()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, dialogClass);
+        freshAppDir(settingIni("", ""));
+        qxTintaro w;
+        QString seen;
+        ModalAnswerer::Run([&seen](QWidget* modal) {
+            seen = QString::fromLatin1(modal->metaObject()->className());
+            if (auto* dlg = qobject_cast<QDialog*>(modal))
+                dlg->reject();
+        });
+        w.findChild<QAction*>(action)->trigger();
+        QCOMPARE(seen, dialogClass);
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    }
+
+    void colorGamutIsModelessAndDeletedWhenClosed()
+    {
+        freshAppDir(settingIni("", ""));
+        qxTintaro w;
+        QPointer<QWidget> gamut;
+        bool found = false;
+        QTimer::singleShot(300, &w, [&gamut, &found]() {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (QString(top->metaObject()->className()) == "qxColorGamut" && top->isVisible()) {
+                    gamut = top;
+                    found = !top->isModal();
+                    top->close();
+                }
+            }
+        });
+        w.Form().actionColorGamut->trigger();
+        QVERIFY(found);
+        WaitMs(50);
+        QVERIFY(gamut.isNull());
     }
 
     void hexDigits_data()
