@@ -431,6 +431,37 @@ private:
     void SendTyped(
         unsigned int type, int operation, const QString& command, int timeoutMs, bool storeOperation = true);
     bool SyncRequest(const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs);
+
+    // What a blocking command method writes to its output. A successful
+    // reply is cut by `onSuccess`, any other reply by `onFailure`; a null cut
+    // (or a null `out`) leaves the output as it is. With ClearOutput the
+    // output is emptied once the request is not refused, so a time-out
+    // leaves it empty.
+    using ReplyCut = QString (*)(const QString&);
+    enum OutputStart { KeepOutput, ClearOutput };
+    struct ReplyOutput {
+        QString* out;
+        OutputStart start;
+        ReplyCut onSuccess;
+        ReplyCut onFailure;
+    };
+    // Refusal check, output start, one exchange; the reply as text. False
+    // when refused or timed out.
+    bool Ask(const QString& command, int timeoutMs, const ReplyOutput& output, QString& reply,
+        bool logRecv = true, const QString& txPrefix = QString());
+    // Writes the cut reply to the output; returns `success`.
+    static bool FillOutput(const ReplyOutput& output, const QString& reply, bool success);
+    // Blocking exchanges by success test: "OK00" (or a non-empty
+    // `alsoAccepted`) in the reply; no "ER" in the reply, the output getting
+    // the whole reply; any reply.
+    bool AskOk(const QString& command, int timeoutMs, const ReplyOutput& output = {},
+        const QString& alsoAccepted = QString());
+    bool AskNoError(const QString& command, int timeoutMs, QString* out, OutputStart start = ClearOutput);
+    bool AskAnyReply(const QString& command, int timeoutMs, const ReplyOutput& output);
+    // Boot-loader exchange: raw bytes, reply plus terminator compared with
+    // `expected`. With logReply an Rx line for the reply, otherwise a
+    // time-out line on time-out.
+    bool ExpectReply(const QByteArray& request, const QByteArray& expected, bool logReply);
     void ShowNotice(const QString& text);
     QString SelectDefaultFileName();
 

@@ -90,81 +90,13 @@ bool qxPublicConfig::Exchange(
 // ---------------------------------------------------------------------------
 // Blocking methods. Each refuses first, before touching its output.
 
-#define REFUSE_WHEN_BUSY()                                                                                   \
-    do {                                                                                                     \
-        if (Refused())                                                                                       \
-            return false;                                                                                    \
-    } while (0)
-
-bool qxPublicConfig::ExecCommand(const QString& command)
-{
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    if (!Exchange(command, 5000, r))
-        return false;
-    return QString(r).contains(kOk00);
-}
-
-bool qxPublicConfig::ExecVER(QString& out)
-{
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("VER")), 5000, r))
-        return false;
-    const QString text(r);
-    out = AfterLastComma(text);
-    return text.contains(kOk00);
-}
-
-bool qxPublicConfig::ExecVID(QString& out)
-{
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("VID,1")), 5000, r))
-        return false;
-    const QString text(r);
-    out = AfterLastComma(text);
-    return text.contains(kOk00);
-}
-
-bool qxPublicConfig::ExecVER1(QString& out)
-{
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("VER,1")), 5000, r))
-        return false;
-    const QString text(r);
-    out = AfterFirstComma(text);
-    return text.contains(kOk00);
-}
-
-bool qxPublicConfig::ExecSTR(const QString& item, QString& out)
-{
-    REFUSE_WHEN_BUSY();
-    out.clear();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("STR,") + item), 5000, r))
-        return false;
-    out = QString(r);
-    if (item == QLatin1String("31"))
-        return out.contains(kOk00) || out.contains(QLatin1String("ER10"));
-    return out.contains(kOk00);
-}
-
-bool qxPublicConfig::ExecMDS(const QString& mode)
-{
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("MDS,") + mode), 500, r))
-        return false;
-    if (!QString(r).contains(kOk00))
-        return false;
-    emit Signal_SendChangeMDS(mode);
-    return true;
-}
-
 namespace
 {
+QString WholeReply(const QString& reply)
+{
+    return reply;
+}
+
 // Success when the reply holds no "ER" at all.
 bool NoError(const QString& reply)
 {
@@ -172,112 +104,142 @@ bool NoError(const QString& reply)
 }
 } // namespace
 
+bool qxPublicConfig::Ask(const QString& command, int timeoutMs, const ReplyOutput& output, QString& reply,
+    bool logRecv, const QString& txPrefix)
+{
+    if (Refused())
+        return false;
+    if (output.out && output.start == ClearOutput)
+        output.out->clear();
+    QByteArray r;
+    if (!Exchange(command, timeoutMs, r, logRecv, txPrefix))
+        return false;
+    reply = QString(r);
+    return true;
+}
+
+bool qxPublicConfig::FillOutput(const ReplyOutput& output, const QString& reply, bool success)
+{
+    const ReplyCut cut = success ? output.onSuccess : output.onFailure;
+    if (output.out && cut)
+        *output.out = cut(reply);
+    return success;
+}
+
+bool qxPublicConfig::AskOk(
+    const QString& command, int timeoutMs, const ReplyOutput& output, const QString& alsoAccepted)
+{
+    QString reply;
+    if (!Ask(command, timeoutMs, output, reply))
+        return false;
+    const bool ok = reply.contains(kOk00) || (!alsoAccepted.isEmpty() && reply.contains(alsoAccepted));
+    return FillOutput(output, reply, ok);
+}
+
+bool qxPublicConfig::AskNoError(const QString& command, int timeoutMs, QString* out, OutputStart start)
+{
+    const ReplyOutput output{out, start, WholeReply, WholeReply};
+    QString reply;
+    if (!Ask(command, timeoutMs, output, reply))
+        return false;
+    return FillOutput(output, reply, NoError(reply));
+}
+
+bool qxPublicConfig::AskAnyReply(const QString& command, int timeoutMs, const ReplyOutput& output)
+{
+    QString reply;
+    if (!Ask(command, timeoutMs, output, reply))
+        return false;
+    return FillOutput(output, reply, true);
+}
+
+bool qxPublicConfig::ExecCommand(const QString& command)
+{
+    return AskOk(command, 5000);
+}
+
+bool qxPublicConfig::ExecVER(QString& out)
+{
+    return AskOk(WithCR(QStringLiteral("VER")), 5000, {&out, KeepOutput, AfterLastComma, AfterLastComma});
+}
+
+bool qxPublicConfig::ExecVID(QString& out)
+{
+    return AskOk(WithCR(QStringLiteral("VID,1")), 5000, {&out, KeepOutput, AfterLastComma, AfterLastComma});
+}
+
+bool qxPublicConfig::ExecVER1(QString& out)
+{
+    return AskOk(WithCR(QStringLiteral("VER,1")), 5000, {&out, KeepOutput, AfterFirstComma, AfterFirstComma});
+}
+
+bool qxPublicConfig::ExecSTR(const QString& item, QString& out)
+{
+    const QString alsoAccepted = item == QLatin1String("31") ? QStringLiteral("ER10") : QString();
+    return AskOk(WithCR(QStringLiteral("STR,") + item), 5000, {&out, ClearOutput, WholeReply, WholeReply},
+        alsoAccepted);
+}
+
+bool qxPublicConfig::ExecMDS(const QString& mode)
+{
+    if (!AskOk(WithCR(QStringLiteral("MDS,") + mode), 500))
+        return false;
+    emit Signal_SendChangeMDS(mode);
+    return true;
+}
+
 bool qxPublicConfig::ExecJAAQuery(QString& out)
 {
-    REFUSE_WHEN_BUSY();
-    out.clear();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("JAA")), 5000, r))
-        return false;
-    out = QString(r);
-    return NoError(out);
+    return AskNoError(WithCR(QStringLiteral("JAA")), 5000, &out);
 }
 
 bool qxPublicConfig::ExecJAA(int count, int interval, QString& out)
 {
-    REFUSE_WHEN_BUSY();
-    out.clear();
-    QByteArray r;
     const QString cmd = QStringLiteral("JAA,") + QString::number(count, 10) + QLatin1Char(',')
         + QString::number(interval, 10);
-    if (!Exchange(WithCR(cmd), 10000, r))
-        return false;
-    out = QString(r);
-    return NoError(out);
+    return AskNoError(WithCR(cmd), 10000, &out);
 }
 
 bool qxPublicConfig::ExecJWA(int count, int interval, QString& out)
 {
-    REFUSE_WHEN_BUSY();
-    out.clear();
-    QByteArray r;
     const QString cmd = QStringLiteral("JWA,") + QString::number(count, 10) + QLatin1Char(',')
         + QString::number(interval, 10);
-    if (!Exchange(WithCR(cmd), 10000, r))
-        return false;
-    out = QString(r);
-    return NoError(out);
+    return AskNoError(WithCR(cmd), 10000, &out);
 }
 
 bool qxPublicConfig::ExecSWD(const QString& code)
 {
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("SWD,") + code), 5000, r))
-        return false;
-    return QString(r).contains(kOk00);
+    return AskOk(WithCR(QStringLiteral("SWD,") + code), 5000);
 }
 
 bool qxPublicConfig::ExecMSS(const QString& x, QString& out)
 {
-    REFUSE_WHEN_BUSY();
-    out.clear();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("MSS,") + x), 50000, r))
-        return false;
-    out = QString(r);
-    return NoError(out);
+    return AskNoError(WithCR(QStringLiteral("MSS,") + x), 50000, &out);
 }
 
 bool qxPublicConfig::ExecHSS(const QString& x, QString& out)
 {
-    REFUSE_WHEN_BUSY();
-    out.clear();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("HSS,") + x), 50000, r))
-        return false;
-    out = QString(r);
-    return NoError(out);
+    return AskNoError(WithCR(QStringLiteral("HSS,") + x), 50000, &out);
 }
 
 bool qxPublicConfig::ExecRAD(const QString& x, QString& out)
 {
-    REFUSE_WHEN_BUSY();
-    out.clear();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("RAD,") + x), 50000, r))
-        return false;
-    out = QString(r);
-    return NoError(out);
+    return AskNoError(WithCR(QStringLiteral("RAD,") + x), 50000, &out);
 }
 
 bool qxPublicConfig::ExecCZR(int n, QString& out)
 {
-    REFUSE_WHEN_BUSY();
-    out.clear();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("CZR,") + QString::number(n, 10)), 50000, r))
-        return false;
-    out = QString(r);
-    return NoError(out);
+    return AskNoError(WithCR(QStringLiteral("CZR,") + QString::number(n, 10)), 50000, &out);
 }
 
 bool qxPublicConfig::ExecGSM(const QString& x)
 {
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("GSM,") + x), 50000, r))
-        return false;
-    return QString(r).contains(kOk00);
+    return AskOk(WithCR(QStringLiteral("GSM,") + x), 50000);
 }
 
 bool qxPublicConfig::ExecMCH(const QString& channel)
 {
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("MCH,") + channel), 5000, r))
-        return false;
-    if (!QString(r).contains(kOk00))
+    if (!AskOk(WithCR(QStringLiteral("MCH,") + channel), 5000))
         return false;
     emit Signal_SendUpdateMCH();
     return true;
@@ -285,27 +247,15 @@ bool qxPublicConfig::ExecMCH(const QString& channel)
 
 bool qxPublicConfig::ExecCMR11(QString& out)
 {
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("CMR,11")), 5000, r))
-        return false;
-    const QString text(r);
-    if (!text.contains(kOk00))
-        return false;
-    out = ValuePart(text);
-    return true;
+    return AskOk(WithCR(QStringLiteral("CMR,11")), 5000, {&out, KeepOutput, ValuePart, nullptr});
 }
 
 bool qxPublicConfig::ExecCMR13(MemoryCHMap& channels)
 {
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("CMR,13")), 10000, r))
+    QString reply;
+    if (!AskOk(WithCR(QStringLiteral("CMR,13")), 10000, {&reply, KeepOutput, WholeReply, nullptr}))
         return false;
-    const QString text(r);
-    if (!text.contains(kOk00))
-        return false;
-    return MemoryDumpParser::Parse(text, channels);
+    return MemoryDumpParser::Parse(reply, channels);
 }
 
 bool qxPublicConfig::ExecCMR13(MemoryCHMap* channels)
@@ -317,271 +267,161 @@ bool qxPublicConfig::ExecCMR13(MemoryCHMap* channels)
 
 bool qxPublicConfig::ExecRPR(QString& out)
 {
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("RPR")), 5000, r))
-        return false;
-    const QString text(r);
-    if (!text.contains(kOk00))
-        return false;
-    out = ValuePart(text);
-    return true;
+    return AskOk(WithCR(QStringLiteral("RPR")), 5000, {&out, KeepOutput, ValuePart, nullptr});
 }
 
 bool qxPublicConfig::ExecRGM(QString& out)
 {
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("RGM")), 5000, r))
-        return false;
-    const QString text(r);
-    if (!text.contains(kOk00) && !text.contains(QLatin1String("ER84")))
-        return false;
-    out = ValuePart(text);
-    return true;
+    return AskOk(
+        WithCR(QStringLiteral("RGM")), 5000, {&out, KeepOutput, ValuePart, nullptr}, QStringLiteral("ER84"));
 }
 
 bool qxPublicConfig::ExecRGU(const QString& data)
 {
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("RGU ") + data), 5000, r))
-        return false;
-    return QString(r).contains(kOk00);
+    return AskOk(WithCR(QStringLiteral("RGU ") + data), 5000);
 }
 
 bool qxPublicConfig::ExecTYP(QString& out)
 {
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("TYP")), 5000, r))
+    if (!AskOk(WithCR(QStringLiteral("TYP")), 5000, {&out, KeepOutput, AfterLastComma, nullptr}))
         return false;
-    const QString text(r);
-    if (!text.contains(kOk00))
-        return false;
-    out = AfterLastComma(text);
     DeviceModel = out;
     return true;
 }
 
 bool qxPublicConfig::ExecCMR(const QString& reg, QString& out)
 {
-    REFUSE_WHEN_BUSY();
-    out.clear();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("CMR,") + reg), 5000, r))
-        return false;
-    out = QString(r);
-    if (!out.contains(kOk00))
-        return false;
-    out = ValuePart(out);
-    return true;
+    return AskOk(WithCR(QStringLiteral("CMR,") + reg), 5000, {&out, ClearOutput, ValuePart, WholeReply});
 }
 
 bool qxPublicConfig::ExecCMW(const QString& reg, const QString& value)
 {
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("CMW,") + reg + QLatin1Char(',') + value), 8000, r))
-        return false;
-    const QString text(r);
     const int n = reg.toInt(nullptr, 10);
     // The white point registers answer "ER10" when the value is kept as is.
-    if (n >= 14 && n <= 16)
-        return text.contains(kOk00) || text.contains(QLatin1String("ER10"));
-    return text.contains(kOk00);
+    const QString alsoAccepted = (n >= 14 && n <= 16) ? QStringLiteral("ER10") : QString();
+    return AskOk(WithCR(QStringLiteral("CMW,") + reg + QLatin1Char(',') + value), 8000, {}, alsoAccepted);
 }
 
 bool qxPublicConfig::ExecSCS(const QString& x)
 {
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("SCS,") + x), 5000, r))
-        return false;
-    return QString(r).contains(kOk00);
+    return AskOk(WithCR(QStringLiteral("SCS,") + x), 5000);
 }
 
 bool qxPublicConfig::ExecFSC(const QString& x)
 {
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("FSC,") + x), 5000, r))
-        return false;
-    return QString(r).contains(kOk00);
+    return AskOk(WithCR(QStringLiteral("FSC,") + x), 5000);
 }
 
 bool qxPublicConfig::ExecXYZ(QString& out)
 {
-    REFUSE_WHEN_BUSY();
-    out.clear();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("XYZ")), 10000, r))
-        return false;
-    out = QString(r);
-    return NoError(out);
+    return AskNoError(WithCR(QStringLiteral("XYZ")), 10000, &out);
 }
 
 bool qxPublicConfig::ExecMES(QString& out)
 {
-    REFUSE_WHEN_BUSY();
-    out.clear();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("MES")), 10000, r))
-        return false;
-    out = QString(r);
-    return NoError(out);
+    return AskNoError(WithCR(QStringLiteral("MES")), 10000, &out);
 }
 
 bool qxPublicConfig::ExecMES1(QString& out, QString* elapsedMs)
 {
-    REFUSE_WHEN_BUSY();
-    out.clear();
-    QByteArray r;
     QElapsedTimer clock;
     clock.start();
-    if (!Exchange(WithCR(QStringLiteral("MES,1")), 10000, r, false, QStringLiteral("Sync:")))
+    const ReplyOutput output{&out, ClearOutput, WholeReply, WholeReply};
+    QString reply;
+    if (!Ask(WithCR(QStringLiteral("MES,1")), 10000, output, reply, false, QStringLiteral("Sync:")))
         return false;
-    out = QString(r);
+    const bool ok = FillOutput(output, reply, NoError(reply));
     if (elapsedMs)
         *elapsedMs = QString::number(clock.elapsed());
-    return NoError(out);
+    return ok;
 }
 
 bool qxPublicConfig::ExecRAW()
 {
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("RAW")), 5000, r))
-        return false;
-    return QString(r).contains(kOk00);
+    return AskOk(WithCR(QStringLiteral("RAW")), 5000);
 }
 
 bool qxPublicConfig::ExecFCS(const QString& x)
 {
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    const QString cmd = x.isEmpty() ? QStringLiteral("FCS") : QStringLiteral("FCS,") + x;
-    if (!Exchange(WithCR(cmd), 5000, r))
-        return false;
-    return QString(r).contains(kOk00);
+    return AskOk(WithCR(x.isEmpty() ? QStringLiteral("FCS") : QStringLiteral("FCS,") + x), 5000);
 }
 
 bool qxPublicConfig::ExecCKR()
 {
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("CKR")), 5000, r))
-        return false;
-    return QString(r).contains(kOk00);
+    return AskOk(WithCR(QStringLiteral("CKR")), 5000);
 }
 
 bool qxPublicConfig::ExecMSC(const QString& n)
 {
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("MSC,") + n), 5000, r))
-        return false;
-    return QString(r).contains(kOk00);
+    return AskOk(WithCR(QStringLiteral("MSC,") + n), 5000);
 }
 
 bool qxPublicConfig::ExecPRE(const QString& x)
 {
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("PRE,") + x), 5000, r))
-        return false;
-    return QString(r).contains(kOk00);
+    return AskOk(WithCR(QStringLiteral("PRE,") + x), 5000);
 }
 
 bool qxPublicConfig::ExecMVS(const QString& x, QString& out)
 {
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("MVS,") + x), 5000, r))
-        return false;
-    out = QString(r);
-    return true;
+    return AskAnyReply(WithCR(QStringLiteral("MVS,") + x), 5000, {&out, KeepOutput, WholeReply, WholeReply});
 }
 
 bool qxPublicConfig::ExecVSN(const QString& x)
 {
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("VSN,") + x + QStringLiteral(",0")), 5000, r))
-        return false;
-    return NoError(QString(r));
+    return AskNoError(WithCR(QStringLiteral("VSN,") + x + QStringLiteral(",0")), 5000, nullptr);
 }
 
 bool qxPublicConfig::ExecINI()
 {
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("INI")), 5000, r))
-        return false;
-    return QString(r).contains(kOk00);
+    return AskOk(WithCR(QStringLiteral("INI")), 5000);
 }
 
 bool qxPublicConfig::ExecRSD(QString& out)
 {
-    REFUSE_WHEN_BUSY();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("RSD")), 5000, r))
-        return false;
-    out = QString(r);
-    return NoError(out);
+    return AskNoError(WithCR(QStringLiteral("RSD")), 5000, &out, KeepOutput);
 }
 
 bool qxPublicConfig::ExecJAD(QString& out)
 {
-    REFUSE_WHEN_BUSY();
-    out.clear();
-    QByteArray r;
-    if (!Exchange(WithCR(QStringLiteral("JAD")), 5000, r))
-        return false;
-    out = QString(r);
-    return NoError(out);
+    return AskNoError(WithCR(QStringLiteral("JAD")), 5000, &out);
 }
 
 // ---------------------------------------------------------------------------
 // Boot-loader handshake
 
-bool qxPublicConfig::ExecExpect(const QByteArray& request, const QByteArray& expected)
+bool qxPublicConfig::ExpectReply(const QByteArray& request, const QByteArray& expected, bool logReply)
 {
-    REFUSE_WHEN_BUSY();
+    if (Refused())
+        return false;
     if (expected.isEmpty())
         return false;
     const char terminator = expected.at(expected.size() - 1);
     QByteArray r;
     if (!SyncRequest(request, r, terminator, 5000)) {
-        AppendLog(GetTextLog(), tr("Command execution error time out!"), QStringLiteral("red"));
+        if (!logReply)
+            AppendLog(GetTextLog(), tr("Command execution error time out!"), QStringLiteral("red"));
         return false;
     }
     r.append(terminator);
+    if (logReply)
+        LogRecv(r.constData());
     return r == expected;
+}
+
+bool qxPublicConfig::ExecExpect(const QByteArray& request, const QByteArray& expected)
+{
+    return ExpectReply(request, expected, false);
 }
 
 bool qxPublicConfig::ExecExpectText(const QString& request, const QString& expected)
 {
-    REFUSE_WHEN_BUSY();
-    return ExecExpect(request.toLatin1(), expected.toLatin1());
+    return ExpectReply(request.toLatin1(), expected.toLatin1(), false);
 }
 
 bool qxPublicConfig::ExecExpectLogged(const QString& request, const QString& expected)
 {
-    REFUSE_WHEN_BUSY();
-    const QByteArray want = expected.toLatin1();
-    if (want.isEmpty())
-        return false;
-    const char terminator = want.at(want.size() - 1);
-    QByteArray r;
-    if (!SyncRequest(request.toLatin1(), r, terminator, 5000))
-        return false;
-    r.append(terminator);
-    LogRecv(r.constData());
-    return r == want;
+    return ExpectReply(request.toLatin1(), expected.toLatin1(), true);
 }
-
-#undef REFUSE_WHEN_BUSY
 
 // ---------------------------------------------------------------------------
 // Typed asynchronous methods
@@ -614,20 +454,15 @@ void qxPublicConfig::SendIDO(int operation)
     SendTyped(CmdTypeIDO, operation, WithCR(QStringLiteral("IDO")), 5000);
 }
 
-void qxPublicConfig::SendRPR(QString text, int operation)
+// Both always ask for item 1, whatever text they are given.
+void qxPublicConfig::SendRPR(QString, int operation)
 {
-    if (Refused())
-        return;
-    text = QStringLiteral("1");
-    SendTyped(CmdTypeRPR, operation, WithCR(QStringLiteral("RPR,") + text), 5000);
+    SendTyped(CmdTypeRPR, operation, WithCR(QStringLiteral("RPR,1")), 5000);
 }
 
-void qxPublicConfig::SendIDP(QString text, int operation)
+void qxPublicConfig::SendIDP(QString, int operation)
 {
-    if (Refused())
-        return;
-    text = QStringLiteral("1");
-    SendTyped(CmdTypeIDP, operation, WithCR(QStringLiteral("IDP,") + text), 5000);
+    SendTyped(CmdTypeIDP, operation, WithCR(QStringLiteral("IDP,1")), 5000);
 }
 
 void qxPublicConfig::SendSTR(const QString& item, int operation)
