@@ -5,16 +5,6 @@ namespace
 {
 using Args = QList<QByteArray>;
 
-bool readInt(const QByteArray& text, int lo, int hi, int& out)
-{
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok || v < lo || v > hi)
-        return false;
-    out = v;
-    return true;
-}
-
 // A setting without a reply value: stores its argument text and says OK00.
 void installSetting(ProbeModel& m, const QByteArray& mnemonic, const QByteArray& statusItem = QByteArray())
 {
@@ -45,14 +35,14 @@ void InstallBasicCommands(ProbeModel& m)
     m.SetHandler("MDS", [](ProbeModel& m, const Args& args) -> QByteArray {
         if (args.isEmpty())
             return ProbeModel::Ok(QByteArray::number(m.displayMode));
-        if (!readInt(args.first(), 0, 9, m.displayMode))
+        if (!ProbeModel::ReadInt(args.first(), 0, 9, m.displayMode))
             return "ER10";
         return ProbeModel::Ok();
     });
     m.SetHandler("MCH", [](ProbeModel& m, const Args& args) -> QByteArray {
         if (args.isEmpty())
             return ProbeModel::Ok(QString::asprintf("%02d", m.memoryChannel));
-        if (!readInt(args.first(), 0, 99, m.memoryChannel))
+        if (!ProbeModel::ReadInt(args.first(), 0, 99, m.memoryChannel))
             return "ER10";
         return ProbeModel::Ok();
     });

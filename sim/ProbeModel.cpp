@@ -173,3 +173,13 @@ void ProbeModel::SetProfile(const QByteArray& version, const QByteArray& modelNa
     model = modelName;
     verText = v2 ? QByteArray("VTR2,V2.10") : QByteArray("VTR1,1.10");
 }
+
+bool ProbeModel::ReadInt(const QByteArray& text, int lo, int hi, int& out)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < lo || v > hi)
+        return false;
+    out = v;
+    return true;
+}

@@ -49,6 +49,9 @@ public:
     static QByteArray Ok(const QString& data) { return Ok(data.toLatin1()); }
     // "OK00," + value, the comma also for an empty value (register reads).
     static QByteArray Value(const QByteArray& value) { return QByteArrayLiteral("OK00,") + value; }
+    // A whole number within [lo, hi] read from a command argument; `out` is
+    // left alone when the text is no such number.
+    static bool ReadInt(const QByteArray& text, int lo, int hi, int& out);
 
     // The colour in front of the probe, as tristimulus values.
     void SetXYZ(double X, double Y, double Z);

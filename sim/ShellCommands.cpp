@@ -17,15 +17,6 @@ namespace
 {
 using Args = QList<QByteArray>;
 
-bool ReadInt(const QByteArray& text, int lo, int hi, int& out)
-{
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok || v < lo || v > hi)
-        return false;
-    out = v;
-    return true;
-}
 
 bool ReadNumber(const QByteArray& text, double lo, double hi, double& out)
 {
@@ -56,7 +47,7 @@ void InstallShellCommands(ProbeModel& m)
     // with a frequency of 10 to 300 Hz, 5 MANUAL with a time in ms.
     m.SetHandler("SCS", [](ProbeModel& m, const Args& args) -> QByteArray {
         int mode = 0;
-        if (args.isEmpty() || !ReadInt(args.first(), 0, 5, mode))
+        if (args.isEmpty() || !ProbeModel::ReadInt(args.first(), 0, 5, mode))
             return "ER10";
         double value = 0;
         if (mode == 4) {
@@ -77,7 +68,7 @@ void InstallShellCommands(ProbeModel& m)
 
     m.SetHandler("FSC", [](ProbeModel& m, const Args& args) -> QByteArray {
         int mode = 0;
-        if (args.size() != 1 || !ReadInt(args.first(), 0, 3, mode))
+        if (args.size() != 1 || !ProbeModel::ReadInt(args.first(), 0, 3, mode))
             return "ER10";
         m.values["FSC"] = args.first();
         m.values["STR,7"] = QByteArray::number(mode);
@@ -86,7 +77,7 @@ void InstallShellCommands(ProbeModel& m)
 
     m.SetHandler("MSC", [](ProbeModel& m, const Args& args) -> QByteArray {
         int count = 0;
-        if (args.size() != 1 || !ReadInt(args.first(), 1, 100, count))
+        if (args.size() != 1 || !ProbeModel::ReadInt(args.first(), 1, 100, count))
             return "ER10";
         m.values["MSC"] = args.first();
         m.values["STR,8"] = QByteArray::number(count);
@@ -98,7 +89,7 @@ void InstallShellCommands(ProbeModel& m)
         if (m.values.value("STR,31").startsWith("ER"))
             return "ER10";
         int frames = 0;
-        if (args.size() != 2 || !ReadInt(args.first(), 1, 2, frames))
+        if (args.size() != 2 || !ProbeModel::ReadInt(args.first(), 1, 2, frames))
             return "ER10";
         m.values["VSN"] = args.join(',');
         m.values["STR,31"] = QByteArray::number(frames);
