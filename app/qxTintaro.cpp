@@ -1,12 +1,10 @@
 #include "qxTintaro.h"
 
 #include <QColorDialog>
-#include <QDate>
-#include <QDir>
-#include <QTextStream>
-#include <QTime>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDesktopServices>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -18,13 +16,17 @@
 #include <QSerialPort>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTextStream>
+#include <QTime>
 #include <QTranslator>
 #include <QUrl>
 
 #include "ui_qxTintaro.h"
 
-#include "platform/AppPaths.h"
-#include "platform/PortPaths.h"
+#include "calibration/QXFactoryCalibration.h"
+#include "calibration/QXUserCalibration.h"
+#include "firmware/qxFirmwareUpgrade.h"
+#include "firmware/qxFirmwareUpgradeArm.h"
 #include "link/DailyLogFile.h"
 #include "link/DeviceModel.h"
 #include "link/DpiScale.h"
@@ -34,6 +36,9 @@
 #include "link/qxMessageDlg.h"
 #include "link/qxPublicConfig.h"
 #include "link/qxSerialPortSetting.h"
+#include "measure/qxFlickerSet.h"
+#include "platform/AppPaths.h"
+#include "platform/PortPaths.h"
 #include "shell/QXCommandTooler.h"
 #include "shell/qxLogin.h"
 #include "shell/qxPublicConfigNEW.h"
@@ -41,9 +46,6 @@
 #include "shell/qxSyncFreq.h"
 #include "shell/qxSystemConfig.h"
 #include "shell/qxVersionInfo.h"
-#include "measure/qxFlickerSet.h"
-#include "calibration/QXFactoryCalibration.h"
-#include "calibration/QXUserCalibration.h"
 #include "views/qxColorGamut.h"
 #include "views/qxGamma.h"
 #include "views/qxMeasure.h"
@@ -51,10 +53,9 @@
 #include "wave/qxWaveForm.h"
 #include "wave/qxWaveFormJWA.h"
 #include "wave/qxWaveResponseTime.h"
-#include "firmware/qxFirmwareUpgrade.h"
-#include "firmware/qxFirmwareUpgradeArm.h"
 
-namespace {
+namespace
+{
 const char* const kVersion = "1.1.0.34";
 const char* const kHiddenModeValue = "KWP7";
 const char* const kZhCatalogue = ":/Tintaro/Resources/Translation_zh_CN.qm";
@@ -62,12 +63,14 @@ const char* const kEnCatalogue = ":/Tintaro/Resources/Translation_en.qm";
 
 QSettings UserStore()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QXVO"),
-                     QStringLiteral("qxTintaro"));
+    return QSettings(
+        QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QXVO"), QStringLiteral("qxTintaro"));
 }
-}
+} // namespace
 
-qxTintaro::qxTintaro(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent), ui(new Ui_qxTintaroClass())
+qxTintaro::qxTintaro(QWidget* parent, Qt::WindowFlags flags)
+    : QMainWindow(parent)
+    , ui(new Ui_qxTintaroClass())
 {
     Q_UNUSED(flags);
     DailyLogFile::GetInstance()->Open();
@@ -170,7 +173,7 @@ void qxTintaro::CreateDefaultSettings()
     QSettings settings(path, QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("FilePath"));
     for (const char* key : {"FirmwareUpgradePath", "ImportPath", "ExportPath", "MesPath", "WaveFormPath",
-                            "MemoryCHPath", "ColorGamutPath", "WaveResponseTimePath"})
+             "MemoryCHPath", "ColorGamutPath", "WaveResponseTimePath"})
         settings.setValue(QLatin1String(key), QString());
     settings.endGroup();
     settings.beginGroup(QStringLiteral("GrayScanning"));
@@ -208,7 +211,7 @@ void qxTintaro::ReadSettings()
         return;
     }
     m_factoryPageEnabled = settings.value(QStringLiteral("sysConfig/FactoryCalibrationVisible")).toString()
-                           == QLatin1String(kHiddenModeValue);
+        == QLatin1String(kHiddenModeValue);
     m_extendTabs = settings.value(QStringLiteral("ExtendTab/extendTab")).toStringList();
 }
 
@@ -371,8 +374,8 @@ void qxTintaro::WaitMsec(int ms)
 void qxTintaro::WriteLog(QString text, QString colour)
 {
     Q_UNUSED(colour);
-    QString line = QStringLiteral("[%1] %2")
-                       .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")), text);
+    QString line = QStringLiteral("[%1] %2").arg(
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")), text);
     const int lt = line.indexOf(QLatin1Char('<'));
     if (lt >= 0)
         line.truncate(lt);
@@ -385,8 +388,8 @@ void qxTintaro::ReBootGetVer(QString strVer)
     m_versionAfter = strVer;
     disconnect(this, &qxTintaro::Signal_QdlVersion, this, &qxTintaro::ReBootGetVer);
     m_messageDlg->SetMessage(tr("Update Success! Before the update Version: ") + m_versionBefore
-                                 + tr("After the update Version: ") + strVer,
-                             false, true);
+            + tr("After the update Version: ") + strVer,
+        false, true);
     m_messageDlg->exec();
 }
 
@@ -418,7 +421,8 @@ void qxTintaro::WriteReboot()
 
 void qxTintaro::LogUpgradeTx(const QString& frame)
 {
-    const QString line = QStringLiteral("--- ") + QString::number(frame.size()) + QStringLiteral(" Tx ") + frame;
+    const QString line
+        = QStringLiteral("--- ") + QString::number(frame.size()) + QStringLiteral(" Tx ") + frame;
     if (qxCfgData::GetInstance()->debugEnabled) {
         WriteLog(line, QStringLiteral("green"));
         WriteUpgradeLog(line);
@@ -428,7 +432,8 @@ void qxTintaro::LogUpgradeTx(const QString& frame)
 void qxTintaro::LogUpgradeRx(const QString& frame)
 {
     m_versionWaitTimer.stop();
-    const QString line = QStringLiteral("--- ") + QString::number(frame.size()) + QStringLiteral(" Rx ") + frame;
+    const QString line
+        = QStringLiteral("--- ") + QString::number(frame.size()) + QStringLiteral(" Rx ") + frame;
     if (qxCfgData::GetInstance()->debugEnabled) {
         WriteLog(line, QStringLiteral("green"));
         WriteUpgradeLog(line);
@@ -447,7 +452,8 @@ void qxTintaro::WriteUpgradeLog(const QString& text)
     const QString folder = UpgradeLogFolder();
     if (!QDir().mkpath(folder))
         return;
-    QFile file(QDir(folder).filePath(QDate::currentDate().toString(QStringLiteral("yyyy-M-d")) + QStringLiteral(".txt")));
+    QFile file(QDir(folder).filePath(
+        QDate::currentDate().toString(QStringLiteral("yyyy-M-d")) + QStringLiteral(".txt")));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
     QTextStream out(&file);
@@ -510,9 +516,9 @@ void qxTintaro::on_actionFirmwareUpgrade_triggered()
         dlg->exec();
         delete dlg;
     }
-    SetLampStyle(ui->pbportstatus, SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen()
-                                      ? QStringLiteral("GREEN")
-                                      : QStringLiteral("RED"));
+    SetLampStyle(ui->pbportstatus,
+        SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen() ? QStringLiteral("GREEN")
+                                                                       : QStringLiteral("RED"));
 }
 
 void qxTintaro::on_actionCommandTool_triggered()
@@ -640,9 +646,9 @@ void qxTintaro::changeEvent(QEvent* event)
         ui->retranslateUi(this);
         ui->le_port->setText(m_portName);
     }
-    static const char* const titles[] = {QT_TR_NOOP("UserCalibration"), QT_TR_NOOP("Measure"),
-                                         QT_TR_NOOP("FactoryCalibration"), QT_TR_NOOP("WaveForm"),
-                                         QT_TR_NOOP("WaveResponseTimeTest"), QT_TR_NOOP("Spectrum")};
+    static const char* const titles[]
+        = {QT_TR_NOOP("UserCalibration"), QT_TR_NOOP("Measure"), QT_TR_NOOP("FactoryCalibration"),
+            QT_TR_NOOP("WaveForm"), QT_TR_NOOP("WaveResponseTimeTest"), QT_TR_NOOP("Spectrum")};
     for (int i = 0; i < ui->tabWidget->count(); ++i) {
         const QString title = ui->tabWidget->widget(i)->windowTitle();
         for (const char* t : titles) {

@@ -1,6 +1,7 @@
 #include "QXFactoryCalibration.h"
 
-QXFactoryCalibration::QXFactoryCalibration(QWidget* parent) : qxPublicConfig(parent)
+QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
+    : qxPublicConfig(parent)
 {
     setWindowTitle(QStringLiteral("FactoryCalibration"));
 }

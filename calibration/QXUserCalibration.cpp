@@ -1,6 +1,7 @@
 #include "QXUserCalibration.h"
 
-QXUserCalibration::QXUserCalibration(QWidget* parent) : qxPublicConfig(parent)
+QXUserCalibration::QXUserCalibration(QWidget* parent)
+    : qxPublicConfig(parent)
 {
     setWindowTitle(QStringLiteral("UserCalibration"));
 }

@@ -1,5 +1,7 @@
 #include "qxFirmwareUpgrade.h"
 
-qxFirmwareUpgrade::qxFirmwareUpgrade(QWidget* parent, QString portPath) : qxPublicConfig(parent), m_portPath(portPath)
+qxFirmwareUpgrade::qxFirmwareUpgrade(QWidget* parent, QString portPath)
+    : qxPublicConfig(parent)
+    , m_portPath(portPath)
 {
 }

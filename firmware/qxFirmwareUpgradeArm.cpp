@@ -1,5 +1,7 @@
 #include "qxFirmwareUpgradeArm.h"
 
-qxFirmwareUpgradeArm::qxFirmwareUpgradeArm(QWidget* parent, QString portPath) : qxPublicConfig(parent), m_portPath(portPath)
+qxFirmwareUpgradeArm::qxFirmwareUpgradeArm(QWidget* parent, QString portPath)
+    : qxPublicConfig(parent)
+    , m_portPath(portPath)
 {
 }

@@ -7,7 +7,6 @@
 #include "Lumbrix.h"
 #include "MeasureCsv.h"
 #include "MeasureStatistics.h"
-#include <qcustomplot.h>
 #include "SerialPortHolder.h"
 #include "SerialPortReader.h"
 #include "WorkerThread.h"
@@ -15,6 +14,7 @@
 #include "qxHorseShoe.h"
 #include "qxMessageDlg.h"
 #include "ui_qxFlickerSet.h"
+#include <qcustomplot.h>
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -686,7 +686,8 @@ void qxFlickerSet::IntervalFun()
     if (form->rb_MeasureJEITA->isChecked()) {
         SendJAD(QString(), OpJeita);
     } else if (IsColourModeChecked() || form->rb_FMA->isChecked()) {
-        SendCommand(form->rb_FMA->isChecked() ? QStringLiteral("MES\r") : QStringLiteral("MES,1\r"), OpMeasure);
+        SendCommand(
+            form->rb_FMA->isChecked() ? QStringLiteral("MES\r") : QStringLiteral("MES,1\r"), OpMeasure);
     }
     form->le_Count->setText(QString::number(remainingCount));
 }

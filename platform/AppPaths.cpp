@@ -3,13 +3,14 @@
 #include <QCoreApplication>
 #include <QStandardPaths>
 
-namespace {
+namespace
+{
 QString& overrideDir()
 {
     static QString dir;
     return dir;
 }
-}
+} // namespace
 
 QString AppPaths::ApplicationDir()
 {

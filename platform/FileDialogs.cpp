@@ -2,29 +2,30 @@
 
 #include <QFileDialog>
 
-namespace {
+namespace
+{
 FileDialogs::Answerer& answerer()
 {
     static FileDialogs::Answerer a;
     return a;
 }
-}
+} // namespace
 
 void FileDialogs::SetAnswerer(Answerer a)
 {
     answerer() = std::move(a);
 }
 
-QString FileDialogs::GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                     const QString& filter)
+QString FileDialogs::GetOpenFileName(
+    QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
     if (answerer())
         return answerer()(OpenFile, caption, dir, filter);
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
-QString FileDialogs::GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                     const QString& filter)
+QString FileDialogs::GetSaveFileName(
+    QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
     if (answerer())
         return answerer()(SaveFile, caption, dir, filter);

@@ -11,13 +11,13 @@ class FileDialogs
 {
 public:
     enum Kind { OpenFile, SaveFile, ExistingDirectory };
-    using Answerer = std::function<QString(Kind kind, const QString& caption, const QString& dir,
-                                           const QString& filter)>;
+    using Answerer = std::function<QString(
+        Kind kind, const QString& caption, const QString& dir, const QString& filter)>;
 
-    static QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                   const QString& filter);
-    static QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                   const QString& filter);
+    static QString GetOpenFileName(
+        QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+    static QString GetSaveFileName(
+        QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
     static QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir);
 
     static void SetAnswerer(Answerer answerer);

@@ -10,8 +10,8 @@
 // holds "NAME=PATH" pairs separated by ':' (for example
 // "COM7=/tmp/sim/COM7"); such a port is listed only while PATH exists.
 struct PortEntry {
-    QString name;        // as shown to the user, e.g. "COM7" or "ttyUSB0"
-    QString path;        // what QSerialPort opens
+    QString name; // as shown to the user, e.g. "COM7" or "ttyUSB0"
+    QString path; // what QSerialPort opens
     QString description; // the system's description, empty for extra ports
 };
 

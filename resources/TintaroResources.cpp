@@ -7,7 +7,8 @@ static void initTintaroQrc()
     Q_INIT_RESOURCE(tintaro);
 }
 
-namespace Tintaro {
+namespace Tintaro
+{
 void InitResources()
 {
     static bool done = false;
@@ -16,4 +17,4 @@ void InitResources()
         done = true;
     }
 }
-}
+} // namespace Tintaro

@@ -17,7 +17,6 @@ namespace
 {
 using Args = QList<QByteArray>;
 
-
 bool ReadNumber(const QByteArray& text, double lo, double hi, double& out)
 {
     bool ok = false;

@@ -1,5 +1,6 @@
 #include "qxColorGamut.h"
 
-qxColorGamut::qxColorGamut(QWidget* parent) : qxPublicConfig(parent)
+qxColorGamut::qxColorGamut(QWidget* parent)
+    : qxPublicConfig(parent)
 {
 }

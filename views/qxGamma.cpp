@@ -1,6 +1,7 @@
 #include "qxGamma.h"
 
-qxGamma::qxGamma(QWidget* parent) : qxPublicConfig(parent)
+qxGamma::qxGamma(QWidget* parent)
+    : qxPublicConfig(parent)
 {
     setWindowTitle(QStringLiteral("Gamma"));
 }

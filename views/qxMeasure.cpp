@@ -1,5 +1,6 @@
 #include "qxMeasure.h"
 
-qxMeasure::qxMeasure(QWidget* parent) : qxPublicConfig(parent)
+qxMeasure::qxMeasure(QWidget* parent)
+    : qxPublicConfig(parent)
 {
 }

@@ -1,6 +1,7 @@
 #include "qxSpectrum.h"
 
-qxSpectrum::qxSpectrum(QWidget* parent) : qxPublicConfig(parent)
+qxSpectrum::qxSpectrum(QWidget* parent)
+    : qxPublicConfig(parent)
 {
     setWindowTitle(QStringLiteral("Spectrum"));
 }

@@ -1,6 +1,7 @@
 #include "qxWaveForm.h"
 
-qxWaveForm::qxWaveForm(QWidget* parent) : qxPublicConfig(parent)
+qxWaveForm::qxWaveForm(QWidget* parent)
+    : qxPublicConfig(parent)
 {
     setWindowTitle(QStringLiteral("WaveForm"));
 }

@@ -1,6 +1,7 @@
 #include "qxWaveFormJWA.h"
 
-qxWaveFormJWA::qxWaveFormJWA(QWidget* parent) : qxPublicConfig(parent)
+qxWaveFormJWA::qxWaveFormJWA(QWidget* parent)
+    : qxPublicConfig(parent)
 {
     setWindowTitle(QStringLiteral("WaveForm"));
 }

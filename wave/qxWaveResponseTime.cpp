@@ -1,6 +1,7 @@
 #include "qxWaveResponseTime.h"
 
-qxWaveResponseTime::qxWaveResponseTime(QWidget* parent) : qxPublicConfig(parent)
+qxWaveResponseTime::qxWaveResponseTime(QWidget* parent)
+    : qxPublicConfig(parent)
 {
     setWindowTitle(QStringLiteral("WaveResponseTimeTest"));
 }

@@ -1,5 +1,5 @@
-#include "TintaroTest.h"
 #include "SimProbe.h"
+#include "TintaroTest.h"
 
 #include "app/qxTintaro.h"
 #include "calibration/QXFactoryCalibration.h"
@@ -18,10 +18,10 @@
 
 #include <QAction>
 #include <QDate>
-#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QSerialPort>
 #include <QSettings>
 #include <QSpinBox>
@@ -144,20 +144,26 @@ private slots:
         QTest::addColumn<QString>("extend");
         QTest::addColumn<QStringList>("tabs");
         const QStringList base{"Measure", "UserCalibration"};
-        QTest::newRow("none") << "" << "" << (base + QStringList{"Gamma"});
-        QTest::newRow("factory hidden value") << "KWP7" << ""
-                                             << (base + QStringList{"FactoryCalibration", "Gamma"});
-        QTest::newRow("factory other case") << "kwp7" << "" << (base + QStringList{"Gamma"});
-        QTest::newRow("spectrum only") << "" << "SPECTRUM" << (base + QStringList{"Gamma", "Spectrum"});
-        QTest::newRow("dsp waveform") << "" << "WAVEFORM_DSP" << (base + QStringList{"WaveForm", "Gamma"});
+        QTest::newRow("none") << ""
+                              << "" << (base + QStringList{"Gamma"});
+        QTest::newRow("factory hidden value") << "KWP7"
+                                              << "" << (base + QStringList{"FactoryCalibration", "Gamma"});
+        QTest::newRow("factory other case") << "kwp7"
+                                            << "" << (base + QStringList{"Gamma"});
+        QTest::newRow("spectrum only") << ""
+                                       << "SPECTRUM" << (base + QStringList{"Gamma", "Spectrum"});
+        QTest::newRow("dsp waveform") << ""
+                                      << "WAVEFORM_DSP" << (base + QStringList{"WaveForm", "Gamma"});
         QTest::newRow("jwa wins over dsp")
-            << "" << "WAVEFORM_DSP,WAVEFORM_JWA" << (base + QStringList{"WaveForm", "Gamma"});
-        QTest::newRow("full set") << "KWP7" << "WAVEFORM_JWA,WAVERESPONSETIME_JWA,SPECTRUM"
+            << ""
+            << "WAVEFORM_DSP,WAVEFORM_JWA" << (base + QStringList{"WaveForm", "Gamma"});
+        QTest::newRow("full set") << "KWP7"
+                                  << "WAVEFORM_JWA,WAVERESPONSETIME_JWA,SPECTRUM"
                                   << (base
-                                      + QStringList{"FactoryCalibration", "WaveForm", "WaveResponseTimeTest",
-                                                    "Gamma", "Spectrum"});
-        QTest::newRow("words are case-sensitive") << "" << "spectrum,Waveform_JWA"
-                                                  << (base + QStringList{"Gamma"});
+                                         + QStringList{"FactoryCalibration", "WaveForm",
+                                             "WaveResponseTimeTest", "Gamma", "Spectrum"});
+        QTest::newRow("words are case-sensitive") << ""
+                                                  << "spectrum,Waveform_JWA" << (base + QStringList{"Gamma"});
     }
 
     void tabSet()
@@ -218,8 +224,8 @@ private slots:
         QCOMPARE(w.Form().menuExtralFunction->title(), QString::fromUtf8("扩展功能"));
         QCOMPARE(w.windowTitle(), QString("QX VTR-2"));
         QCOMPARE(tabTexts(w),
-                 QStringList({QString::fromUtf8("测量"), QString::fromUtf8("用户校准"), QString("Gamma"),
-                              QString::fromUtf8("光谱测量")}));
+            QStringList({QString::fromUtf8("测量"), QString::fromUtf8("用户校准"), QString("Gamma"),
+                QString::fromUtf8("光谱测量")}));
         QCOMPARE(w.Form().le_vertion->text(), QString("1.1.0.34"));
 
         QMetaObject::invokeMethod(&w, "on_actionENG_triggered");
@@ -241,7 +247,8 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("menuTitle");
         QTest::newRow("missing") << QString() << "Connect";
-        QTest::newRow("eng") << "eng" << "Connect";
+        QTest::newRow("eng") << "eng"
+                             << "Connect";
         QTest::newRow("edited ENG") << "ENG" << QString::fromUtf8("连接");
         QTest::newRow("chn") << "chn" << QString::fromUtf8("连接");
     }
@@ -262,12 +269,18 @@ private slots:
     {
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("file");
-        QTest::newRow("no model yet") << "" << "/Manual/VTR2-100-cn.pdf";
-        QTest::newRow("K40") << "VTR2-K40" << "/Manual/VTR2-K40-cn.pdf";
-        QTest::newRow("no dash") << "K40" << "/Manual/VTR2-K40-cn.pdf";
-        QTest::newRow("path in reply") << "VTR2-../../etc/passwd" << "/Manual/VTR2-100-cn.pdf";
-        QTest::newRow("backslash in reply") << "VTR2-..\\x" << "/Manual/VTR2-100-cn.pdf";
-        QTest::newRow("trailing dash") << "VTR2-" << "/Manual/VTR2-100-cn.pdf";
+        QTest::newRow("no model yet") << ""
+                                      << "/Manual/VTR2-100-cn.pdf";
+        QTest::newRow("K40") << "VTR2-K40"
+                             << "/Manual/VTR2-K40-cn.pdf";
+        QTest::newRow("no dash") << "K40"
+                                 << "/Manual/VTR2-K40-cn.pdf";
+        QTest::newRow("path in reply") << "VTR2-../../etc/passwd"
+                                       << "/Manual/VTR2-100-cn.pdf";
+        QTest::newRow("backslash in reply") << "VTR2-..\\x"
+                                            << "/Manual/VTR2-100-cn.pdf";
+        QTest::newRow("trailing dash") << "VTR2-"
+                                       << "/Manual/VTR2-100-cn.pdf";
     }
 
     void manualPath()
@@ -310,7 +323,8 @@ private slots:
         w.Form().sbR->setValue(254);
         w.Form().sbG->setValue(7);
         // Release while the first wait runs: exactly one step.
-        QTimer::singleShot(100, w.Form().pbColorUp, [&w]() { QMetaObject::invokeMethod(&w, "on_pbColorUp_released"); });
+        QTimer::singleShot(
+            100, w.Form().pbColorUp, [&w]() { QMetaObject::invokeMethod(&w, "on_pbColorUp_released"); });
         QMetaObject::invokeMethod(&w, "on_pbColorUp_pressed");
         QCOMPARE(w.Form().sbR->value(), 255);
         QCOMPARE(w.Form().sbG->value(), 8);
@@ -334,13 +348,14 @@ private slots:
         QTest::addColumn<bool>("mute");
         QTest::addColumn<bool>("waveEnabled");
         QTest::addColumn<bool>("spectrumEnabled");
-        QTest::newRow("5.00 and K40") << QByteArray("5.00.10") << QByteArray("VTR2-K40") << false << true << true;
-        QTest::newRow("old firmware") << QByteArray("4.12.01") << QByteArray("VTR2-K40") << false << false
-                                      << true;
+        QTest::newRow("5.00 and K40")
+            << QByteArray("5.00.10") << QByteArray("VTR2-K40") << false << true << true;
+        QTest::newRow("old firmware")
+            << QByteArray("4.12.01") << QByteArray("VTR2-K40") << false << false << true;
         QTest::newRow("other model") << QByteArray("5.00.10") << QByteArray("VTR2-100") << false << true
                                      << false;
-        QTest::newRow("silent probe") << QByteArray("4.12.01") << QByteArray("VTR2-100") << true << true
-                                      << true;
+        QTest::newRow("silent probe")
+            << QByteArray("4.12.01") << QByteArray("VTR2-100") << true << true << true;
     }
 
     void portWatchAndCapabilityGate()
@@ -364,8 +379,8 @@ private slots:
         QVERIFY(probe.OpenSharedPort());
         const QString name = SerialPortHolder::GetInstance()->GetInstrumentPort()->portName();
         QVERIFY(WaitFor([&]() { return w.Form().le_port->text() == name; }, 5000));
-        QVERIFY(w.Form().pbportstatus->styleSheet().contains("0, 255, 0") ||
-                w.Form().pbportstatus->styleSheet().contains("green", Qt::CaseInsensitive));
+        QVERIFY(w.Form().pbportstatus->styleSheet().contains("0, 255, 0")
+            || w.Form().pbportstatus->styleSheet().contains("green", Qt::CaseInsensitive));
         QVERIFY(dailyLog().contains(QStringLiteral("] Serial port is opened: %1!").arg(name).toUtf8()));
 
         // The gate asks "VER,1" and "TYP" a second after the change; the
@@ -393,12 +408,18 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("dialogClass");
-        QTest::newRow("port setting") << "actionPortSetting" << "qxSerialPortSetting";
-        QTest::newRow("command tool") << "actionCommandTool" << "QXCommandTooler";
-        QTest::newRow("gray scanning") << "actionMeasure" << "qxMeasure";
-        QTest::newRow("sync frequency") << "actionSyncFreq" << "qxSyncFreq";
-        QTest::newRow("version") << "actionVersion" << "qxVersionInfo";
-        QTest::newRow("firmware behind login") << "actionFirmwareUpgrade" << "qxLogin";
+        QTest::newRow("port setting") << "actionPortSetting"
+                                      << "qxSerialPortSetting";
+        QTest::newRow("command tool") << "actionCommandTool"
+                                      << "QXCommandTooler";
+        QTest::newRow("gray scanning") << "actionMeasure"
+                                       << "qxMeasure";
+        QTest::newRow("sync frequency") << "actionSyncFreq"
+                                        << "qxSyncFreq";
+        QTest::newRow("version") << "actionVersion"
+                                 << "qxVersionInfo";
+        QTest::newRow("firmware behind login") << "actionFirmwareUpgrade"
+                                               << "qxLogin";
     }
 
     void menuActionsOpenTheirDialogs()
@@ -462,8 +483,8 @@ private slots:
     {
         freshAppDir(settingIni("", ""));
         qxTintaro w;
-        const QString file = qxTintaro::UpgradeLogFolder() + "/"
-                             + QDate::currentDate().toString("yyyy-M-d") + ".txt";
+        const QString file
+            = qxTintaro::UpgradeLogFolder() + "/" + QDate::currentDate().toString("yyyy-M-d") + ".txt";
         qxCfgData::GetInstance()->debugEnabled = false;
         w.LogUpgradeTx("VER\r");
         QVERIFY(!QFile::exists(file));

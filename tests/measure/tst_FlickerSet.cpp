@@ -686,10 +686,10 @@ void tst_FlickerSet::activationFollowsThePort()
 
 void tst_FlickerSet::colourRowFormatting()
 {
-    page->RecvBrightResult("1", "2", "3", "0.3", "0.4", "15", "", "", "", "6504.23", "0.003214", "nan", "0.46",
-                           "585.467", "12.345");
+    page->RecvBrightResult("1", "2", "3", "0.3", "0.4", "15", "", "", "", "6504.23", "0.003214", "nan",
+        "0.46", "585.467", "12.345");
     QCOMPARE(RowTexts(ui().twMeasureBright, 0, 13).join('|'),
-             QString("1|2|3|0.3|0.4|2|--|0.4600|6504|0.0032|585.47|12.35|15"));
+        QString("1|2|3|0.3|0.4|2|--|0.4600|6504|0.0032|585.47|12.35|15"));
     QCOMPARE(HeaderText(ui().twMeasureBright, 0), QString("1"));
 }
 
