@@ -284,7 +284,7 @@ void qxTintaro::InitSerialPortStatus()
 
     QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
     if (port->isOpen()) {
-        m_portName = port->portName();
+        m_portName = PortPaths::DisplayName(port->portName());
         ui->le_port->setText(m_portName);
         SetLampStyle(ui->pbportstatus, QStringLiteral("GREEN"));
         m_portWasOpen = true;
@@ -308,7 +308,7 @@ void qxTintaro::UpdateSerialPortStatus()
         WriteLog(tr("Serial port is not opened: %1!").arg(m_portName), QStringLiteral("red"));
         m_portWasOpen = false;
     } else if (open && !m_portWasOpen) {
-        m_portName = port->portName();
+        m_portName = PortPaths::DisplayName(port->portName());
         ui->le_port->setText(m_portName);
         SetLampStyle(ui->pbportstatus, QStringLiteral("GREEN"));
         WriteLog(tr("Serial port is opened: %1!").arg(m_portName), QStringLiteral("green"));

@@ -38,6 +38,16 @@ QString PortPaths::DevicePath(const QString& name)
 #endif
 }
 
+QString PortPaths::DisplayName(const QString& portName)
+{
+    const QList<PortEntry> extra = ExtraPorts();
+    for (const PortEntry& e : extra) {
+        if (e.path == portName)
+            return e.name;
+    }
+    return portName;
+}
+
 QList<PortEntry> PortPaths::AvailablePorts()
 {
     QList<PortEntry> ports;

@@ -23,6 +23,9 @@ public:
     static QString DevicePath(const QString& name);
     // The system's serial ports followed by the extra ports that exist now.
     static QList<PortEntry> AvailablePorts();
+    // The name a user knows a port by: an extra port's path gives back its
+    // NAME; any other port name is returned unchanged.
+    static QString DisplayName(const QString& portName);
     // The extra ports from TINTARO_EXTRA_PORTS, whether they exist or not.
     static QList<PortEntry> ExtraPorts();
 };

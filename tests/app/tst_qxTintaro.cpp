@@ -8,6 +8,7 @@
 #include "link/qxCfgData.h"
 #include "link/qxPublicConfig.h"
 #include "link/qxSerialPortSetting.h"
+#include "measure/qxFlickerSet.h"
 #include "platform/AppPaths.h"
 #include "shell/qxShowRGB.h"
 #include "ui_qxTintaro.h"
@@ -17,11 +18,13 @@
 #include "wave/qxWaveResponseTime.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QSerialPort>
 #include <QSettings>
 #include <QSpinBox>
@@ -499,6 +502,36 @@ private slots:
         QVERIFY(lines[0].endsWith("--- 4 Tx VER\r\r"));
         QVERIFY(lines[1].contains("--- 31 Rx File data is being transferred!"));
         QVERIFY(dailyLog().contains("] --- 4 Tx VER"));
+    }
+
+    // A user's first session: pick the simulated probe in the port panel,
+    // open it, see the lamp turn green, and measure on the first tab.
+    void connectAndMeasureAsAUserWould()
+    {
+        freshAppDir(settingIni("", ""));
+        SimProbe probe;
+        probe.ListAs("COM7");
+        qxTintaro w;
+        w.show();
+        w.PortSetting()->show();
+        auto* ports = w.PortSetting()->findChild<QComboBox*>("cbQDLCom");
+        QVERIFY(ports);
+        QVERIFY(WaitFor([&]() { return ports->findText("COM7") >= 0; }, 5000));
+        ports->setCurrentIndex(ports->findText("COM7"));
+        QTest::mouseClick(w.PortSetting()->findChild<QPushButton*>("pbopenport"), Qt::LeftButton);
+        QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+        // The status bar names the port as the user picked it.
+        QVERIFY(WaitFor([&]() { return w.Form().le_port->text() == "COM7"; }, 5000));
+        QVERIFY(dailyLog().contains("] Serial port is opened: COM7!"));
+        // The connect checks and the page's reset run; then a measurement.
+        QVERIFY(WaitFor([&]() { return probe.Sim().ReceivedCommands().contains("STR,1"); }, 30000));
+        WaitMs(1500);
+        QCOMPARE(w.Form().tabWidget->currentIndex(), 0);
+        QTest::mouseClick(w.MeasurePage()->findChild<QPushButton*>("pbMeasure"), Qt::LeftButton);
+        QVERIFY(WaitFor([&]() { return w.MeasurePage()->BrightRowCount() == 1; }, 15000));
+        QVERIFY(probe.Sim().ReceivedCommands().contains("MES,1"));
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+        w.PortSetting()->hide();
     }
 
     void portWatchSkipsWhileThreadedRunOwnsPort()
