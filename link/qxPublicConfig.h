@@ -423,6 +423,9 @@ protected:
     Ui::qxPublicConfigClass* ui = nullptr;
 
 private:
+    // Moves the selected row of the reference-meter list one place up (-1)
+    // or down (+1); at the end of the list shows the notice instead.
+    void MoveReguRow(int step, const QString& limitNotice);
     // One blocking exchange after the caller's refusal check: Tx line, send,
     // time-out line or (unless logRecv is false) Rx line. False on time-out.
     bool Exchange(const QString& command, int timeoutMs, QByteArray& reply, bool logRecv = true,

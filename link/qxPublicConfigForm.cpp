@@ -212,7 +212,7 @@ void SwapRows(QTableWidget* table, int a, int b)
 
 } // namespace
 
-void qxPublicConfig::on_pbFreqDown_clicked()
+void qxPublicConfig::MoveReguRow(int step, const QString& limitNotice)
 {
     QTableWidget* table = ui->twReguList;
     if (table->rowCount() == 0)
@@ -222,34 +222,25 @@ void qxPublicConfig::on_pbFreqDown_clicked()
     const int row = table->currentRow();
     if (row < 0)
         return;
-    if (row == table->rowCount() - 1) {
-        ShowNotice(tr("Already The Bottom!"));
+    const int target = row + step;
+    if (target < 0 || target >= table->rowCount()) {
+        ShowNotice(limitNotice);
         table->setCurrentCell(row, 0);
         return;
     }
-    SwapRows(table, row, row + 1);
-    table->setCurrentCell(row + 1, 0);
+    SwapRows(table, row, target);
+    table->setCurrentCell(target, 0);
     table->viewport()->update();
+}
+
+void qxPublicConfig::on_pbFreqDown_clicked()
+{
+    MoveReguRow(1, tr("Already The Bottom!"));
 }
 
 void qxPublicConfig::on_pbFreqUp_clicked()
 {
-    QTableWidget* table = ui->twReguList;
-    if (table->rowCount() == 0)
-        return;
-    if (!CheckSingleRowSelected())
-        return;
-    const int row = table->currentRow();
-    if (row < 0)
-        return;
-    if (row == 0) {
-        ShowNotice(tr("Already The Top!"));
-        table->setCurrentCell(0, 0);
-        return;
-    }
-    SwapRows(table, row, row - 1);
-    table->setCurrentCell(row - 1, 0);
-    table->viewport()->update();
+    MoveReguRow(-1, tr("Already The Top!"));
 }
 
 // ---------------------------------------------------------------------------
