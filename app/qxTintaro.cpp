@@ -30,6 +30,7 @@
 #include "link/DailyLogFile.h"
 #include "link/DeviceModel.h"
 #include "link/DpiScale.h"
+#include "link/LogFormat.h"
 #include "link/SerialPortHolder.h"
 #include "link/SerialPortReader.h"
 #include "link/qxCfgData.h"
@@ -373,13 +374,9 @@ void qxTintaro::WaitMsec(int ms)
 
 void qxTintaro::WriteLog(QString text, QString colour)
 {
-    Q_UNUSED(colour);
-    QString line = QStringLiteral("[%1] %2").arg(
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")), text);
-    const int lt = line.indexOf(QLatin1Char('<'));
-    if (lt >= 0)
-        line.truncate(lt);
-    DailyLogFile::GetInstance()->WriteLine(line);
+    // The daily-file form of a pane line: "[time] text", cut at a "<".
+    DailyLogFile::GetInstance()->WriteLine(
+        LogFormat::FileLine(LogFormat::PaneLine(LogFormat::Now(), text, colour)));
 }
 
 void qxTintaro::ReBootGetVer(QString strVer)

@@ -18,6 +18,17 @@ QString readText(const QSettings& settings, const char* key)
     return settings.value(QLatin1String("sysConfig/") + QLatin1String(key), QString()).toString();
 }
 
+// The probe port's number and line settings, which both readers keep.
+template <typename Settings> void readProbeLineKeys(const QSettings& settings, Settings& s)
+{
+    s.portNumber = readInt(settings, "QDLCom");
+    s.baudRate = readInt(settings, "BaudRate");
+    s.startBits = readInt(settings, "Startbits");
+    s.dataBits = readInt(settings, "Databits");
+    s.stopBits = readInt(settings, "Stopbits");
+    s.parity = readInt(settings, "TestMethods");
+}
+
 QString statusText(QSettings::Status status)
 {
     switch (status) {
@@ -65,12 +76,7 @@ PortConfigFile::PanelSettings PortConfigFile::ReadPanelSettings(int currentPortM
     }
 
     QSettings settings(path, QSettings::IniFormat);
-    s.portNumber = readInt(settings, "QDLCom");
-    s.baudRate = readInt(settings, "BaudRate");
-    s.startBits = readInt(settings, "Startbits");
-    s.dataBits = readInt(settings, "Databits");
-    s.stopBits = readInt(settings, "Stopbits");
-    s.parity = readInt(settings, "TestMethods");
+    readProbeLineKeys(settings, s);
     s.portMode = ApplyPortModeRule(settings, currentPortMode);
 
     const QString debug = readText(settings, "UplayerDebug");
@@ -113,12 +119,7 @@ PortConfigFile::BaseSettings PortConfigFile::ReadBaseSettings(int currentPortMod
     s.rmDataBits = readInt(settings, "RmDatabits");
     s.rmStopBits = readInt(settings, "RmStopbits");
     s.rmParity = readInt(settings, "RmTestMethods");
-    s.portNumber = readInt(settings, "QDLCom");
-    s.baudRate = readInt(settings, "BaudRate");
-    s.startBits = readInt(settings, "Startbits");
-    s.dataBits = readInt(settings, "Databits");
-    s.stopBits = readInt(settings, "Stopbits");
-    s.parity = readInt(settings, "TestMethods");
+    readProbeLineKeys(settings, s);
     s.startIp = readText(settings, "StartIP");
     s.localIp = readText(settings, "LocalIp");
     s.portMode = ApplyPortModeRule(settings, currentPortMode);

@@ -4,6 +4,7 @@
 #include "ConsoleNotices.h"
 #include "FormSlots.h"
 #include "link/DailyLogFile.h"
+#include "link/LogFormat.h"
 #include "link/SerialPortReader.h"
 
 #include <QDateTime>
@@ -42,16 +43,9 @@ QTextEdit* QXCommandTooler::GetTextLog()
 
 void QXCommandTooler::WriteLog(QString text, QString colour)
 {
-    const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
-    const QString line
-        = QStringLiteral("<font color=") + colour + QStringLiteral(">[%1] %2</font>").arg(time, text);
+    const QString line = LogFormat::PaneLine(LogFormat::Now(), text, colour);
     m_ui->textLog->append(line);
-
-    QString fileLine = line.mid(line.indexOf(QLatin1Char('>')) + 1);
-    const int lt = fileLine.indexOf(QLatin1Char('<'));
-    if (lt >= 0)
-        fileLine.truncate(lt);
-    DailyLogFile::GetInstance()->WriteLine(fileLine);
+    DailyLogFile::GetInstance()->WriteLine(LogFormat::FileLine(line));
 }
 
 void QXCommandTooler::on_pbSendCmd_clicked()

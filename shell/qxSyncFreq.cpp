@@ -4,6 +4,7 @@
 #include "FormSlots.h"
 #include "SyncFreqRules.h"
 #include "link/DailyLogFile.h"
+#include "link/LogFormat.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
@@ -79,8 +80,8 @@ bool qxSyncFreq::ParseMesReply(QString reply, QString& Lv, QString& x, QString& 
 void qxSyncFreq::WriteLog(QString text, QString colour)
 {
     Q_UNUSED(colour);
-    const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
-    DailyLogFile::GetInstance()->WriteLine(QStringLiteral("[") + time + QStringLiteral("] ") + text);
+    DailyLogFile::GetInstance()->WriteLine(
+        QStringLiteral("[") + LogFormat::PaneTime(LogFormat::Now()) + QStringLiteral("] ") + text);
 }
 
 void qxSyncFreq::Report(const QString& text)
