@@ -15,7 +15,9 @@ using Args = QList<QByteArray>;
 // positions 8, 18 and 28, behind an eight-character header.
 QByteArray XyzReply(const ProbeModel& m)
 {
-    return "OK00,P1;" + QString::asprintf("%9.4f;%9.4f;%9.4f", m.X, m.Y, m.Z).toLatin1();
+    double X, Y, Z;
+    m.Reading(X, Y, Z);
+    return "OK00,P1;" + QString::asprintf("%9.4f;%9.4f;%9.4f", X, Y, Z).toLatin1();
 }
 
 // `count` luminance samples of a 60 Hz ripple around the current Y.

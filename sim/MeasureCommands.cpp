@@ -26,9 +26,12 @@ QByteArray TcpReply(ProbeModel& m)
     ++m.measureCount;
     if (m.beforeMeasure)
         m.beforeMeasure(m);
+    double X, Y, Z;
+    m.Reading(X, Y, Z);
     QByteArray r = "OK00,P1,1,";
-    r += num(m.X) + ',' + num(m.Y) + ',' + num(m.Z);
-    r += ',' + QByteArray::number(m.x(), 'f', 4) + ',' + QByteArray::number(m.y(), 'f', 4);
+    r += num(X) + ',' + num(Y) + ',' + num(Z);
+    r += ',' + QByteArray::number(ProbeModel::Chroma(X, Y, Z), 'f', 4) + ','
+        + QByteArray::number(ProbeModel::Chroma(Y, X, Z), 'f', 4);
     r += ",0,0,0,0,0";
     return r;
 }

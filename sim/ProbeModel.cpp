@@ -115,17 +115,36 @@ QByteArray chroma(double v)
 }
 } // namespace
 
+void ProbeModel::Reading(double& outX, double& outY, double& outZ) const
+{
+    const double in[3] = {X, Y, Z};
+    double raw[3];
+    for (int r = 0; r < 3; ++r)
+        raw[r] = sensorMatrix[3 * r] * in[0] + sensorMatrix[3 * r + 1] * in[1] + sensorMatrix[3 * r + 2] * in[2];
+    double out[3] = {raw[0], raw[1], raw[2]};
+    if (!rawMode && memoryChannel >= 0 && memoryChannel < 100) {
+        const double* c = channels[memoryChannel].matrix;
+        for (int r = 0; r < 3; ++r)
+            out[r] = c[3 * r] * raw[0] + c[3 * r + 1] * raw[1] + c[3 * r + 2] * raw[2];
+    }
+    outX = out[0];
+    outY = out[1];
+    outZ = out[2];
+}
+
 QByteArray ProbeModel::MeasureReply1()
 {
     ++measureCount;
     if (beforeMeasure)
         beforeMeasure(*this);
+    double rx, ry, rz;
+    Reading(rx, ry, rz);
     // 10-character header, then five comma-separated fields.
     QByteArray r = "OK00,P1,0,";
     if (displayMode == 0)
-        r += chroma(x()) + ',' + chroma(y()) + ',' + num(Y) + ",0,0";
+        r += chroma(Chroma(rx, ry, rz)) + ',' + chroma(Chroma(ry, rx, rz)) + ',' + num(ry) + ",0,0";
     else
-        r += num(X) + ',' + num(Y) + ',' + num(Z) + ",0,0";
+        r += num(rx) + ',' + num(ry) + ',' + num(rz) + ",0,0";
     return r;
 }
 
@@ -134,12 +153,14 @@ QByteArray ProbeModel::MeasureReply()
     ++measureCount;
     if (beforeMeasure)
         beforeMeasure(*this);
+    double rx, ry, rz;
+    Reading(rx, ry, rz);
     // 8-character header, then three ";"-separated fields.
     QByteArray r = "OK00,P1;";
     if (displayMode == 0)
-        r += chroma(x()) + ';' + chroma(y()) + ';' + num(Y);
+        r += chroma(Chroma(rx, ry, rz)) + ';' + chroma(Chroma(ry, rx, rz)) + ';' + num(ry);
     else
-        r += num(X) + ';' + num(Y) + ';' + num(Z);
+        r += num(rx) + ';' + num(ry) + ';' + num(rz);
     return r;
 }
 

@@ -59,6 +59,13 @@ public:
     double x() const;
     double y() const;
 
+    // What the probe reports for the colour in front of it: the raw sensor
+    // reading (sensorMatrix applied to X, Y, Z) corrected by the selected
+    // memory channel's matrix (reading = C * raw, C rows in register order),
+    // unless rawMode is set. All measurement replies go through here.
+    void Reading(double& outX, double& outY, double& outZ) const;
+    static double Chroma(double a, double b, double c) { return a + b + c > 0 ? a / (a + b + c) : 0; }
+
     // The reply the current display mode gives to "MES,1" (10-character header,
     // comma-separated fields) and to "MES" (8-character header, ";" fields).
     QByteArray MeasureReply1();
@@ -84,6 +91,12 @@ public:
     QByteArray zeroCalReply = "OK00"; // "ZRC" (the probe may answer "OK21")
 
     double X = 95.04, Y = 100.0, Z = 108.9; // the colour being measured
+    // The sensor's own response before any correction: raw = sensorMatrix * (X, Y, Z).
+    double sensorMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    bool rawMode = false; // readings skip the channel matrix (factory raw mode)
+    // Luminance over time (seconds from the start of a capture) for the
+    // waveform captures; empty: a steady light at the reading's Y.
+    std::function<double(double t)> lightWaveform;
     bool dumpTrailingLf = true; // one LF after the last dump line
     int measureCount = 0; // "MES"/"MES,1" answered so far
     // Called before each measurement reply, e.g. to vary the colour.
