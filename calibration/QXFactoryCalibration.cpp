@@ -1,12 +1,1205 @@
 #include "QXFactoryCalibration.h"
+#include "ui_QXFactoryCalibration.h"
+
+#include "FactoryCalFiles.h"
+#include "FactoryDownload.h"
+#include "FactoryErrorTable.h"
+#include "FactoryMeasureReply.h"
+
+#include "link/DailyLogFile.h"
+#include "link/LogFormat.h"
+#include "link/SerialPortHolder.h"
+#include "link/SerialPortReader.h"
+#include "link/qxMessageDlg.h"
+#include "platform/AppPaths.h"
+#include "platform/FileDialogs.h"
+
+#if __has_include("qxMemeryCHInfo.h")
+#include "qxMemeryCHInfo.h"
+#define TINTARO_HAVE_CHANNEL_TABLE 1
+#endif
+
+#include <QApplication>
+#include <QDoubleValidator>
+#include <QEvent>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QRegularExpressionValidator>
+#include <QSerialPort>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QThread>
+
+namespace
+{
+constexpr int kRefreshMs = 1000;
+constexpr int kReadDelayMs = 100;
+constexpr int kReadingPauseMs = 100;
+constexpr int kClearTimeoutMs = 15000;
+constexpr int kGainTimeoutMs = 20000;
+constexpr int kChannels = 100;
+
+const QString kRed = QStringLiteral("red");
+const QString kGreen = QStringLiteral("green");
+const QString kZero = QStringLiteral("0.0");
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+const QString kLogFile = QStringLiteral("log.txt");
+
+const char* const kAxes[3] = {"X", "Y", "Z"};
+
+QString SettingsPath()
+{
+    return AppPaths::ApplicationDir() + QStringLiteral("/sysconfig/setting.ini");
+}
+
+QString StyleWithBackground(const char* colour)
+{
+    return QStringLiteral("border: 1px solid #5CACEE;border-radius: 3px;padding: 2px;background-color:%1;"
+                          "selection-background-color: #1B89CA;")
+        .arg(QLatin1String(colour));
+}
+} // namespace
+
+// Marks a command sequence as running while it lives.
+class QXFactoryCalibration::Sequence
+{
+public:
+    explicit Sequence(QXFactoryCalibration* page)
+        : m_page(page)
+        , m_outer(page->m_running)
+    {
+        page->m_running = true;
+    }
+    ~Sequence() { m_page->m_running = m_outer; }
+    Sequence(const Sequence&) = delete;
+    Sequence& operator=(const Sequence&) = delete;
+
+private:
+    QXFactoryCalibration* m_page;
+    bool m_outer;
+};
 
 QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     : qxPublicConfig(parent)
 {
-    setWindowTitle(QStringLiteral("FactoryCalibration"));
+    HideBasePanels();
+    form = new Ui::QXFactoryCalibration;
+    form->setupUi(this);
+    hub = parent;
+
+    setObjectName(QStringLiteral("dialog"));
+    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    form->le_VariableGain_9->hide();
+
+    installEventFilter(this);
+    form->le_mestimes->installEventFilter(this);
+
+    delayTimer = new QTimer(this);
+    delayTimer->setSingleShot(true);
+    connect(delayTimer, &QTimer::timeout, this, &QXFactoryCalibration::DelayTriggel);
+    m_portOpen = false;
+    connect(&updateTimer, &QTimer::timeout, this, &QXFactoryCalibration::UpdateWidget);
+
+    InitControls();
+
+    // Closing the main window ends a running sequence after its exchange.
+    connect(qApp, &QGuiApplication::lastWindowClosed, this, [this] { m_closing = true; });
+
+    if (auto* h = qobject_cast<qxPublicConfig*>(parent)) {
+        connect(this, &qxPublicConfig::Signal_SendUpdateMCH, h, &qxPublicConfig::Slot_UpdateMCH);
+        connect(h, &qxPublicConfig::Signal_RecvUpdateMCH, this, &QXFactoryCalibration::Slot_UpdateCtrl);
+        connect(this, &qxPublicConfig::Signal_SendClosePort, h, &qxPublicConfig::Slot_PortClosed);
+        connect(h, &qxPublicConfig::Signal_RecvClosePort, this, &QXFactoryCalibration::Slot_ClosePort);
+        connect(this, &qxPublicConfig::Signal_SendChangeMDS, h, &qxPublicConfig::Slot_ChangeMDS);
+        connect(h, &qxPublicConfig::Signal_RecvChangeMDS, this, &QXFactoryCalibration::Slot_ChangeMesMode);
+    }
 }
 
-void QXFactoryCalibration::SetPageActive(bool on)
+QXFactoryCalibration::~QXFactoryCalibration()
 {
-    m_active = on;
+    delete delayTimer;
+    delayTimer = nullptr;
+    updateTimer.stop();
+    delete form;
+}
+
+// ---------------------------------------------------------------------------
+// Activation, port and notices
+
+void QXFactoryCalibration::SetPageActive(bool active)
+{
+    m_active = active;
+    if (active) {
+        updateTimer.start(kRefreshMs);
+        delayTimer->start(1);
+    } else {
+        updateTimer.stop();
+    }
+}
+
+bool QXFactoryCalibration::PortIsOpen() const
+{
+    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    return port && port->isOpen();
+}
+
+void QXFactoryCalibration::UpdateWidget()
+{
+    if (m_running)
+        return; // a sequence in progress finishes first
+    const bool open = PortIsOpen();
+    if (open && !m_portOpen) {
+        InitPage();
+        m_portOpen = true;
+    } else if (!open && m_portOpen) {
+        m_portOpen = false;
+        emit Signal_SendClosePort();
+    }
+}
+
+void QXFactoryCalibration::DelayTriggel() { }
+
+void QXFactoryCalibration::InitPage()
+{
+    if (PortIsOpen())
+        m_portOpen = true;
+    SetMesButtonsEnabled(false);
+    form->pbRead->setEnabled(false);
+    form->pb_ShowCHInfo->setEnabled(false);
+    form->textLog->clear();
+    form->le_mestimes->setText(QStringLiteral("10"));
+    form->cb_datagroupcount->setCurrentIndex(2);
+    form->cb_mode->setCurrentIndex(1);
+    form->cb_CalcuGroupCount->setCurrentIndex(1);
+    form->le_memorychannelname->clear();
+    for (QLineEdit* e : ValueEdits()) {
+        if (!e->objectName().startsWith(QLatin1String("le_Flicker")))
+            e->setText(kZero);
+    }
+    SetDisplayMode(form->cb_mode->currentText());
+
+    QTimer::singleShot(kReadDelayMs, this, &QXFactoryCalibration::ReadWhenIdle);
+}
+
+void QXFactoryCalibration::ReadWhenIdle()
+{
+    if (m_running) {
+        QTimer::singleShot(kReadDelayMs, this, &QXFactoryCalibration::ReadWhenIdle);
+        return;
+    }
+    on_pbRead_clicked();
+}
+
+void QXFactoryCalibration::Slot_UpdateCtrl()
+{
+    ReadChannel();
+    ClearMesData();
+}
+
+void QXFactoryCalibration::Slot_ChangeMesMode(QString mode)
+{
+    m_modeChanged = mode != measureMode;
+}
+
+void QXFactoryCalibration::Slot_ClosePort()
+{
+    m_portOpen = false;
+}
+
+void QXFactoryCalibration::Slot_RecvMessage(QString&, unsigned int type, unsigned int, QByteArray& reply)
+{
+    const bool ok = reply.contains("OK00");
+    if (type == CmdTypeMDS0 || type == CmdTypeMDS7)
+        ShowLog(ok ? tr("Set display mode succeed!") : tr("Set display mode failed!"), ok ? kGreen : kRed);
+    else if (type == CmdTypeCOM)
+        ShowLog(ok ? tr("Set remote mode succeed!") : tr("Set remote mode failed!"), ok ? kGreen : kRed);
+}
+
+void QXFactoryCalibration::Slot_RecvTimeout(QString&, unsigned int type, unsigned int)
+{
+    AppendLog(tr("Command execution error time out!"), kRed);
+    if (type == CmdTypeMDS0 || type == CmdTypeMDS7)
+        ShowLog(tr("Set display mode failed!"), kRed);
+    else if (type == CmdTypeCOM)
+        ShowLog(tr("Set remote mode failed!"), kRed);
+}
+
+void QXFactoryCalibration::Slot_ComError(QString&, QString&) { }
+
+// ---------------------------------------------------------------------------
+// Log pane and boxes
+
+QTextEdit* QXFactoryCalibration::GetTextLog()
+{
+    return form ? form->textLog : qxPublicConfig::GetTextLog();
+}
+
+void QXFactoryCalibration::ShowLog(const QString& text, const QString& colour)
+{
+    const QDateTime now = LogFormat::Now();
+    form->textLog->append(LogFormat::PaneLine(now, text.toHtmlEscaped(), colour));
+    form->textLog->moveCursor(QTextCursor::End);
+    DailyLogFile::GetInstance()->WriteLine(QStringLiteral("[%1] %2").arg(LogFormat::PaneTime(now), text));
+}
+
+void QXFactoryCalibration::ShowBox(const QString& text)
+{
+    if (Stopping())
+        return;
+    messageDlg->SetMessage(text, false, true);
+    messageDlg->exec();
+}
+
+bool QXFactoryCalibration::Confirm(const QString& text)
+{
+    if (Stopping())
+        return false;
+    messageDlg->SetMessage(text, true, true);
+    messageDlg->exec();
+    return messageDlg->m_bResult;
+}
+
+void QXFactoryCalibration::ReportFailure(const QString& text)
+{
+    ShowLog(text, kRed);
+    ShowBox(text);
+}
+
+// ---------------------------------------------------------------------------
+// Controls
+
+QLineEdit* QXFactoryCalibration::Edit(const QString& objectName) const
+{
+    return findChild<QLineEdit*>(objectName);
+}
+
+QList<QLineEdit*> QXFactoryCalibration::ValueEdits() const
+{
+    QList<QLineEdit*> edits;
+    for (const char* prefix : {"le_Flicker", "le_MFlicker", "le_EFlicker"}) {
+        for (int g = 1; g <= 5; ++g) {
+            for (const char* axis : kAxes)
+                edits << Edit(QLatin1String(prefix) + QLatin1String(axis) + QString::number(g));
+        }
+    }
+    for (const char* axis : kAxes) {
+        for (int c = 1; c <= 3; ++c)
+            edits << Edit(QStringLiteral("le_RFlicker") + QLatin1String(axis) + QString::number(c));
+    }
+    for (int n = 1; n <= 9; ++n)
+        edits << Edit(QStringLiteral("le_VariableGain_") + QString::number(n));
+    return edits;
+}
+
+void QXFactoryCalibration::SetMesButtonsEnabled(bool enabled)
+{
+    for (QPushButton* b : {form->pbmes1, form->pbmes2, form->pbmes3, form->pbmes4, form->pbmes5})
+        b->setEnabled(enabled);
+}
+
+void QXFactoryCalibration::ClearMesData()
+{
+    for (const char* prefix : {"le_MFlicker", "le_EFlicker"}) {
+        for (int g = 1; g <= 5; ++g) {
+            for (const char* axis : kAxes)
+                Edit(QLatin1String(prefix) + QLatin1String(axis) + QString::number(g))->setText(kZero);
+        }
+    }
+}
+
+void QXFactoryCalibration::InitControls()
+{
+    SetMesButtonsEnabled(false);
+    form->pbRead->setEnabled(false);
+    form->pb_ShowCHInfo->setEnabled(false);
+    form->le_mestimes->setText(QStringLiteral("10"));
+    measureMode = QStringLiteral("0");
+    m_modeChanged = false;
+    m_channelText.clear();
+    for (QString& s : m_groupStash)
+        s.clear();
+    SetDefaultGroupCount();
+
+    {
+        const QSignalBlocker quiet(form->cb_memorychannnel);
+        form->lb_CalcuGroupCount->hide();
+        form->cb_CalcuGroupCount->hide();
+        form->cb_memorychannnel->addItem(QStringLiteral("ALL0%1").arg(0));
+        for (int ch = 1; ch < kChannels; ++ch)
+            form->cb_memorychannnel->addItem(
+                ch < 10 ? QStringLiteral("MCH0%1").arg(ch) : QStringLiteral("MCH%1").arg(ch));
+    }
+    m_probeChannel = form->cb_memorychannnel->currentIndex();
+    form->dateTimeEdit->setDateTime(QDateTime::currentDateTime());
+    SetValidators();
+}
+
+void QXFactoryCalibration::SetDefaultGroupCount()
+{
+    form->cb_datagroupcount->setCurrentIndex(2);
+    m_groupCount = 4;
+    UpdateGroupWidgets(4);
+}
+
+void QXFactoryCalibration::FillCalcuGroupCount(int count)
+{
+    QComboBox* box = form->cb_CalcuGroupCount;
+    box->clear();
+    box->setEnabled(true);
+    for (const char* n : {"1", "3", "4", "5"}) {
+        if (QString::fromLatin1(n).toInt() <= count)
+            box->addItem(QLatin1String(n));
+    }
+    if (count == 1) {
+        box->setCurrentIndex(0);
+        box->setEnabled(false);
+    } else {
+        box->setCurrentIndex(1);
+    }
+}
+
+void QXFactoryCalibration::UpdateGroupWidgets(unsigned count)
+{
+    FillCalcuGroupCount(int(count));
+    QLineEdit* first[9];
+    QLineEdit* fourth[9];
+    int k = 0;
+    for (const char* prefix : {"le_Flicker", "le_MFlicker", "le_EFlicker"}) {
+        for (const char* axis : kAxes) {
+            first[k] = Edit(QLatin1String(prefix) + QLatin1String(axis) + QStringLiteral("1"));
+            fourth[k] = Edit(QLatin1String(prefix) + QLatin1String(axis) + QStringLiteral("4"));
+            ++k;
+        }
+    }
+    if (count != m_groupCount && count == 1) {
+        for (int i = 0; i < 9; ++i) {
+            first[i]->setStyleSheet(StyleWithBackground("#FFFFFF"));
+            m_groupStash[i] = first[i]->text();
+            first[i]->setText(fourth[i]->text());
+        }
+    }
+    if (count != m_groupCount && m_groupCount == 1) {
+        for (int i = 0; i < 9; ++i) {
+            first[i]->setStyleSheet(StyleWithBackground("#FB71AC"));
+            fourth[i]->setText(first[i]->text());
+            first[i]->setText(m_groupStash[i]);
+        }
+    }
+    m_groupCount = count;
+    for (unsigned g = 1; g <= 5; ++g) {
+        const bool shown = g <= count;
+        for (const char* kind : {"gb_ref", "gb_mes", "gb_err"})
+            findChild<QWidget*>(QLatin1String(kind) + QString::number(g))->setVisible(shown);
+    }
+}
+
+void QXFactoryCalibration::on_cb_datagroupcount_currentIndexChanged(const QString& text)
+{
+    UpdateGroupWidgets(text.toUInt());
+}
+
+void QXFactoryCalibration::on_cb_mode_currentIndexChanged(const QString& text)
+{
+    SetDisplayMode(text);
+    SetValidators();
+}
+
+void QXFactoryCalibration::SetDisplayMode(const QString& modeText)
+{
+    if (!PortIsOpen()) {
+        ShowLog(tr("Serial port is not opened!"), kRed);
+        return;
+    }
+    RelabelAxes(form->gb_ref, modeText);
+    RelabelAxes(form->gb_mes, modeText);
+    const QString code = modeText.contains(QLatin1String("XYZ")) ? QStringLiteral("7") : QStringLiteral("0");
+    if (!ExecMDS(code))
+        ShowLog(tr("Set display mode failed!"), kRed);
+    measureMode = code;
+}
+
+void QXFactoryCalibration::RelabelAxes(QWidget* box, const QString& modeText)
+{
+    m_labelMode = modeText;
+    const bool xyz = modeText.contains(QLatin1String("XYZ"));
+    for (QObject* child : box->children()) {
+        auto* label = qobject_cast<QLabel*>(child);
+        if (!label)
+            continue;
+        const QString name = label->objectName();
+        if (name.contains(QLatin1String("lb_X")))
+            label->setText(xyz ? QStringLiteral("X:") : QStringLiteral("x:"));
+        else if (name.contains(QLatin1String("lb_Y")))
+            label->setText(xyz ? QStringLiteral("Y:") : QStringLiteral("y:"));
+        else if (name.contains(QLatin1String("lb_LV")))
+            label->setText(xyz ? QStringLiteral("Z:") : QStringLiteral("Lv:"));
+    }
+}
+
+void QXFactoryCalibration::SetValidators()
+{
+    const QString mode = form->cb_mode->currentText();
+    for (int g = 1; g <= 5; ++g) {
+        const QString n = QString::number(g);
+        for (const char* axis : {"X", "Y"}) {
+            QValidator* v = nullptr;
+            if (mode.contains(QLatin1String("xyLv"))) {
+                v = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("(0{0,1})\\.(\\d+)")), this);
+            } else if (mode.contains(QLatin1String("XYZ"))) {
+                auto* d = new QDoubleValidator(0, 10000, 10, this);
+                d->setNotation(QDoubleValidator::StandardNotation);
+                v = d;
+            }
+            Edit(QStringLiteral("le_Flicker") + QLatin1String(axis) + n)->setValidator(v);
+            Edit(QStringLiteral("le_MFlicker") + QLatin1String(axis) + n)->setValidator(v);
+        }
+        auto* lv = new QDoubleValidator(0, 10000, 10, this);
+        lv->setNotation(QDoubleValidator::StandardNotation);
+        Edit(QStringLiteral("le_FlickerZ") + n)->setValidator(lv);
+        Edit(QStringLiteral("le_MFlickerZ") + n)->setValidator(lv);
+    }
+}
+
+unsigned QXFactoryCalibration::GroupCount() const
+{
+    return form->cb_datagroupcount->currentText().toUInt();
+}
+
+bool QXFactoryCalibration::IsXYZMode() const
+{
+    return form->cb_mode->currentText().contains(QLatin1String("XYZ"));
+}
+
+void QXFactoryCalibration::ShowChannelIndex(int index)
+{
+    const QSignalBlocker quiet(form->cb_memorychannnel);
+    form->cb_memorychannnel->setCurrentIndex(index);
+}
+
+// A channel picked in the box is selected on the probe at once; the box goes
+// back to the probe's channel whenever the probe did not take the new one.
+void QXFactoryCalibration::on_cb_memorychannnel_currentIndexChanged(const QString& text)
+{
+    const int picked = form->cb_memorychannnel->currentIndex();
+    if (m_running) {
+        ShowChannelIndex(m_probeChannel);
+        return;
+    }
+    bool measured = false;
+    for (int g = 1; g <= 5 && !measured; ++g) {
+        for (const char* axis : kAxes) {
+            if (Edit(QStringLiteral("le_MFlicker") + QLatin1String(axis) + QString::number(g))->text().toFloat() != 0)
+                measured = true;
+        }
+    }
+    if (measured) {
+        if (!Confirm(tr("Change memory channel will clear measure data,are you sure to change?"))) {
+            ShowChannelIndex(m_probeChannel);
+            return;
+        }
+        ClearMesData();
+    }
+    if (text.isEmpty())
+        return;
+    if (!PortIsOpen()) {
+        ShowLog(tr("Serial port is not opened!"), kRed);
+        ShowChannelIndex(m_probeChannel);
+        return;
+    }
+    const Sequence sequence(this);
+    if (ExecMCH(text.right(2))) {
+        // The notice has already run the read, which set the box.
+        m_channelText = text;
+        m_probeChannel = picked;
+        return;
+    }
+    ShowChannelIndex(m_probeChannel);
+    ReportFailure(tr("Set memory channel failed!"));
+}
+
+void QXFactoryCalibration::on_chb_ReGen_toggled(bool state)
+{
+    form->chb_ReGen->setChecked(state);
+}
+
+void QXFactoryCalibration::on_pbLogClear_clicked()
+{
+    form->textLog->clear();
+}
+
+void QXFactoryCalibration::on_pb_ShowCHInfo_clicked()
+{
+    if (!PortIsOpen()) {
+        ShowBox(tr("Serial port is not opened!"));
+        return;
+    }
+#ifdef TINTARO_HAVE_CHANNEL_TABLE
+    auto* table = new qxMemeryCHInfo(hub);
+    table->exec();
+    delete table;
+#else
+    ShowBox(tr("The memory channel table is not available!"));
+#endif
+}
+
+bool QXFactoryCalibration::eventFilter(QObject* watched, QEvent* event)
+{
+    QLineEdit* times = form ? form->le_mestimes : nullptr;
+    if (times) {
+        if (watched == this && event->type() == QEvent::MouseButtonPress && times->hasFocus())
+            setFocus(); // taking the focus away validates the field
+        if (watched == times && event->type() == QEvent::FocusOut) {
+            static const QRegularExpression range(QStringLiteral("\\A(?:[1-9]|([1-4][0-9]|50))\\z"));
+            if (!range.match(times->text()).hasMatch()) {
+                ShowBox(tr("Over range,mes times range is 1-50!"));
+                times->setText(QStringLiteral("10"));
+            }
+        }
+    }
+    return qxPublicConfig::eventFilter(watched, event);
+}
+
+void QXFactoryCalibration::SetParaTitle(const QString& title)
+{
+    m_paraTitle = title;
+    form->gb_para->setTitle(title);
+}
+
+void QXFactoryCalibration::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && form) {
+        // The form puts its own texts back into every value edit; what was
+        // typed, measured, read or fitted stays.
+        const QList<QLineEdit*> edits = ValueEdits();
+        QStringList texts;
+        for (QLineEdit* e : edits)
+            texts << e->text();
+        form->retranslateUi(this);
+        for (int i = 0; i < edits.size(); ++i)
+            edits[i]->setText(texts[i]);
+        if (!m_labelMode.isEmpty()) {
+            RelabelAxes(form->gb_ref, m_labelMode);
+            RelabelAxes(form->gb_mes, m_labelMode);
+        }
+        if (!m_paraTitle.isEmpty())
+            form->gb_para->setTitle(m_paraTitle);
+    }
+    // Not the base: its form would retitle this page "Para Setting".
+    QDialog::changeEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// Colour-group measurement
+
+void QXFactoryCalibration::on_pbmes1_clicked()
+{
+    MeasureFromButton(1);
+}
+void QXFactoryCalibration::on_pbmes2_clicked()
+{
+    MeasureFromButton(2);
+}
+void QXFactoryCalibration::on_pbmes3_clicked()
+{
+    MeasureFromButton(3);
+}
+void QXFactoryCalibration::on_pbmes4_clicked()
+{
+    MeasureFromButton(4);
+}
+void QXFactoryCalibration::on_pbmes5_clicked()
+{
+    MeasureFromButton(5);
+}
+
+void QXFactoryCalibration::MeasureFromButton(int group)
+{
+    if (m_running)
+        return;
+    auto* button = findChild<QPushButton*>(QStringLiteral("pbmes") + QString::number(group));
+    const Sequence sequence(this);
+    SetMesButtonsEnabled(false);
+    MeasureGroup(button->parentWidget());
+    SetMesButtonsEnabled(true);
+}
+
+void QXFactoryCalibration::MeasureGroup(QWidget* box)
+{
+    if (m_modeChanged && !ExecMDS(measureMode))
+        ShowLog(tr("Set display mode failed!"), kRed);
+    if (form->le_mestimes->text().isEmpty())
+        form->le_mestimes->setText(QStringLiteral("10"));
+    const int n = form->le_mestimes->text().toInt();
+    const bool xyLv = form->cb_mode->currentText().contains(QLatin1String("xyLv"));
+    const bool regen = form->chb_ReGen->isChecked();
+
+    double sum[3] = {0, 0, 0};
+    int done = 0;
+    for (int i = 0; i < n && !Stopping(); ++i) {
+        QThread::msleep(kReadingPauseMs);
+        if (!regen) {
+            if (!ExecRAW()) {
+                ShowLog(tr("Set raw mode failed!"), kRed);
+                break;
+            }
+            if (!ExecFCS(QStringLiteral("0"))) {
+                ShowLog(tr("Set factory mode failed!"), kRed);
+                break;
+            }
+        }
+        QString reply;
+        if (!ExecMES(reply)) {
+            ShowLog(tr("Measurement is failed!"), kRed);
+            break;
+        }
+        double v[3];
+        if (!FactoryMeasureReply::Parse(reply, xyLv, v)) {
+            ShowLog(tr("Format error!"), kRed);
+            break;
+        }
+        for (int k = 0; k < 3; ++k)
+            sum[k] += v[k];
+        ++done;
+    }
+    if (done != 0) {
+        for (double& s : sum)
+            s /= done;
+    }
+    SetMesValues(box, FactoryMeasureReply::ValueText(sum[0]), FactoryMeasureReply::ValueText(sum[1]),
+        FactoryMeasureReply::ValueText(sum[2]));
+}
+
+void QXFactoryCalibration::SetMesValues(QWidget* box, const QString& x, const QString& y, const QString& z)
+{
+    for (QObject* child : box->children()) {
+        auto* edit = qobject_cast<QLineEdit*>(child);
+        if (!edit)
+            continue;
+        const QString name = edit->objectName();
+        if (name.contains(QLatin1String("le_MFlickerX")))
+            edit->setText(x);
+        else if (name.contains(QLatin1String("le_MFlickerY")))
+            edit->setText(y);
+        else if (name.contains(QLatin1String("le_MFlickerZ")))
+            edit->setText(z);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Channel read, erase, gain table
+
+void QXFactoryCalibration::on_pbRead_clicked()
+{
+    if (m_running)
+        return;
+    const Sequence sequence(this);
+    ReadChannel();
+}
+
+bool QXFactoryCalibration::ReadChannel()
+{
+    bool ok = false;
+    {
+        const QSignalBlocker quiet(form->cb_memorychannnel);
+        ok = ReadChannelSteps();
+    }
+    form->pbRead->setEnabled(true);
+    form->pb_ShowCHInfo->setEnabled(true);
+    SetMesButtonsEnabled(true);
+    return ok;
+}
+
+bool QXFactoryCalibration::ReadChannelSteps()
+{
+    if (!PortIsOpen()) {
+        ShowLog(tr("Serial port is not opened!"), kRed);
+        return false;
+    }
+    QString reply;
+    bool isNumber = false;
+    const bool statusOk = ExecSTR(QStringLiteral("3"), reply);
+    const uint channel = reply.mid(5).toUInt(&isNumber);
+    if (!statusOk || !isNumber || channel >= uint(kChannels)) {
+        ShowLog(tr("Read memory channel failed!"), kRed);
+        return false;
+    }
+    form->cb_memorychannnel->setCurrentIndex(int(channel));
+    m_probeChannel = int(channel);
+
+    QString name;
+    if (!ExecCMR11(name)) {
+        ShowLog(tr("Read memory channel name failed!"), kRed);
+        return false;
+    }
+    form->le_memorychannelname->setText(name);
+
+    QString date;
+    if (!ExecCMR(QStringLiteral("12"), date)) {
+        ShowLog(tr("Read date failed!"), kRed);
+        return false;
+    }
+    const QDateTime when = date.contains(QLatin1Char(':'))
+        ? QDateTime::fromString(date, kDateFormat)
+        : QDateTime(QDate::fromString(date, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    if (when.isValid())
+        form->dateTimeEdit->setDateTime(when);
+
+    if (!ExecFCS(QStringLiteral("1"))) {
+        ShowLog(tr("Set factory mode failed!"), kRed);
+        return false;
+    }
+
+    bool matrixRead = true;
+    for (int k = 0; k < 9 && !Stopping(); ++k) {
+        QString value;
+        if (!ExecCMR(QString::number(k), value)) {
+            ShowLog(tr("Read color matrix parameter %1 failed!").arg(k), kRed);
+            matrixRead = false;
+            break;
+        }
+        Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[k / 3]) + QString::number(k % 3 + 1))->setText(value);
+    }
+    SetParaTitle(QStringLiteral("Para (Read ") + form->cb_memorychannnel->currentText() + QLatin1Char(')'));
+
+    QString gains;
+    if (!Stopping() && ExecRGM(gains)) {
+        const QStringList parts = gains.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (int n = 0; n < parts.size() && n < 8; ++n)
+            Edit(QStringLiteral("le_VariableGain_") + QString::number(n + 1))->setText(parts[n]);
+    }
+    return matrixRead && !Stopping();
+}
+
+void QXFactoryCalibration::on_pbEraseFlash_clicked()
+{
+    if (m_running)
+        return;
+    if (!Confirm(tr("All settings will be erased, are you sure?")))
+        return;
+    if (!Confirm(tr("All settings will be erased, please confirm again!")))
+        return;
+    if (!PortIsOpen()) {
+        ShowLog(tr("Serial port is not opened!"), kRed);
+        return;
+    }
+    if (Refused()) {
+        ShowLog(tr("The probe is busy, please try again later!"), kRed);
+        return;
+    }
+    const Sequence sequence(this);
+    const QByteArray command = "CLR\r";
+    LogSend(QString::fromLatin1(command));
+    QByteArray reply;
+    if (!reader->SendCommandSync(command, reply, '\r', kClearTimeoutMs)) {
+        ShowLog(tr("Erase flash time out!"), kRed);
+        return;
+    }
+    LogRecv(reply.constData());
+    if (reply.contains("OK00"))
+        ShowLog(tr("Erase flash succeed!"), kGreen);
+    else
+        ShowLog(tr("Erase flash failed!"), kRed);
+}
+
+void QXFactoryCalibration::on_pbRGE_clicked()
+{
+    if (m_running)
+        return;
+    ShowLog(tr("Please set the device top of display, and turn on display!"), kGreen);
+    ShowBox(tr("Please set the device top of display, and tune brightness to white 400nit!"));
+    if (Stopping())
+        return;
+    if (!PortIsOpen()) {
+        ShowLog(tr("Serial port is not opened!"), kRed);
+        return;
+    }
+    if (Refused()) {
+        ShowLog(tr("The probe is busy, please try again later!"), kRed);
+        return;
+    }
+    const Sequence sequence(this);
+    const QByteArray command = "RGE\r";
+    LogSend(QString::fromLatin1(command));
+    QByteArray reply;
+    if (!reader->SendCommandSync(command, reply, '\r', kGainTimeoutMs)) {
+        ShowLog(tr("RGE time out!"), kRed);
+        return;
+    }
+    LogRecv(reply.constData());
+    if (reply.contains("OK00"))
+        ShowLog(tr("RGE succeed!"), kGreen);
+    else
+        ShowLog(tr("RGE failed!"), kRed);
+}
+
+// ---------------------------------------------------------------------------
+// Fit and error table
+
+void QXFactoryCalibration::ReadGroups(
+    FactoryGroup ref[FactoryFit::kGroups], FactoryGroup mes[FactoryFit::kGroups]) const
+{
+    for (unsigned g = 0; g < FactoryFit::kGroups; ++g) {
+        const QString n = QString::number(g + 1);
+        for (int k = 0; k < 3; ++k) {
+            ref[g].v[k] = Edit(QStringLiteral("le_Flicker") + QLatin1String(kAxes[k]) + n)->text().toFloat();
+            mes[g].v[k] = Edit(QStringLiteral("le_MFlicker") + QLatin1String(kAxes[k]) + n)->text().toFloat();
+        }
+    }
+}
+
+void QXFactoryCalibration::on_pbGenerate_clicked()
+{
+    if (m_running)
+        return;
+    const Sequence sequence(this);
+    const unsigned n = GroupCount();
+    if (GenerateMatrix(n, IsXYZMode(), n))
+        SetParaTitle(QStringLiteral("Para (Generate ") + form->cb_memorychannnel->currentText() + QLatin1Char(')'));
+}
+
+bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned columns)
+{
+    if (form->cb_mode->currentText().contains(QLatin1String("xyLv")) && !CheckCalibrationData())
+        return false;
+    FactoryGroup ref[FactoryFit::kGroups];
+    FactoryGroup mes[FactoryFit::kGroups];
+    ReadGroups(ref, mes);
+
+    Eigen::MatrixXd R, M;
+    switch (FactoryFit::BuildMatrices(ref, mes, groupCount, columns, isXYZ, R, M)) {
+    case FactoryFit::Check::Ok:
+        break;
+    case FactoryFit::Check::Overflow:
+        ShowLog(tr("Input parameter is overflow!"), kRed);
+        return false;
+    case FactoryFit::Check::XOutOfRange:
+        ShowLog(tr("Invalid calibration data, x should be in (0, 1)!"), kRed);
+        return false;
+    case FactoryFit::Check::YOutOfRange:
+        ShowLog(tr("Invalid calibration data, y should be in (0, 1)!"), kRed);
+        return false;
+    case FactoryFit::Check::LvNotPositive:
+        ShowLog(tr("Invalid calibration data, Lv should be positive!"), kRed);
+        return false;
+    case FactoryFit::Check::ReferenceAllZero:
+        ShowLog(tr("Invalid calibration reference data, all the data are 0!"), kRed);
+        return false;
+    case FactoryFit::Check::MeasuredAllZero:
+        ShowLog(tr("Invalid calibration measure data, all the data are 0!"), kRed);
+        return false;
+    }
+
+    DailyLogFile* daily = DailyLogFile::GetInstance();
+    daily->WriteLine(QStringLiteral("Factory Calibration Ref:"));
+    daily->WriteLine(FactoryFit::LogText(R));
+    daily->WriteLine(QStringLiteral("Factory Calibration Mes:"));
+    daily->WriteLine(FactoryFit::LogText(M));
+
+    Eigen::Matrix3d C;
+    if (!FactoryFit::Fit(R, M, groupCount, C)) {
+        ShowLog(tr("Generate calibration coefficient failed, the measured groups are linearly dependent!"), kRed);
+        return false;
+    }
+    daily->WriteLine(QStringLiteral("Factory Calibration Weight:"));
+    daily->WriteLine(FactoryFit::LogText(C));
+
+    // ReGen composes with the channel's matrix: without it there is nothing
+    // to compose with, so a failed read ends the generation here.
+    const bool regen = form->chb_ReGen->isChecked();
+    Eigen::Matrix3d K = Eigen::Matrix3d::Identity();
+    if (regen) {
+        if (!ReadChannel()) {
+            ShowLog(tr("Generate calibration coefficient failed!"), kRed);
+            return false;
+        }
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j)
+                K(i, j) = double(Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[i]) + QString::number(j + 1))
+                                     ->text()
+                                     .toFloat());
+        }
+    }
+
+    CalculateError(C);
+
+    Eigen::Matrix3d F = C;
+    if (regen) {
+        FactoryFit::OverwriteExisting(kLogFile, FactoryFit::ComposedDump(K, C));
+        F = C * K;
+    }
+    if (!FactoryFit::IsFinite(F)) {
+        ShowLog(tr("Generate calibration coefficient failed!"), kRed);
+        return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            QLineEdit* e = Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[i]) + QString::number(j + 1));
+            e->setText(FactoryFit::CoefficientText(F(i, j)));
+            ShowLog(tr("Calibration coefficient index %1: %2").arg(3 * i + j).arg(e->text()), kGreen);
+        }
+    }
+    ShowLog(tr("Generate calibration coefficient succeed!"), kGreen);
+    return true;
+}
+
+bool QXFactoryCalibration::CheckCalibrationData()
+{
+    const int n = form->cb_datagroupcount->currentText().toInt();
+    QList<QWidget*> boxes = {form->gb_ref1, form->gb_mes1};
+    if (n >= 3)
+        boxes << form->gb_ref2 << form->gb_ref3 << form->gb_mes2 << form->gb_mes3;
+    if (n >= 4)
+        boxes << form->gb_ref4 << form->gb_mes4;
+    if (n >= 5)
+        boxes << form->gb_ref5 << form->gb_mes5;
+    for (QWidget* box : boxes) {
+        if (!CheckGroupXY(box))
+            return false;
+    }
+    return true;
+}
+
+bool QXFactoryCalibration::CheckGroupXY(QWidget* box)
+{
+    for (QObject* child : box->children()) {
+        auto* edit = qobject_cast<QLineEdit*>(child);
+        if (!edit)
+            continue;
+        const QString name = edit->objectName();
+        const bool isX = name.contains(QLatin1String("FlickerX"));
+        if (!isX && !name.contains(QLatin1String("FlickerY")))
+            continue;
+        const double v = edit->text().toDouble();
+        if (v >= 1 || v <= 0) {
+            edit->setFocus();
+            ShowBox(isX ? tr("Invalid calibration data, x should be in (0, 1)!")
+                        : tr("Invalid calibration data, y should be in (0, 1)!"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void QXFactoryCalibration::CalculateError(const Eigen::Matrix3d& coef)
+{
+    FactoryGroup ref[FactoryFit::kGroups];
+    FactoryGroup mes[FactoryFit::kGroups];
+    ReadGroups(ref, mes);
+    const unsigned n = GroupCount();
+    FactoryErrorTable::Errors errors;
+    if (!FactoryErrorTable::Compute(coef, ref, mes, n, IsXYZMode(), errors)) {
+        const QString text = tr("Invalid calibration result data, all the data are 0!");
+        ShowBox(text);
+        ShowLog(text, kRed);
+        return;
+    }
+    for (unsigned j = 0; j < n && j < FactoryFit::kGroups; ++j) {
+        for (int i = 0; i < 3; ++i)
+            Edit(QStringLiteral("le_EFlicker") + QLatin1String(kAxes[i]) + QString::number(j + 1))
+                ->setText(FactoryErrorTable::Text(errors.v[i][j]));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Data files
+
+QString QXFactoryCalibration::GetFileDir(int kind)
+{
+    QString dir = AppPaths::ApplicationDir() + QLatin1Char('/');
+    if (QFileInfo::exists(SettingsPath())) {
+        QSettings settings(SettingsPath(), QSettings::IniFormat);
+        const QString stored =
+            settings.value(kind == 0 ? QStringLiteral("FilePath/ImportPath") : QStringLiteral("FilePath/ExportPath"))
+                .toString();
+        if (!stored.isEmpty())
+            dir = stored;
+    }
+    return dir;
+}
+
+void QXFactoryCalibration::SetFileDir(int kind, const QString& folder)
+{
+    if (!QFileInfo::exists(SettingsPath()))
+        return;
+    QSettings settings(SettingsPath(), QSettings::IniFormat);
+    settings.setValue(kind == 0 ? QStringLiteral("FilePath/ImportPath") : QStringLiteral("FilePath/ExportPath"), folder);
+}
+
+bool QXFactoryCalibration::ExportDataFile(const QString& path, unsigned groupCount, int kind)
+{
+    SetFileDir(1, FactoryCalFiles::FolderOf(path));
+    if (groupCount > 5)
+        return false;
+    QList<FactoryCalFiles::Field> fields =
+        FactoryCalFiles::Fields(kind, groupCount, form->cb_mode->currentText().contains(QLatin1String("xyLv")));
+    if (fields.isEmpty())
+        return false;
+    for (FactoryCalFiles::Field& f : fields)
+        f.text = Edit(f.object)->text();
+    return FactoryCalFiles::Write(path, fields);
+}
+
+bool QXFactoryCalibration::ImportDataFile(const QString& path, unsigned groupCount, int kind)
+{
+    SetFileDir(0, FactoryCalFiles::FolderOf(path));
+    if (groupCount > 5)
+        return false;
+    QList<FactoryCalFiles::Field> fields =
+        FactoryCalFiles::Fields(kind, groupCount, form->cb_mode->currentText().contains(QLatin1String("xyLv")));
+    if (fields.isEmpty())
+        return false;
+    const int read = FactoryCalFiles::Read(path, fields);
+    for (int i = 0; i < read; ++i) {
+        if (!fields[i].text.isEmpty())
+            Edit(fields[i].object)->setText(fields[i].text);
+    }
+    if (read == fields.size())
+        return true;
+    const FactoryCalFiles::Field& bad = fields[read];
+    if (bad.pattern == FactoryCalFiles::Pattern::Chromaticity)
+        ShowLog(tr("data %1 error, should be in (0, 1)!").arg(bad.text), kRed);
+    else
+        ShowLog(tr("data %1 error!").arg(bad.text), kRed);
+    return false;
+}
+
+bool QXFactoryCalibration::RunFileButton(int kind, bool import)
+{
+    const QString filter = kind == FactoryCalFiles::Reference ? tr("file (*.factoryRef)") : tr("file (*.factoryResult)");
+    const QString path = import
+        ? FileDialogs::GetOpenFileName(this, QStringLiteral("open file dialog"), GetFileDir(0), filter)
+        : FileDialogs::GetSaveFileName(this, tr("Save File"), GetFileDir(1), filter);
+    if (path.isEmpty())
+        return false;
+    const unsigned n = GroupCount();
+    const bool ok = import ? ImportDataFile(path, n, kind) : ExportDataFile(path, n, kind);
+    if (ok) {
+        ShowLog((import ? tr("Import data file %1 succeed!") : tr("Export data file %1 succeed!")).arg(path), kGreen);
+        ShowBox(import ? tr("Import data file succeed!") : tr("Export data file succeed!"));
+    } else {
+        ShowLog((import ? tr("Import data file %1 failed!") : tr("Export data file %1 failed!")).arg(path), kRed);
+        ShowBox(import ? tr("Import data file failed!") : tr("Export data file failed!"));
+    }
+    return ok;
+}
+
+void QXFactoryCalibration::on_pbImportRef_clicked()
+{
+    RunFileButton(FactoryCalFiles::Reference, true);
+}
+
+void QXFactoryCalibration::on_pbExportRef_clicked()
+{
+    RunFileButton(FactoryCalFiles::Reference, false);
+}
+
+void QXFactoryCalibration::on_pbImportResult_clicked()
+{
+    RunFileButton(FactoryCalFiles::Result, true);
+}
+
+void QXFactoryCalibration::on_pbExportResult_clicked()
+{
+    RunFileButton(FactoryCalFiles::Result, false);
+}
+
+// ---------------------------------------------------------------------------
+// Download
+
+bool QXFactoryCalibration::EnterFactoryMode()
+{
+    if (!form->cb_memorychannnel->currentText().contains(QLatin1String("00")))
+        return true;
+    if (ExecFCS(QStringLiteral("0")))
+        return true;
+    ShowLog(tr("Set factory mode failed!"), kRed);
+    return false;
+}
+
+void QXFactoryCalibration::on_pbDownload_clicked()
+{
+    if (m_running)
+        return;
+    const Sequence sequence(this);
+    DownloadSteps();
+}
+
+void QXFactoryCalibration::DownloadSteps()
+{
+    FactoryDownload::Input in;
+    for (int k = 0; k < 9; ++k)
+        in.coefficients[k] =
+            Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[k / 3]) + QString::number(k % 3 + 1))->text();
+    in.groupCount = GroupCount();
+    const QString whiteGroup = in.groupCount == 1 ? QStringLiteral("1") : QStringLiteral("4");
+    for (int k = 0; k < 3; ++k)
+        in.white[k] = Edit(QStringLiteral("le_Flicker") + QLatin1String(kAxes[k]) + whiteGroup)->text();
+    in.xyzMode = IsXYZMode();
+    in.allChannels = form->cb_memorychannnel->currentText().contains(QLatin1String("00"));
+    in.name = form->le_memorychannelname->text();
+    in.date = form->dateTimeEdit->dateTime().toString(kDateFormat);
+    in.writeGains = form->gb_RGE->isChecked();
+    for (int k = 0; k < 8; ++k)
+        in.gains[k] = Edit(QStringLiteral("le_VariableGain_") + QString::number(k + 1))->text();
+
+    QString white[3];
+    switch (FactoryDownload::Check(in, white)) {
+    case FactoryDownload::Refusal::None:
+        break;
+    case FactoryDownload::Refusal::Coefficients:
+        ReportFailure(tr("Invalid color matrix parameter, download refused!"));
+        return;
+    case FactoryDownload::Refusal::WhitePoint:
+        ReportFailure(tr("Invalid white color, download refused!"));
+        return;
+    }
+
+    for (const FactoryDownload::Step& step : FactoryDownload::Plan(in, white)) {
+        if (Stopping())
+            return;
+        switch (step.kind) {
+        case FactoryDownload::Step::FactoryMode:
+            if (!EnterFactoryMode()) {
+                ReportFailure(tr("Set factory mode failed!"));
+                return;
+            }
+            break;
+        case FactoryDownload::Step::FactoryModeAlways:
+            if (!ExecFCS(QStringLiteral("0"))) {
+                ReportFailure(tr("Set factory mode failed!"));
+                return;
+            }
+            break;
+        case FactoryDownload::Step::Write:
+            if (!ExecCMW(QString::number(step.reg), step.value)) {
+                if (step.reg <= 8) {
+                    ShowLog(tr("Solidify color matrix parameter %1 failed!").arg(step.reg), kRed);
+                    ShowBox(tr("Solidify color matrix parameter failed!"));
+                } else if (step.reg == 14) {
+                    ReportFailure(tr("Solidify white color x failed!"));
+                } else if (step.reg == 15) {
+                    ReportFailure(tr("Solidify white color y failed!"));
+                } else if (step.reg == 16) {
+                    ReportFailure(tr("Solidify white color Lv failed!"));
+                } else if (step.reg == 11) {
+                    ReportFailure(tr("Solidify memory channel name failed!"));
+                } else {
+                    ReportFailure(tr("Solidify calibration date&time failed!"));
+                }
+                return;
+            }
+            if (step.reg == 12)
+                ShowLog(tr("Download color matrix parameter succeed!"), kGreen);
+            break;
+        case FactoryDownload::Step::Gains:
+            if (!ExecRGU(step.value)) {
+                ReportFailure(tr("WriteVariableGain error!"));
+                return;
+            }
+            break;
+        }
+    }
+    ShowBox(tr("Download color matrix parameter succeed!"));
+    ClearMesData();
 }

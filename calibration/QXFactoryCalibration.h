@@ -1,16 +1,165 @@
 #pragma once
 
+#include "FactoryFit.h"
 #include "link/qxPublicConfig.h"
 
+#include <QString>
+#include <QTimer>
+
+class QEvent;
+class QLineEdit;
+class QTextEdit;
+
+namespace Ui
+{
+class QXFactoryCalibration;
+}
+
+// The factory calibration tab. The engineer types the reference values of up
+// to five colour groups (red, green, blue, white and a fifth colour), measures
+// the same colours with the probe, fits a 3×3 correction matrix, checks its
+// error table and writes matrix, white point, name and date (and on request
+// the variable-gain table) into the probe's selected memory channel.
+//
+// Every value lives as the text of an edit of the form; the page keeps no
+// numeric copy. Every probe exchange is blocking (the event loop runs while
+// it waits); while one of the page's command sequences runs, a second one
+// started from another button is ignored, and closing the main window ends a
+// sequence after the exchange in progress.
 class QXFactoryCalibration : public qxPublicConfig
 {
     Q_OBJECT
 
 public:
     explicit QXFactoryCalibration(QWidget* parent);
-    void SetPageActive(bool on);
+    ~QXFactoryCalibration() override;
+
+    // True when the factory tab becomes the current tab, false otherwise.
+    void SetPageActive(bool active);
     bool IsPageActive() const { return m_active; }
 
+    Ui::QXFactoryCalibration& Form() { return *form; }
+
+    QTextEdit* GetTextLog() override;
+    // "[time] text" in the colour ("green"/"red") in the log pane, the text
+    // shown as it is (never read as markup), and in the daily log file.
+    void ShowLog(const QString& text, const QString& colour);
+
+    void SetMesButtonsEnabled(bool enabled);
+    void ClearMesData(); // measured and error edits to "0.0"
+    void InitPage(); // set-up after the port opened
+    void SetDisplayMode(const QString& modeText);
+    void SetValidators();
+    void UpdateGroupWidgets(unsigned count);
+    void FillCalcuGroupCount(int count);
+    void RelabelAxes(QWidget* box, const QString& modeText);
+    void InitControls();
+    void SetDefaultGroupCount();
+
+    // Reads the probe's selected channel into the page (14 exchanges). True
+    // when the channel number, name, date and all nine matrix registers were
+    // read; the gain table is optional.
+    bool ReadChannel();
+
+    // Fit, error table and coefficients (Generate).
+    // False when it stopped (the log says why) and left the coefficients alone.
+    bool GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned columns);
+    bool CheckCalibrationData();
+    bool CheckGroupXY(QWidget* box);
+    void CalculateError(const Eigen::Matrix3d& coef);
+
+    // Data files: kind 0 reference (".factoryRef"), 1 result (".factoryResult").
+    bool ExportDataFile(const QString& path, unsigned groupCount, int kind);
+    bool ImportDataFile(const QString& path, unsigned groupCount, int kind);
+    QString GetFileDir(int kind); // 0 import, 1 export
+    void SetFileDir(int kind, const QString& folder);
+
+    // "FCS,0" when the channel box shows ALL00; true for any other channel.
+    bool EnterFactoryMode();
+
+    // Averages le_mestimes readings of the colour into the measured edits of
+    // `box` (a gb_mes<g>).
+    void MeasureGroup(QWidget* box);
+    void SetMesValues(QWidget* box, const QString& x, const QString& y, const QString& z);
+
+    // State, for the main window and tests.
+    bool PortOpenFlag() const { return m_portOpen; }
+    bool ModeChangedFlag() const { return m_modeChanged; }
+    QString CurrentChannelText() const { return m_channelText; }
+    bool SequenceRunning() const { return m_running; }
+
+public slots:
+    void UpdateWidget();
+    void DelayTriggel();
+    void Slot_UpdateCtrl();
+    void Slot_ChangeMesMode(QString mode);
+    void Slot_ClosePort();
+
+    void on_cb_datagroupcount_currentIndexChanged(const QString& text);
+    void on_cb_mode_currentIndexChanged(const QString& text);
+    void on_cb_memorychannnel_currentIndexChanged(const QString& text);
+    void on_chb_ReGen_toggled(bool state);
+    void on_pbLogClear_clicked();
+    void on_pbGenerate_clicked();
+    void on_pb_ShowCHInfo_clicked();
+    void on_pbRead_clicked();
+    void on_pbEraseFlash_clicked();
+    void on_pbRGE_clicked();
+    void on_pbDownload_clicked();
+    void on_pbImportRef_clicked();
+    void on_pbExportRef_clicked();
+    void on_pbImportResult_clicked();
+    void on_pbExportResult_clicked();
+    void on_pbmes1_clicked();
+    void on_pbmes2_clicked();
+    void on_pbmes3_clicked();
+    void on_pbmes4_clicked();
+    void on_pbmes5_clicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+protected slots:
+    void Slot_RecvMessage(QString& portName, unsigned int type, unsigned int operation, QByteArray& reply) override;
+    void Slot_RecvTimeout(QString& portName, unsigned int type, unsigned int operation) override;
+    void Slot_ComError(QString& portName, QString& errorText) override;
+
 private:
+    // Marks a command sequence as running for its lifetime.
+    class Sequence;
+
+    bool PortIsOpen() const;
+    bool Stopping() const { return m_closing; }
+    void ShowBox(const QString& text); // OK only
+    bool Confirm(const QString& text); // OK and Cancel; true only for OK
+    void ReportFailure(const QString& text); // red line and box
+    QLineEdit* Edit(const QString& objectName) const;
+    QList<QLineEdit*> ValueEdits() const; // the 63 value edits
+    void ReadGroups(FactoryGroup ref[FactoryFit::kGroups], FactoryGroup mes[FactoryFit::kGroups]) const;
+    unsigned GroupCount() const;
+    bool IsXYZMode() const;
+    void ShowChannelIndex(int index); // the box without running its slot
+    void MeasureFromButton(int group);
+    bool ReadChannelSteps();
+    void ReadWhenIdle(); // the read after InitPage, once no sequence runs
+    void DownloadSteps();
+    bool RunFileButton(int kind, bool import);
+    void SetParaTitle(const QString& title);
+
+    Ui::QXFactoryCalibration* form = nullptr;
+    QWidget* hub = nullptr;
+    QTimer updateTimer;
+    QTimer* delayTimer = nullptr;
     bool m_active = false;
+    bool m_portOpen = false;
+    bool m_modeChanged = false;
+    QString m_channelText; // after the last channel change made in the box
+    int m_probeChannel = 0; // box index of the channel the probe last reported or accepted
+    unsigned m_groupCount = 0; // applied last by UpdateGroupWidgets; 0: none yet
+    QString m_groupStash[9];
+    QString m_labelMode; // mode text the axis labels were last set for
+    QString m_paraTitle; // gb_para's title after a read or a fit; empty: the form's
+    bool m_running = false;
+    bool m_closing = false;
 };

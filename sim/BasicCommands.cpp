@@ -70,19 +70,12 @@ void InstallBasicCommands(ProbeModel& m)
     });
     m.SetHandler("ZRC", [](ProbeModel& m, const Args&) -> QByteArray { return m.zeroCalReply; });
 
-    m.SetHandler("RGM", [](ProbeModel& m, const Args&) -> QByteArray { return ProbeModel::Ok(m.gainTable); });
-    m.SetHandler("RGU", [](ProbeModel& m, const Args& args) -> QByteArray {
-        if (args.isEmpty() || args.join(',').isEmpty())
-            return "ER10";
-        m.gainTable = args.join(',');
-        return ProbeModel::Ok();
-    });
-
     // Settings and plain actions that only acknowledge.
     installSetting(m, "SCS", "1"); // sync mode, reported by STR,1
     installSetting(m, "FSC", "7"); // speed mode, reported by STR,7
     installSetting(m, "VSN", "31"); // integration time, reported by STR,31
-    for (const char* mn : {"MSC", "PRE", "GSM", "SWD", "SEN", "FCS", "SNF", "ARS", "COM", "UPD", "UDP", "INI",
-             "RST", "RAW", "CKR", "RGE", "CLR", "MVS", "IDO", "IDP"})
+    // (The factory commands RAW, FCS, CLR, RGE, RGM and RGU: FactoryCommands.cpp.)
+    for (const char* mn :
+        {"MSC", "PRE", "GSM", "SWD", "SEN", "SNF", "ARS", "COM", "UPD", "UDP", "INI", "RST", "CKR", "MVS", "IDO", "IDP"})
         installSetting(m, mn);
 }

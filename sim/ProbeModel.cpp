@@ -122,7 +122,7 @@ void ProbeModel::Reading(double& outX, double& outY, double& outZ) const
     for (int r = 0; r < 3; ++r)
         raw[r] = sensorMatrix[3 * r] * in[0] + sensorMatrix[3 * r + 1] * in[1] + sensorMatrix[3 * r + 2] * in[2];
     double out[3] = {raw[0], raw[1], raw[2]};
-    if (!rawMode && memoryChannel >= 0 && memoryChannel < 100) {
+    if (!rawMode && !rawForNextReading && memoryChannel >= 0 && memoryChannel < 100) {
         const double* c = channels[memoryChannel].matrix;
         for (int r = 0; r < 3; ++r)
             out[r] = c[3 * r] * raw[0] + c[3 * r + 1] * raw[1] + c[3 * r + 2] * raw[2];
@@ -139,6 +139,7 @@ QByteArray ProbeModel::MeasureReply1()
         beforeMeasure(*this);
     double rx, ry, rz;
     Reading(rx, ry, rz);
+    rawForNextReading = false;
     // 10-character header, then five comma-separated fields.
     QByteArray r = "OK00,P1,0,";
     if (displayMode == 0)
@@ -155,6 +156,7 @@ QByteArray ProbeModel::MeasureReply()
         beforeMeasure(*this);
     double rx, ry, rz;
     Reading(rx, ry, rz);
+    rawForNextReading = false;
     // 8-character header, then three ";"-separated fields.
     QByteArray r = "OK00,P1;";
     if (displayMode == 0)

@@ -62,7 +62,8 @@ public:
     // What the probe reports for the colour in front of it: the raw sensor
     // reading (sensorMatrix applied to X, Y, Z) corrected by the selected
     // memory channel's matrix (reading = C * raw, C rows in register order),
-    // unless rawMode is set. All measurement replies go through here.
+    // unless rawMode (or rawForNextReading) is set. All measurement replies go
+    // through here.
     void Reading(double& outX, double& outY, double& outZ) const;
     static double Chroma(double a, double b, double c) { return a + b + c > 0 ? a / (a + b + c) : 0; }
 
@@ -94,6 +95,9 @@ public:
     // The sensor's own response before any correction: raw = sensorMatrix * (X, Y, Z).
     double sensorMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     bool rawMode = false; // readings skip the channel matrix (factory raw mode)
+    bool rawForNextReading = false; // "RAW": the next reading only skips the channel matrix
+    bool factoryMode = false; // "FCS,0" enters it, "FCS,1" leaves it
+    bool readingNoise = false; // seeded noise on the readings
     // Luminance over time (seconds from the start of a capture) for the
     // waveform captures; empty: a steady light at the reading's Y.
     std::function<double(double t)> lightWaveform;

@@ -96,11 +96,6 @@ void tst_ProbeSimulator::modelReplies_data()
     QTest::newRow("integration status")
         << QByteArrayList{"VSN,2,0"} << QByteArray("STR,31") << QByteArray("OK00,2");
     QTest::newRow("zero calibration") << QByteArrayList() << QByteArray("ZRC") << QByteArray("OK00");
-    QTest::newRow("gain read") << QByteArrayList() << QByteArray("RGM")
-                               << QByteArray("OK00,1;1;1;1;1;1;1;1;");
-    QTest::newRow("gain write, blank")
-        << QByteArrayList{"RGU 2;1;1;1;1;1;1;3;"} << QByteArray("RGM") << QByteArray("OK00,2;1;1;1;1;1;1;3;");
-    QTest::newRow("factory mode no arg") << QByteArrayList() << QByteArray("FCS") << QByteArray("OK00");
 }
 
 void tst_ProbeSimulator::modelReplies()

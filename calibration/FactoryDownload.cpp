@@ -1,0 +1,84 @@
+#include "FactoryDownload.h"
+
+#include <cmath>
+
+namespace FactoryDownload
+{
+
+namespace
+{
+bool FiniteNumber(const QString& text, double& value)
+{
+    bool ok = false;
+    value = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value);
+}
+} // namespace
+
+Refusal Check(const Input& in, QString whiteOut[3])
+{
+    bool allZero = true;
+    for (const QString& text : in.coefficients) {
+        double v = 0;
+        if (!FiniteNumber(text, v))
+            return Refusal::Coefficients;
+        if (v != 0.0)
+            allZero = false;
+    }
+    if (allZero)
+        return Refusal::Coefficients;
+
+    for (int k = 0; k < 3; ++k)
+        whiteOut[k] = in.white[k];
+    if (!in.xyzMode || in.groupCount == 3)
+        return Refusal::None;
+    double X = 0, Y = 0, Z = 0;
+    if (!FiniteNumber(in.white[0], X) || !FiniteNumber(in.white[1], Y) || !FiniteNumber(in.white[2], Z))
+        return Refusal::WhitePoint;
+    const double sum = X + Y + Z;
+    if (!(sum > 0))
+        return Refusal::WhitePoint;
+    whiteOut[0] = QString::number(X / sum, 'f', 4);
+    whiteOut[1] = QString::number(Y / sum, 'f', 4);
+    whiteOut[2] = QString::number(Y, 'g', 6);
+    return Refusal::None;
+}
+
+QList<Step> Plan(const Input& in, const QString white[3])
+{
+    QList<Step> steps;
+    const auto factory = [&] {
+        if (in.allChannels)
+            steps << Step{Step::FactoryMode, -1, QString()};
+    };
+    const auto write = [&](int reg, const QString& value) { steps << Step{Step::Write, reg, value}; };
+
+    factory();
+    for (int r = 0; r < 9; ++r) {
+        factory();
+        write(r, in.coefficients[r]);
+    }
+    if (in.groupCount != 3) {
+        for (int k = 0; k < 3; ++k) {
+            factory();
+            write(14 + k, white[k]);
+        }
+    }
+    factory();
+    write(11, in.name);
+    steps << Step{Step::FactoryModeAlways, -1, QString()};
+    write(12, in.date);
+    if (in.writeGains)
+        steps << Step{Step::Gains, -1, GainText(in.gains)};
+    return steps;
+}
+
+QString GainText(const QString gains[8])
+{
+    QString text;
+    for (int k = 0; k < 8; ++k)
+        text += (gains[k].toDouble() == 0.0 ? QStringLiteral("1") : gains[k]) + QLatin1Char(';');
+    return text;
+}
+
+} // namespace FactoryDownload

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The command sequence that writes a correction matrix, white point, name,
+// date and optionally the gain table into the probe's selected channel.
+namespace FactoryDownload
+{
+struct Input {
+    QString coefficients[9]; // register order: X1, X2, X3, Y1, ..., Z3
+    QString white[3]; // reference group 1 (one group) or 4: x, y, Lv or X, Y, Z
+    bool xyzMode = false; // the white texts are X, Y, Z
+    unsigned groupCount = 4; // 3: no white point is written
+    bool allChannels = false; // ALL00: factory mode before every write
+    QString name;
+    QString date; // "yyyy-MM-dd hh:mm:ss"
+    bool writeGains = false;
+    QString gains[8];
+};
+
+struct Step {
+    enum Kind {
+        FactoryMode, // "FCS,0" on ALL00 only (nothing on another channel)
+        FactoryModeAlways, // "FCS,0" on every channel (before the date)
+        Write, // "CMW,<reg>,<value>"
+        Gains, // "RGU <value>"
+    };
+    Kind kind = Write;
+    int reg = -1;
+    QString value;
+};
+
+enum class Refusal {
+    None,
+    Coefficients, // a coefficient is no finite number, or all nine are 0
+    WhitePoint, // XYZ mode: the white X, Y, Z give no chromaticity
+};
+
+// Checks the input and gives the white-point texts to write: in the xyLv mode
+// the texts as they are, in the XYZ mode x, y and Lv computed from X, Y, Z.
+Refusal Check(const Input& in, QString whiteOut[3]);
+
+// The steps in order. `white` is what Check gave.
+QList<Step> Plan(const Input& in, const QString white[3]);
+
+// "RGU" data: each gain's text followed by ";", "1" for a text that reads as
+// 0 (empty, "0", not a number).
+QString GainText(const QString gains[8]);
+} // namespace FactoryDownload
