@@ -548,7 +548,7 @@ bool QXFactoryCalibration::eventFilter(QObject* watched, QEvent* event)
     QLineEdit* times = form ? form->le_mestimes : nullptr;
     if (times) {
         if (watched == this && event->type() == QEvent::MouseButtonPress && times->hasFocus())
-            setFocus(); // taking the focus away validates the field
+            times->clearFocus(); // taking the focus away validates the field
         if (watched == times && event->type() == QEvent::FocusOut) {
             static const QRegularExpression range(QStringLiteral("\\A(?:[1-9]|([1-4][0-9]|50))\\z"));
             if (!range.match(times->text()).hasMatch()) {
