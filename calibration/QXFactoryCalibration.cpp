@@ -23,6 +23,7 @@
 #include <QDoubleValidator>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QSerialPort>
@@ -91,6 +92,7 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     setObjectName(QStringLiteral("dialog"));
     setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
     form->le_VariableGain_9->hide();
+    UseNarrowValueFont();
 
     installEventFilter(this);
     form->le_mestimes->installEventFilter(this);
@@ -122,6 +124,23 @@ QXFactoryCalibration::~QXFactoryCalibration()
     delayTimer = nullptr;
     updateTimer.stop();
     delete form;
+}
+
+// The value edits are meant for "Arial Narrow"; where that face is missing a
+// condensed cut of the fallback stands in. Either way a coefficient edit is
+// wide enough for a whole coefficient in exponent form.
+void QXFactoryCalibration::UseNarrowValueFont()
+{
+    const bool narrow = QFontDatabase().families().contains(QStringLiteral("Arial Narrow"));
+    for (QLineEdit* e : ValueEdits()) {
+        if (!narrow) {
+            QFont f = e->font();
+            f.setStretch(QFont::Condensed);
+            e->setFont(f);
+        }
+        if (e->objectName().startsWith(QLatin1String("le_RFlicker")))
+            e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-0.0000000e+00")) + 14);
+    }
 }
 
 // ---------------------------------------------------------------------------

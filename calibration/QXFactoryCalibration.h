@@ -146,6 +146,7 @@ private:
     void DownloadSteps();
     bool RunFileButton(int kind, bool import);
     void SetParaTitle(const QString& title);
+    void UseNarrowValueFont();
 
     Ui::QXFactoryCalibration* form = nullptr;
     QWidget* hub = nullptr;

@@ -235,6 +235,7 @@ void tst_FactoryPage::init()
 
 void tst_FactoryPage::cleanup()
 {
+    TintaroTest::UseChinese(false);
     page.reset();
     hub.reset();
     probe.reset();
@@ -1104,15 +1105,15 @@ void tst_FactoryPage::languageSwitchKeepsTheValues()
     for (int i = 0; i < edits.size(); ++i)
         edits[i]->setText(QString::number(i + 0.5));
     QVERIFY(TintaroTest::UseChinese(true));
+    QVERIFY(WaitFor([this] { return ui().pbRead->text() != QString("Read"); }, 2000));
     for (int i = 0; i < edits.size(); ++i)
         QCOMPARE(edits[i]->text(), QString::number(i + 0.5));
     QCOMPARE(ui().lb_X1->text(), QString("X:"));
     QCOMPARE(ui().gb_para->title(), QString("Para (Read MCH07)"));
     QCOMPARE(page->windowTitle(), QString("FactoryCalibration"));
-    QVERIFY(ui().pbRead->text() != QString("Read"));
     QVERIFY(TintaroTest::UseChinese(false));
+    QVERIFY(WaitFor([this] { return ui().pbRead->text() == QString("Read"); }, 2000));
     QCOMPARE(edits[62]->text(), QString::number(62.5));
-    QCOMPARE(ui().pbRead->text(), QString("Read"));
     QCOMPARE(page->windowTitle(), QString("FactoryCalibration"));
 }
 
@@ -1241,6 +1242,7 @@ void tst_FactoryPage::screenshots()
     page->resize(1110, 643);
     QVERIFY(!TintaroTest::Grab(page.get(), "factorycal_page_en").isEmpty());
     QVERIFY(TintaroTest::UseChinese(true));
+    QVERIFY(WaitFor([this] { return ui().pbRead->text() != QString("Read"); }, 2000));
     QVERIFY(!TintaroTest::Grab(page.get(), "factorycal_page_zh").isEmpty());
     page->resize(page->minimumSizeHint());
     QVERIFY(!TintaroTest::Grab(page.get(), "factorycal_page_min_zh").isEmpty());
@@ -1250,6 +1252,7 @@ void tst_FactoryPage::screenshots()
     });
     ui().pbEraseFlash->click();
     QVERIFY(TintaroTest::UseChinese(false));
+    QVERIFY(WaitFor([this] { return ui().pbRead->text() == QString("Read"); }, 2000));
     ModalAnswerer::Run([](QWidget* box) {
         TintaroTest::Grab(box, "factorycal_box_en");
         static_cast<QDialog*>(box)->reject();
