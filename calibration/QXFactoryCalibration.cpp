@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDoubleValidator>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMouseEvent>
@@ -30,7 +31,6 @@
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QTextCursor>
-#include <QThread>
 
 namespace
 {
@@ -656,7 +656,7 @@ void QXFactoryCalibration::MeasureGroup(QWidget* box)
     double sum[3] = {0, 0, 0};
     int done = 0;
     for (int i = 0; i < n && !Stopping(); ++i) {
-        QThread::msleep(kReadingPauseMs);
+        PauseBetweenReadings();
         if (!regen) {
             if (!ExecRAW()) {
                 ShowLog(tr("Set raw mode failed!"), kRed);
@@ -687,6 +687,15 @@ void QXFactoryCalibration::MeasureGroup(QWidget* box)
     }
     SetMesValues(box, FactoryMeasureReply::ValueText(sum[0]), FactoryMeasureReply::ValueText(sum[1]),
         FactoryMeasureReply::ValueText(sum[2]));
+}
+
+// The pause before each reading sleeps in the event loop, so the window stays
+// responsive (the page's other sequences are held off meanwhile).
+void QXFactoryCalibration::PauseBetweenReadings()
+{
+    QEventLoop loop;
+    QTimer::singleShot(kReadingPauseMs, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void QXFactoryCalibration::SetMesValues(QWidget* box, const QString& x, const QString& y, const QString& z)

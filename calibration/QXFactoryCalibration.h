@@ -141,6 +141,7 @@ private:
     bool IsXYZMode() const;
     void ShowChannelIndex(int index); // the box without running its slot
     void MeasureFromButton(int group);
+    void PauseBetweenReadings();
     bool ReadChannelSteps();
     void ReadWhenIdle(); // the read after InitPage, once no sequence runs
     void DownloadSteps();

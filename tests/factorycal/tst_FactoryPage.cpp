@@ -171,6 +171,7 @@ private slots:
     void measurementWire();
     void measurementFailures_data();
     void measurementFailures();
+    void otherButtonsWaitForARun();
     void modeSwitchResendsTheMode();
     void groupCountMovesTheWhite();
     void generateChecks_data();
@@ -383,11 +384,9 @@ void tst_FactoryPage::calibrateAndDownload()
     // The wire sequence, built from what the page shows.
     const QStringList coef = Matrix();
     const QString date = ui().dateTimeEdit->dateTime().toString("yyyy-MM-dd hh:mm:ss");
-    const Colour& whiteColour = kColours[3];
     const QStringList white = xyz ? QStringList{"0.3127", "0.3290", "100"}
                                   : QStringList{Edit("le_FlickerX4")->text(), Edit("le_FlickerY4")->text(),
                                       Edit("le_FlickerZ4")->text()};
-    Q_UNUSED(whiteColour);
     const QString factory = "FCS,0";
     QStringList expected;
     const auto step = [&](const QString& write) {
@@ -542,6 +541,27 @@ void tst_FactoryPage::measurementFailures()
     QCOMPARE(Measured(2), values);
 }
 
+// The window answers during a measurement, but another sequence started
+// meanwhile is held off instead of mixing its commands into the run.
+void tst_FactoryPage::otherButtonsWaitForARun()
+{
+    StartPage();
+    ui().chb_ReGen->setChecked(true);
+    ui().le_mestimes->setText("3");
+    probe->Sim().ClearReceived();
+    int fired = 0;
+    QTimer::singleShot(150, [&] {
+        ui().pbRead->click();
+        ui().pbDownload->click();
+        ui().pbEraseFlash->click();
+        ++fired;
+    });
+    ui().pbmes1->click();
+    QCOMPARE(fired, 1);
+    QCOMPARE(Commands(), (QStringList{"MES", "MES", "MES"}));
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+}
+
 void tst_FactoryPage::modeSwitchResendsTheMode()
 {
     StartPage();
@@ -657,7 +677,7 @@ void tst_FactoryPage::singularFitLeavesTheMatrix()
     ui().pbGenerate->click();
     QVERIFY2(PaneText().contains("Generate calibration coefficient failed, the measured groups are linearly dependent!"),
         qPrintable(PaneText()));
-    QVERIFY(!PaneText().contains("succeed!") || !PaneText().contains("Generate calibration coefficient succeed!"));
+    QVERIFY(!PaneText().contains("Generate calibration coefficient succeed!"));
     QCOMPARE(Matrix(), before);
     QVERIFY(!Matrix().join(' ').contains("nan") && !Matrix().join(' ').contains("inf"));
     QCOMPARE(ui().gb_para->title(), QString("Para (Read ALL00)"));
