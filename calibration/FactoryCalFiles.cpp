@@ -34,8 +34,8 @@ const QRegularExpression& Expression(Pattern pattern)
     return unsignedNumber;
 }
 
-void AddGroupFields(QList<Field>& fields, const QString& group, const QString& prefix, unsigned groupCount,
-    bool xyLvMode)
+void AddGroupFields(
+    QList<Field>& fields, const QString& group, const QString& prefix, unsigned groupCount, bool xyLvMode)
 {
     for (unsigned g = 1; g <= groupCount; ++g) {
         for (const char axis : {'X', 'Y', 'Z'}) {
@@ -65,13 +65,14 @@ QList<Field> Fields(int kind, unsigned groupCount, bool xyLvMode)
     } else if (kind == Result) {
         for (int column = 1; column <= 3; ++column) {
             for (const char row : {'X', 'Y', 'Z'}) {
-                fields << Field{kParaGroup, QStringLiteral("le_RFlicker") + QLatin1Char(row) + QString::number(column),
+                fields << Field{kParaGroup,
+                    QStringLiteral("le_RFlicker") + QLatin1Char(row) + QString::number(column),
                     Pattern::Signed, QString()};
             }
         }
         for (int n = 1; n <= 8; ++n)
-            fields << Field{kGainGroup, QStringLiteral("le_VariableGain_") + QString::number(n), Pattern::Signed,
-                QString()};
+            fields << Field{kGainGroup, QStringLiteral("le_VariableGain_") + QString::number(n),
+                Pattern::Signed, QString()};
     }
     return fields;
 }

@@ -464,7 +464,8 @@ void QXFactoryCalibration::SetValidators()
         for (const char* axis : {"X", "Y"}) {
             QValidator* v = nullptr;
             if (mode.contains(QLatin1String("xyLv"))) {
-                v = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("(0{0,1})\\.(\\d+)")), this);
+                v = new QRegularExpressionValidator(
+                    QRegularExpression(QStringLiteral("(0{0,1})\\.(\\d+)")), this);
             } else if (mode.contains(QLatin1String("XYZ"))) {
                 auto* d = new QDoubleValidator(0, 10000, 10, this);
                 d->setNotation(QDoubleValidator::StandardNotation);
@@ -508,7 +509,10 @@ void QXFactoryCalibration::on_cb_memorychannnel_currentIndexChanged(const QStrin
     bool measured = false;
     for (int g = 1; g <= 5 && !measured; ++g) {
         for (const char* axis : kAxes) {
-            if (Edit(QStringLiteral("le_MFlicker") + QLatin1String(axis) + QString::number(g))->text().toFloat() != 0)
+            if (Edit(QStringLiteral("le_MFlicker") + QLatin1String(axis) + QString::number(g))
+                    ->text()
+                    .toFloat()
+                != 0)
                 measured = true;
         }
     }
@@ -786,7 +790,8 @@ bool QXFactoryCalibration::ReadChannelSteps()
             matrixRead = false;
             break;
         }
-        Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[k / 3]) + QString::number(k % 3 + 1))->setText(value);
+        Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[k / 3]) + QString::number(k % 3 + 1))
+            ->setText(value);
     }
     SetParaTitle(QStringLiteral("Para (Read ") + form->cb_memorychannnel->currentText() + QLatin1Char(')'));
 
@@ -807,27 +812,8 @@ void QXFactoryCalibration::on_pbEraseFlash_clicked()
         return;
     if (!Confirm(tr("All settings will be erased, please confirm again!")))
         return;
-    if (!PortIsOpen()) {
-        ShowLog(tr("Serial port is not opened!"), kRed);
-        return;
-    }
-    if (Refused()) {
-        ShowLog(tr("The probe is busy, please try again later!"), kRed);
-        return;
-    }
-    const Sequence sequence(this);
-    const QByteArray command = "CLR\r";
-    LogSend(QString::fromLatin1(command));
-    QByteArray reply;
-    if (!reader->SendCommandSync(command, reply, '\r', kClearTimeoutMs)) {
-        ShowLog(tr("Erase flash time out!"), kRed);
-        return;
-    }
-    LogRecv(reply.constData());
-    if (reply.contains("OK00"))
-        ShowLog(tr("Erase flash succeed!"), kGreen);
-    else
-        ShowLog(tr("Erase flash failed!"), kRed);
+    RunDirectCommand("CLR\r", kClearTimeoutMs,
+        {tr("Erase flash succeed!"), tr("Erase flash failed!"), tr("Erase flash time out!")});
 }
 
 void QXFactoryCalibration::on_pbRGE_clicked()
@@ -838,6 +824,13 @@ void QXFactoryCalibration::on_pbRGE_clicked()
     ShowBox(tr("Please set the device top of display, and tune brightness to white 400nit!"));
     if (Stopping())
         return;
+    RunDirectCommand("RGE\r", kGainTimeoutMs, {tr("RGE succeed!"), tr("RGE failed!"), tr("RGE time out!")});
+}
+
+// The long-running probe actions go out through the reader itself, with a
+// time-out of their own; they still wait for a free port and report a refusal.
+void QXFactoryCalibration::RunDirectCommand(const QByteArray& command, int timeoutMs, const Outcome& outcome)
+{
     if (!PortIsOpen()) {
         ShowLog(tr("Serial port is not opened!"), kRed);
         return;
@@ -847,18 +840,17 @@ void QXFactoryCalibration::on_pbRGE_clicked()
         return;
     }
     const Sequence sequence(this);
-    const QByteArray command = "RGE\r";
     LogSend(QString::fromLatin1(command));
     QByteArray reply;
-    if (!reader->SendCommandSync(command, reply, '\r', kGainTimeoutMs)) {
-        ShowLog(tr("RGE time out!"), kRed);
+    if (!reader->SendCommandSync(command, reply, '\r', timeoutMs)) {
+        ShowLog(outcome.timedOut, kRed);
         return;
     }
     LogRecv(reply.constData());
     if (reply.contains("OK00"))
-        ShowLog(tr("RGE succeed!"), kGreen);
+        ShowLog(outcome.succeeded, kGreen);
     else
-        ShowLog(tr("RGE failed!"), kRed);
+        ShowLog(outcome.failed, kRed);
 }
 
 // ---------------------------------------------------------------------------
@@ -883,7 +875,8 @@ void QXFactoryCalibration::on_pbGenerate_clicked()
     const Sequence sequence(this);
     const unsigned n = GroupCount();
     if (GenerateMatrix(n, IsXYZMode(), n))
-        SetParaTitle(QStringLiteral("Para (Generate ") + form->cb_memorychannnel->currentText() + QLatin1Char(')'));
+        SetParaTitle(
+            QStringLiteral("Para (Generate ") + form->cb_memorychannnel->currentText() + QLatin1Char(')'));
 }
 
 bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned columns)
@@ -926,7 +919,8 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
 
     Eigen::Matrix3d C;
     if (!FactoryFit::Fit(R, M, groupCount, C)) {
-        ShowLog(tr("Generate calibration coefficient failed, the measured groups are linearly dependent!"), kRed);
+        ShowLog(
+            tr("Generate calibration coefficient failed, the measured groups are linearly dependent!"), kRed);
         return false;
     }
     daily->WriteLine(QStringLiteral("Factory Calibration Weight:"));
@@ -943,9 +937,10 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
         }
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j)
-                K(i, j) = double(Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[i]) + QString::number(j + 1))
-                                     ->text()
-                                     .toFloat());
+                K(i, j) = double(
+                    Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[i]) + QString::number(j + 1))
+                        ->text()
+                        .toFloat());
         }
     }
 
@@ -962,7 +957,8 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
     }
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
-            QLineEdit* e = Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[i]) + QString::number(j + 1));
+            QLineEdit* e
+                = Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[i]) + QString::number(j + 1));
             e->setText(FactoryFit::CoefficientText(F(i, j)));
             ShowLog(tr("Calibration coefficient index %1: %2").arg(3 * i + j).arg(e->text()), kGreen);
         }
@@ -1037,9 +1033,10 @@ QString QXFactoryCalibration::GetFileDir(int kind)
     QString dir = AppPaths::ApplicationDir() + QLatin1Char('/');
     if (QFileInfo::exists(SettingsPath())) {
         QSettings settings(SettingsPath(), QSettings::IniFormat);
-        const QString stored =
-            settings.value(kind == 0 ? QStringLiteral("FilePath/ImportPath") : QStringLiteral("FilePath/ExportPath"))
-                .toString();
+        const QString stored = settings
+                                   .value(kind == 0 ? QStringLiteral("FilePath/ImportPath")
+                                                    : QStringLiteral("FilePath/ExportPath"))
+                                   .toString();
         if (!stored.isEmpty())
             dir = stored;
     }
@@ -1051,7 +1048,8 @@ void QXFactoryCalibration::SetFileDir(int kind, const QString& folder)
     if (!QFileInfo::exists(SettingsPath()))
         return;
     QSettings settings(SettingsPath(), QSettings::IniFormat);
-    settings.setValue(kind == 0 ? QStringLiteral("FilePath/ImportPath") : QStringLiteral("FilePath/ExportPath"), folder);
+    settings.setValue(
+        kind == 0 ? QStringLiteral("FilePath/ImportPath") : QStringLiteral("FilePath/ExportPath"), folder);
 }
 
 bool QXFactoryCalibration::ExportDataFile(const QString& path, unsigned groupCount, int kind)
@@ -1059,8 +1057,8 @@ bool QXFactoryCalibration::ExportDataFile(const QString& path, unsigned groupCou
     SetFileDir(1, FactoryCalFiles::FolderOf(path));
     if (groupCount > 5)
         return false;
-    QList<FactoryCalFiles::Field> fields =
-        FactoryCalFiles::Fields(kind, groupCount, form->cb_mode->currentText().contains(QLatin1String("xyLv")));
+    QList<FactoryCalFiles::Field> fields = FactoryCalFiles::Fields(
+        kind, groupCount, form->cb_mode->currentText().contains(QLatin1String("xyLv")));
     if (fields.isEmpty())
         return false;
     for (FactoryCalFiles::Field& f : fields)
@@ -1073,8 +1071,8 @@ bool QXFactoryCalibration::ImportDataFile(const QString& path, unsigned groupCou
     SetFileDir(0, FactoryCalFiles::FolderOf(path));
     if (groupCount > 5)
         return false;
-    QList<FactoryCalFiles::Field> fields =
-        FactoryCalFiles::Fields(kind, groupCount, form->cb_mode->currentText().contains(QLatin1String("xyLv")));
+    QList<FactoryCalFiles::Field> fields = FactoryCalFiles::Fields(
+        kind, groupCount, form->cb_mode->currentText().contains(QLatin1String("xyLv")));
     if (fields.isEmpty())
         return false;
     const int read = FactoryCalFiles::Read(path, fields);
@@ -1094,7 +1092,8 @@ bool QXFactoryCalibration::ImportDataFile(const QString& path, unsigned groupCou
 
 bool QXFactoryCalibration::RunFileButton(int kind, bool import)
 {
-    const QString filter = kind == FactoryCalFiles::Reference ? tr("file (*.factoryRef)") : tr("file (*.factoryResult)");
+    const QString filter
+        = kind == FactoryCalFiles::Reference ? tr("file (*.factoryRef)") : tr("file (*.factoryResult)");
     const QString path = import
         ? FileDialogs::GetOpenFileName(this, QStringLiteral("open file dialog"), GetFileDir(0), filter)
         : FileDialogs::GetSaveFileName(this, tr("Save File"), GetFileDir(1), filter);
@@ -1103,10 +1102,12 @@ bool QXFactoryCalibration::RunFileButton(int kind, bool import)
     const unsigned n = GroupCount();
     const bool ok = import ? ImportDataFile(path, n, kind) : ExportDataFile(path, n, kind);
     if (ok) {
-        ShowLog((import ? tr("Import data file %1 succeed!") : tr("Export data file %1 succeed!")).arg(path), kGreen);
+        ShowLog((import ? tr("Import data file %1 succeed!") : tr("Export data file %1 succeed!")).arg(path),
+            kGreen);
         ShowBox(import ? tr("Import data file succeed!") : tr("Export data file succeed!"));
     } else {
-        ShowLog((import ? tr("Import data file %1 failed!") : tr("Export data file %1 failed!")).arg(path), kRed);
+        ShowLog(
+            (import ? tr("Import data file %1 failed!") : tr("Export data file %1 failed!")).arg(path), kRed);
         ShowBox(import ? tr("Import data file failed!") : tr("Export data file failed!"));
     }
     return ok;
@@ -1157,8 +1158,9 @@ void QXFactoryCalibration::DownloadSteps()
 {
     FactoryDownload::Input in;
     for (int k = 0; k < 9; ++k)
-        in.coefficients[k] =
-            Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[k / 3]) + QString::number(k % 3 + 1))->text();
+        in.coefficients[k]
+            = Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[k / 3]) + QString::number(k % 3 + 1))
+                  ->text();
     in.groupCount = GroupCount();
     const QString whiteGroup = in.groupCount == 1 ? QStringLiteral("1") : QStringLiteral("4");
     for (int k = 0; k < 3; ++k)

@@ -121,7 +121,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 protected slots:
-    void Slot_RecvMessage(QString& portName, unsigned int type, unsigned int operation, QByteArray& reply) override;
+    void Slot_RecvMessage(
+        QString& portName, unsigned int type, unsigned int operation, QByteArray& reply) override;
     void Slot_RecvTimeout(QString& portName, unsigned int type, unsigned int operation) override;
     void Slot_ComError(QString& portName, QString& errorText) override;
 
@@ -140,6 +141,10 @@ private:
     unsigned GroupCount() const;
     bool IsXYZMode() const;
     void ShowChannelIndex(int index); // the box without running its slot
+    struct Outcome {
+        QString succeeded, failed, timedOut; // log lines
+    };
+    void RunDirectCommand(const QByteArray& command, int timeoutMs, const Outcome& outcome);
     void MeasureFromButton(int group);
     void PauseBetweenReadings();
     bool ReadChannelSteps();

@@ -69,15 +69,16 @@ void tst_FactoryCommands::gainTable_data()
     QTest::addColumn<QByteArray>("table");
     QTest::newRow("written") << QByteArray("RGU 2;1;1;1;1;1;1;3;") << QByteArray("OK00")
                              << QByteArray("OK00,2;1;1;1;1;1;1;3;");
-    QTest::newRow("no last separator") << QByteArray("RGU 2;1;1;1;1;1;1;3") << QByteArray("OK00")
-                                       << QByteArray("OK00,2;1;1;1;1;1;1;3;");
+    QTest::newRow("no last separator")
+        << QByteArray("RGU 2;1;1;1;1;1;1;3") << QByteArray("OK00") << QByteArray("OK00,2;1;1;1;1;1;1;3;");
     QTest::newRow("seven values") << QByteArray("RGU 1;1;1;1;1;1;1;") << QByteArray("ER10")
                                   << QByteArray("OK00,1;1;1;1;1;1;1;1;");
     QTest::newRow("a zero gain") << QByteArray("RGU 1;1;0;1;1;1;1;1;") << QByteArray("ER10")
                                  << QByteArray("OK00,1;1;1;1;1;1;1;1;");
     QTest::newRow("not a number") << QByteArray("RGU 1;1;x;1;1;1;1;1;") << QByteArray("ER10")
                                   << QByteArray("OK00,1;1;1;1;1;1;1;1;");
-    QTest::newRow("nothing") << QByteArray("RGU") << QByteArray("ER10") << QByteArray("OK00,1;1;1;1;1;1;1;1;");
+    QTest::newRow("nothing") << QByteArray("RGU") << QByteArray("ER10")
+                             << QByteArray("OK00,1;1;1;1;1;1;1;1;");
 }
 
 void tst_FactoryCommands::gainTable()

@@ -109,13 +109,27 @@ private:
         if (xyz)
             TypeReference(group, G6(c.X), G6(c.Y), G6(c.Z));
         else
-            TypeReference(group, QString::number(ChromaX(c), 'f', 4), QString::number(ChromaY(c), 'f', 4), G6(c.Y));
+            TypeReference(
+                group, QString::number(ChromaX(c), 'f', 4), QString::number(ChromaY(c), 'f', 4), G6(c.Y));
+    }
+
+    // Three XYZ groups whose measured X reads 10 % low.
+    void TypeThreeGroupsLowInX()
+    {
+        for (int g = 1; g <= 3; ++g) {
+            TypeReference(g, kColours[g - 1], true);
+            const QString n = QString::number(g);
+            Edit("le_MFlickerX" + n)->setText(G6(kColours[g - 1].X * 0.9));
+            Edit("le_MFlickerY" + n)->setText(G6(kColours[g - 1].Y));
+            Edit("le_MFlickerZ" + n)->setText(G6(kColours[g - 1].Z));
+        }
     }
 
     QStringList Measured(int group)
     {
         const QString n = QString::number(group);
-        return {Edit("le_MFlickerX" + n)->text(), Edit("le_MFlickerY" + n)->text(), Edit("le_MFlickerZ" + n)->text()};
+        return {Edit("le_MFlickerX" + n)->text(), Edit("le_MFlickerY" + n)->text(),
+            Edit("le_MFlickerZ" + n)->text()};
     }
 
     QStringList Matrix()
@@ -284,8 +298,8 @@ void tst_FactoryPage::activationSetsUpAndReadsTheChannel()
     page->SetPageActive(true);
     QVERIFY(WaitFor([this] { return ui().pbRead->isEnabled() && !page->SequenceRunning(); }, 5000));
     QCOMPARE(Commands(),
-        (QStringList{"MDS,0", "STR,3", "CMR,11", "CMR,12", "FCS,1", "CMR,0", "CMR,1", "CMR,2", "CMR,3", "CMR,4",
-            "CMR,5", "CMR,6", "CMR,7", "CMR,8", "RGM"}));
+        (QStringList{"MDS,0", "STR,3", "CMR,11", "CMR,12", "FCS,1", "CMR,0", "CMR,1", "CMR,2", "CMR,3",
+            "CMR,4", "CMR,5", "CMR,6", "CMR,7", "CMR,8", "RGM"}));
     QVERIFY(page->PortOpenFlag());
     QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH07"));
     QCOMPARE(ui().le_memorychannelname->text(), QString("Panel 7"));
@@ -477,7 +491,8 @@ void tst_FactoryPage::measurementWire_data()
     QTest::addColumn<bool>("regen");
     QTest::addColumn<QString>("times");
     QTest::addColumn<QStringList>("wire");
-    QTest::newRow("raw and factory mode") << false << "2" << QStringList{"RAW", "FCS,0", "MES", "RAW", "FCS,0", "MES"};
+    QTest::newRow("raw and factory mode")
+        << false << "2" << QStringList{"RAW", "FCS,0", "MES", "RAW", "FCS,0", "MES"};
     QTest::newRow("ReGen: ordinary readings") << true << "3" << QStringList{"MES", "MES", "MES"};
     QStringList ten;
     for (int i = 0; i < 10; ++i)
@@ -510,10 +525,10 @@ void tst_FactoryPage::measurementFailures_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("values");
     // readings 1, 2, 3 give 0.30, 0.31, 0.32 in x
-    QTest::newRow("format on the fourth") << 4 << QByteArray("OK00,P1;0.3;0.3;5;6") << "Format error!"
-                                          << QStringList{"0.31", "0.33", "110"};
-    QTest::newRow("error reply on the second") << 2 << QByteArray("ER10") << "Measurement is failed!"
-                                               << QStringList{"0.3", "0.33", "100"};
+    QTest::newRow("format on the fourth")
+        << 4 << QByteArray("OK00,P1;0.3;0.3;5;6") << "Format error!" << QStringList{"0.31", "0.33", "110"};
+    QTest::newRow("error reply on the second")
+        << 2 << QByteArray("ER10") << "Measurement is failed!" << QStringList{"0.3", "0.33", "100"};
     QTest::newRow("first fails") << 1 << QByteArray("ER10") << "Measurement is failed!"
                                  << QStringList{"0", "0", "0"};
 }
@@ -532,7 +547,8 @@ void tst_FactoryPage::measurementFailures()
             m.values["calls"] = QByteArray::number(call);
             if (call == failAt)
                 return reply;
-            return "OK00,P1;" + QByteArray::number(0.29 + 0.01 * call) + ";0.33;" + QByteArray::number(90 + 10 * call);
+            return "OK00,P1;" + QByteArray::number(0.29 + 0.01 * call) + ";0.33;"
+                + QByteArray::number(90 + 10 * call);
         });
     });
     ui().pbmes2->click();
@@ -621,12 +637,15 @@ void tst_FactoryPage::generateChecks_data()
     QTest::addColumn<bool>("box");
     QTest::addColumn<QString>("message");
     QTest::newRow("x of 0 stops in the check")
-        << "le_FlickerX2" << "0" << true << "Invalid calibration data, x should be in (0, 1)!";
-    QTest::newRow("y of 1 measured") << "le_MFlickerY3" << "1" << true
-                                     << "Invalid calibration data, y should be in (0, 1)!";
+        << "le_FlickerX2"
+        << "0" << true << "Invalid calibration data, x should be in (0, 1)!";
+    QTest::newRow("y of 1 measured") << "le_MFlickerY3"
+                                     << "1" << true << "Invalid calibration data, y should be in (0, 1)!";
     QTest::newRow("x just below 1 in single precision")
-        << "le_FlickerX1" << "0.99999999" << false << "Invalid calibration data, x should be in (0, 1)!";
-    QTest::newRow("Lv of 0") << "le_MFlickerZ4" << "0" << false << "Invalid calibration data, Lv should be positive!";
+        << "le_FlickerX1"
+        << "0.99999999" << false << "Invalid calibration data, x should be in (0, 1)!";
+    QTest::newRow("Lv of 0") << "le_MFlickerZ4"
+                             << "0" << false << "Invalid calibration data, Lv should be positive!";
 }
 
 void tst_FactoryPage::generateChecks()
@@ -675,7 +694,8 @@ void tst_FactoryPage::singularFitLeavesTheMatrix()
     }
     const QStringList before = Matrix();
     ui().pbGenerate->click();
-    QVERIFY2(PaneText().contains("Generate calibration coefficient failed, the measured groups are linearly dependent!"),
+    QVERIFY2(PaneText().contains(
+                 "Generate calibration coefficient failed, the measured groups are linearly dependent!"),
         qPrintable(PaneText()));
     QVERIFY(!PaneText().contains("Generate calibration coefficient succeed!"));
     QCOMPARE(Matrix(), before);
@@ -697,14 +717,7 @@ void tst_FactoryPage::regenComposesWithTheChannel()
     ui().cb_mode->setCurrentIndex(0);
     ui().cb_datagroupcount->setCurrentText("3");
     ui().chb_ReGen->setChecked(true);
-    for (int g = 1; g <= 3; ++g) {
-        TypeReference(g, kColours[g - 1], true);
-        const QString n = QString::number(g);
-        // Measured 10 % low in X: C = diag(1.1111, 1, 1).
-        Edit("le_MFlickerX" + n)->setText(G6(kColours[g - 1].X * 0.9));
-        Edit("le_MFlickerY" + n)->setText(G6(kColours[g - 1].Y));
-        Edit("le_MFlickerZ" + n)->setText(G6(kColours[g - 1].Z));
-    }
+    TypeThreeGroupsLowInX(); // C = diag(1.1111, 1, 1)
     probe->Sim().ClearReceived();
     ui().pbGenerate->click();
     QVERIFY(Commands().contains("STR,3") && Commands().contains("RGM")); // read first
@@ -726,13 +739,7 @@ void tst_FactoryPage::regenStopsOnAFailedRead()
     ui().cb_mode->setCurrentIndex(0);
     ui().cb_datagroupcount->setCurrentText("3");
     ui().chb_ReGen->setChecked(true);
-    for (int g = 1; g <= 3; ++g) {
-        TypeReference(g, kColours[g - 1], true);
-        const QString n = QString::number(g);
-        Edit("le_MFlickerX" + n)->setText(G6(kColours[g - 1].X * 0.9));
-        Edit("le_MFlickerY" + n)->setText(G6(kColours[g - 1].Y));
-        Edit("le_MFlickerZ" + n)->setText(G6(kColours[g - 1].Z));
-    }
+    TypeThreeGroupsLowInX();
     Model([](ProbeModel& m) { m.fixedReplies["CMR,2"] = "ER10"; });
     const QStringList before = Matrix();
     const QString errorBefore = Edit("le_EFlickerX1")->text();
@@ -770,7 +777,8 @@ void tst_FactoryPage::downloadRefusesABadMatrix()
     ModalAnswerer::AcceptNext();
     ui().pbDownload->click();
     QCOMPARE(Commands(), QStringList());
-    QCOMPARE(ModalAnswerer::LastTexts().join(' '), QString("Invalid color matrix parameter, download refused!"));
+    QCOMPARE(
+        ModalAnswerer::LastTexts().join(' '), QString("Invalid color matrix parameter, download refused!"));
     QCOMPARE(Edit("le_MFlickerX1")->text(), QString("0.3"));
 }
 
@@ -780,14 +788,18 @@ void tst_FactoryPage::downloadFailures_data()
     QTest::addColumn<QString>("logLine");
     QTest::addColumn<QString>("box");
     QTest::addColumn<int>("factoryLines");
-    QTest::newRow("register 5") << "CMW,5,0" << "Solidify color matrix parameter 5 failed!"
+    QTest::newRow("register 5") << "CMW,5,0"
+                                << "Solidify color matrix parameter 5 failed!"
                                 << "Solidify color matrix parameter failed!" << 0;
-    QTest::newRow("register 11") << "CMW,11,Panel 7" << "Solidify memory channel name failed!"
+    QTest::newRow("register 11") << "CMW,11,Panel 7"
+                                 << "Solidify memory channel name failed!"
                                  << "Solidify memory channel name failed!" << 0;
     // (ER10 counts as written for the white point, ER11 does not)
-    QTest::newRow("register 16") << "CMW,16,100" << "Solidify white color Lv failed!"
+    QTest::newRow("register 16") << "CMW,16,100"
+                                 << "Solidify white color Lv failed!"
                                  << "Solidify white color Lv failed!" << 0;
-    QTest::newRow("factory mode before the date") << "FCS,0" << "Set factory mode failed!"
+    QTest::newRow("factory mode before the date") << "FCS,0"
+                                                  << "Set factory mode failed!"
                                                   << "Set factory mode failed!" << 1;
 }
 
@@ -882,7 +894,8 @@ void tst_FactoryPage::channelBoxFollowsTheProbe()
     // A channel changed elsewhere is read here too.
     QVERIFY(probe->OpenSharedPort());
     qxPublicConfig other(nullptr);
-    QObject::connect(&other, &qxPublicConfig::Signal_SendUpdateMCH, hub.get(), &qxPublicConfig::Slot_UpdateMCH);
+    QObject::connect(
+        &other, &qxPublicConfig::Signal_SendUpdateMCH, hub.get(), &qxPublicConfig::Slot_UpdateMCH);
     Edit("le_MFlickerY2")->setText("0.3");
     QVERIFY(other.ExecMCH("08"));
     QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH08"));

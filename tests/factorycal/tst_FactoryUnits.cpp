@@ -112,24 +112,24 @@ void tst_FactoryUnits::buildChecks_data()
     const Groups good = {{0.64f, 0.33f, 20}, {0.30f, 0.60f, 70}, {0.15f, 0.06f, 8}, {0.3127f, 0.329f, 100}};
     using C = FactoryFit::Check;
     QTest::newRow("xyLv ok") << false << 4u << good << good << int(C::Ok);
-    QTest::newRow("x of 1 in a reference") << false << 4u
-                                           << Groups{{1.0f, 0.33f, 20}, good[1], good[2], good[3]} << good
-                                           << int(C::XOutOfRange);
+    QTest::newRow("x of 1 in a reference")
+        << false << 4u << Groups{{1.0f, 0.33f, 20}, good[1], good[2], good[3]} << good << int(C::XOutOfRange);
     // 0.99999999 is below 1 as a double but 1 in single precision.
     QTest::newRow("x rounding to 1") << false << 4u << good
                                      << Groups{good[0], good[1], good[2], {0.99999999f, 0.329f, 100}}
                                      << int(C::XOutOfRange);
     QTest::newRow("y of 0 measured") << false << 4u << good
-                                     << Groups{good[0], {0.3f, 0.0f, 70}, good[2], good[3]} << int(C::YOutOfRange);
+                                     << Groups{good[0], {0.3f, 0.0f, 70}, good[2], good[3]}
+                                     << int(C::YOutOfRange);
     QTest::newRow("Lv not positive") << false << 4u << good
                                      << Groups{good[0], good[1], {0.15f, 0.06f, 0}, good[3]}
                                      << int(C::LvNotPositive);
-    QTest::newRow("unused fifth group unchecked") << false << 4u << (good + Groups{{5, 5, -1}}) << good
-                                                  << int(C::Ok);
-    QTest::newRow("XYZ reference all zero") << true << 3u << Groups{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}} << kRgbw
-                                            << int(C::ReferenceAllZero);
-    QTest::newRow("XYZ measured all zero") << true << 3u << kRgbw << Groups{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}
-                                           << int(C::MeasuredAllZero);
+    QTest::newRow("unused fifth group unchecked")
+        << false << 4u << (good + Groups{{5, 5, -1}}) << good << int(C::Ok);
+    QTest::newRow("XYZ reference all zero")
+        << true << 3u << Groups{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}} << kRgbw << int(C::ReferenceAllZero);
+    QTest::newRow("XYZ measured all zero")
+        << true << 3u << kRgbw << Groups{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}} << int(C::MeasuredAllZero);
     QTest::newRow("six groups") << true << 6u << kRgbw << kRgbw << int(C::Overflow);
 }
 
@@ -429,14 +429,13 @@ void tst_FactoryUnits::downloadPlans_data()
     QTest::addColumn<QString>("wire");
 
     const QString matrix = "W0,W1,W2,W3,W4,W5,W6,W7,W8";
-    QTest::newRow("MCH07, four groups")
-        << false << 4u << false << (matrix + ",W14,W15,W16,W11,F!,W12");
+    QTest::newRow("MCH07, four groups") << false << 4u << false << (matrix + ",W14,W15,W16,W11,F!,W12");
     QTest::newRow("MCH07, three groups") << false << 3u << true << (matrix + ",W11,F!,W12,G");
     QTest::newRow("ALL00, four groups")
         << true << 4u << false
         << "F,F,W0,F,W1,F,W2,F,W3,F,W4,F,W5,F,W6,F,W7,F,W8,F,W14,F,W15,F,W16,F,W11,F!,W12";
-    QTest::newRow("ALL00, three groups") << true << 3u << false
-                                         << "F,F,W0,F,W1,F,W2,F,W3,F,W4,F,W5,F,W6,F,W7,F,W8,F,W11,F!,W12";
+    QTest::newRow("ALL00, three groups")
+        << true << 3u << false << "F,F,W0,F,W1,F,W2,F,W3,F,W4,F,W5,F,W6,F,W7,F,W8,F,W11,F!,W12";
 }
 
 void tst_FactoryUnits::downloadPlans()
@@ -508,9 +507,8 @@ void tst_FactoryUnits::downloadRefusals_data()
     QTest::newRow("not a number") << withText << false << 4u << xyLvWhite << int(R::Coefficients)
                                   << QStringList();
     QTest::newRow("all zero") << zeros << false << 4u << xyLvWhite << int(R::Coefficients) << QStringList();
-    QTest::newRow("XYZ white converted")
-        << good << true << 4u << QStringList{"95.04", "100", "108.9"} << int(R::None)
-        << QStringList{"0.3127", "0.3290", "100"};
+    QTest::newRow("XYZ white converted") << good << true << 4u << QStringList{"95.04", "100", "108.9"}
+                                         << int(R::None) << QStringList{"0.3127", "0.3290", "100"};
     QTest::newRow("XYZ white of nothing")
         << good << true << 5u << QStringList{"0", "0", "0"} << int(R::WhitePoint) << QStringList();
     QTest::newRow("XYZ three groups write no white")
