@@ -198,6 +198,8 @@ private slots:
     void downloadFailures_data();
     void downloadFailures();
     void downloadWritesTheGainTable();
+    void whitePointSource_data();
+    void whitePointSource();
     void channelBoxFollowsTheProbe();
     void channelChangeFailureReverts();
     void eraseFlash_data();
@@ -731,6 +733,14 @@ void tst_FactoryPage::regenComposesWithTheChannel()
     QVERIFY(!dump.contains('#')); // the old, longer content is gone
     QVERIFY(dump.contains("mWeigFT\n"));
     QVERIFY(PaneText().contains("Calibration coefficient index 8: 1.0000000e+00"));
+
+    // The daily log keeps the fit's inputs and result.
+    QFile daily(DailyLogFile::GetInstance()->FileName());
+    QVERIFY(daily.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(daily.readAll());
+    QVERIFY(log.contains(QRegularExpression("Factory Calibration Mes:\\s+\\[")));
+    QVERIFY2(log.contains(QRegularExpression("Factory Calibration Weight:\\s+\\[\\s*1\\.11111")),
+        qPrintable(log.right(600)));
 }
 
 void tst_FactoryPage::regenStopsOnAFailedRead()
@@ -854,6 +864,36 @@ void tst_FactoryPage::downloadWritesTheGainTable()
     ui().pbDownload->click();
     Model([](ProbeModel& m) { QCOMPARE(m.gainTable, QByteArray("2.5;1;1;1;1;1;3;1.25;")); });
     QCOMPARE(ModalAnswerer::LastTexts().join(' '), QString("Download color matrix parameter succeed!"));
+}
+
+void tst_FactoryPage::whitePointSource_data()
+{
+    QTest::addColumn<QString>("groups");
+    QTest::addColumn<QString>("white"); // x written to register 14
+    QTest::newRow("one group: group 1") << "1"
+                                        << "0.64";
+    QTest::newRow("four groups: group 4") << "4"
+                                          << "0.3127";
+    QTest::newRow("five groups: still group 4") << "5"
+                                                << "0.3127";
+}
+
+void tst_FactoryPage::whitePointSource()
+{
+    QFETCH(QString, groups);
+    QFETCH(QString, white);
+    Model([](ProbeModel& m) { m.memoryChannel = 7; });
+    StartPage();
+    TypeReference(1, "0.64", "0.33", "20");
+    TypeReference(4, "0.3127", "0.329", "100");
+    TypeReference(5, "0.35", "0.35", "50");
+    ui().cb_datagroupcount->setCurrentText(groups);
+    if (groups == "1") // one group shows the white in group 1; the red comes back later
+        TypeReference(1, "0.64", "0.33", "20");
+    probe->Sim().ClearReceived();
+    ModalAnswerer::AcceptNext();
+    ui().pbDownload->click();
+    QCOMPARE(Commands().value(9), "CMW,14," + white);
 }
 
 // The box only ever shows the channel the probe has selected.
