@@ -22,6 +22,7 @@ private slots:
 void tst_FactoryCommands::rawModeLastsOneReading()
 {
     ProbeModel m;
+    m.readingNoise = false;
     m.SetXYZ(50, 60, 70);
     m.channels[0].matrix[0] = 2; // X doubled by channel 00
     QCOMPARE(m.Answer("MDS,7"), QByteArray("OK00"));
@@ -94,6 +95,7 @@ void tst_FactoryCommands::gainTable()
 void tst_FactoryCommands::gainGenerationNeedsAWhite()
 {
     ProbeModel m;
+    m.readingNoise = false;
     m.SetxyLv(0.3127, 0.329, 100);
     QCOMPARE(m.Answer("RGE"), QByteArray("ER85"));
     QCOMPARE(m.Answer("RGM"), QByteArray("OK00,1;1;1;1;1;1;1;1;"));

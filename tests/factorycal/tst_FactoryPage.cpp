@@ -208,6 +208,7 @@ private slots:
     void gainGeneration();
     void filesThroughTheButtons();
     void importFailureIsShownAsText();
+    void noSettingsFileRemembersNothing();
     void exportFailureIsReported();
     void mesTimesRange_data();
     void mesTimesRange();
@@ -1122,6 +1123,20 @@ void tst_FactoryPage::importFailureIsShownAsText()
     QVERIFY(PaneText().contains("Import data file " + path + " failed!"));
     QCOMPARE(Edit("le_FlickerX1")->text(), QString("0.64")); // read before the bad one
     QCOMPARE(Edit("le_FlickerZ1")->text(), QString("0.0"));
+}
+
+void tst_FactoryPage::noSettingsFileRemembersNothing()
+{
+    StartPage();
+    QVERIFY(QFile::remove(TestEnv::Current()->Path("sysconfig/setting.ini")));
+    QTemporaryDir dir;
+    for (int round = 0; round < 2; ++round) {
+        FileDialogAnswer answer(dir.filePath("x.factoryResult"));
+        ModalAnswerer::AcceptNext();
+        ui().pbExportResult->click();
+        QCOMPARE(answer.Dirs().value(0), TestEnv::Current()->AppDir() + "/");
+    }
+    QVERIFY(!TestEnv::Current()->Exists("sysconfig/setting.ini"));
 }
 
 void tst_FactoryPage::exportFailureIsReported()
