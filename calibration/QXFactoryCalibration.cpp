@@ -879,6 +879,27 @@ void QXFactoryCalibration::on_pbGenerate_clicked()
             QStringLiteral("Para (Generate ") + form->cb_memorychannnel->currentText() + QLatin1Char(')'));
 }
 
+QString QXFactoryCalibration::CheckMessage(FactoryFit::Check check)
+{
+    switch (check) {
+    case FactoryFit::Check::Overflow:
+        return tr("Input parameter is overflow!");
+    case FactoryFit::Check::XOutOfRange:
+        return tr("Invalid calibration data, x should be in (0, 1)!");
+    case FactoryFit::Check::YOutOfRange:
+        return tr("Invalid calibration data, y should be in (0, 1)!");
+    case FactoryFit::Check::LvNotPositive:
+        return tr("Invalid calibration data, Lv should be positive!");
+    case FactoryFit::Check::ReferenceAllZero:
+        return tr("Invalid calibration reference data, all the data are 0!");
+    case FactoryFit::Check::MeasuredAllZero:
+        return tr("Invalid calibration measure data, all the data are 0!");
+    case FactoryFit::Check::Ok:
+        break;
+    }
+    return QString();
+}
+
 bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned columns)
 {
     if (form->cb_mode->currentText().contains(QLatin1String("xyLv")) && !CheckCalibrationData())
@@ -888,26 +909,9 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
     ReadGroups(ref, mes);
 
     Eigen::MatrixXd R, M;
-    switch (FactoryFit::BuildMatrices(ref, mes, groupCount, columns, isXYZ, R, M)) {
-    case FactoryFit::Check::Ok:
-        break;
-    case FactoryFit::Check::Overflow:
-        ShowLog(tr("Input parameter is overflow!"), kRed);
-        return false;
-    case FactoryFit::Check::XOutOfRange:
-        ShowLog(tr("Invalid calibration data, x should be in (0, 1)!"), kRed);
-        return false;
-    case FactoryFit::Check::YOutOfRange:
-        ShowLog(tr("Invalid calibration data, y should be in (0, 1)!"), kRed);
-        return false;
-    case FactoryFit::Check::LvNotPositive:
-        ShowLog(tr("Invalid calibration data, Lv should be positive!"), kRed);
-        return false;
-    case FactoryFit::Check::ReferenceAllZero:
-        ShowLog(tr("Invalid calibration reference data, all the data are 0!"), kRed);
-        return false;
-    case FactoryFit::Check::MeasuredAllZero:
-        ShowLog(tr("Invalid calibration measure data, all the data are 0!"), kRed);
+    const FactoryFit::Check check = FactoryFit::BuildMatrices(ref, mes, groupCount, columns, isXYZ, R, M);
+    if (check != FactoryFit::Check::Ok) {
+        ShowLog(CheckMessage(check), kRed);
         return false;
     }
 

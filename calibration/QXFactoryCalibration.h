@@ -152,6 +152,7 @@ private:
     void DownloadSteps();
     bool RunFileButton(int kind, bool import);
     void SetParaTitle(const QString& title);
+    static QString CheckMessage(FactoryFit::Check check); // the red line of a refused fit
     void UseNarrowValueFont();
 
     Ui::QXFactoryCalibration* form = nullptr;
