@@ -152,7 +152,7 @@ def main():
     icon.save(os.path.join(OUT, "windows.ico"), sizes=[(16, 16), (32, 32), (48, 48), (64, 64), (256, 256)])
     round_icon((59, 138, 204), "i").save(os.path.join(OUT, "msg.png"))
     more_pictures()
-    round_icon((255, 152, 0), "!").save(os.path.join(OUT, "tips.png"))
+    # tips.png is drawn by make_help_pictures.py.
 
 
 if __name__ == "__main__":
