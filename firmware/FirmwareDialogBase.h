@@ -50,7 +50,7 @@ protected:
     void LeaveBusy();
     // Called when a close request arrives while busy; the default only
     // remembers it.
-    virtual void CloseRequestedWhileBusy() {}
+    virtual void CloseRequestedWhileBusy() { }
     // Runs the event loop for `ms`, sleeping; also after the application was
     // asked to quit.
     static void SleepEvents(int ms);
@@ -63,4 +63,3 @@ private:
     int m_busyDepth = 0;
     bool m_closePending = false;
 };
-

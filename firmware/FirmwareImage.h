@@ -23,7 +23,10 @@ public:
     // Progress after boot image byte `index` of `size` (0..50) and after
     // firmware block `index` of `count` (50..100).
     static int ImageProgress(int index, int size) { return size > 0 ? (index + 1) * 50 / size : 0; }
-    static int BlockProgress(int index, int count) { return count > 0 ? (count + index + 1) * 50 / count : 0; }
+    static int BlockProgress(int index, int count)
+    {
+        return count > 0 ? (count + index + 1) * 50 / count : 0;
+    }
 
     // Reads the file a serial upload sends; false with a reason when it cannot
     // be read or its size is outside 1 .. kMaxFileSize.

@@ -41,8 +41,8 @@ void qxFirmwareUpgrade::on_pbSelectBinFile_clicked()
     m_ui->le_BinFileName->setText(SelectBinFile(QStringLiteral("*.bin")));
 }
 
-void qxFirmwareUpgrade::ReopenPort(qint32 baud, QSerialPort::DataBits dataBits, QSerialPort::StopBits stopBits,
-                                   QSerialPort::Parity parity)
+void qxFirmwareUpgrade::ReopenPort(
+    qint32 baud, QSerialPort::DataBits dataBits, QSerialPort::StopBits stopBits, QSerialPort::Parity parity)
 {
     QSerialPort* port = SharedPort();
     if (port->isOpen())

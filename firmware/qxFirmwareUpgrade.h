@@ -25,7 +25,7 @@ public:
 
     void CheckComAndShowVersion();
     void ReopenPort(qint32 baud, QSerialPort::DataBits dataBits, QSerialPort::StopBits stopBits,
-                    QSerialPort::Parity parity);
+        QSerialPort::Parity parity);
     static quint8 SumBytes(const QByteArray& bytes);
 
 public slots:

@@ -23,10 +23,12 @@ bool PortOpen()
     return SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen();
 }
 
-const char* const kBlueButton =
-    "QPushButton{border:1px solid #FFFFFF;padding:5px;border-radius:5px;color:#F0F0F0;background-color:#3B8ACC;}"
-    "QPushButton:hover{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #5CACEE,stop:1 #4F94CD);}"
-    "QPushButton:pressed{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #1B89CA,stop:1 rgb(16,119,181));}";
+const char* const kBlueButton
+    = "QPushButton{border:1px solid "
+      "#FFFFFF;padding:5px;border-radius:5px;color:#F0F0F0;background-color:#3B8ACC;}"
+      "QPushButton:hover{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #5CACEE,stop:1 #4F94CD);}"
+      "QPushButton:pressed{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #1B89CA,stop:1 "
+      "rgb(16,119,181));}";
 } // namespace
 
 qxFirmwareUpgradeArm::qxFirmwareUpgradeArm(QWidget* parent, QString portPath)
@@ -107,7 +109,8 @@ void qxFirmwareUpgradeArm::ShowManualDfuSteps(const QString& text)
     box.setIcon(QMessageBox::NoIcon);
     box.setText(text);
     box.setWindowTitle(tr("Message"));
-    box.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    box.setWindowFlags(
+        Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     box.setObjectName(QStringLiteral("dialog"));
     box.setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"
                                      "QLabel{color:#F0F0F0;}"));
@@ -132,7 +135,7 @@ bool qxFirmwareUpgradeArm::RunTool(const QString& file, QString& output)
     QProcess tool;
     m_tool = &tool;
     tool.start(ToolPath(), {QStringLiteral("-c"), QStringLiteral("-d"), QStringLiteral("--fn"), file},
-               QIODevice::ReadWrite);
+        QIODevice::ReadWrite);
     if (!tool.waitForStarted(5000)) {
         output = tr("The upgrade tool cannot be started: %1").arg(tool.errorString());
         m_tool = nullptr;
@@ -198,12 +201,13 @@ void qxFirmwareUpgradeArm::on_pbUpgrade_clicked()
             ExecCommand(QStringLiteral("UDP,") + DfuGuard() + QLatin1Char('\r'));
             SleepEvents(1000);
         } else {
-            ShowManualDfuSteps(
-                tr("<html><head/><body><p><span style=\"font-size:10pt; \">Please follow the steps below in order "
-                   "to manually execute the following operations:</span></p><p>1. First, disconnect the power "
-                   "supply for VT2.</p><p>2. Then, hold down the zero adjustment button and keep it "
-                   "pressed.</p><p>3. Next, reconnect the power supply.</p><p>4. After 8 seconds, release the "
-                   "zero adjustment button.</p></body></html>"));
+            ShowManualDfuSteps(tr(
+                "<html><head/><body><p><span style=\"font-size:10pt; \">Please follow the steps below in "
+                "order "
+                "to manually execute the following operations:</span></p><p>1. First, disconnect the power "
+                "supply for VT2.</p><p>2. Then, hold down the zero adjustment button and keep it "
+                "pressed.</p><p>3. Next, reconnect the power supply.</p><p>4. After 8 seconds, release the "
+                "zero adjustment button.</p></body></html>"));
         }
     }
 

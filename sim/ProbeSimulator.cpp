@@ -279,8 +279,9 @@ bool ProbeSimulator::OnBytes(const QByteArray& bytes)
     } else if (!reply.isEmpty()) {
         Schedule(reply, 0);
     }
+    // What the probe says later comes after its reply, also on a paced line.
     if (!later.isEmpty())
-        Schedule(later, laterMs);
+        ScheduleAt(later, (paced ? std::max(m_wireFree, Clock::now()) : Clock::now()) + std::chrono::milliseconds(laterMs));
     return true;
 }
 

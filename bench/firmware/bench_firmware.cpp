@@ -65,9 +65,8 @@ double RunUpload(ProbeSimulator& sim, const QString& file, bool paced)
     clock.start();
     dlg.on_pbUpgrade_clicked();
     answer.stop();
-    sim.Edit([](ProbeModel& m) {
-        std::printf("  boot loader: %s\n", m.values.value("BOOT.State").constData());
-    });
+    sim.Edit(
+        [](ProbeModel& m) { std::printf("  boot loader: %s\n", m.values.value("BOOT.State").constData()); });
     return seconds;
 }
 } // namespace
@@ -103,11 +102,12 @@ int main(int argc, char** argv)
 
     const double unpaced = RunUpload(sim, file, false);
     std::printf("unpaced: %.3f s for %d exchanges, %.3f ms per exchange\n", unpaced, exchanges,
-                unpaced * 1000.0 / exchanges);
+        unpaced * 1000.0 / exchanges);
     if (unpacedOnly)
         return 0;
 
-    const double wire = 1710.0 * 2 * 10 / 38400 + 2.0 * 10 / 38400 + (2.0 * 2 + blocks * 4098.0) * 10 / 115200;
+    const double wire
+        = 1710.0 * 2 * 10 / 38400 + 2.0 * 10 / 38400 + (2.0 * 2 + blocks * 4098.0) * 10 / 115200;
     const double paced = RunUpload(sim, file, true);
     std::printf("paced:   %.3f s, wire time %.3f s, %+.2f %%\n", paced, wire, (paced / wire - 1) * 100);
     return 0;

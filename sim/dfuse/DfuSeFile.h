@@ -17,7 +17,8 @@ public:
     };
 
     // A file of one target holding the given elements.
-    static QByteArray Build(const QList<Element>& elements, quint16 vendor = 0x0483, quint16 product = 0xDF11);
+    static QByteArray Build(
+        const QList<Element>& elements, quint16 vendor = 0x0483, quint16 product = 0xDF11);
 
     // Empty when `file` is a well-formed DfuSe file, else why it is not.
     static QString Check(const QByteArray& file);

@@ -35,7 +35,8 @@ void Pause(int ms)
 
 int main(int argc, char** argv)
 {
-    if (argc != 5 || std::string(argv[1]) != "-c" || std::string(argv[2]) != "-d" || std::string(argv[3]) != "--fn") {
+    if (argc != 5 || std::string(argv[1]) != "-c" || std::string(argv[2]) != "-d"
+        || std::string(argv[3]) != "--fn") {
         Say("Usage: DfuSeCommand -c -d --fn <file.dfu>");
         return 2;
     }

@@ -162,11 +162,14 @@ void tst_FirmwareDfu::upgradeRuns_data()
     QTest::addColumn<bool>("damaged");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shownOutput");
-    QTest::newRow("success") << QByteArray("ok") << false << "Upgrade successful !" << "";
-    QTest::newRow("damaged file") << QByteArray("ok") << true << "Upgrade failed !" << "not a valid DfuSe file";
+    QTest::newRow("success") << QByteArray("ok") << false << "Upgrade successful !"
+                             << "";
+    QTest::newRow("damaged file") << QByteArray("ok") << true << "Upgrade failed !"
+                                  << "not a valid DfuSe file";
     QTest::newRow("no device") << QByteArray("nodevice") << false << "Upgrade failed !"
                                << "0 Device(s) found. Plug your DFU Device !";
-    QTest::newRow("device refuses") << QByteArray("fail") << false << "Upgrade failed !" << "refused the download";
+    QTest::newRow("device refuses") << QByteArray("fail") << false << "Upgrade failed !"
+                                    << "refused the download";
 }
 
 void tst_FirmwareDfu::upgradeRuns()
@@ -212,7 +215,8 @@ void tst_FirmwareDfu::manualStepsBeforeBuild1586()
     ModalAnswerer::AcceptNext();
     dlg.on_pbUpgrade_clicked();
     QCOMPARE(title, QStringLiteral("Message"));
-    QVERIFY(ModalAnswerer::AllTexts().value(0).join(' ').contains("1. First, disconnect the power supply for VT2."));
+    QVERIFY(ModalAnswerer::AllTexts().value(0).join(' ').contains(
+        "1. First, disconnect the power supply for VT2."));
     QCOMPARE(ModalAnswerer::AllTexts().value(1), QStringList{"Upgrade successful !"});
     QVERIFY(!Sent().join(' ').contains("UDP"));
 }

@@ -58,6 +58,7 @@ private slots:
     void autoUploadIsByteExact_data();
     void autoUploadIsByteExact();
     void manualUploadSendsNoCommand();
+    void uploadOverPacedLine();
     void refusedBeforeAnyCommand_data();
     void refusedBeforeAnyCommand();
     void faultsFailTheUpload_data();
@@ -160,7 +161,7 @@ void tst_FirmwareSerial::autoUploadIsByteExact()
 
     QCOMPARE(Value("BOOT.State"), QStringLiteral("done"));
     QCOMPARE(Value("BOOT.Bauds"),
-             QStringLiteral("enter:115200;handshake:38400;image:38400;count:115200;start:115200;blocks:115200"));
+        QStringLiteral("enter:115200;handshake:38400;image:38400;count:115200;start:115200;blocks:115200"));
     {
         auto lock = m_probe->Sim().Lock();
         QCOMPARE(m_probe->Model().values.value("BOOT.Image"), BootImage());
@@ -187,7 +188,21 @@ void tst_FirmwareSerial::manualUploadSendsNoCommand()
     dlg->on_pbUpgrade_clicked();
     QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Upgrade success!"}});
     QCOMPARE(m_probe->Sim().ReceivedCommands().value(0), QByteArray("A"));
-    QCOMPARE(Value("BOOT.Bauds"), QStringLiteral("handshake:38400;image:38400;count:115200;start:115200;blocks:115200"));
+    QCOMPARE(Value("BOOT.Bauds"),
+        QStringLiteral("handshake:38400;image:38400;count:115200;start:115200;blocks:115200"));
+}
+
+// With the simulated line delivering bytes at the set speed, the probe's
+// greeting after its restart still comes after its last acknowledgement.
+void tst_FirmwareSerial::uploadOverPacedLine()
+{
+    m_probe->Sim().Edit([](ProbeModel& m) { m.pacedWire = true; });
+    std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
+    Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(4000, 11)));
+    ModalAnswerer::AcceptNext();
+    dlg->on_pbUpgrade_clicked();
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Upgrade success!"}});
+    QCOMPARE(Value("BOOT.State"), QStringLiteral("done"));
 }
 
 void tst_FirmwareSerial::refusedBeforeAnyCommand_data()
@@ -198,7 +213,8 @@ void tst_FirmwareSerial::refusedBeforeAnyCommand_data()
     QTest::newRow("no file name") << "" << 0 << "File is Empty, Please select first!";
     QTest::newRow("missing file") << "fw/missing.bin" << -1 << "Bin File not exist, Please check!";
     QTest::newRow("empty file") << "fw/empty.bin" << 0 << "The firmware file must hold 1 to 1044479 bytes!";
-    QTest::newRow("too large") << "fw/large.bin" << 1044480 << "The firmware file must hold 1 to 1044479 bytes!";
+    QTest::newRow("too large") << "fw/large.bin" << 1044480
+                               << "The firmware file must hold 1 to 1044479 bytes!";
 }
 
 void tst_FirmwareSerial::refusedBeforeAnyCommand()
@@ -209,7 +225,8 @@ void tst_FirmwareSerial::refusedBeforeAnyCommand()
     if (!file.isEmpty() && size >= 0)
         QVERIFY(TestEnv::Current()->WriteFile(file, QByteArray(size, 'x')));
     std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
-    Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(file.isEmpty() ? file : TestEnv::Current()->Path(file));
+    Own<QLineEdit>(dlg.get(), "le_BinFileName")
+        ->setText(file.isEmpty() ? file : TestEnv::Current()->Path(file));
     ModalAnswerer::AcceptNext();
     dlg->on_pbUpgrade_clicked();
     QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{message}});
@@ -245,8 +262,9 @@ void tst_FirmwareSerial::faultsFailTheUpload()
     Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(10000, 3)));
     ModalAnswerer::AcceptNext();
     dlg->on_pbUpgrade_clicked();
-    const QString expected
-        = commandError == "COM-LINK" ? QStringLiteral("Upgrade File only by USB, Please check the COM!") : kFailed;
+    const QString expected = commandError == "COM-LINK"
+        ? QStringLiteral("Upgrade File only by USB, Please check the COM!")
+        : kFailed;
     QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{expected}});
     QCOMPARE(Own<QProgressBar>(dlg.get(), "progressBar")->value(), progress);
     QVERIFY(!Value("BOOT.State").startsWith("done"));
@@ -363,7 +381,8 @@ void tst_FirmwareSerial::screenshots()
         dlg->on_pbUpgrade_clicked();
         Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(TestEnv::Current()->Path("fw/app.bin"));
         dlg->resize(dlg->minimumSizeHint());
-        QVERIFY(!TintaroTest::Grab(dlg.get(), chinese ? "firmware_serial_zh" : "firmware_serial_en").isEmpty());
+        QVERIFY(
+            !TintaroTest::Grab(dlg.get(), chinese ? "firmware_serial_zh" : "firmware_serial_en").isEmpty());
         QVERIFY(m_probe->OpenSharedPort());
     }
     QVERIFY(TintaroTest::UseChinese(false));

@@ -117,12 +117,14 @@ void tst_FirmwareUnits::dfuOutput_data()
     QTest::addColumn<int>("phase");
     QTest::addColumn<int>("value");
     QTest::newRow("erase") << "Target 00: Erase Phase (40)\r\n" << int(DfuProgress::Erase) << 40;
-    QTest::newRow("both: erase wins") << "Erase Phase (100)\r\nDownload Phase (10)" << int(DfuProgress::Erase) << 100;
-    QTest::newRow("last occurrence") << "Download Phase (20)\r\nDownload Phase (57)\r\n" << int(DfuProgress::Download)
-                                     << 57;
+    QTest::newRow("both: erase wins")
+        << "Erase Phase (100)\r\nDownload Phase (10)" << int(DfuProgress::Erase) << 100;
+    QTest::newRow("last occurrence") << "Download Phase (20)\r\nDownload Phase (57)\r\n"
+                                     << int(DfuProgress::Download) << 57;
     QTest::newRow("no number") << "Download Phase" << int(DfuProgress::Download) << 0;
     QTest::newRow("not a number") << "Download Phase (x7)" << int(DfuProgress::Download) << 0;
-    QTest::newRow("no device") << "0 Device(s) found. Plug your DFU Device !\r\n" << int(DfuProgress::NoDevice) << 0;
+    QTest::newRow("no device") << "0 Device(s) found. Plug your DFU Device !\r\n"
+                               << int(DfuProgress::NoDevice) << 0;
     QTest::newRow("nothing") << "1 Device(s) found :" << int(DfuProgress::None) << 0;
 }
 
