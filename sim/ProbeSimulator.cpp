@@ -197,10 +197,11 @@ void ProbeSimulator::Loop()
 
         // Sleep until input, a wake-up or the next scheduled reply, to the
         // microsecond: paced replies are due a fraction of a millisecond apart.
-        timespec timeout {};
+        timespec timeout{};
         timespec* timeoutPtr = nullptr;
         if (!m_scheduled.empty()) {
-            const auto wait = std::max<Clock::duration>(Clock::duration::zero(), m_scheduled.begin()->first - Clock::now());
+            const auto wait = std::max<Clock::duration>(
+                Clock::duration::zero(), m_scheduled.begin()->first - Clock::now());
             const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
             timeout.tv_sec = time_t(ns / 1000000000LL);
             timeout.tv_nsec = long(ns % 1000000000LL);
@@ -281,7 +282,8 @@ bool ProbeSimulator::OnBytes(const QByteArray& bytes)
     }
     // What the probe says later comes after its reply, also on a paced line.
     if (!later.isEmpty())
-        ScheduleAt(later, (paced ? std::max(m_wireFree, Clock::now()) : Clock::now()) + std::chrono::milliseconds(laterMs));
+        ScheduleAt(later,
+            (paced ? std::max(m_wireFree, Clock::now()) : Clock::now()) + std::chrono::milliseconds(laterMs));
     return true;
 }
 
@@ -381,22 +383,34 @@ void ProbeSimulator::ScheduleAt(const QByteArray& bytes, Clock::time_point when)
 
 int ProbeSimulator::SlaveBaud() const
 {
-    termios tio {};
+    termios tio{};
     if (m_slave < 0 || ::tcgetattr(m_slave, &tio) != 0)
         return 0;
     switch (::cfgetospeed(&tio)) {
-    case B1200: return 1200;
-    case B2400: return 2400;
-    case B4800: return 4800;
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    case B230400: return 230400;
-    case B460800: return 460800;
-    case B921600: return 921600;
-    default: return 0;
+    case B1200:
+        return 1200;
+    case B2400:
+        return 2400;
+    case B4800:
+        return 4800;
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    case B57600:
+        return 57600;
+    case B115200:
+        return 115200;
+    case B230400:
+        return 230400;
+    case B460800:
+        return 460800;
+    case B921600:
+        return 921600;
+    default:
+        return 0;
     }
 }
 
