@@ -42,6 +42,12 @@ QByteArray BootImage()
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QByteArray DailyLog()
+{
+    QFile f(DailyLogFile::PathForDate(QDate::currentDate()));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 const char* const kFailed = "Upgrade Failed!, please reboot device and try again!";
 } // namespace
 
@@ -278,11 +284,14 @@ void tst_FirmwareSerial::missingGreetingStillSucceeds()
     std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
     Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(100, 1)));
     ModalAnswerer::AcceptNext();
+    const int timeoutsBefore = DailyLog().count("Command execution error time out!");
     QElapsedTimer clock;
     clock.start();
     dlg->on_pbUpgrade_clicked();
     QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Upgrade success!"}});
     QVERIFY(clock.elapsed() >= 3000);
+    // The wait sleeps in long tries; it never turns into a stream of failed exchanges.
+    QVERIFY(DailyLog().count("Command execution error time out!") - timeoutsBefore <= 2);
     QCOMPARE(Own<QLineEdit>(dlg.get(), "le_McuVersion")->text(), QStringLiteral("4.10.0900"));
     QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
 }
