@@ -302,6 +302,10 @@ void qxTintaro::UpdateSerialPortStatus()
     if (m_hub && m_hub->syncMeasuring)
         return;
     QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    // A firmware upload closes and reopens the port at other speeds: not a
+    // disconnect, and nothing else may talk to the probe meanwhile.
+    if (SerialPortReader::IsPortReserved(port))
+        return;
     const bool open = port->isOpen();
     if (!open && m_portWasOpen) {
         ui->le_port->setText(tr("Not Open"));

@@ -1,7 +1,172 @@
 #include "qxFirmwareUpgrade.h"
+#include "ui_qxFirmwareUpgrade.h"
+
+#include "FirmwareImage.h"
+
+#include "link/SerialPortHolder.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+namespace
+{
+QSerialPort* SharedPort()
+{
+    return SerialPortHolder::GetInstance()->GetInstrumentPort();
+}
+} // namespace
 
 qxFirmwareUpgrade::qxFirmwareUpgrade(QWidget* parent, QString portPath)
-    : qxPublicConfig(parent)
-    , m_portPath(portPath)
+    : FirmwareDialogBase(parent, portPath)
+    , m_ui(new Ui::qxFirmwareUpgradeWidget)
 {
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("dialog"));
+    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+}
+
+qxFirmwareUpgrade::~qxFirmwareUpgrade()
+{
+    delete m_ui;
+}
+
+quint8 qxFirmwareUpgrade::SumBytes(const QByteArray& bytes)
+{
+    return FirmwareImage::SumBytes(bytes);
+}
+
+void qxFirmwareUpgrade::on_pbSelectBinFile_clicked()
+{
+    m_ui->le_BinFileName->setText(SelectBinFile(QStringLiteral("*.bin")));
+}
+
+void qxFirmwareUpgrade::ReopenPort(
+    qint32 baud, QSerialPort::DataBits dataBits, QSerialPort::StopBits stopBits, QSerialPort::Parity parity)
+{
+    QSerialPort* port = SharedPort();
+    if (port->isOpen())
+        port->close();
+    port->setPortName(PortPath());
+    port->setBaudRate(baud);
+    port->setDataBits(dataBits);
+    port->setStopBits(stopBits);
+    port->setParity(parity);
+    port->open(QIODevice::ReadWrite);
+}
+
+void qxFirmwareUpgrade::ReopenAt(qint32 baud)
+{
+    ReopenPort(baud, QSerialPort::Data8, QSerialPort::OneStop, QSerialPort::NoParity);
+}
+
+void qxFirmwareUpgrade::CheckComAndShowVersion()
+{
+    if (!SharedPort()->isOpen())
+        return;
+    if (!ExecCommand(QStringLiteral("COM,1\r"))) {
+        m_ui->rb_Auto->setEnabled(false);
+        m_ui->rb_Manual->setChecked(true);
+    }
+    m_ui->le_McuVersion->setText(ReadMcuVersion());
+}
+
+void qxFirmwareUpgrade::on_pbUpgrade_clicked()
+{
+    if (IsRunning())
+        return; // an upload is under way: this click came from inside its waits
+    const QString file = m_ui->le_BinFileName->text();
+    if (file.isEmpty()) {
+        ShowMessage(tr("File is Empty, Please select first!"));
+        return;
+    }
+    if (!QFileInfo::exists(file)) {
+        ShowMessage(tr("Bin File not exist, Please check!"));
+        return;
+    }
+    // The whole file is read and checked before the probe hears anything.
+    QByteArray firmware;
+    QString why;
+    if (!FirmwareImage::Load(file, firmware, why)) {
+        ShowMessage(why);
+        return;
+    }
+    if (!BeginRun())
+        return;
+    if (m_ui->rb_Auto->isChecked() && GetPortType() == 1) {
+        EndRun();
+        ShowMessage(tr("Upgrade File only by USB, Please check the COM!"));
+        return;
+    }
+    m_ui->pbUpgrade->setEnabled(false);
+    m_ui->pbSelectBinFile->setEnabled(false);
+    m_ui->gb_SyncMode->setEnabled(false);
+    const bool ok = Upload(firmware);
+    if (ok) {
+        ShowMessage(tr("Upgrade success!"));
+        // The probe restarts and greets; the greeting is awaited, not required.
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            if (ExecExpectText(QString(), QStringLiteral("Initial OK")))
+                break;
+        } while (clock.elapsed() <= 3000);
+        CheckComAndShowVersion();
+        if (SharedPort()->isOpen())
+            SharedPort()->close();
+    }
+    m_ui->pbUpgrade->setEnabled(true);
+    m_ui->pbSelectBinFile->setEnabled(true);
+    m_ui->gb_SyncMode->setEnabled(true);
+    EndRun();
+    if (!ok)
+        ShowMessage(tr("Upgrade Failed!, please reboot device and try again!"));
+}
+
+bool qxFirmwareUpgrade::Upload(const QByteArray& firmware)
+{
+    if (m_ui->rb_Auto->isChecked()) {
+        ReopenAt(baudRate);
+        if (!ExecCommand(QStringLiteral("COM,1\r")) || !ExecCommand(QStringLiteral("UPD,1\r")))
+            return false;
+    }
+    ReopenAt(38400);
+    if (!ExecExpectText(QStringLiteral("A"), QStringLiteral("A")))
+        return false;
+
+    QFile bootFile(QStringLiteral(":/boot/Boot.dat"));
+    if (!bootFile.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray boot = bootFile.readAll();
+    for (int i = 0; i < boot.size(); ++i) {
+        const QByteArray byte = boot.mid(i, 1);
+        if (!ExecExpect(byte, byte))
+            return false;
+        m_ui->progressBar->setValue(FirmwareImage::ImageProgress(i, boot.size()));
+    }
+
+    m_ui->le_McuVersion->setText(tr("Please wait!"));
+    ReopenAt(115200);
+    const int n = FirmwareImage::BlockCount(firmware.size());
+    const QString count = QString(QChar(n));
+    if (!ExecExpectText(count, count))
+        return false;
+    if (!ExecExpect(QByteArray(1, char(0x55)), QByteArray(1, char(0xAA))))
+        return false;
+    for (int i = 0; i < n; ++i) {
+        if (!ExecExpect(FirmwareImage::BlockFrame(firmware, i), QByteArray(1, char(0xAA))))
+            return false;
+        m_ui->progressBar->setValue(FirmwareImage::BlockProgress(i, n));
+    }
+    return true;
+}
+
+void qxFirmwareUpgrade::changeEvent(QEvent* event)
+{
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    const QString file = m_ui->le_BinFileName->text();
+    m_ui->retranslateUi(this);
+    if (IsRunning())
+        m_ui->le_BinFileName->setText(file);
 }

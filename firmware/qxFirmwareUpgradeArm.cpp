@@ -1,7 +1,236 @@
 #include "qxFirmwareUpgradeArm.h"
+#include "ui_qxFirmwareUpgradeArm.h"
+
+#include "DfuProgress.h"
+
+#include "link/SerialPortHolder.h"
+#include "platform/AppPaths.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QTimer>
+
+namespace
+{
+bool PortOpen()
+{
+    return SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen();
+}
+
+const char* const kBlueButton
+    = "QPushButton{border:1px solid "
+      "#FFFFFF;padding:5px;border-radius:5px;color:#F0F0F0;background-color:#3B8ACC;}"
+      "QPushButton:hover{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #5CACEE,stop:1 #4F94CD);}"
+      "QPushButton:pressed{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #1B89CA,stop:1 "
+      "rgb(16,119,181));}";
+} // namespace
 
 qxFirmwareUpgradeArm::qxFirmwareUpgradeArm(QWidget* parent, QString portPath)
-    : qxPublicConfig(parent)
-    , m_portPath(portPath)
+    : FirmwareDialogBase(parent, portPath)
+    , m_ui(new Ui::qxFirmwareUpgradeARMWidget)
 {
+    m_ui->setupUi(this);
+    m_ui->pbUpgrade->setEnabled(false);
+    m_ui->textEdit->hide();
+    setObjectName(QStringLiteral("dialog"));
+    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    ShowMcuVersion();
+    m_versionTimer = new QTimer(this);
+    connect(m_versionTimer, &QTimer::timeout, this, &qxFirmwareUpgradeArm::VersionWaitStep);
+    QTimer::singleShot(1000, this, &qxFirmwareUpgradeArm::updateVersion);
+}
+
+qxFirmwareUpgradeArm::~qxFirmwareUpgradeArm()
+{
+    delete m_ui;
+}
+
+QString qxFirmwareUpgradeArm::ToolPath()
+{
+    return AppPaths::ApplicationDir() + QStringLiteral("/DfuSeCommand.exe");
+}
+
+void qxFirmwareUpgradeArm::on_pbSelectBinFile_clicked()
+{
+    m_ui->le_BinFileName->setText(SelectBinFile(QStringLiteral("*.dfu")));
+}
+
+void qxFirmwareUpgradeArm::on_le_BinFileName_textChanged()
+{
+    m_ui->pbUpgrade->setEnabled(!m_ui->le_BinFileName->text().isEmpty());
+}
+
+void qxFirmwareUpgradeArm::ShowMcuVersion()
+{
+    if (!PortOpen())
+        return;
+    EnterBusy();
+    m_ui->le_McuVersion->setText(ReadMcuVersion());
+    LeaveBusy();
+}
+
+// Waits (without blocking the window) for the port to be open, at most 10 s,
+// then one more second, and shows the version the probe now reports.
+void qxFirmwareUpgradeArm::updateVersion()
+{
+    m_versionWaitStart = QDateTime::currentMSecsSinceEpoch();
+    m_versionPortSeen = false;
+    m_versionTimer->start(100);
+}
+
+void qxFirmwareUpgradeArm::VersionWaitStep()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (!m_versionPortSeen) {
+        if (!PortOpen() && now - m_versionWaitStart < 10000)
+            return;
+        m_versionPortSeen = true;
+        m_versionWaitStart = now;
+        return;
+    }
+    if (now - m_versionWaitStart < 1000)
+        return;
+    m_versionTimer->stop();
+    if (IsRunning())
+        return; // the run reads the version itself when it ends
+    ShowMcuVersion();
+}
+
+void qxFirmwareUpgradeArm::ShowManualDfuSteps(const QString& text)
+{
+    QMessageBox box;
+    box.setWindowIcon(QIcon(QStringLiteral(":/Tintaro/Resources/windows.ico")));
+    box.setIcon(QMessageBox::NoIcon);
+    box.setText(text);
+    box.setWindowTitle(tr("Message"));
+    box.setWindowFlags(
+        Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    box.setObjectName(QStringLiteral("dialog"));
+    box.setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"
+                                     "QLabel{color:#F0F0F0;}"));
+    QPushButton* ok = box.addButton(tr("OK"), QMessageBox::ActionRole);
+    ok->setMinimumSize(81, 32);
+    ok->setFlat(false);
+    ok->setStyleSheet(QLatin1String(kBlueButton));
+    box.exec();
+}
+
+void qxFirmwareUpgradeArm::CloseRequestedWhileBusy()
+{
+    // Closing the window stops the tool; the run then ends as failed and
+    // the window closes.
+    m_stopRequested = true;
+    if (m_tool)
+        m_tool->kill();
+}
+
+bool qxFirmwareUpgradeArm::RunTool(const QString& file, QString& output)
+{
+    QProcess tool;
+    m_tool = &tool;
+    tool.start(ToolPath(), {QStringLiteral("-c"), QStringLiteral("-d"), QStringLiteral("--fn"), file},
+        QIODevice::ReadWrite);
+    if (!tool.waitForStarted(5000)) {
+        output = tr("The upgrade tool cannot be started: %1").arg(tool.errorString());
+        m_tool = nullptr;
+        return false;
+    }
+    QElapsedTimer silence;
+    silence.start();
+    bool noDevice = false;
+    while (tool.state() == QProcess::Running) {
+        tool.waitForReadyRead(10);
+        const QByteArray chunk = tool.readAllStandardOutput();
+        if (!chunk.isEmpty()) {
+            silence.restart();
+            const QString pass = QString::fromUtf8(chunk);
+            output += pass;
+            const DfuProgress::Pass p = DfuProgress::Read(pass);
+            if (p.phase == DfuProgress::Erase) {
+                m_ui->progressBar->setFormat(tr("Erase Phase %p%"));
+                m_ui->progressBar->setValue(p.value);
+            } else if (p.phase == DfuProgress::Download) {
+                m_ui->progressBar->setFormat(tr("Download Phase %p%"));
+                m_ui->progressBar->setValue(p.value);
+            } else if (p.phase == DfuProgress::NoDevice) {
+                noDevice = true;
+                tool.kill();
+            }
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (m_stopRequested || silence.elapsed() > m_silenceLimitMs) {
+            if (!m_stopRequested)
+                output += QLatin1Char('\n') + tr("The upgrade tool stopped answering.");
+            tool.kill();
+        }
+    }
+    tool.waitForFinished(5000);
+    output += QString::fromUtf8(tool.readAllStandardOutput());
+    m_tool = nullptr;
+    return !noDevice && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0
+        && output.contains(QLatin1String("Upgrade successful !"));
+}
+
+void qxFirmwareUpgradeArm::on_pbUpgrade_clicked()
+{
+    if (IsRunning())
+        return;
+    m_ui->textEdit->hide();
+    const QString file = m_ui->le_BinFileName->text();
+    if (!QFileInfo(file).isFile()) {
+        ShowMessage(tr("Bin File not exist, Please check!"));
+        return;
+    }
+    if (PortOpen() && GetPortType() == 1) {
+        ShowMessage(tr("Upgrade File only by USB, Please check the COM!"));
+        return;
+    }
+    if (!BeginRun())
+        return;
+    m_stopRequested = false;
+
+    const QString version = m_ui->le_McuVersion->text();
+    if (!version.isEmpty()) {
+        if (DfuProgress::BuildNumber(version) >= DfuProgress::kFirstSelfSwitchingBuild) {
+            ExecCommand(QStringLiteral("UDP,") + DfuGuard() + QLatin1Char('\r'));
+            SleepEvents(1000);
+        } else {
+            ShowManualDfuSteps(tr(
+                "<html><head/><body><p><span style=\"font-size:10pt; \">Please follow the steps below in "
+                "order "
+                "to manually execute the following operations:</span></p><p>1. First, disconnect the power "
+                "supply for VT2.</p><p>2. Then, hold down the zero adjustment button and keep it "
+                "pressed.</p><p>3. Next, reconnect the power supply.</p><p>4. After 8 seconds, release the "
+                "zero adjustment button.</p></body></html>"));
+        }
+    }
+
+    QString output;
+    const bool ok = !m_stopRequested && RunTool(file, output);
+    m_ui->textEdit->setPlainText(output);
+    if (ok) {
+        ShowMessage(tr("Upgrade successful !"));
+    } else if (!m_stopRequested) {
+        ShowMessage(tr("Upgrade failed !"));
+        m_ui->textEdit->show();
+    }
+    EndRun();
+    updateVersion();
+}
+
+void qxFirmwareUpgradeArm::changeEvent(QEvent* event)
+{
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    // The form's texts empty the file field; a running upgrade keeps its file.
+    const QString file = m_ui->le_BinFileName->text();
+    m_ui->retranslateUi(this);
+    if (IsRunning())
+        m_ui->le_BinFileName->setText(file);
 }

@@ -1,15 +1,59 @@
 #pragma once
 
-#include "link/qxPublicConfig.h"
+#include "FirmwareDialogBase.h"
 
-class qxFirmwareUpgradeArm : public qxPublicConfig
+class QProcess;
+class QTimer;
+
+namespace Ui
+{
+class qxFirmwareUpgradeARMWidget;
+}
+
+// Upgrades a probe whose firmware version begins with "5.00" through the USB
+// DFU download tool "DfuSeCommand.exe" in the application folder: puts the
+// probe into DFU mode (on command from build 1586 on, by hand before), runs
+// the tool on the chosen "*.dfu" file, follows its output on the progress
+// bar and reports the result. The serial port only carries the queries and
+// the DFU-entry command.
+class qxFirmwareUpgradeArm : public FirmwareDialogBase
 {
     Q_OBJECT
 
 public:
-    explicit qxFirmwareUpgradeArm(QWidget* parent, QString portPath);
-    QString PortPath() const { return m_portPath; }
+    qxFirmwareUpgradeArm(QWidget* parent, QString portPath);
+    ~qxFirmwareUpgradeArm() override;
+
+    void ShowMcuVersion();
+    // The manual DFU instructions in a message box of their own.
+    void ShowManualDfuSteps(const QString& text);
+
+    // The DFU-entry command's guard value.
+    static QString DfuGuard() { return QStringLiteral("0x5A3C"); }
+    // A tool that prints nothing for this long is taken as hung and stopped.
+    void SetToolSilenceLimitMs(int ms) { m_silenceLimitMs = ms; }
+    // Where the tool is looked for (the application folder).
+    static QString ToolPath();
+
+public slots:
+    void on_pbSelectBinFile_clicked();
+    void on_pbUpgrade_clicked();
+    void on_le_BinFileName_textChanged();
+    void changeEvent(QEvent* event) override;
+    void updateVersion();
+
+protected:
+    void CloseRequestedWhileBusy() override;
 
 private:
-    QString m_portPath;
+    bool RunTool(const QString& file, QString& output);
+    void VersionWaitStep();
+
+    Ui::qxFirmwareUpgradeARMWidget* m_ui;
+    QProcess* m_tool = nullptr; // while a run has the tool going
+    bool m_stopRequested = false;
+    int m_silenceLimitMs = 120000;
+    QTimer* m_versionTimer = nullptr;
+    qint64 m_versionWaitStart = 0;
+    bool m_versionPortSeen = false;
 };

@@ -28,6 +28,20 @@ QHash<const QSerialPort*, PortHold>& portHolds()
     return holds;
 }
 
+// Readers that reserved a port for a run of exchanges.
+QHash<const QSerialPort*, const SerialPortReader*>& portReservations()
+{
+    static QHash<const QSerialPort*, const SerialPortReader*> reservations;
+    return reservations;
+}
+
+bool ReservedByOther(const QSerialPort* port, const SerialPortReader* reader)
+{
+    const auto& r = portReservations();
+    auto it = r.constFind(port);
+    return it != r.constEnd() && it.value() != reader;
+}
+
 // Length of one wait of the blocking form.
 constexpr int kSliceMs = 50;
 
@@ -52,6 +66,35 @@ SerialPortReader::~SerialPortReader()
     auto it = holds.find(m_port);
     if (it != holds.end() && it->owner == this)
         holds.erase(it);
+    auto& reservations = portReservations();
+    auto r = reservations.find(m_port);
+    if (r != reservations.end() && r.value() == this)
+        reservations.erase(r);
+}
+
+bool SerialPortReader::ReservePort()
+{
+    std::lock_guard<std::mutex> lock(holdsMutex());
+    auto it = portHolds().constFind(m_port);
+    if ((it != portHolds().constEnd() && it->owner != this) || ReservedByOther(m_port, this))
+        return false;
+    portReservations().insert(m_port, this);
+    return true;
+}
+
+void SerialPortReader::ReleaseReservation()
+{
+    std::lock_guard<std::mutex> lock(holdsMutex());
+    auto& reservations = portReservations();
+    auto it = reservations.find(m_port);
+    if (it != reservations.end() && it.value() == this)
+        reservations.erase(it);
+}
+
+bool SerialPortReader::IsPortReserved(const QSerialPort* port)
+{
+    std::lock_guard<std::mutex> lock(holdsMutex());
+    return portReservations().contains(port);
 }
 
 bool SerialPortReader::PortHeldByOther() const
@@ -59,12 +102,14 @@ bool SerialPortReader::PortHeldByOther() const
     std::lock_guard<std::mutex> lock(holdsMutex());
     const auto& holds = portHolds();
     auto it = holds.constFind(m_port);
-    return it != holds.constEnd() && it->owner != this;
+    return (it != holds.constEnd() && it->owner != this) || ReservedByOther(m_port, this);
 }
 
 bool SerialPortReader::TryHoldPort()
 {
     std::lock_guard<std::mutex> lock(holdsMutex());
+    if (ReservedByOther(m_port, this))
+        return false;
     PortHold& hold = portHolds()[m_port];
     if (hold.owner != nullptr && hold.owner != this)
         return false;
@@ -163,7 +208,10 @@ bool SerialPortReader::SendCommandSync(
     if (m_port->bytesAvailable() > 0)
         m_port->readAll();
 
-    if (!m_port->isOpen() || m_port->write(command) < 0 || !m_port->waitForBytesWritten(30000)) {
+    // An empty command writes nothing and only waits for what the device
+    // says by itself (a probe greeting after its restart).
+    if (!m_port->isOpen()
+        || (!command.isEmpty() && (m_port->write(command) < 0 || !m_port->waitForBytesWritten(30000)))) {
         ReleasePort();
         return false;
     }

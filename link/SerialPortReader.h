@@ -43,6 +43,15 @@ public:
     // another reader has an exchange outstanding on the same port.
     bool IsBusy();
 
+    // Keeps the port to this reader alone across many exchanges (a firmware
+    // upload): until ReleaseReservation(), every other reader is refused as
+    // busy even between this reader's exchanges. Returns false when another
+    // reader holds or reserves the port.
+    bool ReservePort();
+    void ReleaseReservation();
+    // Whether some reader has reserved `port`.
+    static bool IsPortReserved(const QSerialPort* port);
+
 signals:
     void Signal_RecvMessage(QString& portName, unsigned int type, unsigned int operation, QByteArray& reply);
     void Signal_Timeout(QString& portName, unsigned int type, unsigned int operation);

@@ -74,8 +74,9 @@ void InstallBasicCommands(ProbeModel& m)
     installSetting(m, "SCS", "1"); // sync mode, reported by STR,1
     installSetting(m, "FSC", "7"); // speed mode, reported by STR,7
     installSetting(m, "VSN", "31"); // integration time, reported by STR,31
-    // (The factory commands RAW, FCS, CLR, RGE, RGM and RGU: FactoryCommands.cpp.)
-    for (const char* mn : {"MSC", "PRE", "GSM", "SWD", "SEN", "SNF", "ARS", "COM", "UPD", "UDP", "INI", "RST",
-             "CKR", "MVS", "IDO", "IDP"})
+    // (The factory commands RAW, FCS, CLR, RGE, RGM and RGU: FactoryCommands.cpp; UPD and UDP:
+    // FirmwareCommands.cpp.)
+    for (const char* mn : {"MSC", "PRE", "GSM", "SWD", "SEN", "SNF", "ARS", "COM", "INI", "RST", "CKR", "MVS", "IDO",
+             "IDP"})
         installSetting(m, mn);
 }

@@ -121,6 +121,19 @@ public:
     // go to it.
     std::function<QByteArray(ProbeModel& m, const QByteArray& bytes)> byteHandler;
 
+    // Line speed the host has set on its end of the port (0 when unknown),
+    // updated before every command or byte handler runs.
+    int portBaud = 0;
+    // While set, replies in byte mode leave when a real cable would deliver
+    // them: the bytes received and the reply each take 10 bits per byte at
+    // portBaud.
+    bool pacedWire = false;
+    // Bytes a handler wants sent on their own some time after its reply
+    // (a probe that restarts and then greets); taken and cleared by the
+    // simulator after each handler call.
+    QByteArray laterBytes;
+    int laterDelayMs = 0;
+
     // The reply to a mnemonic without a handler.
     QByteArray unknownReply = "ER01";
 

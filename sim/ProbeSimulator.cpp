@@ -195,18 +195,24 @@ void ProbeSimulator::Loop()
         FlushDue();
         WritePending();
 
-        int timeout = -1;
+        // Sleep until input, a wake-up or the next scheduled reply, to the
+        // microsecond: paced replies are due a fraction of a millisecond apart.
+        timespec timeout{};
+        timespec* timeoutPtr = nullptr;
         if (!m_scheduled.empty()) {
-            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
-                m_scheduled.begin()->first - Clock::now());
-            timeout = std::max<int>(0, int(wait.count()) + 1);
+            const auto wait = std::max<Clock::duration>(
+                Clock::duration::zero(), m_scheduled.begin()->first - Clock::now());
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+            timeout.tv_sec = time_t(ns / 1000000000LL);
+            timeout.tv_nsec = long(ns % 1000000000LL);
+            timeoutPtr = &timeout;
         }
         pollfd fds[2];
         int n = 0;
         fds[n++] = {m_wake[0], POLLIN, 0};
         if (m_master >= 0)
             fds[n++] = {m_master, short(POLLIN | (m_writeBuf.isEmpty() ? 0 : POLLOUT)), 0};
-        const int r = ::poll(fds, n, timeout);
+        const int r = ::ppoll(fds, nfds_t(n), timeoutPtr, nullptr);
         if (r < 0) {
             // EINTR; anything else would repeat at once, so pause a little.
             if (errno != EINTR)
@@ -237,8 +243,13 @@ bool ProbeSimulator::OnBytes(const QByteArray& bytes)
         raw = m_rawHandler;
     }
     QByteArray reply;
+    QByteArray later;
+    int laterMs = 0;
+    bool paced = false;
+    int baud = 0;
     {
         std::lock_guard<std::mutex> lock(m_modelMutex);
+        m_model.portBaud = baud = SlaveBaud();
         if (raw) {
             reply = raw(bytes);
         } else if (m_model.byteHandler) {
@@ -248,14 +259,31 @@ bool ProbeSimulator::OnBytes(const QByteArray& bytes)
         } else {
             return false;
         }
+        paced = m_model.pacedWire && baud > 0;
+        later.swap(m_model.laterBytes);
+        laterMs = m_model.laterDelayMs;
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_received.append(bytes);
         m_cv.notify_all();
     }
-    if (!reply.isEmpty())
+    if (paced) {
+        // The bytes just read took their time on the line, and so does the reply.
+        const auto perByte = std::chrono::nanoseconds(10LL * 1000000000LL / baud);
+        const auto now = Clock::now();
+        m_wireFree = std::max(m_wireFree, now) + perByte * bytes.size();
+        if (!reply.isEmpty()) {
+            m_wireFree += perByte * reply.size();
+            ScheduleAt(reply, m_wireFree);
+        }
+    } else if (!reply.isEmpty()) {
         Schedule(reply, 0);
+    }
+    // What the probe says later comes after its reply, also on a paced line.
+    if (!later.isEmpty())
+        ScheduleAt(later,
+            (paced ? std::max(m_wireFree, Clock::now()) : Clock::now()) + std::chrono::milliseconds(laterMs));
     return true;
 }
 
@@ -326,6 +354,7 @@ void ProbeSimulator::OnLine(const QByteArray& line)
     QByteArray reply = error;
     if (reply.isEmpty()) {
         std::lock_guard<std::mutex> lock(m_modelMutex);
+        m_model.portBaud = SlaveBaud();
         reply = m_model.Answer(line);
     }
     if (reply.isEmpty())
@@ -345,6 +374,44 @@ void ProbeSimulator::OnLine(const QByteArray& line)
 void ProbeSimulator::Schedule(const QByteArray& bytes, int delayMs)
 {
     m_scheduled.emplace(Clock::now() + std::chrono::milliseconds(delayMs), bytes);
+}
+
+void ProbeSimulator::ScheduleAt(const QByteArray& bytes, Clock::time_point when)
+{
+    m_scheduled.emplace(when, bytes);
+}
+
+int ProbeSimulator::SlaveBaud() const
+{
+    termios tio{};
+    if (m_slave < 0 || ::tcgetattr(m_slave, &tio) != 0)
+        return 0;
+    switch (::cfgetospeed(&tio)) {
+    case B1200:
+        return 1200;
+    case B2400:
+        return 2400;
+    case B4800:
+        return 4800;
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    case B57600:
+        return 57600;
+    case B115200:
+        return 115200;
+    case B230400:
+        return 230400;
+    case B460800:
+        return 460800;
+    case B921600:
+        return 921600;
+    default:
+        return 0;
+    }
 }
 
 void ProbeSimulator::FlushDue()

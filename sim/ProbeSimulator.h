@@ -91,6 +91,8 @@ private:
     bool InByteMode();
     void OnLine(const QByteArray& line);
     void Schedule(const QByteArray& bytes, int delayMs);
+    void ScheduleAt(const QByteArray& bytes, Clock::time_point when);
+    int SlaveBaud() const; // the line speed the host set, 0 when unknown
     void FlushDue();
     void WritePending();
 
@@ -128,4 +130,5 @@ private:
     QByteArray m_lineBuf;
     std::multimap<Clock::time_point, QByteArray> m_scheduled;
     QByteArray m_writeBuf;
+    Clock::time_point m_wireFree{}; // paced byte mode: when the simulated line is idle again
 };

@@ -128,22 +128,6 @@ def popup_button():
     return img
 
 
-def help_picture(title_rows):
-    """A plain help panel: a framed probe in front of a display, with steps."""
-    w, h = 640, 400
-    img = Image.new("RGB", (w, h), (12, 30, 58))
-    d = ImageDraw.Draw(img)
-    d.rectangle([40, 40, 380, 280], fill=(30, 30, 30), outline=(240, 240, 240), width=3)
-    d.rectangle([60, 60, 360, 260], fill=(200, 200, 200))
-    d.ellipse([170, 120, 250, 200], fill=(255, 152, 0), outline=(240, 240, 240), width=3)
-    d.rectangle([200, 200, 220, 330], fill=(255, 152, 0))
-    for i in range(title_rows):
-        y = 70 + i * 60
-        d.ellipse([420, y, 450, y + 30], fill=(27, 137, 202))
-        d.rectangle([465, y + 8, 600, y + 22], fill=(92, 172, 238))
-    return img
-
-
 def more_pictures():
     arrow(40, "down").save(os.path.join(OUT, "arr1.png"))
     arrow(40, "up").save(os.path.join(OUT, "arr2.png"))
@@ -157,8 +141,7 @@ def more_pictures():
     checkbox(False).save(os.path.join(OUT, "checkbox_unchecked.png"))
     checkbox(True).save(os.path.join(OUT, "checkbox_checked.png"))
     popup_button().save(os.path.join(OUT, "popupButton.png"))
-    help_picture(4).save(os.path.join(OUT, "calihelp.png"))
-    help_picture(3).save(os.path.join(OUT, "downloadhelp.png"))
+    # The help pictures are drawn by make_help_pictures.py.
 
 
 def main():
@@ -169,7 +152,7 @@ def main():
     icon.save(os.path.join(OUT, "windows.ico"), sizes=[(16, 16), (32, 32), (48, 48), (64, 64), (256, 256)])
     round_icon((59, 138, 204), "i").save(os.path.join(OUT, "msg.png"))
     more_pictures()
-    round_icon((255, 152, 0), "!").save(os.path.join(OUT, "tips.png"))
+    # tips.png is drawn by make_help_pictures.py.
 
 
 if __name__ == "__main__":

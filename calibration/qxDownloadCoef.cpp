@@ -1,0 +1,229 @@
+#include "qxDownloadCoef.h"
+#include "ui_qxDownloadCoef.h"
+
+#include "MemoryCHFormat.h"
+#include "qxUserCaliHelp.h"
+
+#include "link/DailyLogFile.h"
+#include "link/SerialPortHolder.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QSerialPort>
+
+namespace
+{
+const char* const kDateFormat = "yyyy-MM-dd hh:mm:ss";
+}
+
+qxDownloadCoef::qxDownloadCoef(QWidget* parent)
+    : qxPublicConfig(parent)
+    , m_ui(new Ui::qxDownloadCoef)
+{
+    HideBasePanels();
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("dialog"));
+    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    for (int ch = 1; ch <= 99; ++ch)
+        m_ui->cb_memoryCH->addItem(MemoryCHFormat::ChannelText(ch));
+    for (int ch = 0; ch <= 99; ++ch)
+        m_ui->cb_memoryCH_from->addItem(MemoryCHFormat::ChannelText(ch));
+    connect(m_ui->cb_memoryCH, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        [this](int index) { on_cb_memorychannnel_currentIndexChanged(m_ui->cb_memoryCH->itemText(index)); });
+    if (qxPublicConfig* hub = qobject_cast<qxPublicConfig*>(parent))
+        connect(this, &qxPublicConfig::Signal_SendUpdateMCH, hub, &qxPublicConfig::Slot_UpdateMCH);
+    on_cb_memorychannnel_currentIndexChanged(m_ui->cb_memoryCH->currentText());
+    m_ui->dateTimeEdit->setDateTime(QDateTime::currentDateTime());
+}
+
+qxDownloadCoef::~qxDownloadCoef()
+{
+    delete m_ui;
+}
+
+void qxDownloadCoef::WriteLog(const QString& text)
+{
+    DailyLogFile::GetInstance()->WriteLine(QStringLiteral("[%1] %2").arg(
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")), text));
+}
+
+void qxDownloadCoef::Fail(const QString& logText)
+{
+    if (!logText.isEmpty())
+        WriteLog(logText);
+    m_ui->textEdit_information->setText(tr("Download color matrix parameter failed!"));
+}
+
+void qxDownloadCoef::SetControlsEnabled(bool on)
+{
+    for (QWidget* w : {static_cast<QWidget*>(m_ui->cb_memoryCH),
+             static_cast<QWidget*>(m_ui->cb_memoryCH_from), static_cast<QWidget*>(m_ui->le_memorychannelname),
+             static_cast<QWidget*>(m_ui->dateTimeEdit), static_cast<QWidget*>(m_ui->pbDownload),
+             static_cast<QWidget*>(m_ui->pbClose), static_cast<QWidget*>(m_ui->pbHelp)})
+        w->setEnabled(on);
+}
+
+bool qxDownloadCoef::RunCopy()
+{
+    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    if (!port || !port->isOpen()) {
+        WriteLog(tr("Serial port is not opened!"));
+        m_ui->textEdit_information->setText(tr("Serial port is not opened!"));
+        return false;
+    }
+    const QString source = m_ui->cb_memoryCH_from->currentText();
+    const QString target = m_ui->cb_memoryCH->currentText();
+    const int targetChannel = MemoryCHFormat::ChannelNumber(target);
+    if (targetChannel < 1 || MemoryCHFormat::ChannelNumber(source) < 0) {
+        // Channel 00 holds the factory calibration and is never a target.
+        Fail(tr("Set memory channel failed!"));
+        return false;
+    }
+
+    if (!ExecMCH(source.right(2))) {
+        Fail(tr("Set memory channel failed!"));
+        return false;
+    }
+    QStringList matrix;
+    for (int r = 0; r <= 8; ++r) {
+        QString value;
+        if (!ExecCMR(QString::number(r), value)) {
+            Fail(tr("Read color matrix parameter %1 failed!").arg(r));
+            return false;
+        }
+        matrix << value;
+    }
+    QStringList white;
+    for (int r = 14; r <= 16; ++r) {
+        QString value;
+        if (!ExecCMR(QString::number(r), value)) {
+            Fail(tr("Read white color parameter %1 failed!").arg(r));
+            return false;
+        }
+        white << value;
+    }
+    QString date = m_ui->dateTimeEdit->dateTime().toString(QLatin1String(kDateFormat));
+    if (source == QLatin1String("MCH00")) {
+        QString value;
+        if (!ExecCMR(QStringLiteral("12"), value)) {
+            Fail(QString());
+            return false;
+        }
+        date = value;
+    }
+
+    if (!ExecMCH(target.right(2))) {
+        Fail(tr("Set memory channel failed!"));
+        return false;
+    }
+    for (int r = 0; r <= 8; ++r) {
+        if (!ExecCMW(QString::number(r), matrix.at(r))) {
+            Fail(tr("Solidify color matrix parameter %1 failed!").arg(r));
+            return false;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (!ExecCMW(QString::number(14 + i), white.at(i))) {
+            Fail(tr("Solidify white color parameter %1 failed!").arg(i));
+            return false;
+        }
+    }
+    if (!ExecCMW(QStringLiteral("11"), m_ui->le_memorychannelname->text())) {
+        Fail(tr("Solidify memory channel name failed!"));
+        return false;
+    }
+    if (!ExecCMW(QStringLiteral("12"), date)) {
+        Fail(tr("Solidify calibration date&time failed!"));
+        return false;
+    }
+    WriteLog(tr("Download color matrix parameter succeed!"));
+    m_ui->textEdit_information->setText(tr("Download color matrix parameter succeed!"));
+    return true;
+}
+
+void qxDownloadCoef::on_pbDownload_clicked()
+{
+    if (m_copying)
+        return;
+    m_copying = true;
+    SetControlsEnabled(false);
+    RunCopy();
+    SetControlsEnabled(true);
+    m_copying = false;
+    if (m_closePending) {
+        m_closePending = false;
+        close();
+    }
+}
+
+QString qxDownloadCoef::InitChannelFromMCH00(QString target)
+{
+    if (m_copying)
+        return tr("Download color matrix parameter failed!");
+    const int channel = MemoryCHFormat::ChannelNumber(target);
+    if (channel < 1 || channel > 99) {
+        WriteLog(tr("Set memory channel failed!"));
+        return tr("Download color matrix parameter failed!");
+    }
+    const QString oldSource = m_ui->cb_memoryCH_from->currentText();
+    const QString oldTarget = m_ui->cb_memoryCH->currentText();
+    m_ui->cb_memoryCH_from->setCurrentText(QStringLiteral("MCH00"));
+    m_ui->cb_memoryCH->setCurrentText(target);
+    on_pbDownload_clicked();
+    m_ui->cb_memoryCH_from->setCurrentText(oldSource);
+    m_ui->cb_memoryCH->setCurrentText(oldTarget);
+    return m_ui->textEdit_information->toPlainText();
+}
+
+void qxDownloadCoef::on_cb_memorychannnel_currentIndexChanged(const QString& text)
+{
+    if (!ExecMCH(text.right(2))) {
+        WriteLog(tr("Set memory channel failed!"));
+        return;
+    }
+    QString name;
+    if (ExecCMR11(name))
+        m_ui->le_memorychannelname->setText(name);
+    else
+        WriteLog(tr("Read memory channel name failed!"));
+}
+
+void qxDownloadCoef::on_pbClose_clicked()
+{
+    close();
+}
+
+void qxDownloadCoef::on_pbHelp_clicked()
+{
+    qxUserCaliHelp* help = new qxUserCaliHelp(this);
+    help->ShowHelpImage(QStringLiteral(":/Tintaro/Resources/downloadhelp.png"));
+    help->exec();
+    delete help;
+}
+
+void qxDownloadCoef::reject()
+{
+    if (m_copying) {
+        m_closePending = true;
+        return;
+    }
+    qxPublicConfig::reject();
+}
+
+void qxDownloadCoef::closeEvent(QCloseEvent* event)
+{
+    if (m_copying) {
+        m_closePending = true;
+        event->ignore();
+        return;
+    }
+    qxPublicConfig::closeEvent(event);
+}
+
+void qxDownloadCoef::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_ui->retranslateUi(this);
+    else
+        qxPublicConfig::changeEvent(event);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "link/qxPublicConfig.h"
+
+#include <QString>
+
+namespace Ui
+{
+class qxDownloadCoef;
+}
+
+// Copies the calibration of one memory channel (the source, MCH00..MCH99)
+// into another (the target, MCH01..MCH99): matrix registers 0-8 and white
+// point 14-16 as the probe reports them, then the name field into register 11
+// and the date field (or MCH00's own date) into register 12. Reports in its
+// information box and the daily log; shows no message box.
+//
+// Building it already selects MCH01 on the probe and reads its name. While a
+// copy runs the controls are disabled and a close request waits for the copy
+// to end, so no other selection can slip into the sequence.
+class qxDownloadCoef : public qxPublicConfig
+{
+    Q_OBJECT
+
+public:
+    explicit qxDownloadCoef(QWidget* parent);
+    ~qxDownloadCoef() override;
+
+    // Copies MCH00 into `target` ("MCH01".."MCH99") and returns the
+    // information box's text afterwards. Any other target is refused: nothing
+    // is sent and the failure text is returned.
+    QString InitChannelFromMCH00(QString target);
+
+    bool IsCopying() const { return m_copying; }
+
+public slots:
+    void on_pbDownload_clicked();
+    void on_pbClose_clicked();
+    void on_pbHelp_clicked();
+    void on_cb_memorychannnel_currentIndexChanged(const QString& text);
+    void changeEvent(QEvent* event) override;
+
+public:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void WriteLog(const QString& text);
+    bool RunCopy(); // the copy sequence; true when every step succeeded
+    void Fail(const QString& logText);
+    void SetControlsEnabled(bool on);
+
+    Ui::qxDownloadCoef* m_ui;
+    bool m_copying = false;
+    bool m_closePending = false;
+};

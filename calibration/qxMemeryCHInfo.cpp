@@ -1,0 +1,324 @@
+#include "qxMemeryCHInfo.h"
+#include "ui_qxMemeryCHInfo.h"
+
+#include "MemoryCHFormat.h"
+#include "qxDownloadCoef.h"
+
+#include "link/DailyLogFile.h"
+#include "link/qxMessageDlg.h"
+#include "platform/AppPaths.h"
+#include "platform/FileDialogs.h"
+#include "widgets/DeleteFocusGate.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSettings>
+#include <QTimer>
+
+namespace
+{
+const char* const kScrollBarStyle
+    = "QScrollBar:vertical{width:10px;background:transparent;margin:10px 0px 10px 0px;}"
+      "QScrollBar:horizontal{height:10px;background:transparent;margin:0px 10px 0px 10px;}"
+      "QScrollBar::handle:vertical,QScrollBar::handle:horizontal{"
+      "background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #5CACEE,stop:1 #4F94CD);border-radius:4px;}"
+      "QScrollBar::handle:vertical:hover,QScrollBar::handle:horizontal:hover{"
+      "background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #1B89CA,stop:1 rgb(16,119,181));}"
+      "QScrollBar::add-line:vertical{height:10px;width:10px;subcontrol-position:bottom;"
+      "border-image:url(:/Tintaro/Resources/add-line_vertical.png);}"
+      "QScrollBar::sub-line:vertical{height:10px;width:10px;subcontrol-position:top;"
+      "border-image:url(:/Tintaro/Resources/sub-line_vertical.png);}"
+      "QScrollBar::add-line:horizontal{height:10px;width:10px;subcontrol-position:right;"
+      "border-image:url(:/Tintaro/Resources/add-line_horizontal.png);}"
+      "QScrollBar::sub-line:horizontal{height:10px;width:10px;subcontrol-position:left;"
+      "border-image:url(:/Tintaro/Resources/sub-line_horizontal.png);}"
+      "QScrollBar::add-page,QScrollBar::sub-page{background:#C0C0C0;}"
+      "QAbstractScrollArea{border:none;}";
+
+QString SettingsFile()
+{
+    return AppPaths::ApplicationDir() + QStringLiteral("//sysconfig//setting.ini");
+}
+
+QTableWidgetItem* CentredItem(const QString& text)
+{
+    QTableWidgetItem* item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    return item;
+}
+} // namespace
+
+qxMemeryCHInfo::qxMemeryCHInfo(QWidget* parent)
+    : qxPublicConfig(parent)
+    , m_ui(new Ui::qxMemeryCHInfo)
+    , m_parent(parent)
+{
+    HideBasePanels();
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("dialog"));
+    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    m_delayTimer = new QTimer;
+    m_delayTimer->setSingleShot(true);
+    connect(m_delayTimer, &QTimer::timeout, this, &qxMemeryCHInfo::DelayTriggel);
+    InitTable();
+}
+
+qxMemeryCHInfo::~qxMemeryCHInfo()
+{
+    delete m_delayTimer;
+    delete m_actRefresh;
+    delete m_actInit;
+    delete m_actDownload;
+    delete m_actExport;
+    delete m_ui;
+}
+
+void qxMemeryCHInfo::InitTable()
+{
+    QTableWidget* t = m_ui->table_CHInfo;
+    t->setItemDelegate(new DeleteFocusGate);
+    t->setStyleSheet(QLatin1String(kScrollBarStyle));
+    const QStringList header = {tr("CH"), tr("CH Name"), QStringLiteral("x"), QStringLiteral("y"),
+        QStringLiteral("Lv"), tr("Cali. Date")};
+    for (int c = 0; c < header.size(); ++c)
+        t->setItem(0, c, CentredItem(header.at(c)));
+    t->setColumnWidth(0, 75);
+    t->setColumnWidth(5, 195);
+
+    m_menu = new QMenu(t);
+    m_actRefresh = new QAction(tr("Refresh"), nullptr);
+    m_actInit = new QAction(tr("Initialize channel"), nullptr);
+    m_actDownload = new QAction(tr("Dump"), nullptr);
+    m_actExport = new QAction(tr("Save as"), nullptr);
+    m_menu->addAction(m_actRefresh);
+    m_menu->addAction(m_actInit);
+    m_menu->addAction(m_actDownload);
+    m_menu->addAction(m_actExport);
+
+    connect(t, &QWidget::customContextMenuRequested, this, &qxMemeryCHInfo::slot_table_CHInfo_MenuRequested);
+    connect(m_actRefresh, &QAction::triggered, this, &qxMemeryCHInfo::slot_table_CHInfo_Refresh);
+    connect(m_actInit, &QAction::triggered, this, &qxMemeryCHInfo::slot_table_CHInfo_Init);
+    connect(m_actDownload, &QAction::triggered, this, &qxMemeryCHInfo::slot_table_CHInfo_Download);
+    connect(m_actExport, &QAction::triggered, this, &qxMemeryCHInfo::slot_table_CHInfo_Export);
+    connect(t, &QTableWidget::cellClicked, this, &qxMemeryCHInfo::slot_table_CHInfo_Clicked);
+}
+
+void qxMemeryCHInfo::WriteLog(const QString& text)
+{
+    DailyLogFile::GetInstance()->WriteLine(QStringLiteral("[%1] %2").arg(
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")), text));
+}
+
+void qxMemeryCHInfo::ShowMessage(const QString& text)
+{
+    messageDlg->SetMessage(text, false, true);
+    messageDlg->exec();
+}
+
+void qxMemeryCHInfo::EnterBusy()
+{
+    ++m_busy;
+}
+
+void qxMemeryCHInfo::LeaveBusy()
+{
+    if (--m_busy == 0 && m_closePending) {
+        m_closePending = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+bool qxMemeryCHInfo::RowHasRecord(int row) const
+{
+    return row >= 1 && row < m_ui->table_CHInfo->rowCount() && m_records.contains(row);
+}
+
+void qxMemeryCHInfo::showEvent(QShowEvent*)
+{
+    m_delayTimer->start(1);
+}
+
+void qxMemeryCHInfo::DelayTriggel()
+{
+    RefreshTable();
+}
+
+void qxMemeryCHInfo::slot_table_CHInfo_Refresh()
+{
+    RefreshTable();
+}
+
+bool qxMemeryCHInfo::IsMatrixDifferent(const MemoryCHInfo& a, const MemoryCHInfo& b)
+{
+    return MemoryCHFormat::MatricesDiffer(a, b);
+}
+
+void qxMemeryCHInfo::RefreshTable()
+{
+    EnterBusy();
+    m_records.clear();
+    if (!ExecCMR13(m_records)) {
+        WriteLog(tr("Read all memory channal information failed"));
+        m_records.clear();
+        LeaveBusy();
+        return;
+    }
+    QTableWidget* t = m_ui->table_CHInfo;
+    const MemoryCHInfo reference = m_records.value(0);
+    const int last = qMin(m_records.size() - 1, t->rowCount() - 1);
+    for (int row = 1; row <= last; ++row) {
+        const MemoryCHInfo& r = m_records[row];
+        const QStringList white = MemoryCHFormat::WhiteCells(r);
+        t->setItem(row, 0, CentredItem(QString::number(r.channel)));
+        t->setItem(row, 1, CentredItem(IsMatrixDifferent(reference, r) ? r.name : QString()));
+        for (int c = 0; c < 3; ++c)
+            t->setItem(row, 2 + c, CentredItem(white.at(c)));
+        t->setItem(row, 5, CentredItem(r.date));
+    }
+    LeaveBusy();
+}
+
+void qxMemeryCHInfo::UnselectHeaderRow()
+{
+    QTableWidget* t = m_ui->table_CHInfo;
+    for (int c = 0; c < t->columnCount(); ++c) {
+        if (QTableWidgetItem* item = t->item(0, c))
+            item->setSelected(false);
+    }
+}
+
+void qxMemeryCHInfo::slot_table_CHInfo_MenuRequested(QPoint)
+{
+    const int row = m_ui->table_CHInfo->currentRow();
+    if (row == 0) {
+        UnselectHeaderRow();
+        return;
+    }
+    // A row without a record names no channel: nothing may be written to
+    // it or saved from it.
+    const bool hasRecord = RowHasRecord(row);
+    m_actInit->setEnabled(hasRecord);
+    m_actExport->setEnabled(hasRecord);
+    m_menu->exec(QCursor::pos());
+}
+
+void qxMemeryCHInfo::slot_table_CHInfo_Clicked(int row, int)
+{
+    if (row == 0)
+        UnselectHeaderRow();
+}
+
+void qxMemeryCHInfo::slot_table_CHInfo_Init()
+{
+    const int row = m_ui->table_CHInfo->currentRow();
+    if (!RowHasRecord(row) || row > 99) {
+        ShowMessage(tr("This row holds no memory channel!"));
+        return;
+    }
+    const QString target = MemoryCHFormat::ChannelText(row);
+    messageDlg->SetMessage(tr("Override %1 with MCH00?").arg(target), true, true);
+    messageDlg->exec();
+    if (!messageDlg->m_bResult)
+        return;
+    EnterBusy();
+    qxDownloadCoef* copy = new qxDownloadCoef(m_parent);
+    const QString outcome = copy->InitChannelFromMCH00(target);
+    delete copy;
+    if (outcome == tr("Download color matrix parameter succeed!"))
+        ShowMessage(tr("Initialize channel ok!"));
+    else
+        ShowMessage(outcome);
+    RefreshTable();
+    LeaveBusy();
+}
+
+void qxMemeryCHInfo::slot_table_CHInfo_Download()
+{
+    EnterBusy();
+    qxDownloadCoef* copy = new qxDownloadCoef(m_parent);
+    copy->exec();
+    delete copy;
+    RefreshTable();
+    LeaveBusy();
+}
+
+void qxMemeryCHInfo::slot_table_CHInfo_Export()
+{
+    const int row = m_ui->table_CHInfo->currentRow();
+    if (!RowHasRecord(row)) {
+        ShowMessage(tr("This row holds no memory channel!"));
+        return;
+    }
+    const QString path
+        = FileDialogs::GetSaveFileName(this, tr("Save File"), GetFileDir(), tr("file (*.MemoryCHInfo)"));
+    if (path.isEmpty())
+        return;
+    const QByteArray text = MemoryCHFormat::ExportText(m_records.value(row));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        WriteLog(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        ShowMessage(tr("Save failed!"));
+        return;
+    }
+    const bool written = file.write(text) == text.size() && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        WriteLog(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        ShowMessage(tr("Save failed!"));
+        return;
+    }
+    SetFileDir(QFileInfo(path).absoluteFilePath());
+    ShowMessage(tr("Save successfully!"));
+}
+
+QString qxMemeryCHInfo::GetFileDir()
+{
+    const QString file = SettingsFile();
+    if (QFileInfo::exists(file)) {
+        QSettings settings(file, QSettings::IniFormat);
+        const QString stored = settings.value(QStringLiteral("FilePath/MemoryCHPath")).toString();
+        if (!stored.isEmpty())
+            return stored;
+    }
+    return QDir::toNativeSeparators(AppPaths::ApplicationDir() + QLatin1Char('/'));
+}
+
+void qxMemeryCHInfo::SetFileDir(const QString& path)
+{
+    const QString file = SettingsFile();
+    if (!QFileInfo::exists(file))
+        return;
+    QSettings settings(file, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("FilePath/MemoryCHPath"), path);
+}
+
+void qxMemeryCHInfo::reject()
+{
+    if (m_busy > 0) {
+        m_closePending = true;
+        return;
+    }
+    qxPublicConfig::reject();
+}
+
+void qxMemeryCHInfo::closeEvent(QCloseEvent* event)
+{
+    if (m_busy > 0) {
+        m_closePending = true;
+        event->ignore();
+        return;
+    }
+    qxPublicConfig::closeEvent(event);
+}
+
+void qxMemeryCHInfo::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_ui->retranslateUi(this);
+}

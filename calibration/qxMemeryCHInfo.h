@@ -1,0 +1,74 @@
+#pragma once
+
+#include "link/MemoryCHInfo.h"
+#include "link/qxPublicConfig.h"
+
+namespace Ui
+{
+class qxMemeryCHInfo;
+}
+class QAction;
+class QMenu;
+class QTimer;
+
+// The probe's memory channels MCH01..MCH99 in one table, read from a single
+// all-channels dump. Its context menu reads the table again, initializes a
+// channel from MCH00, opens the channel copy dialog and saves a channel's
+// record as "*.MemoryCHInfo". Every write to the probe goes through the
+// channel copy dialog.
+class qxMemeryCHInfo : public qxPublicConfig
+{
+    Q_OBJECT
+
+public:
+    explicit qxMemeryCHInfo(QWidget* parent);
+    ~qxMemeryCHInfo() override;
+
+    void RefreshTable();
+    bool IsMatrixDifferent(const MemoryCHInfo& a, const MemoryCHInfo& b);
+    QString GetFileDir();
+    void SetFileDir(const QString& path);
+
+    const MemoryCHMap& Records() const { return m_records; }
+    QMenu* ContextMenu() const { return m_menu; }
+    // Whether `row` shows a channel record (rows 1..100 with a record).
+    bool RowHasRecord(int row) const;
+    bool IsBusy() const { return m_busy > 0; }
+
+public slots:
+    void DelayTriggel();
+    void slot_table_CHInfo_MenuRequested(QPoint pos);
+    void slot_table_CHInfo_Refresh();
+    void slot_table_CHInfo_Init();
+    void slot_table_CHInfo_Download();
+    void slot_table_CHInfo_Export();
+    void slot_table_CHInfo_Clicked(int row, int column);
+    void changeEvent(QEvent* event) override;
+
+public:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void InitTable();
+    void WriteLog(const QString& text);
+    void ShowMessage(const QString& text);
+    void UnselectHeaderRow();
+    void EnterBusy();
+    void LeaveBusy();
+
+    Ui::qxMemeryCHInfo* m_ui;
+    QWidget* m_parent = nullptr;
+    QTimer* m_delayTimer = nullptr;
+    QMenu* m_menu = nullptr;
+    QAction* m_actRefresh = nullptr;
+    QAction* m_actInit = nullptr;
+    QAction* m_actDownload = nullptr;
+    QAction* m_actExport = nullptr;
+    MemoryCHMap m_records;
+    int m_busy = 0; // nesting depth of operations that talk to the probe
+    bool m_closePending = false;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// What one pass over the DFU tool's output says.
+class DfuProgress
+{
+public:
+    enum Phase { None, Erase, Download, NoDevice };
+    struct Pass {
+        Phase phase = None;
+        int value = 0; // the number in parentheses after the last phase word (0 when none)
+    };
+
+    // "Erase Phase" wins over "Download Phase" when a pass holds both; the
+    // value is read from the tail that begins at the phase word's last
+    // occurrence.
+    static Pass Read(const QString& output);
+
+    // The firmware build: the version text's last four characters as a
+    // number, 0 when they are not one.
+    static int BuildNumber(const QString& version);
+    // Builds from this one on switch to DFU mode on command.
+    static constexpr int kFirstSelfSwitchingBuild = 1586;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "link/qxPublicConfig.h"
+
+#include <QString>
+
+// What the two firmware dialogs share: the firmware file choice with its
+// remembered folder, the probe's port type and firmware version, and the
+// guard that keeps a running upgrade whole. While an upgrade or a version
+// read runs, a second upgrade is ignored and a close request waits until it
+// has ended; during an upgrade the dialog reserves the probe's port, so no
+// other page or timer can talk to the probe in between.
+class FirmwareDialogBase : public qxPublicConfig
+{
+    Q_OBJECT
+
+public:
+    FirmwareDialogBase(QWidget* parent, const QString& portPath);
+    ~FirmwareDialogBase() override;
+
+    QString PortPath() const { return m_portPath; }
+
+    // Open-file dialog with the caption "Open File" in the dialog's own
+    // translation context, starting in LoadUpgradePath(); remembers the
+    // chosen file's folder. Empty when cancelled.
+    QString SelectBinFile(const QString& filter);
+    QString LoadUpgradePath();
+    void SaveUpgradePath(const QString& folder);
+    // Status item 30: 1 when the probe is attached through its COM link; 0
+    // for anything else, a failed exchange included.
+    int GetPortType();
+    // "VER", then "VID,1" when its text holds "V2", else "VER,1"; empty when
+    // "VER" fails.
+    QString ReadMcuVersion();
+
+    bool IsRunning() const { return m_running; }
+    bool IsBusy() const { return m_busyDepth > 0; }
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+    // Starts an upgrade run: false when one is running already. A run holds
+    // the port reservation until EndRun().
+    bool BeginRun();
+    void EndRun();
+    // Marks a stretch that talks to the probe; a close waits for its end.
+    void EnterBusy();
+    void LeaveBusy();
+    // Called when a close request arrives while busy; the default only
+    // remembers it.
+    virtual void CloseRequestedWhileBusy() { }
+    // Runs the event loop for `ms`, sleeping; also after the application was
+    // asked to quit.
+    static void SleepEvents(int ms);
+
+    void ShowMessage(const QString& text);
+
+private:
+    QString m_portPath;
+    bool m_running = false;
+    int m_busyDepth = 0;
+    bool m_closePending = false;
+};

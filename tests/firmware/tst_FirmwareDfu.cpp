@@ -1,0 +1,330 @@
+#include "SimProbe.h"
+#include "TintaroTest.h"
+
+#include "DfuSeFile.h"
+#include "firmware/qxFirmwareUpgradeArm.h"
+
+#include "link/DailyLogFile.h"
+#include "link/SerialPortHolder.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTextEdit>
+#include <QTimer>
+#include <memory>
+
+namespace
+{
+template <class T> T* Own(QWidget* dialog, const char* name)
+{
+    const QList<T*> found = dialog->findChildren<T*>(QString::fromLatin1(name));
+    return found.isEmpty() ? nullptr : found.last();
+}
+} // namespace
+
+class tst_FirmwareDfu : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void versionReadAtConstruction();
+    void fileChoiceRemembersFolder();
+    void cancelledChoiceDisablesUpgrade();
+    void upgradeRuns_data();
+    void upgradeRuns();
+    void manualStepsBeforeBuild1586();
+    void toolThatCannotStartFails();
+    void hungToolIsStopped();
+    void refusals_data();
+    void refusals();
+    void closeDuringRunStopsTool();
+    void secondClickDuringRunIsIgnored();
+    void screenshots();
+
+private:
+    QStringList Sent() const;
+    QString DfuFile(bool damaged = false);
+    void InstallTool();
+
+    std::unique_ptr<SimProbe> m_probe;
+    std::unique_ptr<qxPublicConfig> m_hub;
+};
+
+void tst_FirmwareDfu::initTestCase()
+{
+    DailyLogFile::GetInstance()->Open();
+    qputenv("TINTARO_DFU_STEP_MS", "5");
+}
+
+void tst_FirmwareDfu::init()
+{
+    ModalAnswerer::Clear();
+    qputenv("TINTARO_DFU_SCENARIO", "ok");
+    m_probe.reset(new SimProbe);
+    QVERIFY(m_probe->IsStarted());
+    QVERIFY(m_probe->OpenSharedPort());
+    m_probe->Sim().Edit([](ProbeModel& m) { m.SetProfile("5.00.1586", "VTR2-K40", true); });
+    m_hub.reset(new qxPublicConfig(nullptr));
+    InstallTool();
+}
+
+void tst_FirmwareDfu::cleanup()
+{
+    QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    ModalAnswerer::Clear();
+    m_hub.reset();
+    m_probe.reset();
+    QFile::remove(TestEnv::Current()->Path("sysconfig/setting.ini"));
+}
+
+void tst_FirmwareDfu::InstallTool()
+{
+    const QString target = qxFirmwareUpgradeArm::ToolPath();
+    QFile::remove(target);
+    QVERIFY(QFile::copy(QStringLiteral(DFU_TOOL), target));
+}
+
+QStringList tst_FirmwareDfu::Sent() const
+{
+    QStringList out;
+    for (const QByteArray& line : m_probe->Sim().ReceivedCommands())
+        out << QString::fromLatin1(line);
+    return out;
+}
+
+QString tst_FirmwareDfu::DfuFile(bool damaged)
+{
+    QByteArray file = DfuSeFile::Build({{0x08000000u, QByteArray(20000, 'f')}});
+    if (damaged)
+        file[5000] = char(file[5000] ^ 1);
+    const QString name = damaged ? QStringLiteral("fw/damaged.dfu") : QStringLiteral("fw/app.dfu");
+    TestEnv::Current()->WriteFile(name, file);
+    return TestEnv::Current()->Path(name);
+}
+
+void tst_FirmwareDfu::versionReadAtConstruction()
+{
+    qxFirmwareUpgradeArm dlg(m_hub.get(), QStringLiteral("port"));
+    QCOMPARE(Sent(), (QStringList{"VER", "VID,1"}));
+    QCOMPARE(Own<QLineEdit>(&dlg, "le_McuVersion")->text(), QStringLiteral("5.00.1586"));
+    QVERIFY(!Own<QPushButton>(&dlg, "pbUpgrade")->isEnabled());
+    QVERIFY(!Own<QTextEdit>(&dlg, "textEdit")->isVisibleTo(&dlg));
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Firmware Upgrade"));
+
+    // With the port closed nothing is asked and the field keeps its text.
+    m_probe->CloseSharedPort();
+    m_probe->Sim().ClearReceived();
+    qxFirmwareUpgradeArm closed(m_hub.get(), QStringLiteral("port"));
+    QVERIFY(Own<QLineEdit>(&closed, "le_McuVersion")->text().isEmpty());
+    QCOMPARE(Sent(), QStringList());
+}
+
+void tst_FirmwareDfu::fileChoiceRemembersFolder()
+{
+    QVERIFY(TestEnv::Current()->WriteFile("sysconfig/setting.ini", "[FilePath]\nFirmwareUpgradePath=\n"));
+    qxFirmwareUpgradeArm dlg(m_hub.get(), QStringLiteral("port"));
+    FileDialogAnswer answer({QStringLiteral("C:\\fw\\app.dfu"), QString()});
+    dlg.on_pbSelectBinFile_clicked();
+    QCOMPARE(answer.Captions(), QStringList{"Open File"});
+    QCOMPARE(answer.Filters(), QStringList{"*.dfu"});
+    QCOMPARE(answer.Dirs().value(0), TestEnv::Current()->AppDir() + "/");
+    QCOMPARE(Own<QLineEdit>(&dlg, "le_BinFileName")->text(), QStringLiteral("C:\\fw\\app.dfu"));
+    QVERIFY(Own<QPushButton>(&dlg, "pbUpgrade")->isEnabled());
+    QSettings s(TestEnv::Current()->Path("sysconfig/setting.ini"), QSettings::IniFormat);
+    QCOMPARE(s.value("FilePath/FirmwareUpgradePath").toString(), QStringLiteral("C:/fw"));
+    dlg.on_pbSelectBinFile_clicked();
+    QCOMPARE(answer.Dirs().value(1), QStringLiteral("C:/fw"));
+}
+
+void tst_FirmwareDfu::cancelledChoiceDisablesUpgrade()
+{
+    qxFirmwareUpgradeArm dlg(m_hub.get(), QStringLiteral("port"));
+    FileDialogAnswer answer({DfuFile(), QString()});
+    dlg.on_pbSelectBinFile_clicked();
+    QVERIFY(Own<QPushButton>(&dlg, "pbUpgrade")->isEnabled());
+    dlg.on_pbSelectBinFile_clicked();
+    QVERIFY(Own<QLineEdit>(&dlg, "le_BinFileName")->text().isEmpty());
+    QVERIFY(!Own<QPushButton>(&dlg, "pbUpgrade")->isEnabled());
+    // Without setting.ini the folder is not remembered.
+    QVERIFY(!TestEnv::Current()->Exists("sysconfig/setting.ini"));
+}
+
+void tst_FirmwareDfu::upgradeRuns_data()
+{
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shownOutput");
+    QTest::newRow("success") << QByteArray("ok") << false << "Upgrade successful !"
+                             << "";
+    QTest::newRow("damaged file") << QByteArray("ok") << true << "Upgrade failed !"
+                                  << "not a valid DfuSe file";
+    QTest::newRow("no device") << QByteArray("nodevice") << false << "Upgrade failed !"
+                               << "0 Device(s) found. Plug your DFU Device !";
+    QTest::newRow("device refuses") << QByteArray("fail") << false << "Upgrade failed !"
+                                    << "refused the download";
+}
+
+void tst_FirmwareDfu::upgradeRuns()
+{
+    QFETCH(QByteArray, scenario);
+    QFETCH(bool, damaged);
+    QFETCH(QString, message);
+    QFETCH(QString, shownOutput);
+    qputenv("TINTARO_DFU_SCENARIO", scenario);
+    qxFirmwareUpgradeArm dlg(m_hub.get(), QStringLiteral("port"));
+    Own<QLineEdit>(&dlg, "le_BinFileName")->setText(DfuFile(damaged));
+    m_probe->Sim().ClearReceived();
+    ModalAnswerer::AcceptNext();
+    dlg.on_pbUpgrade_clicked();
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{message}});
+    // From build 1586 on the probe switches to DFU mode on command.
+    QCOMPARE(Sent().mid(0, 2), (QStringList{"STR,30", "UDP,0x5A3C"}));
+    QTextEdit* output = Own<QTextEdit>(&dlg, "textEdit");
+    QCOMPARE(output->isVisibleTo(&dlg), !shownOutput.isEmpty());
+    if (!shownOutput.isEmpty())
+        QVERIFY2(output->toPlainText().contains(shownOutput), qPrintable(output->toPlainText()));
+    if (!damaged && scenario == "ok") {
+        QCOMPARE(Own<QProgressBar>(&dlg, "progressBar")->value(), 100);
+        QCOMPARE(Own<QProgressBar>(&dlg, "progressBar")->format(), QStringLiteral("Download Phase %p%"));
+    }
+    QVERIFY(!dlg.IsRunning());
+    // Afterwards the version is read again, once the port is there.
+    m_probe->Sim().ClearReceived();
+    QVERIFY(WaitFor([&] { return Sent().contains(QStringLiteral("VID,1")); }, 4000));
+}
+
+void tst_FirmwareDfu::manualStepsBeforeBuild1586()
+{
+    m_probe->Sim().Edit([](ProbeModel& m) { m.SetProfile("5.00.1585", "VTR2-K40", true); });
+    qxFirmwareUpgradeArm dlg(m_hub.get(), QStringLiteral("port"));
+    Own<QLineEdit>(&dlg, "le_BinFileName")->setText(DfuFile());
+    m_probe->Sim().ClearReceived();
+    QString title;
+    ModalAnswerer::Run([&](QWidget* w) {
+        title = w->windowTitle();
+        ModalAnswerer::ClickButton(w, QStringLiteral("OK"));
+    });
+    ModalAnswerer::AcceptNext();
+    dlg.on_pbUpgrade_clicked();
+    QCOMPARE(title, QStringLiteral("Message"));
+    QVERIFY(ModalAnswerer::AllTexts().value(0).join(' ').contains(
+        "1. First, disconnect the power supply for VT2."));
+    QCOMPARE(ModalAnswerer::AllTexts().value(1), QStringList{"Upgrade successful !"});
+    QVERIFY(!Sent().join(' ').contains("UDP"));
+}
+
+void tst_FirmwareDfu::toolThatCannotStartFails()
+{
+    QFile::remove(qxFirmwareUpgradeArm::ToolPath());
+    qxFirmwareUpgradeArm dlg(m_hub.get(), QStringLiteral("port"));
+    Own<QLineEdit>(&dlg, "le_BinFileName")->setText(DfuFile());
+    ModalAnswerer::AcceptNext();
+    dlg.on_pbUpgrade_clicked();
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Upgrade failed !"}});
+    QVERIFY(Own<QTextEdit>(&dlg, "textEdit")->toPlainText().contains("cannot be started"));
+}
+
+void tst_FirmwareDfu::hungToolIsStopped()
+{
+    qputenv("TINTARO_DFU_SCENARIO", "hang");
+    qxFirmwareUpgradeArm dlg(m_hub.get(), QStringLiteral("port"));
+    dlg.SetToolSilenceLimitMs(500);
+    Own<QLineEdit>(&dlg, "le_BinFileName")->setText(DfuFile());
+    ModalAnswerer::AcceptNext();
+    dlg.on_pbUpgrade_clicked();
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Upgrade failed !"}});
+    QVERIFY(Own<QTextEdit>(&dlg, "textEdit")->toPlainText().contains("stopped answering"));
+    QCOMPARE(Own<QProgressBar>(&dlg, "progressBar")->value(), 40);
+}
+
+void tst_FirmwareDfu::refusals_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<QByteArray>("portType");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing file") << false << QByteArray("0") << "Bin File not exist, Please check!";
+    QTest::newRow("COM link") << true << QByteArray("1") << "Upgrade File only by USB, Please check the COM!";
+}
+
+void tst_FirmwareDfu::refusals()
+{
+    QFETCH(bool, fileExists);
+    QFETCH(QByteArray, portType);
+    QFETCH(QString, message);
+    m_probe->Sim().Edit([&](ProbeModel& m) { m.values["STR,30"] = portType; });
+    qxFirmwareUpgradeArm dlg(m_hub.get(), QStringLiteral("port"));
+    Own<QLineEdit>(&dlg, "le_BinFileName")
+        ->setText(fileExists ? DfuFile() : TestEnv::Current()->Path("fw/missing.dfu"));
+    m_probe->Sim().ClearReceived();
+    ModalAnswerer::AcceptNext();
+    dlg.on_pbUpgrade_clicked();
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{message}});
+    QVERIFY(!Sent().join(' ').contains("UDP"));
+}
+
+void tst_FirmwareDfu::closeDuringRunStopsTool()
+{
+    qputenv("TINTARO_DFU_SCENARIO", "hang");
+    qxFirmwareUpgradeArm dlg(m_hub.get(), QStringLiteral("port"));
+    dlg.show();
+    Own<QLineEdit>(&dlg, "le_BinFileName")->setText(DfuFile());
+    bool visibleAfterClose = false;
+    QTimer::singleShot(600, &dlg, [&] {
+        dlg.close();
+        visibleAfterClose = dlg.isVisible();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    dlg.on_pbUpgrade_clicked();
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(visibleAfterClose);
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 0); // a closed window asks nothing more
+    QVERIFY(WaitFor([&] { return !dlg.isVisible(); }, 2000));
+}
+
+void tst_FirmwareDfu::secondClickDuringRunIsIgnored()
+{
+    qxFirmwareUpgradeArm dlg(m_hub.get(), QStringLiteral("port"));
+    Own<QLineEdit>(&dlg, "le_BinFileName")->setText(DfuFile());
+    m_probe->Sim().ClearReceived();
+    int nested = 0;
+    QTimer::singleShot(300, &dlg, [&] {
+        ++nested;
+        dlg.on_pbUpgrade_clicked(); // must return at once
+        ++nested;
+    });
+    ModalAnswerer::AcceptNext();
+    dlg.on_pbUpgrade_clicked();
+    QCOMPARE(nested, 2);
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Upgrade successful !"}});
+    QCOMPARE(Sent().count(QStringLiteral("UDP,0x5A3C")), 1);
+}
+
+void tst_FirmwareDfu::screenshots()
+{
+    for (bool chinese : {false, true}) {
+        QVERIFY(TintaroTest::UseChinese(chinese));
+        WaitMs(20);
+        qputenv("TINTARO_DFU_SCENARIO", "fail");
+        qxFirmwareUpgradeArm dlg(m_hub.get(), QStringLiteral("port"));
+        dlg.show();
+        Own<QLineEdit>(&dlg, "le_BinFileName")->setText(DfuFile());
+        ModalAnswerer::AcceptNext();
+        dlg.on_pbUpgrade_clicked();
+        dlg.resize(dlg.minimumSizeHint());
+        QVERIFY(!TintaroTest::Grab(&dlg, chinese ? "firmware_dfu_zh" : "firmware_dfu_en").isEmpty());
+    }
+    QVERIFY(TintaroTest::UseChinese(false));
+    WaitMs(20);
+}
+
+TINTARO_TEST_MAIN(tst_FirmwareDfu)
+#include "tst_FirmwareDfu.moc"

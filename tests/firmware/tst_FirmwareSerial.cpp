@@ -1,0 +1,402 @@
+#include "SimProbe.h"
+#include "TintaroTest.h"
+
+#include "BootLoader.h"
+#include "firmware/FirmwareImage.h"
+#include "firmware/qxFirmwareUpgrade.h"
+
+#include "link/DailyLogFile.h"
+#include "link/SerialPortHolder.h"
+#include "link/SerialPortReader.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QSerialPort>
+#include <QTimer>
+#include <memory>
+
+namespace
+{
+template <class T> T* Own(QWidget* dialog, const char* name)
+{
+    const QList<T*> found = dialog->findChildren<T*>(QString::fromLatin1(name));
+    return found.isEmpty() ? nullptr : found.last();
+}
+
+QByteArray RandomBytes(int size, quint32 seed)
+{
+    QRandomGenerator gen(seed);
+    QByteArray out(size, '\0');
+    for (char& c : out)
+        c = char(gen.bounded(256));
+    return out;
+}
+
+QByteArray BootImage()
+{
+    QFile f(QStringLiteral(":/boot/Boot.dat"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray DailyLog()
+{
+    QFile f(DailyLogFile::PathForDate(QDate::currentDate()));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const char* const kFailed = "Upgrade Failed!, please reboot device and try again!";
+} // namespace
+
+class tst_FirmwareSerial : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void bootImageIsOurs();
+    void autoUploadIsByteExact_data();
+    void autoUploadIsByteExact();
+    void manualUploadSendsNoCommand();
+    void uploadOverPacedLine();
+    void refusedBeforeAnyCommand_data();
+    void refusedBeforeAnyCommand();
+    void faultsFailTheUpload_data();
+    void faultsFailTheUpload();
+    void missingGreetingStillSucceeds();
+    void comRefusedAfterUpgradeSwitchesToManual();
+    void othersStayOffThePortDuringUpload();
+    void closeWaitsForTheUpload();
+    void unplugMidUpload();
+    void screenshots();
+
+private:
+    QStringList Sent() const;
+    QString WriteFirmware(const QByteArray& data);
+    qxFirmwareUpgrade* MakeDialog();
+    QString Value(const QByteArray& key);
+
+    std::unique_ptr<SimProbe> m_probe;
+    std::unique_ptr<qxPublicConfig> m_hub;
+};
+
+void tst_FirmwareSerial::initTestCase()
+{
+    DailyLogFile::GetInstance()->Open();
+}
+
+void tst_FirmwareSerial::init()
+{
+    ModalAnswerer::Clear();
+    m_probe.reset(new SimProbe);
+    QVERIFY(m_probe->IsStarted());
+    QVERIFY(m_probe->OpenSharedPort());
+    m_probe->Sim().Edit([](ProbeModel& m) { m.SetProfile("4.10.0900", "VTR2-K40", true); });
+    m_hub.reset(new qxPublicConfig(nullptr));
+    m_probe->Sim().ClearReceived();
+}
+
+void tst_FirmwareSerial::cleanup()
+{
+    QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    ModalAnswerer::Clear();
+    m_hub.reset();
+    m_probe.reset();
+}
+
+QStringList tst_FirmwareSerial::Sent() const
+{
+    QStringList out;
+    for (const QByteArray& line : m_probe->Sim().ReceivedCommands()) {
+        if (line.size() < 16 && !line.isEmpty() && QChar(line.at(0)).isLetter() && line.size() > 2)
+            out << QString::fromLatin1(line);
+    }
+    return out;
+}
+
+QString tst_FirmwareSerial::Value(const QByteArray& key)
+{
+    auto lock = m_probe->Sim().Lock();
+    return QString::fromLatin1(m_probe->Model().values.value(key));
+}
+
+QString tst_FirmwareSerial::WriteFirmware(const QByteArray& data)
+{
+    TestEnv::Current()->WriteFile("fw/app.bin", data);
+    return TestEnv::Current()->Path("fw/app.bin");
+}
+
+qxFirmwareUpgrade* tst_FirmwareSerial::MakeDialog()
+{
+    return new qxFirmwareUpgrade(m_hub.get(), m_probe->PortPath());
+}
+
+void tst_FirmwareSerial::bootImageIsOurs()
+{
+    const QByteArray boot = BootImage();
+    QCOMPARE(boot.size(), kBootImageSize);
+    QVERIFY(boot.startsWith("TINTARO-SIM-BOOT"));
+}
+
+void tst_FirmwareSerial::autoUploadIsByteExact_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("blocks");
+    QTest::newRow("4095 bytes") << 4095 << 1;
+    QTest::newRow("exact multiple") << 8192 << 3;
+    QTest::newRow("uneven") << 10001 << 3;
+}
+
+void tst_FirmwareSerial::autoUploadIsByteExact()
+{
+    QFETCH(int, size);
+    QFETCH(int, blocks);
+    const QByteArray firmware = RandomBytes(size, quint32(size));
+    std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
+    QCOMPARE(Sent(), QStringList()); // building the dialog sends nothing
+    Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(firmware));
+    ModalAnswerer::AcceptNext();
+    dlg->on_pbUpgrade_clicked();
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Upgrade success!"}});
+
+    QCOMPARE(Value("BOOT.State"), QStringLiteral("done"));
+    QCOMPARE(Value("BOOT.Bauds"),
+        QStringLiteral("enter:115200;handshake:38400;image:38400;count:115200;start:115200;blocks:115200"));
+    {
+        auto lock = m_probe->Sim().Lock();
+        QCOMPARE(m_probe->Model().values.value("BOOT.Image"), BootImage());
+        QByteArray padded = firmware;
+        padded.append(QByteArray(blocks * 4096 - size, char(0xFF)));
+        QCOMPARE(m_probe->Model().values.value("BOOT.Firmware"), padded);
+    }
+    const QStringList sent = Sent();
+    QCOMPARE(sent.mid(0, 3), (QStringList{"STR,30", "COM,1", "UPD,1"}));
+    QCOMPARE(sent.mid(sent.size() - 3), (QStringList{"COM,1", "VER", "VID,1"}));
+    QCOMPARE(Own<QProgressBar>(dlg.get(), "progressBar")->value(), 100);
+    QCOMPARE(Own<QLineEdit>(dlg.get(), "le_McuVersion")->text(), QStringLiteral("4.10.0900"));
+    QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+    QVERIFY(!SerialPortReader::IsPortReserved(SerialPortHolder::GetInstance()->GetInstrumentPort()));
+}
+
+void tst_FirmwareSerial::manualUploadSendsNoCommand()
+{
+    m_probe->Sim().Edit([](ProbeModel& m) { EnterBootLoader(m); });
+    std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
+    Own<QRadioButton>(dlg.get(), "rb_Manual")->setChecked(true);
+    Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(5000, 7)));
+    ModalAnswerer::AcceptNext();
+    dlg->on_pbUpgrade_clicked();
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Upgrade success!"}});
+    QCOMPARE(m_probe->Sim().ReceivedCommands().value(0), QByteArray("A"));
+    QCOMPARE(Value("BOOT.Bauds"),
+        QStringLiteral("handshake:38400;image:38400;count:115200;start:115200;blocks:115200"));
+}
+
+// With the simulated line delivering bytes at the set speed, the probe's
+// greeting after its restart still comes after its last acknowledgement.
+void tst_FirmwareSerial::uploadOverPacedLine()
+{
+    m_probe->Sim().Edit([](ProbeModel& m) { m.pacedWire = true; });
+    std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
+    Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(4000, 11)));
+    ModalAnswerer::AcceptNext();
+    dlg->on_pbUpgrade_clicked();
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Upgrade success!"}});
+    QCOMPARE(Value("BOOT.State"), QStringLiteral("done"));
+}
+
+void tst_FirmwareSerial::refusedBeforeAnyCommand_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no file name") << "" << 0 << "File is Empty, Please select first!";
+    QTest::newRow("missing file") << "fw/missing.bin" << -1 << "Bin File not exist, Please check!";
+    QTest::newRow("empty file") << "fw/empty.bin" << 0 << "The firmware file must hold 1 to 1044479 bytes!";
+    QTest::newRow("too large") << "fw/large.bin" << 1044480
+                               << "The firmware file must hold 1 to 1044479 bytes!";
+}
+
+void tst_FirmwareSerial::refusedBeforeAnyCommand()
+{
+    QFETCH(QString, file);
+    QFETCH(int, size);
+    QFETCH(QString, message);
+    if (!file.isEmpty() && size >= 0)
+        QVERIFY(TestEnv::Current()->WriteFile(file, QByteArray(size, 'x')));
+    std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
+    Own<QLineEdit>(dlg.get(), "le_BinFileName")
+        ->setText(file.isEmpty() ? file : TestEnv::Current()->Path(file));
+    ModalAnswerer::AcceptNext();
+    dlg->on_pbUpgrade_clicked();
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{message}});
+    QCOMPARE(m_probe->Sim().ReceivedCommands(), QList<QByteArray>());
+    QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+}
+
+void tst_FirmwareSerial::faultsFailTheUpload_data()
+{
+    QTest::addColumn<QByteArray>("fault");
+    QTest::addColumn<QByteArray>("commandError");
+    QTest::addColumn<int>("progress");
+    QTest::newRow("port type COM") << QByteArray() << QByteArray("COM-LINK") << 0;
+    QTest::newRow("UPD refused") << QByteArray() << QByteArray("UPD") << 0;
+    QTest::newRow("wrong echo") << QByteArray("wrongecho:5") << QByteArray() << 0;
+    QTest::newRow("missing echo") << QByteArray("noecho:855") << QByteArray() << 25;
+    QTest::newRow("block refused") << QByteArray("nack:1") << QByteArray() << 66;
+}
+
+void tst_FirmwareSerial::faultsFailTheUpload()
+{
+    QFETCH(QByteArray, fault);
+    QFETCH(QByteArray, commandError);
+    QFETCH(int, progress);
+    m_probe->Sim().Edit([&](ProbeModel& m) {
+        m.values["BOOT.Fault"] = fault;
+        if (commandError == "COM-LINK")
+            m.values["STR,30"] = "1";
+    });
+    if (commandError == "UPD")
+        m_probe->Sim().SetErrorFor("UPD", "ER10");
+    std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
+    Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(10000, 3)));
+    ModalAnswerer::AcceptNext();
+    dlg->on_pbUpgrade_clicked();
+    const QString expected = commandError == "COM-LINK"
+        ? QStringLiteral("Upgrade File only by USB, Please check the COM!")
+        : kFailed;
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{expected}});
+    QCOMPARE(Own<QProgressBar>(dlg.get(), "progressBar")->value(), progress);
+    QVERIFY(!Value("BOOT.State").startsWith("done"));
+    QVERIFY(!SerialPortReader::IsPortReserved(SerialPortHolder::GetInstance()->GetInstrumentPort()));
+    QVERIFY(Own<QPushButton>(dlg.get(), "pbUpgrade")->isEnabled());
+}
+
+void tst_FirmwareSerial::missingGreetingStillSucceeds()
+{
+    m_probe->Sim().Edit([](ProbeModel& m) { m.values["BOOT.Fault"] = "noinitial"; });
+    std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
+    Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(100, 1)));
+    ModalAnswerer::AcceptNext();
+    const int timeoutsBefore = DailyLog().count("Command execution error time out!");
+    QElapsedTimer clock;
+    clock.start();
+    dlg->on_pbUpgrade_clicked();
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Upgrade success!"}});
+    QVERIFY(clock.elapsed() >= 3000);
+    // The wait sleeps in long tries; it never turns into a stream of failed exchanges.
+    QVERIFY(DailyLog().count("Command execution error time out!") - timeoutsBefore <= 2);
+    QCOMPARE(Own<QLineEdit>(dlg.get(), "le_McuVersion")->text(), QStringLiteral("4.10.0900"));
+    QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+}
+
+void tst_FirmwareSerial::comRefusedAfterUpgradeSwitchesToManual()
+{
+    std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
+    Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(100, 2)));
+    // "COM,1" works for entering, then the restarted probe refuses it.
+    m_probe->Sim().Edit([](ProbeModel& m) {
+        m.beforeMeasure = nullptr;
+        m.values["BOOT.Fault"] = QByteArray();
+    });
+    bool armed = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (!armed && Value("BOOT.State") == "done") {
+            m_probe->Sim().SetErrorFor("COM", "ER10");
+            armed = true;
+        }
+    });
+    watch.start(5);
+    ModalAnswerer::AcceptNext();
+    dlg->on_pbUpgrade_clicked();
+    QVERIFY(armed);
+    QVERIFY(!Own<QRadioButton>(dlg.get(), "rb_Auto")->isEnabled());
+    QVERIFY(Own<QRadioButton>(dlg.get(), "rb_Manual")->isChecked());
+}
+
+void tst_FirmwareSerial::othersStayOffThePortDuringUpload()
+{
+    std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
+    Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(9000, 4)));
+    qxPublicConfig other(nullptr);
+    int tries = 0;
+    int refused = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&] {
+        if (!dlg->IsRunning())
+            return;
+        ++tries;
+        QString out;
+        if (!other.ExecVER(out))
+            ++refused;
+        // A second upload from inside the first is ignored.
+        dlg->on_pbUpgrade_clicked();
+    });
+    timer.start(20);
+    ModalAnswerer::AcceptNext();
+    dlg->on_pbUpgrade_clicked();
+    timer.stop();
+    QVERIFY(tries > 0);
+    QCOMPARE(refused, tries);
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Upgrade success!"}});
+    QCOMPARE(Sent().count(QStringLiteral("UPD,1")), 1);
+    QCOMPARE(Sent().count(QStringLiteral("VER")), 1); // only the dialog's own read after the upload
+}
+
+void tst_FirmwareSerial::closeWaitsForTheUpload()
+{
+    std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
+    dlg->show();
+    Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(9000, 5)));
+    bool visibleAfterClose = false;
+    QTimer::singleShot(100, dlg.get(), [&] {
+        dlg->close();
+        visibleAfterClose = dlg->isVisible();
+    });
+    ModalAnswerer::AcceptNext();
+    dlg->on_pbUpgrade_clicked();
+    QVERIFY(visibleAfterClose);
+    QCOMPARE(Value("BOOT.State"), QStringLiteral("done"));
+    QVERIFY(WaitFor([&] { return !dlg->isVisible(); }, 2000));
+}
+
+void tst_FirmwareSerial::unplugMidUpload()
+{
+    std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
+    Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(9000, 6)));
+    QTimer::singleShot(150, [&] { m_probe->Sim().Unplug(); });
+    ModalAnswerer::AcceptNext();
+    dlg->on_pbUpgrade_clicked();
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{kFailed}});
+    QVERIFY(!dlg->IsRunning());
+}
+
+void tst_FirmwareSerial::screenshots()
+{
+    for (bool chinese : {false, true}) {
+        QVERIFY(TintaroTest::UseChinese(chinese));
+        WaitMs(20);
+        std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
+        dlg->show();
+        Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(100, 8)));
+        ModalAnswerer::AcceptNext();
+        dlg->on_pbUpgrade_clicked();
+        Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(TestEnv::Current()->Path("fw/app.bin"));
+        dlg->resize(dlg->minimumSizeHint());
+        QVERIFY(
+            !TintaroTest::Grab(dlg.get(), chinese ? "firmware_serial_zh" : "firmware_serial_en").isEmpty());
+        QVERIFY(m_probe->OpenSharedPort());
+    }
+    QVERIFY(TintaroTest::UseChinese(false));
+    WaitMs(20);
+}
+
+TINTARO_TEST_MAIN(tst_FirmwareSerial)
+#include "tst_FirmwareSerial.moc"

@@ -1,0 +1,184 @@
+#include "TintaroTest.h"
+
+#include "DfuSeFile.h"
+#include "firmware/DfuProgress.h"
+#include "firmware/FirmwareImage.h"
+
+class tst_FirmwareUnits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sumBytes_data();
+    void sumBytes();
+    void blockCount_data();
+    void blockCount();
+    void blockFrames();
+    void progress();
+    void loadChecksSize_data();
+    void loadChecksSize();
+    void dfuOutput_data();
+    void dfuOutput();
+    void buildNumber_data();
+    void buildNumber();
+    void dfuSeFileCheck_data();
+    void dfuSeFileCheck();
+};
+
+void tst_FirmwareUnits::sumBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("sum");
+    QTest::newRow("empty") << QByteArray() << 0;
+    QTest::newRow("wraps") << QByteArray("\x01\x02\xFF", 3) << 0x02;
+    QTest::newRow("4096 x 0xFF") << QByteArray(4096, char(0xFF)) << 0x00;
+    QTest::newRow("abc and padding") << (QByteArray("abc") + QByteArray(4093, char(0xFF))) << 0x29;
+}
+
+void tst_FirmwareUnits::sumBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, sum);
+    QCOMPARE(int(FirmwareImage::SumBytes(bytes)), sum);
+}
+
+void tst_FirmwareUnits::blockCount_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<int>("blocks");
+    QTest::newRow("empty") << qint64(0) << 1;
+    QTest::newRow("4095") << qint64(4095) << 1;
+    QTest::newRow("4096") << qint64(4096) << 2;
+    QTest::newRow("8192") << qint64(8192) << 3;
+    QTest::newRow("largest") << FirmwareImage::kMaxFileSize << 255;
+}
+
+void tst_FirmwareUnits::blockCount()
+{
+    QFETCH(qint64, size);
+    QFETCH(int, blocks);
+    QCOMPARE(FirmwareImage::BlockCount(size), blocks);
+}
+
+void tst_FirmwareUnits::blockFrames()
+{
+    QByteArray data(4096, 'x');
+    data += "abc";
+    const QByteArray first = FirmwareImage::BlockFrame(data, 0);
+    QCOMPARE(first.size(), 4097);
+    QCOMPARE(first.left(4096), QByteArray(4096, 'x'));
+    const QByteArray last = FirmwareImage::BlockFrame(data, 1);
+    QCOMPARE(last.left(3), QByteArray("abc"));
+    QCOMPARE(last.mid(3, 4093), QByteArray(4093, char(0xFF)));
+    QCOMPARE(quint8(last.at(4096)), quint8(0x29));
+    // The extra block of an exact multiple is all padding.
+    const QByteArray extra = FirmwareImage::BlockFrame(QByteArray(4096, 'x'), 1);
+    QCOMPARE(extra, QByteArray(4096, char(0xFF)) + char(0));
+}
+
+void tst_FirmwareUnits::progress()
+{
+    QCOMPARE(FirmwareImage::ImageProgress(854, 1710), 25);
+    QCOMPARE(FirmwareImage::ImageProgress(1709, 1710), 50);
+    QCOMPARE(FirmwareImage::BlockProgress(0, 3), 66);
+    QCOMPARE(FirmwareImage::BlockProgress(1, 3), 83);
+    QCOMPARE(FirmwareImage::BlockProgress(2, 3), 100);
+}
+
+void tst_FirmwareUnits::loadChecksSize_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("empty") << qint64(0) << false;
+    QTest::newRow("one byte") << qint64(1) << true;
+    QTest::newRow("largest") << FirmwareImage::kMaxFileSize << true;
+    QTest::newRow("one too many") << FirmwareImage::kMaxFileSize + 1 << false;
+}
+
+void tst_FirmwareUnits::loadChecksSize()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, accepted);
+    const QString path = TestEnv::Current()->Path("fw.bin");
+    QVERIFY(TestEnv::Current()->WriteFile("fw.bin", QByteArray(int(size), 'z')));
+    QByteArray data;
+    QString why;
+    QCOMPARE(FirmwareImage::Load(path, data, why), accepted);
+    QCOMPARE(data.size(), accepted ? int(size) : 0);
+    QCOMPARE(why.isEmpty(), accepted);
+    // A folder or a missing file is no firmware either.
+    QVERIFY(!FirmwareImage::Load(TestEnv::Current()->AppDir(), data, why));
+    QVERIFY(!FirmwareImage::Load(TestEnv::Current()->Path("missing.bin"), data, why));
+}
+
+void tst_FirmwareUnits::dfuOutput_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("phase");
+    QTest::addColumn<int>("value");
+    QTest::newRow("erase") << "Target 00: Erase Phase (40)\r\n" << int(DfuProgress::Erase) << 40;
+    QTest::newRow("both: erase wins")
+        << "Erase Phase (100)\r\nDownload Phase (10)" << int(DfuProgress::Erase) << 100;
+    QTest::newRow("last occurrence") << "Download Phase (20)\r\nDownload Phase (57)\r\n"
+                                     << int(DfuProgress::Download) << 57;
+    QTest::newRow("no number") << "Download Phase" << int(DfuProgress::Download) << 0;
+    QTest::newRow("not a number") << "Download Phase (x7)" << int(DfuProgress::Download) << 0;
+    QTest::newRow("no device") << "0 Device(s) found. Plug your DFU Device !\r\n"
+                               << int(DfuProgress::NoDevice) << 0;
+    QTest::newRow("nothing") << "1 Device(s) found :" << int(DfuProgress::None) << 0;
+}
+
+void tst_FirmwareUnits::dfuOutput()
+{
+    QFETCH(QString, output);
+    QFETCH(int, phase);
+    QFETCH(int, value);
+    const DfuProgress::Pass p = DfuProgress::Read(output);
+    QCOMPARE(int(p.phase), phase);
+    QCOMPARE(p.value, value);
+}
+
+void tst_FirmwareUnits::buildNumber_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<int>("build");
+    QTest::newRow("1586") << "5.00.1586" << 1586;
+    QTest::newRow("1585") << "5.00.1585" << 1585;
+    QTest::newRow("letters") << "5.00.abcd" << 0;
+    QTest::newRow("short") << "10" << 10;
+    QTest::newRow("empty") << "" << 0;
+}
+
+void tst_FirmwareUnits::buildNumber()
+{
+    QFETCH(QString, version);
+    QFETCH(int, build);
+    QCOMPARE(DfuProgress::BuildNumber(version), build);
+}
+
+void tst_FirmwareUnits::dfuSeFileCheck_data()
+{
+    const QByteArray good = DfuSeFile::Build({{0x08000000u, QByteArray(3000, 'f')}, {0x08010000u, "tail"}});
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("good") << good << true;
+    QByteArray flipped = good;
+    flipped[400] = char(flipped[400] ^ 0x10);
+    QTest::newRow("flipped data byte") << flipped << false;
+    QTest::newRow("truncated") << good.left(good.size() - 1) << false;
+    QByteArray prefix = good;
+    prefix[0] = 'X';
+    QTest::newRow("bad prefix") << prefix << false;
+    QTest::newRow("too short") << QByteArray("DfuSe") << false;
+    QTest::newRow("not DfuSe at all") << QByteArray(5000, '\0') << false;
+}
+
+void tst_FirmwareUnits::dfuSeFileCheck()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, valid);
+    QCOMPARE(DfuSeFile::Check(file).isEmpty(), valid);
+}
+
+TINTARO_TEST_MAIN(tst_FirmwareUnits)
+#include "tst_FirmwareUnits.moc"

@@ -1,0 +1,691 @@
+#include "SimProbe.h"
+#include "TintaroTest.h"
+
+#include "calibration/MemoryCHFormat.h"
+#include "calibration/qxDownloadCoef.h"
+#include "calibration/qxMemeryCHInfo.h"
+#include "calibration/qxUserCaliHelp.h"
+
+#include "link/DailyLogFile.h"
+#include "link/DpiScale.h"
+#include "link/SerialPortHolder.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <limits>
+#include <memory>
+
+namespace
+{
+template <class T> T* Own(QWidget* dialog, const char* name)
+{
+    const QList<T*> found = dialog->findChildren<T*>(QString::fromLatin1(name));
+    return found.isEmpty() ? nullptr : found.last();
+}
+
+QString Cell(qxMemeryCHInfo& dlg, int row, int column)
+{
+    QTableWidgetItem* item = Own<QTableWidget>(&dlg, "table_CHInfo")->item(row, column);
+    return item ? item->text() : QString();
+}
+
+QByteArray DailyLog()
+{
+    QFile f(DailyLogFile::PathForDate(QDate::currentDate()));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void SetMatrix(ProbeChannel& c, std::initializer_list<double> values)
+{
+    int k = 0;
+    for (double v : values)
+        c.matrix[k++] = v;
+}
+
+// The register part of a sent command ("CMW,4,0.5" -> "CMW,4").
+QStringList Registers(const QStringList& sent)
+{
+    QStringList out;
+    for (const QString& s : sent)
+        out << s.section(QLatin1Char(','), 0, 1);
+    return out;
+}
+
+QStringList Range(const QString& prefix, int from, int to)
+{
+    QStringList out;
+    for (int r = from; r <= to; ++r)
+        out << prefix + QString::number(r);
+    return out;
+}
+} // namespace
+
+class tst_MemoryCHDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    // Memory-channel table
+    void tableFillsFromDump();
+    void failedReadKeepsCells();
+    void headerRowNeverSelected();
+    void rowWithoutRecordRefusesWrites();
+    void initializeChannel();
+    void initializeChannelDeclined();
+    void saveAs();
+    void saveAsFailures();
+    void closedDuringSilentReadWaitsForIt();
+
+    // Channel copy
+    void constructionSelectsMch01();
+    void fullCopy();
+    void copyFromMch00TakesItsDate();
+    void copyFailures_data();
+    void copyFailures();
+    void whiteWriteAnsweredEr10CountsAsWritten();
+    void copyWithPortClosed();
+    void initRefusesOtherTargets_data();
+    void initRefusesOtherTargets();
+    void controlsDisabledDuringCopy();
+    void unplugMidCopy();
+
+    // Help picture
+    void helpPicture();
+    void helpButtonShowsDownloadPicture();
+
+    void languageSwitch();
+    void screenshots();
+
+private:
+    QStringList Sent() const;
+    void ClearSent() { m_probe->Sim().ClearReceived(); }
+
+    std::unique_ptr<SimProbe> m_probe;
+    std::unique_ptr<qxPublicConfig> m_hub;
+};
+
+void tst_MemoryCHDialogs::initTestCase()
+{
+    DailyLogFile::GetInstance()->Open();
+}
+
+void tst_MemoryCHDialogs::init()
+{
+    ModalAnswerer::Clear();
+    m_probe.reset(new SimProbe);
+    QVERIFY(m_probe->IsStarted());
+    QVERIFY(m_probe->OpenSharedPort());
+    m_hub.reset(new qxPublicConfig(nullptr));
+    m_probe->Sim().Edit([](ProbeModel& m) {
+        SetMatrix(m.channels[0], {1.02, 0.01, -0.02, 0.003, 0.98, 0.0, 0.0, 0.01, 1.05});
+        m.channels[0].date = QStringLiteral("2026-01-01 00:00:00");
+        for (int ch = 1; ch < 100; ++ch) {
+            ProbeChannel& c = m.channels[ch];
+            c.name = QStringLiteral("CH%1").arg(ch);
+            c.date = QStringLiteral("2026-02-%1 08:00:00").arg(ch % 28 + 1, 2, 10, QLatin1Char('0'));
+            c.whiteX = 0.31 + ch * 1e-4;
+            c.whiteY = 0.32;
+            c.whiteLv = 100 + ch;
+        }
+        // Channel 3 holds MCH00's matrix, channel 4 differs in the fifth decimal.
+        std::copy(m.channels[0].matrix, m.channels[0].matrix + 9, m.channels[3].matrix);
+        std::copy(m.channels[0].matrix, m.channels[0].matrix + 9, m.channels[4].matrix);
+        m.channels[4].matrix[4] += 2e-5;
+        m.channels[5].whiteLv = std::numeric_limits<double>::infinity();
+        SetMatrix(m.channels[6], {1, 0.5, 0, 0, 1, 0, 0, 0, 2});
+        m.channels[6].name = QStringLiteral("Six");
+        m.channels[6].date = QStringLiteral("2026-06-06 06:06:06");
+        m.channels[6].whiteX = 0.3;
+        m.channels[6].whiteY = 0.31;
+        m.channels[6].whiteLv = 120;
+        m.channels[5].name = QStringLiteral("Five");
+        SetMatrix(m.channels[5], {0.9, 0.1, 0.2, 0.3, 1.1, 0.4, 0.5, 0.6, 1.2});
+        m.channels[5].whiteX = 0.33;
+        m.channels[7].name = QStringLiteral("Seven");
+    });
+    ClearSent();
+}
+
+void tst_MemoryCHDialogs::cleanup()
+{
+    QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    ModalAnswerer::Clear();
+    m_hub.reset();
+    m_probe.reset();
+    QFile::remove(TestEnv::Current()->Path("sysconfig/setting.ini"));
+}
+
+QStringList tst_MemoryCHDialogs::Sent() const
+{
+    QStringList out;
+    for (const QByteArray& line : m_probe->Sim().ReceivedCommands())
+        out << QString::fromLatin1(line);
+    return out;
+}
+
+// ---- memory-channel table ----
+
+void tst_MemoryCHDialogs::tableFillsFromDump()
+{
+    qxMemeryCHInfo dlg(m_hub.get());
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("qxMemeryCHInfo"));
+    QVERIFY(Cell(dlg, 1, 0).isEmpty());
+    dlg.show();
+    QVERIFY(WaitFor([&] { return !Cell(dlg, 1, 0).isEmpty(); }));
+    QCOMPARE(Sent(), QStringList{"CMR,13"});
+
+    QTableWidget* t = Own<QTableWidget>(&dlg, "table_CHInfo");
+    QCOMPARE(t->rowCount(), 101);
+    QCOMPARE(t->columnWidth(0), 75);
+    QCOMPARE(t->columnWidth(5), 195);
+    const QStringList header = {"CH", "CH Name", "x", "y", "Lv", "Cali. Date"};
+    for (int c = 0; c < 6; ++c)
+        QCOMPARE(Cell(dlg, 0, c), header.at(c));
+
+    QCOMPARE(Cell(dlg, 2, 0), QStringLiteral("2"));
+    QCOMPARE(Cell(dlg, 2, 1), QStringLiteral("CH2"));
+    QCOMPARE(Cell(dlg, 2, 2), QStringLiteral("0.3102"));
+    QCOMPARE(Cell(dlg, 2, 4), QStringLiteral("102"));
+    QCOMPARE(Cell(dlg, 2, 5), QStringLiteral("2026-02-03 08:00:00"));
+    QCOMPARE(Cell(dlg, 3, 1), QString()); // MCH00's matrix: no name
+    QCOMPARE(Cell(dlg, 4, 1), QStringLiteral("CH4")); // fifth decimal differs
+    for (int c = 2; c <= 4; ++c)
+        QCOMPARE(Cell(dlg, 5, c), QString()); // infinite Lv blanks the white cells
+    QCOMPARE(Cell(dlg, 5, 1), QStringLiteral("Five"));
+    QCOMPARE(Cell(dlg, 99, 0), QStringLiteral("99"));
+    QCOMPARE(Cell(dlg, 100, 0), QString());
+    QVERIFY(!dlg.RowHasRecord(100));
+    QVERIFY(dlg.RowHasRecord(99));
+}
+
+void tst_MemoryCHDialogs::failedReadKeepsCells()
+{
+    qxMemeryCHInfo dlg(m_hub.get());
+    dlg.RefreshTable();
+    QCOMPARE(Cell(dlg, 2, 1), QStringLiteral("CH2"));
+    m_probe->Sim().SetErrorFor("CMR", "ER10");
+    dlg.RefreshTable();
+    QCOMPARE(Cell(dlg, 2, 1), QStringLiteral("CH2"));
+    QVERIFY(dlg.Records().isEmpty());
+    QVERIFY(!dlg.RowHasRecord(2));
+    QVERIFY(DailyLog().contains("] Read all memory channal information failed"));
+}
+
+void tst_MemoryCHDialogs::headerRowNeverSelected()
+{
+    qxMemeryCHInfo dlg(m_hub.get());
+    dlg.RefreshTable();
+    QTableWidget* t = Own<QTableWidget>(&dlg, "table_CHInfo");
+    QSignalSpy shown(dlg.ContextMenu(), &QMenu::aboutToShow);
+    t->setCurrentCell(0, 2);
+    QVERIFY(t->item(0, 2)->isSelected());
+    dlg.slot_table_CHInfo_MenuRequested(QPoint());
+    QCOMPARE(shown.count(), 0);
+    for (int c = 0; c < 6; ++c)
+        QVERIFY(!t->item(0, c)->isSelected());
+
+    t->setCurrentCell(0, 1);
+    dlg.slot_table_CHInfo_Clicked(0, 1);
+    for (int c = 0; c < 6; ++c)
+        QVERIFY(!t->item(0, c)->isSelected());
+}
+
+void tst_MemoryCHDialogs::rowWithoutRecordRefusesWrites()
+{
+    qxMemeryCHInfo dlg(m_hub.get());
+    dlg.RefreshTable();
+    QTableWidget* t = Own<QTableWidget>(&dlg, "table_CHInfo");
+    t->setCurrentCell(100, 0);
+    ClearSent();
+
+    // The menu still opens there, with the writing entries disabled.
+    QMenu* menu = dlg.ContextMenu();
+    QList<bool> enabled;
+    connect(menu, &QMenu::aboutToShow, menu, [&] {
+        for (QAction* a : menu->actions())
+            enabled << a->isEnabled();
+        QTimer::singleShot(0, menu, &QMenu::close);
+    });
+    dlg.slot_table_CHInfo_MenuRequested(QPoint());
+    QCOMPARE(enabled, (QList<bool>{true, false, true, false}));
+
+    FileDialogAnswer answer(TestEnv::Current()->Path("row100.MemoryCHInfo"));
+    ModalAnswerer::AcceptNext(2);
+    dlg.slot_table_CHInfo_Init();
+    dlg.slot_table_CHInfo_Export();
+    QCOMPARE(ModalAnswerer::AllTexts().size(), 2);
+    QCOMPARE(ModalAnswerer::AllTexts().at(0), QStringList{"This row holds no memory channel!"});
+    QCOMPARE(answer.Calls(), 0);
+    QVERIFY(!TestEnv::Current()->Exists("row100.MemoryCHInfo"));
+    QCOMPARE(Sent(), QStringList());
+}
+
+void tst_MemoryCHDialogs::initializeChannel()
+{
+    qxMemeryCHInfo dlg(m_hub.get());
+    dlg.RefreshTable();
+    QCOMPARE(Cell(dlg, 7, 1), QStringLiteral("Seven"));
+    Own<QTableWidget>(&dlg, "table_CHInfo")->setCurrentCell(7, 0);
+    ClearSent();
+
+    ModalAnswerer::AcceptNext(2);
+    dlg.slot_table_CHInfo_Init();
+    QCOMPARE(ModalAnswerer::AllTexts(),
+        (QList<QStringList>{{"Override MCH07 with MCH00?"}, {"Initialize channel ok!"}}));
+
+    QStringList expected = {"MCH,01", "CMR,11", "MCH,07", "CMR,11", "MCH,00"};
+    expected << Range("CMR,", 0, 8) << Range("CMR,", 14, 16) << "CMR,12"
+             << "MCH,07" << Range("CMW,", 0, 8) << Range("CMW,", 14, 16) << "CMW,11"
+             << "CMW,12"
+             << "MCH,01"
+             << "CMR,11"
+             << "CMR,13";
+    QCOMPARE(Registers(Sent()), expected);
+    QVERIFY(Sent().contains(QStringLiteral("CMW,11,Seven")));
+    QVERIFY(Sent().contains(QStringLiteral("CMW,12,2026-01-01 00:00:00")));
+
+    auto lock = m_probe->Sim().Lock();
+    const ProbeModel& m = m_probe->Model();
+    for (int k = 0; k < 9; ++k)
+        QCOMPARE(float(m.channels[7].matrix[k]), float(m.channels[0].matrix[k]));
+    QCOMPARE(m.channels[7].name, QStringLiteral("Seven"));
+    QCOMPARE(m.channels[7].date, m.channels[0].date);
+    QCOMPARE(m.channels[7].whiteLv, m.channels[0].whiteLv);
+    QCOMPARE(m.memoryChannel, 1);
+    lock.unlock();
+    // Same matrix as MCH00 now: the name cell is empty, the channel keeps its name.
+    QCOMPARE(Cell(dlg, 7, 1), QString());
+}
+
+void tst_MemoryCHDialogs::initializeChannelDeclined()
+{
+    qxMemeryCHInfo dlg(m_hub.get());
+    dlg.RefreshTable();
+    Own<QTableWidget>(&dlg, "table_CHInfo")->setCurrentCell(9, 0);
+    ClearSent();
+    ModalAnswerer::RejectNext();
+    dlg.slot_table_CHInfo_Init();
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Override MCH09 with MCH00?"}});
+    QCOMPARE(Sent(), QStringList());
+}
+
+void tst_MemoryCHDialogs::saveAs()
+{
+    QVERIFY(TestEnv::Current()->WriteFile("sysconfig/setting.ini", "[FilePath]\nMemoryCHPath=\n"));
+    qxMemeryCHInfo dlg(m_hub.get());
+    dlg.RefreshTable();
+    Own<QTableWidget>(&dlg, "table_CHInfo")->setCurrentCell(6, 2);
+
+    const QString path = TestEnv::Current()->Path("six.MemoryCHInfo");
+    {
+        FileDialogAnswer answer(path);
+        ModalAnswerer::AcceptNext();
+        dlg.slot_table_CHInfo_Export();
+        QCOMPARE(answer.Captions(), QStringList{"Save File"});
+        QCOMPARE(answer.Filters(), QStringList{"file (*.MemoryCHInfo)"});
+        QCOMPARE(answer.Dirs().value(0), QDir::toNativeSeparators(TestEnv::Current()->AppDir() + "/"));
+    }
+    QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Save successfully!"});
+    const QByteArray expected = "Memory Channal: 6\r\n"
+                                "Memory Channal Name: Six\r\n"
+                                "Calibration Date: 2026-06-06 06:06:06\r\n"
+                                "Matrix Values: \r\n"
+                                "X1 = 1\r\nY1 = 0\r\nZ1 = 0\r\n"
+                                "X2 = 0.5\r\nY2 = 1\r\nZ2 = 0\r\n"
+                                "X3 = 0\r\nY3 = 0\r\nZ3 = 2\r\n"
+                                "White Values: \r\n"
+                                "White_x = 0.3\r\nWhite_y = 0.31\r\nWhite_Lv = 120\r\n";
+    QCOMPARE(TestEnv::Current()->ReadFile("six.MemoryCHInfo"), expected);
+
+    // The next save starts at the saved file; a cancelled dialog writes nothing.
+    FileDialogAnswer cancel(QString{});
+    dlg.slot_table_CHInfo_Export();
+    QCOMPARE(cancel.Dirs().value(0), path);
+}
+
+void tst_MemoryCHDialogs::saveAsFailures()
+{
+    qxMemeryCHInfo dlg(m_hub.get());
+    dlg.RefreshTable();
+    Own<QTableWidget>(&dlg, "table_CHInfo")->setCurrentCell(6, 0);
+    // A folder that does not exist cannot take the file.
+    FileDialogAnswer answer(TestEnv::Current()->Path("missing/dir/six.MemoryCHInfo"));
+    ModalAnswerer::AcceptNext();
+    dlg.slot_table_CHInfo_Export();
+    QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Save failed!"});
+
+    // Without setting.ini the path is not remembered.
+    FileDialogAnswer second(TestEnv::Current()->Path("six.MemoryCHInfo"));
+    ModalAnswerer::AcceptNext();
+    dlg.slot_table_CHInfo_Export();
+    QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Save successfully!"});
+    QVERIFY(!TestEnv::Current()->Exists("sysconfig/setting.ini"));
+    QCOMPARE(dlg.GetFileDir(), QDir::toNativeSeparators(TestEnv::Current()->AppDir() + "/"));
+}
+
+void tst_MemoryCHDialogs::closedDuringSilentReadWaitsForIt()
+{
+    m_probe->Sim().SetMute(true);
+    qxMemeryCHInfo dlg(m_hub.get());
+    bool busyAtClose = false;
+    bool visibleAfterClose = false;
+    QTimer::singleShot(300, &dlg, [&] {
+        busyAtClose = dlg.IsBusy();
+        dlg.close();
+        visibleAfterClose = dlg.isVisible();
+    });
+    dlg.show();
+    // The dialog may not go while its read is outstanding: it closes when the read gives up.
+    QVERIFY(WaitFor([&] { return !dlg.isVisible(); }, 15000));
+    QVERIFY(busyAtClose);
+    QVERIFY(visibleAfterClose);
+    QVERIFY(!dlg.IsBusy());
+    QVERIFY(DailyLog().contains("] Read all memory channal information failed"));
+}
+
+// ---- channel copy ----
+
+void tst_MemoryCHDialogs::constructionSelectsMch01()
+{
+    qxDownloadCoef dlg(m_hub.get());
+    QCOMPARE(Sent(), (QStringList{"MCH,01", "CMR,11"}));
+    QCOMPARE(Own<QLineEdit>(&dlg, "le_memorychannelname")->text(), QStringLiteral("CH1"));
+    QCOMPARE(Own<QComboBox>(&dlg, "cb_memoryCH")->count(), 99);
+    QCOMPARE(Own<QComboBox>(&dlg, "cb_memoryCH")->itemText(0), QStringLiteral("MCH01"));
+    QCOMPARE(Own<QComboBox>(&dlg, "cb_memoryCH_from")->count(), 100);
+    QCOMPARE(Own<QComboBox>(&dlg, "cb_memoryCH_from")->itemText(0), QStringLiteral("MCH00"));
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("qxDownloadCoef"));
+}
+
+void tst_MemoryCHDialogs::fullCopy()
+{
+    qxDownloadCoef dlg(m_hub.get());
+    QSignalSpy notices(m_hub.get(), &qxPublicConfig::Signal_RecvUpdateMCH);
+    Own<QComboBox>(&dlg, "cb_memoryCH")->setCurrentText(QStringLiteral("MCH07"));
+    QCOMPARE(Own<QLineEdit>(&dlg, "le_memorychannelname")->text(), QStringLiteral("Seven"));
+    Own<QComboBox>(&dlg, "cb_memoryCH_from")->setCurrentText(QStringLiteral("MCH05"));
+    Own<QLineEdit>(&dlg, "le_memorychannelname")->setText(QStringLiteral("Copied"));
+    const QDateTime when(QDate(2026, 5, 4), QTime(3, 2, 1));
+    Own<QDateTimeEdit>(&dlg, "dateTimeEdit")->setDateTime(when);
+    ClearSent();
+    notices.clear();
+
+    QTest::mouseClick(Own<QPushButton>(&dlg, "pbDownload"), Qt::LeftButton);
+
+    QStringList expected = {"MCH,05"};
+    expected << Range("CMR,", 0, 8) << Range("CMR,", 14, 16) << "MCH,07" << Range("CMW,", 0, 8)
+             << Range("CMW,", 14, 16) << "CMW,11"
+             << "CMW,12";
+    QCOMPARE(Registers(Sent()), expected);
+    QCOMPARE(Sent().at(14), QStringLiteral("CMW,0,0.9"));
+    QCOMPARE(Sent().at(23), QStringLiteral("CMW,14,0.33"));
+    QCOMPARE(Sent().at(26), QStringLiteral("CMW,11,Copied"));
+    QCOMPARE(Sent().at(27), QStringLiteral("CMW,12,2026-05-04 03:02:01"));
+    QCOMPARE(notices.count(), 2); // each selection reaches the hub
+    QCOMPARE(Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText(),
+        QStringLiteral("Download color matrix parameter succeed!"));
+    QVERIFY(DailyLog().contains("] Download color matrix parameter succeed!"));
+
+    auto lock = m_probe->Sim().Lock();
+    const ProbeModel& m = m_probe->Model();
+    for (int k = 0; k < 9; ++k)
+        QCOMPARE(m.channels[7].matrix[k], m.channels[5].matrix[k]);
+    QCOMPARE(m.channels[7].whiteX, 0.33);
+    QCOMPARE(m.channels[7].name, QStringLiteral("Copied"));
+    QCOMPARE(m.channels[5].name, QStringLiteral("Five"));
+    QCOMPARE(m.memoryChannel, 7);
+}
+
+void tst_MemoryCHDialogs::copyFromMch00TakesItsDate()
+{
+    qxDownloadCoef dlg(m_hub.get());
+    Own<QComboBox>(&dlg, "cb_memoryCH_from")->setCurrentText(QStringLiteral("MCH00"));
+    ClearSent();
+    dlg.on_pbDownload_clicked();
+    QCOMPARE(Sent().at(13), QStringLiteral("CMR,12"));
+    QCOMPARE(Sent().last(), QStringLiteral("CMW,12,2026-01-01 00:00:00"));
+}
+
+void tst_MemoryCHDialogs::copyFailures_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("logLine");
+    QTest::addColumn<QString>("lastSent");
+    QTest::addColumn<int>("channelAfter");
+    QTest::newRow("source selection") << QByteArray("MCH,05") << "Set memory channel failed!"
+                                      << "MCH,05" << 7;
+    QTest::newRow("matrix read 3") << QByteArray("CMR,3") << "Read color matrix parameter 3 failed!"
+                                   << "CMR,3" << 5;
+    QTest::newRow("white read 15") << QByteArray("CMR,15") << "Read white color parameter 15 failed!"
+                                   << "CMR,15" << 5;
+    QTest::newRow("target selection") << QByteArray("MCH,07") << "Set memory channel failed!"
+                                      << "MCH,07" << 5;
+    QTest::newRow("matrix write 4") << QByteArray("CMW,4,1.1") << "Solidify color matrix parameter 4 failed!"
+                                    << "CMW,4,1.1" << 7;
+    QTest::newRow("white write y") << QByteArray("CMW,15,0.32") << "Solidify white color parameter 1 failed!"
+                                   << "CMW,15,0.32" << 7;
+    QTest::newRow("name write") << QByteArray("CMW,11,Seven") << "Solidify memory channel name failed!"
+                                << "CMW,11,Seven" << 7;
+}
+
+void tst_MemoryCHDialogs::copyFailures()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, logLine);
+    QFETCH(QString, lastSent);
+    QFETCH(int, channelAfter);
+    qxDownloadCoef dlg(m_hub.get());
+    Own<QComboBox>(&dlg, "cb_memoryCH")->setCurrentText(QStringLiteral("MCH07"));
+    Own<QComboBox>(&dlg, "cb_memoryCH_from")->setCurrentText(QStringLiteral("MCH05"));
+    m_probe->Sim().Edit([&](ProbeModel& m) { m.fixedReplies[line] = "ER21"; });
+    const double oldX = [&] {
+        auto lock = m_probe->Sim().Lock();
+        return m_probe->Model().channels[7].whiteX;
+    }();
+    ClearSent();
+
+    dlg.on_pbDownload_clicked();
+    QCOMPARE(Sent().last(), lastSent);
+    QCOMPARE(Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText(),
+        QStringLiteral("Download color matrix parameter failed!"));
+    QVERIFY2(DailyLog().contains("] " + logLine.toUtf8()), qPrintable(logLine));
+    auto lock = m_probe->Sim().Lock();
+    QCOMPARE(m_probe->Model().memoryChannel, channelAfter);
+    // Nothing is undone: writes before the failure stay, later ones never happen.
+    const bool whiteXWritten = Sent().contains(QStringLiteral("CMW,14,0.33"));
+    QCOMPARE(m_probe->Model().channels[7].whiteX, whiteXWritten ? 0.33 : oldX);
+    QCOMPARE(m_probe->Model().channels[7].name, QStringLiteral("Seven"));
+}
+
+void tst_MemoryCHDialogs::whiteWriteAnsweredEr10CountsAsWritten()
+{
+    qxDownloadCoef dlg(m_hub.get());
+    Own<QComboBox>(&dlg, "cb_memoryCH")->setCurrentText(QStringLiteral("MCH07"));
+    Own<QComboBox>(&dlg, "cb_memoryCH_from")->setCurrentText(QStringLiteral("MCH06"));
+    m_probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["CMW,16,120"] = "ER10"; });
+    ClearSent();
+    dlg.on_pbDownload_clicked();
+    QCOMPARE(Registers(Sent()).mid(Sent().size() - 2), (QStringList{"CMW,11", "CMW,12"}));
+    QCOMPARE(Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText(),
+        QStringLiteral("Download color matrix parameter succeed!"));
+}
+
+void tst_MemoryCHDialogs::copyWithPortClosed()
+{
+    m_probe->CloseSharedPort();
+    qxDownloadCoef dlg(m_hub.get());
+    QVERIFY(Own<QLineEdit>(&dlg, "le_memorychannelname")->text().isEmpty());
+    QVERIFY(DailyLog().contains("] Set memory channel failed!"));
+    dlg.on_pbDownload_clicked();
+    QCOMPARE(Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText(),
+        QStringLiteral("Serial port is not opened!"));
+    QCOMPARE(Sent(), QStringList());
+    QCOMPARE(dlg.InitChannelFromMCH00(QStringLiteral("MCH03")), QStringLiteral("Serial port is not opened!"));
+}
+
+void tst_MemoryCHDialogs::initRefusesOtherTargets_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("factory channel") << "MCH00";
+    QTest::newRow("three digits") << "MCH100";
+    QTest::newRow("not a channel") << "07";
+}
+
+void tst_MemoryCHDialogs::initRefusesOtherTargets()
+{
+    QFETCH(QString, target);
+    qxDownloadCoef dlg(m_hub.get());
+    ClearSent();
+    QCOMPARE(dlg.InitChannelFromMCH00(target), QStringLiteral("Download color matrix parameter failed!"));
+    QCOMPARE(Sent(), QStringList());
+    QCOMPARE(Own<QComboBox>(&dlg, "cb_memoryCH")->currentText(), QStringLiteral("MCH01"));
+}
+
+void tst_MemoryCHDialogs::controlsDisabledDuringCopy()
+{
+    qxDownloadCoef dlg(m_hub.get());
+    dlg.show();
+    m_probe->Sim().SetDelayMs(20);
+    ClearSent();
+    QPushButton* download = Own<QPushButton>(&dlg, "pbDownload");
+    QComboBox* target = Own<QComboBox>(&dlg, "cb_memoryCH");
+    bool disabledSeen = false;
+    bool stillOpenAfterClose = false;
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, &dlg, [&] {
+        if (!dlg.IsCopying() || m_probe->Sim().ReceivedCommands().size() < 3)
+            return;
+        disabledSeen = !download->isEnabled() && !target->isEnabled()
+            && !Own<QLineEdit>(&dlg, "le_memorychannelname")->isEnabled();
+        // A second click and a close request change nothing while the copy runs.
+        dlg.on_pbDownload_clicked();
+        dlg.close();
+        stillOpenAfterClose = dlg.isVisible();
+        probe.stop();
+    });
+    probe.start(5);
+    dlg.on_pbDownload_clicked();
+    QVERIFY(disabledSeen);
+    QVERIFY(stillOpenAfterClose);
+    QCOMPARE(Registers(Sent()).count(QStringLiteral("MCH,00")), 1); // one copy only
+    QCOMPARE(Sent().last(), QStringLiteral("CMW,12,2026-01-01 00:00:00"));
+    // The deferred close takes effect once the copy is over.
+    QVERIFY(WaitFor([&] { return !dlg.isVisible(); }));
+    QVERIFY(download->isEnabled());
+}
+
+void tst_MemoryCHDialogs::unplugMidCopy()
+{
+    qxDownloadCoef dlg(m_hub.get());
+    m_probe->Sim().SetDelayMs(20);
+    ClearSent();
+    QTimer::singleShot(100, [&] { m_probe->Sim().Unplug(); });
+    dlg.on_pbDownload_clicked();
+    QCOMPARE(Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText(),
+        QStringLiteral("Download color matrix parameter failed!"));
+    QVERIFY(!Sent().contains(QStringLiteral("CMW,12,2026-01-01 00:00:00")));
+}
+
+// ---- help picture ----
+
+void tst_MemoryCHDialogs::helpPicture()
+{
+    qxUserCaliHelp help(nullptr);
+    QCOMPARE(help.windowTitle(), QStringLiteral("Help"));
+    QCOMPARE(help.objectName(), QStringLiteral("dialog"));
+    const double scale = GetDpiScale();
+    QCOMPARE(help.size(), QSize(int(847 * scale), int(484 * scale)));
+    QLabel* label = help.findChild<QLabel*>(QStringLiteral("lb_showHelp"));
+    help.ShowHelpImage(QStringLiteral(":/Tintaro/Resources/calihelp.png"));
+    QCOMPARE(label->pixmap()->size(), QSize(900, 427));
+    QVERIFY(label->hasScaledContents());
+    help.ShowHelpImage(QStringLiteral(":/Tintaro/Resources/downloadhelp.png"));
+    QCOMPARE(label->pixmap()->size(), QSize(651, 326));
+    help.ShowHelpImage(QStringLiteral(":/Tintaro/Resources/nothing.png"));
+    QVERIFY(!label->pixmap() || label->pixmap()->isNull());
+}
+
+void tst_MemoryCHDialogs::helpButtonShowsDownloadPicture()
+{
+    qxDownloadCoef dlg(m_hub.get());
+    QSize shown;
+    QString title;
+    ModalAnswerer::Run([&](QWidget* w) {
+        title = w->windowTitle();
+        if (QLabel* l = w->findChild<QLabel*>(QStringLiteral("lb_showHelp")))
+            shown = l->pixmap() ? l->pixmap()->size() : QSize();
+        static_cast<QDialog*>(w)->reject();
+    });
+    dlg.on_pbHelp_clicked();
+    QCOMPARE(title, QStringLiteral("Help"));
+    QCOMPARE(shown, QSize(651, 326));
+}
+
+void tst_MemoryCHDialogs::languageSwitch()
+{
+    qxDownloadCoef copy(m_hub.get());
+    qxMemeryCHInfo table(m_hub.get());
+    table.RefreshTable();
+    copy.on_pbDownload_clicked();
+    QVERIFY(TintaroTest::UseChinese(true));
+    WaitMs(20); // the language change reaches the windows as a posted event
+    QCOMPARE(copy.windowTitle(), QStringLiteral("通道复制"));
+    QCOMPARE(Own<QPushButton>(&copy, "pbDownload")->text(), QStringLiteral("烧录"));
+    QCOMPARE(Own<QTextEdit>(&copy, "textEdit_information")->toPlainText(),
+        QStringLiteral("Download color matrix parameter succeed!"));
+    QCOMPARE(table.windowTitle(), QStringLiteral("通道信息"));
+    QCOMPARE(Cell(table, 0, 1), QStringLiteral("CH Name"));
+    qxUserCaliHelp help(nullptr);
+    QCOMPARE(help.windowTitle(), QStringLiteral("帮助"));
+
+    // A copy in Chinese still reads as a success to the table's check.
+    ModalAnswerer::AcceptNext(2);
+    Own<QTableWidget>(&table, "table_CHInfo")->setCurrentCell(8, 0);
+    table.slot_table_CHInfo_Init();
+    QCOMPARE(ModalAnswerer::AllTexts().value(1), QStringList{"初始化通道成功！"});
+    QVERIFY(TintaroTest::UseChinese(false));
+    WaitMs(20);
+    QCOMPARE(copy.windowTitle(), QStringLiteral("qxDownloadCoef"));
+}
+
+void tst_MemoryCHDialogs::screenshots()
+{
+    for (bool chinese : {false, true}) {
+        QVERIFY(TintaroTest::UseChinese(chinese));
+        WaitMs(20);
+        const QString suffix = chinese ? QStringLiteral("_zh") : QStringLiteral("_en");
+        qxMemeryCHInfo table(m_hub.get());
+        table.RefreshTable();
+        table.show();
+        table.resize(table.minimumSizeHint().expandedTo(QSize(836, 560)));
+        QVERIFY(!TintaroTest::Grab(&table, "memorych_table" + suffix).isEmpty());
+        qxDownloadCoef copy(m_hub.get());
+        copy.on_pbDownload_clicked();
+        copy.show();
+        copy.resize(copy.minimumSizeHint());
+        QVERIFY(!TintaroTest::Grab(&copy, "memorych_copy_min" + suffix).isEmpty());
+        copy.resize(413, 242);
+        QVERIFY(!TintaroTest::Grab(&copy, "memorych_copy" + suffix).isEmpty());
+        qxUserCaliHelp help(nullptr);
+        help.ShowHelpImage(QStringLiteral(":/Tintaro/Resources/calihelp.png"));
+        help.show();
+        QVERIFY(!TintaroTest::Grab(&help, "memorych_help" + suffix).isEmpty());
+    }
+    QVERIFY(TintaroTest::UseChinese(false));
+}
+
+TINTARO_TEST_MAIN(tst_MemoryCHDialogs)
+#include "tst_MemoryCHDialogs.moc"
