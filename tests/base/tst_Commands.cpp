@@ -85,7 +85,7 @@ const QList<BlockingRow>& BlockingRows()
         {"ExecMDS ok", [](Q& d, QString&) { return d.ExecMDS("7"); }, "MDS,7", "OK00", 500, true, kPrev, true},
         {"ExecMDS error", [](Q& d, QString&) { return d.ExecMDS("7"); }, "MDS,7", "ER10", 500, false, kPrev, true},
         {"ExecJAAQuery", [](Q& d, QString& o) { return d.ExecJAAQuery(o); }, "JAA", "OK00,12", 5000, true, "OK00,12", true},
-        {"ExecJAA", [](Q& d, QString& o) { return d.ExecJAA(8192, 1, o); }, "JAA,8192,1", "OK00,1,2", 10000, true, "OK00,1,2", true},
+        {"ExecJAA", [](Q& d, QString& o) { return d.ExecJAA(8192, 1, o); }, "JAA,8192,1", "OK00,1,2", 12666, true, "OK00,1,2", true},
         {"ExecJWA error", [](Q& d, QString& o) { return d.ExecJWA(512, 6, o); }, "JWA,512,6", "ER20", 10000, false, "ER20", true},
         {"ExecSWD", [](Q& d, QString&) { return d.ExecSWD("18"); }, "SWD,18", "OK00", 5000, true, kPrev, true},
         {"ExecMSS data holding ER", [](Q& d, QString& o) { return d.ExecMSS("1", o); }, "MSS,1", "OK00,BERRY", 50000, false, "OK00,BERRY", true},
