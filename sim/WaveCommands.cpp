@@ -20,19 +20,11 @@ using Args = QList<QByteArray>;
 
 constexpr double kSampleRate = 3072.0;
 constexpr int kMaxSamples = 8192;
-// Builds from which the probe can sample 8192 values with JAA.
-constexpr int kFirstJaaBuild = 1592;
 
 bool ReadCapture(const Args& args, int& count, int& interval)
 {
     return args.size() == 2 && ProbeModel::ReadInt(args.at(0), 1, kMaxSamples, count)
         && ProbeModel::ReadInt(args.at(1), 1, 100, interval);
-}
-
-int FirmwareBuild(const ProbeModel& m)
-{
-    const QByteArray version = m.firmwareVersion;
-    return version.mid(version.lastIndexOf('.') + 1).toInt();
 }
 
 // The reading at capture time t: the steady reading scaled by the light
@@ -99,8 +91,6 @@ void InstallWaveCommands(ProbeModel& m)
         int count = 0, interval = 0;
         if (!ReadCapture(args, count, interval))
             return "ER10";
-        if (FirmwareBuild(m) < kFirstJaaBuild)
-            return "ER01";
         const int sensor = m.values.value("STR,40", "1").toInt();
         QByteArray r = m.values.value("JAA.header", "OK00,JA;");
         r.reserve(r.size() + count * 10);
