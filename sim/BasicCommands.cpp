@@ -82,7 +82,7 @@ void InstallBasicCommands(ProbeModel& m)
     installSetting(m, "SCS", "1"); // sync mode, reported by STR,1
     installSetting(m, "FSC", "7"); // speed mode, reported by STR,7
     installSetting(m, "VSN", "31"); // integration time, reported by STR,31
-    for (const char* mn : {"MSC", "PRE", "GSM", "SWD", "SEN", "FCS", "SNF", "ARS", "COM", "UPD", "UDP", "INI",
+    for (const char* mn : {"MSC", "PRE", "GSM", "SWD", "FCS", "SNF", "ARS", "COM", "UPD", "UDP", "INI",
              "RST", "RAW", "CKR", "RGE", "CLR", "MVS", "IDO", "IDP"})
         installSetting(m, mn);
 }

@@ -327,6 +327,8 @@ void ProbeSimulator::OnLine(const QByteArray& line)
     if (reply.isEmpty()) {
         std::lock_guard<std::mutex> lock(m_modelMutex);
         reply = m_model.Answer(line);
+        delay += m_model.replyDelayMs;
+        m_model.replyDelayMs = 0;
     }
     if (reply.isEmpty())
         return;
