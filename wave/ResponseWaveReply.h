@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WaveSample.h"
+#include "WaveRun.h"
 
 #include <QString>
 #include <QVector>
