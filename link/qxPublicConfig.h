@@ -170,8 +170,10 @@ public:
     bool ExecSTR(const QString& item, QString& out); // "STR,item"; item "31" also accepts "ER10"
     bool ExecMDS(const QString& mode); // 500 ms; emits Signal_SendChangeMDS(mode) on "OK00"
     bool ExecJAAQuery(QString& out); // "JAA"
-    bool ExecJAA(int count, int interval, QString& out); // "JAA,a,b", 10000 ms
-    bool ExecJWA(int count, int interval, QString& out); // "JWA,a,b", 10000 ms
+    bool ExecJAA(int count, int interval, QString& out); // "JAA,a,b", SamplingTimeoutMs
+    bool ExecJWA(int count, int interval, QString& out); // "JWA,a,b", SamplingTimeoutMs
+    // Reply time-out of a waveform capture: 10 s plus the capture itself.
+    static int SamplingTimeoutMs(int count, int interval);
     bool ExecSWD(const QString& code);
     bool ExecMSS(const QString& x, QString& out); // 50000 ms
     bool ExecHSS(const QString& x, QString& out); // 50000 ms

@@ -197,14 +197,20 @@ bool qxPublicConfig::ExecJAA(int count, int interval, QString& out)
 {
     const QString cmd = QStringLiteral("JAA,") + QString::number(count, 10) + QLatin1Char(',')
         + QString::number(interval, 10);
-    return AskNoError(WithCR(cmd), 10000, &out);
+    return AskNoError(WithCR(cmd), SamplingTimeoutMs(count, interval), &out);
 }
 
 bool qxPublicConfig::ExecJWA(int count, int interval, QString& out)
 {
     const QString cmd = QStringLiteral("JWA,") + QString::number(count, 10) + QLatin1Char(',')
         + QString::number(interval, 10);
-    return AskNoError(WithCR(cmd), 10000, &out);
+    return AskNoError(WithCR(cmd), SamplingTimeoutMs(count, interval), &out);
+}
+
+int qxPublicConfig::SamplingTimeoutMs(int count, int interval)
+{
+    // The probe answers once it has sampled count values every interval / 3072 s.
+    return 10000 + int(double(count) * interval * 1000.0 / 3072.0);
 }
 
 bool qxPublicConfig::ExecSWD(const QString& code)

@@ -1,6 +1,6 @@
 // Commands of the dialog base's command set that the basic and memory sets
-// do not answer: the XYZ reading, JEITA flicker, sampling, the read-out
-// commands and the spectrum. Later sets may replace any of them.
+// do not answer: the XYZ reading, JEITA flicker, high-speed sampling, the
+// read-out commands and the spectrum. Later sets may replace any of them.
 
 #include "ProbeCommands.h"
 #include "ProbeModel.h"
@@ -33,16 +33,6 @@ QByteArray Samples(const ProbeModel& m, int count, int interval)
     }
     return r;
 }
-
-bool ReadCount(const Args& args, int& count, int& interval)
-{
-    if (args.size() != 2)
-        return false;
-    bool a = false, b = false;
-    count = args.at(0).toInt(&a);
-    interval = args.at(1).toInt(&b);
-    return a && b && count > 0 && count <= 16384 && interval > 0;
-}
 } // namespace
 
 void InstallBaseCommands(ProbeModel& m)
@@ -58,20 +48,6 @@ void InstallBaseCommands(ProbeModel& m)
         return ProbeModel::Ok(m.values.value("JAD", "30.00,-45.20"));
     });
 
-    m.SetHandler("JAA", [](ProbeModel& m, const Args& args) -> QByteArray {
-        if (args.isEmpty())
-            return ProbeModel::Ok(m.values.value("JAA", "0"));
-        int count = 0, interval = 0;
-        if (!ReadCount(args, count, interval))
-            return "ER10";
-        return Samples(m, count, interval);
-    });
-    m.SetHandler("JWA", [](ProbeModel& m, const Args& args) -> QByteArray {
-        int count = 0, interval = 0;
-        if (!ReadCount(args, count, interval))
-            return "ER10";
-        return Samples(m, count, interval);
-    });
     // High-speed sampling and the zero-range reading.
     for (const char* mn : {"MSS", "HSS", "RAD"}) {
         m.SetHandler(mn, [](ProbeModel& m, const Args& args) -> QByteArray {

@@ -75,8 +75,7 @@ void InstallBasicCommands(ProbeModel& m)
     installSetting(m, "FSC", "7"); // speed mode, reported by STR,7
     installSetting(m, "VSN", "31"); // integration time, reported by STR,31
     // (The factory commands RAW, FCS, CLR, RGE, RGM and RGU: FactoryCommands.cpp; UPD and UDP:
-    // FirmwareCommands.cpp.)
-    for (const char* mn : {"MSC", "PRE", "GSM", "SWD", "SEN", "SNF", "ARS", "COM", "INI", "RST", "CKR", "MVS", "IDO",
-             "IDP"})
+    // FirmwareCommands.cpp; SEN: WaveCommands.cpp.)
+    for (const char* mn : {"MSC", "PRE", "GSM", "SWD", "SNF", "ARS", "COM", "INI", "RST", "CKR", "MVS", "IDO", "IDP"})
         installSetting(m, mn);
 }

@@ -105,6 +105,10 @@ public:
     int measureCount = 0; // "MES"/"MES,1" answered so far
     // Called before each measurement reply, e.g. to vary the colour.
     std::function<void(ProbeModel&)> beforeMeasure;
+    // Extra time (ms) before the reply being built goes out, set by a handler
+    // whose reply takes the probe a while (a waveform capture); the simulator
+    // adds it to its own delay and sets it back to 0 after each reply.
+    int replyDelayMs = 0;
 
     // Generic values: "STR,<item>" reads values["STR,<item>"] (item 3 is the
     // memory channel); setting commands store their argument text under their

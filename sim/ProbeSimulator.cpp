@@ -356,6 +356,8 @@ void ProbeSimulator::OnLine(const QByteArray& line)
         std::lock_guard<std::mutex> lock(m_modelMutex);
         m_model.portBaud = SlaveBaud();
         reply = m_model.Answer(line);
+        delay += m_model.replyDelayMs;
+        m_model.replyDelayMs = 0;
     }
     if (reply.isEmpty())
         return;

@@ -1,7 +1,231 @@
 #include "qxWaveForm.h"
 
+#include "FlickerSpectrum.h"
+#include "WaveExport.h"
+#include "WaveRun.h"
+#include "fft.h"
+#include "link/SerialPortHolder.h"
+#include "link/qxMessageDlg.h"
+#include "platform/FileDialogs.h"
+#include "ui_qxWaveForm.h"
+
+#include <QButtonGroup>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QRegExp>
+#include <QSerialPort>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QSplineSeries>
+#include <QtCharts/QValueAxis>
+
+using namespace QtCharts;
+
 qxWaveForm::qxWaveForm(QWidget* parent)
     : qxPublicConfig(parent)
 {
-    setWindowTitle(QStringLiteral("WaveForm"));
+    HideBasePanels();
+    MakeFilePanel()->hide();
+    ui_ = new Ui::qxWaveForm;
+    ui_->setupUi(this);
+    setWindowFlags(Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
+    hide();
+    setObjectName(QStringLiteral("dialog"));
+    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    sampleRate = 3072;
+
+    buttonGroupSwd = new QButtonGroup(this);
+    buttonGroupSwd->addButton(ui_->rb_AutoSWD, 0);
+    buttonGroupSwd->addButton(ui_->rb_ManualSWD, 1);
+    buttonGroupFilter = new QButtonGroup(this);
+    buttonGroupFilter->addButton(ui_->rb_Nomal, 0);
+    buttonGroupFilter->addButton(ui_->rb_Filter, 1);
+    ui_->rb_AutoSWD->setChecked(true);
+    ui_->rb_Nomal->setChecked(true);
+    for (QWidget* w : {static_cast<QWidget*>(ui_->rb_AutoSWD), static_cast<QWidget*>(ui_->rb_ManualSWD),
+             static_cast<QWidget*>(ui_->cb_changemode), static_cast<QWidget*>(ui_->lb_recv),
+             static_cast<QWidget*>(ui_->rb_Nomal), static_cast<QWidget*>(ui_->rb_Filter),
+             static_cast<QWidget*>(ui_->chb_SyncMode)})
+        w->hide();
+
+    ui_->cb_SamplingNumber->setCurrentIndex(3);
+    ui_->le_Decimationinterval->setText(QStringLiteral("1"));
+    connect(ui_->le_Decimationinterval, &QLineEdit::textChanged, this, &qxWaveForm::DeciIntervalTextChanged);
+    connect(ui_->rb_AutoSWD, &QRadioButton::clicked, this, &qxWaveForm::ChangeMeasureMode);
+    connect(ui_->rb_ManualSWD, &QRadioButton::clicked, this, &qxWaveForm::ChangeMeasureMode);
+
+    transform = new fft(nullptr);
+    flickerMaxDb = 0;
+    flickerMaxFreq = 0;
+    InitLvChart();
+    InitFlickerPlot();
+    ChangeMeasureMode();
+
+    measureMode = pageDisplayMode;
+    if (auto* hub = qobject_cast<qxPublicConfig*>(parent)) {
+        connect(this, &qxPublicConfig::Signal_SendChangeMDS, hub, &qxPublicConfig::Slot_ChangeMDS);
+        connect(hub, &qxPublicConfig::Signal_RecvChangeMDS, this, &qxWaveForm::Slot_ChangeMesMode);
+    }
+}
+
+qxWaveForm::~qxWaveForm()
+{
+    delete transform;
+    delete ui_;
+    // The chart and its series belong to the chart view in widget_lv.
+}
+
+void qxWaveForm::ShowMessage(const QString& text)
+{
+    messageDlg->SetMessage(text, false, true);
+    messageDlg->exec();
+}
+
+void qxWaveForm::InitLvChart()
+{
+    lvMax = 100;
+    lvMin = 0;
+    axisTime = new QValueAxis;
+    axisLv = new QValueAxis;
+    axisTime->setRange(0, 1);
+    axisTime->setTitleText(QStringLiteral("Time[sec]"));
+    axisTime->setLabelFormat(QStringLiteral("%.3f"));
+    axisLv->setRange(0, 100);
+    axisLv->setTitleText(QStringLiteral("Lv[cd/m") + QChar(0x00B2) + QLatin1Char(']'));
+    for (QValueAxis* axis : {axisTime, axisLv}) {
+        axis->setTitleFont(QFont(QStringLiteral("Microsoft YaHei UI"), 9));
+        axis->setTickCount(5);
+        axis->setLinePen(QPen(Qt::black, 1, Qt::SolidLine));
+        axis->setLineVisible(true);
+        axis->setGridLineVisible(true);
+        axis->setGridLinePen(QPen(Qt::black, 1, Qt::DotLine));
+    }
+    seriesLv = new QSplineSeries;
+    seriesLv->setName(QStringLiteral("spline"));
+    QPen pen = seriesLv->pen();
+    pen.setColor(Qt::blue);
+    seriesLv->setPen(pen);
+
+    lvChart = new QChart;
+    lvChart->legend()->hide();
+    lvChart->layout()->setContentsMargins(0, 0, 0, 0);
+    lvChart->setMargins(QMargins(0, 0, 0, 0));
+    lvChart->setBackgroundRoundness(0);
+    lvChart->addSeries(seriesLv);
+    lvChart->addAxis(axisTime, Qt::AlignBottom);
+    lvChart->addAxis(axisLv, Qt::AlignLeft);
+    seriesLv->attachAxis(axisTime);
+    seriesLv->attachAxis(axisLv);
+
+    auto* view = new QChartView(lvChart);
+    view->setRenderHint(QPainter::Antialiasing);
+    auto* grid = new QGridLayout(ui_->widget_lv);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(view);
+}
+
+void qxWaveForm::UpdateTimeChart(const QVector<QPointF>& points)
+{
+    // No points: the axes keep their ranges.
+    if (!points.isEmpty()) {
+        axisTime->setRange(0, points.last().x());
+        const double m = (lvMax - lvMin) / 4;
+        axisLv->setRange(lvMin - m, lvMax + m);
+    }
+    seriesLv->replace(points);
+}
+
+void qxWaveForm::InitFlickerPlot()
+{
+    FlickerSpectrum::InitPlot(ui_->widget_flicker);
+}
+
+void qxWaveForm::CalcFlicker(const QVector<double>& values)
+{
+    const FlickerSpectrum s = FlickerSpectrum::Compute(
+        values, sampleRate, ui_->le_Decimationinterval->text().toInt(), *transform);
+    flickerMaxDb = s.valid ? s.maxDb : qQNaN();
+    flickerMaxFreq = s.valid ? s.maxFreq : qQNaN();
+    s.Draw(ui_->widget_flicker);
+}
+
+void qxWaveForm::on_pb_Measure_clicked()
+{
+    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    if (!port || !port->isOpen()) {
+        ShowMessage(tr("Serial port is not opened!"));
+        return;
+    }
+    QVector<QPointF> points;
+    for (int i = 0; i < samples.size(); ++i)
+        points.append(
+            QPointF(WaveRun::SampleTime(i, ui_->le_Decimationinterval->text().toInt()), samples[i]));
+    lvPoints = points;
+
+    // Statistics of no values read "--".
+    const WaveStats stats = WaveStats::Of(samples);
+    if (!samples.isEmpty()) {
+        lvMax = stats.max;
+        lvMin = stats.min;
+    }
+    ui_->le_max->setText(FlickerSpectrum::FieldText(stats.max));
+    ui_->le_min->setText(FlickerSpectrum::FieldText(stats.min));
+    ui_->le_ave->setText(FlickerSpectrum::FieldText(stats.mean));
+    UpdateTimeChart(points);
+    CalcFlicker(samples);
+    ui_->le_flicker->setText(FlickerSpectrum::FieldText(flickerMaxDb));
+    ui_->le_freq->setText(FlickerSpectrum::FieldText(flickerMaxFreq));
+}
+
+void qxWaveForm::on_pb_Export_clicked()
+{
+    const QString file
+        = FileDialogs::GetSaveFileName(this, tr("Save File"), LoadWaveFormPath(), tr("file (*.csv)"));
+    if (file.isEmpty())
+        return;
+    if (QFileInfo::exists(file)) {
+        ShowMessage(tr("The file already exists,please rename this file!"));
+        return;
+    }
+    if (!WaveExport::WriteFile(file, WaveExport::ValuesCsv(lvPoints))) {
+        ShowMessage(tr("The file could not be written!"));
+        return;
+    }
+    SaveWaveFormPath(file);
+}
+
+QString qxWaveForm::LoadWaveFormPath()
+{
+    return WaveExport::LoadWaveFormPath();
+}
+
+void qxWaveForm::SaveWaveFormPath(const QString& path)
+{
+    WaveExport::SaveWaveFormPath(path);
+}
+
+void qxWaveForm::DeciIntervalTextChanged(const QString& text)
+{
+    if (QRegExp(QStringLiteral("([1-9]|[1-9][0-9])|100")).exactMatch(text))
+        return;
+    ShowMessage(tr("Over range,decimation interval range is 1-100!"));
+    ui_->le_Decimationinterval->setText(QStringLiteral("1"));
+}
+
+void qxWaveForm::ChangeMeasureMode()
+{
+    const bool manual = !ui_->rb_AutoSWD->isChecked() && ui_->rb_ManualSWD->isChecked();
+    ui_->cb_changemode->setVisible(manual);
+    ui_->lb_recv->setVisible(manual);
+}
+
+void qxWaveForm::Slot_ChangeMesMode(QString mode)
+{
+    Q_UNUSED(mode) // the page keeps no display mode of its own
+}
+
+void qxWaveForm::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        ui_->retranslateUi(this);
 }

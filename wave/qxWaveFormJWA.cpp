@@ -1,12 +1,710 @@
 #include "qxWaveFormJWA.h"
 
-qxWaveFormJWA::qxWaveFormJWA(QWidget* parent)
-    : qxPublicConfig(parent)
+#include "FlickerSpectrum.h"
+#include "WaveExport.h"
+#include "fft.h"
+#include "link/DailyLogFile.h"
+#include "link/SerialPortHolder.h"
+#include "link/qxMessageDlg.h"
+#include "platform/FileDialogs.h"
+#include "ui_qxWaveFormJWA.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QPointer>
+#include <QRegExp>
+#include <QSerialPort>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QSplineSeries>
+#include <QtCharts/QValueAxis>
+
+#include <algorithm>
+
+using namespace QtCharts;
+
+namespace
 {
-    setWindowTitle(QStringLiteral("WaveForm"));
+const QString kJaaCount = QStringLiteral("8192");
+constexpr int kFirst8192Build = 1592; // builds that can sample 8192 values
+constexpr int kFirstSensor8192Build = 1594; // ... with any sensor
+constexpr int kRefreshMs = 1000;
+constexpr int kNextRunMs = 1;
+// A run that failed without waiting (port refused or gone) paces the loop.
+constexpr int kRetryAfterFailureMs = 200;
+
+QString LvTitle()
+{
+    return QStringLiteral("Y[cd/m") + QChar(0x00B2) + QLatin1Char(']');
 }
 
-void qxWaveFormJWA::SetPageActive(bool on)
+void StyleAxis(QValueAxis* axis, const QString& title, bool grid)
 {
-    m_active = on;
+    axis->setTitleText(title);
+    axis->setTitleFont(QFont(QStringLiteral("Microsoft YaHei UI"), 9));
+    axis->setTickCount(5);
+    axis->setLinePen(QPen(Qt::black, 1, Qt::SolidLine));
+    axis->setLineVisible(true);
+    if (grid) {
+        axis->setGridLineVisible(true);
+        axis->setGridLinePen(QPen(Qt::black, 1, Qt::DotLine));
+    }
+}
+
+void ColourSeries(QSplineSeries* series, const QString& name, const QColor& colour)
+{
+    series->setName(name);
+    QPen pen = series->pen();
+    pen.setColor(colour);
+    series->setPen(pen);
+}
+
+void MinMax(const QVector<double>& values, double& max, double& min)
+{
+    const WaveStats s = WaveStats::Of(values);
+    max = s.max;
+    min = s.min;
+}
+} // namespace
+
+qxWaveFormJWA::qxWaveFormJWA(QWidget* parent)
+    : qxPublicConfig(parent)
+    , hub(qobject_cast<qxPublicConfig*>(parent))
+{
+    HideBasePanels();
+    MakeFilePanel()->hide();
+    ui_ = new Ui::qxWaveFormJWA;
+    ui_->setupUi(this);
+    setWindowFlags(Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
+    hide();
+    setObjectName(QStringLiteral("dialog"));
+    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    sampleRate = 3072;
+
+    buttonGroupSwd = new QButtonGroup(this);
+    buttonGroupSwd->addButton(ui_->rb_AutoSWD, 0);
+    buttonGroupSwd->addButton(ui_->rb_ManualSWD, 1);
+    buttonGroupFilter = new QButtonGroup(this);
+    buttonGroupFilter->addButton(ui_->rb_Nomal, 0);
+    buttonGroupFilter->addButton(ui_->rb_Filter, 1);
+    buttonGroupSensor = new QButtonGroup(this);
+    buttonGroupSensor->addButton(ui_->rb_SensorX, 0);
+    buttonGroupSensor->addButton(ui_->rb_SensorY, 1);
+    buttonGroupSensor->addButton(ui_->rb_SensorZ, 2);
+    ui_->rb_AutoSWD->setChecked(true);
+    ui_->rb_Nomal->setChecked(true);
+    ui_->rb_SensorY->setChecked(true);
+
+    for (QWidget* w : {static_cast<QWidget*>(ui_->rb_AutoSWD), static_cast<QWidget*>(ui_->rb_ManualSWD),
+             static_cast<QWidget*>(ui_->cb_changemode), static_cast<QWidget*>(ui_->lb_recv),
+             static_cast<QWidget*>(ui_->rb_Nomal), static_cast<QWidget*>(ui_->rb_Filter)})
+        w->hide();
+    ui_->gBox_legend->show();
+    ui_->chb_SyncMode->hide();
+
+    ui_->rb_Continuous->setChecked(false);
+    ui_->cb_SamplingNumber->setCurrentIndex(3);
+    on_cb_SamplingNumber_currentTextChanged(ui_->cb_SamplingNumber->currentText());
+    ui_->le_Decimationinterval->setText(QStringLiteral("1"));
+
+    connect(
+        ui_->le_Decimationinterval, &QLineEdit::textChanged, this, &qxWaveFormJWA::DeciIntervalTextChanged);
+    connect(ui_->cb_changemode, &QComboBox::currentTextChanged, this, &qxWaveFormJWA::ChangeMode);
+    connect(ui_->rb_AutoSWD, &QRadioButton::clicked, this, &qxWaveFormJWA::ChangeMeasureMode);
+    connect(ui_->rb_ManualSWD, &QRadioButton::clicked, this, &qxWaveFormJWA::ChangeMeasureMode);
+    for (QRadioButton* rb : {ui_->rb_SensorX, ui_->rb_SensorY, ui_->rb_SensorZ})
+        connect(rb, &QRadioButton::clicked, this, &qxWaveFormJWA::ChangeSensorType);
+    connect(ui_->chb_Lv, &QCheckBox::clicked, this, &qxWaveFormJWA::ChangeCheckedState_Lv);
+    connect(ui_->chb_x, &QCheckBox::clicked, this, &qxWaveFormJWA::ChangeCheckedState_x);
+    connect(ui_->chb_y, &QCheckBox::clicked, this, &qxWaveFormJWA::ChangeCheckedState_y);
+
+    transform = new fft(nullptr);
+    flickerMaxDb = 0;
+    flickerMaxFreq = 0;
+    InitLvChart();
+    InitFlickerPlot();
+    ChangeMeasureMode();
+
+    modeChanged = false;
+    pageDisplayMode = QStringLiteral("8");
+    measureMode = pageDisplayMode;
+    portWasOpen = false;
+    refreshTimer.setInterval(kRefreshMs);
+    connect(&refreshTimer, &QTimer::timeout, this, &qxWaveFormJWA::UpdateWidget);
+    if (hub) {
+        connect(this, &qxPublicConfig::Signal_SendChangeMDS, hub, &qxPublicConfig::Slot_ChangeMDS);
+        connect(hub, &qxPublicConfig::Signal_RecvChangeMDS, this, &qxWaveFormJWA::Slot_ChangeMesMode);
+        connect(this, &qxPublicConfig::Signal_SendClosePort, hub, &qxPublicConfig::Slot_PortClosed);
+        connect(hub, &qxPublicConfig::Signal_RecvClosePort, this, &qxWaveFormJWA::Slot_ClosePort);
+    }
+}
+
+qxWaveFormJWA::~qxWaveFormJWA()
+{
+    refreshTimer.stop();
+    delete transform;
+    delete ui_;
+    // The chart belongs to its view, the view to widget_lv.
+}
+
+bool qxWaveFormJWA::PortOpen() const
+{
+    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    return port && port->isOpen();
+}
+
+void qxWaveFormJWA::ShowMessage(const QString& text)
+{
+    messageDlg->SetMessage(text, false, true);
+    messageDlg->exec();
+}
+
+// ---------------------------------------------------------------------------
+// Device state
+
+void qxWaveFormJWA::ResetControls()
+{
+    ui_->rb_Continuous->setEnabled(true);
+    ui_->cb_SamplingNumber->setEnabled(true);
+    ui_->le_Decimationinterval->setEnabled(true);
+    ui_->pb_Export->setEnabled(true);
+    ui_->pb_Measure->setText(tr("Measure"));
+    ui_->pb_Measure->setEnabled(true);
+    measureState = 0;
+}
+
+void qxWaveFormJWA::QueryDevice()
+{
+    QString version;
+    if (ExecVER1(version)) {
+        const QString build = version.mid(version.lastIndexOf(QLatin1Char('.')) + 1);
+        firmwareBuild = build.trimmed().toInt();
+        if (firmwareBuild >= kFirst8192Build
+            && ui_->cb_SamplingNumber->findText(kJaaCount, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+            ui_->cb_SamplingNumber->addItem(kJaaCount);
+        on_cb_SamplingNumber_currentTextChanged(ui_->cb_SamplingNumber->currentText());
+    }
+    QString status;
+    if (ExecSTR(QStringLiteral("40"), status)) {
+        bool ok = false;
+        const uint sensor = status.mid(5).trimmed().toUInt(&ok);
+        if (QAbstractButton* rb = buttonGroupSensor->button(ok ? int(sensor) : 0))
+            rb->setChecked(true);
+    }
+}
+
+void qxWaveFormJWA::RefreshDeviceState()
+{
+    if (exchangeOutstanding) {
+        // The loop ends now; the controls and the queries follow the run's
+        // exchange, which still completes and is then discarded.
+        measureState = 0;
+        ui_->pb_Measure->setEnabled(false);
+        WhenPortFree(QStringLiteral("refresh"), [this] {
+            ResetControls();
+            QueryDevice();
+        });
+        return;
+    }
+    ResetControls();
+    QueryDevice();
+}
+
+void qxWaveFormJWA::on_cb_SamplingNumber_currentTextChanged(const QString& text)
+{
+    const bool disable = text == kJaaCount && firmwareBuild < kFirstSensor8192Build;
+    for (QRadioButton* rb : {ui_->rb_SensorX, ui_->rb_SensorY, ui_->rb_SensorZ})
+        rb->setEnabled(!disable);
+}
+
+void qxWaveFormJWA::DeciIntervalTextChanged(const QString& text)
+{
+    if (QRegExp(QStringLiteral("([1-9]|[1-9][0-9])|100")).exactMatch(text))
+        return;
+    ShowMessage(tr("Over range,decimation interval range is 1-100!"));
+    ui_->le_Decimationinterval->setText(QStringLiteral("1"));
+}
+
+void qxWaveFormJWA::ChangeSensorType()
+{
+    const QString command = QStringLiteral("SEN,%1\r").arg(buttonGroupSensor->checkedId());
+    WhenPortFree(QStringLiteral("sensor"), [this, command] { ExecCommand(command); });
+}
+
+void qxWaveFormJWA::ChangeMeasureMode()
+{
+    const bool manual = !ui_->rb_AutoSWD->isChecked() && ui_->rb_ManualSWD->isChecked();
+    ui_->cb_changemode->setVisible(manual);
+    ui_->lb_recv->setVisible(manual);
+}
+
+void qxWaveFormJWA::ChangeMode(const QString& text)
+{
+    // The waveform-mode controls are never shown: a text set by the form
+    // (a language change) sends nothing.
+    if (!ui_->cb_changemode->isVisible())
+        return;
+    const QString code = text.mid(4);
+    WhenPortFree(QStringLiteral("swd"),
+        [this, code] { ui_->lb_recv->setText(ExecSWD(code) ? QStringLiteral("OK") : QStringLiteral("NG")); });
+}
+
+void qxWaveFormJWA::Slot_ChangeMesMode(QString mode)
+{
+    modeChanged = mode != pageDisplayMode;
+}
+
+void qxWaveFormJWA::Slot_ClosePort()
+{
+    portWasOpen = false;
+}
+
+void qxWaveFormJWA::UpdateWidget()
+{
+    const bool open = PortOpen();
+    if (open && !portWasOpen) {
+        Slot_ChangeMesMode(QStringLiteral("0"));
+        RefreshDeviceState();
+        portWasOpen = true;
+    } else if (!open && portWasOpen) {
+        portWasOpen = false;
+        emit Signal_SendClosePort();
+    }
+}
+
+void qxWaveFormJWA::SetPageActive(bool active)
+{
+    if (active) {
+        refreshTimer.start(kRefreshMs);
+        return;
+    }
+    if (measureState > 1)
+        RefreshDeviceState();
+    refreshTimer.stop();
+}
+
+void qxWaveFormJWA::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        ui_->retranslateUi(this);
+        // The form's texts are the idle ones; a running loop keeps its Stop
+        // button, and the curve box keeps the name of the plotted sensor.
+        if (measureState == 2)
+            ui_->pb_Measure->setText(tr("Stop"));
+        if (!lvPoints.isEmpty())
+            UpdateChartLable();
+    }
+}
+
+void qxWaveFormJWA::closeEvent(QCloseEvent* event)
+{
+    // A loop does not go on behind a closed window; a run in flight ends
+    // with its exchange.
+    if (measureState == 2)
+        RefreshDeviceState();
+    qxPublicConfig::closeEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// Exchanges that wait for the run
+
+void qxWaveFormJWA::WhenPortFree(const QString& key, std::function<void()> action)
+{
+    if (!exchangeOutstanding) {
+        action();
+        return;
+    }
+    for (auto& entry : deferred) {
+        if (entry.first == key) {
+            entry.second = std::move(action); // the latest request of a kind wins
+            return;
+        }
+    }
+    deferred.append(qMakePair(key, std::move(action)));
+}
+
+void qxWaveFormJWA::RunDeferred()
+{
+    while (!deferred.isEmpty() && !exchangeOutstanding)
+        deferred.takeFirst().second();
+}
+
+// ---------------------------------------------------------------------------
+// Measuring
+
+void qxWaveFormJWA::on_pb_Measure_clicked()
+{
+    if (!PortOpen()) {
+        ShowMessage(tr("Serial port is not opened!"));
+        return;
+    }
+    // Start or stop by the page's state, not by the button's text: a
+    // language change shows the form's texts again.
+    if (measureState == 2) {
+        ui_->rb_Continuous->setEnabled(true);
+        ui_->cb_SamplingNumber->setEnabled(true);
+        ui_->le_Decimationinterval->setEnabled(true);
+        ui_->pb_Export->setEnabled(false);
+        ui_->pb_Measure->setText(tr("Measure"));
+        ui_->pb_Measure->setEnabled(false);
+        measureState = 0;
+        if (!exchangeOutstanding && !runScheduled) {
+            ui_->pb_Measure->setEnabled(true);
+            ui_->pb_Export->setEnabled(true);
+        }
+    } else if (exchangeOutstanding || runScheduled) {
+        return; // the previous run is still on its way
+    } else if (ui_->rb_Continuous->isChecked()) {
+        runList.Clear();
+        ui_->rb_Continuous->setEnabled(false);
+        ui_->cb_SamplingNumber->setEnabled(false);
+        ui_->le_Decimationinterval->setEnabled(false);
+        ui_->pb_Export->setEnabled(false);
+        ui_->pb_Measure->setText(tr("Stop"));
+        measureState = 2;
+    } else {
+        runList.Clear();
+        ui_->rb_Continuous->setEnabled(true);
+        ui_->cb_SamplingNumber->setEnabled(true);
+        ui_->le_Decimationinterval->setEnabled(true);
+        ui_->pb_Export->setEnabled(false);
+        ui_->pb_Measure->setText(tr("Measure"));
+        ui_->pb_Measure->setEnabled(false);
+        measureState = 1;
+    }
+
+    if (modeChanged) {
+        if (exchangeOutstanding) {
+            WhenPortFree(QStringLiteral("mode"), [this] {
+                if (modeChanged && !ExecMDS(pageDisplayMode))
+                    WriteLog(tr("Set display mode failed!"), QStringLiteral("red"));
+            });
+        } else if (!ExecMDS(pageDisplayMode)) {
+            WriteLog(tr("Set display mode failed!"), QStringLiteral("red"));
+            RefreshDeviceState();
+            return;
+        }
+    }
+    if (measureState > 0) {
+        runScheduled = true;
+        QTimer::singleShot(kNextRunMs, this, &qxWaveFormJWA::DealWithLoopMeasure);
+    }
+}
+
+bool qxWaveFormJWA::SampleRun(int count, int interval, WaveRun& run)
+{
+    QString reply;
+    bool ok;
+    exchangeOutstanding = true;
+    if (count != kJaaCount.toInt()) {
+        ok = ExecJWA(count, interval, reply);
+        if (ok && measureState >= 1) {
+            xPoints.clear();
+            yPoints.clear();
+        }
+    } else {
+        xPoints.clear();
+        yPoints.clear();
+        ok = ExecJAA(count, interval, reply);
+    }
+    exchangeOutstanding = false;
+    if (!ok) {
+        WriteLog(tr("Sampling measure is failed!"), QStringLiteral("red"));
+        return false;
+    }
+    if (measureState < 1)
+        return false; // stopped meanwhile: the reply is not recorded
+    if (count != kJaaCount.toInt()) {
+        if (!WaveRun::ParseJwa(reply, interval, sensorId, run)) {
+            WriteLog(tr("Received measure datas format is error!"), QStringLiteral("red"));
+            return false;
+        }
+    } else {
+        run = WaveRun::ParseJaa(reply, interval, sensorId);
+    }
+    return true;
+}
+
+void qxWaveFormJWA::DealWithLoopMeasure()
+{
+    runScheduled = false;
+    if (exchangeOutstanding)
+        return;
+    const int count = ui_->cb_SamplingNumber->currentText().toInt();
+    const int interval = ui_->le_Decimationinterval->text().toInt();
+    sensorId = buttonGroupSensor->checkedId();
+
+    if (!PortOpen()) {
+        // The probe went away: a loop would only fail again and again.
+        WriteLog(tr("Serial port is not opened!"), QStringLiteral("red"));
+        ResetControls();
+        return;
+    }
+
+    QPointer<qxWaveFormJWA> self(this);
+    QElapsedTimer waited;
+    waited.start();
+    WaveRun run;
+    const bool good = SampleRun(count, interval, run);
+    if (!self)
+        return;
+    if (good) {
+        runList.Append(run.samples);
+        if (count != kJaaCount.toInt() && sensorId == 1) {
+            MinMax(run.xValues, xMax, xMin);
+            MinMax(run.yValues, yMax, yMin);
+            ApplyXYRangeAfterRun();
+        }
+        xPoints = run.xPoints;
+        yPoints = run.yPoints;
+        ShowRun(run);
+    }
+    RunDeferred();
+    EndRun(!good && waited.elapsed() < 50);
+}
+
+void qxWaveFormJWA::ShowRun(const WaveRun& run)
+{
+    lvPoints = run.points;
+    const WaveStats stats = WaveStats::Of(run.values);
+    lvMax = stats.max;
+    lvMin = stats.min;
+    ui_->le_max->setText(FlickerSpectrum::FieldText(lvMax));
+    ui_->le_min->setText(FlickerSpectrum::FieldText(lvMin));
+    ui_->le_ave->setText(FlickerSpectrum::FieldText(stats.mean));
+    UpdateTimeChart();
+    CalcFlicker(run.values);
+    UpdateChartLable();
+    ui_->le_flicker->setText(FlickerSpectrum::FieldText(flickerMaxDb));
+    ui_->le_freq->setText(FlickerSpectrum::FieldText(flickerMaxFreq));
+}
+
+void qxWaveFormJWA::EndRun(bool failedAtOnce)
+{
+    if (measureState == 2) {
+        runScheduled = true;
+        QTimer::singleShot(
+            failedAtOnce ? kRetryAfterFailureMs : kNextRunMs, this, &qxWaveFormJWA::DealWithLoopMeasure);
+        return;
+    }
+    if (!deferred.isEmpty())
+        RunDeferred();
+    ui_->pb_Export->setEnabled(true);
+    ui_->pb_Measure->setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------
+// Charts and statistics
+
+void qxWaveFormJWA::InitLvChart()
+{
+    lvMax = 100;
+    lvMin = 0;
+    xMax = 1;
+    xMin = 0;
+    yMax = 1;
+    yMin = 0;
+    xyAxisMax = 1;
+    xyAxisMin = 0;
+
+    axisTime = new QValueAxis;
+    axisLv = new QValueAxis;
+    axisXY = new QValueAxis;
+    axisTime->setRange(0, 1);
+    axisLv->setRange(0, 100);
+    axisXY->setRange(0, 1);
+    StyleAxis(axisTime, QStringLiteral("Time[sec]"), true);
+    StyleAxis(axisLv, LvTitle(), true);
+    StyleAxis(axisXY, QStringLiteral("x,y"), false);
+    axisTime->setLabelFormat(QStringLiteral("%.3f"));
+
+    seriesLv = new QSplineSeries;
+    seriesX = new QSplineSeries;
+    seriesY = new QSplineSeries;
+    ColourSeries(seriesLv, QStringLiteral("Lv"), Qt::blue);
+    ColourSeries(seriesX, QStringLiteral("x"), Qt::red);
+    ColourSeries(seriesY, QStringLiteral("y"), Qt::green);
+
+    lvChart = new QChart;
+    lvChart->legend()->hide();
+    lvChart->layout()->setContentsMargins(0, 0, 0, 0);
+    lvChart->setMargins(QMargins(0, 0, 0, 0));
+    lvChart->setBackgroundRoundness(0);
+    lvChart->addSeries(seriesLv);
+    lvChart->addAxis(axisTime, Qt::AlignBottom);
+    lvChart->addAxis(axisLv, Qt::AlignLeft);
+    seriesLv->attachAxis(axisTime);
+    seriesLv->attachAxis(axisLv);
+    lvChart->addSeries(seriesX);
+    lvChart->addSeries(seriesY);
+    lvChart->addAxis(axisXY, Qt::AlignRight);
+    for (QSplineSeries* s : {seriesX, seriesY}) {
+        s->attachAxis(axisTime);
+        s->attachAxis(axisXY);
+    }
+
+    auto* view = new QChartView(lvChart);
+    view->setRenderHint(QPainter::Antialiasing);
+    auto* grid = new QGridLayout(ui_->widget_lv);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(view);
+}
+
+void qxWaveFormJWA::UpdateTimeChart()
+{
+    if (lvPoints.isEmpty())
+        return;
+    axisTime->setRange(0, lvPoints.last().x());
+    const double d = (lvMax - lvMin) / 4;
+    axisLv->setRange(lvMin - d, lvMax + d);
+    seriesLv->replace(lvPoints);
+    const double e = (xyAxisMax - xyAxisMin) / 4;
+    axisXY->setRange(xyAxisMin - e, xyAxisMax + e);
+    seriesX->replace(xPoints);
+    seriesY->replace(yPoints);
+}
+
+void qxWaveFormJWA::ApplyXYRangeAfterRun()
+{
+    const bool x = ui_->chb_x->isChecked();
+    const bool y = ui_->chb_y->isChecked();
+    if (x && y) {
+        xyAxisMax = std::max(xMax, yMax);
+        xyAxisMin = std::min(xMin, yMin);
+    } else if (x) {
+        xyAxisMax = xMax;
+        xyAxisMin = xMin;
+    } else if (y) {
+        xyAxisMax = yMax;
+        xyAxisMin = yMin;
+    } else {
+        xyAxisMax = 1;
+        xyAxisMin = 0;
+    }
+}
+
+bool qxWaveFormJWA::ApplyXYRangeOnClick()
+{
+    const bool x = ui_->chb_x->isChecked();
+    const bool y = ui_->chb_y->isChecked();
+    if (!x && !y)
+        return false;
+    ApplyXYRangeAfterRun();
+    axisXY->setTitleText(x && y ? QStringLiteral("x,y") : (x ? QStringLiteral("x") : QStringLiteral("y")));
+    return true;
+}
+
+void qxWaveFormJWA::CurveClicked(QAbstractButton* box, QSplineSeries* series, bool xyBox)
+{
+    if (!ui_->chb_Lv->isChecked() && !ui_->chb_x->isChecked() && !ui_->chb_y->isChecked()) {
+        ShowMessage(tr("At least one curve must be checked to show!"));
+        box->setChecked(true);
+        return;
+    }
+    series->setVisible(box->isChecked());
+    if (xyBox)
+        ApplyXYRangeOnClick();
+    if (!lvPoints.isEmpty())
+        UpdateTimeChart();
+}
+
+void qxWaveFormJWA::ChangeCheckedState_Lv()
+{
+    CurveClicked(ui_->chb_Lv, seriesLv, false);
+}
+
+void qxWaveFormJWA::ChangeCheckedState_x()
+{
+    CurveClicked(ui_->chb_x, seriesX, true);
+}
+
+void qxWaveFormJWA::ChangeCheckedState_y()
+{
+    CurveClicked(ui_->chb_y, seriesY, true);
+}
+
+void qxWaveFormJWA::UpdateChartLable()
+{
+    const bool lastRunY = sensorId == 1;
+    const bool is8192 = ui_->cb_SamplingNumber->currentText() == kJaaCount;
+    if (!axisLv)
+        return;
+    const bool xy = lastRunY && !is8192;
+    ui_->chb_x->setVisible(xy);
+    ui_->chb_y->setVisible(xy);
+    ui_->chb_Lv->setVisible(xy);
+    axisXY->setVisible(xy);
+    ui_->chb_Lv->setChecked(true);
+    // The box and the curve agree: a curve hidden before the run shows again.
+    seriesLv->setVisible(true);
+    if (ui_->rb_SensorX->isChecked()) {
+        ui_->chb_Lv->setText(QStringLiteral("X"));
+        axisLv->setTitleText(QStringLiteral("X"));
+    } else if (ui_->rb_SensorY->isChecked()) {
+        ui_->chb_Lv->setText(QStringLiteral("Y(Lv)"));
+        axisLv->setTitleText(LvTitle());
+    } else if (ui_->rb_SensorZ->isChecked()) {
+        ui_->chb_Lv->setText(QStringLiteral("Z"));
+        axisLv->setTitleText(QStringLiteral("Z"));
+    }
+    for (QLabel* unit : {ui_->lb_unit3, ui_->lb_unit4, ui_->lb_unit5})
+        unit->setVisible(lastRunY);
+}
+
+void qxWaveFormJWA::InitFlickerPlot()
+{
+    FlickerSpectrum::InitPlot(ui_->widget_flicker);
+}
+
+void qxWaveFormJWA::CalcFlicker(const QVector<double>& values)
+{
+    const FlickerSpectrum s = FlickerSpectrum::Compute(
+        values, sampleRate, ui_->le_Decimationinterval->text().toInt(), *transform);
+    flickerMaxDb = s.valid ? s.maxDb : qQNaN();
+    flickerMaxFreq = s.valid ? s.maxFreq : qQNaN();
+    s.Draw(ui_->widget_flicker);
+}
+
+void qxWaveFormJWA::WriteLog(const QString& text, const QString& colour)
+{
+    Q_UNUSED(colour)
+    WriteRegulateLog(text);
+    DailyLogFile::GetInstance()->WriteLine(QStringLiteral("[")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))
+        + QStringLiteral("] ") + text);
+}
+
+// ---------------------------------------------------------------------------
+// Export
+
+QString qxWaveFormJWA::LoadWaveFormPath()
+{
+    return WaveExport::LoadWaveFormPath();
+}
+
+void qxWaveFormJWA::SaveWaveFormPath(const QString& path)
+{
+    WaveExport::SaveWaveFormPath(path);
+}
+
+void qxWaveFormJWA::on_pb_Export_clicked()
+{
+    const QString file
+        = FileDialogs::GetSaveFileName(this, tr("Save File"), LoadWaveFormPath(), tr("file (*.csv)"));
+    if (file.isEmpty())
+        return;
+    if (QFileInfo::exists(file)) {
+        ShowMessage(tr("The file already exists,please rename this file!"));
+        return;
+    }
+    if (!WaveExport::WriteFile(file, WaveExport::RunsCsv(runList.Runs()))) {
+        ShowMessage(tr("The file could not be written!"));
+        return;
+    }
+    SaveWaveFormPath(file);
+    ShowMessage(tr("Export datas successfully!"));
 }

@@ -1,16 +1,143 @@
 #pragma once
 
+#include "WaveRun.h"
 #include "link/qxPublicConfig.h"
 
+#include <QPointF>
+#include <QTimer>
+#include <QVector>
+
+#include <functional>
+
+class QButtonGroup;
+class QEvent;
+class fft;
+
+namespace QtCharts
+{
+class QChart;
+class QSplineSeries;
+class QValueAxis;
+} // namespace QtCharts
+
+namespace Ui
+{
+class qxWaveFormJWA;
+}
+
+// The waveform tab: samples one light channel of the probe at 3072 samples
+// per second ("JWA,N,d" records of X, Y, Z; "JAA,8192,d" single values),
+// once or in a continuous loop, keeps the last 100 runs, draws the Lv, x and
+// y curves and the flicker spectrum, shows the statistics and exports the
+// runs as CSV.
+//
+// One probe exchange at a time: while a run waits for its samples, the
+// sensor buttons, a tab switch and a pending display mode wait for the
+// run's exchange to end and go out after it.
 class qxWaveFormJWA : public qxPublicConfig
 {
     Q_OBJECT
 
 public:
     explicit qxWaveFormJWA(QWidget* parent);
-    void SetPageActive(bool on);
-    bool IsPageActive() const { return m_active; }
+    ~qxWaveFormJWA() override;
+
+    void SetPageActive(bool active);
+    bool IsPageActive() const { return refreshTimer.isActive(); }
+
+    // For the page's tests.
+    Ui::qxWaveFormJWA& Form() { return *ui_; }
+    int MeasureState() const { return measureState; }
+    int FirmwareBuild() const { return firmwareBuild; }
+    const WaveRunList& Runs() const { return runList; }
+    bool IsWaiting() const { return exchangeOutstanding; }
+    double FlickerMaxDb() const { return flickerMaxDb; }
+    double FlickerMaxFreq() const { return flickerMaxFreq; }
+    QtCharts::QChart* LvChart() const { return lvChart; }
+    QtCharts::QValueAxis* AxisLv() const { return axisLv; }
+    QtCharts::QValueAxis* AxisXY() const { return axisXY; }
+    QtCharts::QSplineSeries* SeriesLv() const { return seriesLv; }
+    QtCharts::QSplineSeries* SeriesX() const { return seriesX; }
+    QtCharts::QSplineSeries* SeriesY() const { return seriesY; }
+
+private slots:
+    void on_pb_Measure_clicked();
+    void on_pb_Export_clicked();
+    void DeciIntervalTextChanged(const QString& text);
+    void ChangeMeasureMode();
+    void ChangeSensorType();
+    void Slot_ChangeMesMode(QString mode);
+    void ChangeCheckedState_Lv();
+    void ChangeCheckedState_x();
+    void ChangeCheckedState_y();
+    void DealWithLoopMeasure();
+    void on_cb_SamplingNumber_currentTextChanged(const QString& text);
+    void UpdateWidget();
+    void Slot_ClosePort();
+    void ChangeMode(const QString& text);
+    void UpdateChartLable();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool m_active = false;
+    void RefreshDeviceState();
+    void ResetControls();
+    void QueryDevice();
+    void InitLvChart();
+    void UpdateTimeChart();
+    void InitFlickerPlot();
+    void CalcFlicker(const QVector<double>& values);
+    void WriteLog(const QString& text, const QString& colour);
+    QString LoadWaveFormPath();
+    void SaveWaveFormPath(const QString& path);
+    void ShowMessage(const QString& text);
+
+    bool PortOpen() const;
+    bool SampleRun(int count, int interval, WaveRun& run);
+    void ShowRun(const WaveRun& run);
+    void EndRun(bool failedAtOnce);
+    void ApplyXYRangeAfterRun();
+    bool ApplyXYRangeOnClick();
+    void CurveClicked(QAbstractButton* box, QtCharts::QSplineSeries* series, bool xyBox);
+    // Runs `action` now, or after the run's exchange when one is outstanding.
+    void WhenPortFree(const QString& key, std::function<void()> action);
+    void RunDeferred();
+
+    Ui::qxWaveFormJWA* ui_ = nullptr;
+    qxPublicConfig* hub = nullptr;
+
+    int measureState = 0; // 0 idle, 1 single run, 2 continuous loop
+    int sensorId = 1;
+    int firmwareBuild = 0;
+    int sampleRate = 3072;
+    bool modeChanged = false;
+    bool portWasOpen = false;
+    QString pageDisplayMode = QStringLiteral("8");
+    QTimer refreshTimer;
+    QButtonGroup* buttonGroupSwd = nullptr;
+    QButtonGroup* buttonGroupFilter = nullptr;
+    QButtonGroup* buttonGroupSensor = nullptr;
+    fft* transform = nullptr;
+
+    WaveRunList runList;
+    QVector<QPointF> lvPoints, xPoints, yPoints;
+    double lvMax = 100, lvMin = 0;
+    double xMax = 1, xMin = 0, yMax = 1, yMin = 0;
+    double xyAxisMax = 1, xyAxisMin = 0;
+    double flickerMaxDb = 0;
+    double flickerMaxFreq = 0;
+
+    QtCharts::QChart* lvChart = nullptr;
+    QtCharts::QValueAxis* axisTime = nullptr;
+    QtCharts::QValueAxis* axisLv = nullptr;
+    QtCharts::QValueAxis* axisXY = nullptr;
+    QtCharts::QSplineSeries* seriesLv = nullptr;
+    QtCharts::QSplineSeries* seriesX = nullptr;
+    QtCharts::QSplineSeries* seriesY = nullptr;
+
+    bool exchangeOutstanding = false; // a run waits for its samples
+    bool runScheduled = false; // a run is due on the 1 ms timer
+    QList<QPair<QString, std::function<void()>>> deferred;
 };

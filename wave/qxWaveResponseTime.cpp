@@ -1,7 +1,640 @@
 #include "qxWaveResponseTime.h"
+#include "ui_qxWaveResponseTime.h"
 
-qxWaveResponseTime::qxWaveResponseTime(QWidget* parent)
-    : qxPublicConfig(parent)
+#include "CalcResponseTime.h"
+#include "CustomLable.h"
+#include "ResponseWaveReply.h"
+#include "WaveCaptureDetector.h"
+
+#include "link/DailyLogFile.h"
+#include "link/SerialPortHolder.h"
+#include "link/qxMessageDlg.h"
+#include "platform/AppPaths.h"
+#include "platform/FileDialogs.h"
+#include "shell/qxShowRGB.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QRegularExpressionValidator>
+#include <QSerialPort>
+#include <QSettings>
+#include <QThread>
+
+namespace
 {
-    setWindowTitle(QStringLiteral("WaveResponseTimeTest"));
+QString SettingsFile()
+{
+    return AppPaths::ApplicationDir() + QStringLiteral("//sysconfig//setting.ini");
+}
+
+QString Num(double v)
+{
+    return QString::number(v, 'g', 6);
+}
+
+const char* const kColorStyle = "color: rgb(255, 255, 255);background-color: rgb(%1);";
+} // namespace
+
+qxWaveResponseTime::qxWaveResponseTime(qxPublicConfig* hub)
+    : qxPublicConfig(hub)
+    , ui(new Ui::qxWaveResponseTime)
+{
+    HideBasePanels();
+    ui->setupUi(this);
+    setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setObjectName(QStringLiteral("dialog"));
+    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+
+    ui->cb_SamplingNumber->setCurrentIndex(2);
+    ui->le_Decimationinterval->setText(QStringLiteral("1"));
+    ui->gb_GrayLevel->setChecked(false);
+    ui->cb_waveMode->setChecked(true);
+    ui->le_MesDelay->setEnabled(false);
+
+    auto validator = [this](const char* pattern) {
+        return new QRegularExpressionValidator(QRegularExpression(QLatin1String(pattern)), this);
+    };
+    ui->le_IntervalTime->setValidator(validator("[0-9]+$"));
+    ui->le_MesDelay->setValidator(validator("[0-9]+$"));
+    ui->le_StartThreshold->setValidator(validator("^(50|[0-9]|[1-4][0-9])$"));
+    ui->le_EndThreshold->setValidator(validator("^(100|[0-9]|[1-9][0-9])$"));
+    const char* grey = "^(255|[0-9]|[1-9][0-9]|[1][0-9][0-9]|[2][0-4][0-9]|[2][5][0-5])$";
+    ui->le_GaryLevel1->setValidator(validator(grey));
+    ui->le_GaryLevel2->setValidator(validator(grey));
+    ui->le_GaryLevel3->setValidator(validator(grey));
+    ui->le_Decimationinterval->setValidator(validator("([1-9]|[1-9][0-9])|100"));
+
+    colorWindow = new qxShowRGB(this);
+    ui->lb_color->setStyleSheet(QString::fromLatin1(kColorStyle).arg(currentColor));
+
+    for (QObject* o : {static_cast<QObject*>(ui->lb_color), static_cast<QObject*>(ui->hSlider_GaryLevel1),
+             static_cast<QObject*>(ui->hSlider_GaryLevel2), static_cast<QObject*>(ui->hSlider_GaryLevel3),
+             static_cast<QObject*>(ui->hSlider_StartThreshold),
+             static_cast<QObject*>(ui->hSlider_EndThreshold)})
+        o->installEventFilter(this);
+
+    connect(
+        ui->le_GaryLevel1, &QLineEdit::textChanged, this, &qxWaveResponseTime::slot_GaryLevel1TextChanged);
+    connect(
+        ui->le_GaryLevel2, &QLineEdit::textChanged, this, &qxWaveResponseTime::slot_GaryLevel2TextChanged);
+    connect(
+        ui->le_GaryLevel3, &QLineEdit::textChanged, this, &qxWaveResponseTime::slot_GaryLevel3TextChanged);
+    connect(ui->le_StartThreshold, &QLineEdit::editingFinished, this,
+        &qxWaveResponseTime::slot_StartThresholdEditingFinished);
+    connect(ui->le_EndThreshold, &QLineEdit::editingFinished, this,
+        &qxWaveResponseTime::slot_EndThresholdEditingFinished);
+    connect(ui->cb_waveMode, &QCheckBox::stateChanged, this, &qxWaveResponseTime::slot_waveModeChanged);
+
+    InitPlot();
+    connect(&updateTimer, &QTimer::timeout, this, &qxWaveResponseTime::UpdateWidget);
+    updateTimer.start(1000);
+    pictureTimer = new QTimer(this);
+    connect(pictureTimer, &QTimer::timeout, this, &qxWaveResponseTime::slot_ShowPic);
+
+    if (hub) {
+        connect(this, &qxPublicConfig::Signal_SendClosePort, hub, &qxPublicConfig::Slot_PortClosed);
+        connect(hub, &qxPublicConfig::Signal_RecvClosePort, this, &qxWaveResponseTime::Slot_ClosePort);
+        connect(this, &qxWaveResponseTime::Signal_SendChangeMDS, hub, &qxPublicConfig::Slot_ChangeMDS);
+    }
+}
+
+qxWaveResponseTime::~qxWaveResponseTime()
+{
+    updateTimer.stop();
+    pictureTimer->stop();
+    ClearLabels();
+    delete reanalysisAction;
+    delete colorWindow;
+    delete ui;
+}
+
+void qxWaveResponseTime::InitPlot()
+{
+    CustomPlotDrawPoint* plot = ui->widget_lv;
+    QAction* zoom = new QAction(tr("Zoom"), this);
+    QAction* move = new QAction(tr("Move"), this);
+    QAction* reset = new QAction(tr("Reset"), this);
+    reanalysisAction = new QAction(tr("Reanalysis"), nullptr);
+    connect(zoom, &QAction::triggered, this, &qxWaveResponseTime::Slot_ZoomAction);
+    connect(move, &QAction::triggered, this, &qxWaveResponseTime::Slot_MoveAction);
+    connect(reset, &QAction::triggered, this, &qxWaveResponseTime::Slot_ResetAction);
+    connect(reanalysisAction, &QAction::triggered, this, &qxWaveResponseTime::Slot_ReanalysisAction);
+    reanalysisAction->setEnabled(false);
+    plot->addAction(zoom);
+    plot->addAction(move);
+    plot->addAction(reset);
+    plot->addAction(reanalysisAction);
+
+    plot->legend->setVisible(false);
+    QFont axisFont(QStringLiteral("Microsoft YaHei UI"));
+    plot->xAxis->setLabelFont(axisFont);
+    plot->yAxis->setLabelFont(axisFont);
+    plot->xAxis->setLabel(QStringLiteral("Time[sec]"));
+    plot->yAxis->setLabel(QStringLiteral("Lv[cd/m") + QChar(0x00B2) + QStringLiteral("]"));
+    plot->xAxis->setRange(0, 1000);
+    plot->yAxis->setRange(0, 100);
+    plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom | QCP::iMultiSelect | QCP::iSelectPlottables);
+    plot->axisRect()->setRangeZoomFactor(1.2, 1.0);
+    connect(plot, &CustomPlotDrawPoint::signal_showResult, this, &qxWaveResponseTime::slot_showResult);
+    plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void qxWaveResponseTime::Slot_ZoomAction()
+{
+    ui->widget_lv->setInteraction(QCP::iRangeDrag, false);
+    ui->widget_lv->setSelectionRectMode(QCP::srmZoom);
+}
+
+void qxWaveResponseTime::Slot_MoveAction()
+{
+    ui->widget_lv->setSelectionRectMode(QCP::srmNone);
+    ui->widget_lv->setInteraction(QCP::iRangeDrag, true);
+}
+
+void qxWaveResponseTime::Slot_ResetAction()
+{
+    ui->widget_lv->xAxis->setRange(resetRange[0], resetRange[1]);
+    ui->widget_lv->yAxis->setRange(resetRange[2], resetRange[3]);
+    ui->widget_lv->replot(QCustomPlot::rpRefreshHint);
+}
+
+void qxWaveResponseTime::Slot_ReanalysisAction()
+{
+    ClearLabels();
+    ui->widget_lv->ClearPoints();
+}
+
+void qxWaveResponseTime::ShowMessage(const QString& text)
+{
+    messageDlg->SetMessage(text, false, true);
+    messageDlg->exec();
+}
+
+bool qxWaveResponseTime::IsStopText() const
+{
+    return ui->pb_Measure->text().contains(tr("Stop"));
+}
+
+void qxWaveResponseTime::SetRunControlsEnabled(bool on)
+{
+    for (QWidget* w : {static_cast<QWidget*>(ui->cb_SamplingNumber),
+             static_cast<QWidget*>(ui->le_Decimationinterval), static_cast<QWidget*>(ui->pb_Export),
+             static_cast<QWidget*>(ui->pb_Measure), static_cast<QWidget*>(ui->cb_waveMode),
+             static_cast<QWidget*>(ui->hSlider_StartThreshold), static_cast<QWidget*>(ui->le_StartThreshold),
+             static_cast<QWidget*>(ui->hSlider_EndThreshold), static_cast<QWidget*>(ui->le_EndThreshold)})
+        w->setEnabled(on);
+    ui->le_MesDelay->setEnabled(on && !ui->cb_waveMode->isChecked());
+}
+
+void qxWaveResponseTime::ReturnToIdle()
+{
+    pictureTimer->stop();
+    SetRunControlsEnabled(true);
+    ui->pb_Measure->setText(tr("Measure"));
+}
+
+void qxWaveResponseTime::on_pb_Measure_clicked()
+{
+    if (m_runActive) {
+        // "Stop" while a run waits for the probe: taken up when that run ends,
+        // so no command of its own slips into the run's exchange.
+        if (IsStopText()) {
+            m_stopPending = true;
+            ui->pb_Measure->setEnabled(false);
+        }
+        return;
+    }
+    ui->lb_log->clear();
+    if (!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen()) {
+        ShowMessage(tr("Serial port is not opened!"));
+        return;
+    }
+    const bool starting = !IsStopText();
+    if (starting && ui->cb_waveMode->isChecked()) {
+        bool ok = false;
+        const float hz = ui->le_ScreenFreq->text().toFloat(&ok);
+        if (!ok || !WaveCaptureDetector::IsUsableFrequency(hz)) {
+            ShowMessage(tr("The screen frequency must give at least one sample per frame!"));
+            return;
+        }
+    }
+    if (ui->gb_GrayLevel->isChecked()) {
+        pictureIndex = 0;
+        pictureColors.clear();
+        const QList<QPair<QCheckBox*, QLineEdit*>> levels = {{ui->cb_GaryLevel1, ui->le_GaryLevel1},
+            {ui->cb_GaryLevel2, ui->le_GaryLevel2}, {ui->cb_GaryLevel3, ui->le_GaryLevel3}};
+        for (const auto& level : levels) {
+            if (level.first->isChecked()) {
+                const QString v = level.second->text();
+                pictureColors << QStringLiteral("%1,%1,%1").arg(v);
+            }
+        }
+        // No level ticked: nothing to cycle.
+        if (!pictureColors.isEmpty()) {
+            pictureTimer->setInterval(qMax(1, ui->le_IntervalTime->text().toInt()));
+            pictureTimer->start();
+        }
+    }
+    ClearLabels();
+    ui->widget_lv->ClearPoints();
+    ui->widget_lv->clearGraphs();
+    ui->widget_lv->replot(QCustomPlot::rpRefreshHint);
+    times.clear();
+    lvValues.clear();
+    samples.clear();
+    reanalysisAction->setEnabled(false);
+    SetRunControlsEnabled(false);
+    ui->le_MesDelay->setEnabled(false);
+
+    if (ui->cb_waveMode->isChecked() && starting) {
+        samples.clear();
+        ui->pb_Measure->setText(tr("Stop"));
+        ui->pb_Measure->setEnabled(true);
+    } else if (!starting) {
+        ui->cb_SamplingNumber->setEnabled(true);
+        ui->le_Decimationinterval->setEnabled(true);
+        ui->pb_Export->setEnabled(false);
+        ui->pb_Measure->setText(tr("Measure"));
+        ui->pb_Measure->setEnabled(false);
+    }
+
+    if (!ExecMDS(QStringLiteral("8"))) {
+        ShowLog(tr("Set display mode failed!"), QStringLiteral("red"));
+        ReturnToIdle();
+        return;
+    }
+    emit Signal_SendChangeMDS(QStringLiteral("8"));
+    QTimer::singleShot(1, this, &qxWaveResponseTime::DealWithMeasure);
+}
+
+void qxWaveResponseTime::WaitMs(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QEventLoop loop;
+        QTimer::singleShot(int(qMin<qint64>(10, ms - clock.elapsed())), &loop, &QEventLoop::quit);
+        loop.exec();
+        // A loop that returns at once (the program is quitting) must not spin.
+        if (clock.elapsed() < ms)
+            QThread::msleep(1);
+    }
+}
+
+void qxWaveResponseTime::DealWithMeasure()
+{
+    if (m_runActive)
+        return;
+    m_runActive = true;
+    WaitMs(ui->le_MesDelay->text().toInt());
+    const int n = ui->cb_SamplingNumber->currentText().toInt();
+    const int d = ui->le_Decimationinterval->text().toInt();
+    QString reply;
+    if (!ExecJWA(n, d, reply))
+        ShowLog(tr("Failed to measure waveform!"), QStringLiteral("red"));
+    m_runActive = false;
+    if (!reply.isEmpty()) {
+        ParseWaveReply(reply);
+        reanalysisAction->setEnabled(true);
+    }
+    if (pictureTimer->isActive() && !IsStopText())
+        pictureTimer->stop();
+    SetRunControlsEnabled(true);
+    if (m_stopPending) {
+        // The "Stop" that came during the run: one final single run, as a
+        // click on "Stop" between runs does.
+        m_stopPending = false;
+        if (IsStopText())
+            on_pb_Measure_clicked();
+    }
+}
+
+void qxWaveResponseTime::ParseWaveReply(QString reply)
+{
+    times.clear();
+    lvValues.clear();
+    detectorSamples.clear();
+    const int d = ui->le_Decimationinterval->text().toInt();
+    ResponseWaveReply::Data data;
+    const bool ok = ResponseWaveReply::Parse(reply, d, data);
+    times = data.times;
+    lvValues = data.lv;
+    detectorSamples = data.detectorSamples;
+    samples += data.samples;
+    if (!ok) {
+        ShowLog(tr("Received measure datas format is error!"), QStringLiteral("red"));
+        return;
+    }
+    DrawWave(times, lvValues);
+
+    if (ui->cb_waveMode->isChecked()) {
+        WaveCaptureDetector detector;
+        detector.SetScreenFrequency(ui->le_ScreenFreq->text().toFloat());
+        const int r = detector.Process(detectorSamples.size(), detectorSamples.constData());
+        if (r == WaveCaptureDetector::TooFewSamples) {
+            ShowMessage(tr("Sampling Number is too low!"));
+            return;
+        }
+        if (IsStopText()) {
+            if (r == WaveCaptureDetector::NoStep) {
+                if (!m_stopPending)
+                    QTimer::singleShot(1, this, &qxWaveResponseTime::DealWithMeasure);
+            } else {
+                ui->cb_SamplingNumber->setEnabled(true);
+                ui->le_Decimationinterval->setEnabled(true);
+                ui->pb_Export->setEnabled(false);
+                ui->pb_Measure->setText(tr("Measure"));
+                ui->pb_Measure->setEnabled(true);
+                m_stopPending = false;
+                const int left = r - detector.GetSamplesPerFrame() * detector.GetWindowFrames();
+                const float axisLeft = float((qint64(left) * d) / 3072.0);
+                const float axisRight = float((qint64(r) * d) / 3072.0);
+                ui->widget_lv->SetFirstPoint(axisLeft);
+                ui->widget_lv->SetSecondPoint(axisRight);
+                DailyLogFile::GetInstance()->WriteLine(
+                    QStringLiteral("indexLeft:%1 ,indexRight:%2, axisLeft:%3 , axisRight:%4")
+                        .arg(left)
+                        .arg(r)
+                        .arg(Num(axisLeft))
+                        .arg(Num(axisRight)));
+                pictureTimer->stop();
+            }
+        }
+    }
+    ShowLog(tr("Show wave successfully!"), QStringLiteral("black"));
+    QTimer::singleShot(3000, this, &qxWaveResponseTime::Slot_HideTextLog);
+    ui->pb_Export->setEnabled(true);
+}
+
+void qxWaveResponseTime::DrawWave(QVector<double> t, QVector<double> lv)
+{
+    CustomPlotDrawPoint* plot = ui->widget_lv;
+    if (plot->graphCount() == 0)
+        plot->addGraph(plot->xAxis, plot->yAxis);
+    QCPGraph* g = plot->graph(0);
+    g->setName(QStringLiteral("Line"));
+    g->setPen(QPen(Qt::blue));
+    g->setLineStyle(QCPGraph::lsLine);
+    g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 1));
+    g->setData(t, lv, true);
+    if (!t.isEmpty()) {
+        const auto [tMin, tMax] = std::minmax_element(t.constBegin(), t.constEnd());
+        const auto [lMin, lMax] = std::minmax_element(lv.constBegin(), lv.constEnd());
+        const double m = (*lMax - *lMin) / 4;
+        resetRange[0] = *tMin;
+        resetRange[1] = *tMax;
+        resetRange[2] = *lMin - m;
+        resetRange[3] = *lMax + m;
+        plot->xAxis->setRange(resetRange[0], resetRange[1]);
+        plot->yAxis->setRange(resetRange[2], resetRange[3]);
+    }
+    plot->SetShowTracer(true);
+    plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void qxWaveResponseTime::CalcResponseTime(QVector<double> t, QVector<double> lv, double startPercent,
+    double endPercent, QVector<ResponseResult>* results)
+{
+    CalcResponseTime::Run(t, lv, startPercent, endPercent, results);
+}
+
+void qxWaveResponseTime::slot_showResult(double dxMin, double dxMax)
+{
+    ClearLabels();
+    const int s = ui->le_StartThreshold->text().toInt();
+    const int e = ui->le_EndThreshold->text().toInt();
+    QVector<double> t, lv;
+    for (int i = 0; i < times.size(); ++i) {
+        if (times[i] >= dxMin && times[i] <= dxMax) {
+            t << times[i];
+            lv << lvValues[i];
+        }
+    }
+    QVector<ResponseResult> results;
+    CalcResponseTime(t, lv, s, e, &results);
+    QCPGraph* graph = ui->widget_lv->graphCount() ? ui->widget_lv->graph(0) : nullptr;
+    for (const ResponseResult& r : results) {
+        const QString text1
+            = QStringLiteral("T%1\nTime: %2sec \nLv: %3 ").arg(s).arg(Num(r.t1.x())).arg(Num(r.t1.y()));
+        const QString text2
+            = QStringLiteral("T%1\nTime: %2sec \nLv: %3 ").arg(e).arg(Num(r.t2.x())).arg(Num(r.t2.y()));
+        const bool t1Later = r.t1.x() > r.t2.x();
+        AddLabel(r.t1, text1, t1Later ? 0 : 1);
+        AddLabel(r.t2, text2, t1Later ? 1 : 0);
+        const double mid = r.t1.x() + (r.t2.x() - r.t1.x()) / 2;
+        double midLv = 0;
+        if (graph && !graph->data()->isEmpty())
+            midLv = graph->data()->findBegin(mid, true)->value;
+        AddLabel(QPointF(mid, midLv), QStringLiteral("D-Time:%1sec").arg(Num(r.dTime)), 1);
+    }
+    ui->widget_lv->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void qxWaveResponseTime::AddLabel(QPointF position, QString text, int align)
+{
+    CustomLable* label = new CustomLable(ui->widget_lv, align, nullptr);
+    label->setText(text);
+    label->setPosition(position.x(), position.y());
+    labels.append(label);
+}
+
+void qxWaveResponseTime::ClearLabels()
+{
+    for (CustomLable* label : labels) {
+        label->removeItems();
+        delete label;
+    }
+    labels.clear();
+}
+
+QStringList qxWaveResponseTime::LabelTexts() const
+{
+    QStringList out;
+    for (CustomLable* label : labels)
+        out << (label->textItem() ? label->textItem()->text() : QString());
+    return out;
+}
+
+void qxWaveResponseTime::ShowLog(QString text, QString colour)
+{
+    // The log line stands on the dark background: black and pure red would be
+    // hard to read there, so they are shown in light tones.
+    const QString shown = colour == QLatin1String("black") ? QStringLiteral("#F0F0F0")
+        : colour == QLatin1String("red")                   ? QStringLiteral("#FF7A7A")
+                                                           : colour;
+    ui->lb_log->setText(QStringLiteral("<font color=") + shown + QStringLiteral(">") + text.toHtmlEscaped()
+        + QStringLiteral("</font>"));
+    WriteRegulateLog(text);
+    DailyLogFile::GetInstance()->WriteLine(QStringLiteral("[%1] %2").arg(
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")), text));
+}
+
+void qxWaveResponseTime::Slot_HideTextLog()
+{
+    ui->lb_log->clear();
+}
+
+void qxWaveResponseTime::SetColor(const QString& color)
+{
+    currentColor = color;
+    ui->lb_color->setStyleSheet(QString::fromLatin1(kColorStyle).arg(currentColor));
+    colorWindow->setColor(currentColor);
+}
+
+void qxWaveResponseTime::slot_ShowPic()
+{
+    if (!ui->gb_GrayLevel->isChecked() || pictureColors.isEmpty())
+        return;
+    SetColor(pictureColors.at(pictureIndex % pictureColors.size()));
+    ++pictureIndex;
+}
+
+void qxWaveResponseTime::RGBDoubleClicked()
+{
+    colorWindow->setColor(currentColor);
+    colorWindow->setModal(false);
+    colorWindow->show();
+}
+
+void qxWaveResponseTime::slot_StartThresholdEditingFinished()
+{
+    const int v = ui->le_StartThreshold->text().toInt();
+    if (v < 0 || v > 50) {
+        ShowMessage(tr("The start threshold range is 0 to 50!"));
+        ui->le_StartThreshold->setText(QString::number(ui->hSlider_StartThreshold->value()));
+        return;
+    }
+    ui->hSlider_StartThreshold->setValue(v);
+}
+
+void qxWaveResponseTime::slot_EndThresholdEditingFinished()
+{
+    const int v = ui->le_EndThreshold->text().toInt();
+    if (v < 50 || v > 100) {
+        ShowMessage(tr("The end threshold range is 50 to 100!"));
+        ui->le_EndThreshold->setText(QString::number(ui->hSlider_EndThreshold->value()));
+        return;
+    }
+    ui->hSlider_EndThreshold->setValue(v);
+}
+
+void qxWaveResponseTime::slot_GaryLevel1TextChanged(const QString& text)
+{
+    ui->hSlider_GaryLevel1->setValue(text.toInt());
+}
+
+void qxWaveResponseTime::slot_GaryLevel2TextChanged(const QString& text)
+{
+    ui->hSlider_GaryLevel2->setValue(text.toInt());
+}
+
+void qxWaveResponseTime::slot_GaryLevel3TextChanged(const QString& text)
+{
+    ui->hSlider_GaryLevel3->setValue(text.toInt());
+}
+
+void qxWaveResponseTime::slot_waveModeChanged(int state)
+{
+    ui->le_MesDelay->setEnabled(state == 0);
+}
+
+void qxWaveResponseTime::UpdateWidget() { }
+
+void qxWaveResponseTime::Slot_ClosePort() { }
+
+bool qxWaveResponseTime::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        const QList<QPair<QSlider*, QLineEdit*>> pairs = {{ui->hSlider_GaryLevel1, ui->le_GaryLevel1},
+            {ui->hSlider_GaryLevel2, ui->le_GaryLevel2}, {ui->hSlider_GaryLevel3, ui->le_GaryLevel3},
+            {ui->hSlider_StartThreshold, ui->le_StartThreshold},
+            {ui->hSlider_EndThreshold, ui->le_EndThreshold}};
+        for (const auto& p : pairs) {
+            if (watched == p.first)
+                p.second->setText(QString::number(p.first->value()));
+        }
+    } else if (event->type() == QEvent::MouseButtonDblClick && watched == ui->lb_color) {
+        RGBDoubleClicked();
+    }
+    return qxPublicConfig::eventFilter(watched, event);
+}
+
+void qxWaveResponseTime::closeEvent(QCloseEvent* event)
+{
+    if (!ui->pb_Measure->isEnabled() || m_runActive) {
+        ShowMessage(tr("Please wait for the measurement to finish!"));
+        event->ignore();
+        return;
+    }
+    qxPublicConfig::closeEvent(event);
+}
+
+void qxWaveResponseTime::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        const bool stop = IsStopText();
+        const QString title = windowTitle();
+        ui->retranslateUi(this);
+        setWindowTitle(title);
+        if (stop)
+            ui->pb_Measure->setText(tr("Stop"));
+    }
+}
+
+QString qxWaveResponseTime::GetWaveResponseTimePath()
+{
+    QString path = AppPaths::ApplicationDir() + QLatin1Char('/');
+    if (QFileInfo::exists(SettingsFile())) {
+        QSettings settings(SettingsFile(), QSettings::IniFormat);
+        const QString stored = settings.value(QStringLiteral("FilePath/WaveResponseTimePath")).toString();
+        if (!stored.isEmpty())
+            path = stored;
+    }
+    return path;
+}
+
+void qxWaveResponseTime::SetWaveResponseTimePath(QString path)
+{
+    if (!QFileInfo::exists(SettingsFile()))
+        return;
+    QSettings settings(SettingsFile(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("FilePath/WaveResponseTimePath"), path);
+}
+
+void qxWaveResponseTime::on_pb_Export_clicked()
+{
+    const QString name
+        = FileDialogs::GetSaveFileName(this, tr("Save File"), GetWaveResponseTimePath(), tr("file (*.csv)"));
+    if (name.isEmpty())
+        return;
+    if (QFileInfo::exists(name)) {
+        ShowMessage(tr("The file already exists,please rename this file!"));
+        return;
+    }
+    QByteArray text = "NO.,Time[ms],x,y,Lv\n";
+    for (int i = 0; i < samples.size(); ++i) {
+        const WaveSample& s = samples.at(i);
+        text += QStringLiteral("%1,%2,%3,%4,%5\n")
+                    .arg(i + 1)
+                    .arg(Num(s.time * 1000.0))
+                    .arg(Num(s.x))
+                    .arg(Num(s.y))
+                    .arg(Num(s.Lv))
+                    .toLatin1();
+    }
+    QFile file(name);
+    const bool ok = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush();
+    file.close();
+    if (!ok || file.error() != QFileDevice::NoError) {
+        ShowMessage(tr("Export datas failed: %1").arg(file.errorString()));
+        return;
+    }
+    SetWaveResponseTimePath(name);
+    ShowMessage(tr("Export datas successfully!"));
 }

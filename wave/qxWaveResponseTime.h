@@ -1,11 +1,108 @@
 #pragma once
 
+#include "ResponseResult.h"
+#include "WaveRun.h"
+
 #include "link/qxPublicConfig.h"
 
+#include <QPointF>
+#include <QStringList>
+#include <QTimer>
+#include <QVector>
+
+class CustomLable;
+class QAction;
+class qxShowRGB;
+
+namespace Ui
+{
+class qxWaveResponseTime;
+}
+
+// The response-time tab: the probe samples the luminance of one spot at
+// 3072 Hz ("JWA") while the page's colour window switches grey levels; the
+// curve is drawn, and a stretch picked with two cursors (by hand, or by the
+// automatic capture's step detector) gives the times at which the luminance
+// crossed the start and end thresholds, and their distance.
 class qxWaveResponseTime : public qxPublicConfig
 {
     Q_OBJECT
 
 public:
-    explicit qxWaveResponseTime(QWidget* parent);
+    explicit qxWaveResponseTime(qxPublicConfig* hub);
+    ~qxWaveResponseTime() override;
+
+    static void CalcResponseTime(QVector<double> times, QVector<double> lv, double startPercent,
+        double endPercent, QVector<ResponseResult>* results);
+
+    const QVector<double>& Times() const { return times; }
+    const QVector<double>& LvValues() const { return lvValues; }
+    int LabelCount() const { return labels.size(); }
+    QStringList LabelTexts() const;
+    qxShowRGB* ColorWindow() const { return colorWindow; }
+    QString CurrentColor() const { return currentColor; }
+    bool IsRunning() const { return m_runActive; }
+
+signals:
+    void Signal_SendChangeMDS(QString strMDS);
+
+public slots:
+    void on_pb_Measure_clicked();
+    void on_pb_Export_clicked();
+    void slot_waveModeChanged(int state);
+    void slot_GaryLevel1TextChanged(const QString& text);
+    void slot_GaryLevel2TextChanged(const QString& text);
+    void slot_GaryLevel3TextChanged(const QString& text);
+    void slot_StartThresholdEditingFinished();
+    void slot_EndThresholdEditingFinished();
+    void UpdateWidget();
+    void slot_ShowPic();
+    void Slot_ClosePort();
+    void Slot_ZoomAction();
+    void Slot_MoveAction();
+    void Slot_ResetAction();
+    void Slot_ReanalysisAction();
+    void slot_showResult(double dxMin, double dxMax);
+    void DealWithMeasure();
+    void Slot_HideTextLog();
+    void RGBDoubleClicked();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void InitPlot();
+    void DrawWave(QVector<double> times, QVector<double> lv);
+    void ShowLog(QString text, QString colour);
+    QString GetWaveResponseTimePath();
+    void SetWaveResponseTimePath(QString path);
+    void ParseWaveReply(QString reply);
+    void ClearLabels();
+    void AddLabel(QPointF position, QString text, int align);
+    void WaitMs(int ms);
+    void SetRunControlsEnabled(bool on);
+    void ReturnToIdle();
+    void ShowMessage(const QString& text);
+    bool IsStopText() const;
+    void SetColor(const QString& color);
+
+    Ui::qxWaveResponseTime* ui;
+    qxShowRGB* colorWindow = nullptr;
+    QString currentColor = QStringLiteral("0,0,0");
+    QTimer updateTimer;
+    QTimer* pictureTimer = nullptr;
+    QVector<double> times;
+    QVector<double> lvValues;
+    double resetRange[4] = {0, 1000, 0, 100};
+    QVector<CustomLable*> labels;
+    QAction* reanalysisAction = nullptr;
+    QStringList pictureColors;
+    int pictureIndex = 0;
+    QVector<WaveSample> samples;
+    QVector<float> detectorSamples;
+
+    bool m_runActive = false; // a sampling run is waiting for the probe
+    bool m_stopPending = false; // "Stop" clicked during a run: handled when the run ends
 };

@@ -85,8 +85,8 @@ const QList<BlockingRow>& BlockingRows()
         {"ExecMDS ok", [](Q& d, QString&) { return d.ExecMDS("7"); }, "MDS,7", "OK00", 500, true, kPrev, true},
         {"ExecMDS error", [](Q& d, QString&) { return d.ExecMDS("7"); }, "MDS,7", "ER10", 500, false, kPrev, true},
         {"ExecJAAQuery", [](Q& d, QString& o) { return d.ExecJAAQuery(o); }, "JAA", "OK00,12", 5000, true, "OK00,12", true},
-        {"ExecJAA", [](Q& d, QString& o) { return d.ExecJAA(8192, 1, o); }, "JAA,8192,1", "OK00,1,2", 10000, true, "OK00,1,2", true},
-        {"ExecJWA error", [](Q& d, QString& o) { return d.ExecJWA(512, 6, o); }, "JWA,512,6", "ER20", 10000, false, "ER20", true},
+        {"ExecJAA", [](Q& d, QString& o) { return d.ExecJAA(8192, 1, o); }, "JAA,8192,1", "OK00,1,2", 12666, true, "OK00,1,2", true},
+        {"ExecJWA error", [](Q& d, QString& o) { return d.ExecJWA(512, 6, o); }, "JWA,512,6", "ER20", 11000, false, "ER20", true},
         {"ExecSWD", [](Q& d, QString&) { return d.ExecSWD("18"); }, "SWD,18", "OK00", 5000, true, kPrev, true},
         {"ExecMSS data holding ER", [](Q& d, QString& o) { return d.ExecMSS("1", o); }, "MSS,1", "OK00,BERRY", 50000, false, "OK00,BERRY", true},
         {"ExecHSS no status code", [](Q& d, QString& o) { return d.ExecHSS("2", o); }, "HSS,2", "1,2,3", 50000, true, "1,2,3", true},
@@ -490,10 +490,10 @@ private slots:
         QVERIFY(d.ExecRSD(out));
         QVERIFY(out.startsWith(QLatin1String("OK00,")));
         QCOMPARE(out.mid(5).split(QLatin1Char(',')).size(), 401);
-        QVERIFY(d.ExecJWA(64, 6, out));
-        QCOMPARE(out.mid(5).split(QLatin1Char(',')).size(), 64);
-        QVERIFY(d.ExecJAA(128, 1, out));
-        QCOMPARE(out.mid(5).split(QLatin1Char(',')).size(), 128);
+        QVERIFY(d.ExecJWA(64, 6, out)); // 8-character header, "X,Y,Z;" records
+        QCOMPARE(out.mid(8).split(QLatin1Char(';'), Qt::SkipEmptyParts).size(), 64);
+        QVERIFY(d.ExecJAA(128, 1, out)); // 8-character header, "v," values
+        QCOMPARE(out.mid(8).split(QLatin1Char(','), Qt::SkipEmptyParts).size(), 128);
         QVERIFY(!d.ExecJWA(0, 6, out));
         QCOMPARE(out, QStringLiteral("ER10"));
         QVERIFY(d.ExecJAD(out));

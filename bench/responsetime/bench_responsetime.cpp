@@ -1,0 +1,111 @@
+// Times the response-time analysis of an 8192-sample capture (reply parse,
+// step detector, threshold crossings) and the page from the Measure click
+// to the curve, cursors and labels painted, with the capture's reply served
+// at once by the simulated probe (its exchange included, so an upper bound of
+// the time from the reply's last byte).
+
+#include "wave/CalcResponseTime.h"
+#include "wave/ResponseWaveReply.h"
+#include "wave/WaveCaptureDetector.h"
+#include "wave/qxWaveResponseTime.h"
+
+#include "link/SerialPortHolder.h"
+#include "platform/AppPaths.h"
+
+#include "GreyStep.h"
+#include "ProbeSimulator.h"
+#include "TintaroResources.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Tintaro::InitResources();
+    QTemporaryDir dir;
+    AppPaths::SetApplicationDir(dir.path());
+
+    ProbeSimulator sim;
+    if (!sim.Start())
+        return 1;
+    QByteArray reply;
+    sim.Edit([&](ProbeModel& m) {
+        m.SetxyLv(0.31, 0.33, 10);
+        m.lightWaveform = GreyStep(10, 100, 1.0, 0.010);
+        reply = m.Answer("JWA,8192,1");
+        m.fixedReplies["JWA,8192,1"] = reply;
+        m.fixedReplies["MDS,8"] = "OK00";
+    });
+    const QString text = QString::fromLatin1(reply);
+
+    std::vector<double> analysis, parse;
+    for (int k = 0; k < 50; ++k) {
+        QElapsedTimer t;
+        t.start();
+        ResponseWaveReply::Data data;
+        ResponseWaveReply::Parse(text, 1, data);
+        parse.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        WaveCaptureDetector detector;
+        detector.SetScreenFrequency(60.0f);
+        const int r = detector.Process(data.detectorSamples.size(), data.detectorSamples.constData());
+        const int left = r - detector.GetSamplesPerFrame() * detector.GetWindowFrames();
+        QVector<double> times, lv;
+        for (int i = std::max(0, left); i <= r && i < data.times.size(); ++i) {
+            times << data.times[i];
+            lv << data.lv[i];
+        }
+        QVector<ResponseResult> results;
+        CalcResponseTime::Run(times, lv, 10, 90, &results);
+        analysis.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::printf("reply parse of 8192 samples: median %.3f ms\n", Median(parse));
+    std::printf("analysis of 8192 samples (detector, crossings): median %.3f ms\n", Median(analysis));
+
+    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    port->setPortName(sim.PortPath());
+    port->setBaudRate(115200);
+    port->open(QIODevice::ReadWrite);
+    qxPublicConfig hub(nullptr);
+    qxWaveResponseTime page(&hub);
+    page.resize(1098, 526);
+    page.show();
+    page.findChild<QComboBox*>(QStringLiteral("cb_SamplingNumber"))->setCurrentText(QStringLiteral("8192"));
+    page.findChild<QLineEdit*>(QStringLiteral("le_MesDelay"))->setText(QStringLiteral("0"));
+    std::vector<double> pageTimes;
+    for (int k = 0; k < 10; ++k) {
+        QElapsedTimer t;
+        t.start();
+        page.on_pb_Measure_clicked();
+        while (page.LabelCount() == 0 && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        page.grab(); // paints the page with its curve and labels
+        pageTimes.push_back(t.nsecsElapsed() / 1e6);
+        while (page.IsRunning())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    std::printf("page: Measure click to curve, cursors and labels painted: median %.1f ms (%d labels)\n",
+        Median(pageTimes), page.LabelCount());
+    return 0;
+}

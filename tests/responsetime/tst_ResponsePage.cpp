@@ -1,0 +1,395 @@
+#include "SimProbe.h"
+#include "TintaroTest.h"
+
+#include "GreyStep.h"
+#include "wave/CustomPlotDrawPoint.h"
+#include "wave/qxWaveResponseTime.h"
+
+#include "link/DailyLogFile.h"
+#include "link/SerialPortHolder.h"
+#include "shell/qxShowRGB.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <cmath>
+#include <memory>
+
+namespace
+{
+template <class T> T* Own(QWidget* page, const char* name)
+{
+    const QList<T*> found = page->findChildren<T*>(QString::fromLatin1(name));
+    return found.isEmpty() ? nullptr : found.last();
+}
+QByteArray DailyLog()
+{
+    QFile f(DailyLogFile::PathForDate(QDate::currentDate()));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class tst_ResponsePage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void autoCaptureFindsTheStep();
+    void exportWritesMilliseconds();
+    void handPickedStretch();
+    void refusedRuns_data();
+    void refusedRuns();
+    void jwaErrorReply();
+    void stopDuringRunEndsAfterIt();
+    void silentProbeAndClosedMidWait();
+    void unplugMidRun();
+    void greyLevelCycle();
+    void thresholdRanges();
+    void screenshots();
+
+private:
+    QStringList Sent() const;
+    void SetStep(double stepAt);
+    void RunUntilIdle(qxWaveResponseTime& page, int timeoutMs = 15000);
+
+    std::unique_ptr<SimProbe> m_probe;
+    std::unique_ptr<qxPublicConfig> m_hub;
+};
+
+void tst_ResponsePage::initTestCase()
+{
+    DailyLogFile::GetInstance()->Open();
+}
+
+void tst_ResponsePage::init()
+{
+    ModalAnswerer::Clear();
+    m_probe.reset(new SimProbe);
+    QVERIFY(m_probe->IsStarted());
+    QVERIFY(m_probe->OpenSharedPort());
+    m_hub.reset(new qxPublicConfig(nullptr));
+    m_probe->Sim().ClearReceived();
+}
+
+void tst_ResponsePage::cleanup()
+{
+    QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    ModalAnswerer::Clear();
+    m_hub.reset();
+    m_probe.reset();
+    QFile::remove(TestEnv::Current()->Path("sysconfig/setting.ini"));
+}
+
+QStringList tst_ResponsePage::Sent() const
+{
+    QStringList out;
+    for (const QByteArray& line : m_probe->Sim().ReceivedCommands())
+        out << QString::fromLatin1(line);
+    return out;
+}
+
+void tst_ResponsePage::SetStep(double stepAt)
+{
+    m_probe->Sim().Edit([stepAt](ProbeModel& m) {
+        m.SetxyLv(0.31, 0.33, 10);
+        m.lightWaveform = GreyStep(10, 100, stepAt, 0.010);
+    });
+}
+
+void tst_ResponsePage::RunUntilIdle(qxWaveResponseTime& page, int timeoutMs)
+{
+    QPushButton* measure = Own<QPushButton>(&page, "pb_Measure");
+    QVERIFY(WaitFor(
+        [&] {
+            return measure->isEnabled() && measure->text() == qApp->translate("qxWaveResponseTime", "Measure")
+                && !page.IsRunning();
+        },
+        timeoutMs));
+}
+
+void tst_ResponsePage::autoCaptureFindsTheStep()
+{
+    SetStep(20 / 60.0); // frame 20 of a 60 Hz display
+    qxWaveResponseTime page(m_hub.get());
+    QCOMPARE(page.windowTitle(), QStringLiteral("WaveResponseTimeTest"));
+    QCOMPARE(Own<QComboBox>(&page, "cb_SamplingNumber")->currentText(), QStringLiteral("4096"));
+    Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentIndex(1); // 2048 samples
+    QTest::mouseClick(Own<QPushButton>(&page, "pb_Measure"), Qt::LeftButton);
+    QCOMPARE(Own<QPushButton>(&page, "pb_Measure")->text(), QStringLiteral("Stop"));
+    RunUntilIdle(page);
+    QCOMPARE(Sent(), (QStringList{"MDS,8", "JWA,2048,1"}));
+    QCOMPARE(page.Times().size(), 2048);
+
+    auto* plot = Own<CustomPlotDrawPoint>(&page, "widget_lv");
+    QVERIFY(plot->IsFirstFixed() && plot->IsSecondFixed());
+    // The cursors frame the detector's window around the step.
+    QVERIFY(plot->FirstPoint().x() < 20 / 60.0);
+    QVERIFY(plot->SecondPoint().x() > 20 / 60.0 + 0.010);
+    const QStringList labels = page.LabelTexts();
+    QCOMPARE(labels.size(), 3);
+    QVERIFY(labels.at(0).startsWith("T10\nTime: "));
+    QVERIFY(labels.at(1).startsWith("T90\nTime: "));
+    QVERIFY(labels.at(2).startsWith("D-Time:"));
+    // A linear 10 ms change: 10 % to 90 % takes 8 ms, within a sample either side.
+    const double dTime = labels.at(2).mid(7).chopped(3).toDouble();
+    QVERIFY2(std::fabs(dTime - 0.008) <= 2.0 / 3072, qPrintable(labels.at(2)));
+}
+
+void tst_ResponsePage::exportWritesMilliseconds()
+{
+    SetStep(20 / 60.0);
+    QVERIFY(TestEnv::Current()->WriteFile("sysconfig/setting.ini", "[FilePath]\nWaveResponseTimePath=\n"));
+    qxWaveResponseTime page(m_hub.get());
+    Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentIndex(0);
+    Own<QCheckBox>(&page, "cb_waveMode")->setChecked(false);
+    Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
+    Own<QLineEdit>(&page, "le_Decimationinterval")->setText("2");
+    page.on_pb_Measure_clicked();
+    RunUntilIdle(page);
+    QCOMPARE(page.Times().size(), 1024);
+
+    const QString path = TestEnv::Current()->Path("out/rt.csv");
+    QDir().mkpath(TestEnv::Current()->Path("out"));
+    {
+        FileDialogAnswer answer(path);
+        ModalAnswerer::AcceptNext();
+        page.on_pb_Export_clicked();
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Export datas successfully!"});
+    }
+    const QList<QByteArray> lines = TestEnv::Current()->ReadFile("out/rt.csv").split('\n');
+    QCOMPARE(lines.size(), 1024 + 2); // header, rows, the empty tail after the last LF
+    QCOMPARE(lines.at(0), QByteArray("NO.,Time[ms],x,y,Lv"));
+    const QList<QByteArray> first = lines.at(1).split(',');
+    QCOMPARE(first.size(), 5);
+    QCOMPARE(first.at(0), QByteArray("1"));
+    QCOMPARE(first.at(1), QByteArray("0"));
+    QVERIFY(std::fabs(first.at(2).toDouble() - 0.31) < 1e-4);
+    QVERIFY(std::fabs(first.at(4).toDouble() - 10) < 0.1);
+    // Sample 1 at decimation 2 lies 2 / 3072 s = 0.651042 ms in.
+    QVERIFY2(lines.at(2).startsWith("2,0.651042,"), lines.at(2).constData());
+    // An existing file is not overwritten; an unwritable one is reported.
+    {
+        FileDialogAnswer again(path);
+        ModalAnswerer::AcceptNext();
+        page.on_pb_Export_clicked();
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"The file already exists,please rename this file!"});
+    }
+    {
+        FileDialogAnswer missing(TestEnv::Current()->Path("no/such/dir/rt.csv"));
+        ModalAnswerer::AcceptNext();
+        page.on_pb_Export_clicked();
+        QVERIFY(ModalAnswerer::LastTexts().value(0).startsWith("Export datas failed"));
+    }
+}
+
+void tst_ResponsePage::handPickedStretch()
+{
+    SetStep(0.2);
+    qxWaveResponseTime page(m_hub.get());
+    Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentIndex(0);
+    Own<QCheckBox>(&page, "cb_waveMode")->setChecked(false);
+    Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
+    page.on_pb_Measure_clicked();
+    RunUntilIdle(page);
+    auto* plot = Own<CustomPlotDrawPoint>(&page, "widget_lv");
+    QVERIFY(!plot->IsFirstFixed());
+    plot->SetFirstPoint(0.1f);
+    plot->SetSecondPoint(0.3f);
+    QCOMPARE(page.LabelCount(), 3);
+    // A stretch without the step (flat light) gives no label.
+    plot->ClearPoints();
+    plot->SetFirstPoint(0.25f);
+    plot->SetSecondPoint(0.30f);
+    QCOMPARE(page.LabelCount(), 0);
+}
+
+void tst_ResponsePage::refusedRuns_data()
+{
+    QTest::addColumn<bool>("portOpen");
+    QTest::addColumn<QString>("screenFreq");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("port closed") << false << "60"
+                                 << "Serial port is not opened!";
+    const QString freq = QStringLiteral("The screen frequency must give at least one sample per frame!");
+    QTest::newRow("empty frequency") << true << "" << freq;
+    QTest::newRow("zero frequency") << true << "0" << freq;
+    QTest::newRow("frequency above 6144 Hz") << true << "10000" << freq;
+    QTest::newRow("not a number") << true << "abc" << freq;
+}
+
+void tst_ResponsePage::refusedRuns()
+{
+    QFETCH(bool, portOpen);
+    QFETCH(QString, screenFreq);
+    QFETCH(QString, message);
+    if (!portOpen)
+        m_probe->CloseSharedPort();
+    qxWaveResponseTime page(m_hub.get());
+    Own<QLineEdit>(&page, "le_ScreenFreq")->setText(screenFreq);
+    ModalAnswerer::AcceptNext();
+    page.on_pb_Measure_clicked();
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{message}});
+    QCOMPARE(Sent(), QStringList());
+    QVERIFY(Own<QPushButton>(&page, "pb_Measure")->isEnabled());
+    QCOMPARE(Own<QPushButton>(&page, "pb_Measure")->text(), QStringLiteral("Measure"));
+}
+
+void tst_ResponsePage::jwaErrorReply()
+{
+    m_probe->Sim().SetErrorFor("JWA", "ER10");
+    qxWaveResponseTime page(m_hub.get());
+    Own<QCheckBox>(&page, "cb_waveMode")->setChecked(false);
+    Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
+    page.on_pb_Measure_clicked();
+    RunUntilIdle(page);
+    QVERIFY(DailyLog().contains("] Failed to measure waveform!"));
+    QVERIFY(Own<QLabel>(&page, "lb_log")->text().contains("Received measure datas format is error!"));
+    QCOMPARE(page.Times().size(), 0);
+
+    // Too few samples for the detector's window: said once, no further run.
+    m_probe->Sim().SetErrorFor("JWA", QByteArray());
+    Own<QCheckBox>(&page, "cb_waveMode")->setChecked(true);
+    Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentIndex(0);
+    Own<QLineEdit>(&page, "le_ScreenFreq")->setText("2"); // 1536 samples a frame
+    m_probe->Sim().ClearReceived();
+    ModalAnswerer::AcceptNext();
+    page.on_pb_Measure_clicked();
+    QVERIFY(WaitFor([&] { return ModalAnswerer::AnsweredCount() == 1; }, 10000));
+    QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Sampling Number is too low!"});
+    WaitMs(300);
+    QCOMPARE(Sent().count(QStringLiteral("JWA,1024,1")), 1);
+}
+
+void tst_ResponsePage::stopDuringRunEndsAfterIt()
+{
+    m_probe->Sim().Edit([](ProbeModel& m) { m.lightWaveform = GreyStep(10, 10, 0, 0); }); // no step
+    qxWaveResponseTime page(m_hub.get());
+    Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentIndex(0);
+    // Click "Stop" while the second run waits for the probe.
+    bool clicked = false;
+    bool disabledAfterClick = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        if (clicked || Sent().count(QStringLiteral("JWA,1024,1")) < 2 || !page.IsRunning())
+            return;
+        clicked = true;
+        page.on_pb_Measure_clicked();
+        disabledAfterClick = !Own<QPushButton>(&page, "pb_Measure")->isEnabled();
+    });
+    poll.start(5);
+    page.on_pb_Measure_clicked();
+    QVERIFY(WaitFor([&] { return clicked; }, 10000));
+    QVERIFY(disabledAfterClick);
+    RunUntilIdle(page);
+    // The run that was waiting, then one final run; no command inside a run.
+    QCOMPARE(Sent().count(QStringLiteral("JWA,1024,1")), 3);
+    QCOMPARE(Sent().count(QStringLiteral("MDS,8")), 2);
+    QCOMPARE(Own<QPushButton>(&page, "pb_Measure")->text(), QStringLiteral("Measure"));
+}
+
+void tst_ResponsePage::silentProbeAndClosedMidWait()
+{
+    m_probe->Sim().SetMute(true);
+    qxWaveResponseTime page(m_hub.get());
+    page.show();
+    Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentIndex(0);
+    Own<QCheckBox>(&page, "cb_waveMode")->setChecked(false);
+    Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
+    bool refusedClose = false;
+    QTimer::singleShot(500, &page, [&] {
+        ModalAnswerer::AcceptNext();
+        page.close();
+        refusedClose = page.isVisible();
+    });
+    page.on_pb_Measure_clicked();
+    RunUntilIdle(page, 20000);
+    QVERIFY(refusedClose);
+    QCOMPARE(ModalAnswerer::AllTexts().value(0), QStringList{"Please wait for the measurement to finish!"});
+    QVERIFY(Own<QLabel>(&page, "lb_log")->text().contains("Set display mode failed!")
+        || DailyLog().contains("] Failed to measure waveform!"));
+}
+
+void tst_ResponsePage::unplugMidRun()
+{
+    m_probe->Sim().Edit([](ProbeModel& m) { m.lightWaveform = GreyStep(10, 10, 0, 0); });
+    qxWaveResponseTime page(m_hub.get());
+    Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentIndex(0);
+    Own<QCheckBox>(&page, "cb_waveMode")->setChecked(false);
+    Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
+    QTimer::singleShot(100, [&] { m_probe->Sim().Unplug(); });
+    page.on_pb_Measure_clicked();
+    RunUntilIdle(page, 20000);
+    QVERIFY(Own<QPushButton>(&page, "pb_Export")->isEnabled() || !page.IsRunning());
+}
+
+void tst_ResponsePage::greyLevelCycle()
+{
+    m_probe->Sim().Edit([](ProbeModel& m) { m.replyDelayMs = 0; });
+    qxWaveResponseTime page(m_hub.get());
+    Own<QGroupBox>(&page, "gb_GrayLevel")->setChecked(true);
+    Own<QLineEdit>(&page, "le_IntervalTime")->setText("50");
+    Own<QCheckBox>(&page, "cb_waveMode")->setChecked(false);
+    Own<QLineEdit>(&page, "le_MesDelay")->setText("400");
+    QStringList shown;
+    connect(page.ColorWindow(), &QWidget::windowTitleChanged, [&](const QString& t) { shown << t; });
+    page.on_pb_Measure_clicked();
+    RunUntilIdle(page);
+    QVERIFY(shown.size() >= 3);
+    QCOMPARE(shown.at(0), QStringLiteral("0,0,0"));
+    QCOMPARE(shown.at(1), QStringLiteral("255,255,255"));
+
+    // No level ticked: nothing cycles and nothing divides by an empty list.
+    for (const char* box : {"cb_GaryLevel1", "cb_GaryLevel2", "cb_GaryLevel3"})
+        Own<QCheckBox>(&page, box)->setChecked(false);
+    shown.clear();
+    page.on_pb_Measure_clicked();
+    RunUntilIdle(page);
+    QCOMPARE(shown, QStringList());
+}
+
+void tst_ResponsePage::thresholdRanges()
+{
+    qxWaveResponseTime page(m_hub.get());
+    QLineEdit* end = Own<QLineEdit>(&page, "le_EndThreshold");
+    end->setText("40");
+    ModalAnswerer::AcceptNext();
+    page.slot_EndThresholdEditingFinished();
+    QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"The end threshold range is 50 to 100!"});
+    QCOMPARE(end->text(), QStringLiteral("90"));
+    Own<QLineEdit>(&page, "le_StartThreshold")->setText("20");
+    page.slot_StartThresholdEditingFinished();
+    QCOMPARE(Own<QSlider>(&page, "hSlider_StartThreshold")->value(), 20);
+}
+
+void tst_ResponsePage::screenshots()
+{
+    SetStep(20 / 60.0);
+    for (bool chinese : {false, true}) {
+        QVERIFY(TintaroTest::UseChinese(chinese));
+        WaitMs(20);
+        qxWaveResponseTime page(m_hub.get());
+        page.show();
+        page.resize(page.minimumSizeHint().expandedTo(QSize(1098, 526)));
+        Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentIndex(1);
+        page.on_pb_Measure_clicked();
+        RunUntilIdle(page);
+        WaitMs(100);
+        QVERIFY(!TintaroTest::Grab(&page, chinese ? "responsetime_zh" : "responsetime_en").isEmpty());
+        page.resize(page.minimumSizeHint());
+        QVERIFY(!TintaroTest::Grab(&page, chinese ? "responsetime_min_zh" : "responsetime_min_en").isEmpty());
+    }
+    QVERIFY(TintaroTest::UseChinese(false));
+    WaitMs(20);
+}
+
+TINTARO_TEST_MAIN(tst_ResponsePage)
+#include "tst_ResponsePage.moc"

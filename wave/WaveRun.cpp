@@ -1,0 +1,113 @@
+#include "WaveRun.h"
+
+#include <QStringList>
+
+#include <limits>
+
+namespace
+{
+constexpr int kSampleRate = 3072;
+
+double Field(const QString& text)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+// The data part of a reply: `header` characters dropped, then one trailing
+// separator.
+QStringList Parts(const QString& reply, int header, QChar separator)
+{
+    QString data = reply.mid(header);
+    if (data.endsWith(separator))
+        data.chop(1);
+    return data.split(separator, Qt::KeepEmptyParts);
+}
+} // namespace
+
+double WaveRun::SampleTime(int i, int interval)
+{
+    return double(i * interval) / (kSampleRate * 1.0);
+}
+
+bool WaveRun::ParseJwa(const QString& reply, int interval, int sensorId, WaveRun& run)
+{
+    run = WaveRun();
+    const QStringList records = Parts(reply, 8, QLatin1Char(';'));
+    run.samples.reserve(records.size());
+    run.points.reserve(records.size());
+    run.values.reserve(records.size());
+    for (int i = 0; i < records.size(); ++i) {
+        const QStringList fields = records[i].split(QLatin1Char(','), Qt::KeepEmptyParts);
+        if (fields.size() % 3 != 0)
+            return false;
+        const double X = Field(fields[0]);
+        const double Y = Field(fields[1]);
+        const double Z = Field(fields[2]);
+        const double sum = X + Y + Z;
+        const double x = X / sum;
+        const double y = Y / sum;
+        const double t = SampleTime(i, interval);
+        const double plotted = sensorId == 0 ? X : (sensorId == 2 ? Z : Y);
+        run.points.append(QPointF(t, plotted));
+        run.values.append(plotted);
+        if (sensorId == 1) {
+            run.xPoints.append(QPointF(t, x));
+            run.yPoints.append(QPointF(t, y));
+            run.xValues.append(x);
+            run.yValues.append(y);
+        }
+        run.samples.append(WaveSample{t, x, y, Y, X, Y, Z});
+    }
+    return true;
+}
+
+WaveRun WaveRun::ParseJaa(const QString& reply, int interval, int sensorId)
+{
+    WaveRun run;
+    const int header = reply.contains(QLatin1String("JAA:")) ? 12 : 8;
+    const QStringList parts = Parts(reply, header, QLatin1Char(','));
+    run.samples.reserve(parts.size());
+    for (int i = 0; i < parts.size(); ++i) {
+        const double v = Field(parts[i]);
+        const double t = SampleTime(i, interval);
+        run.points.append(QPointF(t, v));
+        run.values.append(v);
+        WaveSample s;
+        s.time = t;
+        s.Lv = sensorId == 1 ? v : 0;
+        s.X = sensorId == 0 ? v : 0;
+        s.Y = sensorId == 1 ? v : 0;
+        s.Z = sensorId == 2 ? v : 0;
+        run.samples.append(s);
+    }
+    return run;
+}
+
+void WaveRunList::Append(const QVector<WaveSample>& run)
+{
+    m_runs.append(run);
+    while (m_runs.size() > kMaxRuns)
+        m_runs.removeFirst();
+}
+
+WaveStats WaveStats::Of(const QVector<double>& values)
+{
+    WaveStats s;
+    if (values.isEmpty()) {
+        s.max = s.min = s.mean = std::numeric_limits<double>::quiet_NaN();
+        return s;
+    }
+    s.max = s.min = values.first();
+    double sum = 0;
+    for (double v : values) {
+        if (v > s.max)
+            s.max = v;
+        if (v < s.min)
+            s.min = v;
+        sum += v;
+    }
+    s.mean = sum / values.size();
+    return s;
+}
