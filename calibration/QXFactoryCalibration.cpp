@@ -14,10 +14,7 @@
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
 
-#if __has_include("qxMemeryCHInfo.h")
 #include "qxMemeryCHInfo.h"
-#define TINTARO_HAVE_CHANNEL_TABLE 1
-#endif
 
 #include <QApplication>
 #include <QDoubleValidator>
@@ -557,13 +554,9 @@ void QXFactoryCalibration::on_pb_ShowCHInfo_clicked()
         ShowBox(tr("Serial port is not opened!"));
         return;
     }
-#ifdef TINTARO_HAVE_CHANNEL_TABLE
     auto* table = new qxMemeryCHInfo(hub);
     table->exec();
     delete table;
-#else
-    ShowBox(tr("The memory channel table is not available!"));
-#endif
 }
 
 bool QXFactoryCalibration::eventFilter(QObject* watched, QEvent* event)

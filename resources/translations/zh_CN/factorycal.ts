@@ -200,10 +200,6 @@
         <translation>设置存储通道失败！</translation>
     </message>
     <message>
-        <source>The memory channel table is not available!</source>
-        <translation>存储通道表不可用！</translation>
-    </message>
-    <message>
         <source>Over range,mes times range is 1-50!</source>
         <translation>超出范围，测量次数范围为1-50！</translation>
     </message>
