@@ -33,9 +33,10 @@ const QString kRed = QStringLiteral("red");
 const QString kGreen = QStringLiteral("green");
 const char kRows[] = "XYZ";
 
-const char kIndicatorStyle[] = "QGroupBox{border:1px solid #ffffff;border-radius:5px;margin-top:10px;}"
-                               "QGroupBox::title{subcontrol-origin:margin;subcontrol-position:top left;left:10px;}"
-                               "QGroupBox::indicator:checked {background-color: rgb(%1);border: 1px solid #000000;}";
+const char kIndicatorStyle[]
+    = "QGroupBox{border:1px solid #ffffff;border-radius:5px;margin-top:16px;}"
+      "QGroupBox::title{subcontrol-origin:margin;subcontrol-position:top left;left:10px;}"
+      "QGroupBox::indicator:checked {background-color: rgb(%1);border: 1px solid #000000;}";
 
 bool PortOpen()
 {
@@ -170,8 +171,8 @@ void QXUserCalibration::ShowLog(const QString& text, const QString& colour)
     const int cut = line.indexOf(QLatin1Char('<'));
     if (cut >= 0)
         line.truncate(cut);
-    DailyLogFile::GetInstance()->WriteLine(
-        QLatin1Char('[') + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))
+    DailyLogFile::GetInstance()->WriteLine(QLatin1Char('[')
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))
         + QStringLiteral("] ") + line);
 }
 
@@ -183,9 +184,9 @@ void QXUserCalibration::ShowMessage(const QString& text)
 
 void QXUserCalibration::SetControlsEnabled(bool enabled)
 {
-    for (QWidget* w : {static_cast<QWidget*>(form->groupBox_CaliData), static_cast<QWidget*>(form->groupBox_Setting),
-             static_cast<QWidget*>(form->gb_ref), static_cast<QWidget*>(form->gb_mes),
-             static_cast<QWidget*>(form->pbHelp)})
+    for (QWidget* w : {static_cast<QWidget*>(form->groupBox_CaliData),
+             static_cast<QWidget*>(form->groupBox_Setting), static_cast<QWidget*>(form->gb_ref),
+             static_cast<QWidget*>(form->gb_mes), static_cast<QWidget*>(form->pbHelp)})
         w->setEnabled(enabled);
 }
 
@@ -267,7 +268,8 @@ void QXUserCalibration::UpdateGroupWidgets(unsigned n)
     FillCalcuGroupCount(static_cast<int>(n));
     const char* prefixes[3] = {"le_Flicker", "le_MFlicker", "le_EFlicker"};
     if (n != m_groupCount && n == 1) {
-        form->gb_ref1->setStyleSheet(QString::fromLatin1(kIndicatorStyle).arg(QStringLiteral("255, 255, 255")));
+        form->gb_ref1->setStyleSheet(
+            QString::fromLatin1(kIndicatorStyle).arg(QStringLiteral("255, 255, 255")));
         int i = 0;
         for (const char* prefix : prefixes)
             for (char row : {'X', 'Y', 'Z'}) {
@@ -569,8 +571,8 @@ bool QXUserCalibration::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == this && event->type() == QEvent::MouseButtonPress && form->le_mestimes->hasFocus())
         form->le_mestimes->clearFocus();
-    if (watched == this && event->type() == QEvent::WindowActivate && m_channelText.contains(QLatin1String("00"))
-        && m_busyDepth == 0) {
+    if (watched == this && event->type() == QEvent::WindowActivate
+        && m_channelText.contains(QLatin1String("00")) && m_busyDepth == 0) {
         BusyScope busy(this);
         if (!ExecMCH(QStringLiteral("01")))
             ShowLog(tr("Set memory channel failed!"), kRed);
@@ -592,7 +594,8 @@ void QXUserCalibration::changeEvent(QEvent* event)
     HideError(m_errorsHidden);
     HideSetting(m_settingsHidden);
     if (!measureMode.isEmpty() && m_portOpen) {
-        const QString mode = measureMode == QLatin1String("7") ? QStringLiteral("XYZ") : QStringLiteral("xyLv");
+        const QString mode
+            = measureMode == QLatin1String("7") ? QStringLiteral("XYZ") : QStringLiteral("xyLv");
         RelabelAxes(form->gb_ref, mode);
         RelabelAxes(form->gb_mes, mode);
     }
@@ -755,8 +758,9 @@ void QXUserCalibration::MeasureGroup(QObject* button)
         return; // the window went away: the group keeps what it had
     if (average.Count() == 0) {
         // No good reading: the group keeps its values.
-        ShowMessage(failure.isEmpty() ? tr("Over range,mes times range is 1-50!")
-                                      : failure + QLatin1Char('\n') + tr("The group keeps its previous values."));
+        ShowMessage(failure.isEmpty()
+                ? tr("Over range,mes times range is 1-50!")
+                : failure + QLatin1Char('\n') + tr("The group keeps its previous values."));
         return;
     }
     SetMesValues(box, average.Text(0), average.Text(1), average.Text(2));
@@ -935,8 +939,8 @@ void QXUserCalibration::on_pbDownload_clicked()
     for (int r = 0; r < 3; ++r)
         whiteTexts[r] = Edit("le_Flicker", kRows[r], white + 1)->text();
     if (groupCount != 3
-        && !UserDownloadPlan::WhitePoint(whiteTexts, !IsXyLvMode() && form->cb_mode->currentText().contains("XYZ"),
-            whiteValues)) {
+        && !UserDownloadPlan::WhitePoint(
+            whiteTexts, !IsXyLvMode() && form->cb_mode->currentText().contains("XYZ"), whiteValues)) {
         const QString text = tr("Invalid white point, X + Y + Z should be positive!");
         refuse(text, text);
         return;
@@ -959,7 +963,8 @@ void QXUserCalibration::on_pbDownload_clicked()
         QString box = tr(w.boxText);
         if (written > 0)
             box += QLatin1Char('\n')
-                + tr("The memory channel is half-written: %1 of %2 values are new. Download again to complete it.")
+                + tr("The memory channel is half-written: %1 of %2 values are new. Download again to "
+                     "complete it.")
                       .arg(written)
                       .arg(plan.size());
         refuse(log, box);
@@ -1034,7 +1039,8 @@ bool QXUserCalibration::ImportDataFile(const QString& path, unsigned groupCount)
     const bool ok = UserCalFiles::Import(path, groupCount, IsXyLvMode(), texts, &fault);
     WriteTexts(texts, groupCount);
     if (!ok)
-        ShowLog((fault.chroma ? tr("data %1 error, should be in (0, 1)!") : tr("data %1 error!")).arg(fault.value),
+        ShowLog((fault.chroma ? tr("data %1 error, should be in (0, 1)!") : tr("data %1 error!"))
+                    .arg(fault.value),
             kRed);
     return ok;
 }
@@ -1058,7 +1064,8 @@ bool QXUserCalibration::ExportDataFile(const QString& path, unsigned groupCount,
 {
     if (kind == UserCalFiles::ReferenceFile)
         SetFileDir(1, UserCalFiles::FolderOf(path));
-    return UserCalFiles::Export(path, groupCount, static_cast<UserCalFiles::Kind>(kind), ReadTexts(), m_before);
+    return UserCalFiles::Export(
+        path, groupCount, static_cast<UserCalFiles::Kind>(kind), ReadTexts(), m_before);
 }
 
 QString QXUserCalibration::GetFileDir(int which)

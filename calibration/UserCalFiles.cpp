@@ -83,8 +83,8 @@ bool Import(const QString& path, unsigned groupCount, bool xyLv, UserCalTexts& t
     return true;
 }
 
-bool Export(const QString& path, unsigned groupCount, Kind kind, const UserCalTexts& texts,
-    const double before[3][3])
+bool Export(
+    const QString& path, unsigned groupCount, Kind kind, const UserCalTexts& texts, const double before[3][3])
 {
     if (groupCount > 5)
         return false;

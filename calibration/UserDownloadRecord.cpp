@@ -8,8 +8,8 @@ QString SafeDeviceId(const QString& deviceId)
     QString safe;
     for (const QChar c : deviceId) {
         const ushort u = c.unicode();
-        const bool keep = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '.'
-            || u == '_' || u == '-';
+        const bool keep = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')
+            || u == '.' || u == '_' || u == '-';
         if (keep)
             safe += c;
     }

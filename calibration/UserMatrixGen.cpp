@@ -25,14 +25,16 @@ const char* RefusalText(Refusal refusal)
     case Refusal::LvNotPositive:
         return QT_TRANSLATE_NOOP("QXUserCalibration", "Invalid calibration data, Lv should be positive!");
     case Refusal::RefAllZero:
-        return QT_TRANSLATE_NOOP("QXUserCalibration", "Invalid calibration reference data, all the data are 0!");
+        return QT_TRANSLATE_NOOP(
+            "QXUserCalibration", "Invalid calibration reference data, all the data are 0!");
     case Refusal::MesAllZero:
-        return QT_TRANSLATE_NOOP("QXUserCalibration", "Invalid calibration measure data, all the data are 0!");
+        return QT_TRANSLATE_NOOP(
+            "QXUserCalibration", "Invalid calibration measure data, all the data are 0!");
     case Refusal::ResultAllZero:
         return QT_TRANSLATE_NOOP("QXUserCalibration", "Invalid calibration result data, all the data are 0!");
     case Refusal::NotFinite:
-        return QT_TRANSLATE_NOOP("QXUserCalibration",
-            "Invalid calibration result data, the groups do not determine a matrix!");
+        return QT_TRANSLATE_NOOP(
+            "QXUserCalibration", "Invalid calibration result data, the groups do not determine a matrix!");
     case Refusal::None:
         break;
     }
@@ -202,8 +204,8 @@ QStringList Cells(const Eigen::MatrixXd& m, int digits)
     return cells;
 }
 
-QString Form(const Eigen::MatrixXd& m, int digits, const QString& open, const QString& separator,
-    const QString& close)
+QString Form(
+    const Eigen::MatrixXd& m, int digits, const QString& open, const QString& separator, const QString& close)
 {
     const QStringList cells = Cells(m, digits);
     QStringList rows;

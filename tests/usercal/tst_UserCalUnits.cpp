@@ -24,7 +24,8 @@ namespace
 {
 
 // A sensor that mixes the components; reference = kTrue x measured.
-const Eigen::Matrix3d kTrue = (Eigen::Matrix3d() << 1.05, -0.04, 0.02, 0.03, 0.97, -0.01, -0.02, 0.05, 1.1).finished();
+const Eigen::Matrix3d kTrue
+    = (Eigen::Matrix3d() << 1.05, -0.04, 0.02, 0.03, 0.97, -0.01, -0.02, 0.05, 1.1).finished();
 
 // Four colours (red, green, blue, white) as X, Y, Z columns.
 Eigen::MatrixXd Colours()
@@ -43,7 +44,7 @@ UserGroupArrays Groups(bool xyLv)
     const Eigen::MatrixXd ref = kTrue * mes;
     UserGroupArrays g;
     for (int j = 0; j < 5; ++j) {
-        auto put = [&](float (&dst)[3][5], const Eigen::MatrixXd& src) {
+        auto put = [&](float(&dst)[3][5], const Eigen::MatrixXd& src) {
             const double s = src(0, j) + src(1, j) + src(2, j);
             if (xyLv) {
                 dst[0][j] = float(src(0, j) / s);
@@ -291,7 +292,8 @@ void tst_UserCalUnits::logTxtOnlyWhenItExists()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("log.txt");
-    const QByteArray dump = UserMatrixGen::LogTxtDump(Eigen::MatrixXd::Identity(3, 3), 2 * Eigen::MatrixXd::Identity(3, 3));
+    const QByteArray dump
+        = UserMatrixGen::LogTxtDump(Eigen::MatrixXd::Identity(3, 3), 2 * Eigen::MatrixXd::Identity(3, 3));
     QVERIFY(dump.startsWith("mRead\n1 0 0\n0 1 0\n0 0 1\nmWeig\n2 0 0\n"));
     QVERIFY(dump.endsWith("mWeigFT\n2 0 0\n0 2 0\n0 0 2\n"));
 
@@ -440,7 +442,8 @@ void tst_UserCalUnits::downloadRecordSections()
     QVERIFY(UserCalFiles::Export(path, 4, UserCalFiles::DownloadRecord, t, before));
     QSettings s(path, QSettings::IniFormat);
     QCOMPARE(s.childGroups(),
-        (QStringList{"MatrixErrorData", "MatrixMesData", "MatrixParaData", "MatrixParaData_Before", "MatrixRefData"}));
+        (QStringList{
+            "MatrixErrorData", "MatrixMesData", "MatrixParaData", "MatrixParaData_Before", "MatrixRefData"}));
     s.beginGroup("MatrixErrorData");
     QCOMPARE(s.childKeys().size(), 12);
     s.endGroup();
@@ -472,11 +475,16 @@ void tst_UserCalUnits::recordName_data()
 {
     QTest::addColumn<QString>("deviceId");
     QTest::addColumn<QString>("name");
-    QTest::newRow("plain") << "ABC123" << "2024-05-17_ABC123_MCH12.ini";
-    QTest::newRow("empty") << "" << "2024-05-17__MCH12.ini";
-    QTest::newRow("path parts") << "../../etc/x" << "2024-05-17_....etcx_MCH12.ini";
-    QTest::newRow("blanks, colon, backslash") << "VTR 2:A\\b" << "2024-05-17_VTR2Ab_MCH12.ini";
-    QTest::newRow("kept punctuation") << "sn-1.2_a" << "2024-05-17_sn-1.2_a_MCH12.ini";
+    QTest::newRow("plain") << "ABC123"
+                           << "2024-05-17_ABC123_MCH12.ini";
+    QTest::newRow("empty") << ""
+                           << "2024-05-17__MCH12.ini";
+    QTest::newRow("path parts") << "../../etc/x"
+                                << "2024-05-17_....etcx_MCH12.ini";
+    QTest::newRow("blanks, colon, backslash") << "VTR 2:A\\b"
+                                              << "2024-05-17_VTR2Ab_MCH12.ini";
+    QTest::newRow("kept punctuation") << "sn-1.2_a"
+                                      << "2024-05-17_sn-1.2_a_MCH12.ini";
     QTest::newRow("non-ASCII") << QString::fromUtf8("探头7") << "2024-05-17_7_MCH12.ini";
 }
 
