@@ -938,9 +938,7 @@ void QXUserCalibration::on_pbDownload_clicked()
     QString whiteTexts[3], whiteValues[3];
     for (int r = 0; r < 3; ++r)
         whiteTexts[r] = Edit("le_Flicker", kRows[r], white + 1)->text();
-    if (groupCount != 3
-        && !UserDownloadPlan::WhitePoint(
-            whiteTexts, !IsXyLvMode() && form->cb_mode->currentText().contains("XYZ"), whiteValues)) {
+    if (groupCount != 3 && !UserDownloadPlan::WhitePoint(whiteTexts, !IsXyLvMode(), whiteValues)) {
         const QString text = tr("Invalid white point, X + Y + Z should be positive!");
         refuse(text, text);
         return;

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QSerialPort>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <memory>
@@ -180,6 +181,7 @@ private slots:
     void calibrateAndReadBack();
     void downloadSequence_data();
     void downloadSequence();
+    void logTxtRewrittenWhenPresent();
     void singularGroupsWriteNothing();
     void channel00IsNeverWritten();
     void failedChannelReadWritesNothing();
@@ -386,6 +388,32 @@ void tst_UserCalPage::downloadSequence()
     // Nothing but the channel read and the writes: no channel command.
     for (const QByteArray& c : commands)
         QVERIFY2(!c.startsWith("MCH"), c.constData());
+}
+
+void tst_UserCalPage::logTxtRewrittenWhenPresent()
+{
+    const QString before = QDir::currentPath();
+    QTemporaryDir work;
+    QVERIFY(QDir::setCurrent(work.path()));
+    Calibrate(4);
+    Download("Download color matrix parameter succeed!");
+    QVERIFY(!QFile::exists(work.filePath("log.txt")));
+    QVERIFY(Log().contains("UserCalibration Calibration Ref:\r\r\n["));
+    QVERIFY(Log().contains("UserCalibration Calibration Weight:"));
+    QVERIFY(Log().contains("Generate calibration coefficient succeed!"));
+
+    QFile old(work.filePath("log.txt"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(4000, '#'));
+    old.close();
+    Calibrate(4);
+    Download("Download color matrix parameter succeed!");
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    const QByteArray dump = old.readAll();
+    QVERIFY(dump.startsWith("mRead\n"));
+    QVERIFY(!dump.contains('#'));
+    QVERIFY(dump.contains("mWeigFT\n"));
+    QDir::setCurrent(before);
 }
 
 void tst_UserCalPage::singularGroupsWriteNothing()

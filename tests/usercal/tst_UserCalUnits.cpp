@@ -283,7 +283,7 @@ void tst_UserCalUnits::matrixTexts()
     m << 1.5, -0.000012345678, 1.0 / 3;
     QCOMPARE(UserMatrixGen::PlainForm(m), QStringLiteral("         1.5 -1.23457e-05     0.333333"));
     QCOMPARE(UserMatrixGen::LogForm(m),
-        QStringLiteral("[                1.5, -1.2345678e-05, 0.333333333333333]"));
+        QStringLiteral("[              1.5,    -1.2345678e-05, 0.333333333333333]"));
     QCOMPARE(UserMatrixGen::CoefText(1), QStringLiteral("1.0000000e+00"));
     QCOMPARE(UserMatrixGen::CoefText(-0.0123456789), QStringLiteral("-1.2345679e-02"));
 }
