@@ -128,19 +128,14 @@ void QXUserCalibration::InitControls()
 
     SetDefaultGroupCount();
 
-    disconnect(form->cb_memorychannnel, SIGNAL(currentIndexChanged(QString)), this,
-        SLOT(on_cb_memorychannnel_currentIndexChanged(QString)));
+    AttachChannelCombo(false);
     form->gb_para->hide();
-    m_errorsHidden = true;
-    HideError(true);
-    m_settingsHidden = true;
-    HideSetting(true);
+    HidePanels();
     m_downloading = false;
     m_channelText.clear();
     for (int n = 1; n <= 99; ++n)
         form->cb_memorychannnel->addItem(UserGroupMeasure::ChannelText(n));
-    connect(form->cb_memorychannnel, SIGNAL(currentIndexChanged(QString)), this,
-        SLOT(on_cb_memorychannnel_currentIndexChanged(QString)), Qt::UniqueConnection);
+    AttachChannelCombo(true);
     SetValidators();
     for (QGroupBox* box : {form->gb_ref1, form->gb_ref2, form->gb_ref3, form->gb_ref4, form->gb_ref5})
         connect(box, &QGroupBox::clicked, this, &QXUserCalibration::CheckeboxChanged);
@@ -180,6 +175,25 @@ void QXUserCalibration::ShowMessage(const QString& text)
 {
     messageDlg->SetMessage(text, false, true);
     messageDlg->exec();
+}
+
+void QXUserCalibration::HidePanels()
+{
+    m_errorsHidden = true;
+    HideError(true);
+    m_settingsHidden = true;
+    HideSetting(true);
+}
+
+void QXUserCalibration::AttachChannelCombo(bool attach)
+{
+    // The user's choice of a channel, not the page setting the combo.
+    if (attach)
+        connect(form->cb_memorychannnel, SIGNAL(currentIndexChanged(QString)), this,
+            SLOT(on_cb_memorychannnel_currentIndexChanged(QString)), Qt::UniqueConnection);
+    else
+        disconnect(form->cb_memorychannnel, SIGNAL(currentIndexChanged(QString)), this,
+            SLOT(on_cb_memorychannnel_currentIndexChanged(QString)));
 }
 
 void QXUserCalibration::SetControlsEnabled(bool enabled)
@@ -462,10 +476,7 @@ void QXUserCalibration::InitPage()
     form->cb_mode->setCurrentIndex(1);
     form->cb_CalcuGroupCount->setCurrentIndex(1);
     form->le_memorychannelname->clear();
-    m_errorsHidden = true;
-    HideError(true);
-    m_settingsHidden = true;
-    HideSetting(true);
+    HidePanels();
     m_downloading = false;
     m_firstRead = true;
     for (int g = 1; g <= 5; ++g)
@@ -628,8 +639,7 @@ void QXUserCalibration::pbRead_clicked()
     m_deviceId.clear();
     m_readComplete = false;
     QComboBox* combo = form->cb_memorychannnel;
-    disconnect(combo, SIGNAL(currentIndexChanged(QString)), this,
-        SLOT(on_cb_memorychannnel_currentIndexChanged(QString)));
+    AttachChannelCombo(false);
 
     // Each step either goes on or ends the read (false).
     auto read = [&]() -> bool {
@@ -683,8 +693,7 @@ void QXUserCalibration::pbRead_clicked()
     SetMesButtonsEnabled(true);
     form->pb_ShowCHInfo->setEnabled(true);
     form->pbDownload->setEnabled(true);
-    connect(combo, SIGNAL(currentIndexChanged(QString)), this,
-        SLOT(on_cb_memorychannnel_currentIndexChanged(QString)), Qt::UniqueConnection);
+    AttachChannelCombo(true);
 }
 
 void QXUserCalibration::on_pbmes1_clicked()

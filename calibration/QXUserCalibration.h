@@ -132,6 +132,8 @@ private:
     };
 
     void SetControlsEnabled(bool enabled);
+    void HidePanels(); // both panels hidden, flags set
+    void AttachChannelCombo(bool attach);
     void ShowMessage(const QString& text);
     unsigned GroupCount() const;
     bool IsXyLvMode() const;
