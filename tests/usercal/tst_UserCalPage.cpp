@@ -177,6 +177,8 @@ private slots:
 
     void constructionSendsNothing();
     void firstReadLeavesChannel00();
+    void noticesAndActivation();
+    void modeChangeResentBeforeMeasuring();
     void calibrateAndReadBack_data();
     void calibrateAndReadBack();
     void downloadSequence_data();
@@ -277,6 +279,46 @@ void tst_UserCalPage::firstReadLeavesChannel00()
     QCOMPARE(page->DeviceId(), QStringLiteral("SIM0001"));
     QCOMPARE(ui().cb_mode->currentText(), QStringLiteral("xyLv"));
     QVERIFY(page->LastReadComplete());
+}
+
+void tst_UserCalPage::noticesAndActivation()
+{
+    // Another dialog selects channel 5 while the page is not shown: the page
+    // still follows and clears its measured values.
+    Measure(1, kColours[0]);
+    page->SetPageActive(false);
+    qxPublicConfig other(nullptr);
+    connect(&other, &qxPublicConfig::Signal_SendUpdateMCH, hub.get(), &qxPublicConfig::Slot_UpdateMCH);
+    QVERIFY(other.ExecMCH("05"));
+    QCOMPARE(page->ChannelText(), QStringLiteral("MCH05"));
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH05"));
+    QCOMPARE(Measured(1), (QList<double>{0, 0, 0}));
+
+    // Back on channel 00 after a later read, the page leaves it when shown.
+    probe->Sim().Edit([](ProbeModel& m) { m.memoryChannel = 0; });
+    page->pbRead_clicked();
+    QCOMPARE(page->ChannelText(), QStringLiteral("MCH00"));
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH01"));
+    QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Standard"));
+    page->SetPageActive(true);
+    QVERIFY(WaitFor([this] { return page->ChannelText() == "MCH01" && !page->Busy(); }, 3000));
+    QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Old 1"));
+}
+
+void tst_UserCalPage::modeChangeResentBeforeMeasuring()
+{
+    SelectMode("XYZ");
+    QCOMPARE(Commands(), (QList<QByteArray>{"MDS,7"}));
+    QCOMPARE(ui().lb_X1->text(), QStringLiteral("X:"));
+    QCOMPARE(ui().lb_LVM1->text(), QStringLiteral("Z:"));
+    QVERIFY(page->ModeChanged());
+    probe->Sim().ClearReceived();
+    Measure(1, kColours[0]);
+    QCOMPARE(Commands().value(0), QByteArray("MDS,7"));
+    QVERIFY(!page->ModeChanged());
+    probe->Sim().ClearReceived();
+    Measure(1, kColours[0]);
+    QCOMPARE(Commands(), (QList<QByteArray>{"MES", "MES"}));
 }
 
 void tst_UserCalPage::calibrateAndReadBack_data()
