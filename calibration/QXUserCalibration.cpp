@@ -68,6 +68,10 @@ QXUserCalibration::BusyScope::~BusyScope()
     if (--m_page->m_busyDepth > 0)
         return;
     m_page->SetControlsEnabled(true);
+    if (m_page->m_focusWhenIdle) {
+        m_page->m_focusWhenIdle->setFocus();
+        m_page->m_focusWhenIdle = nullptr;
+    }
     if (m_page->m_deleteWhenIdle)
         m_page->deleteLater();
 }
@@ -801,7 +805,11 @@ bool QXUserCalibration::CheckGroupXY(QGroupBox* box)
             continue;
         const double v = edit->text().toDouble();
         if (v >= 1.0 || v <= 0.0) {
-            edit->setFocus();
+            // A disabled edit takes no focus: it gets it once the page is idle.
+            if (m_busyDepth > 0)
+                m_focusWhenIdle = edit;
+            else
+                edit->setFocus();
             ShowMessage(isX ? tr("Invalid calibration data, x should be in (0, 1)!")
                             : tr("Invalid calibration data, y should be in (0, 1)!"));
             return false;

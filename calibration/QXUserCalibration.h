@@ -5,6 +5,7 @@
 
 #include <Eigen/Dense>
 
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -164,4 +165,5 @@ private:
     int m_busyDepth = 0;
     bool m_closeRequested = false; // the window was closed while the page waited
     bool m_deleteWhenIdle = false;
+    QPointer<QWidget> m_focusWhenIdle; // an edit to focus once the controls are enabled again
 };

@@ -184,6 +184,7 @@ private slots:
     void downloadSequence_data();
     void downloadSequence();
     void logTxtRewrittenWhenPresent();
+    void emptyGroupsRefusedByRangeCheck();
     void singularGroupsWriteNothing();
     void channel00IsNeverWritten();
     void failedChannelReadWritesNothing();
@@ -456,6 +457,18 @@ void tst_UserCalPage::logTxtRewrittenWhenPresent()
     QVERIFY(!dump.contains('#'));
     QVERIFY(dump.contains("mWeigFT\n"));
     QDir::setCurrent(before);
+}
+
+void tst_UserCalPage::emptyGroupsRefusedByRangeCheck()
+{
+    // A fresh page in xyLv: the first x/y edit of Ref.1 in the form's order
+    // is y, which takes the focus; only the box speaks.
+    page->show();
+    Download("Invalid calibration data, y should be in (0, 1)!");
+    QCOMPARE(page->focusWidget(), static_cast<QWidget*>(ui().le_FlickerY1));
+    QVERIFY(!Log().contains("should be in (0, 1)"));
+    QCOMPARE(ui().gb_para->title(), QStringLiteral("Para (Generate MCH01)"));
+    QVERIFY(Commands().isEmpty());
 }
 
 void tst_UserCalPage::singularGroupsWriteNothing()
