@@ -895,8 +895,16 @@ void tst_UserCalPage::screenshots()
     WaitMs(50); // the language change is posted
     QCOMPARE(ui().pbSetting->text(), QString::fromUtf8("隐藏设置"));
     QCOMPARE(ui().lb_X1->text(), QStringLiteral("X:"));
+    QCOMPARE(page->windowTitle(), QStringLiteral("UserCalibration"));
     page->resize(page->minimumSizeHint());
     QVERIFY(!TintaroTest::Grab(page, "usercal-page-zh").isEmpty());
+    // Nothing cut at the minimum size, in the longer language.
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(page) || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)))
+            continue;
+        QVERIFY2(w->width() >= w->minimumSizeHint().width() && w->height() >= w->minimumSizeHint().height(),
+            qPrintable(w->objectName()));
+    }
     // Measured values are present: the channel change asks; Cancel twice
     // (the return to the old channel asks again).
     ModalAnswerer::Run([](QWidget* box) {
