@@ -945,10 +945,28 @@ void QXUserCalibration::on_pbDownload_clicked()
     }
 
     m_downloading = true;
-    if (!pbGenerate_clicked()) {
+    // After a download that stopped half-way, the channel already holds part
+    // of the new matrix: composing afresh with it would be wrong. The same
+    // values are written again as long as nothing they came from changed.
+    const QStringList inputs = DownloadInputs();
+    if (!m_resume.isEmpty() && m_resume.value(0) == inputs.join(QLatin1Char('\n'))) {
+        pbRead_clicked();
+        if (!m_readComplete || m_channelText == QLatin1String("MCH00")
+            || m_resume.value(0) != DownloadInputs().join(QLatin1Char('\n'))) {
+            m_resume.clear();
+            const QString text = tr("Read memory channel failed, no calibration matrix was generated!");
+            refuse(text, text);
+            return;
+        }
+        for (int reg = 0; reg < 9; ++reg)
+            Edit("le_RFlicker", kRows[reg / 3], reg % 3 + 1)->setText(m_resume.value(1 + reg));
+        for (int i = 0; i < 9; ++i)
+            m_before[i / 3][i % 3] = m_resume.value(10 + i).toDouble();
+    } else if (!pbGenerate_clicked()) {
         m_downloading = false;
         return;
     }
+    m_resume.clear();
 
     const unsigned groupCount = GroupCount();
     const int white = UserDownloadPlan::WhiteGroupIndex(groupCount);
@@ -976,6 +994,13 @@ void QXUserCalibration::on_pbDownload_clicked()
         if (w.reg < 9)
             log = log.arg(w.reg);
         QString box = tr(w.boxText);
+        if (written > 0) {
+            m_resume = QStringList{DownloadInputs().join(QLatin1Char('\n'))};
+            for (const QString& text : matrix)
+                m_resume << text;
+            for (int i = 0; i < 9; ++i)
+                m_resume << QString::number(m_before[i / 3][i % 3], 'g', 17);
+        }
         if (written > 0)
             box += QLatin1Char('\n')
                 + tr("The memory channel is half-written: %1 of %2 values are new. Download again to "
@@ -1004,6 +1029,17 @@ void QXUserCalibration::on_pbDownload_clicked()
 
 // ---------------------------------------------------------------------------
 // Data files
+
+QStringList QXUserCalibration::DownloadInputs() const
+{
+    QStringList inputs{m_channelText, m_deviceId, form->cb_datagroupcount->currentText(),
+        form->cb_mode->currentText(), form->cb_CalcuGroupCount->currentText()};
+    const UserCalTexts t = ReadTexts();
+    for (int g = 0; g < 5; ++g)
+        for (int r = 0; r < 3; ++r)
+            inputs << t.ref[g][r] << t.mes[g][r];
+    return inputs;
+}
 
 UserCalTexts QXUserCalibration::ReadTexts() const
 {

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -142,7 +143,8 @@ private:
     UserGroupArrays ReadGroups() const;
     UserCalTexts ReadTexts() const;
     void WriteTexts(const UserCalTexts& texts, unsigned groupCount);
-    void SetParaTitle(const QString& verb);
+    // What a download's matrix comes from: channel, probe, settings, groups.
+    QStringList DownloadInputs() const;
 
     Ui::QXUserCalibration* form = nullptr;
     qxPublicConfig* m_hub = nullptr;
@@ -165,5 +167,8 @@ private:
     int m_busyDepth = 0;
     bool m_closeRequested = false; // the window was closed while the page waited
     bool m_deleteWhenIdle = false;
+    // A download that stopped after some writes: its inputs (joined), the
+    // nine values it wrote and the channel matrix it composed with.
+    QStringList m_resume;
     QPointer<QWidget> m_focusWhenIdle; // an edit to focus once the controls are enabled again
 };

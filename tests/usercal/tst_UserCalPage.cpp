@@ -530,30 +530,47 @@ void tst_UserCalPage::channelNameRefused()
 
 void tst_UserCalPage::halfWrittenChannel()
 {
+    SelectMode("XYZ");
     Calibrate(4);
     probe->Sim().Edit([](ProbeModel& m) { m.values["CMW.Refuse"] = "5"; });
     Download("Solidify color matrix parameter failed!");
-    probe->Sim().Edit([](ProbeModel& m) { m.values.remove("CMW.Refuse"); });
     QVERIFY(Log().contains("Solidify color matrix parameter 5 failed!"));
     QVERIFY(!QFile::exists(RecordPath()));
-    const ProbeChannel ch = Channel(1);
+    ProbeChannel ch = Channel(1);
     QVERIFY(ch.matrix[4] != 1.03); // written
     QCOMPARE(ch.matrix[5], 0.0); // refused: the old value
     QCOMPARE(ch.name, QStringLiteral("Old 1"));
     QVERIFY(Measured(1)[1] > 0);
 
-    // The box says so; a refused first write does not.
-    ModalAnswerer::AcceptNext();
-    probe->Sim().Edit([](ProbeModel& m) { m.values["CMW.Refuse"] = "11"; });
-    ui().pbDownload->click();
-    const QString text = ModalAnswerer::LastTexts().join('\n');
+    // Again, stopped later: the box says how much is new.
+    auto downloadRefusing = [this](const char* reg) {
+        probe->Sim().Edit([reg](ProbeModel& m) { m.values["CMW.Refuse"] = reg; });
+        ModalAnswerer::AcceptNext();
+        ui().pbDownload->click();
+        const QString text = ModalAnswerer::LastTexts().join('\n');
+        ModalAnswerer::Clear();
+        return text;
+    };
+    const QString text = downloadRefusing("11");
     QVERIFY2(text.contains("Solidify memory channel name failed!") && text.contains("half-written: 12 of 14"),
         qPrintable(text));
-    ModalAnswerer::Clear();
-    ModalAnswerer::AcceptNext();
-    probe->Sim().Edit([](ProbeModel& m) { m.values["CMW.Refuse"] = "0"; });
-    ui().pbDownload->click();
-    QVERIFY(!ModalAnswerer::LastTexts().join('\n').contains("half-written"));
+
+    // Completed with the same measurements: the values of the interrupted
+    // download, not a second composition with the half-written channel.
+    probe->Sim().Edit([](ProbeModel& m) { m.values.remove("CMW.Refuse"); });
+    Download("Download color matrix parameter succeed!");
+    for (int g : {1, 4}) {
+        Measure(g, kColours[g - 1]);
+        const QList<double> v = Measured(g);
+        QVERIFY2(std::abs(v[0] - kColours[g - 1].X) < 1e-3 * kColours[g - 1].X
+                && std::abs(v[1] - kColours[g - 1].Y) < 1e-3 * kColours[g - 1].Y,
+            qPrintable(QString("%1 %2").arg(v[0]).arg(v[1])));
+    }
+
+    // A refused first write leaves the channel as it was and says nothing of
+    // half-writing.
+    Calibrate(4);
+    QVERIFY(!downloadRefusing("0").contains("half-written"));
 }
 
 void tst_UserCalPage::recordNameAndFailedRecord()
