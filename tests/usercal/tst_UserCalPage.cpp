@@ -200,6 +200,7 @@ private slots:
     void groupCountSwapsGroupOne();
     void channelChangeAsksAndFollows();
     void mesTimesChecked();
+    void channelTableAndHelp();
     void silentProbe();
     void slowProbe();
     void unplugMidMeasurement();
@@ -816,6 +817,30 @@ void tst_UserCalPage::mesTimesChecked()
     ui().le_mestimes->setText("50");
     page->eventFilter(ui().le_mestimes, &out);
     QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
+}
+
+void tst_UserCalPage::channelTableAndHelp()
+{
+    QList<QWidget*> tables;
+    QStringList pictures;
+    QXUserCalibration::channelTableDialog = [&tables](QWidget* parent) { tables << parent; };
+    QXUserCalibration::helpDialog = [&pictures](QWidget*, const QString& path) { pictures << path; };
+    ui().pb_ShowCHInfo->click();
+    ui().pbHelp->click();
+    QCOMPARE(tables, (QList<QWidget*>{hub.get()}));
+    QCOMPARE(pictures, QStringList{":/Tintaro/Resources/calihelp.png"});
+    QVERIFY(QFile::exists(pictures.first()));
+
+    // Without the port the table is not offered; the help still is.
+    probe->CloseSharedPort();
+    ModalAnswerer::AcceptNext();
+    ui().pb_ShowCHInfo->click();
+    QCOMPARE(ModalAnswerer::LastTexts().value(0), QStringLiteral("Serial port is not opened!"));
+    ui().pbHelp->click();
+    QCOMPARE(tables.size(), 1);
+    QCOMPARE(pictures.size(), 2);
+    QXUserCalibration::channelTableDialog = nullptr;
+    QXUserCalibration::helpDialog = nullptr;
 }
 
 void tst_UserCalPage::silentProbe()
