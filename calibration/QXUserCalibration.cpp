@@ -1,12 +1,1130 @@
 #include "QXUserCalibration.h"
 
+#include "UserCalFiles.h"
+#include "UserDownloadPlan.h"
+#include "UserDownloadRecord.h"
+#include "UserErrorTable.h"
+#include "UserGroupMeasure.h"
+#include "UserMatrixGen.h"
+#include "ui_QXUserCalibration.h"
+
+#include "link/DailyLogFile.h"
+#include "link/SerialPortHolder.h"
+#include "link/qxMessageDlg.h"
+#include "platform/AppPaths.h"
+#include "platform/FileDialogs.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDoubleValidator>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QRegExpValidator>
+#include <QSerialPort>
+
+std::function<void(QWidget*)> QXUserCalibration::channelTableDialog;
+std::function<void(QWidget*, const QString&)> QXUserCalibration::helpDialog;
+
+namespace
+{
+
+const QString kRed = QStringLiteral("red");
+const QString kGreen = QStringLiteral("green");
+const char kRows[] = "XYZ";
+
+const char kIndicatorStyle[]
+    = "QGroupBox{border:1px solid #ffffff;border-radius:5px;margin-top:16px;}"
+      "QGroupBox::title{subcontrol-origin:margin;subcontrol-position:top left;left:10px;}"
+      "QGroupBox::indicator:checked {background-color: rgb(%1);border: 1px solid #000000;}";
+
+bool PortOpen()
+{
+    return SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen();
+}
+
+// Sleeps in the event loop (the page's controls are disabled meanwhile).
+void Pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+
+QXUserCalibration::BusyScope::BusyScope(QXUserCalibration* page)
+    : m_page(page)
+{
+    if (m_page->m_busyDepth++ == 0)
+        m_page->SetControlsEnabled(false);
+}
+
+QXUserCalibration::BusyScope::~BusyScope()
+{
+    if (--m_page->m_busyDepth > 0)
+        return;
+    m_page->SetControlsEnabled(true);
+    if (m_page->m_focusWhenIdle) {
+        m_page->m_focusWhenIdle->setFocus();
+        m_page->m_focusWhenIdle = nullptr;
+    }
+    if (m_page->m_deleteWhenIdle)
+        m_page->deleteLater();
+}
+
 QXUserCalibration::QXUserCalibration(QWidget* parent)
     : qxPublicConfig(parent)
 {
-    setWindowTitle(QStringLiteral("UserCalibration"));
+    HideBasePanels();
+    form = new Ui::QXUserCalibration;
+    form->setupUi(this);
+
+    m_hub = qobject_cast<qxPublicConfig*>(parent);
+    setWindowFlags(Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
+    hide();
+    setObjectName(QStringLiteral("dialog"));
+    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+
+    installEventFilter(this);
+    form->le_mestimes->installEventFilter(this);
+
+    m_delayTimer = new QTimer(this);
+    m_delayTimer->setSingleShot(true);
+    connect(m_delayTimer, &QTimer::timeout, this, &QXUserCalibration::DelayTriggel);
+    m_portOpen = false;
+    m_updateTimer.setInterval(1000);
+    connect(&m_updateTimer, &QTimer::timeout, this, &QXUserCalibration::UpdateWidget);
+
+    InitControls();
+
+    if (m_hub) {
+        connect(this, &qxPublicConfig::Signal_SendUpdateMCH, m_hub, &qxPublicConfig::Slot_UpdateMCH);
+        connect(m_hub, &qxPublicConfig::Signal_RecvUpdateMCH, this, &QXUserCalibration::Slot_UpdateCtrl);
+        connect(this, &qxPublicConfig::Signal_SendClosePort, m_hub, &qxPublicConfig::Slot_PortClosed);
+        connect(m_hub, &qxPublicConfig::Signal_RecvClosePort, this, &QXUserCalibration::Slot_ClosePort);
+        connect(this, &qxPublicConfig::Signal_SendChangeMDS, m_hub, &qxPublicConfig::Slot_ChangeMDS);
+        connect(m_hub, &qxPublicConfig::Signal_RecvChangeMDS, this, &QXUserCalibration::Slot_ChangeMesMode);
+    }
+    // Closing the program while a measurement waits ends the measurement
+    // after the reading in progress.
+    connect(qApp, &QGuiApplication::lastWindowClosed, this, [this] { m_closeRequested = true; });
 }
 
-void QXUserCalibration::SetPageActive(bool on)
+QXUserCalibration::~QXUserCalibration()
 {
-    m_active = on;
+    delete m_delayTimer;
+    m_delayTimer = nullptr;
+    m_updateTimer.stop();
+    delete form;
+}
+
+void QXUserCalibration::InitControls()
+{
+    form->le_mestimes->setText(QStringLiteral("10"));
+    measureMode = QStringLiteral("0");
+    m_modeChanged = false;
+    for (QString& text : m_savedGroup1)
+        text.clear();
+
+    SetDefaultGroupCount();
+
+    AttachChannelCombo(false);
+    form->gb_para->hide();
+    HidePanels();
+    m_downloading = false;
+    m_channelText.clear();
+    for (int n = 1; n <= 99; ++n)
+        form->cb_memorychannnel->addItem(UserGroupMeasure::ChannelText(n));
+    AttachChannelCombo(true);
+    SetValidators();
+    for (QGroupBox* box : {form->gb_ref1, form->gb_ref2, form->gb_ref3, form->gb_ref4, form->gb_ref5})
+        connect(box, &QGroupBox::clicked, this, &QXUserCalibration::CheckeboxChanged);
+}
+
+// ---------------------------------------------------------------------------
+// Small operations
+
+QLineEdit* QXUserCalibration::Edit(const char* prefix, char row, int index) const
+{
+    return findChild<QLineEdit*>(QLatin1String(prefix) + QLatin1Char(row) + QString::number(index));
+}
+
+unsigned QXUserCalibration::GroupCount() const
+{
+    return form->cb_datagroupcount->currentText().toUInt(nullptr, 10);
+}
+
+bool QXUserCalibration::IsXyLvMode() const
+{
+    return form->cb_mode->currentText().contains(QLatin1String("xyLv"));
+}
+
+void QXUserCalibration::ShowLog(const QString& text, const QString& colour)
+{
+    Q_UNUSED(colour);
+    QString line = text;
+    const int cut = line.indexOf(QLatin1Char('<'));
+    if (cut >= 0)
+        line.truncate(cut);
+    DailyLogFile::GetInstance()->WriteLine(QLatin1Char('[')
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))
+        + QStringLiteral("] ") + line);
+}
+
+void QXUserCalibration::ShowMessage(const QString& text)
+{
+    messageDlg->SetMessage(text, false, true);
+    messageDlg->exec();
+}
+
+void QXUserCalibration::HidePanels()
+{
+    m_errorsHidden = true;
+    HideError(true);
+    m_settingsHidden = true;
+    HideSetting(true);
+}
+
+void QXUserCalibration::AttachChannelCombo(bool attach)
+{
+    // The user's choice of a channel, not the page setting the combo.
+    if (attach)
+        connect(form->cb_memorychannnel, SIGNAL(currentIndexChanged(QString)), this,
+            SLOT(on_cb_memorychannnel_currentIndexChanged(QString)), Qt::UniqueConnection);
+    else
+        disconnect(form->cb_memorychannnel, SIGNAL(currentIndexChanged(QString)), this,
+            SLOT(on_cb_memorychannnel_currentIndexChanged(QString)));
+}
+
+void QXUserCalibration::SetControlsEnabled(bool enabled)
+{
+    for (QWidget* w : {static_cast<QWidget*>(form->groupBox_CaliData),
+             static_cast<QWidget*>(form->groupBox_Setting), static_cast<QWidget*>(form->gb_ref),
+             static_cast<QWidget*>(form->gb_mes), static_cast<QWidget*>(form->pbHelp)})
+        w->setEnabled(enabled);
+}
+
+void QXUserCalibration::SetMesValues(
+    QGroupBox* box, const QString& first, const QString& second, const QString& third)
+{
+    for (QObject* child : box->children()) {
+        QLineEdit* edit = qobject_cast<QLineEdit*>(child);
+        if (!edit)
+            continue;
+        const QString name = edit->objectName();
+        if (name.contains(QLatin1String("le_MFlickerX")))
+            edit->setText(first);
+        else if (name.contains(QLatin1String("le_MFlickerY")))
+            edit->setText(second);
+        else if (name.contains(QLatin1String("le_MFlickerZ")))
+            edit->setText(third);
+    }
+}
+
+void QXUserCalibration::SetMesButtonsEnabled(bool enabled)
+{
+    for (QPushButton* b : {form->pbmes1, form->pbmes2, form->pbmes3, form->pbmes4, form->pbmes5})
+        b->setEnabled(enabled);
+}
+
+void QXUserCalibration::ClearMesData()
+{
+    for (int g = 1; g <= 5; ++g)
+        for (char row : {'X', 'Y', 'Z'})
+            Edit("le_MFlicker", row, g)->setText(QStringLiteral("0.0"));
+}
+
+void QXUserCalibration::SetValidators()
+{
+    const bool xyLv = form->cb_mode->currentText().contains(QLatin1String("xyLv"));
+    const bool xyz = form->cb_mode->currentText().contains(QLatin1String("XYZ"));
+    for (char row : {'X', 'Y'}) {
+        for (int g = 1; g <= 5; ++g) {
+            QValidator* v = nullptr;
+            if (xyLv)
+                v = new QRegExpValidator(QRegExp(QStringLiteral("(0{0,1})\\.(\\d+)")), this);
+            else if (xyz) {
+                auto* d = new QDoubleValidator(0, 10000, 10, this);
+                d->setNotation(QDoubleValidator::StandardNotation);
+                v = d;
+            }
+            if (!v)
+                continue;
+            Edit("le_Flicker", row, g)->setValidator(v);
+            Edit("le_MFlicker", row, g)->setValidator(v);
+        }
+    }
+    for (int g = 1; g <= 5; ++g) {
+        auto* d = new QDoubleValidator(0, 10000, 10, this);
+        d->setNotation(QDoubleValidator::StandardNotation);
+        Edit("le_Flicker", 'Z', g)->setValidator(d);
+        Edit("le_MFlicker", 'Z', g)->setValidator(d);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Group count, mode and panels
+
+void QXUserCalibration::SetDefaultGroupCount()
+{
+    form->cb_datagroupcount->setCurrentIndex(2);
+    m_groupCount = GroupCount();
+    UpdateGroupWidgets(m_groupCount);
+}
+
+void QXUserCalibration::on_cb_datagroupcount_currentIndexChanged(const QString& text)
+{
+    UpdateGroupWidgets(text.toUInt(nullptr, 10));
+}
+
+void QXUserCalibration::UpdateGroupWidgets(unsigned n)
+{
+    FillCalcuGroupCount(static_cast<int>(n));
+    const char* prefixes[3] = {"le_Flicker", "le_MFlicker", "le_EFlicker"};
+    if (n != m_groupCount && n == 1) {
+        form->gb_ref1->setStyleSheet(
+            QString::fromLatin1(kIndicatorStyle).arg(QStringLiteral("255, 255, 255")));
+        int i = 0;
+        for (const char* prefix : prefixes)
+            for (char row : {'X', 'Y', 'Z'}) {
+                m_savedGroup1[i++] = Edit(prefix, row, 1)->text();
+                Edit(prefix, row, 1)->setText(Edit(prefix, row, 4)->text());
+            }
+    } else if (n != m_groupCount && m_groupCount == 1) {
+        form->gb_ref1->setStyleSheet(QString::fromLatin1(kIndicatorStyle).arg(QStringLiteral("255, 0, 0")));
+        int i = 0;
+        for (const char* prefix : prefixes)
+            for (char row : {'X', 'Y', 'Z'}) {
+                Edit(prefix, row, 4)->setText(Edit(prefix, row, 1)->text());
+                Edit(prefix, row, 1)->setText(m_savedGroup1[i++]);
+            }
+    }
+    m_groupCount = n;
+    QGroupBox* refs[5] = {form->gb_ref1, form->gb_ref2, form->gb_ref3, form->gb_ref4, form->gb_ref5};
+    QGroupBox* mes[5] = {form->gb_mes1, form->gb_mes2, form->gb_mes3, form->gb_mes4, form->gb_mes5};
+    QGroupBox* errs[5] = {form->gb_err1, form->gb_err2, form->gb_err3, form->gb_err4, form->gb_err5};
+    for (unsigned k = 1; k <= 5; ++k) {
+        const bool used = k <= n;
+        refs[k - 1]->setVisible(used);
+        mes[k - 1]->setVisible(used);
+        errs[k - 1]->setVisible(used && !m_errorsHidden);
+    }
+}
+
+void QXUserCalibration::FillCalcuGroupCount(int count)
+{
+    QComboBox* box = form->cb_CalcuGroupCount;
+    box->clear();
+    box->setEnabled(true);
+    switch (count) {
+    case 1:
+        box->addItem(QStringLiteral("1"));
+        box->setEnabled(false);
+        break;
+    case 3:
+        box->addItems({QStringLiteral("1"), QStringLiteral("3")});
+        box->setCurrentIndex(1);
+        break;
+    case 4:
+        box->addItems({QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4")});
+        box->setCurrentIndex(1);
+        break;
+    case 5:
+        box->addItems({QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
+        box->setCurrentIndex(1);
+        break;
+    default:
+        break;
+    }
+}
+
+void QXUserCalibration::on_cb_mode_currentIndexChanged(const QString& text)
+{
+    SetDisplayMode(text);
+    SetValidators();
+}
+
+void QXUserCalibration::SetDisplayMode(const QString& mode)
+{
+    if (!PortOpen()) {
+        ShowLog(tr("Serial port is not opened!"), kRed);
+        return;
+    }
+    RelabelAxes(form->gb_ref, mode);
+    RelabelAxes(form->gb_mes, mode);
+    const bool xyz = mode.contains(QLatin1String("XYZ"));
+    const QString code = xyz ? QStringLiteral("7") : QStringLiteral("0");
+    {
+        BusyScope busy(this);
+        if (!ExecMDS(code))
+            ShowLog(tr("Set display mode failed!"), kRed);
+    }
+    measureMode = code;
+}
+
+void QXUserCalibration::RelabelAxes(QGroupBox* box, const QString& mode)
+{
+    const bool xyz = mode.contains(QLatin1String("XYZ"));
+    for (QObject* child : box->children()) {
+        QLabel* label = qobject_cast<QLabel*>(child);
+        if (!label)
+            continue;
+        const QString name = label->objectName();
+        if (name.contains(QLatin1String("lb_X")))
+            label->setText(xyz ? QStringLiteral("X:") : QStringLiteral("x:"));
+        else if (name.contains(QLatin1String("lb_Y")))
+            label->setText(xyz ? QStringLiteral("Y:") : QStringLiteral("y:"));
+        else if (name.contains(QLatin1String("lb_LV")))
+            label->setText(xyz ? QStringLiteral("Z:") : QStringLiteral("Lv:"));
+    }
+}
+
+void QXUserCalibration::on_pbHideError_clicked()
+{
+    m_errorsHidden = !m_errorsHidden;
+    HideError(m_errorsHidden);
+}
+
+void QXUserCalibration::HideError(bool hidden)
+{
+    form->pbHideError->setText(hidden ? tr("Show Error") : tr("Hide Error"));
+    const unsigned n = GroupCount();
+    if (hidden) {
+        form->gb_err->hide();
+        return;
+    }
+    form->gb_err->show();
+    QGroupBox* errs[5] = {form->gb_err1, form->gb_err2, form->gb_err3, form->gb_err4, form->gb_err5};
+    for (unsigned k = 1; k <= 5; ++k)
+        errs[k - 1]->setVisible(k <= n);
+}
+
+void QXUserCalibration::on_pbSetting_clicked()
+{
+    m_settingsHidden = !m_settingsHidden;
+    HideSetting(m_settingsHidden);
+}
+
+void QXUserCalibration::HideSetting(bool hidden)
+{
+    form->pbSetting->setText(hidden ? tr("Show Set") : tr("Hide Set"));
+    form->groupBox_Setting->setVisible(!hidden);
+}
+
+void QXUserCalibration::CheckeboxChanged(bool checked)
+{
+    if (checked)
+        return;
+    for (QGroupBox* box : {form->gb_ref1, form->gb_ref2, form->gb_ref3, form->gb_ref4, form->gb_ref5}) {
+        if (!box->isChecked()) {
+            box->setChecked(true);
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Activation, port watching and notices
+
+void QXUserCalibration::SetPageActive(bool active)
+{
+    if (active) {
+        m_updateTimer.start(1000);
+        m_delayTimer->start(1);
+    } else {
+        m_updateTimer.stop();
+    }
+}
+
+void QXUserCalibration::DelayTriggel()
+{
+    if (!m_channelText.contains(QLatin1String("00")))
+        return;
+    if (m_busyDepth > 0) {
+        // The probe is busy with this page; try once it is free.
+        m_delayTimer->start(200);
+        return;
+    }
+    BusyScope busy(this);
+    if (!ExecMCH(QStringLiteral("01")))
+        ShowLog(tr("Set memory channel failed!"), kRed);
+}
+
+void QXUserCalibration::UpdateWidget()
+{
+    if (m_busyDepth > 0)
+        return; // the next tick looks again
+    const bool open = PortOpen();
+    if (open && !m_portOpen) {
+        InitPage();
+        m_portOpen = true;
+    } else if (!open && m_portOpen) {
+        m_portOpen = false;
+        emit Signal_SendClosePort();
+    }
+}
+
+void QXUserCalibration::InitPage()
+{
+    if (PortOpen())
+        m_portOpen = true;
+    SetMesButtonsEnabled(false);
+    form->pb_ShowCHInfo->setEnabled(false);
+    form->pbDownload->setEnabled(false);
+    form->le_mestimes->setText(QStringLiteral("10"));
+    form->cb_datagroupcount->setCurrentIndex(2);
+    form->cb_mode->setCurrentIndex(1);
+    form->cb_CalcuGroupCount->setCurrentIndex(1);
+    form->le_memorychannelname->clear();
+    HidePanels();
+    m_downloading = false;
+    m_firstRead = true;
+    for (int g = 1; g <= 5; ++g)
+        for (char row : {'X', 'Y', 'Z'}) {
+            Edit("le_MFlicker", row, g)->setText(QStringLiteral("0.0"));
+            Edit("le_EFlicker", row, g)->setText(QStringLiteral("0.0"));
+            if (g <= 3)
+                Edit("le_RFlicker", row, g)->setText(QStringLiteral("0.0"));
+        }
+    SetDisplayMode(form->cb_mode->currentText());
+    QTimer::singleShot(100, this, [this] {
+        // A read that finds the page busy waits for it.
+        if (m_busyDepth > 0) {
+            QTimer::singleShot(100, this, &QXUserCalibration::pbRead_clicked);
+            return;
+        }
+        pbRead_clicked();
+    });
+}
+
+void QXUserCalibration::Slot_UpdateCtrl()
+{
+    pbRead_clicked();
+    ClearMesData();
+}
+
+void QXUserCalibration::Slot_ChangeMesMode(const QString& mode)
+{
+    m_modeChanged = mode != measureMode;
+}
+
+void QXUserCalibration::Slot_ClosePort()
+{
+    m_portOpen = false;
+}
+
+// ---------------------------------------------------------------------------
+// Channel choice, channel table, help
+
+void QXUserCalibration::on_cb_memorychannnel_currentIndexChanged(const QString& text)
+{
+    bool measured = false;
+    for (int g = 1; g <= 5 && !measured; ++g)
+        for (char row : {'X', 'Y', 'Z'})
+            if (Edit("le_MFlicker", row, g)->text().toDouble() != 0.0)
+                measured = true;
+    QComboBox* combo = form->cb_memorychannnel;
+    auto setBack = [this, combo] {
+        const int index = combo->findText(m_channelText);
+        if (index >= 0)
+            combo->setCurrentIndex(index);
+    };
+    if (measured) {
+        messageDlg->SetMessage(
+            tr("Change memory channel will clear measure data,are you sure to change?"), true, true);
+        messageDlg->exec();
+        if (!messageDlg->m_bResult) {
+            setBack();
+            return;
+        }
+        ClearMesData();
+    }
+    if (text.isEmpty())
+        return;
+    if (!PortOpen()) {
+        ShowLog(tr("Serial port is not opened!"), kRed);
+        return;
+    }
+    bool ok = false;
+    {
+        BusyScope busy(this);
+        ok = ExecMCH(text.right(2));
+    }
+    if (ok) {
+        m_channelText = text;
+        return;
+    }
+    ShowLog(tr("Set memory channel failed!"), kRed);
+    ShowMessage(tr("Set memory channel failed!"));
+    setBack();
+}
+
+void QXUserCalibration::on_pb_ShowCHInfo_clicked()
+{
+    if (!PortOpen()) {
+        ShowMessage(tr("Serial port is not opened!"));
+        return;
+    }
+    if (channelTableDialog)
+        channelTableDialog(m_hub);
+}
+
+void QXUserCalibration::on_pbHelp_clicked()
+{
+    if (helpDialog)
+        helpDialog(this, QStringLiteral(":/Tintaro/Resources/calihelp.png"));
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+bool QXUserCalibration::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == this && event->type() == QEvent::MouseButtonPress && form->le_mestimes->hasFocus())
+        form->le_mestimes->clearFocus();
+    if (watched == this && event->type() == QEvent::WindowActivate
+        && m_channelText.contains(QLatin1String("00")) && m_busyDepth == 0) {
+        BusyScope busy(this);
+        if (!ExecMCH(QStringLiteral("01")))
+            ShowLog(tr("Set memory channel failed!"), kRed);
+    }
+    if (watched == form->le_mestimes && event->type() == QEvent::FocusOut
+        && !UserGroupMeasure::ValidMesTimes(form->le_mestimes->text())) {
+        ShowMessage(tr("Over range,mes times range is 1-50!"));
+        form->le_mestimes->setText(QStringLiteral("10"));
+    }
+    return false;
+}
+
+void QXUserCalibration::changeEvent(QEvent* event)
+{
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    form->retranslateUi(this);
+    // Texts the page set itself follow its state again.
+    HideError(m_errorsHidden);
+    HideSetting(m_settingsHidden);
+    if (!measureMode.isEmpty() && m_portOpen) {
+        const QString mode
+            = measureMode == QLatin1String("7") ? QStringLiteral("XYZ") : QStringLiteral("xyLv");
+        RelabelAxes(form->gb_ref, mode);
+        RelabelAxes(form->gb_mes, mode);
+    }
+}
+
+void QXUserCalibration::closeEvent(QCloseEvent* event)
+{
+    if (m_busyDepth > 0)
+        m_closeRequested = true;
+    QDialog::closeEvent(event);
+}
+
+bool QXUserCalibration::event(QEvent* event)
+{
+    // Never deleted in the middle of an exchange: the deletion waits until
+    // the page's operation has returned.
+    if (event->type() == QEvent::DeferredDelete && m_busyDepth > 0) {
+        m_deleteWhenIdle = true;
+        return true;
+    }
+    return qxPublicConfig::event(event);
+}
+
+// ---------------------------------------------------------------------------
+// Channel read and group measurement
+
+void QXUserCalibration::pbRead_clicked()
+{
+    BusyScope busy(this);
+    m_deviceId.clear();
+    m_readComplete = false;
+    QComboBox* combo = form->cb_memorychannnel;
+    AttachChannelCombo(false);
+
+    // Each step either goes on or ends the read (false).
+    auto read = [&]() -> bool {
+        if (!PortOpen()) {
+            ShowLog(tr("Serial port is not opened!"), kRed);
+            return false;
+        }
+        QString reply;
+        if (!ExecRPR(reply)) {
+            ShowLog(tr("Read Device ID failed!"), kRed);
+            return false;
+        }
+        m_deviceId = reply;
+        if (!ExecSTR(QStringLiteral("3"), reply)) {
+            ShowLog(tr("Read memory channel failed!"), kRed);
+            return false;
+        }
+        unsigned channel = UserGroupMeasure::ChannelNumber(reply);
+        m_channelText = UserGroupMeasure::ChannelText(channel);
+        if (channel == 0) {
+            channel = 1;
+            if (m_firstRead && !ExecMCH(QStringLiteral("01"))) {
+                ShowLog(tr("Set memory channel failed!"), kRed);
+                return false;
+            }
+        }
+        if (channel <= 99)
+            combo->setCurrentIndex(static_cast<int>(channel) - 1);
+        if (!m_downloading) {
+            if (!ExecCMR11(reply)) {
+                ShowLog(tr("Read memory channel name failed!"), kRed);
+                return false;
+            }
+            form->le_memorychannelname->setText(reply);
+        }
+        int reg = 0;
+        for (; reg < 9; ++reg) {
+            if (!ExecCMR(QString::number(reg), reply)) {
+                ShowLog(tr("Read color matrix parameter %1 failed!").arg(reg), kRed);
+                break;
+            }
+            Edit("le_RFlicker", kRows[reg / 3], reg % 3 + 1)->setText(reply);
+        }
+        form->gb_para->setTitle(QStringLiteral("Para (Read ") + combo->currentText() + QLatin1Char(')'));
+        return reg == 9;
+    };
+    const bool complete = read();
+
+    m_readComplete = complete;
+    m_firstRead = false;
+    SetMesButtonsEnabled(true);
+    form->pb_ShowCHInfo->setEnabled(true);
+    form->pbDownload->setEnabled(true);
+    AttachChannelCombo(true);
+}
+
+void QXUserCalibration::on_pbmes1_clicked()
+{
+    MeasureGroup(form->pbmes1);
+}
+
+void QXUserCalibration::on_pbmes2_clicked()
+{
+    MeasureGroup(form->pbmes2);
+}
+
+void QXUserCalibration::on_pbmes3_clicked()
+{
+    MeasureGroup(form->pbmes3);
+}
+
+void QXUserCalibration::on_pbmes4_clicked()
+{
+    MeasureGroup(form->pbmes4);
+}
+
+void QXUserCalibration::on_pbmes5_clicked()
+{
+    MeasureGroup(form->pbmes5);
+}
+
+void QXUserCalibration::MeasureGroup(QObject* button)
+{
+    QGroupBox* box = button ? qobject_cast<QGroupBox*>(button->parent()) : nullptr;
+    if (!box || m_busyDepth > 0)
+        return;
+    BusyScope busy(this);
+    SetMesButtonsEnabled(false);
+    m_closeRequested = false;
+
+    if (m_modeChanged && !ExecMDS(measureMode))
+        ShowLog(tr("Set display mode failed!"), kRed);
+
+    if (form->le_mestimes->text().isEmpty())
+        form->le_mestimes->setText(QStringLiteral("10"));
+    const int count = form->le_mestimes->text().toInt(nullptr, 10);
+
+    const bool xyLv = IsXyLvMode();
+    UserGroupMeasure::Average average;
+    QString failure;
+    bool closed = false;
+    for (int i = 0; i < count; ++i) {
+        Pause(100);
+        if (m_closeRequested) {
+            closed = true;
+            break;
+        }
+        QString reply;
+        if (!ExecMES(reply)) {
+            failure = tr("Measurement is failed!");
+            break;
+        }
+        double values[3];
+        if (!UserGroupMeasure::ParseReading(reply, xyLv, values)) {
+            failure = tr("Format error!");
+            break;
+        }
+        average.Add(values);
+    }
+    if (!failure.isEmpty())
+        ShowLog(failure, kRed);
+    SetMesButtonsEnabled(true);
+
+    if (closed)
+        return; // the window went away: the group keeps what it had
+    if (average.Count() == 0) {
+        // No good reading: the group keeps its values.
+        ShowMessage(failure.isEmpty()
+                ? tr("Over range,mes times range is 1-50!")
+                : failure + QLatin1Char('\n') + tr("The group keeps its previous values."));
+        return;
+    }
+    SetMesValues(box, average.Text(0), average.Text(1), average.Text(2));
+}
+
+// ---------------------------------------------------------------------------
+// Generation and error table
+
+UserGroupArrays QXUserCalibration::ReadGroups() const
+{
+    UserGroupArrays g;
+    for (int j = 0; j < 5; ++j)
+        for (int r = 0; r < 3; ++r) {
+            g.ref[r][j] = UserCalFloat(Edit("le_Flicker", kRows[r], j + 1)->text());
+            g.mes[r][j] = UserCalFloat(Edit("le_MFlicker", kRows[r], j + 1)->text());
+        }
+    return g;
+}
+
+bool QXUserCalibration::CheckGroupXY(QGroupBox* box)
+{
+    for (QObject* child : box->children()) {
+        QLineEdit* edit = qobject_cast<QLineEdit*>(child);
+        if (!edit)
+            continue;
+        const QString name = edit->objectName();
+        const bool isX = name.contains(QLatin1String("FlickerX"));
+        if (!isX && !name.contains(QLatin1String("FlickerY")))
+            continue;
+        const double v = edit->text().toDouble();
+        if (v >= 1.0 || v <= 0.0) {
+            // A disabled edit takes no focus: it gets it once the page is idle.
+            if (m_busyDepth > 0)
+                m_focusWhenIdle = edit;
+            else
+                edit->setFocus();
+            ShowMessage(isX ? tr("Invalid calibration data, x should be in (0, 1)!")
+                            : tr("Invalid calibration data, y should be in (0, 1)!"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool QXUserCalibration::CheckCalibrationData()
+{
+    const int n = form->cb_datagroupcount->currentText().toInt();
+    QList<QGroupBox*> boxes{form->gb_ref1, form->gb_mes1};
+    if (n >= 3)
+        boxes << form->gb_ref2 << form->gb_ref3 << form->gb_mes2 << form->gb_mes3;
+    if (n >= 4)
+        boxes << form->gb_ref4 << form->gb_mes4;
+    if (n == 5)
+        boxes << form->gb_ref5 << form->gb_mes5;
+    for (QGroupBox* box : boxes)
+        if (!CheckGroupXY(box))
+            return false;
+    return true;
+}
+
+bool QXUserCalibration::CalculateError(const Eigen::MatrixXd& coef)
+{
+    Eigen::MatrixXd err;
+    if (!UserErrorTable::Calculate(coef, ReadGroups(), GroupCount(), !IsXyLvMode(), err)) {
+        const QString text = tr(UserMatrixGen::RefusalText(UserMatrixGen::Refusal::ResultAllZero));
+        ShowLog(text, kRed);
+        ShowMessage(text);
+        return false;
+    }
+    for (int r = 0; r < 3; ++r)
+        for (int j = 0; j < err.cols(); ++j)
+            Edit("le_EFlicker", kRows[r], j + 1)->setText(UserErrorTable::Text(err(r, j)));
+    return true;
+}
+
+bool QXUserCalibration::pbGenerate_clicked()
+{
+    const bool ok = GenerateMatrix(GroupCount(), form->cb_mode->currentText().contains(QLatin1String("XYZ")),
+        form->cb_CalcuGroupCount->currentText().toUInt(nullptr, 10));
+    form->gb_para->setTitle(
+        QStringLiteral("Para (Generate ") + form->cb_memorychannnel->currentText() + QLatin1Char(')'));
+    return ok;
+}
+
+bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned calcCount)
+{
+    if (IsXyLvMode() && !CheckCalibrationData())
+        return false;
+    auto refuse = [this](const QString& text) {
+        ShowLog(text, kRed);
+        ShowMessage(text);
+        return false;
+    };
+
+    UserMatrixGen::FitInput input;
+    input.groups = ReadGroups();
+    input.groupCount = groupCount;
+    input.isXYZ = isXYZ;
+    input.calcCount = calcCount;
+    const UserMatrixGen::FitResult fit = UserMatrixGen::Fit(input);
+    DailyLogFile* log = DailyLogFile::GetInstance();
+    if (fit.logRefMes) {
+        log->WriteLine(QStringLiteral("UserCalibration Calibration Ref:"));
+        log->WriteLine(UserMatrixGen::LogForm(fit.ref));
+        log->WriteLine(QStringLiteral("UserCalibration Calibration Mes:"));
+        log->WriteLine(UserMatrixGen::LogForm(fit.mes));
+    }
+    if (fit.refusal != UserMatrixGen::Refusal::None)
+        return refuse(tr(UserMatrixGen::RefusalText(fit.refusal)));
+
+    const int columns = static_cast<int>(std::min<qint64>(groupCount, fit.err.cols()));
+    for (int r = 0; r < 3; ++r)
+        for (int j = 0; j < columns; ++j)
+            Edit("le_EFlicker", kRows[r], j + 1)->setText(UserErrorTable::Text(fit.err(r, j)));
+
+    log->WriteLine(QStringLiteral("UserCalibration Calibration Weight:"));
+    log->WriteLine(UserMatrixGen::LogForm(fit.coef));
+
+    pbRead_clicked();
+    // The new matrix is composed with what the channel holds now: without a
+    // complete read there is nothing sound to compose with.
+    if (!m_readComplete)
+        return refuse(tr("Read memory channel failed, no calibration matrix was generated!"));
+    if (m_channelText == QLatin1String("MCH00"))
+        return refuse(tr("Memory channel 00 holds the factory calibration and cannot be calibrated!"));
+
+    Eigen::MatrixXd read(3, 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            read(r, c) = UserCalFloat(Edit("le_RFlicker", kRows[r], c + 1)->text());
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            m_before[r][c] = read(r, c);
+    m_beforeSet = true;
+
+    UserMatrixGen::WriteExistingFile(QStringLiteral("log.txt"), UserMatrixGen::LogTxtDump(read, fit.coef));
+
+    const Eigen::MatrixXd final = fit.coef * read;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            QLineEdit* edit = Edit("le_RFlicker", kRows[r], c + 1);
+            edit->setText(UserMatrixGen::CoefText(final(r, c)));
+            ShowLog(tr("Calibration coefficient index %1: %2").arg(3 * r + c).arg(edit->text()), kGreen);
+        }
+    ShowLog(tr("Generate calibration coefficient succeed!"), kGreen);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Download
+
+void QXUserCalibration::on_pbDownload_clicked()
+{
+    if (m_busyDepth > 0)
+        return;
+    BusyScope busy(this);
+    auto refuse = [this](const QString& log, const QString& box) {
+        ShowLog(log, kRed);
+        ShowMessage(box);
+        m_downloading = false;
+    };
+
+    const QString name = form->le_memorychannelname->text();
+    if (!UserDownloadPlan::NameAllowed(name)) {
+        const QString text = tr("Invalid memory channel name: \";\", line breaks and characters outside "
+                                "Latin-1 cannot be stored in the probe!");
+        refuse(text, text);
+        return;
+    }
+
+    m_downloading = true;
+    // After a download that stopped half-way, the channel already holds part
+    // of the new matrix: composing afresh with it would be wrong. The same
+    // values are written again as long as nothing they came from changed.
+    const QStringList inputs = DownloadInputs();
+    if (!m_resume.isEmpty() && m_resume.value(0) == inputs.join(QLatin1Char('\n'))) {
+        pbRead_clicked();
+        if (!m_readComplete || m_channelText == QLatin1String("MCH00")
+            || m_resume.value(0) != DownloadInputs().join(QLatin1Char('\n'))) {
+            m_resume.clear();
+            const QString text = tr("Read memory channel failed, no calibration matrix was generated!");
+            refuse(text, text);
+            return;
+        }
+        for (int reg = 0; reg < 9; ++reg)
+            Edit("le_RFlicker", kRows[reg / 3], reg % 3 + 1)->setText(m_resume.value(1 + reg));
+        for (int i = 0; i < 9; ++i)
+            m_before[i / 3][i % 3] = m_resume.value(10 + i).toDouble();
+    } else if (!pbGenerate_clicked()) {
+        m_downloading = false;
+        return;
+    }
+    m_resume.clear();
+
+    const unsigned groupCount = GroupCount();
+    const int white = UserDownloadPlan::WhiteGroupIndex(groupCount);
+    QString whiteTexts[3], whiteValues[3];
+    for (int r = 0; r < 3; ++r)
+        whiteTexts[r] = Edit("le_Flicker", kRows[r], white + 1)->text();
+    if (groupCount != 3 && !UserDownloadPlan::WhitePoint(whiteTexts, !IsXyLvMode(), whiteValues)) {
+        const QString text = tr("Invalid white point, X + Y + Z should be positive!");
+        refuse(text, text);
+        return;
+    }
+    QString matrix[9];
+    for (int reg = 0; reg < 9; ++reg)
+        matrix[reg] = Edit("le_RFlicker", kRows[reg / 3], reg % 3 + 1)->text();
+    const QList<UserDownloadPlan::Write> plan
+        = UserDownloadPlan::Plan(matrix, groupCount, whiteValues, name, QDateTime::currentDateTime());
+
+    int written = 0;
+    for (const UserDownloadPlan::Write& w : plan) {
+        if (ExecCMW(QString::number(w.reg), w.value)) {
+            ++written;
+            continue;
+        }
+        QString log = tr(w.logText);
+        if (w.reg < 9)
+            log = log.arg(w.reg);
+        QString box = tr(w.boxText);
+        if (written > 0) {
+            m_resume = QStringList{DownloadInputs().join(QLatin1Char('\n'))};
+            for (const QString& text : matrix)
+                m_resume << text;
+            for (int i = 0; i < 9; ++i)
+                m_resume << QString::number(m_before[i / 3][i % 3], 'g', 17);
+        }
+        if (written > 0)
+            box += QLatin1Char('\n')
+                + tr("The memory channel is half-written: %1 of %2 values are new. Download again to "
+                     "complete it.")
+                      .arg(written)
+                      .arg(plan.size());
+        refuse(log, box);
+        return;
+    }
+
+    const QString recordPath = UserDownloadRecord::Path(
+        AppPaths::ApplicationDir(), QDate::currentDate(), m_deviceId, form->cb_memorychannnel->currentText());
+    const bool recorded = ExportDataFile(recordPath, groupCount, UserCalFiles::DownloadRecord);
+    const QString success = tr("Download color matrix parameter succeed!");
+    ShowLog(success, kGreen);
+    if (recorded) {
+        ShowMessage(success);
+    } else {
+        const QString failed = tr("Write download record %1 failed!").arg(recordPath);
+        ShowLog(failed, kRed);
+        ShowMessage(success + QLatin1Char('\n') + failed);
+    }
+    ClearMesData();
+    m_downloading = false;
+}
+
+// ---------------------------------------------------------------------------
+// Data files
+
+QStringList QXUserCalibration::DownloadInputs() const
+{
+    QStringList inputs{m_channelText, m_deviceId, form->cb_datagroupcount->currentText(),
+        form->cb_mode->currentText(), form->cb_CalcuGroupCount->currentText()};
+    const UserCalTexts t = ReadTexts();
+    for (int g = 0; g < 5; ++g)
+        for (int r = 0; r < 3; ++r)
+            inputs << t.ref[g][r] << t.mes[g][r];
+    return inputs;
+}
+
+UserCalTexts QXUserCalibration::ReadTexts() const
+{
+    UserCalTexts t;
+    for (int g = 0; g < 5; ++g)
+        for (int r = 0; r < 3; ++r) {
+            t.ref[g][r] = Edit("le_Flicker", kRows[r], g + 1)->text();
+            t.mes[g][r] = Edit("le_MFlicker", kRows[r], g + 1)->text();
+            t.err[g][r] = Edit("le_EFlicker", kRows[r], g + 1)->text();
+        }
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            t.para[r][c] = Edit("le_RFlicker", kRows[r], c + 1)->text();
+    return t;
+}
+
+void QXUserCalibration::WriteTexts(const UserCalTexts& texts, unsigned groupCount)
+{
+    for (unsigned g = 0; g < groupCount && g < 5; ++g)
+        for (int r = 0; r < 3; ++r) {
+            Edit("le_Flicker", kRows[r], g + 1)->setText(texts.ref[g][r]);
+            Edit("le_MFlicker", kRows[r], g + 1)->setText(texts.mes[g][r]);
+        }
+}
+
+void QXUserCalibration::on_pbImportRef_clicked()
+{
+    const QString path = FileDialogs::GetOpenFileName(
+        this, QStringLiteral("open file dialog"), GetFileDir(0), tr("file (*.userRef)"));
+    if (path.isEmpty())
+        return;
+    if (ImportDataFile(path, GroupCount())) {
+        ShowLog(tr("Import data file %1 succeed!").arg(path), kGreen);
+        ShowMessage(tr("Import data file succeed!"));
+    } else {
+        ShowLog(tr("Import data file %1 failed!").arg(path), kRed);
+        ShowMessage(tr("Import data file failed!"));
+    }
+}
+
+bool QXUserCalibration::ImportDataFile(const QString& path, unsigned groupCount)
+{
+    SetFileDir(0, UserCalFiles::FolderOf(path));
+    if (groupCount > 5)
+        return false;
+    UserCalTexts texts = ReadTexts();
+    UserCalFiles::ImportFault fault;
+    const bool ok = UserCalFiles::Import(path, groupCount, IsXyLvMode(), texts, &fault);
+    WriteTexts(texts, groupCount);
+    if (!ok)
+        ShowLog((fault.chroma ? tr("data %1 error, should be in (0, 1)!") : tr("data %1 error!"))
+                    .arg(fault.value),
+            kRed);
+    return ok;
+}
+
+void QXUserCalibration::on_pbExportRef_clicked()
+{
+    const QString path
+        = FileDialogs::GetSaveFileName(this, tr("Save File"), GetFileDir(1), tr("file (*.userRef)"));
+    if (path.isEmpty())
+        return;
+    if (ExportDataFile(path, GroupCount(), UserCalFiles::ReferenceFile)) {
+        ShowLog(tr("Export data file %1 succeed!").arg(path), kGreen);
+        ShowMessage(tr("Export data file succeed!"));
+    } else {
+        ShowLog(tr("Export data file %1 failed!").arg(path), kRed);
+        ShowMessage(tr("Export data file failed!"));
+    }
+}
+
+bool QXUserCalibration::ExportDataFile(const QString& path, unsigned groupCount, int kind)
+{
+    if (kind == UserCalFiles::ReferenceFile)
+        SetFileDir(1, UserCalFiles::FolderOf(path));
+    return UserCalFiles::Export(
+        path, groupCount, static_cast<UserCalFiles::Kind>(kind), ReadTexts(), m_before);
+}
+
+QString QXUserCalibration::GetFileDir(int which)
+{
+    return UserCalFiles::GetFileDir(which);
+}
+
+void QXUserCalibration::SetFileDir(int which, const QString& folder)
+{
+    UserCalFiles::SetFileDir(which, folder);
 }

@@ -1,16 +1,174 @@
 #pragma once
 
+#include "UserCalGroups.h"
 #include "link/qxPublicConfig.h"
 
+#include <Eigen/Dense>
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+class QGroupBox;
+class QLineEdit;
+
+namespace Ui
+{
+class QXUserCalibration;
+}
+
+// The user calibration page, second tab of the main window. The user picks
+// one of the probe's memory channels 01..99, types (or imports) reference
+// colours for up to five groups and measures the same colours with the
+// probe; Download fits a correction matrix, composes it with the channel's
+// current one and writes it into the channel with the white point, the name
+// and the date, and leaves a record file in the "Datas" folder.
+//
+// The page talks to the probe only through the blocking command methods of
+// its base. While a channel read, a measurement or a download runs, the
+// page's controls are disabled, so none of them can start a second exchange.
 class QXUserCalibration : public qxPublicConfig
 {
     Q_OBJECT
 
 public:
     explicit QXUserCalibration(QWidget* parent);
-    void SetPageActive(bool on);
-    bool IsPageActive() const { return m_active; }
+    ~QXUserCalibration() override;
+
+    // Called by the main window on every tab change.
+    void SetPageActive(bool active);
+    bool IsPageActive() const { return m_updateTimer.isActive(); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    Ui::QXUserCalibration& Form() { return *form; }
+    const QString& DeviceId() const { return m_deviceId; }
+    const QString& ChannelText() const { return m_channelText; }
+    bool PortInitialised() const { return m_portOpen; }
+    bool ModeChanged() const { return m_modeChanged; }
+    bool Busy() const { return m_busyDepth > 0; }
+
+    // The two dialogs the page opens (the memory-channel table with the hub
+    // as parent, the help picture with the page as parent); each runs modally
+    // and is deleted afterwards. The main window installs them.
+    static std::function<void(QWidget* hub)> channelTableDialog;
+    static std::function<void(QWidget* page, const QString& picture)> helpDialog;
+
+public slots:
+    void on_cb_memorychannnel_currentIndexChanged(const QString& text);
+    void on_cb_datagroupcount_currentIndexChanged(const QString& text);
+    void on_cb_mode_currentIndexChanged(const QString& text);
+    void on_pbHideError_clicked();
+    void HideError(bool hidden);
+    void on_pbSetting_clicked();
+    void HideSetting(bool hidden);
+    void CheckeboxChanged(bool checked);
+    void on_pb_ShowCHInfo_clicked();
+    void on_pbHelp_clicked();
+    void DelayTriggel();
+    void UpdateWidget();
+    void Slot_UpdateCtrl();
+    void Slot_ChangeMesMode(const QString& mode);
+    void Slot_ClosePort();
+
+    // Channel read: device ID, channel number, name and matrix of the probe's
+    // selected channel. Returns nothing to its callers (see LastReadComplete).
+    void pbRead_clicked();
+    void on_pbmes1_clicked();
+    void on_pbmes2_clicked();
+    void on_pbmes3_clicked();
+    void on_pbmes4_clicked();
+    void on_pbmes5_clicked();
+    bool pbGenerate_clicked();
+    void on_pbDownload_clicked();
+    void on_pbImportRef_clicked();
+    void on_pbExportRef_clicked();
+
+public:
+    void InitControls();
+    void SetDefaultGroupCount();
+    void UpdateGroupWidgets(unsigned count);
+    void FillCalcuGroupCount(int count);
+    void SetDisplayMode(const QString& mode);
+    void RelabelAxes(QGroupBox* box, const QString& mode);
+    void InitPage();
+    void ShowLog(const QString& text, const QString& colour);
+    void SetMesValues(QGroupBox* box, const QString& first, const QString& second, const QString& third);
+    void SetMesButtonsEnabled(bool enabled);
+    void ClearMesData();
+    void SetValidators();
+
+    // Measures the group whose box holds `button` (one of pbmes1..pbmes5).
+    void MeasureGroup(QObject* button);
+    bool GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned calcCount);
+    bool CheckCalibrationData();
+    bool CheckGroupXY(QGroupBox* box);
+    bool CalculateError(const Eigen::MatrixXd& coef);
+    bool ImportDataFile(const QString& path, unsigned groupCount);
+    bool ExportDataFile(const QString& path, unsigned groupCount, int kind);
+    QString GetFileDir(int which);
+    void SetFileDir(int which, const QString& folder);
+
+    // Whether the last channel read got the device ID, a channel and all
+    // nine registers of its matrix.
+    bool LastReadComplete() const { return m_readComplete; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
-    bool m_active = false;
+    // Disables the page's controls while it lives (nested scopes count).
+    class BusyScope
+    {
+    public:
+        explicit BusyScope(QXUserCalibration* page);
+        ~BusyScope();
+
+    private:
+        QXUserCalibration* m_page;
+    };
+
+    void SetControlsEnabled(bool enabled);
+    void HidePanels(); // both panels hidden, flags set
+    void AttachChannelCombo(bool attach);
+    void ShowMessage(const QString& text);
+    unsigned GroupCount() const;
+    bool IsXyLvMode() const;
+    QLineEdit* Edit(const char* prefix, char row, int index) const;
+    UserGroupArrays ReadGroups() const;
+    UserCalTexts ReadTexts() const;
+    void WriteTexts(const UserCalTexts& texts, unsigned groupCount);
+    // What a download's matrix comes from: channel, probe, settings, groups.
+    QStringList DownloadInputs() const;
+
+    Ui::QXUserCalibration* form = nullptr;
+    qxPublicConfig* m_hub = nullptr;
+    QTimer* m_delayTimer = nullptr;
+    QTimer m_updateTimer;
+    bool m_portOpen = false;
+    bool m_errorsHidden = false;
+    bool m_settingsHidden = false;
+    bool m_beforeSet = false;
+    double m_before[3][3] = {};
+    QString m_deviceId;
+    bool m_downloading = false;
+    QString m_channelText;
+    bool m_modeChanged = false;
+    bool m_firstRead = false;
+    unsigned m_groupCount = 0;
+    QString m_savedGroup1[9];
+
+    bool m_readComplete = false;
+    int m_busyDepth = 0;
+    bool m_closeRequested = false; // the window was closed while the page waited
+    bool m_deleteWhenIdle = false;
+    // A download that stopped after some writes: its inputs (joined), the
+    // nine values it wrote and the channel matrix it composed with.
+    QStringList m_resume;
+    QPointer<QWidget> m_focusWhenIdle; // an edit to focus once the controls are enabled again
 };

@@ -26,6 +26,8 @@ bool readNumber(const QByteArray& text, double& out)
 // Registers of the current channel: 0-8 the matrix row by row, 11 the name,
 // 12 the calibration date, 13 the dump of all channels (read only), 14-16 the
 // white point x, y, Lv. Registers 9 and 10 and anything past 16 answer ER10.
+// Test knob: values["CMW.Refuse"], a ","-separated list of registers whose
+// writes the probe refuses with ER11 (the register keeps its value).
 void InstallMemoryCommands(ProbeModel& m)
 {
     m.SetHandler("CMR", [](ProbeModel& m, const Args& args) -> QByteArray {
@@ -65,6 +67,8 @@ void InstallMemoryCommands(ProbeModel& m)
             return "ER10";
         // The value is everything after the register's comma (a name may hold commas).
         const QByteArray value = args.mid(1).join(',');
+        if (m.values.value("CMW.Refuse").split(',').contains(args.first().trimmed()))
+            return "ER11";
         ProbeChannel& c = m.channels[m.memoryChannel];
         double v = 0;
         if (reg >= 0 && reg <= 8) {

@@ -1,0 +1,63 @@
+#include "UserDownloadPlan.h"
+
+#include <QtGlobal>
+
+namespace UserDownloadPlan
+{
+
+bool NameAllowed(const QString& name)
+{
+    for (const QChar c : name) {
+        if (c.unicode() > 0xFF || c == QLatin1Char(';') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            return false;
+    }
+    return true;
+}
+
+bool WhitePoint(const QString texts[3], bool isXYZ, QString out[3])
+{
+    if (!isXYZ) {
+        for (int i = 0; i < 3; ++i)
+            out[i] = texts[i];
+        return true;
+    }
+    const double X = texts[0].toDouble(), Y = texts[1].toDouble(), Z = texts[2].toDouble();
+    const double sum = X + Y + Z;
+    if (!(sum > 0.0))
+        return false;
+    out[0] = QString::number(X / sum, 'g', 7);
+    out[1] = QString::number(Y / sum, 'g', 7);
+    out[2] = QString::number(Y, 'g', 7);
+    return true;
+}
+
+int WhiteGroupIndex(unsigned groupCount)
+{
+    return groupCount == 1 ? 0 : 3;
+}
+
+QList<Write> Plan(const QString matrix[9], unsigned groupCount, const QString white[3], const QString& name,
+    const QDateTime& now)
+{
+    QList<Write> writes;
+    for (int reg = 0; reg < 9; ++reg)
+        writes << Write{reg, matrix[reg],
+            QT_TRANSLATE_NOOP("QXUserCalibration", "Solidify color matrix parameter %1 failed!"),
+            QT_TRANSLATE_NOOP("QXUserCalibration", "Solidify color matrix parameter failed!")};
+    if (groupCount != 3) {
+        const char* texts[3] = {
+            QT_TRANSLATE_NOOP("QXUserCalibration", "Solidify white color x failed!"),
+            QT_TRANSLATE_NOOP("QXUserCalibration", "Solidify white color y failed!"),
+            QT_TRANSLATE_NOOP("QXUserCalibration", "Solidify white color Lv failed!"),
+        };
+        for (int i = 0; i < 3; ++i)
+            writes << Write{14 + i, white[i], texts[i], texts[i]};
+    }
+    const char* nameText = QT_TRANSLATE_NOOP("QXUserCalibration", "Solidify memory channel name failed!");
+    writes << Write{11, name, nameText, nameText};
+    const char* dateText = QT_TRANSLATE_NOOP("QXUserCalibration", "Solidify calibration date&time failed!");
+    writes << Write{12, now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), dateText, dateText};
+    return writes;
+}
+
+} // namespace UserDownloadPlan

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+// Reading the probe's answers for the user calibration: the current memory
+// channel of a status reply, and the colour of a measurement reply averaged
+// over several readings.
+namespace UserGroupMeasure
+{
+
+// The channel number of a "STR,3" reply: the text after its first comma (the
+// whole reply without one) as an unsigned decimal number, 0 when it is none.
+unsigned ChannelNumber(const QString& reply);
+// "MCH" and the number in two digits ("MCH07").
+QString ChannelText(unsigned channel);
+
+// One "MES" reply: after its 8-character header, three ";"-separated fields.
+// In xyLv mode an x or y without a point gets "0." in front (3127 reads as
+// 0.3127). False when the reply does not hold exactly three fields.
+bool ParseReading(const QString& reply, bool xyLv, double values[3]);
+
+// Sums the good readings of one group measurement.
+class Average
+{
+public:
+    void Add(const double values[3]);
+    int Count() const { return m_count; }
+    // The averages in 'g' format with 6 significant digits; only meaningful
+    // when Count() > 0.
+    QString Text(int index) const;
+
+private:
+    double m_sum[3] = {0, 0, 0};
+    int m_count = 0;
+};
+
+// A MES-times text the page accepts: 1 to 50 without leading zeros, signs
+// or blanks.
+bool ValidMesTimes(const QString& text);
+
+} // namespace UserGroupMeasure

@@ -1,0 +1,970 @@
+// The user calibration page against the simulated probe, driven through its
+// widgets: the channel read, group measurements, the download into a memory
+// channel (and what the probe reads afterwards), the reference files, the
+// refusals, and a probe that is silent, slow or unplugged.
+
+#include "TintaroTest.h"
+
+#include "DailyLogFile.h"
+#include "QXUserCalibration.h"
+#include "SerialPortHolder.h"
+#include "SimProbe.h"
+#include "qxMessageDlg.h"
+#include "ui_QXUserCalibration.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QSerialPort>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+
+// The probe's sensor mixes the components; channel 1 and 2 start with their
+// own (non-identity) correction.
+const double kSensor[9] = {1.08, 0.05, -0.02, 0.03, 0.95, 0.01, -0.01, 0.04, 1.12};
+const double kChannelStart[9] = {0.98, 0.01, 0.0, -0.02, 1.03, 0.0, 0.01, 0.0, 0.97};
+
+struct Colour {
+    double X, Y, Z;
+    double x() const { return X / (X + Y + Z); }
+    double y() const { return Y / (X + Y + Z); }
+};
+// Red, green, blue, white, grey of a display.
+const Colour kColours[5] = {{41.24, 21.26, 1.93}, {35.76, 71.52, 11.92}, {18.05, 7.22, 95.05},
+    {95.05, 100.0, 108.9}, {30.0, 31.6, 34.4}};
+
+QStringList CmwRegisters(const QList<QByteArray>& commands)
+{
+    QStringList regs;
+    for (const QByteArray& c : commands)
+        if (c.startsWith("CMW,"))
+            regs << QString::fromLatin1(c.split(',').value(1));
+    return regs;
+}
+
+QStringList Registers(std::initializer_list<int> regs)
+{
+    QStringList out;
+    for (int r : regs)
+        out << QString::number(r);
+    return out;
+}
+
+const QStringList kMatrixRegs = Registers({0, 1, 2, 3, 4, 5, 6, 7, 8});
+
+} // namespace
+
+class tst_UserCalPage : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SimProbe> probe;
+    std::unique_ptr<qxPublicConfig> hub;
+    QPointer<QXUserCalibration> page;
+    qint64 logOffset = 0;
+
+    Ui::QXUserCalibration& ui() { return page->Form(); }
+
+    QList<QByteArray> Commands() { return probe->Sim().ReceivedCommands(); }
+
+    QString Log()
+    {
+        QFile file(DailyLogFile::GetInstance()->FileName());
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        file.seek(logOffset);
+        return QString::fromUtf8(file.readAll());
+    }
+
+    QLineEdit* Edit(const QString& prefix, char row, int group)
+    {
+        return page->findChild<QLineEdit*>(prefix + QLatin1Char(row) + QString::number(group));
+    }
+
+    QPushButton* MesButton(int group)
+    {
+        return page->findChild<QPushButton*>("pbmes" + QString::number(group));
+    }
+
+    // Types a reference colour as the page's mode wants it.
+    void TypeRef(int group, const Colour& c)
+    {
+        const bool xyz = ui().cb_mode->currentText() == "XYZ";
+        Edit("le_Flicker", 'X', group)->setText(QString::number(xyz ? c.X : c.x(), 'g', 8));
+        Edit("le_Flicker", 'Y', group)->setText(QString::number(xyz ? c.Y : c.y(), 'g', 8));
+        Edit("le_Flicker", 'Z', group)->setText(QString::number(xyz ? c.Z : c.Y, 'g', 8));
+    }
+
+    void Show(const Colour& c)
+    {
+        probe->Sim().Edit([&](ProbeModel& m) { m.SetXYZ(c.X, c.Y, c.Z); });
+    }
+
+    // Shows the colour and clicks the group's Mes button (returns when done).
+    void Measure(int group, const Colour& c)
+    {
+        Show(c);
+        MesButton(group)->click();
+        QVERIFY(!page->Busy());
+    }
+
+    QList<double> Measured(int group)
+    {
+        return {Edit("le_MFlicker", 'X', group)->text().toDouble(),
+            Edit("le_MFlicker", 'Y', group)->text().toDouble(),
+            Edit("le_MFlicker", 'Z', group)->text().toDouble()};
+    }
+
+    ProbeChannel Channel(int n)
+    {
+        auto lock = probe->Sim().Lock();
+        return probe->Model().channels[n];
+    }
+
+    void StartPage()
+    {
+        hub.reset(new qxPublicConfig(nullptr));
+        page = new QXUserCalibration(hub.get());
+        page->SetPageActive(true);
+        QVERIFY(WaitFor(
+            [this] { return page->PortInitialised() && ui().pbDownload->isEnabled() && !page->Busy(); },
+            8000));
+        ui().le_mestimes->setText("2");
+    }
+
+    void SelectMode(const QString& mode)
+    {
+        ui().cb_mode->setCurrentText(mode);
+        QCOMPARE(ui().cb_mode->currentText(), mode);
+    }
+
+    // Types the references and measures the groups 1..n of kColours.
+    void Calibrate(int n)
+    {
+        for (int g = 1; g <= n; ++g) {
+            TypeRef(g, kColours[g - 1]);
+            Measure(g, kColours[g - 1]);
+        }
+    }
+
+    QString RecordPath()
+    {
+        return TestEnv::Current()->AppDir() + "//Datas//" + QDate::currentDate().toString("yyyy-MM-dd") + "_"
+            + page->DeviceId() + "_" + ui().cb_memorychannnel->currentText() + ".ini";
+    }
+
+    void Download(const QString& expectedBoxStart)
+    {
+        ModalAnswerer::AcceptNext();
+        ui().pbDownload->click();
+        QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
+        QVERIFY2(ModalAnswerer::LastTexts().join('\n').startsWith(expectedBoxStart),
+            qPrintable(ModalAnswerer::LastTexts().join('\n')));
+        ModalAnswerer::Clear();
+    }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void constructionSendsNothing();
+    void firstReadLeavesChannel00();
+    void noticesAndActivation();
+    void modeChangeResentBeforeMeasuring();
+    void calibrateAndReadBack_data();
+    void calibrateAndReadBack();
+    void downloadSequence_data();
+    void downloadSequence();
+    void logTxtRewrittenWhenPresent();
+    void emptyGroupsRefusedByRangeCheck();
+    void singularGroupsWriteNothing();
+    void channel00IsNeverWritten();
+    void failedChannelReadWritesNothing();
+    void channelNameRefused_data();
+    void channelNameRefused();
+    void halfWrittenChannel();
+    void recordNameAndFailedRecord();
+    void measurementWithoutGoodReading();
+    void measurementAveragesGoodReadings();
+    void controlsDisabledWhileBusy();
+    void referenceFileRoundTrip();
+    void exportFailureReported();
+    void groupCountSwapsGroupOne();
+    void channelChangeAsksAndFollows();
+    void mesTimesChecked();
+    void channelTableAndHelp();
+    void silentProbe();
+    void slowProbe();
+    void unplugMidMeasurement();
+    void windowClosedMidWait();
+    void screenshots();
+};
+
+void tst_UserCalPage::initTestCase()
+{
+    QVERIFY(DailyLogFile::GetInstance()->Open());
+}
+
+void tst_UserCalPage::init()
+{
+    ModalAnswerer::Clear();
+    TestEnv::Current()->WriteFile("sysconfig/setting.ini", "[FilePath]\nImportPath=\nExportPath=\n");
+    QDir(TestEnv::Current()->AppDir() + "/Datas").removeRecursively();
+    probe.reset(new SimProbe);
+    QVERIFY(probe->IsStarted());
+    probe->Sim().Edit([](ProbeModel& m) {
+        m.readingNoise = false;
+        std::copy(kSensor, kSensor + 9, m.sensorMatrix);
+        for (int ch : {1, 2}) {
+            std::copy(kChannelStart, kChannelStart + 9, m.channels[ch].matrix);
+            m.channels[ch].name = QStringLiteral("Old %1").arg(ch);
+        }
+    });
+    QVERIFY(probe->OpenSharedPort());
+    logOffset = QFile(DailyLogFile::GetInstance()->FileName()).size();
+    if (QString(QTest::currentTestFunction()) != "constructionSendsNothing") {
+        StartPage();
+        probe->Sim().ClearReceived();
+    }
+}
+
+void tst_UserCalPage::cleanup()
+{
+    delete page.data();
+    hub.reset();
+    probe.reset();
+    QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+}
+
+void tst_UserCalPage::constructionSendsNothing()
+{
+    hub.reset(new qxPublicConfig(nullptr));
+    page = new QXUserCalibration(hub.get());
+    WaitMs(300);
+    QVERIFY(Commands().isEmpty());
+    QCOMPARE(ui().cb_memorychannnel->count(), 99);
+    QCOMPARE(ui().cb_memorychannnel->itemText(0), QStringLiteral("MCH01"));
+    QCOMPARE(ui().cb_memorychannnel->itemText(98), QStringLiteral("MCH99"));
+    QCOMPARE(ui().cb_datagroupcount->currentText(), QStringLiteral("4"));
+    QCOMPARE(ui().cb_CalcuGroupCount->count(), 3);
+    QCOMPARE(ui().cb_CalcuGroupCount->currentText(), QStringLiteral("3"));
+    QVERIFY(ui().gb_ref5->isHidden() && ui().gb_mes5->isHidden() && ui().gb_err5->isHidden());
+    QVERIFY(ui().gb_para->isHidden() && ui().groupBox_Setting->isHidden() && ui().gb_err->isHidden());
+    QCOMPARE(ui().pbSetting->text(), QStringLiteral("Show Set"));
+    QCOMPARE(ui().pbHideError->text(), QStringLiteral("Show Error"));
+    QCOMPARE(ui().le_mestimes->text(), QStringLiteral("10"));
+    QCOMPARE(page->windowTitle(), QStringLiteral("UserCalibration"));
+    QVERIFY(page->PublicConfigPanel()->isHidden() && page->PublicEditPanel()->isHidden());
+}
+
+void tst_UserCalPage::firstReadLeavesChannel00()
+{
+    // init() opened the page with the probe on channel 00.
+    QCOMPARE(Channel(0).name, QStringLiteral("Standard"));
+    {
+        auto lock = probe->Sim().Lock();
+        QCOMPARE(probe->Model().memoryChannel, 1);
+    }
+    QCOMPARE(page->ChannelText(), QStringLiteral("MCH01"));
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH01"));
+    QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Old 1"));
+    QCOMPARE(ui().gb_para->title(), QStringLiteral("Para (Read MCH01)"));
+    QCOMPARE(ui().le_RFlickerY2->text().toDouble(), 1.03);
+    QCOMPARE(page->DeviceId(), QStringLiteral("SIM0001"));
+    QCOMPARE(ui().cb_mode->currentText(), QStringLiteral("xyLv"));
+    QVERIFY(page->LastReadComplete());
+}
+
+void tst_UserCalPage::noticesAndActivation()
+{
+    // Another dialog selects channel 5 while the page is not shown: the page
+    // still follows and clears its measured values.
+    Measure(1, kColours[0]);
+    page->SetPageActive(false);
+    qxPublicConfig other(nullptr);
+    connect(&other, &qxPublicConfig::Signal_SendUpdateMCH, hub.get(), &qxPublicConfig::Slot_UpdateMCH);
+    QVERIFY(other.ExecMCH("05"));
+    QCOMPARE(page->ChannelText(), QStringLiteral("MCH05"));
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH05"));
+    QCOMPARE(Measured(1), (QList<double>{0, 0, 0}));
+
+    // Back on channel 00 after a later read, the page leaves it when shown.
+    probe->Sim().Edit([](ProbeModel& m) { m.memoryChannel = 0; });
+    page->pbRead_clicked();
+    QCOMPARE(page->ChannelText(), QStringLiteral("MCH00"));
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH01"));
+    QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Standard"));
+    page->SetPageActive(true);
+    QVERIFY(WaitFor([this] { return page->ChannelText() == "MCH01" && !page->Busy(); }, 3000));
+    QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Old 1"));
+}
+
+void tst_UserCalPage::modeChangeResentBeforeMeasuring()
+{
+    SelectMode("XYZ");
+    QCOMPARE(Commands(), (QList<QByteArray>{"MDS,7"}));
+    QCOMPARE(ui().lb_X1->text(), QStringLiteral("X:"));
+    QCOMPARE(ui().lb_LVM1->text(), QStringLiteral("Z:"));
+    QVERIFY(page->ModeChanged());
+    probe->Sim().ClearReceived();
+    Measure(1, kColours[0]);
+    QCOMPARE(Commands().value(0), QByteArray("MDS,7"));
+    QVERIFY(!page->ModeChanged());
+    probe->Sim().ClearReceived();
+    Measure(1, kColours[0]);
+    QCOMPARE(Commands(), (QList<QByteArray>{"MES", "MES"}));
+}
+
+void tst_UserCalPage::calibrateAndReadBack_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("fitted");
+    QTest::addColumn<double>("xyTolerance");
+    QTest::addColumn<double>("lvTolerance"); // relative
+    QTest::newRow("XYZ, least squares") << "XYZ"
+                                        << "3" << 1e-4 << 1e-3;
+    // The probe reports x and y with four decimals: the fit and the check
+    // each see up to 5e-5 of rounding.
+    QTest::newRow("xyLv, least squares") << "xyLv"
+                                         << "3" << 2e-4 << 1e-3;
+    QTest::newRow("XYZ, library fit") << "XYZ"
+                                      << "4" << 1e-4 << 1e-3;
+}
+
+void tst_UserCalPage::calibrateAndReadBack()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, fitted);
+    QFETCH(double, xyTolerance);
+    QFETCH(double, lvTolerance);
+    SelectMode(mode);
+    ui().cb_CalcuGroupCount->setCurrentText(fitted);
+    const bool xyz = mode == "XYZ";
+    Calibrate(4);
+    const QList<double> oldWhite = Measured(4);
+    ui().le_memorychannelname->setText("Panel A");
+    probe->Sim().ClearReceived();
+
+    Download("Download color matrix parameter succeed!");
+
+    QCOMPARE(CmwRegisters(Commands()), kMatrixRegs + Registers({14, 15, 16, 11, 12}));
+    const ProbeChannel ch = Channel(1);
+    QCOMPARE(ch.name, QStringLiteral("Panel A"));
+    const QDateTime written = QDateTime::fromString(ch.date, "yyyy-MM-dd hh:mm:ss");
+    QVERIFY(qAbs(written.secsTo(QDateTime::currentDateTime())) < 60);
+    // White point as x, y, Lv in both modes.
+    QVERIFY(std::abs(ch.whiteX - kColours[3].x()) < 1e-5);
+    QVERIFY(std::abs(ch.whiteY - kColours[3].y()) < 1e-5);
+    QVERIFY(std::abs(ch.whiteLv - kColours[3].Y) < 1e-3);
+    // The measured values are cleared; the record holds the download.
+    QCOMPARE(Measured(1), (QList<double>{0, 0, 0}));
+    QSettings record(RecordPath(), QSettings::IniFormat);
+    QCOMPARE(record.value("MatrixParaData/X1").toString(), ui().le_RFlickerX1->text());
+    QCOMPARE(record.value("MatrixParaData_Before/Y2").toString(), QStringLiteral("1.03"));
+    QCOMPARE(record.value("MatrixRefData/Z4").toString(), Edit("le_Flicker", 'Z', 4)->text());
+
+    // The same colours measured again through the channel read as the references.
+    for (int g = 1; g <= 4; ++g) {
+        Measure(g, kColours[g - 1]);
+        const QList<double> v = Measured(g);
+        const Colour& c = kColours[g - 1];
+        const double x = xyz ? v[0] / (v[0] + v[1] + v[2]) : v[0];
+        const double y = xyz ? v[1] / (v[0] + v[1] + v[2]) : v[1];
+        const double lv = xyz ? v[1] : v[2];
+        QVERIFY2(std::abs(x - c.x()) < xyTolerance && std::abs(y - c.y()) < xyTolerance
+                && std::abs(lv - c.Y) / c.Y < lvTolerance,
+            qPrintable(
+                QString("group %1: %2 %3 %4").arg(g).arg(x, 0, 'g', 8).arg(y, 0, 'g', 8).arg(lv, 0, 'g', 8)));
+    }
+
+    // Channel 2 still reads the way channel 1 did before the download.
+    ModalAnswerer::AcceptNext(); // measured values are present: change anyway
+    ui().cb_memorychannnel->setCurrentText("MCH02");
+    QCOMPARE(page->ChannelText(), QStringLiteral("MCH02"));
+    Measure(4, kColours[3]);
+    const QList<double> other = Measured(4);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(std::abs(other[i] - oldWhite[i]) <= 1e-4 * std::max(1.0, std::abs(oldWhite[i])),
+            qPrintable(QString::number(other[i]) + " vs " + QString::number(oldWhite[i])));
+    QCOMPARE(Channel(2).name, QStringLiteral("Old 2"));
+}
+
+void tst_UserCalPage::downloadSequence_data()
+{
+    QTest::addColumn<int>("groups");
+    QTest::addColumn<QStringList>("registers");
+    QTest::addColumn<QString>("whiteX"); // "" when no white point is written
+    QTest::newRow("1 group") << 1 << kMatrixRegs + Registers({14, 15, 16, 11, 12}) << "0.3127";
+    QTest::newRow("3 groups") << 3 << kMatrixRegs + Registers({11, 12}) << "";
+    QTest::newRow("4 groups") << 4 << kMatrixRegs + Registers({14, 15, 16, 11, 12}) << "0.3128";
+}
+
+void tst_UserCalPage::downloadSequence()
+{
+    QFETCH(int, groups);
+    QFETCH(QStringList, registers);
+    QFETCH(QString, whiteX);
+    ui().cb_datagroupcount->setCurrentText(QString::number(groups));
+    Calibrate(groups == 1 ? 0 : std::min(groups, 3));
+    // The white group: group 4, or in one-group mode the one group shown.
+    const int white = groups == 1 ? 1 : 4;
+    if (groups != 3) {
+        Edit("le_Flicker", 'X', white)->setText(whiteX);
+        Edit("le_Flicker", 'Y', white)->setText("0.329");
+        Edit("le_Flicker", 'Z', white)->setText("100");
+        Measure(white, kColours[3]);
+    }
+    probe->Sim().ClearReceived();
+    Download("Download color matrix parameter succeed!");
+    const QList<QByteArray> commands = Commands();
+    QCOMPARE(CmwRegisters(commands), registers);
+    for (const QByteArray& c : commands)
+        if (c.startsWith("CMW,14,"))
+            QCOMPARE(c, "CMW,14," + whiteX.toLatin1());
+    // Nothing but the channel read and the writes: no channel command.
+    for (const QByteArray& c : commands)
+        QVERIFY2(!c.startsWith("MCH"), c.constData());
+}
+
+void tst_UserCalPage::logTxtRewrittenWhenPresent()
+{
+    const QString before = QDir::currentPath();
+    QTemporaryDir work;
+    QVERIFY(QDir::setCurrent(work.path()));
+    Calibrate(4);
+    Download("Download color matrix parameter succeed!");
+    QVERIFY(!QFile::exists(work.filePath("log.txt")));
+    QVERIFY(Log().contains("UserCalibration Calibration Ref:\r\r\n["));
+    QVERIFY(Log().contains("UserCalibration Calibration Weight:"));
+    QVERIFY(Log().contains("Generate calibration coefficient succeed!"));
+
+    QFile old(work.filePath("log.txt"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(4000, '#'));
+    old.close();
+    Calibrate(4);
+    Download("Download color matrix parameter succeed!");
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    const QByteArray dump = old.readAll();
+    QVERIFY(dump.startsWith("mRead\n"));
+    QVERIFY(!dump.contains('#'));
+    QVERIFY(dump.contains("mWeigFT\n"));
+    QDir::setCurrent(before);
+}
+
+void tst_UserCalPage::emptyGroupsRefusedByRangeCheck()
+{
+    // A fresh page in xyLv: the first x/y edit of Ref.1 in the form's order
+    // is y, which takes the focus; only the box speaks.
+    page->show();
+    Download("Invalid calibration data, y should be in (0, 1)!");
+    QCOMPARE(page->focusWidget(), static_cast<QWidget*>(ui().le_FlickerY1));
+    QVERIFY(!Log().contains("should be in (0, 1)"));
+    QCOMPARE(ui().gb_para->title(), QStringLiteral("Para (Generate MCH01)"));
+    QVERIFY(Commands().isEmpty());
+}
+
+void tst_UserCalPage::singularGroupsWriteNothing()
+{
+    SelectMode("XYZ");
+    for (int g = 1; g <= 4; ++g) {
+        TypeRef(g, kColours[g - 1]);
+        Measure(g, kColours[0]); // the same colour four times
+    }
+    probe->Sim().ClearReceived();
+    Download("Invalid calibration result data, the groups do not determine a matrix!");
+    QVERIFY(CmwRegisters(Commands()).isEmpty());
+    QVERIFY(!QFile::exists(RecordPath()));
+    QCOMPARE(Channel(1).matrix[4], 1.03);
+}
+
+void tst_UserCalPage::channel00IsNeverWritten()
+{
+    Calibrate(4);
+    // Something else put the probe back on channel 00.
+    probe->Sim().Edit([](ProbeModel& m) { m.memoryChannel = 0; });
+    probe->Sim().ClearReceived();
+    Download("Memory channel 00 holds the factory calibration");
+    QVERIFY(CmwRegisters(Commands()).isEmpty());
+    QCOMPARE(Channel(0).name, QStringLiteral("Standard"));
+    QCOMPARE(Channel(0).matrix[0], 1.0);
+}
+
+void tst_UserCalPage::failedChannelReadWritesNothing()
+{
+    Calibrate(4);
+    probe->Sim().SetErrorFor("CMR", "ER10");
+    probe->Sim().ClearReceived();
+    Download("Read memory channel failed, no calibration matrix was generated!");
+    QVERIFY(CmwRegisters(Commands()).isEmpty());
+    QVERIFY(Log().contains("Read color matrix parameter 0 failed!"));
+}
+
+void tst_UserCalPage::channelNameRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("semicolon") << "A;B";
+    QTest::newRow("line feed") << "A\nB";
+    QTest::newRow("carriage return") << "A\rB";
+    QTest::newRow("Chinese") << QString::fromUtf8("面板");
+}
+
+void tst_UserCalPage::channelNameRefused()
+{
+    QFETCH(QString, name);
+    Calibrate(4);
+    ui().le_memorychannelname->setText(name);
+    probe->Sim().ClearReceived();
+    Download("Invalid memory channel name");
+    QVERIFY(Commands().isEmpty());
+    QCOMPARE(Channel(1).name, QStringLiteral("Old 1"));
+    QVERIFY(Measured(1)[1] > 0); // measurements kept for the next try
+}
+
+void tst_UserCalPage::halfWrittenChannel()
+{
+    SelectMode("XYZ");
+    Calibrate(4);
+    probe->Sim().Edit([](ProbeModel& m) { m.values["CMW.Refuse"] = "5"; });
+    Download("Solidify color matrix parameter failed!");
+    QVERIFY(Log().contains("Solidify color matrix parameter 5 failed!"));
+    QVERIFY(!QFile::exists(RecordPath()));
+    ProbeChannel ch = Channel(1);
+    QVERIFY(ch.matrix[4] != 1.03); // written
+    QCOMPARE(ch.matrix[5], 0.0); // refused: the old value
+    QCOMPARE(ch.name, QStringLiteral("Old 1"));
+    QVERIFY(Measured(1)[1] > 0);
+
+    // Again, stopped later: the box says how much is new.
+    auto downloadRefusing = [this](const char* reg) {
+        probe->Sim().Edit([reg](ProbeModel& m) { m.values["CMW.Refuse"] = reg; });
+        ModalAnswerer::AcceptNext();
+        ui().pbDownload->click();
+        const QString text = ModalAnswerer::LastTexts().join('\n');
+        ModalAnswerer::Clear();
+        return text;
+    };
+    const QString text = downloadRefusing("11");
+    QVERIFY2(text.contains("Solidify memory channel name failed!") && text.contains("half-written: 12 of 14"),
+        qPrintable(text));
+
+    // Completed with the same measurements: the values of the interrupted
+    // download, not a second composition with the half-written channel.
+    probe->Sim().Edit([](ProbeModel& m) { m.values.remove("CMW.Refuse"); });
+    Download("Download color matrix parameter succeed!");
+    for (int g : {1, 4}) {
+        Measure(g, kColours[g - 1]);
+        const QList<double> v = Measured(g);
+        QVERIFY2(std::abs(v[0] - kColours[g - 1].X) < 1e-3 * kColours[g - 1].X
+                && std::abs(v[1] - kColours[g - 1].Y) < 1e-3 * kColours[g - 1].Y,
+            qPrintable(QString("%1 %2").arg(v[0]).arg(v[1])));
+    }
+
+    // A refused first write leaves the channel as it was and says nothing of
+    // half-writing.
+    Calibrate(4);
+    QVERIFY(!downloadRefusing("0").contains("half-written"));
+}
+
+void tst_UserCalPage::recordNameAndFailedRecord()
+{
+    probe->Sim().Edit([](ProbeModel& m) { m.deviceTag = "../VTR 2:7"; });
+    Calibrate(4);
+    Download("Download color matrix parameter succeed!");
+    const QString name = QDate::currentDate().toString("yyyy-MM-dd") + "_..VTR27_MCH01.ini";
+    QVERIFY2(QFile::exists(TestEnv::Current()->AppDir() + "/Datas/" + name),
+        qPrintable(QDir(TestEnv::Current()->AppDir() + "/Datas").entryList().join(',')));
+
+    // A record that cannot be written is reported with the success.
+    QDir(TestEnv::Current()->AppDir() + "/Datas").removeRecursively();
+    TestEnv::Current()->WriteFile("Datas", "a file where the folder should be");
+    Calibrate(4);
+    Download("Download color matrix parameter succeed!\nWrite download record");
+    QVERIFY(Log().contains("Write download record"));
+}
+
+void tst_UserCalPage::measurementWithoutGoodReading()
+{
+    Measure(2, kColours[1]);
+    const QList<double> before = Measured(2);
+    probe->Sim().SetErrorFor("MES", "ER10");
+    ModalAnswerer::AcceptNext();
+    MesButton(2)->click();
+    QVERIFY(ModalAnswerer::LastTexts().join('\n').startsWith("Measurement is failed!"));
+    QCOMPARE(Measured(2), before);
+
+    // A reply of the wrong shape: same, with its own reason.
+    probe->Sim().SetErrorFor("MES", "");
+    probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["MES"] = "OK00,P1;1;2"; });
+    ModalAnswerer::Clear();
+    ModalAnswerer::AcceptNext();
+    MesButton(2)->click();
+    QVERIFY(ModalAnswerer::LastTexts().join('\n').startsWith("Format error!"));
+    QCOMPARE(Measured(2), before);
+    QVERIFY(MesButton(2)->isEnabled());
+}
+
+void tst_UserCalPage::measurementAveragesGoodReadings()
+{
+    ui().le_mestimes->setText("4");
+    probe->Sim().Edit([](ProbeModel& m) {
+        // A plain sensor and channel, so the readings are the colours shown.
+        const double id[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        std::copy(id, id + 9, m.sensorMatrix);
+        std::copy(id, id + 9, m.channels[1].matrix);
+        const int first = m.measureCount;
+        m.beforeMeasure = [first](ProbeModel& pm) {
+            // Lv 100, 102, then the third reading fails below.
+            pm.SetxyLv(0.3127, 0.329, 100 + 2 * (pm.measureCount - first - 1));
+        };
+    });
+    probe->Sim().ClearReceived();
+    // Fail the third MES once it is asked.
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [this] {
+        int mes = 0;
+        for (const QByteArray& c : Commands())
+            mes += c == "MES";
+        if (mes >= 2)
+            probe->Sim().SetErrorFor("MES", "ER10");
+    });
+    watch.start(5);
+    MesButton(1)->click();
+    watch.stop();
+    QCOMPARE(Edit("le_MFlicker", 'Z', 1)->text(), QStringLiteral("101"));
+    QCOMPARE(Edit("le_MFlicker", 'X', 1)->text(), QStringLiteral("0.3127"));
+    QVERIFY(Log().contains("Measurement is failed!"));
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+}
+
+void tst_UserCalPage::controlsDisabledWhileBusy()
+{
+    probe->Sim().SetDelayMs(150);
+    Calibrate(4);
+    QStringList seen;
+    auto watch = [&](const QString& what) {
+        QTimer::singleShot(200, this, [&, what] {
+            seen << QString("%1:%2%3%4%5")
+                        .arg(what)
+                        .arg(ui().pbDownload->isEnabled())
+                        .arg(MesButton(1)->isEnabled())
+                        .arg(ui().cb_memorychannnel->isEnabled())
+                        .arg(ui().pbImportRef->isEnabled());
+        });
+    };
+    watch("measure");
+    MesButton(3)->click();
+    watch("read");
+    page->pbRead_clicked();
+    watch("download");
+    Download("Download color matrix parameter succeed!");
+    QCOMPARE(seen, (QStringList{"measure:0000", "read:0000", "download:0000"}));
+    QVERIFY(ui().pbDownload->isEnabled() && MesButton(1)->isEnabled() && ui().cb_memorychannnel->isEnabled());
+
+    // A click that still arrives while busy starts nothing.
+    probe->Sim().ClearReceived();
+    QTimer::singleShot(100, this, [this] { page->on_pbDownload_clicked(); });
+    MesButton(1)->click();
+    QVERIFY(CmwRegisters(Commands()).isEmpty());
+}
+
+void tst_UserCalPage::referenceFileRoundTrip()
+{
+    ui().cb_datagroupcount->setCurrentText("5");
+    Calibrate(5);
+    const QString path = TestEnv::Current()->Path("refs/panel.userRef");
+    QDir().mkpath(TestEnv::Current()->Path("refs"));
+    QStringList texts;
+    for (int g = 1; g <= 5; ++g)
+        for (char r : {'X', 'Y', 'Z'})
+            texts << Edit("le_Flicker", r, g)->text() << Edit("le_MFlicker", r, g)->text();
+    {
+        FileDialogAnswer answer(path);
+        ModalAnswerer::AcceptNext();
+        ui().pbExportRef->click();
+        QCOMPARE(answer.Captions(), QStringList{"Save File"});
+        QCOMPARE(answer.Filters(), QStringList{"file (*.userRef)"});
+        QCOMPARE(ModalAnswerer::LastTexts().value(0), QStringLiteral("Export data file succeed!"));
+    }
+    QSettings stored(TestEnv::Current()->Path("sysconfig/setting.ini"), QSettings::IniFormat);
+    QCOMPARE(stored.value("FilePath/ExportPath").toString(), TestEnv::Current()->Path("refs"));
+
+    for (int g = 1; g <= 5; ++g)
+        for (char r : {'X', 'Y', 'Z'}) {
+            Edit("le_Flicker", r, g)->setText("0.0");
+            Edit("le_MFlicker", r, g)->setText("0.0");
+        }
+    {
+        FileDialogAnswer answer(path);
+        ModalAnswerer::Clear();
+        ModalAnswerer::AcceptNext();
+        ui().pbImportRef->click();
+        QCOMPARE(answer.Captions(), QStringList{"open file dialog"});
+        QCOMPARE(ModalAnswerer::LastTexts().value(0), QStringLiteral("Import data file succeed!"));
+    }
+    QStringList back;
+    for (int g = 1; g <= 5; ++g)
+        for (char r : {'X', 'Y', 'Z'})
+            back << Edit("le_Flicker", r, g)->text() << Edit("le_MFlicker", r, g)->text();
+    QCOMPARE(back, texts);
+
+    // A bad value: the red line names it, the box says the import failed.
+    TestEnv::Current()->WriteFile("refs/bad.userRef", "[MatrixRefData]\nX1=1\n");
+    FileDialogAnswer answer(TestEnv::Current()->Path("refs/bad.userRef"));
+    ModalAnswerer::Clear();
+    ModalAnswerer::AcceptNext();
+    ui().pbImportRef->click();
+    QCOMPARE(ModalAnswerer::LastTexts().value(0), QStringLiteral("Import data file failed!"));
+    QVERIFY(Log().contains("data 1 error, should be in (0, 1)!"));
+    // Cancelled dialogs do nothing.
+    ui().pbImportRef->click();
+    ui().pbExportRef->click();
+}
+
+void tst_UserCalPage::exportFailureReported()
+{
+    TestEnv::Current()->WriteFile("blocker", "x");
+    FileDialogAnswer answer(TestEnv::Current()->Path("blocker/sub/a.userRef"));
+    ModalAnswerer::AcceptNext();
+    ui().pbExportRef->click();
+    QCOMPARE(ModalAnswerer::LastTexts().value(0), QStringLiteral("Export data file failed!"));
+    QVERIFY(
+        Log().contains("Export data file " + TestEnv::Current()->Path("blocker/sub/a.userRef") + " failed!"));
+}
+
+void tst_UserCalPage::groupCountSwapsGroupOne()
+{
+    Edit("le_Flicker", 'X', 1)->setText("0.64");
+    Edit("le_Flicker", 'X', 4)->setText("0.3127");
+    ui().cb_datagroupcount->setCurrentText("1");
+    QCOMPARE(Edit("le_Flicker", 'X', 1)->text(), QStringLiteral("0.3127"));
+    QCOMPARE(ui().cb_CalcuGroupCount->count(), 1);
+    QVERIFY(!ui().cb_CalcuGroupCount->isEnabled());
+    QVERIFY(ui().gb_ref1->styleSheet().contains("rgb(255, 255, 255)"));
+    QVERIFY(ui().gb_ref1->styleSheet().contains("border:1px solid #ffffff")); // keeps its frame
+    Edit("le_Flicker", 'X', 1)->setText("0.313");
+    ui().cb_datagroupcount->setCurrentText("4");
+    QCOMPARE(Edit("le_Flicker", 'X', 1)->text(), QStringLiteral("0.64"));
+    QCOMPARE(Edit("le_Flicker", 'X', 4)->text(), QStringLiteral("0.313"));
+    QVERIFY(ui().gb_ref1->styleSheet().contains("rgb(255, 0, 0)"));
+
+    // Error boxes follow the group count only while the panel is shown.
+    ui().cb_datagroupcount->setCurrentText("5");
+    QVERIFY(ui().gb_err->isHidden());
+    ui().pbHideError->click();
+    QCOMPARE(ui().pbHideError->text(), QStringLiteral("Hide Error"));
+    QVERIFY(!ui().gb_err5->isHidden());
+    ui().cb_datagroupcount->setCurrentText("3");
+    QVERIFY(ui().gb_err4->isHidden() && !ui().gb_err3->isHidden());
+
+    // A reference box clicked off is checked again.
+    ui().gb_ref2->setChecked(false);
+    page->CheckeboxChanged(false);
+    QVERIFY(ui().gb_ref2->isChecked());
+}
+
+void tst_UserCalPage::channelChangeAsksAndFollows()
+{
+    // No measured values: no question; the page reads channel 7.
+    probe->Sim().Edit([](ProbeModel& m) { m.channels[7].name = "Seven"; });
+    ui().cb_memorychannnel->setCurrentText("MCH07");
+    QCOMPARE(page->ChannelText(), QStringLiteral("MCH07"));
+    QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Seven"));
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+
+    // Measured values and Cancel twice: back on channel 7, values kept.
+    Measure(1, kColours[0]);
+    ModalAnswerer::RejectNext(2);
+    ui().cb_memorychannnel->setCurrentText("MCH09");
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 2);
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH07"));
+    QVERIFY(Measured(1)[1] > 0);
+    {
+        auto lock = probe->Sim().Lock();
+        QCOMPARE(probe->Model().memoryChannel, 7);
+    }
+
+    // A refused channel command: message, combo back.
+    // Setting the combo back asks the probe for the old channel again, which
+    // fails the same way.
+    ModalAnswerer::Clear();
+    ModalAnswerer::AcceptNext(3);
+    probe->Sim().SetErrorFor("MCH", "ER10");
+    ui().cb_memorychannnel->setCurrentText("MCH09");
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 3);
+    QCOMPARE(ModalAnswerer::LastTexts().value(0), QStringLiteral("Set memory channel failed!"));
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH07"));
+    QVERIFY(Measured(1)[1] == 0); // cleared after the question was answered
+}
+
+void tst_UserCalPage::mesTimesChecked()
+{
+    ui().le_mestimes->setFocus();
+    ui().le_mestimes->setText("51");
+    ModalAnswerer::AcceptNext();
+    QFocusEvent out(QEvent::FocusOut);
+    page->eventFilter(ui().le_mestimes, &out);
+    QCOMPARE(ModalAnswerer::LastTexts().value(0), QStringLiteral("Over range,mes times range is 1-50!"));
+    QCOMPARE(ui().le_mestimes->text(), QStringLiteral("10"));
+    ui().le_mestimes->setText("50");
+    page->eventFilter(ui().le_mestimes, &out);
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
+}
+
+void tst_UserCalPage::channelTableAndHelp()
+{
+    QList<QWidget*> tables;
+    QStringList pictures;
+    QXUserCalibration::channelTableDialog = [&tables](QWidget* parent) { tables << parent; };
+    QXUserCalibration::helpDialog = [&pictures](QWidget*, const QString& path) { pictures << path; };
+    ui().pb_ShowCHInfo->click();
+    ui().pbHelp->click();
+    QCOMPARE(tables, (QList<QWidget*>{hub.get()}));
+    QCOMPARE(pictures, QStringList{":/Tintaro/Resources/calihelp.png"});
+    QVERIFY(QFile::exists(pictures.first()));
+
+    // Without the port the table is not offered; the help still is.
+    probe->CloseSharedPort();
+    ModalAnswerer::AcceptNext();
+    ui().pb_ShowCHInfo->click();
+    QCOMPARE(ModalAnswerer::LastTexts().value(0), QStringLiteral("Serial port is not opened!"));
+    ui().pbHelp->click();
+    QCOMPARE(tables.size(), 1);
+    QCOMPARE(pictures.size(), 2);
+    QXUserCalibration::channelTableDialog = nullptr;
+    QXUserCalibration::helpDialog = nullptr;
+}
+
+void tst_UserCalPage::silentProbe()
+{
+    Calibrate(4);
+    const QList<double> before = Measured(1);
+    probe->Sim().SetMute(true);
+    probe->Sim().ClearReceived();
+    // A measurement: its reading times out; the group keeps its values.
+    ModalAnswerer::AcceptNext();
+    QElapsedTimer clock;
+    clock.start();
+    MesButton(1)->click();
+    QVERIFY(clock.elapsed() < 12000);
+    QVERIFY(ModalAnswerer::LastTexts().join('\n').startsWith("Measurement is failed!"));
+    QCOMPARE(Measured(1), before);
+    QVERIFY(Log().contains("Command execution error time out!"));
+    // A download: the generation's channel read fails, nothing is written.
+    ModalAnswerer::Clear();
+    Download("Read memory channel failed, no calibration matrix was generated!");
+    QVERIFY(CmwRegisters(Commands()).isEmpty());
+    QVERIFY(ui().pbDownload->isEnabled() && MesButton(1)->isEnabled());
+    QCOMPARE(Measured(1), before);
+}
+
+void tst_UserCalPage::slowProbe()
+{
+    // Every reply 400 ms late, within the time-outs: the download completes
+    // and the event loop keeps running meanwhile.
+    probe->Sim().SetDelayMs(400);
+    Calibrate(4);
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    ticker.start(100);
+    Download("Download color matrix parameter succeed!");
+    QVERIFY2(ticks > 20, qPrintable(QString::number(ticks)));
+    QCOMPARE(Channel(1).name, ui().le_memorychannelname->text());
+}
+
+void tst_UserCalPage::unplugMidMeasurement()
+{
+    ui().le_mestimes->setText("6");
+    Show(kColours[3]);
+    probe->Sim().ClearReceived();
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [this, &watch] {
+        if (Commands().count("MES") >= 2) {
+            watch.stop();
+            probe->Sim().Unplug();
+        }
+    });
+    watch.start(5);
+    MesButton(4)->click();
+    // The readings before the unplug count; the failure is logged.
+    QVERIFY(Measured(4)[2] > 90);
+    QVERIFY(Log().contains("Measurement is failed!"));
+    QVERIFY(MesButton(4)->isEnabled());
+    // The page sees the port closed and takes it up again after a replug.
+    SerialPortHolder::GetInstance()->GetInstrumentPort()->close();
+    page->UpdateWidget();
+    QVERIFY(!page->PortInitialised());
+    probe->Sim().Replug();
+    QVERIFY(probe->OpenSharedPort());
+    page->UpdateWidget();
+    QVERIFY(WaitFor([this] { return page->LastReadComplete() && !page->Busy(); }, 8000));
+}
+
+void tst_UserCalPage::windowClosedMidWait()
+{
+    probe->Sim().SetDelayMs(300);
+    ui().le_mestimes->setText("5");
+    Measure(2, kColours[1]);
+    Show(kColours[2]);
+    QTimer::singleShot(500, this, [this] {
+        page->close();
+        page->deleteLater();
+    });
+    MesButton(2)->click();
+    // The click returned: the page went only after its exchange had ended.
+    QVERIFY(WaitFor([this] { return page.isNull(); }, 3000));
+    QVERIFY(Commands().count("MES") < 10);
+}
+
+void tst_UserCalPage::screenshots()
+{
+    SelectMode("XYZ");
+    Calibrate(4);
+    ui().pbSetting->click();
+    ui().pbHideError->click();
+    page->resize(page->minimumSizeHint());
+    QVERIFY(!TintaroTest::Grab(page, "usercal-page-en").isEmpty());
+    QVERIFY(TintaroTest::UseChinese(true));
+    WaitMs(50); // the language change is posted
+    QCOMPARE(ui().pbSetting->text(), QString::fromUtf8("隐藏设置"));
+    QCOMPARE(ui().lb_X1->text(), QStringLiteral("X:"));
+    QCOMPARE(page->windowTitle(), QStringLiteral("UserCalibration"));
+    page->resize(page->minimumSizeHint());
+    QVERIFY(!TintaroTest::Grab(page, "usercal-page-zh").isEmpty());
+    // Nothing cut at the minimum size, in the longer language.
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(page) || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)))
+            continue;
+        QVERIFY2(w->width() >= w->minimumSizeHint().width() && w->height() >= w->minimumSizeHint().height(),
+            qPrintable(w->objectName()));
+    }
+    // Measured values are present: the channel change asks; Cancel twice
+    // (the return to the old channel asks again).
+    ModalAnswerer::Run([](QWidget* box) {
+        TintaroTest::Grab(box, "usercal-message-zh");
+        box->close();
+    });
+    ModalAnswerer::RejectNext();
+    ui().cb_memorychannnel->setCurrentText("MCH03");
+    QVERIFY(TintaroTest::UseChinese(false));
+    WaitMs(50);
+    ModalAnswerer::Run([](QWidget* box) {
+        TintaroTest::Grab(box, "usercal-message-en");
+        box->close();
+    });
+    ModalAnswerer::RejectNext();
+    ui().cb_memorychannnel->setCurrentText("MCH03");
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH01"));
+}
+
+TINTARO_TEST_MAIN(tst_UserCalPage)
+#include "tst_UserCalPage.moc"
