@@ -94,6 +94,7 @@ public:
     // The sensor's own response before any correction: raw = sensorMatrix * (X, Y, Z).
     double sensorMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     bool rawMode = false; // readings skip the channel matrix (factory raw mode)
+    bool readingNoise = false; // seeded noise on the readings
     // Luminance over time (seconds from the start of a capture) for the
     // waveform captures; empty: a steady light at the reading's Y.
     std::function<double(double t)> lightWaveform;
