@@ -313,9 +313,36 @@ void qxColorGamut::changeEvent(QEvent* event)
     // survive the new language.
     if (event->type() == QEvent::LanguageChange) {
         form->retranslateUi(this);
+        AlignRowLabels();
         return;
     }
     QDialog::changeEvent(event);
+}
+
+void qxColorGamut::showEvent(QShowEvent* event)
+{
+    qxPublicConfig::showEvent(event);
+    AlignRowLabels();
+}
+
+void qxColorGamut::AlignRowLabels()
+{
+    // The labels "x:", "y:" and "Lv:" stand beside the fields of the first
+    // group, whatever the height of the groups' titles.
+    form->gb_mes->layout()->activate();
+    form->gb_mes1->layout()->activate();
+    QLineEdit* fields[3] = {form->le_MFlickerX1, form->le_MFlickerY1, form->le_MFlickerZ1};
+    QLabel* labels[3] = {form->lb_X, form->lb_Y, form->lb_LV};
+    int top[3];
+    for (int i = 0; i < 3; ++i) {
+        top[i] = fields[i]->mapTo(form->gb_mes, QPoint(0, 0)).y();
+        labels[i]->setFixedHeight(fields[i]->height());
+    }
+    QMargins margins = form->rowLabels->contentsMargins();
+    margins.setTop(margins.top() + top[0] - labels[0]->mapTo(form->gb_mes, QPoint(0, 0)).y());
+    form->rowLabels->setContentsMargins(margins);
+    form->rowLabels->setSpacing(top[1] - top[0] - fields[0]->height());
+    form->gb_mes->layout()->activate();
 }
 
 void qxColorGamut::hideEvent(QHideEvent* event)

@@ -49,11 +49,13 @@ public slots:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     void InitColorGamut();
     void InitValidators();
+    void AlignRowLabels();
     // Measures into the colour group that holds `button`.
     void MeasureColor(QObject* button);
     void MeasureButtonClicked();

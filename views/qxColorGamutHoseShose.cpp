@@ -36,6 +36,11 @@ qxColorGamutHoseShose::qxColorGamutHoseShose(QWidget* parent)
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("qxColorGamutHoseShose"));
     resize(400, 300);
+    // The legend's lines stand 15 pixels apart; its labels need a font
+    // that fits between them.
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
     setWindowTitle(tr("qxColorGamutHoseShose"));
     showMeasuredTriangle = false;
     ReadColorGamutIni();

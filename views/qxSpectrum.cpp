@@ -195,10 +195,14 @@ void qxSpectrum::Fail(const QString& text)
 
 void qxSpectrum::changeEvent(QEvent* event)
 {
-    // The base form stays hidden and keeps its title; the chosen view stays.
+    // The base form stays hidden and keeps its title; the chosen view and
+    // the plot stay, with the axis titles in the new language.
     if (event->type() == QEvent::LanguageChange) {
         form->retranslateUi(this);
         UpdateLineButton();
+        form->widget_Spectrum->xAxis->setLabel(tr("Nanometers"));
+        form->widget_Spectrum->yAxis->setLabel(tr("Radiance(e-06)"));
+        form->widget_Spectrum->replot();
         return;
     }
     QDialog::changeEvent(event);

@@ -121,7 +121,8 @@ private slots:
         QCOMPARE(Results(), QStringList({"70.8%", "100.0%", "73.7%", "52.9%"}));
         QVERIFY(dlg->Diagram()->ShowsMeasuredTriangle());
         TintaroTest::Grab(dlg.get(), "gamut_srgb_en");
-        TintaroTest::UseChinese(true);
+        QVERIFY(TintaroTest::UseChinese(true));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         QCOMPARE(ui().pbCalcu->text(), QString("计算"));
         QCOMPARE(Group(0), QStringList({"0.64", "0.33", "50"})); // kept across the language change
         TintaroTest::Grab(dlg.get(), "gamut_srgb_zh");

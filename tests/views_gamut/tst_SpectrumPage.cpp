@@ -73,7 +73,8 @@ private slots:
         QCOMPARE(page->windowTitle(), QString("Spectrum"));
         QCOMPARE(page->Plot()->xAxis->label(), QString("Nanometers"));
         QVERIFY(page->PublicConfigPanel()->isHidden());
-        TintaroTest::UseChinese(true);
+        QVERIFY(TintaroTest::UseChinese(true));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         QCOMPARE(page->windowTitle(), QString("Spectrum"));
         TintaroTest::Grab(page.get(), "spectrum_empty_zh");
     }
@@ -99,7 +100,8 @@ private slots:
         QVERIFY(ColourMap());
         QVERIFY(ui().pb_Export->isEnabled() && ui().pb_Line->isEnabled() && ui().pb_Measure->isEnabled());
         TintaroTest::Grab(page.get(), "spectrum_hist_en");
-        TintaroTest::UseChinese(true);
+        QVERIFY(TintaroTest::UseChinese(true));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         TintaroTest::Grab(page.get(), "spectrum_hist_zh");
     }
 
@@ -114,7 +116,8 @@ private slots:
         QCOMPARE(GraphPoints(), 400);
         TintaroTest::Grab(page.get(), "spectrum_line_en");
         // A language change keeps the chosen view and names the other one.
-        TintaroTest::UseChinese(true);
+        QVERIFY(TintaroTest::UseChinese(true));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         QVERIFY(!page->ColourMapView());
         QVERIFY(ui().pb_Line->text() != QString("Hist."));
         TintaroTest::Grab(page.get(), "spectrum_line_zh");
