@@ -29,6 +29,6 @@ public:
     static void Init(QCustomPlot* plot, const QString& xLabel, const QString& yLabel);
     // Clears the plot and draws `spectrum` (raw probe values); with
     // `colourMap` adds the map. Replots.
-    static Drawn Draw(QCustomPlot* plot, const QVector<double>& spectrum, bool colourMap, const QString& xLabel,
-        const QString& yLabel);
+    static Drawn Draw(QCustomPlot* plot, const QVector<double>& spectrum, bool colourMap,
+        const QString& xLabel, const QString& yLabel);
 };

@@ -87,10 +87,12 @@ void qxColorGamut::InitColorGamut()
 void qxColorGamut::InitValidators()
 {
     const QRegExp chroma(QStringLiteral("(0{0,1})\\.(\\d+)"), Qt::CaseSensitive);
-    for (QLineEdit* edit : {form->le_MFlickerX1, form->le_MFlickerX2, form->le_MFlickerX3, form->le_MFlickerX4,
-             form->le_MFlickerY1, form->le_MFlickerY2, form->le_MFlickerY3, form->le_MFlickerY4})
+    for (QLineEdit* edit :
+        {form->le_MFlickerX1, form->le_MFlickerX2, form->le_MFlickerX3, form->le_MFlickerX4,
+            form->le_MFlickerY1, form->le_MFlickerY2, form->le_MFlickerY3, form->le_MFlickerY4})
         edit->setValidator(new QRegExpValidator(chroma, edit));
-    for (QLineEdit* edit : {form->le_MFlickerZ1, form->le_MFlickerZ2, form->le_MFlickerZ3, form->le_MFlickerZ4}) {
+    for (QLineEdit* edit :
+        {form->le_MFlickerZ1, form->le_MFlickerZ2, form->le_MFlickerZ3, form->le_MFlickerZ4}) {
         auto* validator = new QDoubleValidator(0, 10000, 10, edit);
         validator->setNotation(QDoubleValidator::StandardNotation);
         edit->setValidator(validator);
@@ -242,8 +244,8 @@ void qxColorGamut::on_pbExport_clicked()
         {form->le_MFlickerY1->text(), form->le_MFlickerY2->text(), form->le_MFlickerY3->text()},
         {form->le_MFlickerZ1->text(), form->le_MFlickerZ2->text(), form->le_MFlickerZ3->text()},
     };
-    const QString percents[4] = {
-        form->le_NTSC->text(), form->le_sRGB->text(), form->le_DCI_P3->text(), form->le_BT2020->text()};
+    const QString percents[4]
+        = {form->le_NTSC->text(), form->le_sRGB->text(), form->le_DCI_P3->text(), form->le_BT2020->text()};
 
     QFile file(path);
     bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);

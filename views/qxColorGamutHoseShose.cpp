@@ -148,7 +148,8 @@ void qxColorGamutHoseShose::DrawLabels(QPainter& painter)
         const QString left = tr("%1").arg(QString::number(0.9 - 0.1 * i, 'g', 6));
         const double w = metrics.horizontalAdvance(left);
         painter.drawText(
-            QPointF(plotArea.left() - w + 4, plotArea.top() + i * plotArea.height() / kGridLines + h / 2), left);
+            QPointF(plotArea.left() - w + 4, plotArea.top() + i * plotArea.height() / kGridLines + h / 2),
+            left);
         const QString bottom = tr("%1").arg(QString::number(0.1 + 0.1 * i, 'g', 6));
         painter.drawText(
             QPointF(plotArea.left() + i * plotArea.width() / kGridLines + 16, plotArea.bottom() + h), bottom);
@@ -178,7 +179,8 @@ void qxColorGamutHoseShose::DrawReferenceTriangles(QPainter& painter)
             const QPointF xy = reference.Primary(s, p);
             corners[p] = Map(xy.x(), xy.y(), plotArea);
         }
-        DrawTriangle(painter, corners, kSpaceStyles[s].colour, kSpaceStyles[s].legendY, GamutReference::Label(s));
+        DrawTriangle(
+            painter, corners, kSpaceStyles[s].colour, kSpaceStyles[s].legendY, GamutReference::Label(s));
     }
 }
 

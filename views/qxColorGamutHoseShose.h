@@ -49,8 +49,8 @@ private:
     void ReadColorGamutIni();
     void DrawFrame(QPainter& painter);
     void DrawLabels(QPainter& painter);
-    void DrawTriangle(QPainter& painter, const QPointF corners[3], const QColor& colour, int legendY,
-        const QString& label);
+    void DrawTriangle(
+        QPainter& painter, const QPointF corners[3], const QColor& colour, int legendY, const QString& label);
     void DrawReferenceTriangles(QPainter& painter);
     void DrawMeasured(QPainter& painter);
 

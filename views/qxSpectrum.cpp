@@ -117,7 +117,8 @@ void qxSpectrum::Measure()
 
 void qxSpectrum::DrawSpectrum()
 {
-    SpectrumChart::Draw(form->widget_Spectrum, spectrumData, colourMapView, tr("Nanometers"), tr("Radiance(e-06)"));
+    SpectrumChart::Draw(
+        form->widget_Spectrum, spectrumData, colourMapView, tr("Nanometers"), tr("Radiance(e-06)"));
 }
 
 void qxSpectrum::on_pb_Line_clicked()

@@ -12,8 +12,8 @@
 #include "ui_qxColorGamut.h"
 
 #include <QPointer>
-#include <QValidator>
 #include <QSettings>
+#include <QValidator>
 
 namespace
 {
@@ -80,20 +80,27 @@ private slots:
     void opensInModeZeroOnlyWithThePortOpen_data()
     {
         QTest::addColumn<bool>("portOpen");
-        QTest::newRow("port open") << true;
-        QTest::newRow("port closed") << false;
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("port open") << true << false;
+        QTest::newRow("port closed") << false << false;
+        QTest::newRow("silent probe") << true << true;
     }
 
     void opensInModeZeroOnlyWithThePortOpen()
     {
         QFETCH(bool, portOpen);
+        QFETCH(bool, silent);
         if (!portOpen)
             f.SharedPort()->close();
+        f.probe->Sim().SetMute(silent);
         f.probe->Sim().ClearReceived();
         QSignalSpy notices(f.hub.get(), &qxPublicConfig::Signal_RecvChangeMDS);
         dlg.reset(new qxColorGamut(f.hub.get()));
         QCOMPARE(f.Commands(), portOpen ? QStringList{"MDS,0"} : QStringList{});
         QCOMPARE(notices.count(), 0); // the dialog tells no other page
+        // A probe that does not answer only leaves a line in the daily log.
+        QCOMPARE(f.Log().contains("Set display mode failed!"), silent);
+        QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
         QVERIFY(ui().gb_mes4->isHidden());
         QCOMPARE(dlg->objectName(), QString("dialog"));
         QCOMPARE(dlg->windowTitle(), QString("qxColorGamut"));
@@ -163,12 +170,12 @@ private slots:
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("first is an error") << QByteArray() << QByteArray("ER10") << "Measurement is failed!"
                                            << QStringList({"0.0", "0.0", "0.0"});
-        QTest::newRow("first is malformed") << QByteArray() << QByteArray("OK00,P1;0.3;0.3") << "Format error!"
-                                            << QStringList({"0.0", "0.0", "0.0"});
+        QTest::newRow("first is malformed") << QByteArray() << QByteArray("OK00,P1;0.3;0.3")
+                                            << "Format error!" << QStringList({"0.0", "0.0", "0.0"});
         QTest::newRow("second is an error") << QByteArray("ER10") << QByteArray() << "Measurement is failed!"
                                             << QStringList({"0.3127", "0.329", "100"});
-        QTest::newRow("second is malformed") << QByteArray("OK00,P1;1;2;3;4") << QByteArray() << "Format error!"
-                                             << QStringList({"0.3127", "0.329", "100"});
+        QTest::newRow("second is malformed") << QByteArray("OK00,P1;1;2;3;4") << QByteArray()
+                                             << "Format error!" << QStringList({"0.3127", "0.329", "100"});
     }
 
     void failedReadings()
@@ -180,18 +187,18 @@ private slots:
         Open();
         f.probe->Sim().Edit([firstReply, secondReply](ProbeModel& m) {
             m.SetxyLv(0.3127, 0.329, 100);
-            const ProbeModel::Handler normal = [](ProbeModel& model, const QList<QByteArray>&) {
-                return model.MeasureReply();
-            };
-            m.SetHandler("MES", [firstReply, secondReply, normal](ProbeModel& model, const QList<QByteArray>& a) {
-                const int call = model.values.value("calls").toInt() + 1;
-                model.values["calls"] = QByteArray::number(call);
-                if (call == 1 && !firstReply.isEmpty())
-                    return firstReply;
-                if (call == 2 && !secondReply.isEmpty())
-                    return secondReply;
-                return normal(model, a);
-            });
+            const ProbeModel::Handler normal
+                = [](ProbeModel& model, const QList<QByteArray>&) { return model.MeasureReply(); };
+            m.SetHandler(
+                "MES", [firstReply, secondReply, normal](ProbeModel& model, const QList<QByteArray>& a) {
+                    const int call = model.values.value("calls").toInt() + 1;
+                    model.values["calls"] = QByteArray::number(call);
+                    if (call == 1 && !firstReply.isEmpty())
+                        return firstReply;
+                    if (call == 2 && !secondReply.isEmpty())
+                        return secondReply;
+                    return normal(model, a);
+                });
         });
         const bool noReading = !firstReply.isEmpty();
         if (noReading)
@@ -238,7 +245,8 @@ private slots:
             f.probe->Sim().SetDelayMs(700);
         if (fault == "unplug") {
             f.probe->Sim().SetDelayMs(400);
-            ProbeFixture::When(this, [this] { return !f.Commands().isEmpty(); }, [this] { f.probe->Sim().Unplug(); });
+            ProbeFixture::When(
+                this, [this] { return !f.Commands().isEmpty(); }, [this] { f.probe->Sim().Unplug(); });
         }
         bool buttonsOffMeanwhile = false;
         bool calculateUsable = false;
@@ -274,7 +282,8 @@ private slots:
         gamut->show();
         f.probe->Sim().ClearReceived();
         f.probe->Sim().SetDelayMs(500);
-        ProbeFixture::When(this, [this] { return !f.Commands().isEmpty(); }, [gamut] { gamut->close(); });
+        ProbeFixture::When(
+            this, [this] { return !f.Commands().isEmpty(); }, [gamut] { gamut->close(); });
         QTimer::singleShot(0, gamut, [gamut] { gamut->Form().pbmes3->click(); });
         QVERIFY(WaitFor([&] { return !gamut->isVisible() && f.Commands().size() == 1; }, 5000));
         WaitMs(1200);
@@ -301,8 +310,8 @@ private slots:
         QFETCH(QStringList, xy);
         QFETCH(QStringList, results);
         Open();
-        QLineEdit* fields[6] = {ui().le_MFlickerX1, ui().le_MFlickerY1, ui().le_MFlickerX2, ui().le_MFlickerY2,
-            ui().le_MFlickerX3, ui().le_MFlickerY3};
+        QLineEdit* fields[6] = {ui().le_MFlickerX1, ui().le_MFlickerY1, ui().le_MFlickerX2,
+            ui().le_MFlickerY2, ui().le_MFlickerX3, ui().le_MFlickerY3};
         for (int i = 0; i < 6; ++i)
             fields[i]->setText(xy[i]);
         ui().pbCalcu->click();
@@ -332,13 +341,20 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("acceptable");
-        QTest::newRow("x 0.3127") << "le_MFlickerX1" << "0.3127" << true;
-        QTest::newRow("x .3127") << "le_MFlickerX2" << ".3127" << true;
-        QTest::newRow("x 1.2") << "le_MFlickerX1" << "1.2" << false;
-        QTest::newRow("y 00.3") << "le_MFlickerY3" << "00.3" << false;
-        QTest::newRow("Lv 250.5") << "le_MFlickerZ1" << "250.5" << true;
-        QTest::newRow("Lv 1e3") << "le_MFlickerZ2" << "1e3" << false;
-        QTest::newRow("Lv 20000") << "le_MFlickerZ3" << "20000" << false;
+        QTest::newRow("x 0.3127") << "le_MFlickerX1"
+                                  << "0.3127" << true;
+        QTest::newRow("x .3127") << "le_MFlickerX2"
+                                 << ".3127" << true;
+        QTest::newRow("x 1.2") << "le_MFlickerX1"
+                               << "1.2" << false;
+        QTest::newRow("y 00.3") << "le_MFlickerY3"
+                                << "00.3" << false;
+        QTest::newRow("Lv 250.5") << "le_MFlickerZ1"
+                                  << "250.5" << true;
+        QTest::newRow("Lv 1e3") << "le_MFlickerZ2"
+                                << "1e3" << false;
+        QTest::newRow("Lv 20000") << "le_MFlickerZ3"
+                                  << "20000" << false;
     }
 
     void validatorsAcceptOnlyChromaAndLuminance()

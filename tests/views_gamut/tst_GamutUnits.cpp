@@ -28,10 +28,12 @@ private slots:
         QTest::addColumn<QStringList>("xyLv");
         QTest::newRow("with points") << "OK00,P1;0.3127;0.3290;100.5" << true
                                      << QStringList({"0.3127", "0.3290", "100.5"});
-        QTest::newRow("bare point kept") << "OK00,P1;.3127;.3290;100" << true
-                                         << QStringList({".3127", ".3290", "100"});
-        QTest::newRow("digits get 0.") << "OK00,P1;3127;0600;12" << true << QStringList({"0.3127", "0.0600", "12"});
-        QTest::newRow("Lv never prefixed") << "OK00,P1;0.3;0.3;100" << true << QStringList({"0.3", "0.3", "100"});
+        QTest::newRow("bare point kept")
+            << "OK00,P1;.3127;.3290;100" << true << QStringList({".3127", ".3290", "100"});
+        QTest::newRow("digits get 0.")
+            << "OK00,P1;3127;0600;12" << true << QStringList({"0.3127", "0.0600", "12"});
+        QTest::newRow("Lv never prefixed")
+            << "OK00,P1;0.3;0.3;100" << true << QStringList({"0.3", "0.3", "100"});
         QTest::newRow("empty fields kept") << "OK00,P1;;;" << true << QStringList({"0.", "0.", ""});
         QTest::newRow("two fields") << "OK00,P1;0.3;0.3" << false << QStringList();
         QTest::newRow("four fields") << "OK00,P1;0.3;0.3;1;2" << false << QStringList();
@@ -99,7 +101,8 @@ private slots:
     void existingFileIsReadAsItIs()
     {
         // An installation's own file is never replaced; missing keys read 0.
-        TestEnv::Current()->WriteFile("sysconfig/ColorGamut.ini", "[ColorGamut]\nNTSC_Rx=0.5\nsRGB_Gamut=abc\n");
+        TestEnv::Current()->WriteFile(
+            "sysconfig/ColorGamut.ini", "[ColorGamut]\nNTSC_Rx=0.5\nsRGB_Gamut=abc\n");
         QVERIFY(GamutReference::WriteDefaultIfMissing(IniPath()));
         GamutReference ref;
         ref.Read(IniPath());

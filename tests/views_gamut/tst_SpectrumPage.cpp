@@ -33,7 +33,10 @@ private:
         f.probe->Sim().ClearReceived();
     }
 
-    QStringList Shown() { return {ui().le_flickerX->text(), ui().le_flickerY->text(), ui().le_flickerLv->text()}; }
+    QStringList Shown()
+    {
+        return {ui().le_flickerX->text(), ui().le_flickerY->text(), ui().le_flickerLv->text()};
+    }
 
     int GraphPoints() { return page->Plot()->graphCount() ? page->Plot()->graph(0)->data()->size() : 0; }
 
@@ -140,8 +143,8 @@ private slots:
                                     << "Format error!" << true;
         QTest::newRow("RSD error") << QByteArray("RSD") << QByteArray() << QByteArray("ER10")
                                    << "Get SpectrumData failed!" << true;
-        QTest::newRow("MES,1 error") << QByteArray("MES") << QByteArray() << QByteArray("ER10") << "Mes failed!"
-                                     << false;
+        QTest::newRow("MES,1 error") << QByteArray("MES") << QByteArray() << QByteArray("ER10")
+                                     << "Mes failed!" << false;
         QTest::newRow("MDS refused") << QByteArray("MDS") << QByteArray() << QByteArray("ER10")
                                      << "Set display mode failed!" << false;
     }
@@ -223,9 +226,12 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message"); // empty: measured
-        QTest::newRow("silent") << "silent" << "Set display mode failed!";
-        QTest::newRow("slow but in time") << "slow" << "";
-        QTest::newRow("unplugged during MES,1") << "unplug" << "Mes failed!";
+        QTest::newRow("silent") << "silent"
+                                << "Set display mode failed!";
+        QTest::newRow("slow but in time") << "slow"
+                                          << "";
+        QTest::newRow("unplugged during MES,1") << "unplug"
+                                                << "Mes failed!";
     }
 
     void silentSlowAndUnpluggedProbe()
@@ -277,10 +283,14 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("picture");
-        QTest::newRow(".csv") << "spec.csv" << "spec.jpg";
-        QTest::newRow("no suffix") << "spec" << "spec.jpg";
-        QTest::newRow(".csv inside the name") << "a.csv.txt" << "a.csv.txt.jpg";
-        QTest::newRow("upper-case suffix") << "B.CSV" << "B.CSV.jpg";
+        QTest::newRow(".csv") << "spec.csv"
+                              << "spec.jpg";
+        QTest::newRow("no suffix") << "spec"
+                                   << "spec.jpg";
+        QTest::newRow(".csv inside the name") << "a.csv.txt"
+                                              << "a.csv.txt.jpg";
+        QTest::newRow("upper-case suffix") << "B.CSV"
+                                           << "B.CSV.jpg";
     }
 
     void exportReadsBack()
@@ -314,7 +324,8 @@ private slots:
         QCOMPARE(settings.value("FilePath/SpectrumPath").toString(), file);
 
         // The next export proposes that file; an existing name writes nothing.
-        const QByteArray kept = TestEnv::Current()->ReadFile("exports/" + QString(QTest::currentDataTag()) + "/" + name);
+        const QByteArray kept
+            = TestEnv::Current()->ReadFile("exports/" + QString(QTest::currentDataTag()) + "/" + name);
         QFile::remove(dir + "/" + picture);
         {
             FileDialogAnswer answer(file);

@@ -39,7 +39,8 @@ private slots:
     {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QStringList>("xyLv"); // empty: refused
-        QTest::newRow("five fields") << "OK00,P1,0,0.3127,0.3290,100,0,0" << QStringList({"0.3127", "0.3290", "100"});
+        QTest::newRow("five fields") << "OK00,P1,0,0.3127,0.3290,100,0,0"
+                                     << QStringList({"0.3127", "0.3290", "100"});
         QTest::newRow("empty fields kept") << "OK00,P1,0,,,,," << QStringList({"", "", ""});
         QTest::newRow("four fields") << "OK00,P1,0,0.3,0.3,100,0" << QStringList();
         QTest::newRow("six fields") << "OK00,P1,0,0.3,0.3,100,0,0,0" << QStringList();
@@ -118,12 +119,18 @@ private slots:
     {
         QTest::addColumn<QString>("csv");
         QTest::addColumn<QString>("picture");
-        QTest::newRow("suffix") << "/d/spec.csv" << "/d/spec.jpg";
-        QTest::newRow("no suffix") << "/d/spec" << "/d/spec.jpg";
-        QTest::newRow("other suffix") << "/d/spec.txt" << "/d/spec.txt.jpg";
-        QTest::newRow(".csv in a folder") << "/d.csv/spec.csv" << "/d.csv/spec.jpg";
-        QTest::newRow(".csv twice") << "/d/a.csv.csv" << "/d/a.csv.jpg";
-        QTest::newRow("upper case") << "/d/spec.CSV" << "/d/spec.CSV.jpg";
+        QTest::newRow("suffix") << "/d/spec.csv"
+                                << "/d/spec.jpg";
+        QTest::newRow("no suffix") << "/d/spec"
+                                   << "/d/spec.jpg";
+        QTest::newRow("other suffix") << "/d/spec.txt"
+                                      << "/d/spec.txt.jpg";
+        QTest::newRow(".csv in a folder") << "/d.csv/spec.csv"
+                                          << "/d.csv/spec.jpg";
+        QTest::newRow(".csv twice") << "/d/a.csv.csv"
+                                    << "/d/a.csv.jpg";
+        QTest::newRow("upper case") << "/d/spec.CSV"
+                                    << "/d/spec.CSV.jpg";
     }
 
     void pictureNames()
@@ -182,8 +189,8 @@ private slots:
         QCOMPARE(plot.plottableCount(), 1);
         auto ticker = plot.xAxis->ticker().dynamicCast<QCPAxisTickerText>();
         QVERIFY(ticker);
-        QCOMPARE(ticker->ticks().keys(),
-            QList<double>({380, 420, 460, 500, 540, 580, 620, 660, 700, 740, 780}));
+        QCOMPARE(
+            ticker->ticks().keys(), QList<double>({380, 420, 460, 500, 540, 580, 620, 660, 700, 740, 780}));
         QCOMPARE(ticker->ticks().value(460), QString("460"));
         QCOMPARE(ticker->ticks().value(500), QString());
     }
