@@ -120,8 +120,7 @@ void ProbeModel::Reading(double& outX, double& outY, double& outZ) const
     const double in[3] = {X, Y, Z};
     double raw[3];
     for (int r = 0; r < 3; ++r)
-        raw[r]
-            = sensorMatrix[3 * r] * in[0] + sensorMatrix[3 * r + 1] * in[1] + sensorMatrix[3 * r + 2] * in[2];
+        raw[r] = sensorMatrix[3 * r] * in[0] + sensorMatrix[3 * r + 1] * in[1] + sensorMatrix[3 * r + 2] * in[2];
     double out[3] = {raw[0], raw[1], raw[2]};
     if (!rawMode && memoryChannel >= 0 && memoryChannel < 100) {
         const double* c = channels[memoryChannel].matrix;
