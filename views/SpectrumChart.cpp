@@ -92,6 +92,7 @@ void SpectrumChart::Init(QCustomPlot* plot, const QString& xLabel, const QString
     plot->xAxis->setLabel(xLabel);
     plot->yAxis->setLabel(yLabel);
     plot->xAxis->setRange(kFirstNm, kLastNm);
+    plot->xAxis->setTicker(WavelengthTicker());
     // Room for the last wavelength label when no colour scale stands beside.
     plot->axisRect()->setMinimumMargins(QMargins(0, 0, 24, 0));
     plot->replot();

@@ -71,6 +71,7 @@ void qxSpectrum::on_pb_Measure_clicked()
         messageDlg->exec();
         return;
     }
+    closing = false;
     form->pb_Measure->setEnabled(false);
     Measure();
     form->pb_Measure->setEnabled(true);

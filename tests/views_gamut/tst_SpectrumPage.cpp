@@ -103,8 +103,12 @@ private slots:
         QVERIFY(ColourMap());
         QVERIFY(ui().pb_Export->isEnabled() && ui().pb_Line->isEnabled() && ui().pb_Measure->isEnabled());
         TintaroTest::Grab(page.get(), "spectrum_hist_en");
+        page->resize(page->minimumSize());
+        TintaroTest::Grab(page.get(), "spectrum_min_en");
         QVERIFY(TintaroTest::UseChinese(true));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        TintaroTest::Grab(page.get(), "spectrum_min_zh");
+        page->resize(1270, 580);
         TintaroTest::Grab(page.get(), "spectrum_hist_zh");
     }
 
