@@ -3,6 +3,7 @@
 
 #include "AppPaths.h"
 #include "DailyLogFile.h"
+#include "ExportLocation.h"
 #include "FileDialogs.h"
 #include "GamutMath.h"
 #include "LogFormat.h"
@@ -17,7 +18,6 @@
 #include <QPainter>
 #include <QRegExpValidator>
 #include <QSerialPort>
-#include <QSettings>
 #include <QTextStream>
 #include <QTimer>
 
@@ -26,11 +26,6 @@ namespace
 constexpr int kReadingsPerColour = 2;
 constexpr int kPauseBeforeReadingMs = 50;
 constexpr int kDiagramSize = 246;
-
-QString SettingsPath()
-{
-    return AppPaths::ApplicationDir() + QStringLiteral("//sysconfig//setting.ini");
-}
 
 bool PortOpen()
 {
@@ -269,20 +264,13 @@ void qxColorGamut::on_pbExport_clicked()
 QString qxColorGamut::LoadExportPath()
 {
     // The key holds the full path of the last export, proposed as it is.
-    const QString fallback = AppPaths::ApplicationDir() + QStringLiteral("/ColorGamutData.csv");
-    if (!QFile::exists(SettingsPath()))
-        return fallback;
-    QSettings settings(SettingsPath(), QSettings::IniFormat);
-    const QString last = settings.value(QStringLiteral("FilePath/ColorGamutPath")).toString();
-    return last.isEmpty() ? fallback : last;
+    return ExportLocation::Load(QStringLiteral("FilePath/ColorGamutPath"),
+        AppPaths::ApplicationDir() + QStringLiteral("/ColorGamutData.csv"));
 }
 
 void qxColorGamut::SaveExportPath(QString path)
 {
-    if (!QFile::exists(SettingsPath()))
-        return;
-    QSettings settings(SettingsPath(), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("FilePath/ColorGamutPath"), path);
+    ExportLocation::Save(QStringLiteral("FilePath/ColorGamutPath"), path);
 }
 
 void qxColorGamut::CheckeboxChanged(bool bStatus)

@@ -3,6 +3,7 @@
 
 #include "AppPaths.h"
 #include "DailyLogFile.h"
+#include "ExportLocation.h"
 #include "FileDialogs.h"
 #include "LogFormat.h"
 #include "SerialPortHolder.h"
@@ -17,15 +18,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QSerialPort>
-#include <QSettings>
-
-namespace
-{
-QString SettingsPath()
-{
-    return AppPaths::ApplicationDir() + QStringLiteral("//sysconfig//setting.ini");
-}
-} // namespace
 
 qxSpectrum::qxSpectrum(QWidget* parent)
     : qxPublicConfig(parent)
@@ -163,20 +155,13 @@ void qxSpectrum::on_pb_Export_clicked()
 
 QString qxSpectrum::LoadSpectrumPath()
 {
-    const QString fallback = AppPaths::ApplicationDir() + QLatin1Char('/');
-    if (!QFile::exists(SettingsPath()))
-        return fallback;
-    QSettings settings(SettingsPath(), QSettings::IniFormat);
-    const QString last = settings.value(QStringLiteral("FilePath/SpectrumPath")).toString();
-    return last.isEmpty() ? fallback : last;
+    return ExportLocation::Load(
+        QStringLiteral("FilePath/SpectrumPath"), AppPaths::ApplicationDir() + QLatin1Char('/'));
 }
 
 void qxSpectrum::SaveSpectrumPath(const QString& path)
 {
-    if (!QFile::exists(SettingsPath()))
-        return;
-    QSettings settings(SettingsPath(), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("FilePath/SpectrumPath"), path);
+    ExportLocation::Save(QStringLiteral("FilePath/SpectrumPath"), path);
 }
 
 void qxSpectrum::WriteLog(const QString& text, const QString& colour)
