@@ -216,13 +216,30 @@ private slots:
         QCOMPARE(ColourMap()->data()->valueSize(), SpectrumChart::kMaxValueCells);
     }
 
+    void portClosed_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("English") << false << "Serial port is not opened!";
+        QTest::newRow("Chinese") << true << "串口未打开！";
+    }
+
     void portClosed()
     {
+        QFETCH(bool, chinese);
+        QFETCH(QString, message);
+        if (chinese)
+            QVERIFY(TintaroTest::UseChinese(true));
         Open();
         f.SharedPort()->close();
-        ModalAnswerer::AcceptNext();
+        QString shot;
+        ModalAnswerer::Run([&shot, chinese](QWidget* box) {
+            shot = TintaroTest::Grab(box, chinese ? "spectrum_message_zh" : "spectrum_message_en");
+            ModalAnswerer::ClickButton(box, "pbOK");
+        });
         ui().pb_Measure->click();
-        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Serial port is not opened!"});
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{message});
+        QVERIFY(!shot.isEmpty());
         QVERIFY(f.Commands().isEmpty());
     }
 
@@ -268,6 +285,22 @@ private slots:
             QVERIFY(page->SpectrumData().isEmpty());
             QVERIFY(!f.Commands().contains("RSD"));
         }
+    }
+
+    void lateReplyDoesNotAnswerTheNextCommand()
+    {
+        // Slower than the display-mode time-out (500 ms): the first try
+        // fails, and its late "OK00" is not taken for the next reply.
+        Open();
+        f.probe->Sim().SetDelayMs(800);
+        ModalAnswerer::AcceptNext();
+        ui().pb_Measure->click();
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Set display mode failed!"});
+        WaitMs(600); // the late reply is in before the next command goes out
+        f.probe->Sim().SetDelayMs(0);
+        f.probe->Sim().Edit([](ProbeModel& m) { m.SetxyLv(0.3, 0.6, 70); });
+        MeasureOnce();
+        QCOMPARE(Shown(), QStringList({"0.3000", "0.6000", "70"}));
     }
 
     void programClosedWhileWaiting()
