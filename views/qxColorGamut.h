@@ -58,7 +58,6 @@ private:
     void AlignRowLabels();
     // Measures into the colour group that holds `button`.
     void MeasureColor(QObject* button);
-    void MeasureButtonClicked();
     void ShowMeasureResult(QObject* group, QString x, QString y, QString Lv);
     void SetMeasureButtonsEnabled(bool enabled);
     QString LoadExportPath();
