@@ -2,6 +2,8 @@
 
 #include "TintaroTest.h"
 
+#include "app/qxTintaro.h"
+
 #include "GamutMath.h"
 #include "GamutReference.h"
 #include "qxColorGamutHoseShose.h"
@@ -96,6 +98,17 @@ private slots:
         }
         QCOMPARE(ref.Primary(GamutReference::BT2020, 1), QPointF(0.17, 0.797));
         QCOMPARE(ref.Area(GamutReference::NTSC), 0.1582);
+    }
+
+    void programWritesTheShippedFileAtStart()
+    {
+        {
+            qxTintaro window;
+        }
+        QCOMPARE(TestEnv::Current()->ReadFile("sysconfig/ColorGamut.ini"), [] {
+            QFile shipped(GamutReference::ShippedFile());
+            return shipped.open(QIODevice::ReadOnly) ? shipped.readAll() : QByteArray("missing");
+        }());
     }
 
     void existingFileIsReadAsItIs()
