@@ -47,6 +47,7 @@
 #include "shell/qxSyncFreq.h"
 #include "shell/qxSystemConfig.h"
 #include "shell/qxVersionInfo.h"
+#include "views/GamutReference.h"
 #include "views/qxColorGamut.h"
 #include "views/qxGamma.h"
 #include "views/qxMeasure.h"
@@ -104,6 +105,7 @@ qxTintaro::qxTintaro(QWidget* parent, Qt::WindowFlags flags)
 
     ReadSettings();
     CreateDefaultSettings();
+    GamutReference::WriteDefaultIfMissing(GamutReference::DefaultPath());
     InitTabWidget();
     InitSerialPortStatus();
 

@@ -1,6 +1,6 @@
 // Commands of the dialog base's command set that the basic and memory sets
-// do not answer: the XYZ reading, JEITA flicker, high-speed sampling, the
-// read-out commands and the spectrum. Later sets may replace any of them.
+// do not answer: the XYZ reading, JEITA flicker and the read-out commands.
+// Later sets may replace any of them.
 
 #include "ProbeCommands.h"
 #include "ProbeModel.h"
@@ -76,20 +76,5 @@ void InstallBaseCommands(ProbeModel& m)
         if (left > 0)
             m.values["FFD.left"] = QByteArray::number(--left);
         return left > 0 ? QByteArray("OK00,FD;0.2") : QByteArray("OK00,FD;0.3E");
-    });
-
-    // The spectrum: 401 values from 380 nm to 780 nm.
-    m.SetHandler("RSD", [](ProbeModel& m, const Args&) -> QByteArray {
-        QByteArray r = "OK00,";
-        for (int i = 0; i <= 400; ++i) {
-            if (i)
-                r += ',';
-            const double nm = 380 + i;
-            const double v = m.Y * 1e-6
-                * (0.6 * qExp(-qPow((nm - 450) / 20, 2)) + 0.8 * qExp(-qPow((nm - 550) / 40, 2))
-                    + 0.7 * qExp(-qPow((nm - 610) / 25, 2)));
-            r += QByteArray::number(v, 'e', 4);
-        }
-        return r;
     });
 }

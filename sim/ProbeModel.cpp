@@ -159,10 +159,22 @@ QByteArray ProbeModel::MeasureReply()
     rawForNextReading = false;
     // 8-character header, then three ";"-separated fields.
     QByteArray r = "OK00,P1;";
-    if (displayMode == 0)
-        r += chroma(Chroma(rx, ry, rz)) + ';' + chroma(Chroma(ry, rx, rz)) + ';' + num(ry);
-    else
+    if (displayMode == 0) {
+        // Knob "MES.Chroma": "bare" sends x and y as ".3127", "digits" as
+        // "3127" (both without the leading zero some firmware drops).
+        const QByteArray form = values.value("MES.Chroma");
+        auto text = [&form](double v) {
+            const QByteArray t = chroma(v);
+            if (form == "bare" && t.startsWith("0."))
+                return t.mid(1);
+            if (form == "digits" && t.startsWith("0."))
+                return t.mid(2);
+            return t;
+        };
+        r += text(Chroma(rx, ry, rz)) + ';' + text(Chroma(ry, rx, rz)) + ';' + num(ry);
+    } else {
         r += num(rx) + ';' + num(ry) + ';' + num(rz);
+    }
     return r;
 }
 

@@ -1,6 +1,343 @@
 #include "qxColorGamut.h"
+#include "ui_qxColorGamut.h"
+
+#include "AppPaths.h"
+#include "DailyLogFile.h"
+#include "ExportLocation.h"
+#include "FileDialogs.h"
+#include "GamutMath.h"
+#include "LogFormat.h"
+#include "SerialPortHolder.h"
+#include "qxColorGamutHoseShose.h"
+#include "qxMessageDlg.h"
+
+#include <QDoubleValidator>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QPainter>
+#include <QRegExpValidator>
+#include <QSerialPort>
+#include <QTextStream>
+#include <QTimer>
+
+namespace
+{
+constexpr int kReadingsPerColour = 2;
+constexpr int kPauseBeforeReadingMs = 50;
+constexpr int kDiagramSize = 246;
+
+bool PortOpen()
+{
+    return SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen();
+}
+} // namespace
 
 qxColorGamut::qxColorGamut(QWidget* parent)
     : qxPublicConfig(parent)
 {
+    HideBasePanels();
+    form = new Ui::qxColorGamut;
+    form->setupUi(this);
+    setObjectName(QStringLiteral("dialog"));
+    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    form->gb_mes4->hide();
+    InitColorGamut();
+}
+
+qxColorGamut::~qxColorGamut()
+{
+    delete form;
+}
+
+void qxColorGamut::InitColorGamut()
+{
+    for (double& area : referenceAreas)
+        area = 0;
+
+    diagram = new qxColorGamutHoseShose(this);
+    connect(this, &qxColorGamut::Signal_HorseShoe, diagram, &qxColorGamutHoseShose::HorseShoeFun);
+    diagram->setFixedSize(kDiagramSize, kDiagramSize);
+    form->scrollArea->setWidget(diagram);
+    diagram->move(form->scrollArea->frameWidth(), form->scrollArea->frameWidth());
+
+    diagram->ClearPoints();
+    diagram->GetGamutAreas(&referenceAreas[0], &referenceAreas[1], &referenceAreas[2], &referenceAreas[3]);
+
+    InitValidators();
+
+    const QString resultStyle = QStringLiteral(
+        "QLineEdit {border:1px solid #5CACEE; border-radius:5px; padding:2px; background:white; color:black; "
+        "selection-background-color:#1B89CA;} QLineEdit:disabled {background:#E0E0E0;}");
+    for (QLineEdit* edit : {form->le_NTSC, form->le_sRGB, form->le_DCI_P3, form->le_BT2020})
+        edit->setStyleSheet(resultStyle);
+
+    for (QGroupBox* group : {form->gb_mes1, form->gb_mes2, form->gb_mes3, form->gb_mes4})
+        connect(group, &QGroupBox::clicked, this, &qxColorGamut::CheckeboxChanged);
+
+    if (PortOpen() && !ExecMDS(QStringLiteral("0")))
+        WriteLog(tr("Set display mode failed!"), QStringLiteral("red"));
+}
+
+void qxColorGamut::InitValidators()
+{
+    const QRegExp chroma(QStringLiteral("(0{0,1})\\.(\\d+)"), Qt::CaseSensitive);
+    for (QLineEdit* edit :
+        {form->le_MFlickerX1, form->le_MFlickerX2, form->le_MFlickerX3, form->le_MFlickerX4,
+            form->le_MFlickerY1, form->le_MFlickerY2, form->le_MFlickerY3, form->le_MFlickerY4})
+        edit->setValidator(new QRegExpValidator(chroma, edit));
+    for (QLineEdit* edit :
+        {form->le_MFlickerZ1, form->le_MFlickerZ2, form->le_MFlickerZ3, form->le_MFlickerZ4}) {
+        auto* validator = new QDoubleValidator(0, 10000, 10, edit);
+        validator->setNotation(QDoubleValidator::StandardNotation);
+        edit->setValidator(validator);
+    }
+}
+
+void qxColorGamut::on_pbmes1_clicked()
+{
+    MeasureColor(form->pbmes1);
+}
+
+void qxColorGamut::on_pbmes2_clicked()
+{
+    MeasureColor(form->pbmes2);
+}
+
+void qxColorGamut::on_pbmes3_clicked()
+{
+    MeasureColor(form->pbmes3);
+}
+
+void qxColorGamut::on_pbmes4_clicked()
+{
+    MeasureColor(form->pbmes4);
+}
+
+void qxColorGamut::SetMeasureButtonsEnabled(bool enabled)
+{
+    for (QPushButton* button : {form->pbmes1, form->pbmes2, form->pbmes3, form->pbmes4})
+        button->setEnabled(enabled);
+}
+
+void qxColorGamut::Pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void qxColorGamut::MeasureColor(QObject* button)
+{
+    if (measuring)
+        return;
+    if (!PortOpen()) {
+        ShowMessage(tr("Serial port is not opened!"));
+        return;
+    }
+    SetMeasureButtonsEnabled(false);
+    measuring = true;
+    closed = false;
+    diagram->SetShowMeasuredTriangle(false);
+
+    int n = kReadingsPerColour;
+    double sumX = 0, sumY = 0, sumLv = 0;
+    QString failure;
+    for (int i = 0; i < n; ++i) {
+        Pause(kPauseBeforeReadingMs);
+        if (closed) {
+            n = i; // closed while waiting: no further command
+            break;
+        }
+        QString reply;
+        if (!ExecMES(reply)) {
+            n = i;
+            failure = tr("Measurement is failed!");
+            break;
+        }
+        GamutMath::Reading reading;
+        if (!GamutMath::ParseMesReply(reply, reading)) {
+            n = i;
+            failure = tr("Format error!");
+            break;
+        }
+        sumX += reading.x.toDouble();
+        sumY += reading.y.toDouble();
+        sumLv += reading.Lv.toDouble();
+        if (closed) {
+            n = i + 1;
+            break;
+        }
+    }
+    measuring = false;
+    SetMeasureButtonsEnabled(true);
+    if (!failure.isEmpty())
+        WriteLog(failure, QStringLiteral("red"));
+
+    // Without a single good reading the group keeps what it showed.
+    if (n == 0) {
+        if (!failure.isEmpty() && !closed)
+            ShowMessage(failure);
+        return;
+    }
+    const QString x = QString::number(sumX / n, 'g', 6);
+    const QString y = QString::number(sumY / n, 'g', 6);
+    const QString lv = QString::number(sumLv / n, 'g', 6);
+    if (QWidget* group = qobject_cast<QWidget*>(button)->parentWidget())
+        ShowMeasureResult(group, x, y, lv);
+}
+
+void qxColorGamut::ShowMeasureResult(QObject* group, QString x, QString y, QString Lv)
+{
+    static const char* const pointButtons[3] = {"pbmes1", "pbmes2", "pbmes3"};
+    for (QObject* child : group->children()) {
+        const QString name = child->objectName();
+        auto* edit = qobject_cast<QLineEdit*>(child);
+        if (edit && name.contains(QLatin1String("le_MFlickerX")))
+            edit->setText(x);
+        else if (edit && name.contains(QLatin1String("le_MFlickerY")))
+            edit->setText(y);
+        else if (edit && name.contains(QLatin1String("le_MFlickerZ")))
+            edit->setText(Lv);
+        for (int key = 0; key < 3; ++key) {
+            if (!name.contains(QLatin1String(pointButtons[key])))
+                continue;
+            // The painter is open on no device: the diagram draws nothing now
+            // and shows the point at its next paint.
+            QPainter painter;
+            emit Signal_HorseShoe(x, y, Lv, &painter);
+            diagram->SetPoint(x.toDouble(), y.toDouble(), Lv.toDouble(), key);
+        }
+    }
+}
+
+void qxColorGamut::on_pbCalcu_clicked()
+{
+    const float x1 = form->le_MFlickerX1->text().toFloat();
+    const float x2 = form->le_MFlickerX2->text().toFloat();
+    const float x3 = form->le_MFlickerX3->text().toFloat();
+    const float y1 = form->le_MFlickerY1->text().toFloat();
+    const float y2 = form->le_MFlickerY2->text().toFloat();
+    const float y3 = form->le_MFlickerY3->text().toFloat();
+    const double area = GamutMath::TriangleArea(x1, y1, x2, y2, x3, y3);
+
+    QLineEdit* results[4] = {form->le_NTSC, form->le_sRGB, form->le_DCI_P3, form->le_BT2020};
+    for (int s = 0; s < 4; ++s)
+        results[s]->setText(GamutMath::PercentText(area, referenceAreas[s]));
+    diagram->SetShowMeasuredTriangle(true);
+}
+
+void qxColorGamut::on_pbExport_clicked()
+{
+    const QString path = FileDialogs::GetSaveFileName(
+        this, QStringLiteral("Select export path"), LoadExportPath(), tr("file (*.csv)"));
+    if (path.isEmpty())
+        return;
+
+    const QString values[3][3] = {
+        {form->le_MFlickerX1->text(), form->le_MFlickerX2->text(), form->le_MFlickerX3->text()},
+        {form->le_MFlickerY1->text(), form->le_MFlickerY2->text(), form->le_MFlickerY3->text()},
+        {form->le_MFlickerZ1->text(), form->le_MFlickerZ2->text(), form->le_MFlickerZ3->text()},
+    };
+    const QString percents[4]
+        = {form->le_NTSC->text(), form->le_sRGB->text(), form->le_DCI_P3->text(), form->le_BT2020->text()};
+
+    QFile file(path);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (written) {
+        QTextStream out(&file);
+        out << GamutMath::ExportText(values, percents);
+        out.flush();
+        written = out.status() == QTextStream::Ok;
+        file.close();
+        written = written && file.error() == QFileDevice::NoError;
+    }
+    if (!written) {
+        WriteLog(tr("Export failed!") + QLatin1Char(' ') + path, QStringLiteral("red"));
+        ShowMessage(tr("Export failed!"));
+        return;
+    }
+    SaveExportPath(path);
+    ShowMessage(tr("Export successfully!"));
+}
+
+QString qxColorGamut::LoadExportPath()
+{
+    // The key holds the full path of the last export, proposed as it is.
+    return ExportLocation::Load(QStringLiteral("FilePath/ColorGamutPath"),
+        AppPaths::ApplicationDir() + QStringLiteral("/ColorGamutData.csv"));
+}
+
+void qxColorGamut::SaveExportPath(QString path)
+{
+    ExportLocation::Save(QStringLiteral("FilePath/ColorGamutPath"), path);
+}
+
+void qxColorGamut::CheckeboxChanged(bool bStatus)
+{
+    if (bStatus)
+        return;
+    for (QGroupBox* group : {form->gb_mes1, form->gb_mes2, form->gb_mes3, form->gb_mes4}) {
+        if (!group->isChecked()) {
+            group->setChecked(true);
+            return;
+        }
+    }
+}
+
+void qxColorGamut::WriteLog(QString text, QString colour)
+{
+    DailyLogFile::GetInstance()->WriteLine(
+        LogFormat::FileLine(LogFormat::PaneLine(LogFormat::Now(), text, colour)));
+}
+
+void qxColorGamut::ShowMessage(const QString& text)
+{
+    messageDlg->SetMessage(text, false, true);
+    messageDlg->exec();
+}
+
+void qxColorGamut::changeEvent(QEvent* event)
+{
+    // The base form stays hidden and keeps its texts; the measured values
+    // survive the new language.
+    if (event->type() == QEvent::LanguageChange) {
+        form->retranslateUi(this);
+        AlignRowLabels();
+        return;
+    }
+    QDialog::changeEvent(event);
+}
+
+void qxColorGamut::showEvent(QShowEvent* event)
+{
+    qxPublicConfig::showEvent(event);
+    AlignRowLabels();
+}
+
+void qxColorGamut::AlignRowLabels()
+{
+    // The labels "x:", "y:" and "Lv:" stand beside the fields of the first
+    // group, whatever the height of the groups' titles.
+    form->gb_mes->layout()->activate();
+    form->gb_mes1->layout()->activate();
+    QLineEdit* fields[3] = {form->le_MFlickerX1, form->le_MFlickerY1, form->le_MFlickerZ1};
+    QLabel* labels[3] = {form->lb_X, form->lb_Y, form->lb_LV};
+    int top[3];
+    for (int i = 0; i < 3; ++i) {
+        top[i] = fields[i]->mapTo(form->gb_mes, QPoint(0, 0)).y();
+        labels[i]->setFixedHeight(fields[i]->height());
+    }
+    QMargins margins = form->rowLabels->contentsMargins();
+    margins.setTop(margins.top() + top[0] - labels[0]->mapTo(form->gb_mes, QPoint(0, 0)).y());
+    form->rowLabels->setContentsMargins(margins);
+    form->rowLabels->setSpacing(top[1] - top[0] - fields[0]->height());
+    form->gb_mes->layout()->activate();
+}
+
+void qxColorGamut::hideEvent(QHideEvent* event)
+{
+    if (measuring)
+        closed = true;
+    qxPublicConfig::hideEvent(event);
 }

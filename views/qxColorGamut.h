@@ -2,10 +2,74 @@
 
 #include "link/qxPublicConfig.h"
 
+#include <QString>
+
+class QPainter;
+class qxColorGamutHoseShose;
+
+namespace Ui
+{
+class qxColorGamut;
+}
+
+// The colour-gamut dialog: the user shows the display's red, green and blue
+// primaries in turn and measures each (the mean of two readings of x, y and
+// Lv); "Calculate" gives the area of the measured triangle in the xy plane
+// as a percentage of the NTSC, sRGB, DCI-P3 and BT.2020 triangles, "Export"
+// writes the values and percentages as CSV.
+//
+// Opened without modality from the main window's menu; talks to the probe
+// only through blocking commands and tells no other page of the display
+// mode it sets. Closing the dialog during a measurement ends it after the
+// exchange under way.
 class qxColorGamut : public qxPublicConfig
 {
     Q_OBJECT
 
 public:
     explicit qxColorGamut(QWidget* parent);
+    ~qxColorGamut() override;
+
+    Ui::qxColorGamut& Form() { return *form; }
+    qxColorGamutHoseShose* Diagram() const { return diagram; }
+    // The reference areas NTSC, sRGB, DCI-P3, BT.2020 in use.
+    const double* ReferenceAreas() const { return referenceAreas; }
+
+signals:
+    void Signal_HorseShoe(QString strBrightX, QString strBrightY, QString strBrightZ, QPainter* painter);
+
+public slots:
+    void on_pbmes1_clicked();
+    void on_pbmes2_clicked();
+    void on_pbmes3_clicked();
+    void on_pbmes4_clicked();
+    void on_pbCalcu_clicked();
+    void on_pbExport_clicked();
+    void CheckeboxChanged(bool bStatus);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void InitColorGamut();
+    void InitValidators();
+    void AlignRowLabels();
+    // Measures into the colour group that holds `button`.
+    void MeasureColor(QObject* button);
+    void ShowMeasureResult(QObject* group, QString x, QString y, QString Lv);
+    void SetMeasureButtonsEnabled(bool enabled);
+    QString LoadExportPath();
+    void SaveExportPath(QString path);
+    void WriteLog(QString text, QString colour);
+    void ShowMessage(const QString& text);
+    // Pauses between two readings, sleeping in the event loop.
+    void Pause(int ms);
+
+    Ui::qxColorGamut* form = nullptr;
+    qxColorGamutHoseShose* diagram = nullptr;
+    double referenceAreas[4] = {0, 0, 0, 0};
+    bool measuring = false;
+    bool closed = false; // hidden since the measurement started
 };

@@ -1,7 +1,196 @@
 #include "qxSpectrum.h"
+#include "ui_qxSpectrum.h"
+
+#include "AppPaths.h"
+#include "DailyLogFile.h"
+#include "ExportLocation.h"
+#include "FileDialogs.h"
+#include "LogFormat.h"
+#include "SerialPortHolder.h"
+#include "SpectrumChart.h"
+#include "SpectrumCsv.h"
+#include "SpectrumReply.h"
+#include "qxMessageDlg.h"
+
+#include <qcustomplot.h>
+
+#include <QEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSerialPort>
 
 qxSpectrum::qxSpectrum(QWidget* parent)
     : qxPublicConfig(parent)
 {
-    setWindowTitle(QStringLiteral("Spectrum"));
+    HideBasePanels();
+    form = new Ui::qxSpectrum;
+    form->setupUi(this);
+    setWindowFlags(Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
+    hide();
+    setObjectName(QStringLiteral("dialog"));
+    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+
+    // The display-mode notice of ExecMDS goes to the other pages.
+    if (auto* hub = qobject_cast<qxPublicConfig*>(parent))
+        connect(this, &qxPublicConfig::Signal_SendChangeMDS, hub, &qxPublicConfig::Slot_ChangeMDS);
+    connect(qApp, &QGuiApplication::lastWindowClosed, this, &qxSpectrum::ProgramClosing);
+
+    SpectrumChart::Init(form->widget_Spectrum, tr("Nanometers"), tr("Radiance(e-06)"));
+    form->pb_Export->setEnabled(false);
+    form->pb_Line->setEnabled(false);
+    UpdateLineButton();
+}
+
+qxSpectrum::~qxSpectrum()
+{
+    delete form;
+}
+
+QCustomPlot* qxSpectrum::Plot() const
+{
+    return form->widget_Spectrum;
+}
+
+void qxSpectrum::ProgramClosing()
+{
+    closing = true;
+}
+
+void qxSpectrum::on_pb_Measure_clicked()
+{
+    if (!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen()) {
+        messageDlg->SetMessage(tr("Serial port is not opened!"), false, true);
+        messageDlg->exec();
+        return;
+    }
+    closing = false;
+    form->pb_Measure->setEnabled(false);
+    Measure();
+    form->pb_Measure->setEnabled(true);
+}
+
+void qxSpectrum::Measure()
+{
+    if (!ExecMDS(QStringLiteral("0"))) {
+        Fail(tr("Set display mode failed!"));
+        return;
+    }
+    if (closing)
+        return;
+
+    QString reply;
+    if (!ExecMES1(reply)) {
+        Fail(tr("Mes failed!"));
+        return;
+    }
+    QStringList xyLv;
+    if (!SpectrumReply::ParseXyLv(reply, xyLv)) {
+        Fail(tr("Format error!"));
+        return;
+    }
+    form->le_flickerX->setText(xyLv[0]);
+    form->le_flickerY->setText(xyLv[1]);
+    form->le_flickerLv->setText(xyLv[2]);
+    if (closing)
+        return;
+
+    QString spectrumReply;
+    if (!ExecRSD(spectrumReply)) {
+        Fail(tr("Get SpectrumData failed!"));
+        return;
+    }
+    if (!SpectrumReply::ParseSpectrum(spectrumReply, spectrumData)) {
+        Fail(tr("Format error!"));
+        return;
+    }
+    DrawSpectrum();
+    form->pb_Export->setEnabled(true);
+    form->pb_Line->setEnabled(true);
+}
+
+void qxSpectrum::DrawSpectrum()
+{
+    SpectrumChart::Draw(
+        form->widget_Spectrum, spectrumData, colourMapView, tr("Nanometers"), tr("Radiance(e-06)"));
+}
+
+void qxSpectrum::on_pb_Line_clicked()
+{
+    colourMapView = !colourMapView;
+    UpdateLineButton();
+    DrawSpectrum();
+}
+
+void qxSpectrum::UpdateLineButton()
+{
+    // The button names the view a click switches to.
+    form->pb_Line->setText(colourMapView ? tr("Line") : tr("Hist."));
+}
+
+void qxSpectrum::on_pb_Export_clicked()
+{
+    const QString name = FileDialogs::GetSaveFileName(
+        this, QStringLiteral("Save File"), LoadSpectrumPath(), QStringLiteral("file (*.csv)"));
+    if (name.isEmpty())
+        return;
+    if (QFile::exists(name)) {
+        messageDlg->SetMessage(tr("The file already exists,please rename this file!"), false, true);
+        messageDlg->exec();
+        return;
+    }
+
+    QFile file(name);
+    const QByteArray text = SpectrumCsv::Text(spectrumData);
+    bool written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    file.close();
+    written = written && file.error() == QFileDevice::NoError;
+    if (!written) {
+        Fail(tr("Export failed!"));
+        return;
+    }
+    SaveSpectrumPath(name);
+    if (!form->widget_Spectrum->saveJpg(SpectrumCsv::PictureName(name), 0, 0, 1.0, -1, 96))
+        Fail(tr("Saving the picture failed!"));
+}
+
+QString qxSpectrum::LoadSpectrumPath()
+{
+    return ExportLocation::Load(
+        QStringLiteral("FilePath/SpectrumPath"), AppPaths::ApplicationDir() + QLatin1Char('/'));
+}
+
+void qxSpectrum::SaveSpectrumPath(const QString& path)
+{
+    ExportLocation::Save(QStringLiteral("FilePath/SpectrumPath"), path);
+}
+
+void qxSpectrum::WriteLog(const QString& text, const QString& colour)
+{
+    WriteRegulateLog(text);
+    DailyLogFile::GetInstance()->WriteLine(
+        LogFormat::FileLine(LogFormat::PaneLine(LogFormat::Now(), text, colour)));
+}
+
+void qxSpectrum::Fail(const QString& text)
+{
+    WriteLog(text, QStringLiteral("red"));
+    if (closing)
+        return;
+    messageDlg->SetMessage(text, false, true);
+    messageDlg->exec();
+}
+
+void qxSpectrum::changeEvent(QEvent* event)
+{
+    // The base form stays hidden and keeps its title; the chosen view and
+    // the plot stay, with the axis titles in the new language.
+    if (event->type() == QEvent::LanguageChange) {
+        form->retranslateUi(this);
+        UpdateLineButton();
+        form->widget_Spectrum->xAxis->setLabel(tr("Nanometers"));
+        form->widget_Spectrum->yAxis->setLabel(tr("Radiance(e-06)"));
+        form->widget_Spectrum->replot();
+        return;
+    }
+    QDialog::changeEvent(event);
 }

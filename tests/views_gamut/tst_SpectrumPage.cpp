@@ -1,0 +1,399 @@
+// The spectrum tab driven as a user would against the simulated probe: a
+// measurement, the replies it refuses, the export read back, the two views,
+// and a probe that fails, stays silent, is slow or is unplugged, and the
+// program closed while the page waits.
+
+#include "ProbeFixture.h"
+
+#include "SpectrumChart.h"
+#include "qxSpectrum.h"
+#include "ui_qxSpectrum.h"
+
+#include <qcustomplot.h>
+
+#include <QImage>
+#include <QSettings>
+
+class tst_SpectrumPage : public QObject
+{
+    Q_OBJECT
+
+private:
+    ProbeFixture f;
+    std::unique_ptr<qxSpectrum> page;
+
+    Ui::qxSpectrum& ui() { return page->Form(); }
+
+    void Open()
+    {
+        page.reset(new qxSpectrum(f.hub.get()));
+        page->resize(1270, 580);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        f.probe->Sim().ClearReceived();
+    }
+
+    QStringList Shown()
+    {
+        return {ui().le_flickerX->text(), ui().le_flickerY->text(), ui().le_flickerLv->text()};
+    }
+
+    int GraphPoints() { return page->Plot()->graphCount() ? page->Plot()->graph(0)->data()->size() : 0; }
+
+    QCPColorMap* ColourMap()
+    {
+        for (int i = 0; i < page->Plot()->plottableCount(); ++i) {
+            if (auto* map = qobject_cast<QCPColorMap*>(page->Plot()->plottable(i)))
+                return map;
+        }
+        return nullptr;
+    }
+
+    void MeasureOnce()
+    {
+        ui().pb_Measure->click();
+        QCOMPARE(page->SpectrumData().size(), 401);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(DailyLogFile::GetInstance()->Open()); }
+    void init() { QVERIFY(f.Start()); }
+    void cleanup()
+    {
+        page.reset();
+        f.Stop();
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+        TintaroTest::UseChinese(false);
+    }
+
+    void startsQuietWithNothingToExport()
+    {
+        Open();
+        WaitMs(100);
+        QVERIFY(f.Commands().isEmpty());
+        QVERIFY(!ui().pb_Export->isEnabled());
+        QVERIFY(!ui().pb_Line->isEnabled());
+        QCOMPARE(page->windowTitle(), QString("Spectrum"));
+        QCOMPARE(page->Plot()->xAxis->label(), QString("Nanometers"));
+        QVERIFY(page->PublicConfigPanel()->isHidden());
+        QVERIFY(TintaroTest::UseChinese(true));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCOMPARE(page->windowTitle(), QString("Spectrum"));
+        TintaroTest::Grab(page.get(), "spectrum_empty_zh");
+    }
+
+    void measurementShowsValuesAndPlots()
+    {
+        Open();
+        f.probe->Sim().Edit([](ProbeModel& m) { m.SetxyLv(0.3127, 0.329, 120); });
+        QSignalSpy notices(f.hub.get(), &qxPublicConfig::Signal_RecvChangeMDS);
+        MeasureOnce();
+        QCOMPARE(f.Commands(), QStringList({"MDS,0", "MES,1", "RSD"}));
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.first().first().toString(), QString("0"));
+        QCOMPARE(Shown(), QStringList({"0.3127", "0.3290", "120"})); // as the probe sent them
+        QCOMPARE(GraphPoints(), 400);
+        QCOMPARE(page->Plot()->graph(0)->data()->at(0)->key, 380.0);
+        QCOMPARE(page->Plot()->graph(0)->data()->at(399)->key, 779.0);
+        QCOMPARE(page->Plot()->xAxis->range(), QCPRange(380, 780));
+        double top = 0;
+        for (int i = 0; i < 400; ++i)
+            top = qMax(top, page->SpectrumData()[i] * 1e6);
+        QCOMPARE(page->Plot()->yAxis->range().upper, top);
+        QVERIFY(ColourMap());
+        QVERIFY(ui().pb_Export->isEnabled() && ui().pb_Line->isEnabled() && ui().pb_Measure->isEnabled());
+        TintaroTest::Grab(page.get(), "spectrum_hist_en");
+        page->resize(page->minimumSize());
+        TintaroTest::Grab(page.get(), "spectrum_min_en");
+        QVERIFY(TintaroTest::UseChinese(true));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        TintaroTest::Grab(page.get(), "spectrum_min_zh");
+        page->resize(1270, 580);
+        TintaroTest::Grab(page.get(), "spectrum_hist_zh");
+    }
+
+    void toggleSwitchesTheViewInEitherLanguage()
+    {
+        Open();
+        MeasureOnce();
+        QCOMPARE(ui().pb_Line->text(), QString("Line"));
+        ui().pb_Line->click();
+        QCOMPARE(ui().pb_Line->text(), QString("Hist."));
+        QVERIFY(!ColourMap());
+        QCOMPARE(GraphPoints(), 400);
+        TintaroTest::Grab(page.get(), "spectrum_line_en");
+        // A language change keeps the chosen view and names the other one.
+        QVERIFY(TintaroTest::UseChinese(true));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QVERIFY(!page->ColourMapView());
+        QVERIFY(ui().pb_Line->text() != QString("Hist."));
+        TintaroTest::Grab(page.get(), "spectrum_line_zh");
+        ui().pb_Line->click();
+        QVERIFY(ColourMap());
+        ui().pb_Line->click();
+        QVERIFY(!ColourMap());
+    }
+
+    void refusedReplies_data()
+    {
+        QTest::addColumn<QByteArray>("mnemonic");
+        QTest::addColumn<QByteArray>("knob");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("valuesShown");
+        QTest::newRow("400 values") << QByteArray("RSD") << QByteArray("RSD.Count") << QByteArray("400")
+                                    << "Format error!" << true;
+        QTest::newRow("402 values") << QByteArray("RSD") << QByteArray("RSD.Count") << QByteArray("402")
+                                    << "Format error!" << true;
+        QTest::newRow("RSD error") << QByteArray("RSD") << QByteArray() << QByteArray("ER10")
+                                   << "Get SpectrumData failed!" << true;
+        QTest::newRow("MES,1 error") << QByteArray("MES") << QByteArray() << QByteArray("ER10")
+                                     << "Mes failed!" << false;
+        QTest::newRow("MDS refused") << QByteArray("MDS") << QByteArray() << QByteArray("ER10")
+                                     << "Set display mode failed!" << false;
+    }
+
+    void refusedReplies()
+    {
+        QFETCH(QByteArray, mnemonic);
+        QFETCH(QByteArray, knob);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, message);
+        QFETCH(bool, valuesShown);
+        Open();
+        MeasureOnce();
+        const QVector<double> before = page->SpectrumData();
+        f.probe->Sim().Edit([](ProbeModel& m) { m.SetxyLv(0.64, 0.33, 40); });
+        if (knob.isEmpty())
+            f.probe->Sim().SetErrorFor(mnemonic, value);
+        else
+            f.probe->Sim().Edit([knob, value](ProbeModel& m) { m.values[knob] = value; });
+        ModalAnswerer::AcceptNext();
+        ui().pb_Measure->click();
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{message});
+        QVERIFY2(f.Log().contains(message), qPrintable(f.Log()));
+        QCOMPARE(page->SpectrumData(), before); // the previous spectrum stays
+        QCOMPARE(GraphPoints(), 400);
+        QCOMPARE(Shown().first(), valuesShown ? QString("0.6400") : QString("0.3127"));
+        QVERIFY(ui().pb_Measure->isEnabled());
+    }
+
+    void shortMeasurementReplySendsNoRsd()
+    {
+        Open();
+        f.probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["MES,1"] = "OK00,P1,0,0.3,0.3,100"; });
+        ModalAnswerer::AcceptNext();
+        ui().pb_Measure->click();
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Format error!"});
+        QCOMPARE(f.Commands(), QStringList({"MDS,0", "MES,1"}));
+        QVERIFY(page->SpectrumData().isEmpty());
+        QVERIFY(!ui().pb_Export->isEnabled());
+    }
+
+    void blankValueCountsZero()
+    {
+        Open();
+        f.probe->Sim().Edit([](ProbeModel& m) { m.values["RSD.Blank"] = "150"; });
+        MeasureOnce();
+        QCOMPARE(page->SpectrumData()[150], 0.0);
+        QVERIFY(page->SpectrumData()[149] > 0);
+    }
+
+    void darkAndHugeSpectra()
+    {
+        Open();
+        f.probe->Sim().Edit([](ProbeModel& m) { m.SetXYZ(0, 0, 0); });
+        MeasureOnce();
+        QVERIFY(!ColourMap()); // no value cells: only the flat line
+        QCOMPARE(page->Plot()->yAxis->range(), QCPRange(0, 1));
+
+        f.probe->Sim().Edit([](ProbeModel& m) {
+            m.SetxyLv(0.3127, 0.329, 100);
+            m.values["RSD.Scale"] = "1e6";
+        });
+        MeasureOnce();
+        QVERIFY(ColourMap());
+        QCOMPARE(ColourMap()->data()->valueSize(), SpectrumChart::kMaxValueCells);
+    }
+
+    void portClosed_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("English") << false << "Serial port is not opened!";
+        QTest::newRow("Chinese") << true << "串口未打开！";
+    }
+
+    void portClosed()
+    {
+        QFETCH(bool, chinese);
+        QFETCH(QString, message);
+        if (chinese)
+            QVERIFY(TintaroTest::UseChinese(true));
+        Open();
+        f.SharedPort()->close();
+        QString shot;
+        ModalAnswerer::Run([&shot, chinese](QWidget* box) {
+            shot = TintaroTest::Grab(box, chinese ? "spectrum_message_zh" : "spectrum_message_en");
+            ModalAnswerer::ClickButton(box, "pbOK");
+        });
+        ui().pb_Measure->click();
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{message});
+        QVERIFY(!shot.isEmpty());
+        QVERIFY(f.Commands().isEmpty());
+    }
+
+    void silentSlowAndUnpluggedProbe_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message"); // empty: measured
+        QTest::newRow("silent") << "silent"
+                                << "Set display mode failed!";
+        QTest::newRow("slow but in time") << "slow"
+                                          << "";
+        QTest::newRow("unplugged during MES,1") << "unplug"
+                                                << "Mes failed!";
+    }
+
+    void silentSlowAndUnpluggedProbe()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        Open();
+        if (fault == "silent")
+            f.probe->Sim().SetMute(true);
+        if (fault == "slow")
+            f.probe->Sim().SetDelayMs(400);
+        if (fault == "unplug") {
+            f.probe->Sim().SetDelayMs(300);
+            ProbeFixture::When(
+                this, [this] { return f.Commands().contains("MES,1"); }, [this] { f.probe->Sim().Unplug(); });
+        }
+        bool measureOffMeanwhile = false;
+        ProbeFixture::When(
+            this, [this] { return !f.Commands().isEmpty(); },
+            [&] { measureOffMeanwhile = !ui().pb_Measure->isEnabled(); });
+        if (!message.isEmpty())
+            ModalAnswerer::AcceptNext();
+        ui().pb_Measure->click();
+        QVERIFY(measureOffMeanwhile);
+        QVERIFY(ui().pb_Measure->isEnabled());
+        if (message.isEmpty()) {
+            QCOMPARE(page->SpectrumData().size(), 401);
+        } else {
+            QCOMPARE(ModalAnswerer::LastTexts(), QStringList{message});
+            QVERIFY(page->SpectrumData().isEmpty());
+            QVERIFY(!f.Commands().contains("RSD"));
+        }
+    }
+
+    void lateReplyDoesNotAnswerTheNextCommand()
+    {
+        // Slower than the display-mode time-out (500 ms): the first try
+        // fails, and its late "OK00" is not taken for the next reply.
+        Open();
+        f.probe->Sim().SetDelayMs(800);
+        ModalAnswerer::AcceptNext();
+        ui().pb_Measure->click();
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Set display mode failed!"});
+        WaitMs(600); // the late reply is in before the next command goes out
+        f.probe->Sim().SetDelayMs(0);
+        f.probe->Sim().Edit([](ProbeModel& m) { m.SetxyLv(0.3, 0.6, 70); });
+        MeasureOnce();
+        QCOMPARE(Shown(), QStringList({"0.3000", "0.6000", "70"}));
+    }
+
+    void programClosedWhileWaiting()
+    {
+        Open();
+        f.probe->Sim().SetDelayMs(400);
+        ProbeFixture::When(
+            this, [this] { return f.Commands().contains("MES,1"); }, [] { emit qApp->lastWindowClosed(); });
+        ui().pb_Measure->click();
+        WaitMs(600);
+        QCOMPARE(f.Commands(), QStringList({"MDS,0", "MES,1"})); // no RSD after the close
+        QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+        page.reset();
+    }
+
+    void exportReadsBack_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow(".csv") << "spec.csv"
+                              << "spec.jpg";
+        QTest::newRow("no suffix") << "spec"
+                                   << "spec.jpg";
+        QTest::newRow(".csv inside the name") << "a.csv.txt"
+                                              << "a.csv.txt.jpg";
+        QTest::newRow("upper-case suffix") << "B.CSV"
+                                           << "B.CSV.jpg";
+    }
+
+    void exportReadsBack()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, picture);
+        Open();
+        MeasureOnce();
+        TestEnv::Current()->WriteFile("sysconfig/setting.ini", "[FilePath]\n");
+        const QString dir = TestEnv::Current()->Path("exports/" + QString(QTest::currentDataTag()));
+        QDir().mkpath(dir);
+        const QString file = dir + "/" + name;
+        {
+            FileDialogAnswer answer(file);
+            ui().pb_Export->click();
+            QCOMPARE(answer.Captions(), QStringList{"Save File"});
+            QCOMPARE(answer.Filters(), QStringList{"file (*.csv)"});
+        }
+        QCOMPARE(ModalAnswerer::AnsweredCount(), 0); // no message on success
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = csv.readAll().split('\n');
+        QCOMPARE(lines.size(), 402); // 401 lines and the final LF
+        QCOMPARE(lines[0], "380," + QByteArray::number(page->SpectrumData()[0], 'f', 8));
+        QCOMPARE(lines[400], "780," + QByteArray::number(page->SpectrumData()[400], 'f', 8));
+        QVERIFY(lines[401].isEmpty());
+        QImage jpeg(dir + "/" + picture, "JPG");
+        QVERIFY(!jpeg.isNull());
+        QCOMPARE(jpeg.size(), page->Plot()->size());
+        QSettings settings(TestEnv::Current()->Path("sysconfig/setting.ini"), QSettings::IniFormat);
+        QCOMPARE(settings.value("FilePath/SpectrumPath").toString(), file);
+
+        // The next export proposes that file; an existing name writes nothing.
+        const QByteArray kept
+            = TestEnv::Current()->ReadFile("exports/" + QString(QTest::currentDataTag()) + "/" + name);
+        QFile::remove(dir + "/" + picture);
+        {
+            FileDialogAnswer answer(file);
+            ModalAnswerer::AcceptNext();
+            ui().pb_Export->click();
+            QCOMPARE(answer.Dirs(), QStringList{file});
+        }
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"The file already exists,please rename this file!"});
+        QVERIFY(!QFile::exists(dir + "/" + picture));
+        QFile again(file);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), kept);
+        QFile::remove(TestEnv::Current()->Path("sysconfig/setting.ini"));
+    }
+
+    void exportCancelledOrImpossible()
+    {
+        Open();
+        MeasureOnce();
+        {
+            FileDialogAnswer cancel(QString{});
+            ui().pb_Export->click();
+            QCOMPARE(cancel.Calls(), 1);
+        }
+        QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+        FileDialogAnswer answer(TestEnv::Current()->Path("no/such/folder/s.csv"));
+        ModalAnswerer::AcceptNext();
+        ui().pb_Export->click();
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Export failed!"});
+    }
+};
+
+TINTARO_TEST_MAIN(tst_SpectrumPage)
+#include "tst_SpectrumPage.moc"

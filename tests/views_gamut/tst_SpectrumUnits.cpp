@@ -1,0 +1,260 @@
+// The spectrum replies, export, plot and the simulated probe's spectrum.
+
+#include "TintaroTest.h"
+
+#include "CieObserver.h"
+#include "ProbeModel.h"
+#include "SpectrumChart.h"
+#include "SpectrumCsv.h"
+#include "SpectrumReply.h"
+
+#include <qcustomplot.h>
+
+namespace
+{
+QString RsdReply(int count, const QString& value = QStringLiteral("1.5e-04"))
+{
+    QStringList values;
+    for (int i = 0; i < count; ++i)
+        values << value;
+    return QStringLiteral("OK00,") + values.join(',');
+}
+
+QCPColorMap* ColourMap(QCustomPlot& plot)
+{
+    for (int i = 0; i < plot.plottableCount(); ++i) {
+        if (auto* map = qobject_cast<QCPColorMap*>(plot.plottable(i)))
+            return map;
+    }
+    return nullptr;
+}
+} // namespace
+
+class tst_SpectrumUnits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void xyLvReplies_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QStringList>("xyLv"); // empty: refused
+        QTest::newRow("five fields") << "OK00,P1,0,0.3127,0.3290,100,0,0"
+                                     << QStringList({"0.3127", "0.3290", "100"});
+        QTest::newRow("empty fields kept") << "OK00,P1,0,,,,," << QStringList({"", "", ""});
+        QTest::newRow("four fields") << "OK00,P1,0,0.3,0.3,100,0" << QStringList();
+        QTest::newRow("six fields") << "OK00,P1,0,0.3,0.3,100,0,0,0" << QStringList();
+        QTest::newRow("mode 0 of MES") << "OK00,P1;0.3;0.3;100" << QStringList();
+    }
+
+    void xyLvReplies()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QStringList, xyLv);
+        QStringList out{"kept"};
+        QCOMPARE(SpectrumReply::ParseXyLv(reply, out), !xyLv.isEmpty());
+        QCOMPARE(out, xyLv.isEmpty() ? QStringList{"kept"} : xyLv);
+    }
+
+    void spectrumReplies_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("401") << RsdReply(401) << true;
+        QTest::newRow("400") << RsdReply(400) << false;
+        QTest::newRow("402") << RsdReply(402) << false;
+        QTest::newRow("empty") << QString("OK00,") << false;
+    }
+
+    void spectrumReplies()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, ok);
+        QVector<double> values{7.0};
+        QCOMPARE(SpectrumReply::ParseSpectrum(reply, values), ok);
+        if (ok) {
+            QCOMPARE(values.size(), 401);
+            QCOMPARE(values.first(), 1.5e-4);
+        } else {
+            QCOMPARE(values, QVector<double>{7.0}); // the previous spectrum stays
+        }
+    }
+
+    void unreadableValuesCountZero_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("empty") << "";
+        QTest::newRow("text") << "abc";
+        QTest::newRow("infinite") << "inf";
+        QTest::newRow("nan") << "nan";
+        QTest::newRow("overflow") << "1e999";
+    }
+
+    void unreadableValuesCountZero()
+    {
+        QFETCH(QString, value);
+        QStringList values;
+        for (int i = 0; i < 401; ++i)
+            values << (i == 200 ? value : QString("2e-4"));
+        QVector<double> out;
+        QVERIFY(SpectrumReply::ParseSpectrum("OK00," + values.join(','), out));
+        QCOMPARE(out[200], 0.0);
+        QCOMPARE(out[201], 2e-4);
+    }
+
+    void csvText()
+    {
+        QVector<double> spectrum(401, 0.0);
+        spectrum[0] = 1.23456789e-4;
+        spectrum[400] = -0.5;
+        const QList<QByteArray> lines = SpectrumCsv::Text(spectrum).split('\n');
+        QCOMPARE(lines.size(), 402);
+        QCOMPARE(lines[0], QByteArray("380,0.00012346"));
+        QCOMPARE(lines[1], QByteArray("381,0.00000000"));
+        QCOMPARE(lines[400], QByteArray("780,-0.50000000"));
+        QCOMPARE(lines[401], QByteArray());
+    }
+
+    void pictureNames_data()
+    {
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("suffix") << "/d/spec.csv"
+                                << "/d/spec.jpg";
+        QTest::newRow("no suffix") << "/d/spec"
+                                   << "/d/spec.jpg";
+        QTest::newRow("other suffix") << "/d/spec.txt"
+                                      << "/d/spec.txt.jpg";
+        QTest::newRow(".csv in a folder") << "/d.csv/spec.csv"
+                                          << "/d.csv/spec.jpg";
+        QTest::newRow(".csv twice") << "/d/a.csv.csv"
+                                    << "/d/a.csv.jpg";
+        QTest::newRow("upper case") << "/d/spec.CSV"
+                                    << "/d/spec.CSV.jpg";
+    }
+
+    void pictureNames()
+    {
+        QFETCH(QString, csv);
+        QFETCH(QString, picture);
+        QCOMPARE(SpectrumCsv::PictureName(csv), picture);
+        QVERIFY(SpectrumCsv::PictureName(csv) != csv);
+    }
+
+    void chartCells_data()
+    {
+        QTest::addColumn<double>("peak"); // raw value at 500 nm
+        QTest::addColumn<int>("valueCells");
+        QTest::newRow("all zero") << 0.0 << 0;
+        QTest::newRow("below one unit") << 0.5e-6 << 0;
+        QTest::newRow("ordinary") << 250.7e-6 << 250;
+        QTest::newRow("at the cap") << 1000e-6 << 1000;
+        QTest::newRow("huge") << 1e3 << SpectrumChart::kMaxValueCells;
+        QTest::newRow("enormous") << 1e200 << SpectrumChart::kMaxValueCells;
+    }
+
+    void chartCells()
+    {
+        QFETCH(double, peak);
+        QFETCH(int, valueCells);
+        QVector<double> spectrum(401, 0.0);
+        spectrum[120] = peak;
+        spectrum[400] = peak * 2; // 780 nm is not drawn
+        QCustomPlot plot;
+        plot.resize(800, 400);
+        const SpectrumChart::Drawn drawn = SpectrumChart::Draw(&plot, spectrum, true, "Nanometers", "R");
+        QCOMPARE(drawn.points, 400);
+        QCOMPARE(drawn.yMax, peak * 1e6);
+        QCOMPARE(drawn.valueCells, valueCells);
+        QCOMPARE(plot.yAxis->range().upper, peak > 0 ? peak * 1e6 : 1.0);
+        QCOMPARE(bool(ColourMap(plot)), valueCells > 0);
+        if (valueCells > 0) {
+            QCOMPARE(drawn.keyCells, 400);
+            QCPColorMapData* data = ColourMap(plot)->data();
+            // Under the curve the wavelength's colour, above it white.
+            QCOMPARE(data->cell(120, 0), 120.0 / 400);
+            QCOMPARE(data->cell(120, valueCells - 1), 120.0 / 400);
+            QCOMPARE(data->cell(121, 0), 1.0);
+        }
+        plot.replot();
+    }
+
+    void lineViewAndTicks()
+    {
+        QVector<double> spectrum(401, 1e-4);
+        QCustomPlot plot;
+        SpectrumChart::Draw(&plot, spectrum, true, "N", "R");
+        SpectrumChart::Draw(&plot, spectrum, false, "N", "R");
+        QVERIFY(!ColourMap(plot));
+        QCOMPARE(plot.plottableCount(), 1);
+        auto ticker = plot.xAxis->ticker().dynamicCast<QCPAxisTickerText>();
+        QVERIFY(ticker);
+        QCOMPARE(
+            ticker->ticks().keys(), QList<double>({380, 420, 460, 500, 540, 580, 620, 660, 700, 740, 780}));
+        QCOMPARE(ticker->ticks().value(460), QString("460"));
+        QCOMPARE(ticker->ticks().value(500), QString());
+    }
+
+    void simulatedSpectrumMatchesTheReading_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<double>("Lv");
+        QTest::newRow("D65 white") << 0.3127 << 0.329 << 100.0;
+        QTest::newRow("sRGB red") << 0.64 << 0.33 << 21.0;
+        QTest::newRow("sRGB green") << 0.30 << 0.60 << 71.0;
+        QTest::newRow("sRGB blue") << 0.15 << 0.06 << 7.0;
+    }
+
+    void simulatedSpectrumMatchesTheReading()
+    {
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QFETCH(double, Lv);
+        ProbeModel m;
+        m.SetxyLv(x, y, Lv);
+        QVector<double> values;
+        QVERIFY(SpectrumReply::ParseSpectrum(QString::fromLatin1(m.Answer("RSD")), values));
+        double X, Y, Z;
+        CieObserver::Integrate(values.constData(), X, Y, Z);
+        QVERIFY(qAbs(Y / Lv - 1) < 1e-4);
+        QVERIFY(qAbs(X / (X + Y + Z) - x) < 1e-4);
+        QVERIFY(qAbs(Y / (X + Y + Z) - y) < 1e-4);
+        for (double v : values)
+            QVERIFY(v >= 0);
+    }
+
+    void simulatedSpectrumOutsideItsPrimaries()
+    {
+        // A colour beyond the display's triangle keeps its luminance.
+        ProbeModel m;
+        m.SetxyLv(0.08, 0.83, 50);
+        QVector<double> values;
+        QVERIFY(SpectrumReply::ParseSpectrum(QString::fromLatin1(m.Answer("RSD")), values));
+        double X, Y, Z;
+        CieObserver::Integrate(values.constData(), X, Y, Z);
+        QVERIFY(qAbs(Y / 50 - 1) < 1e-4);
+    }
+
+    void simulatedMeasurementForms_data()
+    {
+        QTest::addColumn<QByteArray>("form");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("default") << QByteArray() << QByteArray("OK00,P1;0.6400;0.3300;20");
+        QTest::newRow("bare") << QByteArray("bare") << QByteArray("OK00,P1;.6400;.3300;20");
+        QTest::newRow("digits") << QByteArray("digits") << QByteArray("OK00,P1;6400;3300;20");
+    }
+
+    void simulatedMeasurementForms()
+    {
+        QFETCH(QByteArray, form);
+        QFETCH(QByteArray, reply);
+        ProbeModel m;
+        m.values["MES.Chroma"] = form;
+        m.SetxyLv(0.64, 0.33, 20);
+        QCOMPARE(m.Answer("MES"), reply);
+    }
+};
+
+TINTARO_TEST_MAIN(tst_SpectrumUnits)
+#include "tst_SpectrumUnits.moc"

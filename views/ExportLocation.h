@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// The last export file of a view, kept in "//sysconfig//setting.ini" under a
+// key such as "FilePath/SpectrumPath", only while that file exists (the main
+// window writes it at start-up).
+namespace ExportLocation
+{
+// The key's text, or `fallback` when the file or the text is missing.
+QString Load(const QString& key, const QString& fallback);
+void Save(const QString& key, const QString& path);
+} // namespace ExportLocation
