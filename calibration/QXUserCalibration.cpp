@@ -18,13 +18,26 @@
 #include <QDateTime>
 #include <QDoubleValidator>
 #include <QEventLoop>
+
+#include "qxMemeryCHInfo.h"
+#include "qxUserCaliHelp.h"
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QRegExpValidator>
 #include <QSerialPort>
 
-std::function<void(QWidget*)> QXUserCalibration::channelTableDialog;
-std::function<void(QWidget*, const QString&)> QXUserCalibration::helpDialog;
+std::function<void(QWidget*)> QXUserCalibration::channelTableDialog = [](QWidget* hub) {
+    qxMemeryCHInfo* table = new qxMemeryCHInfo(hub);
+    table->exec();
+    delete table;
+};
+std::function<void(QWidget*, const QString&)> QXUserCalibration::helpDialog = [](QWidget* page,
+                                                                                    const QString& picture) {
+    qxUserCaliHelp* help = new qxUserCaliHelp(page);
+    help->ShowHelpImage(picture);
+    help->exec();
+    delete help;
+};
 
 namespace
 {

@@ -53,7 +53,7 @@ public:
 
     // The two dialogs the page opens (the memory-channel table with the hub
     // as parent, the help picture with the page as parent); each runs modally
-    // and is deleted afterwards. The main window installs them.
+    // and is deleted afterwards. Tests put their own in place.
     static std::function<void(QWidget* hub)> channelTableDialog;
     static std::function<void(QWidget* page, const QString& picture)> helpDialog;
 

@@ -823,6 +823,9 @@ void tst_UserCalPage::channelTableAndHelp()
 {
     QList<QWidget*> tables;
     QStringList pictures;
+    const auto realTable = QXUserCalibration::channelTableDialog;
+    const auto realHelp = QXUserCalibration::helpDialog;
+    QVERIFY(realTable && realHelp);
     QXUserCalibration::channelTableDialog = [&tables](QWidget* parent) { tables << parent; };
     QXUserCalibration::helpDialog = [&pictures](QWidget*, const QString& path) { pictures << path; };
     ui().pb_ShowCHInfo->click();
@@ -839,8 +842,8 @@ void tst_UserCalPage::channelTableAndHelp()
     ui().pbHelp->click();
     QCOMPARE(tables.size(), 1);
     QCOMPARE(pictures.size(), 2);
-    QXUserCalibration::channelTableDialog = nullptr;
-    QXUserCalibration::helpDialog = nullptr;
+    QXUserCalibration::channelTableDialog = realTable;
+    QXUserCalibration::helpDialog = realHelp;
 }
 
 void tst_UserCalPage::silentProbe()
