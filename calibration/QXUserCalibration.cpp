@@ -6,6 +6,8 @@
 #include "UserErrorTable.h"
 #include "UserGroupMeasure.h"
 #include "UserMatrixGen.h"
+#include "qxMemeryCHInfo.h"
+#include "qxUserCaliHelp.h"
 #include "ui_QXUserCalibration.h"
 
 #include "link/DailyLogFile.h"
@@ -18,9 +20,6 @@
 #include <QDateTime>
 #include <QDoubleValidator>
 #include <QEventLoop>
-
-#include "qxMemeryCHInfo.h"
-#include "qxUserCaliHelp.h"
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QRegExpValidator>
