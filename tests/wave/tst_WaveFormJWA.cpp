@@ -414,6 +414,22 @@ private slots:
         QVERIFY(ui().le_max->text().isEmpty());
     }
 
+    void failedDisplayModeStopsBeforeSampling()
+    {
+        StartPage();
+        probe->Sim().SetErrorFor("MDS", "ER10");
+        ui().rb_Continuous->setChecked(true);
+        ui().pb_Measure->click();
+        QVERIFY(WaitFor([this] { return CountOf("STR,40") == 1; }));
+        QCOMPARE(Commands(), (QStringList{"MDS,8", "VER,1", "STR,40"}));
+        QVERIFY(Log().contains("Set display mode failed!"));
+        QCOMPARE(page->MeasureState(), 0);
+        QCOMPARE(ui().pb_Measure->text(), QString("Measure"));
+        QVERIFY(ui().pb_Measure->isEnabled() && ui().rb_Continuous->isEnabled());
+        WaitMs(100);
+        QCOMPARE(CountOf("JWA"), 0);
+    }
+
     void unplugMidRun()
     {
         StartPage();
