@@ -163,6 +163,13 @@ int BenchPaint(int runs)
     };
     ui.pb_Measure->installEventFilter(&watch);
 
+    // One small run first, as a user's session would have had: the first
+    // paint of any chart pays for fonts and caches once.
+    ui.cb_SamplingNumber->setCurrentText(QStringLiteral("64"));
+    ui.pb_Measure->click();
+    WaitUntil([&] { return painted >= 0; }, 30000);
+    ui.cb_SamplingNumber->setCurrentText(QStringLiteral("8192"));
+
     std::vector<double> ms;
     for (int r = 0; r < runs; ++r) {
         lastByte = painted = -1;
