@@ -253,6 +253,7 @@ private slots:
         QVERIFY(!page->AxisXY()->isVisible());
         QVERIFY(!ui().lb_unit3->isVisibleTo(page.get()));
         QCOMPARE(page->SeriesX()->count(), 0);
+        TintaroTest::Grab(page.get(), "wave_jwa_sensor_z_en");
         const WaveSample s = page->Runs().Runs().first().first();
         QVERIFY(s.Lv > 90 && s.Z > 90 && s.x > 0.3); // samples carry every channel
 
@@ -272,6 +273,10 @@ private slots:
         QCOMPARE(j.x, 0.0);
         QVERIFY(j.Lv > 100 && j.Y == j.Lv && j.X == 0);
         QVERIFY2(std::abs(ui().le_freq->text().toDouble() - 60) < 0.2, qPrintable(ui().le_freq->text()));
+        QVERIFY(TintaroTest::UseChinese(true));
+        WaitMs(50);
+        QCOMPARE(ui().chb_Lv->text(), QString("Y(Lv)"));
+        TintaroTest::Grab(page.get(), "wave_jwa_8192_zh");
     }
 
     void continuousLoopKeepsTheLatestHundredRuns()
