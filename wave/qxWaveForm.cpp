@@ -2,20 +2,15 @@
 
 #include "FlickerSpectrum.h"
 #include "WaveExport.h"
+#include "WavePage.h"
 #include "WaveRun.h"
 #include "fft.h"
-#include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/FileDialogs.h"
 #include "ui_qxWaveForm.h"
 
-#include <QButtonGroup>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QRegExp>
-#include <QSerialPort>
 #include <QtCharts/QChart>
-#include <QtCharts/QChartView>
 #include <QtCharts/QSplineSeries>
 #include <QtCharts/QValueAxis>
 
@@ -28,20 +23,11 @@ qxWaveForm::qxWaveForm(QWidget* parent)
     MakeFilePanel()->hide();
     ui_ = new Ui::qxWaveForm;
     ui_->setupUi(this);
-    setWindowFlags(Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
-    hide();
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    WavePage::SetUpFrame(this);
     sampleRate = 3072;
 
-    buttonGroupSwd = new QButtonGroup(this);
-    buttonGroupSwd->addButton(ui_->rb_AutoSWD, 0);
-    buttonGroupSwd->addButton(ui_->rb_ManualSWD, 1);
-    buttonGroupFilter = new QButtonGroup(this);
-    buttonGroupFilter->addButton(ui_->rb_Nomal, 0);
-    buttonGroupFilter->addButton(ui_->rb_Filter, 1);
-    ui_->rb_AutoSWD->setChecked(true);
-    ui_->rb_Nomal->setChecked(true);
+    buttonGroupSwd = WavePage::MakeGroup(this, {ui_->rb_AutoSWD, ui_->rb_ManualSWD});
+    buttonGroupFilter = WavePage::MakeGroup(this, {ui_->rb_Nomal, ui_->rb_Filter});
     for (QWidget* w : {static_cast<QWidget*>(ui_->rb_AutoSWD), static_cast<QWidget*>(ui_->rb_ManualSWD),
              static_cast<QWidget*>(ui_->cb_changemode), static_cast<QWidget*>(ui_->lb_recv),
              static_cast<QWidget*>(ui_->rb_Nomal), static_cast<QWidget*>(ui_->rb_Filter),
@@ -88,40 +74,18 @@ void qxWaveForm::InitLvChart()
     axisTime = new QValueAxis;
     axisLv = new QValueAxis;
     axisTime->setRange(0, 1);
-    axisTime->setTitleText(QStringLiteral("Time[sec]"));
     axisTime->setLabelFormat(QStringLiteral("%.3f"));
     axisLv->setRange(0, 100);
-    axisLv->setTitleText(QStringLiteral("Lv[cd/m") + QChar(0x00B2) + QLatin1Char(']'));
-    for (QValueAxis* axis : {axisTime, axisLv}) {
-        axis->setTitleFont(QFont(QStringLiteral("Microsoft YaHei UI"), 9));
-        axis->setTickCount(5);
-        axis->setLinePen(QPen(Qt::black, 1, Qt::SolidLine));
-        axis->setLineVisible(true);
-        axis->setGridLineVisible(true);
-        axis->setGridLinePen(QPen(Qt::black, 1, Qt::DotLine));
-    }
-    seriesLv = new QSplineSeries;
-    seriesLv->setName(QStringLiteral("spline"));
-    QPen pen = seriesLv->pen();
-    pen.setColor(Qt::blue);
-    seriesLv->setPen(pen);
+    WavePage::StyleAxis(axisTime, QStringLiteral("Time[sec]"), true);
+    WavePage::StyleAxis(axisLv, QStringLiteral("Lv[cd/m") + QChar(0x00B2) + QLatin1Char(']'), true);
+    seriesLv = WavePage::MakeSeries(QStringLiteral("spline"), Qt::blue);
 
-    lvChart = new QChart;
-    lvChart->legend()->hide();
-    lvChart->layout()->setContentsMargins(0, 0, 0, 0);
-    lvChart->setMargins(QMargins(0, 0, 0, 0));
-    lvChart->setBackgroundRoundness(0);
+    lvChart = WavePage::MakeChart(ui_->widget_lv);
     lvChart->addSeries(seriesLv);
     lvChart->addAxis(axisTime, Qt::AlignBottom);
     lvChart->addAxis(axisLv, Qt::AlignLeft);
     seriesLv->attachAxis(axisTime);
     seriesLv->attachAxis(axisLv);
-
-    auto* view = new QChartView(lvChart);
-    view->setRenderHint(QPainter::Antialiasing);
-    auto* grid = new QGridLayout(ui_->widget_lv);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(view);
 }
 
 void qxWaveForm::UpdateTimeChart(const QVector<QPointF>& points)
@@ -151,8 +115,7 @@ void qxWaveForm::CalcFlicker(const QVector<double>& values)
 
 void qxWaveForm::on_pb_Measure_clicked()
 {
-    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
-    if (!port || !port->isOpen()) {
+    if (!WavePage::InstrumentPortOpen()) {
         ShowMessage(tr("Serial port is not opened!"));
         return;
     }
@@ -206,7 +169,7 @@ void qxWaveForm::SaveWaveFormPath(const QString& path)
 
 void qxWaveForm::DeciIntervalTextChanged(const QString& text)
 {
-    if (QRegExp(QStringLiteral("([1-9]|[1-9][0-9])|100")).exactMatch(text))
+    if (WavePage::IsDecimationText(text))
         return;
     ShowMessage(tr("Over range,decimation interval range is 1-100!"));
     ui_->le_Decimationinterval->setText(QStringLiteral("1"));

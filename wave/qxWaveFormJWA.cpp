@@ -2,9 +2,9 @@
 
 #include "FlickerSpectrum.h"
 #include "WaveExport.h"
+#include "WavePage.h"
 #include "fft.h"
 #include "link/DailyLogFile.h"
-#include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/FileDialogs.h"
 #include "ui_qxWaveFormJWA.h"
@@ -14,12 +14,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QPointer>
-#include <QRegExp>
-#include <QSerialPort>
 #include <QtCharts/QChart>
-#include <QtCharts/QChartView>
 #include <QtCharts/QSplineSeries>
 #include <QtCharts/QValueAxis>
 
@@ -42,27 +38,6 @@ QString LvTitle()
     return QStringLiteral("Y[cd/m") + QChar(0x00B2) + QLatin1Char(']');
 }
 
-void StyleAxis(QValueAxis* axis, const QString& title, bool grid)
-{
-    axis->setTitleText(title);
-    axis->setTitleFont(QFont(QStringLiteral("Microsoft YaHei UI"), 9));
-    axis->setTickCount(5);
-    axis->setLinePen(QPen(Qt::black, 1, Qt::SolidLine));
-    axis->setLineVisible(true);
-    if (grid) {
-        axis->setGridLineVisible(true);
-        axis->setGridLinePen(QPen(Qt::black, 1, Qt::DotLine));
-    }
-}
-
-void ColourSeries(QSplineSeries* series, const QString& name, const QColor& colour)
-{
-    series->setName(name);
-    QPen pen = series->pen();
-    pen.setColor(colour);
-    series->setPen(pen);
-}
-
 void MinMax(const QVector<double>& values, double& max, double& min)
 {
     const WaveStats s = WaveStats::Of(values);
@@ -79,24 +54,12 @@ qxWaveFormJWA::qxWaveFormJWA(QWidget* parent)
     MakeFilePanel()->hide();
     ui_ = new Ui::qxWaveFormJWA;
     ui_->setupUi(this);
-    setWindowFlags(Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
-    hide();
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    WavePage::SetUpFrame(this);
     sampleRate = 3072;
 
-    buttonGroupSwd = new QButtonGroup(this);
-    buttonGroupSwd->addButton(ui_->rb_AutoSWD, 0);
-    buttonGroupSwd->addButton(ui_->rb_ManualSWD, 1);
-    buttonGroupFilter = new QButtonGroup(this);
-    buttonGroupFilter->addButton(ui_->rb_Nomal, 0);
-    buttonGroupFilter->addButton(ui_->rb_Filter, 1);
-    buttonGroupSensor = new QButtonGroup(this);
-    buttonGroupSensor->addButton(ui_->rb_SensorX, 0);
-    buttonGroupSensor->addButton(ui_->rb_SensorY, 1);
-    buttonGroupSensor->addButton(ui_->rb_SensorZ, 2);
-    ui_->rb_AutoSWD->setChecked(true);
-    ui_->rb_Nomal->setChecked(true);
+    buttonGroupSwd = WavePage::MakeGroup(this, {ui_->rb_AutoSWD, ui_->rb_ManualSWD});
+    buttonGroupFilter = WavePage::MakeGroup(this, {ui_->rb_Nomal, ui_->rb_Filter});
+    buttonGroupSensor = WavePage::MakeGroup(this, {ui_->rb_SensorX, ui_->rb_SensorY, ui_->rb_SensorZ});
     ui_->rb_SensorY->setChecked(true);
 
     for (QWidget* w : {static_cast<QWidget*>(ui_->rb_AutoSWD), static_cast<QWidget*>(ui_->rb_ManualSWD),
@@ -153,8 +116,7 @@ qxWaveFormJWA::~qxWaveFormJWA()
 
 bool qxWaveFormJWA::PortOpen() const
 {
-    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
-    return port && port->isOpen();
+    return WavePage::InstrumentPortOpen();
 }
 
 void qxWaveFormJWA::ShowMessage(const QString& text)
@@ -166,14 +128,19 @@ void qxWaveFormJWA::ShowMessage(const QString& text)
 // ---------------------------------------------------------------------------
 // Device state
 
+void qxWaveFormJWA::SetControls(bool settings, bool exportOn, const QString& measureText, bool measureOn)
+{
+    ui_->rb_Continuous->setEnabled(settings);
+    ui_->cb_SamplingNumber->setEnabled(settings);
+    ui_->le_Decimationinterval->setEnabled(settings);
+    ui_->pb_Export->setEnabled(exportOn);
+    ui_->pb_Measure->setText(measureText);
+    ui_->pb_Measure->setEnabled(measureOn);
+}
+
 void qxWaveFormJWA::ResetControls()
 {
-    ui_->rb_Continuous->setEnabled(true);
-    ui_->cb_SamplingNumber->setEnabled(true);
-    ui_->le_Decimationinterval->setEnabled(true);
-    ui_->pb_Export->setEnabled(true);
-    ui_->pb_Measure->setText(tr("Measure"));
-    ui_->pb_Measure->setEnabled(true);
+    SetControls(true, true, tr("Measure"), true);
     measureState = 0;
 }
 
@@ -223,7 +190,7 @@ void qxWaveFormJWA::on_cb_SamplingNumber_currentTextChanged(const QString& text)
 
 void qxWaveFormJWA::DeciIntervalTextChanged(const QString& text)
 {
-    if (QRegExp(QStringLiteral("([1-9]|[1-9][0-9])|100")).exactMatch(text))
+    if (WavePage::IsDecimationText(text))
         return;
     ShowMessage(tr("Over range,decimation interval range is 1-100!"));
     ui_->le_Decimationinterval->setText(QStringLiteral("1"));
@@ -345,12 +312,7 @@ void qxWaveFormJWA::on_pb_Measure_clicked()
     // Start or stop by the page's state, not by the button's text: a
     // language change shows the form's texts again.
     if (measureState == 2) {
-        ui_->rb_Continuous->setEnabled(true);
-        ui_->cb_SamplingNumber->setEnabled(true);
-        ui_->le_Decimationinterval->setEnabled(true);
-        ui_->pb_Export->setEnabled(false);
-        ui_->pb_Measure->setText(tr("Measure"));
-        ui_->pb_Measure->setEnabled(false);
+        SetControls(true, false, tr("Measure"), false);
         measureState = 0;
         if (!exchangeOutstanding && !runScheduled) {
             ui_->pb_Measure->setEnabled(true);
@@ -360,20 +322,11 @@ void qxWaveFormJWA::on_pb_Measure_clicked()
         return; // the previous run is still on its way
     } else if (ui_->rb_Continuous->isChecked()) {
         runList.Clear();
-        ui_->rb_Continuous->setEnabled(false);
-        ui_->cb_SamplingNumber->setEnabled(false);
-        ui_->le_Decimationinterval->setEnabled(false);
-        ui_->pb_Export->setEnabled(false);
-        ui_->pb_Measure->setText(tr("Stop"));
+        SetControls(false, false, tr("Stop"), true);
         measureState = 2;
     } else {
         runList.Clear();
-        ui_->rb_Continuous->setEnabled(true);
-        ui_->cb_SamplingNumber->setEnabled(true);
-        ui_->le_Decimationinterval->setEnabled(true);
-        ui_->pb_Export->setEnabled(false);
-        ui_->pb_Measure->setText(tr("Measure"));
-        ui_->pb_Measure->setEnabled(false);
+        SetControls(true, false, tr("Measure"), false);
         measureState = 1;
     }
 
@@ -517,23 +470,16 @@ void qxWaveFormJWA::InitLvChart()
     axisTime->setRange(0, 1);
     axisLv->setRange(0, 100);
     axisXY->setRange(0, 1);
-    StyleAxis(axisTime, QStringLiteral("Time[sec]"), true);
-    StyleAxis(axisLv, LvTitle(), true);
-    StyleAxis(axisXY, QStringLiteral("x,y"), false);
+    WavePage::StyleAxis(axisTime, QStringLiteral("Time[sec]"), true);
+    WavePage::StyleAxis(axisLv, LvTitle(), true);
+    WavePage::StyleAxis(axisXY, QStringLiteral("x,y"), false);
     axisTime->setLabelFormat(QStringLiteral("%.3f"));
 
-    seriesLv = new QSplineSeries;
-    seriesX = new QSplineSeries;
-    seriesY = new QSplineSeries;
-    ColourSeries(seriesLv, QStringLiteral("Lv"), Qt::blue);
-    ColourSeries(seriesX, QStringLiteral("x"), Qt::red);
-    ColourSeries(seriesY, QStringLiteral("y"), Qt::green);
+    seriesLv = WavePage::MakeSeries(QStringLiteral("Lv"), Qt::blue);
+    seriesX = WavePage::MakeSeries(QStringLiteral("x"), Qt::red);
+    seriesY = WavePage::MakeSeries(QStringLiteral("y"), Qt::green);
 
-    lvChart = new QChart;
-    lvChart->legend()->hide();
-    lvChart->layout()->setContentsMargins(0, 0, 0, 0);
-    lvChart->setMargins(QMargins(0, 0, 0, 0));
-    lvChart->setBackgroundRoundness(0);
+    lvChart = WavePage::MakeChart(ui_->widget_lv);
     lvChart->addSeries(seriesLv);
     lvChart->addAxis(axisTime, Qt::AlignBottom);
     lvChart->addAxis(axisLv, Qt::AlignLeft);
@@ -546,12 +492,6 @@ void qxWaveFormJWA::InitLvChart()
         s->attachAxis(axisTime);
         s->attachAxis(axisXY);
     }
-
-    auto* view = new QChartView(lvChart);
-    view->setRenderHint(QPainter::Antialiasing);
-    auto* grid = new QGridLayout(ui_->widget_lv);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(view);
 }
 
 void qxWaveFormJWA::UpdateTimeChart()

@@ -83,6 +83,7 @@ protected:
 
 private:
     void RefreshDeviceState();
+    void SetControls(bool settings, bool exportOn, const QString& measureText, bool measureOn);
     void ResetControls();
     void QueryDevice();
     void InitLvChart();

@@ -2,13 +2,26 @@
 // reply's last byte to the painted charts, and memory over a long
 // continuous run. Prints one line per figure.
 
+#include "AppPaths.h"
+#include "FlickerLight.h"
+#include "ProbeSimulator.h"
+#include "SerialPortHolder.h"
 #include "fft.h"
+#include "qxWaveFormJWA.h"
+#include "ui_qxWaveFormJWA.h"
 
 #include <unsupported/Eigen/FFT>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QSerialPort>
+#include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <complex>
@@ -68,13 +81,158 @@ int BenchFft()
     Out().flush();
     return failures;
 }
+void WaitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs) {
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+double RssMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toDouble() * sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+
+// The JWA page on the shared port, its probe simulated with a 60 Hz ripple.
+struct PageOnProbe {
+    ProbeSimulator sim;
+    qxPublicConfig hub{nullptr};
+    std::unique_ptr<qxWaveFormJWA> page;
+
+    bool Start()
+    {
+        if (!sim.Start())
+            return false;
+        sim.Edit([](ProbeModel& m) {
+            m.firmwareVersion = "5.00.1594";
+            m.lightWaveform = FlickerLight(m.Y, {{60, 10}});
+        });
+        QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+        port->setPortName(sim.PortPath());
+        port->setBaudRate(QSerialPort::Baud115200);
+        if (!port->open(QIODevice::ReadWrite))
+            return false;
+        page.reset(new qxWaveFormJWA(&hub));
+        page->resize(1110, 600);
+        page->show();
+        QMetaObject::invokeMethod(page.get(), "UpdateWidget"); // reads the build: 8192 offered
+        return page->Form().cb_SamplingNumber->findText(QStringLiteral("8192")) >= 0;
+    }
+};
+
+// From the last byte of an 8192-sample JAA reply to the page repainted
+// with its charts and statistics.
+int BenchPaint(int runs)
+{
+    PageOnProbe p;
+    if (!p.Start())
+        return 1;
+    Ui::qxWaveFormJWA& ui = p.page->Form();
+    ui.cb_SamplingNumber->setCurrentText(QStringLiteral("8192"));
+    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastByte = -1;
+    qint64 painted = -1;
+    QObject::connect(port, &QSerialPort::readyRead, [&] {
+        if (lastByte < 0 && p.page->IsWaiting() && port->peek(port->bytesAvailable()).contains('\r'))
+            lastByte = clock.nsecsElapsed();
+    });
+    // The run's end enables Measure again: paint the page there and then.
+    struct EnableWatch : QObject {
+        std::function<void()> onEnabled;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::EnabledChange && static_cast<QWidget*>(o)->isEnabled() && onEnabled)
+                onEnabled();
+            return false;
+        }
+    } watch;
+    watch.onEnabled = [&] {
+        p.page->repaint();
+        painted = clock.nsecsElapsed();
+    };
+    ui.pb_Measure->installEventFilter(&watch);
+
+    // One small run first, as a user's session would have had: the first
+    // paint of any chart pays for fonts and caches once.
+    ui.cb_SamplingNumber->setCurrentText(QStringLiteral("64"));
+    ui.pb_Measure->click();
+    WaitUntil([&] { return painted >= 0; }, 30000);
+    ui.cb_SamplingNumber->setCurrentText(QStringLiteral("8192"));
+
+    std::vector<double> ms;
+    for (int r = 0; r < runs; ++r) {
+        lastByte = painted = -1;
+        ui.pb_Measure->click();
+        WaitUntil([&] { return painted >= 0; }, 30000);
+        if (painted < 0 || lastByte < 0 || ui.le_max->text().isEmpty())
+            return 1;
+        ms.push_back((painted - lastByte) / 1e6);
+        Out() << "run " << r + 1 << ": " << ms.back() << " ms\n";
+    }
+    std::sort(ms.begin(), ms.end());
+    Out() << "8192-sample JAA reply, last byte to painted: median " << ms[ms.size() / 2] << " ms, max "
+          << ms.back() << " ms over " << runs << " runs\n";
+    Out().flush();
+    return ms[ms.size() / 2] < 50 ? 0 : 2;
+}
+
+// RSS over a continuous run past the 100-run cap.
+int BenchMemory(int totalRuns)
+{
+    PageOnProbe p;
+    if (!p.Start())
+        return 1;
+    Ui::qxWaveFormJWA& ui = p.page->Form();
+    ui.cb_SamplingNumber->setCurrentText(QStringLiteral("4096"));
+    ui.le_Decimationinterval->setText(QStringLiteral("1"));
+    p.sim.Edit([](ProbeModel& m) { m.lightWaveform = FlickerLight(m.Y, {{60, 10}}); });
+    // Captures answered at once keep the bench short; the reply is the same.
+    ui.rb_Continuous->setChecked(true);
+    ui.pb_Measure->click();
+    Out() << "runs held, runs made, RSS MiB\n";
+    int lastReported = 0;
+    QElapsedTimer t;
+    t.start();
+    while (lastReported < totalRuns && t.elapsed() < 600000) {
+        WaitUntil([&] { return p.sim.ReceivedCommands().size() >= lastReported + 25; }, 60000);
+        lastReported += 25;
+        Out() << p.page->Runs().Count() << ", " << p.sim.ReceivedCommands().size() << ", " << RssMiB()
+              << "\n";
+        Out().flush();
+    }
+    ui.pb_Measure->click();
+    WaitUntil([&] { return ui.pb_Measure->isEnabled(); }, 30000);
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir appDir;
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    AppPaths::SetApplicationDir(appDir.path());
     const QString what = argc > 1 ? QString::fromLatin1(argv[1]) : QStringLiteral("fft");
+    const int count = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 0;
     if (what == QLatin1String("fft"))
         return BenchFft();
+    if (what == QLatin1String("paint"))
+        return BenchPaint(count > 0 ? count : 10);
+    if (what == QLatin1String("memory"))
+        return BenchMemory(count > 0 ? count : 300);
     return 0;
 }

@@ -1,0 +1,596 @@
+// The JWA waveform page against the simulated probe, driven through its
+// buttons: the device refresh and the 8192 rule, single and continuous runs,
+// the sensors, Stop, the run cap, exchanges that wait for the run, a silent,
+// slow or unplugged probe, the curve boxes and the export.
+
+#include "TintaroTest.h"
+
+#include "DailyLogFile.h"
+#include "FlickerLight.h"
+#include "SerialPortHolder.h"
+#include "SerialPortReader.h"
+#include "SimProbe.h"
+#include "qxWaveFormJWA.h"
+#include "ui_qxWaveFormJWA.h"
+
+#include <QFile>
+#include <QSerialPort>
+#include <QTimer>
+#include <QtCharts/QChart>
+#include <QtCharts/QSplineSeries>
+#include <QtCharts/QValueAxis>
+
+#include <memory>
+
+using namespace QtCharts;
+
+class tst_WaveFormJWA : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SimProbe> probe;
+    std::unique_ptr<qxPublicConfig> hub;
+    std::unique_ptr<qxWaveFormJWA> page;
+    qint64 logOffset = 0;
+
+    Ui::qxWaveFormJWA& ui() { return page->Form(); }
+
+    void Edit(const std::function<void(ProbeModel&)>& edit) { probe->Sim().Edit(edit); }
+
+    QStringList Commands()
+    {
+        QStringList lines;
+        for (const QByteArray& line : probe->Sim().ReceivedCommands())
+            lines << QString::fromLatin1(line);
+        return lines;
+    }
+
+    QString Log()
+    {
+        QFile file(DailyLogFile::GetInstance()->FileName());
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        file.seek(logOffset);
+        return QString::fromUtf8(file.readAll());
+    }
+
+    // The refresh tick that finds the port newly open.
+    void Refresh()
+    {
+        QMetaObject::invokeMethod(page.get(), "UpdateWidget");
+        QVERIFY(WaitFor([this] { return !page->reader->IsBusy(); }));
+    }
+
+    void StartPage(const QByteArray& firmware = "5.00.1594")
+    {
+        Edit([firmware](ProbeModel& m) {
+            m.firmwareVersion = firmware;
+            m.lightWaveform = FlickerLight(m.Y, {{60, 10}});
+        });
+        hub.reset(new qxPublicConfig(nullptr));
+        page.reset(new qxWaveFormJWA(hub.get()));
+        page->resize(page->minimumSizeHint().expandedTo(QSize(1110, 600)));
+        Refresh();
+        probe->Sim().ClearReceived();
+    }
+
+    void Choose(int count, int interval)
+    {
+        ui().cb_SamplingNumber->setCurrentText(QString::number(count));
+        ui().le_Decimationinterval->setText(QString::number(interval));
+    }
+
+    // One single run; waits for it to end.
+    void MeasureOnce(int waitMs = 8000)
+    {
+        ui().rb_Continuous->setChecked(false);
+        QVERIFY(ui().pb_Measure->isEnabled());
+        ui().pb_Measure->click();
+        QVERIFY(WaitFor([this] { return ui().pb_Measure->isEnabled() && !page->IsWaiting(); }, waitMs));
+    }
+
+    // Runs `action` once from inside the page's wait for its samples (the
+    // page waits in a nested event loop, so the test acts from a timer).
+    void DuringCapture(std::function<void()> action)
+    {
+        auto* poll = new QTimer(page.get());
+        connect(poll, &QTimer::timeout, poll, [this, poll, action] {
+            if (!page->IsWaiting())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            action();
+        });
+        poll->start(10);
+    }
+
+    int CountOf(const QString& prefix)
+    {
+        int n = 0;
+        for (const QString& c : Commands())
+            n += c.startsWith(prefix);
+        return n;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(DailyLogFile::GetInstance()->Open()); }
+
+    void init()
+    {
+        ModalAnswerer::Clear();
+        TestEnv::Current()->WriteFile("sysconfig/setting.ini", "[FilePath]\n");
+        probe.reset(new SimProbe);
+        QVERIFY(probe->IsStarted());
+        QVERIFY(probe->OpenSharedPort());
+        logOffset = QFile(DailyLogFile::GetInstance()->FileName()).size();
+        qxPublicConfig::SetTransportTap(nullptr);
+    }
+
+    void cleanup()
+    {
+        qxPublicConfig::SetTransportTap(nullptr);
+        TintaroTest::UseChinese(false);
+        page.reset();
+        hub.reset();
+        probe.reset();
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    }
+
+    void sendsNothingUntilAsked()
+    {
+        hub.reset(new qxPublicConfig(nullptr));
+        page.reset(new qxWaveFormJWA(hub.get()));
+        WaitMs(300);
+        QVERIFY(Commands().isEmpty());
+        QVERIFY(!page->IsPageActive());
+        QCOMPARE(page->windowTitle(), QString("WaveForm"));
+        QVERIFY(!page->PublicConfigPanel()->isVisibleTo(page.get()));
+        QCOMPARE(ui().cb_SamplingNumber->currentText(), QString("512"));
+        QCOMPARE(ui().le_Decimationinterval->text(), QString("1"));
+        QVERIFY(ui().rb_SensorY->isChecked());
+        QVERIFY(ui().rb_SensorY->isEnabled());
+        QVERIFY(ui().cb_changemode->isHidden() && ui().rb_Nomal->isHidden() && ui().chb_SyncMode->isHidden());
+    }
+
+    void refreshReadsBuildAndSensor_data()
+    {
+        QTest::addColumn<QByteArray>("firmware");
+        QTest::addColumn<QByteArray>("sensor"); // STR,40
+        QTest::addColumn<bool>("has8192");
+        QTest::addColumn<bool>("radiosWith8192");
+        QTest::addColumn<int>("checked");
+
+        QTest::newRow("1591") << QByteArray("5.00.1591") << QByteArray("1") << false << true << 1;
+        QTest::newRow("1592") << QByteArray("5.00.1592") << QByteArray("2") << true << false << 2;
+        QTest::newRow("1593") << QByteArray("5.00.1593") << QByteArray("0") << true << false << 0;
+        QTest::newRow("1594") << QByteArray("5.00.1594") << QByteArray("1") << true << true << 1;
+        QTest::newRow("STR without number: X")
+            << QByteArray("5.00.1594") << QByteArray("OK00") << true << true << 0;
+        QTest::newRow("STR out of range: unchanged")
+            << QByteArray("5.00.1594") << QByteArray("7") << true << true << 1;
+        QTest::newRow("STR fails: unchanged")
+            << QByteArray("5.00.1594") << QByteArray("ER10") << true << true << 1;
+    }
+
+    void refreshReadsBuildAndSensor()
+    {
+        QFETCH(QByteArray, firmware);
+        QFETCH(QByteArray, sensor);
+        QFETCH(bool, has8192);
+        QFETCH(bool, radiosWith8192);
+        QFETCH(int, checked);
+        Edit([sensor](ProbeModel& m) { m.values["STR,40"] = sensor; });
+        StartPage(firmware);
+        QCOMPARE(ui().cb_SamplingNumber->findText("8192") >= 0, has8192);
+        QVERIFY(ui().rb_SensorX->isEnabled());
+        QCOMPARE(ui().rb_SensorZ->isChecked(), checked == 2);
+        QCOMPARE(ui().rb_SensorX->isChecked(), checked == 0);
+        QCOMPARE(ui().rb_SensorY->isChecked(), checked == 1);
+        QVERIFY(Commands().isEmpty()); // checking a radio sends no SEN
+        if (!has8192)
+            return;
+        ui().cb_SamplingNumber->setCurrentText("8192");
+        QCOMPARE(ui().rb_SensorX->isEnabled(), radiosWith8192);
+
+        // A second refresh does not add the item again.
+        QMetaObject::invokeMethod(page.get(), "Slot_ClosePort");
+        Refresh();
+        QCOMPARE(ui().cb_SamplingNumber->count(), 8);
+    }
+
+    void singleRunShowsStatisticsChartsAndFlicker()
+    {
+        StartPage();
+        Choose(1024, 3); // bins of 1 Hz: 60 Hz lies on bin 60
+        MeasureOnce();
+        // The port was newly open: the display mode goes first.
+        QCOMPARE(Commands(), (QStringList{"MDS,8", "JWA,1024,3"}));
+        QCOMPARE(page->MeasureState(), 1);
+        QCOMPARE(page->Runs().Count(), 1);
+        const QVector<WaveSample>& run = page->Runs().Runs().first();
+        QCOMPARE(run.size(), 1024);
+        QCOMPARE(run[1023].time, 1023 * 3 / 3072.0);
+
+        QVERIFY(std::abs(ui().le_max->text().toDouble() - 110) < 0.2);
+        QVERIFY(std::abs(ui().le_min->text().toDouble() - 90) < 0.2);
+        QVERIFY(std::abs(ui().le_ave->text().toDouble() - 100) < 0.2);
+        QVERIFY2(std::abs(ui().le_flicker->text().toDouble() - 20 * std::log10(0.05)) < 0.05,
+            qPrintable(ui().le_flicker->text()));
+        QVERIFY2(std::abs(ui().le_freq->text().toDouble() - 60) < 0.01, qPrintable(ui().le_freq->text()));
+        QCOMPARE(page->SeriesLv()->count(), 1024);
+        QCOMPARE(page->SeriesX()->count(), 1024);
+        const double max = ui().le_max->text().toDouble(), min = ui().le_min->text().toDouble();
+        QVERIFY(std::abs(page->AxisLv()->max() - (max + (max - min) / 4)) < 1e-3);
+        QVERIFY(std::abs(page->AxisLv()->min() - (min - (max - min) / 4)) < 1e-3);
+        QVERIFY(ui().pb_Export->isEnabled());
+        QVERIFY(ui().chb_x->isVisibleTo(page.get()));
+
+        // A second Measure sends no mode and starts a new run list.
+        probe->Sim().ClearReceived();
+        MeasureOnce();
+        QCOMPARE(Commands(), QStringList{"JWA,1024,3"});
+        QCOMPARE(page->Runs().Count(), 1);
+
+        TintaroTest::Grab(page.get(), "wave_jwa_run_en");
+        QVERIFY(TintaroTest::UseChinese(true));
+        WaitMs(50); // the language change is posted
+        QCOMPARE(ui().pb_Measure->text(), QString::fromUtf8("测量"));
+        TintaroTest::Grab(page.get(), "wave_jwa_run_zh");
+    }
+
+    void sensorRules()
+    {
+        StartPage();
+        ui().rb_SensorZ->click();
+        QVERIFY(WaitFor([this] { return CountOf("SEN,2") == 1; }));
+        Edit([](ProbeModel& m) { QCOMPARE(m.values.value("STR,40"), QByteArray("2")); });
+        Choose(64, 1);
+        MeasureOnce();
+        QCOMPARE(ui().chb_Lv->text(), QString("Z"));
+        QCOMPARE(page->AxisLv()->titleText(), QString("Z"));
+        QVERIFY(!ui().chb_x->isVisibleTo(page.get()));
+        QVERIFY(!page->AxisXY()->isVisible());
+        QVERIFY(!ui().lb_unit3->isVisibleTo(page.get()));
+        QCOMPARE(page->SeriesX()->count(), 0);
+        TintaroTest::Grab(page.get(), "wave_jwa_sensor_z_en");
+        const WaveSample s = page->Runs().Runs().first().first();
+        QVERIFY(s.Lv > 90 && s.Z > 90 && s.x > 0.3); // samples carry every channel
+
+        // 8192 values with the Y sensor: JAA; no x,y curves, units shown.
+        ui().rb_SensorY->click();
+        QVERIFY(WaitFor([this] { return CountOf("SEN,1") == 1; }));
+        Choose(8192, 1);
+        MeasureOnce();
+        QVERIFY(Commands().contains("JAA,8192,1"));
+        QCOMPARE(page->Runs().Runs().first().size(), 8192);
+        QCOMPARE(page->SeriesLv()->count(), 8192);
+        QVERIFY(!ui().chb_x->isVisibleTo(page.get()));
+        QVERIFY(!page->AxisXY()->isVisible());
+        QVERIFY(ui().lb_unit3->isVisibleTo(page.get()));
+        QCOMPARE(ui().chb_Lv->text(), QString("Y(Lv)"));
+        const WaveSample j = page->Runs().Runs().first().first();
+        QCOMPARE(j.x, 0.0);
+        QVERIFY(j.Lv > 100 && j.Y == j.Lv && j.X == 0);
+        QVERIFY2(std::abs(ui().le_freq->text().toDouble() - 60) < 0.2, qPrintable(ui().le_freq->text()));
+        QVERIFY(TintaroTest::UseChinese(true));
+        WaitMs(50);
+        QCOMPARE(ui().chb_Lv->text(), QString("Y(Lv)"));
+        TintaroTest::Grab(page.get(), "wave_jwa_8192_zh");
+    }
+
+    void continuousLoopKeepsTheLatestHundredRuns()
+    {
+        StartPage();
+        Choose(64, 1);
+        ui().rb_Continuous->setChecked(true);
+        ui().pb_Measure->click();
+        QCOMPARE(page->MeasureState(), 2);
+        QCOMPARE(ui().pb_Measure->text(), QString("Stop"));
+        QVERIFY(!ui().cb_SamplingNumber->isEnabled() && !ui().pb_Export->isEnabled());
+        QVERIFY(WaitFor([this] { return CountOf("JWA,64,1") >= 104; }, 30000));
+        QCOMPARE(page->Runs().Count(), 100);
+
+        ui().pb_Measure->click(); // Stop
+        QCOMPARE(page->MeasureState(), 0);
+        QCOMPARE(ui().pb_Measure->text(), QString("Measure"));
+        QVERIFY(WaitFor([this] { return ui().pb_Measure->isEnabled() && !page->IsWaiting(); }));
+        const int sent = CountOf("JWA");
+        WaitMs(200);
+        QCOMPARE(CountOf("JWA"), sent); // the loop has ended
+        QCOMPARE(page->Runs().Count(), 100); // kept for the export
+
+        MeasureOnce();
+        QCOMPARE(page->Runs().Count(), 1);
+    }
+
+    void stopWaitsForTheRunInFlight()
+    {
+        StartPage();
+        Choose(4096, 1); // 1.3 s per capture
+        ui().rb_Continuous->setChecked(true);
+        bool stopped = false, measureDisabled = false, exportDisabled = false;
+        DuringCapture([&] {
+            ui().pb_Measure->click();
+            stopped = page->MeasureState() == 0;
+            measureDisabled = !ui().pb_Measure->isEnabled();
+            exportDisabled = !ui().pb_Export->isEnabled();
+        });
+        ui().pb_Measure->click();
+        QVERIFY(WaitFor([&] { return stopped && ui().pb_Measure->isEnabled() && !page->IsWaiting(); }, 8000));
+        QVERIFY(measureDisabled);
+        QVERIFY(exportDisabled);
+        QVERIFY(ui().pb_Export->isEnabled());
+        QCOMPARE(page->Runs().Count(), 0); // the late run is not recorded
+        QVERIFY(ui().le_max->text().isEmpty());
+        WaitMs(100);
+        QCOMPARE(CountOf("JWA"), 1);
+    }
+
+    void exchangesDuringARunWaitForIt()
+    {
+        StartPage();
+        Choose(4096, 1);
+        ui().rb_Continuous->setChecked(true);
+        QStringList whileWaiting;
+        int stateAfterSwitch = -1;
+        DuringCapture([&] {
+            // A sensor click and a tab switch while the capture runs.
+            ui().rb_SensorX->click();
+            page->SetPageActive(false);
+            stateAfterSwitch = page->MeasureState();
+            QTimer::singleShot(300, [&] { whileWaiting = Commands(); });
+        });
+        ui().pb_Measure->click();
+        QVERIFY(WaitFor([this] { return CountOf("STR,40") == 1; }, 8000));
+        QCOMPARE(stateAfterSwitch, 0);
+        QCOMPARE(whileWaiting, (QStringList{"MDS,8", "JWA,4096,1"}));
+        QCOMPARE(Commands(), (QStringList{"MDS,8", "JWA,4096,1", "SEN,0", "VER,1", "STR,40"}));
+        QVERIFY(WaitFor([this] { return ui().pb_Measure->isEnabled(); }));
+        QVERIFY(ui().rb_SensorX->isChecked());
+        WaitMs(200);
+        QCOMPARE(CountOf("JWA"), 1);
+        QVERIFY(!Log().contains("Command execution error time out!"));
+    }
+
+    void languageChangeKeepsOneLoop()
+    {
+        StartPage();
+        Choose(64, 1);
+        ui().rb_Continuous->setChecked(true);
+        ui().pb_Measure->click();
+        QVERIFY(TintaroTest::UseChinese(true));
+        WaitMs(50); // the language change is posted
+        QCOMPARE(ui().pb_Measure->text(), QString::fromUtf8("停止"));
+        ui().pb_Measure->click(); // stops; never a second loop
+        QCOMPARE(page->MeasureState(), 0);
+        QVERIFY(WaitFor([this] { return ui().pb_Measure->isEnabled() && !page->IsWaiting(); }));
+        const int sent = CountOf("JWA");
+        WaitMs(200);
+        QCOMPARE(CountOf("JWA"), sent);
+        QCOMPARE(ui().pb_Measure->text(), QString::fromUtf8("测量"));
+    }
+
+    void captureTimeOutGrowsWithTheCapture()
+    {
+        StartPage();
+        Choose(64, 1);
+        MeasureOnce(); // sets the display mode
+        QList<int> timeouts;
+        qxPublicConfig::SetTransportTap([&timeouts](const ProbeTransportCall& call) {
+            if (call.command.startsWith("JWA") || call.command.startsWith("JAA"))
+                timeouts << call.timeoutMs;
+        });
+        Choose(4096, 3); // a 4 s capture
+        probe->Sim().SetDelayMs(7000); // answered after 11 s, within 10 s + 4 s
+        MeasureOnce(20000);
+        QCOMPARE(timeouts, QList<int>{14000});
+        QCOMPARE(page->Runs().Count(), 1);
+        QCOMPARE(page->Runs().Runs().first().size(), 4096);
+        QVERIFY(!Log().contains("Sampling measure is failed!"));
+    }
+
+    void silentProbeFailsTheRunAndKeepsTheLastOne()
+    {
+        StartPage();
+        Choose(64, 1);
+        MeasureOnce();
+        const QString max = ui().le_max->text();
+        probe->Sim().SetMute(true);
+        MeasureOnce(15000);
+        QVERIFY(Log().contains("Sampling measure is failed!"));
+        QCOMPARE(page->Runs().Count(), 0); // the new measurement started empty
+        QCOMPARE(ui().le_max->text(), max); // the last good run stays shown
+        QCOMPARE(page->SeriesLv()->count(), 64);
+    }
+
+    void errorRepliesAndBadRecords()
+    {
+        StartPage();
+        Choose(64, 1);
+        probe->Sim().SetErrorFor("JWA", "ER20");
+        MeasureOnce();
+        QVERIFY(Log().contains("Sampling measure is failed!"));
+        probe->Sim().ClearFaults();
+        Edit([](ProbeModel& m) { m.fixedReplies["JWA,64,1"] = "OK00,JW;1,2,3;4,5;"; });
+        MeasureOnce();
+        QVERIFY(Log().contains("Received measure datas format is error!"));
+        QCOMPARE(page->Runs().Count(), 0);
+        QVERIFY(ui().le_max->text().isEmpty());
+    }
+
+    void failedDisplayModeStopsBeforeSampling()
+    {
+        StartPage();
+        probe->Sim().SetErrorFor("MDS", "ER10");
+        ui().rb_Continuous->setChecked(true);
+        ui().pb_Measure->click();
+        QVERIFY(WaitFor([this] { return CountOf("STR,40") == 1; }));
+        QCOMPARE(Commands(), (QStringList{"MDS,8", "VER,1", "STR,40"}));
+        QVERIFY(Log().contains("Set display mode failed!"));
+        QCOMPARE(page->MeasureState(), 0);
+        QCOMPARE(ui().pb_Measure->text(), QString("Measure"));
+        QVERIFY(ui().pb_Measure->isEnabled() && ui().rb_Continuous->isEnabled());
+        WaitMs(100);
+        QCOMPARE(CountOf("JWA"), 0);
+    }
+
+    void unplugMidRun()
+    {
+        StartPage();
+        Choose(64, 1);
+        MeasureOnce();
+        Choose(4096, 1);
+        bool unplugged = false;
+        DuringCapture([&] {
+            probe->Sim().Unplug();
+            unplugged = true;
+        });
+        ui().pb_Measure->click();
+        QVERIFY(
+            WaitFor([&] { return unplugged && ui().pb_Measure->isEnabled() && !page->IsWaiting(); }, 20000));
+        QVERIFY(Log().contains("Sampling measure is failed!"));
+        QCOMPARE(page->SeriesLv()->count(), 64); // the last good run stays
+    }
+
+    void windowClosedMidWaitEndsTheLoop()
+    {
+        StartPage();
+        Choose(2048, 1);
+        ui().rb_Continuous->setChecked(true);
+        bool closed = false;
+        DuringCapture([&] {
+            page->close();
+            closed = true;
+        });
+        ui().pb_Measure->click();
+        QVERIFY(WaitFor([&] { return closed && !page->IsWaiting(); }, 8000));
+        WaitMs(300);
+        QCOMPARE(CountOf("JWA"), 1);
+        QCOMPARE(page->MeasureState(), 0);
+        QVERIFY(ui().pb_Measure->isEnabled());
+    }
+
+    void portClosedAndDecimationChecks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        for (const char* t : {"1", "99", "100", "7"})
+            QTest::newRow(t) << QString(t) << true;
+        for (const char* t : {"0", "101", "07", "1.5", ""})
+            QTest::newRow(qPrintable(QString("reject '%1'").arg(t))) << QString(t) << false;
+    }
+
+    void portClosedAndDecimationChecks()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        StartPage();
+        if (!accepted)
+            ModalAnswerer::AcceptNext();
+        ui().le_Decimationinterval->setText(text);
+        QCOMPARE(ui().le_Decimationinterval->text(), accepted ? text : QString("1"));
+        if (!accepted)
+            QCOMPARE(
+                ModalAnswerer::LastTexts(), QStringList{"Over range,decimation interval range is 1-100!"});
+
+        probe->CloseSharedPort();
+        ModalAnswerer::AcceptNext();
+        ui().pb_Measure->click();
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Serial port is not opened!"});
+        QCOMPARE(page->MeasureState(), 0);
+    }
+
+    void curveBoxes()
+    {
+        StartPage();
+        // Before a run: visibility and the right axis title, no range.
+        ui().chb_x->click();
+        QVERIFY(!page->SeriesX()->isVisible());
+        QCOMPARE(page->AxisXY()->titleText(), QString("y"));
+        QCOMPARE(page->AxisXY()->max(), 1.0);
+
+        Choose(64, 1);
+        MeasureOnce();
+        const double yMax = page->SeriesY()->points().first().y();
+        QVERIFY(page->AxisXY()->max() > yMax);
+        QVERIFY(page->AxisXY()->max() < 0.5);
+        ui().chb_y->click(); // x and y off: title and range stay
+        QCOMPARE(page->AxisXY()->titleText(), QString("y"));
+        ModalAnswerer::AcceptNext();
+        ui().chb_Lv->click(); // the last curve
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"At least one curve must be checked to show!"});
+        QVERIFY(ui().chb_Lv->isChecked());
+        QVERIFY(page->SeriesLv()->isVisible());
+    }
+
+    void exportRuns()
+    {
+        StartPage();
+        const QString path = TestEnv::Current()->Path("runs.csv");
+        {
+            // No run: an empty file, still reported as done.
+            FileDialogAnswer answer(TestEnv::Current()->Path("empty.csv"));
+            ModalAnswerer::AcceptNext();
+            ui().pb_Export->click();
+            QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Export datas successfully!"});
+            QCOMPARE(TestEnv::Current()->ReadFile("empty.csv"), QByteArray());
+        }
+        Choose(64, 1);
+        ui().rb_Continuous->setChecked(true);
+        ui().pb_Measure->click();
+        QVERIFY(WaitFor([this] { return page->Runs().Count() >= 2; }));
+        ui().pb_Measure->click();
+        QVERIFY(WaitFor([this] { return ui().pb_Export->isEnabled(); }));
+        const int runs = page->Runs().Count();
+        {
+            FileDialogAnswer answer(path);
+            ModalAnswerer::AcceptNext();
+            ui().pb_Export->click();
+            QCOMPARE(answer.Dirs().first(), TestEnv::Current()->Path("empty.csv"));
+            QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Export datas successfully!"});
+        }
+        const QList<QByteArray> lines = TestEnv::Current()->ReadFile("runs.csv").split('\n');
+        QCOMPARE(lines.size(), 64 + 3); // header, 64 lines, the empty line, and after its LF
+        QCOMPARE(lines[0].count("NO.,Time,x,y,Lv,X,Y,Z"), runs);
+        QVERIFY(lines[1].startsWith("1,0,0."));
+        QCOMPARE(lines[1].count(", ,1,0,"), runs - 1);
+        {
+            // The same file again: refused, nothing written.
+            FileDialogAnswer answer(path);
+            ModalAnswerer::AcceptNext();
+            ui().pb_Export->click();
+            QCOMPARE(answer.Dirs().first(), path);
+            QCOMPARE(
+                ModalAnswerer::LastTexts(), QStringList{"The file already exists,please rename this file!"});
+        }
+        {
+            // A file that cannot be written: said so, the path is not kept.
+            FileDialogAnswer answer(TestEnv::Current()->Path("missing/dir/x.csv"));
+            ModalAnswerer::AcceptNext();
+            ui().pb_Export->click();
+            QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"The file could not be written!"});
+        }
+        {
+            FileDialogAnswer answer{QString()}; // cancelled
+            ui().pb_Export->click();
+            QCOMPARE(answer.Dirs().first(), path);
+        }
+    }
+
+    void screenshotsAtMinimumSize()
+    {
+        StartPage();
+        Choose(512, 1);
+        MeasureOnce();
+        page->resize(page->minimumSizeHint());
+        TintaroTest::Grab(page.get(), "wave_jwa_min_en");
+        QVERIFY(TintaroTest::UseChinese(true));
+        WaitMs(50); // the language change is posted
+        page->resize(page->minimumSizeHint());
+        TintaroTest::Grab(page.get(), "wave_jwa_min_zh");
+    }
+};
+
+TINTARO_TEST_MAIN(tst_WaveFormJWA)
+#include "tst_WaveFormJWA.moc"
