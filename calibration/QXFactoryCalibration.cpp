@@ -14,6 +14,7 @@
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
 
+#include "GroupAxisLabels.h"
 #include "qxMemeryCHInfo.h"
 
 #include <QApplication>
@@ -438,19 +439,7 @@ void QXFactoryCalibration::SetDisplayMode(const QString& modeText)
 void QXFactoryCalibration::RelabelAxes(QWidget* box, const QString& modeText)
 {
     m_labelMode = modeText;
-    const bool xyz = modeText.contains(QLatin1String("XYZ"));
-    for (QObject* child : box->children()) {
-        auto* label = qobject_cast<QLabel*>(child);
-        if (!label)
-            continue;
-        const QString name = label->objectName();
-        if (name.contains(QLatin1String("lb_X")))
-            label->setText(xyz ? QStringLiteral("X:") : QStringLiteral("x:"));
-        else if (name.contains(QLatin1String("lb_Y")))
-            label->setText(xyz ? QStringLiteral("Y:") : QStringLiteral("y:"));
-        else if (name.contains(QLatin1String("lb_LV")))
-            label->setText(xyz ? QStringLiteral("Z:") : QStringLiteral("Lv:"));
-    }
+    GroupAxisLabels::Relabel(box, modeText.contains(QLatin1String("XYZ")));
 }
 
 void QXFactoryCalibration::SetValidators()

@@ -1,5 +1,6 @@
 #include "QXUserCalibration.h"
 
+#include "GroupAxisLabels.h"
 #include "UserCalFiles.h"
 #include "UserDownloadPlan.h"
 #include "UserDownloadRecord.h"
@@ -380,19 +381,7 @@ void QXUserCalibration::SetDisplayMode(const QString& mode)
 
 void QXUserCalibration::RelabelAxes(QGroupBox* box, const QString& mode)
 {
-    const bool xyz = mode.contains(QLatin1String("XYZ"));
-    for (QObject* child : box->children()) {
-        QLabel* label = qobject_cast<QLabel*>(child);
-        if (!label)
-            continue;
-        const QString name = label->objectName();
-        if (name.contains(QLatin1String("lb_X")))
-            label->setText(xyz ? QStringLiteral("X:") : QStringLiteral("x:"));
-        else if (name.contains(QLatin1String("lb_Y")))
-            label->setText(xyz ? QStringLiteral("Y:") : QStringLiteral("y:"));
-        else if (name.contains(QLatin1String("lb_LV")))
-            label->setText(xyz ? QStringLiteral("Z:") : QStringLiteral("Lv:"));
-    }
+    GroupAxisLabels::Relabel(box, mode.contains(QLatin1String("XYZ")));
 }
 
 void QXUserCalibration::on_pbHideError_clicked()
