@@ -30,7 +30,7 @@ void GammaCurveData::Recompute()
         lvNorm[i] = largest != 0 ? lv[i] / largest : std::numeric_limits<double>::quiet_NaN();
         dx[i] = x[i] - lastX;
         dy[i] = y[i] - lastY;
-        dz[i] = -(dx[i] + dy[i]);
+        dz[i] = 0.0 - (dx[i] + dy[i]); // no negative zero in the files
     }
 }
 
