@@ -95,7 +95,8 @@ DisplayFeed::DisplayFeed(ProbeSimulator& sim, DisplayModel& display, QObject* co
 
 DisplayFeed::~DisplayFeed()
 {
-    m_window->removeEventFilter(this);
+    if (m_window)
+        m_window->removeEventFilter(this);
 }
 
 bool DisplayFeed::eventFilter(QObject* watched, QEvent* event)

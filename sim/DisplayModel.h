@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -80,5 +81,5 @@ protected:
 private:
     ProbeSimulator& m_sim;
     DisplayModel& m_display;
-    QObject* m_window;
+    QPointer<QObject> m_window; // may go before the feed
 };

@@ -416,7 +416,7 @@ void qxMeasure::SaveCsv()
 
 QString qxMeasure::ReadGrayLevelDataPath()
 {
-    const QString fallback = AppPaths::ApplicationDir() + QStringLiteral("\\");
+    const QString fallback = AppPaths::ApplicationDir() + QStringLiteral("/");
     if (!QFile::exists(SettingsFile()))
         return fallback;
     QSettings settings(SettingsFile(), QSettings::IniFormat);
