@@ -38,6 +38,7 @@ qxGrayLevel::qxGrayLevel(QWidget* parent)
     setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
 
     boxGrid = new QGridLayout(ui->widget);
+    boxGrid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     ui->rangeSlider->setRange(0, 255);
     ui->rangeSlider->setMinimumWidth(250);
     // The level range is fixed to 0..255: the row stays hidden.

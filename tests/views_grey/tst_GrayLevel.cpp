@@ -285,6 +285,30 @@ private slots:
         QVERIFY2(texts.join(' ').contains("/nonexistent/tintaro-editor"), qPrintable(texts.join('|')));
         QCOMPARE(sel.levels, QStringList{"1,2,3"});
     }
+
+    void screenshots()
+    {
+        WriteCustomList("255,0,0\n0,255,0\n0,0,255\n128,128,128\n");
+        for (bool chinese : {false, true}) {
+            QVERIFY(TintaroTest::UseChinese(chinese));
+            WaitMs(50);
+            const QString suffix = chinese ? "_zh" : "_en";
+            GrayLevelSelection sel;
+            sel.tone = "16";
+            QVERIFY(Run(sel, [&](qxGrayLevel& c) {
+                c.resize(c.minimumSize());
+                c.Form()->cbbColorTone->setCurrentText("16");
+                WaitMs(50);
+                QVERIFY(!TintaroTest::Grab(&c, "grey_levels" + suffix).isEmpty());
+                c.Form()->rb_white->click();
+                c.Form()->rb_custom->click();
+                WaitMs(50);
+                QVERIFY(!TintaroTest::Grab(&c, "grey_levels_custom" + suffix).isEmpty());
+            }));
+        }
+        QVERIFY(TintaroTest::UseChinese(false));
+        WaitMs(50);
+    }
 };
 
 TINTARO_TEST_MAIN(tst_GrayLevel)
