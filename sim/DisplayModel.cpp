@@ -1,7 +1,6 @@
 #include "DisplayModel.h"
 
 #include "ProbeModel.h"
-#include "ProbeSimulator.h"
 
 #include <QEvent>
 #include <QRegularExpression>
@@ -43,9 +42,8 @@ void DisplayModel::ToXYZ(int r, int g, int b, double& X, double& Y, double& Z) c
 
 void DisplayModel::Show(int r, int g, int b)
 {
-    m_r = r;
-    m_g = g;
-    m_b = b;
+    const auto level = [](int v) { return quint32(qBound(0, v, 255)); };
+    m_rgb.store(level(r) << 16 | level(g) << 8 | level(b));
     ++m_shown;
 }
 
@@ -69,7 +67,7 @@ void DisplayModel::Install(ProbeModel& model)
 {
     model.beforeMeasure = [this](ProbeModel& m) {
         double X, Y, Z;
-        ToXYZ(m_r, m_g, m_b, X, Y, Z);
+        ToXYZ(R(), G(), B(), X, Y, Z);
         if (noise > 0) {
             if (!m_seeded) {
                 m_random.seed(seed);
@@ -85,9 +83,8 @@ void DisplayModel::Install(ProbeModel& model)
     };
 }
 
-DisplayFeed::DisplayFeed(ProbeSimulator& sim, DisplayModel& display, QObject* colourWindow)
-    : m_sim(sim)
-    , m_display(display)
+DisplayFeed::DisplayFeed(DisplayModel& display, QObject* colourWindow)
+    : m_display(display)
     , m_window(colourWindow)
 {
     m_window->installEventFilter(this);
@@ -103,10 +100,7 @@ bool DisplayFeed::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window && event->type() == QEvent::WindowTitleChange) {
         const QString colour = m_window->property("windowTitle").toString();
-        {
-            auto lock = m_sim.Lock();
-            m_display.Show(colour);
-        }
+        m_display.Show(colour);
         if (onShown)
             onShown(colour);
     }

@@ -4,11 +4,11 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <random>
 
 class ProbeModel;
-class ProbeSimulator;
 
 // A display under test in front of the simulated probe: each channel's
 // luminance follows (level / 255) ^ gamma, each channel has its own
@@ -17,10 +17,11 @@ class ProbeSimulator;
 //
 //     DisplayModel display;
 //     display.Install(probe.Model());   // under the simulator's lock
-//     display.Show(128, 128, 128);      // under the lock as well
+//     display.Show(128, 128, 128);      // from any thread, no lock needed
 //
 // Install() hooks the model's beforeMeasure, so every measurement reply
-// reads the colour shown at that moment.
+// reads the colour shown at that moment. The shown colour is one atomic
+// value, so the user-interface thread never waits for the simulator.
 class DisplayModel
 {
 public:
@@ -43,33 +44,33 @@ public:
     // Tristimulus values of a colour of 8-bit levels.
     void ToXYZ(int r, int g, int b, double& X, double& Y, double& Z) const;
 
-    // The colour currently shown.
+    // The colour currently shown (levels limited to 0..255).
     void Show(int r, int g, int b);
     // Reads "r,g,b" (three whole numbers 0..255); false leaves the colour.
     bool Show(const QString& colourText);
-    int R() const { return m_r; }
-    int G() const { return m_g; }
-    int B() const { return m_b; }
-    int ShownCount() const { return m_shown; }
+    int R() const { return (m_rgb.load() >> 16) & 0xff; }
+    int G() const { return (m_rgb.load() >> 8) & 0xff; }
+    int B() const { return m_rgb.load() & 0xff; }
+    int ShownCount() const { return m_shown.load(); }
 
     // Sets the model's beforeMeasure so that replies follow this display.
     // The display must outlive the model's use of it.
     void Install(ProbeModel& model);
 
 private:
-    int m_r = 0, m_g = 0, m_b = 0;
-    int m_shown = 0;
+    std::atomic<quint32> m_rgb{0};
+    std::atomic<int> m_shown{0};
     std::mt19937 m_random{1234};
     bool m_seeded = false;
 };
 
 // Follows a colour window: whenever the watched window's title changes (the
 // colour window titles itself with the colour it shows), the new title is
-// shown on the display model under the simulator's lock.
+// shown on the display model.
 class DisplayFeed : public QObject
 {
 public:
-    DisplayFeed(ProbeSimulator& sim, DisplayModel& display, QObject* colourWindow);
+    DisplayFeed(DisplayModel& display, QObject* colourWindow);
     ~DisplayFeed() override;
 
     // Called after each colour change, outside the lock (tests, benches).
@@ -79,7 +80,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ProbeSimulator& m_sim;
     DisplayModel& m_display;
     QPointer<QObject> m_window; // may go before the feed
 };

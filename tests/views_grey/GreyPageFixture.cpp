@@ -23,7 +23,7 @@ GreyPageFixture::~GreyPageFixture()
 
 void GreyPageFixture::Follow(QObject* colourWindow)
 {
-    m_feed.reset(new DisplayFeed(m_probe->Sim(), m_display, colourWindow));
+    m_feed.reset(new DisplayFeed(m_display, colourWindow));
     m_feed->onShown = [this](const QString& colour) {
         m_shown << colour;
         if (m_hook)
