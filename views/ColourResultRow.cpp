@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-bool ColourResultRow::Build(const QString& label, const QString& reply, const QString& elapsed, QStringList& row)
+bool ColourResultRow::Build(
+    const QString& label, const QString& reply, const QString& elapsed, QStringList& row)
 {
     QString X, Y, Z, x, y, dt;
     if (!MeasureReply::ParseMeasureReply(reply, MeasureReply::ModeXyLv, elapsed, X, Y, Z, x, y, dt))
@@ -12,7 +13,8 @@ bool ColourResultRow::Build(const QString& label, const QString& reply, const QS
     QString tcp, duv, u, v, wave, purity;
     MeasureReply::CalcTcpDuv(X, Y, Z, tcp, duv, u, v);
     MeasureReply::CalcDominantWave(x, y, wave, purity);
-    row = QStringList{label, X, Y, Z, x, y, dt, QString(), QString(), QString(), tcp, duv, u, v, wave, purity};
+    row = QStringList{
+        label, X, Y, Z, x, y, dt, QString(), QString(), QString(), tcp, duv, u, v, wave, purity};
     return true;
 }
 

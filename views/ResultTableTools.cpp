@@ -35,7 +35,8 @@ void ResultTableTools::Init(QTableWidget* table, const QStringList& headers)
         SetLabel(table, r, QString());
 }
 
-void ResultTableTools::PlaceRow(QTableWidget* table, int& usedRows, const QStringList& cells, int scrollColumn)
+void ResultTableTools::PlaceRow(
+    QTableWidget* table, int& usedRows, const QStringList& cells, int scrollColumn)
 {
     ++usedRows;
     if (usedRows >= MinimumRows) {

@@ -26,7 +26,8 @@ TextFileEditor::Outcome TextFileEditor::Edit(const QString& path, QString* error
         if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
             return HandedToDesktop;
         if (error)
-            *error = QStringLiteral("no editor is set ($VISUAL, $EDITOR) and the desktop has none for text files");
+            *error = QStringLiteral(
+                "no editor is set ($VISUAL, $EDITOR) and the desktop has none for text files");
         return NotStarted;
     }
 

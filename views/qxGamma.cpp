@@ -11,7 +11,6 @@
 #include "link/DailyLogFile.h"
 #include "link/LogFormat.h"
 #include "link/SerialPortHolder.h"
-#include "link/qxCfgData.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
@@ -47,8 +46,8 @@ constexpr int kLvColumn = 6;
 struct GraphStyle {
     QColor colour;
 };
-const QColor kGammaColours[] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255), QColor(180, 180, 180),
-    QColor(255, 152, 0), QColor(115, 115, 172)};
+const QColor kGammaColours[] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255),
+    QColor(180, 180, 180), QColor(255, 152, 0), QColor(115, 115, 172)};
 const QColor kDeltaColours[] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
 
 int GammaGraphOf(const QString& colourName)
@@ -83,35 +82,29 @@ void ResetPlot(QCustomPlot* plot, double yLow, double yHigh, const QColor* colou
     }
 }
 
-QString SettingsFile()
-{
-    return AppPaths::ApplicationDir() + QStringLiteral("//sysconfig//setting.ini");
-}
 } // namespace
 
 qxGamma::qxGamma(QWidget* parent)
-    : qxPublicConfig(parent)
+    : ColourScanPage(parent)
     , m_ui(new Ui::qxGamma)
 {
     colorText = ColourText::Black;
-    HideBasePanels();
     m_ui->setupUi(this);
-    m_ui->twMeasureData->installEventFilter(this);
     m_ui->pb_0cal->hide();
     setObjectName(QStringLiteral("dialog"));
     setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
 
     usedRows = 0;
-    measureMode = QStringLiteral("0");
-    m_ui->le_ms->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d+")), this));
+    m_ui->le_ms->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d+")), this));
     m_ui->pb_stop->setEnabled(false);
-    InitTableMenu();
     for (int i = 0; i < ResultTableTools::MinimumRows; ++i)
         emptyRowLabels << QString();
-    if (auto* hub = qobject_cast<qxPublicConfig*>(parent))
-        connect(this, &qxPublicConfig::Signal_SendChangeMDS, hub, &qxPublicConfig::Slot_ChangeMDS);
+    ConnectModeNotice(parent);
     connect(messageDlg, &QDialog::finished, this, &qxGamma::slot_TipFinished);
-    InitMeasureTable();
+    InitResultTable(m_ui->twMeasureData, &usedRows, kHeaders);
+    for (int c = 14; c <= 17; ++c)
+        m_ui->twMeasureData->setColumnWidth(c, 140);
     ResetCurvePlots();
 }
 
@@ -121,64 +114,14 @@ qxGamma::~qxGamma()
     delete m_ui;
 }
 
-bool qxGamma::PortIsOpen() const
-{
-    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
-    return port && port->isOpen();
-}
-
-void qxGamma::Inform(const QString& text)
-{
-    messageDlg->SetMessage(text, false, true);
-    messageDlg->exec();
-}
-
-void qxGamma::WriteLog(const QString& text, const QString& colour)
-{
-    DailyLogFile::GetInstance()->WriteLine(
-        LogFormat::FileLine(LogFormat::PaneLine(LogFormat::Now(), text, colour)));
-}
-
-void qxGamma::InitMeasureTable()
-{
-    ResultTableTools::Init(m_ui->twMeasureData, kHeaders);
-    for (int c = 14; c <= 17; ++c)
-        m_ui->twMeasureData->setColumnWidth(c, 140);
-    if (PortIsOpen()) {
-        if (!ExecMDS(QStringLiteral("0")))
-            WriteLog(tr("Set display mode failed!"));
-    } else {
-        WriteLog(tr("Serial port is not opened!"));
-    }
-}
-
-void qxGamma::InitTableMenu()
-{
-    tableMenu = new QMenu(m_ui->twMeasureData);
-    QAction* copy = new QAction(tr("Copy"), this);
-    QAction* remove = new QAction(tr("Delete Row"), this);
-    tableMenu->addAction(copy);
-    tableMenu->addAction(remove);
-    connect(m_ui->twMeasureData, &QWidget::customContextMenuRequested, this,
-        &qxGamma::slot_twMeasureData_MenuRequested);
-    connect(copy, &QAction::triggered, this, &qxGamma::slot_twMeasureData_Copy);
-    connect(remove, &QAction::triggered, this, &qxGamma::slot_twMeasureData_DeleteRow);
-}
-
 // ---- measuring ----
 
 void qxGamma::on_pb_measure_clicked()
 {
     if (m_busy)
         return;
-    if (!PortIsOpen()) {
-        Inform(tr("Serial port is not opened!"));
+    if (!ReadyToMeasure())
         return;
-    }
-    if (qxCfgData::GetInstance()->serialPortMode == 1) {
-        Inform(tr("Configure a single serial port!"));
-        return;
-    }
     m_busy = true;
     emit signalShowColorWindow();
 
@@ -222,14 +165,6 @@ void qxGamma::BuildToneLevels()
         mask |= GrayLevelSelection::Blue;
     toneSelection.mask = mask;
     toneSelection.levels = GreyToneRule::Levels(toneSelection.tone);
-}
-
-int qxGamma::ReadGrayScanTime() const
-{
-    if (!QFile::exists(SettingsFile()))
-        return 0;
-    QSettings settings(SettingsFile(), QSettings::IniFormat);
-    return settings.value(QStringLiteral("GrayScanning/Time")).toString().toInt();
 }
 
 void qxGamma::ShowColour(const QString& colour)
@@ -276,20 +211,12 @@ void qxGamma::RunGammaScan()
                 m_scanning = false;
                 return;
             }
-            WriteLog(tr("SyncMeasure"));
-            QString reply;
-            if (!ExecMES1(reply, &elapsedText))
-                break;
-            WriteLog(tr("RecvMeasure"));
-            if (!reply.contains(QLatin1String("OK"))) {
-                WriteLog(tr("Mes failed!"));
-                break;
-            }
             QStringList row;
-            if (!ColourResultRow::Build(tone, reply, elapsedText, row)) {
-                WriteLog(tr("Format error!"));
+            const StepResult step = MeasureStep(tone, row);
+            if (step == ColourEnds)
+                break;
+            if (step == StepUnreadable)
                 continue;
-            }
             RecvBrightResult(row[0], row[1], row[2], row[3], row[4], row[5], row[6], row[7], row[8], row[9],
                 row[10], row[11], row[12], row[13], row[14], row[15]);
             // The table may have been cleared meanwhile; the record stays.
@@ -537,27 +464,6 @@ void qxGamma::on_cbbChromaticity_currentTextChanged(const QString&)
 
 // ---- table ----
 
-void qxGamma::slot_twMeasureData_MenuRequested(QPoint)
-{
-    tableMenu->exec(QCursor::pos());
-}
-
-void qxGamma::slot_twMeasureData_Copy()
-{
-    ResultTableTools::CopySelection(m_ui->twMeasureData);
-}
-
-void qxGamma::slot_twMeasureData_DeleteRow()
-{
-    if (!ResultTableTools::HasSelectedItem(m_ui->twMeasureData))
-        return;
-    messageDlg->SetMessage(tr("Are you sure to delete data of this line?"), true, true);
-    messageDlg->exec();
-    if (!messageDlg->m_bResult)
-        return;
-    ResultTableTools::RemoveSelectedRows(m_ui->twMeasureData, usedRows);
-}
-
 void qxGamma::ExportGammaCsv()
 {
     QSettings store(QStringLiteral("QXVO"), QStringLiteral("qxTintaro"));
@@ -595,14 +501,4 @@ void qxGamma::closeEvent(QCloseEvent* event)
     if (m_scanning)
         on_pb_stop_clicked();
     event->accept();
-}
-
-bool qxGamma::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_ui->twMeasureData && event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_C && (key->modifiers() & Qt::ControlModifier))
-            ResultTableTools::CopySelection(m_ui->twMeasureData);
-    }
-    return qxPublicConfig::eventFilter(watched, event);
 }

@@ -3,15 +3,13 @@
 #include "GammaCurveData.h"
 #include "GrayLevelSelection.h"
 
-#include "link/qxPublicConfig.h"
+#include "ColourScanPage.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 class QCustomPlot;
-class QMenu;
-class QTableWidget;
 
 namespace Ui
 {
@@ -23,7 +21,7 @@ class qxGamma;
 // "MES,1", lists the results and draws the normalised luminance against two
 // power-law references and the chromaticity drift of one colour. Copy,
 // delete and CSV export of the results.
-class qxGamma : public qxPublicConfig
+class qxGamma : public ColourScanPage
 {
     Q_OBJECT
 
@@ -34,14 +32,10 @@ public:
     Ui::qxGamma* Form() const { return m_ui; }
     bool IsBusy() const { return m_busy; }
     bool IsScanning() const { return m_scanning; }
-    // Kept for callers that ask whether the colour window was closed.
-    bool IsColorWindowOpen() const { return !colorWindowClosed; }
 
     QString colorText;
     int usedRows = 0;
-    QString elapsedText;
     QList<GammaCurveData> curveData;
-    QMenu* tableMenu = nullptr;
     QStringList emptyRowLabels;
     bool scanStopped = false;
     GrayLevelSelection toneSelection;
@@ -51,7 +45,6 @@ public:
     QCustomPlot* chromaticityPlot = nullptr;
 
     void BuildToneLevels();
-    void WriteLog(const QString& text, const QString& colour = QStringLiteral("red"));
     void ResetCurvePlots();
     void DrawGammaCurves();
     void DrawChromaticityCurves();
@@ -84,9 +77,6 @@ public slots:
     void on_cbDeltaZ_stateChanged(int state);
     void on_cbChromaticityDotDisplay_stateChanged(int state);
     void on_cbbChromaticity_currentTextChanged(const QString& text);
-    void slot_twMeasureData_MenuRequested(QPoint pos);
-    void slot_twMeasureData_Copy();
-    void slot_twMeasureData_DeleteRow();
 
 protected slots:
     void Slot_ComError(QString& port, QString& error) override;
@@ -94,11 +84,8 @@ protected slots:
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void InitMeasureTable();
-    void InitTableMenu();
     void RunGammaScan();
     void ShowColour(const QString& colour);
     void CreateCurvePlots();
@@ -107,9 +94,6 @@ private:
     void InitChromaticityPlot();
     void SetGraphVisible(QCustomPlot* plot, int graph, int state);
     void ApplyGraphVisibility();
-    int ReadGrayScanTime() const;
-    bool PortIsOpen() const;
-    void Inform(const QString& text);
 
     Ui::qxGamma* m_ui = nullptr;
     bool m_busy = false; // confirming or scanning: Measure is not taken again

@@ -47,9 +47,9 @@ qxGrayLevel::qxGrayLevel(QWidget* parent)
     ui->rangeLeft->hide();
     ui->rangeRight->hide();
 
-    for (QAbstractButton* b : {static_cast<QAbstractButton*>(ui->rb_white), static_cast<QAbstractButton*>(ui->rb_red),
-             static_cast<QAbstractButton*>(ui->rb_green), static_cast<QAbstractButton*>(ui->rb_blue),
-             static_cast<QAbstractButton*>(ui->rb_custom)})
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(ui->rb_white),
+             static_cast<QAbstractButton*>(ui->rb_red), static_cast<QAbstractButton*>(ui->rb_green),
+             static_cast<QAbstractButton*>(ui->rb_blue), static_cast<QAbstractButton*>(ui->rb_custom)})
         connect(b, &QAbstractButton::clicked, this, &qxGrayLevel::SelectWRGBChanged);
     connect(ui->rangeSlider, &RangeSlider::lowerValueChanged, this, &qxGrayLevel::rangeValueChangedSlot);
     connect(ui->rangeSlider, &RangeSlider::upperValueChanged, this, &qxGrayLevel::rangeValueChangedSlot);
@@ -83,11 +83,9 @@ void qxGrayLevel::ReadCustomLevels(QStringList& out)
             out << line;
             continue;
         }
-        DailyLogFile::GetInstance()->WriteLine(QStringLiteral("[%1] %2")
-                                                   .arg(LogFormat::PaneTime(LogFormat::Now()),
-                                                       QStringLiteral("Custom colour list line %1 skipped: \"%2\"")
-                                                           .arg(lineNumber)
-                                                           .arg(line)));
+        DailyLogFile::GetInstance()->WriteLine(
+            QStringLiteral("[%1] %2").arg(LogFormat::PaneTime(LogFormat::Now()),
+                QStringLiteral("Custom colour list line %1 skipped: \"%2\"").arg(lineNumber).arg(line)));
     }
 }
 
@@ -243,7 +241,8 @@ void qxGrayLevel::ApplyColourChoice(QObject* source)
     }
 
     ClearBoxes();
-    if (mask & (GrayLevelSelection::White | GrayLevelSelection::Red | GrayLevelSelection::Green
+    if (mask
+        & (GrayLevelSelection::White | GrayLevelSelection::Red | GrayLevelSelection::Green
             | GrayLevelSelection::Blue)) {
         for (int n = 0; n < 256; ++n) {
             const QString text = QString::number(n);

@@ -11,7 +11,6 @@
 #include "link/DailyLogFile.h"
 #include "link/LogFormat.h"
 #include "link/SerialPortHolder.h"
-#include "link/qxCfgData.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
@@ -44,13 +43,11 @@ QString SettingsFile()
 } // namespace
 
 qxMeasure::qxMeasure(QWidget* parent)
-    : qxPublicConfig(parent)
+    : ColourScanPage(parent)
     , m_ui(new Ui::qxMeasure)
 {
-    HideBasePanels();
     m_ui->setupUi(this);
     setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    m_ui->twMeasureData->installEventFilter(this);
     m_ui->lb_color->installEventFilter(this);
     setObjectName(QStringLiteral("dialog"));
     setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
@@ -59,67 +56,23 @@ qxMeasure::qxMeasure(QWidget* parent)
     colorText = ColourText::Black;
     m_ui->lb_color->setStyleSheet(ColourText::StyleSheet(colorText));
     usedRows = 0;
-    measureMode = QStringLiteral("0");
 
-    m_ui->le_ms->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d+")), this));
+    m_ui->le_ms->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d+")), this));
     m_ui->pb_stop->setEnabled(false);
-    InitTableMenu();
     connect(m_ui->rb_graylevel, &QAbstractButton::clicked, this, &qxMeasure::CtrlStatusChange);
     connect(m_ui->rb_RGB, &QAbstractButton::clicked, this, &qxMeasure::CtrlStatusChange);
     CtrlStatusChange();
     for (int i = 0; i < ResultTableTools::MinimumRows; ++i)
         emptyRowLabels << QString();
-    if (auto* hub = qobject_cast<qxPublicConfig*>(parent))
-        connect(this, &qxPublicConfig::Signal_SendChangeMDS, hub, &qxPublicConfig::Slot_ChangeMDS);
-    InitMeasureTable();
+    ConnectModeNotice(parent);
+    InitResultTable(m_ui->twMeasureData, &usedRows, kHeaders);
 }
 
 qxMeasure::~qxMeasure()
 {
     delete colorWindow;
     delete m_ui;
-}
-
-bool qxMeasure::PortIsOpen() const
-{
-    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
-    return port && port->isOpen();
-}
-
-void qxMeasure::Inform(const QString& text)
-{
-    messageDlg->SetMessage(text, false, true);
-    messageDlg->exec();
-}
-
-void qxMeasure::WriteLog(const QString& text, const QString&)
-{
-    DailyLogFile::GetInstance()->WriteLine(
-        QStringLiteral("[%1] %2").arg(LogFormat::PaneTime(LogFormat::Now()), text));
-}
-
-void qxMeasure::InitMeasureTable()
-{
-    ResultTableTools::Init(m_ui->twMeasureData, kHeaders);
-    if (PortIsOpen()) {
-        if (!ExecMDS(QStringLiteral("0")))
-            WriteLog(tr("Set display mode failed!"));
-    } else {
-        WriteLog(tr("Serial port is not opened!"));
-    }
-}
-
-void qxMeasure::InitTableMenu()
-{
-    tableMenu = new QMenu(m_ui->twMeasureData);
-    QAction* copy = new QAction(tr("Copy"), this);
-    QAction* remove = new QAction(tr("Delete Row"), this);
-    tableMenu->addAction(copy);
-    tableMenu->addAction(remove);
-    connect(m_ui->twMeasureData, &QWidget::customContextMenuRequested, this,
-        &qxMeasure::slot_twMeasureData_MenuRequested);
-    connect(copy, &QAction::triggered, this, &qxMeasure::slot_twMeasureData_Copy);
-    connect(remove, &QAction::triggered, this, &qxMeasure::slot_twMeasureData_DeleteRow);
 }
 
 void qxMeasure::CtrlStatusChange()
@@ -176,14 +129,8 @@ void qxMeasure::on_pb_measure_clicked()
 {
     if (m_scanning)
         return;
-    if (!PortIsOpen()) {
-        Inform(tr("Serial port is not opened!"));
+    if (!ReadyToMeasure())
         return;
-    }
-    if (qxCfgData::GetInstance()->serialPortMode == 1) {
-        Inform(tr("Configure a single serial port!"));
-        return;
-    }
     if (m_ui->rb_graylevel->isChecked() && levelSelection.levels.isEmpty()) {
         Inform(tr("Please select gray level first!"));
         return;
@@ -239,20 +186,12 @@ void qxMeasure::RunGrayScan()
                 m_scanning = false;
                 return;
             }
-            WriteLog(tr("SyncMeasure"));
-            QString reply;
-            if (!ExecMES1(reply, &elapsedText))
-                break;
-            WriteLog(tr("RecvMeasure"));
-            if (!reply.contains(QLatin1String("OK"))) {
-                WriteLog(tr("Mes failed!"));
-                break;
-            }
             QStringList row;
-            if (!ColourResultRow::Build(colour, reply, elapsedText, row)) {
-                WriteLog(tr("Format error!"));
+            const StepResult step = MeasureStep(colour, row);
+            if (step == ColourEnds)
+                break;
+            if (step == StepUnreadable)
                 continue;
-            }
             RecvBrightResult(row[0], row[1], row[2], row[3], row[4], row[5], row[6], row[7], row[8], row[9],
                 row[10], row[11], row[12], row[13], row[14], row[15]);
         }
@@ -270,15 +209,6 @@ void qxMeasure::on_pb_stop_clicked()
     m_ui->pb_0cal->setEnabled(true);
     m_ui->pb_save->setEnabled(true);
     m_ui->pb_clear->setEnabled(true);
-}
-
-int qxMeasure::ReadGrayScanTime()
-{
-    if (!QFile::exists(SettingsFile()))
-        return 0;
-    QSettings settings(SettingsFile(), QSettings::IniFormat);
-    const QString text = settings.value(QStringLiteral("GrayScanning/Time")).toString();
-    return text.isEmpty() ? 0 : text.toInt();
 }
 
 void qxMeasure::on_pb_0cal_clicked()
@@ -315,7 +245,6 @@ void qxMeasure::closeEvent(QCloseEvent* event)
     if (m_scanning)
         on_pb_stop_clicked();
     event->accept();
-    qxPublicConfig::closeEvent(event);
 }
 
 void qxMeasure::reject()
@@ -323,7 +252,7 @@ void qxMeasure::reject()
     // Esc closes the dialog as the title bar does: a running scan stops.
     if (m_scanning)
         on_pb_stop_clicked();
-    qxPublicConfig::reject();
+    ColourScanPage::reject();
 }
 
 void qxMeasure::changeEvent(QEvent* event)
@@ -335,14 +264,9 @@ void qxMeasure::changeEvent(QEvent* event)
 
 bool qxMeasure::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_ui->twMeasureData && event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_C && (key->modifiers() & Qt::ControlModifier))
-            ResultTableTools::CopySelection(m_ui->twMeasureData);
-    } else if (watched == m_ui->lb_color && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == m_ui->lb_color && event->type() == QEvent::MouseButtonDblClick)
         RGBDoubleClicked();
-    }
-    return qxPublicConfig::eventFilter(watched, event);
+    return ColourScanPage::eventFilter(watched, event);
 }
 
 // ---- results ----
@@ -352,32 +276,12 @@ void qxMeasure::RecvBrightResult(QString label, QString X, QString Y, QString Z,
     QString waveLength, QString purity)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QStringList cells = {label, X, Y, Z, x, y, Y, ColourResultRow::TableText(u, 4),
-        ColourResultRow::TableText(v, 4), ColourResultRow::TableText(Tcp, 0), ColourResultRow::TableText(duv, 4),
-        ColourResultRow::TableText(waveLength, 2), ColourResultRow::TableText(purity, 2), elapsed,
-        ColourResultRow::DateCell(now), ColourResultRow::TimeCell(now)};
+    const QStringList cells
+        = {label, X, Y, Z, x, y, Y, ColourResultRow::TableText(u, 4), ColourResultRow::TableText(v, 4),
+            ColourResultRow::TableText(Tcp, 0), ColourResultRow::TableText(duv, 4),
+            ColourResultRow::TableText(waveLength, 2), ColourResultRow::TableText(purity, 2), elapsed,
+            ColourResultRow::DateCell(now), ColourResultRow::TimeCell(now)};
     ResultTableTools::PlaceRow(m_ui->twMeasureData, usedRows, cells, kLvColumn);
-}
-
-void qxMeasure::slot_twMeasureData_MenuRequested(QPoint)
-{
-    tableMenu->exec(QCursor::pos());
-}
-
-void qxMeasure::slot_twMeasureData_Copy()
-{
-    ResultTableTools::CopySelection(m_ui->twMeasureData);
-}
-
-void qxMeasure::slot_twMeasureData_DeleteRow()
-{
-    if (!ResultTableTools::HasSelectedItem(m_ui->twMeasureData))
-        return;
-    messageDlg->SetMessage(tr("Are you sure to delete data of this line?"), true, true);
-    messageDlg->exec();
-    if (!messageDlg->m_bResult)
-        return;
-    ResultTableTools::RemoveSelectedRows(m_ui->twMeasureData, usedRows);
 }
 
 void qxMeasure::on_pb_clear_clicked()

@@ -3,14 +3,12 @@
 #include "GrayLevelSelection.h"
 #include "GreyScanPlan.h"
 
-#include "link/qxPublicConfig.h"
+#include "ColourScanPage.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-class QMenu;
-class QTableWidget;
 class qxShowRGB;
 
 namespace Ui
@@ -22,7 +20,7 @@ class qxMeasure;
 // of white, red, green and blue (chosen with qxGrayLevel), a custom colour
 // list or one typed colour, measures every step with one "MES,1" and lists
 // the results; zero calibration, copy, delete and CSV export.
-class qxMeasure : public qxPublicConfig
+class qxMeasure : public ColourScanPage
 {
     Q_OBJECT
 
@@ -37,20 +35,16 @@ public:
     // Three whole numbers 0..255 joined by commas; otherwise the over-range
     // message, "0,0,0" in the RGB field, and false.
     bool CheckRGB(const QString& text);
-    int ReadGrayScanTime();
-    void WriteLog(const QString& text, const QString& colour = QStringLiteral("red"));
     QString ReadGrayLevelDataPath();
     void WriteGrayLevelDataPath(const QString& path);
 
     qxShowRGB* colorWindow = nullptr;
     QString colorText;
-    QString elapsedText;
     int usedRows = 0;
     QList<GrayScanGroup> grayGroups;
     GrayLevelSelection levelSelection;
     QStringList emptyRowLabels;
     bool scanStopped = false;
-    QMenu* tableMenu = nullptr;
 
 public slots:
     void on_pb_measure_clicked();
@@ -62,15 +56,13 @@ public slots:
     void on_pb_save_clicked();
     void RGBDoubleClicked();
     void CtrlStatusChange();
-    void RecvBrightResult(QString label, QString X, QString Y, QString Z, QString x, QString y, QString elapsed,
-        QString L, QString a, QString b, QString Tcp, QString duv, QString u, QString v, QString waveLength,
-        QString purity);
-    void slot_twMeasureData_MenuRequested(QPoint pos);
-    void slot_twMeasureData_Copy();
-    void slot_twMeasureData_DeleteRow();
+    void RecvBrightResult(QString label, QString X, QString Y, QString Z, QString x, QString y,
+        QString elapsed, QString L, QString a, QString b, QString Tcp, QString duv, QString u, QString v,
+        QString waveLength, QString purity);
 
 protected slots:
-    void Slot_RecvMessage(QString& port, unsigned int type, unsigned int operation, QByteArray& data) override;
+    void Slot_RecvMessage(
+        QString& port, unsigned int type, unsigned int operation, QByteArray& data) override;
     void Slot_RecvTimeout(QString& port, unsigned int type, unsigned int operation) override;
     void Slot_ComError(QString& port, QString& error) override;
 
@@ -81,12 +73,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void InitMeasureTable();
-    void InitTableMenu();
     void RunGrayScan();
     void ShowColour(const QString& colour);
-    bool PortIsOpen() const;
-    void Inform(const QString& text);
     void SaveCsv();
 
     Ui::qxMeasure* m_ui = nullptr;

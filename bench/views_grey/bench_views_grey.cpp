@@ -33,8 +33,8 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 
 namespace
@@ -223,7 +223,8 @@ int main(int argc, char** argv)
         WaitUntil([&] { return started && !page.IsBusy(); });
         const double total = clock.nsecsElapsed() / 1e6;
         const double stall = meter.StallMs();
-        Report({"gamma, 4 colours x 17 tones", 68, int(sim.ReceivedCommands().size()), total, stall, meter.m_worstCpuMs, meter.m_worstAt / 1e6},
+        Report({"gamma, 4 colours x 17 tones", 68, int(sim.ReceivedCommands().size()), total, stall,
+                   meter.m_worstCpuMs, meter.m_worstAt / 1e6},
             delayMs);
         if (page.usedRows != 72)
             std::printf("  unexpected: %d rows\n", page.usedRows);
@@ -237,8 +238,8 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents();
             worst = qMax(worst, redraw.nsecsElapsed() - before);
         }
-        std::printf("  curve redraw after a level: mean %.1f ms, worst %.1f ms\n", redraw.nsecsElapsed() / 50e6,
-            worst / 1e6);
+        std::printf("  curve redraw after a level: mean %.1f ms, worst %.1f ms\n",
+            redraw.nsecsElapsed() / 50e6, worst / 1e6);
     }
 
     // ---- grey scanning dialog, white over 64 tones
@@ -271,7 +272,8 @@ int main(int argc, char** argv)
         WaitUntil([&] { return done; });
         const double total = clock.nsecsElapsed() / 1e6;
         const double stall = meter.StallMs();
-        Report({"grey scan, white x 64 tones", steps, int(sim.ReceivedCommands().size()), total, stall, meter.m_worstCpuMs, meter.m_worstAt / 1e6},
+        Report({"grey scan, white x 64 tones", steps, int(sim.ReceivedCommands().size()), total, stall,
+                   meter.m_worstCpuMs, meter.m_worstAt / 1e6},
             delayMs);
         if (page.usedRows != steps)
             std::printf("  unexpected: %d rows\n", page.usedRows);

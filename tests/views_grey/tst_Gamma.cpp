@@ -87,9 +87,10 @@ class tst_Gamma : public QObject
             window->setModal(false);
             window->show();
         });
+        QObject::connect(page.get(), &qxGamma::signalShowColor, window,
+            [window](QString& colour) { window->setColor(colour); });
         QObject::connect(
-            page.get(), &qxGamma::signalShowColor, window, [window](QString& colour) { window->setColor(colour); });
-        QObject::connect(window, &qxShowRGB::signal_CloseRGBWindow, page.get(), &qxGamma::slot_RGBWindowClose);
+            window, &qxShowRGB::signal_CloseRGBWindow, page.get(), &qxGamma::slot_RGBWindowClose);
         fx->Follow(window);
         ui().le_ms->setText("0");
     }
@@ -168,7 +169,8 @@ private slots:
 
     void defaultForm()
     {
-        for (QWidget* group : {static_cast<QWidget*>(ui().groupBox), static_cast<QWidget*>(ui().groupBox_2)}) {
+        for (QWidget* group :
+            {static_cast<QWidget*>(ui().groupBox), static_cast<QWidget*>(ui().groupBox_2)}) {
             for (QCheckBox* box : group->findChildren<QCheckBox*>())
                 QVERIFY2(box->isChecked(), qPrintable(box->objectName()));
         }
@@ -233,7 +235,8 @@ private slots:
         QCOMPARE(page->gammaPlot->xAxis->range(), QCPRange(0, 255));
         for (int d = 0; d < 3; ++d)
             QCOMPARE(Values(DeltaGraph(d)).last(), 0.0);
-        const QVector<double> dx = Values(DeltaGraph(0)), dy = Values(DeltaGraph(1)), dz = Values(DeltaGraph(2));
+        const QVector<double> dx = Values(DeltaGraph(0)), dy = Values(DeltaGraph(1)),
+                              dz = Values(DeltaGraph(2));
         for (int i = 0; i < dz.size(); ++i)
             QVERIFY(qAbs(dz[i] + dx[i] + dy[i]) < 1e-12);
         QVERIFY(ui().pb_measure->isEnabled() && ui().pb_save->isEnabled() && !ui().pb_stop->isEnabled());
@@ -421,7 +424,8 @@ private slots:
         QFETCH(int, redPoints);
         QFETCH(QString, logged);
         Colours(true, true, false, false);
-        fx->OnShown([this, reply](const QString& c) { fx->FixReply("MES,1", c == "31,0,0" ? reply : QByteArray()); });
+        fx->OnShown(
+            [this, reply](const QString& c) { fx->FixReply("MES,1", c == "31,0,0" ? reply : QByteArray()); });
         Measure();
         QCOMPARE(page->curveData[0].MeasuredCount(), redPoints);
         QCOMPARE(Values(GammaGraph(0)).size(), redPoints);
@@ -485,8 +489,9 @@ private slots:
         QCOMPARE(lines[1], QString("Tone,Red,White,R_Δx,R_Δy,R_Δz,W_Δx,W_Δy,W_Δz"));
         QVERIFY(lines[18].startsWith("255,1,1,0,0,0,0,0,0"));
         QCOMPARE(lines[20], QString("Red"));
-        QCOMPARE(lines[21], QString("Tone,X,Y,Z,x,y,Lv,u',v',Tcp,duv,λd,Pe,Δt,Sync Mode,Measure Speed,"
-                                    "Averaging Times,Integration Time,Date,Time,"));
+        QCOMPARE(lines[21],
+            QString("Tone,X,Y,Z,x,y,Lv,u',v',Tcp,duv,λd,Pe,Δt,Sync Mode,Measure Speed,"
+                    "Averaging Times,Integration Time,Date,Time,"));
         QCOMPARE(lines[40], QString("White"));
         QVERIFY(lines[58].startsWith("255,"));
         QCOMPARE(lines[58].count(','), 20);

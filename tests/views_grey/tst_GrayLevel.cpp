@@ -191,7 +191,8 @@ private slots:
     // text are left out and logged.
     void customListGrid()
     {
-        WriteCustomList("1,1,1\n2,2,2\n3,3,3\n4,4,4\n5,5,5\n6,6,6\n7,7,7\n8,8,8\n\n300,0,0\n9,9,9\na,b,c\r\n10,10,10");
+        WriteCustomList(
+            "1,1,1\n2,2,2\n3,3,3\n4,4,4\n5,5,5\n6,6,6\n7,7,7\n8,8,8\n\n300,0,0\n9,9,9\na,b,c\r\n10,10,10");
         GrayLevelSelection sel;
         int checked = 0, boxes = 0, secondRow = 0;
         bool thirdRowEmpty = false;
@@ -247,7 +248,8 @@ private slots:
     void editorEditsTheList()
     {
         const QString script = TestEnv::Current()->Path("editor.sh");
-        QVERIFY(TestEnv::Current()->WriteFile("editor.sh", "#!/bin/sh\nsleep 0.2\nprintf '10,20,30\\n40,50,60\\n' >> \"$1\"\n"));
+        QVERIFY(TestEnv::Current()->WriteFile(
+            "editor.sh", "#!/bin/sh\nsleep 0.2\nprintf '10,20,30\\n40,50,60\\n' >> \"$1\"\n"));
         QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
         qputenv("EDITOR", ("sh " + script).toUtf8());
 

@@ -366,8 +366,11 @@ private slots:
         QString shown;
         ModalAnswerer::Run([&](QWidget* box) {
             first = ModalAnswerer::VisibleTexts(box);
-            WaitFor([&] { return ModalAnswerer::VisibleTexts(box).join(' ').contains("Zero calibration s")
-                                 || ModalAnswerer::VisibleTexts(box).join(' ').contains("failed"); },
+            WaitFor(
+                [&] {
+                    return ModalAnswerer::VisibleTexts(box).join(' ').contains("Zero calibration s")
+                        || ModalAnswerer::VisibleTexts(box).join(' ').contains("failed");
+                },
                 15000);
             shown = ModalAnswerer::VisibleTexts(box).join(' ');
             ModalAnswerer::ClickButton(box, "pbOK");
@@ -420,8 +423,8 @@ private slots:
     void tableGrowsAndKeepsASpareRow()
     {
         for (int i = 1; i <= 21; ++i) {
-            page->RecvBrightResult(QString::number(i), "1", "2", "3", "0.3", "0.3", "5", "", "", "", "6504.21",
-                "0.003212", "0.197831", "nan", "560.123", "12.3456");
+            page->RecvBrightResult(QString::number(i), "1", "2", "3", "0.3", "0.3", "5", "", "", "",
+                "6504.21", "0.003212", "0.197831", "nan", "560.123", "12.3456");
             if (i == 20) {
                 QCOMPARE(table()->rowCount(), 21);
                 QCOMPARE(Label(table(), 19), QString("20"));
@@ -436,8 +439,8 @@ private slots:
     void deleteRows()
     {
         for (int i = 1; i <= 3; ++i)
-            page->RecvBrightResult(QString::number(i), "1", "2", "3", "0.3", "0.3", "5", "", "", "", "1", "1", "1",
-                "1", "1", "1");
+            page->RecvBrightResult(QString::number(i), "1", "2", "3", "0.3", "0.3", "5", "", "", "", "1", "1",
+                "1", "1", "1", "1");
         // Blank rows only: nothing asked, nothing copied.
         QApplication::clipboard()->setText("before");
         table()->setRangeSelected(QTableWidgetSelectionRange(10, 0, 12, 3), true);
@@ -470,7 +473,8 @@ private slots:
     void clearAsksOnlyWithData()
     {
         ui().pb_clear->click(); // no data: no question
-        page->RecvBrightResult("1", "1", "2", "3", "0.3", "0.3", "5", "", "", "", "1", "1", "1", "1", "1", "1");
+        page->RecvBrightResult(
+            "1", "1", "2", "3", "0.3", "0.3", "5", "", "", "", "1", "1", "1", "1", "1", "1");
         ModalAnswerer::RejectNext();
         ui().pb_clear->click();
         QCOMPARE(page->usedRows, 1);
@@ -484,7 +488,8 @@ private slots:
 
     void exportAfterAScan()
     {
-        TestEnv::Current()->WriteFile("sysconfig/setting.ini", "[GrayScanning]\nTime=0\nGrayLevelDataPath=\n");
+        TestEnv::Current()->WriteFile(
+            "sysconfig/setting.ini", "[GrayScanning]\nTime=0\nGrayLevelDataPath=\n");
         Choose(9, {"0", "15"});
         Scan();
         const QString path = TestEnv::Current()->Path("grey.csv");

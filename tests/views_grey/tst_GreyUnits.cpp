@@ -50,8 +50,8 @@ ResultTableSnapshot::Row BlankRow(int columns)
     return row;
 }
 
-const QStringList kGammaHeader = {"Tone", "X", "Y", "Z", "x", "y", "Lv", "u'", "v'", "Tcp", "duv", "λd", "Pe", "Δt",
-    "Sync Mode", "Measure Speed", "Averaging Times", "Integration Time", "Date", "Time"};
+const QStringList kGammaHeader = {"Tone", "X", "Y", "Z", "x", "y", "Lv", "u'", "v'", "Tcp", "duv", "λd", "Pe",
+    "Δt", "Sync Mode", "Measure Speed", "Averaging Times", "Integration Time", "Date", "Time"};
 
 // A gamma result row as the table holds it (derived cells as shown).
 QStringList GammaCells(const QString& tone, double x, double y, double Lv)
@@ -59,8 +59,8 @@ QStringList GammaCells(const QString& tone, double x, double y, double Lv)
     const QString X = QString::number(x / y * Lv, 'g', 6);
     const QString Z = QString::number((1 - x - y) / y * Lv, 'g', 6);
     const QString L = QString::number(Lv, 'g', 6);
-    return {tone, X, L, Z, QString::number(x, 'f', 4), QString::number(y, 'f', 4), L, "0.1", "0.2", "6500", "0.001",
-        "--", "--", "35", "Sync 60Hz", "Fast", "1", "-----", "2024/05/01", " 10:00:00"};
+    return {tone, X, L, Z, QString::number(x, 'f', 4), QString::number(y, 'f', 4), L, "0.1", "0.2", "6500",
+        "0.001", "--", "--", "35", "Sync 60Hz", "Fast", "1", "-----", "2024/05/01", " 10:00:00"};
 }
 } // namespace
 
@@ -83,7 +83,8 @@ private slots:
         QTest::newRow("64") << "64" << 65 << QStringList{"0", "3", "7"} << "255";
         QTest::newRow("128") << "128" << 129 << QStringList{"0", "1", "3", "5"} << "255";
         QTest::newRow("256") << "256" << 256 << QStringList{"0", "1", "2"} << "255";
-        QTest::newRow("gamma's 255 is every level once") << "255" << 256 << QStringList{"0", "1", "2"} << "255";
+        QTest::newRow("gamma's 255 is every level once")
+            << "255" << 256 << QStringList{"0", "1", "2"} << "255";
         QTest::newRow("unreadable tone: every level") << "x" << 256 << QStringList{"0", "1"} << "255";
         QTest::newRow("zero tones: every level") << "0" << 256 << QStringList{"0", "1"} << "255";
     }
@@ -112,10 +113,12 @@ private slots:
         QTest::addColumn<int>("hi");
         QTest::addColumn<QStringList>("checked");
 
-        QTest::newRow("range keeps box 0") << 256 << "16" << 20 << 100 << QStringList{"0", "31", "47", "63", "79", "95"};
+        QTest::newRow("range keeps box 0")
+            << 256 << "16" << 20 << 100 << QStringList{"0", "31", "47", "63", "79", "95"};
         QTest::newRow("range without any step") << 256 << "16" << 16 << 30 << QStringList{"0"};
         QTest::newRow("fewer boxes than the first step") << 10 << "16" << 0 << 255 << QStringList{"0"};
-        QTest::newRow("a few custom boxes, every level") << 3 << "256" << 0 << 255 << QStringList{"0", "1", "2"};
+        QTest::newRow("a few custom boxes, every level")
+            << 3 << "256" << 0 << 255 << QStringList{"0", "1", "2"};
         QTest::newRow("no boxes") << 0 << "16" << 0 << 255 << QStringList{};
     }
 
@@ -166,15 +169,21 @@ private slots:
 
         QTest::newRow("fields kept as received")
             << "0.3127,0.3290,120.5,a,b" << QStringList{"114.53", "120.5", "131.231", "0.3127", "0.3290"};
-        QTest::newRow("two empty fields") << "0.3127,0.3290,120.5,," << QStringList{"114.53", "120.5", "131.231", "0.3127", "0.3290"};
+        QTest::newRow("two empty fields")
+            << "0.3127,0.3290,120.5,," << QStringList{"114.53", "120.5", "131.231", "0.3127", "0.3290"};
         QTest::newRow("red") << "0.64,0.33,50,0,0" << QStringList{"96.9697", "50", "4.54545", "0.64", "0.33"};
-        QTest::newRow("x + y exactly 1") << "0.75,0.25,10,0,0" << QStringList{"30", "10", "0.0", "0.75", "0.25"};
-        QTest::newRow("x + y above 1") << "0.8,0.3,10,0,0" << QStringList{"26.6667", "10", "0.0", "0.8", "0.3"};
-        QTest::newRow("dark") << "0.3127,0.3290,0.0000009,0,0" << QStringList{"0.0", "0.0", "0.0", "0.0", "0.0"};
+        QTest::newRow("x + y exactly 1")
+            << "0.75,0.25,10,0,0" << QStringList{"30", "10", "0.0", "0.75", "0.25"};
+        QTest::newRow("x + y above 1")
+            << "0.8,0.3,10,0,0" << QStringList{"26.6667", "10", "0.0", "0.8", "0.3"};
+        QTest::newRow("dark") << "0.3127,0.3290,0.0000009,0,0"
+                              << QStringList{"0.0", "0.0", "0.0", "0.0", "0.0"};
         QTest::newRow("zero") << "0.3127,0.3290,0,0,0" << QStringList{"0.0", "0.0", "0.0", "0.0", "0.0"};
-        QTest::newRow("negative") << "0.3127,0.3290,-0.5,0,0" << QStringList{"0.0", "0.0", "0.0", "0.0", "0.0"};
+        QTest::newRow("negative") << "0.3127,0.3290,-0.5,0,0"
+                                  << QStringList{"0.0", "0.0", "0.0", "0.0", "0.0"};
         QTest::newRow("at the dark limit")
-            << "0.3127,0.3290,0.000001,0,0" << QStringList{"9.50456e-07", "0.000001", "1.08906e-06", "0.3127", "0.3290"};
+            << "0.3127,0.3290,0.000001,0,0"
+            << QStringList{"9.50456e-07", "0.000001", "1.08906e-06", "0.3127", "0.3290"};
     }
 
     void resultRow()
@@ -266,8 +275,8 @@ private slots:
         QTest::newRow("custom list with a bad line")
             << 16 << QStringList{"255,0,0", "300,0,0", ""} << QStringList{"Custom"}
             << QList<QStringList>{{"255,0,0"}} << QStringList{"300,0,0", ""};
-        QTest::newRow("no colour bit") << 0 << QStringList{"0", "15"} << QStringList{} << QList<QStringList>{}
-                                       << QStringList{};
+        QTest::newRow("no colour bit")
+            << 0 << QStringList{"0", "15"} << QStringList{} << QList<QStringList>{} << QStringList{};
     }
 
     void greyPlan()
@@ -351,9 +360,8 @@ private slots:
                 const double Lv = 0.05 + (red ? 42.5 : 200.0) * std::pow(level / 255.0, 2.2);
                 const double x = red ? 0.3127 + (0.64 - 0.3127) * level / 255.0 : 0.3127;
                 const double y = red ? 0.329 + (0.33 - 0.329) * level / 255.0 : 0.329;
-                const QStringList cells
-                    = GammaCells(QString::number(level, 'g', 6), QString::number(x, 'f', 4).toDouble(),
-                        QString::number(y, 'f', 4).toDouble(), Lv);
+                const QStringList cells = GammaCells(QString::number(level, 'g', 6),
+                    QString::number(x, 'f', 4).toDouble(), QString::number(y, 'f', 4).toDouble(), Lv);
                 record.AddMeasurement(i, cells[2].toDouble(), cells[4].toDouble(), cells[5].toDouble());
                 table.rows << Row(QString::number(++rowNumber), cells);
             }
@@ -383,8 +391,9 @@ private slots:
         QVERIFY(lines[18].startsWith("255,1,1,0,0,"));
         QCOMPARE(lines[19], QString());
         QCOMPARE(lines[20], QString("Red"));
-        QCOMPARE(lines[21], QString("Tone,X,Y,Z,x,y,Lv,u',v',Tcp,duv,λd,Pe,Δt,Sync Mode,Measure Speed,"
-                                    "Averaging Times,Integration Time,Date,Time,"));
+        QCOMPARE(lines[21],
+            QString("Tone,X,Y,Z,x,y,Lv,u',v',Tcp,duv,λd,Pe,Δt,Sync Mode,Measure Speed,"
+                    "Averaging Times,Integration Time,Date,Time,"));
         QCOMPARE(lines[39], QString());
         QCOMPARE(lines[40], QString("White"));
         QCOMPARE(lines[41], lines[21]);
@@ -451,12 +460,14 @@ private slots:
     void greyCsv()
     {
         ResultTableSnapshot table;
-        table.header = QStringList{"RGB", "X", "Y", "Z", "x", "y", "Lv", "u'", "v'", "Tcp", "duv", "λd", "Pe", "Δt",
-            "Date", "Time"};
-        table.rows << Row("1", {"255,0,0", "96.9697", "50", "4.54545", "0.64", "0.33", "50", "x", "x", "x", "x", "x",
-                                   "x", "31", "2024/05/01", " 10:00:00"})
-                   << Row("2", {"0,0,0", "0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "--", "--", "--", "--", "--",
-                                   "--", "30", "2024/05/01", " 10:00:01"})
+        table.header = QStringList{
+            "RGB", "X", "Y", "Z", "x", "y", "Lv", "u'", "v'", "Tcp", "duv", "λd", "Pe", "Δt", "Date", "Time"};
+        table.rows << Row("1",
+            {"255,0,0", "96.9697", "50", "4.54545", "0.64", "0.33", "50", "x", "x", "x", "x", "x", "x", "31",
+                "2024/05/01", " 10:00:00"})
+                   << Row("2",
+                          {"0,0,0", "0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "--", "--", "--", "--", "--",
+                              "--", "30", "2024/05/01", " 10:00:01"})
                    << BlankRow(16) << Row("9", {"never", "written"});
         const QStringList lines = GreyScanCsv::Text(table).split('\n');
         QCOMPARE(lines[0], QString(" ,RGB,X,Y,Z,x,y,Lv,u',v',Tcp,duv,λd,Pe,Δt,Date,Time,"));

@@ -111,22 +111,6 @@
         <translation>双击显示颜色窗口</translation>
     </message>
     <message>
-        <source>Set display mode failed!</source>
-        <translation>设置显示模式失败！</translation>
-    </message>
-    <message>
-        <source>Serial port is not opened!</source>
-        <translation>设备未连接！</translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation>复制</translation>
-    </message>
-    <message>
-        <source>Delete Row</source>
-        <translation>删除行</translation>
-    </message>
-    <message>
         <source>Color Dialog</source>
         <translation>颜色对话框</translation>
     </message>
@@ -135,28 +119,8 @@
         <translation>超出范围，RGB 范围为 rgb(0,0,0) - rgb(255,255,255)！</translation>
     </message>
     <message>
-        <source>Configure a single serial port!</source>
-        <translation>请配置为单串口！</translation>
-    </message>
-    <message>
         <source>Please select gray level first!</source>
         <translation>请先选择灰阶！</translation>
-    </message>
-    <message>
-        <source>SyncMeasure</source>
-        <translation>同步测量</translation>
-    </message>
-    <message>
-        <source>RecvMeasure</source>
-        <translation>接收测量</translation>
-    </message>
-    <message>
-        <source>Mes failed!</source>
-        <translation>测量失败！</translation>
-    </message>
-    <message>
-        <source>Format error!</source>
-        <translation>格式错误！</translation>
     </message>
     <message>
         <source>Zero calibration in progress...</source>
@@ -173,10 +137,6 @@
     <message>
         <source>Command execution error time out!</source>
         <translation>命令执行超时！</translation>
-    </message>
-    <message>
-        <source>Are you sure to delete data of this line?</source>
-        <translation>确定删除此行数据吗？</translation>
     </message>
     <message>
         <source>Clear Data, Confirm?</source>
@@ -254,26 +214,6 @@
         <translation>保存</translation>
     </message>
     <message>
-        <source>Set display mode failed!</source>
-        <translation>设置显示模式失败！</translation>
-    </message>
-    <message>
-        <source>Serial port is not opened!</source>
-        <translation>设备未连接！</translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation>复制</translation>
-    </message>
-    <message>
-        <source>Delete Row</source>
-        <translation>删除行</translation>
-    </message>
-    <message>
-        <source>Configure a single serial port!</source>
-        <translation>请配置为单串口！</translation>
-    </message>
-    <message>
         <source>Will clear current result! </source>
         <translation>将清除当前结果！</translation>
     </message>
@@ -284,6 +224,33 @@
     <message>
         <source>Color window is closed!  measurement aborted!</source>
         <translation>颜色窗口已关闭！测量已中止！</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>保存文件</translation>
+    </message>
+    <message>
+        <source>file (*.csv)</source>
+        <translation>文件 (*.csv)</translation>
+    </message>
+</context>
+<context>
+    <name>ColourScanPage</name>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Delete Row</source>
+        <translation>删除行</translation>
+    </message>
+    <message>
+        <source>Set display mode failed!</source>
+        <translation>设置显示模式失败！</translation>
+    </message>
+    <message>
+        <source>Serial port is not opened!</source>
+        <translation>设备未连接！</translation>
     </message>
     <message>
         <source>SyncMeasure</source>
@@ -306,12 +273,8 @@
         <translation>确定删除此行数据吗？</translation>
     </message>
     <message>
-        <source>Save File</source>
-        <translation>保存文件</translation>
-    </message>
-    <message>
-        <source>file (*.csv)</source>
-        <translation>文件 (*.csv)</translation>
+        <source>Configure a single serial port!</source>
+        <translation>请配置为单串口！</translation>
     </message>
 </context>
 </TS>
