@@ -257,8 +257,10 @@ void qxMeasure::reject()
 
 void qxMeasure::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         m_ui->retranslateUi(this);
+        m_ui->le_currentRGB->clear();
+    }
     QDialog::changeEvent(event);
 }
 

@@ -395,6 +395,25 @@ private slots:
         QVERIFY(ui().pb_measure->isEnabled());
     }
 
+    // Closing the page mid-wait stops the scan like Stop.
+    void pageClosedMidRun()
+    {
+        Colours(true, false, false, false);
+        page->show();
+        fx->OnShown([this](const QString& c) {
+            if (c == "15,0,0")
+                QTimer::singleShot(50, page.get(), &QWidget::close);
+        });
+        colourWindow->setColor("9,9,9");
+        colourWindow->show();
+        ui().le_ms->setText("300");
+        Measure();
+        QCOMPARE(fx->CountOf("MES,1"), 1);
+        QCOMPARE(page->usedRows, 1);
+        QVERIFY(!page->isVisible());
+        QVERIFY(ui().pb_measure->isEnabled());
+    }
+
     void colourWindowClosedBeforeTheScan()
     {
         Colours(false, false, true, false);
