@@ -201,7 +201,12 @@ private slots:
     // every curve ends at 1.0, the differences at 0.
     void defaultScan()
     {
+        // Another page left the probe in the XYZ mode, whose replies have as
+        // many fields as x, y, Lv: the scan sets display mode 0 first.
+        fx->Probe().Sim().Edit([](ProbeModel& m) { m.displayMode = 7; });
         Measure();
+        QCOMPARE(fx->Commands().first(), QString("MDS,0"));
+        QVERIFY(qAbs(table()->item(16, 4)->text().toDouble() - 0.64) < 0.001);
         QCOMPARE(confirmations, QStringList{"Tones : 16, Interval : 0 ms ? "});
         QVERIFY(colourWindow->isVisible());
         QCOMPARE(fx->CountOf("MES,1"), 68);
