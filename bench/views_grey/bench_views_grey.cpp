@@ -11,6 +11,7 @@
 // between the ticks of a 5 ms timer, less its interval; the same meter over
 // an idle event loop first shows what the machine itself adds.
 
+#include "ScanWait.h"
 #include "qxGamma.h"
 #include "qxMeasure.h"
 #include "ui_qxGamma.h"
@@ -120,6 +121,8 @@ struct Result {
     double stallAtMs;
 };
 
+double g_bareExchangeMs = 0; // one bare "MES,1" round trip measured in this run
+
 void Report(const Result& r, int delayMs)
 {
     const double floorMs = double(r.exchanges) * delayMs + double(r.steps) * kWaitMs;
@@ -130,6 +133,8 @@ void Report(const Result& r, int delayMs)
         r.name, r.steps, r.exchanges, r.totalMs, floorMs, overhead, limit, overhead < limit ? "ok" : "OVER",
         r.stallMs, r.stallMs < 50 ? "ok" : "OVER");
     std::printf("%-28s the thread ran %.1f ms of CPU within that stall\n", "", r.stallCpuMs);
+    std::printf("%-28s the page's own share (scan - steps x wait - exchanges x bare exchange): %.0f ms\n", "",
+        r.totalMs - double(r.steps) * kWaitMs - r.exchanges * g_bareExchangeMs);
     if (getenv("BENCH_TRACE"))
         std::fprintf(stderr, "worst gap at %.1f ms\n", r.stallAtMs);
 }
@@ -189,7 +194,13 @@ int main(int argc, char** argv)
         QString reply, elapsed;
         for (int i = 0; i < 20; ++i)
             probePage.ExecMES1(reply, &elapsed);
-        std::printf("bare MES,1 exchange: %.1f ms each (reply delay included)\n", t.nsecsElapsed() / 20e6);
+        g_bareExchangeMs = t.nsecsElapsed() / 20e6;
+        std::printf("bare MES,1 exchange: %.1f ms each (reply delay included)\n", g_bareExchangeMs);
+        t.restart();
+        const bool never = false;
+        for (int i = 0; i < 20; ++i)
+            ScanWait::Sleep(kWaitMs, &never);
+        std::printf("scan wait of %d ms: %.2f ms each\n", kWaitMs, t.nsecsElapsed() / 20e6);
     }
 
     // ---- gamma tab, default form
@@ -206,6 +217,7 @@ int main(int argc, char** argv)
         sim.ClearReceived();
 
         QElapsedTimer clock;
+        double cpuAtStart = 0;
         bool started = false;
         QTimer answer;
         answer.setInterval(5);
@@ -214,6 +226,7 @@ int main(int argc, char** argv)
                 answer.stop();
                 meter.Start();
                 clock.start();
+                cpuAtStart = ThreadCpuMs();
                 started = true;
                 page.messageDlg->findChild<QPushButton*>("pbOK")->click();
             }
@@ -222,6 +235,9 @@ int main(int argc, char** argv)
         QTimer::singleShot(0, page.Form()->pb_measure, &QPushButton::click);
         WaitUntil([&] { return started && !page.IsBusy(); });
         const double total = clock.nsecsElapsed() / 1e6;
+        std::printf(
+            "  user-interface thread CPU during the scan (the 5 ms meter included): %.1f ms per step\n",
+            (ThreadCpuMs() - cpuAtStart) / 68);
         const double stall = meter.StallMs();
         Report({"gamma, 4 colours x 17 tones", 68, int(sim.ReceivedCommands().size()), total, stall,
                    meter.m_worstCpuMs, meter.m_worstAt / 1e6},
