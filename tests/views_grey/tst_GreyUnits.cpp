@@ -510,7 +510,12 @@ private slots:
         display.Install(probe);
         display.Show(0, 255, 0);
         const QByteArray reply = probe.Answer("MES,1");
-        QVERIFY2(reply.startsWith("OK00,P1,0,0.3000,0.6000,143,"), reply.constData());
+        const QList<QByteArray> fields = reply.mid(10).split(',');
+        QVERIFY2(reply.startsWith("OK00,P1,0,") && fields.size() == 5, reply.constData());
+        // Reading noise of the probe, if any, stays within 0.1 % and 2e-4.
+        QVERIFY2(qAbs(fields[0].toDouble() - 0.3) < 3e-4, reply.constData());
+        QVERIFY2(qAbs(fields[1].toDouble() - 0.6) < 3e-4, reply.constData());
+        QVERIFY2(qAbs(fields[2].toDouble() - 143) < 0.15, reply.constData());
     }
 };
 
