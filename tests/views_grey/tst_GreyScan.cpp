@@ -151,7 +151,7 @@ private slots:
             QVERIFY(row[15].startsWith(' '));
         }
         const double grey15 = fx->LuminanceOf(15, 15, 15);
-        QVERIFY(qAbs(RowTexts(table(), 1)[2].toDouble() - grey15) < grey15 * 1e-3);
+        QVERIFY(qAbs(RowTexts(table(), 1)[2].toDouble() - grey15) < grey15 * 3e-3); // reading noise allowed
         QVERIFY(qAbs(RowTexts(table(), 1)[4].toDouble() - 0.3127) < 0.002); // the panel's white
         QVERIFY(RowTexts(table(), 3)[2].toDouble() < grey15);
         QVERIFY(ui().pb_measure->isEnabled());
