@@ -214,6 +214,12 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "%8.1f %s\n", meter.NowMs(), qPrintable(c));
         };
         page.show();
+        {
+            // The first paint of the page is not part of the scan.
+            QElapsedTimer settle;
+            settle.start();
+            WaitUntil([&] { return settle.elapsed() >= 300; });
+        }
         sim.ClearReceived();
 
         QElapsedTimer clock;
@@ -275,6 +281,12 @@ int main(int argc, char** argv)
         page.levelSelection.levels.removeDuplicates();
         const int steps = page.levelSelection.levels.size();
         page.show();
+        {
+            // The first paint of the page is not part of the scan.
+            QElapsedTimer settle;
+            settle.start();
+            WaitUntil([&] { return settle.elapsed() >= 300; });
+        }
         sim.ClearReceived();
 
         meter.Start();
