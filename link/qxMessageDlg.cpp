@@ -29,13 +29,28 @@ qxMessageDlg::~qxMessageDlg()
 
 void qxMessageDlg::SetMessage(QString text, bool showCancel, bool showOk)
 {
+    ++m_question;
+    if (isVisible())
+        m_bResult = false;
     ui->lb_msg->setText(text);
     ui->pbCancel->setVisible(showCancel);
     ui->pbOK->setVisible(showOk);
 }
 
+int qxMessageDlg::exec()
+{
+    const quint64 asked = m_question;
+    int result = QDialog::exec();
+    if (m_question != asked) {
+        m_bResult = false;
+        result = QDialog::Rejected;
+    }
+    return result;
+}
+
 void qxMessageDlg::on_pbOK_clicked()
 {
+    m_answered = m_question;
     m_bResult = true;
     close();
 }

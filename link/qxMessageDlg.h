@@ -15,6 +15,12 @@ class qxMessageDlg;
 // m_bResult is cleared every time the box is shown, so only a click on OK
 // during that showing reads as consent; Cancel, Escape and the title bar's
 // close button all leave it false.
+//
+// One OK click answers one question: a message set while the box is already
+// showing replaces the open question and starts without consent, and an
+// exec() whose question was replaced meanwhile returns without consent. A
+// caller that shows the box without blocking keeps Question() and asks
+// Consented() with it once the box has closed.
 class qxMessageDlg : public QDialog
 {
     Q_OBJECT
@@ -25,6 +31,13 @@ public:
     // Sets the text and which buttons are visible; does not show the box and
     // does not touch m_bResult.
     void SetMessage(QString text, bool showCancel, bool showOk);
+
+    // Number of the current question (changes with every SetMessage).
+    quint64 Question() const { return m_question; }
+    // True when OK was clicked while `question` was the one shown.
+    bool Consented(quint64 question) const { return m_bResult && m_answered == question; }
+
+    int exec() override;
 
     bool m_bResult = false;
 
@@ -38,4 +51,6 @@ protected:
 
 private:
     Ui::qxMessageDlg* ui;
+    quint64 m_question = 0;
+    quint64 m_answered = 0;
 };

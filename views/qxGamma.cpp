@@ -1,12 +1,504 @@
 #include "qxGamma.h"
+#include "ui_qxGamma.h"
+
+#include "ColourResultRow.h"
+#include "ColourText.h"
+#include "GammaExport.h"
+#include "GreyToneRule.h"
+#include "ResultTableTools.h"
+#include "ScanWait.h"
+
+#include "link/DailyLogFile.h"
+#include "link/LogFormat.h"
+#include "link/SerialPortHolder.h"
+#include "link/qxMessageDlg.h"
+#include "platform/AppPaths.h"
+#include "platform/FileDialogs.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDate>
+#include <QFile>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QRegularExpressionValidator>
+#include <QSerialPort>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTextStream>
+
+#include <qcustomplot.h>
+
+#include <cmath>
+
+namespace
+{
+const QStringList kHeaders = {QStringLiteral("Tone"), QStringLiteral("X"), QStringLiteral("Y"),
+    QStringLiteral("Z"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("Lv"), QStringLiteral("u'"),
+    QStringLiteral("v'"), QStringLiteral("Tcp"), QStringLiteral("duv"), QStringLiteral("λd"),
+    QStringLiteral("Pe"), QStringLiteral("Δt"), QStringLiteral("Sync Mode"), QStringLiteral("Measure Speed"),
+    QStringLiteral("Averaging Times"), QStringLiteral("Integration Time"), QStringLiteral("Date"),
+    QStringLiteral("Time")};
+constexpr int kLvColumn = 6;
+
+struct GraphStyle {
+    QColor colour;
+};
+const QColor kGammaColours[] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255),
+    QColor(180, 180, 180), QColor(255, 152, 0), QColor(115, 115, 172)};
+const QColor kDeltaColours[] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
+
+int GammaGraphOf(const QString& colourName)
+{
+    if (colourName == QLatin1String("White"))
+        return 3;
+    if (colourName == QLatin1String("Green"))
+        return 1;
+    if (colourName == QLatin1String("Blue"))
+        return 2;
+    return 0;
+}
+
+void SetMarkers(QCPGraph* graph, bool discs)
+{
+    if (discs)
+        graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, graph->pen().color(), 6));
+    else
+        graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDot, 6));
+}
+
+void ResetPlot(QCustomPlot* plot, double yLow, double yHigh, const QColor* colours, int count)
+{
+    plot->clearGraphs();
+    plot->clearPlottables();
+    plot->xAxis->setRange(0, 255);
+    plot->yAxis->setRange(yLow, yHigh);
+    plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom | QCP::iSelectPlottables);
+    for (int i = 0; i < count; ++i) {
+        QCPGraph* graph = plot->addGraph();
+        graph->setPen(QPen(colours[i], 1));
+    }
+}
+
+} // namespace
 
 qxGamma::qxGamma(QWidget* parent)
-    : qxPublicConfig(parent)
+    : ColourScanPage(parent)
+    , m_ui(new Ui::qxGamma)
 {
-    setWindowTitle(QStringLiteral("Gamma"));
+    colorText = ColourText::Black;
+    m_ui->setupUi(this);
+    m_ui->pb_0cal->hide();
+    setObjectName(QStringLiteral("dialog"));
+    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+
+    usedRows = 0;
+    m_ui->le_ms->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d+")), this));
+    m_ui->pb_stop->setEnabled(false);
+    for (int i = 0; i < ResultTableTools::MinimumRows; ++i)
+        emptyRowLabels << QString();
+    ConnectModeNotice(parent);
+    connect(messageDlg, &QDialog::finished, this, &qxGamma::slot_TipFinished);
+    InitResultTable(m_ui->twMeasureData, &usedRows, kHeaders);
+    for (int c = 14; c <= 17; ++c)
+        m_ui->twMeasureData->setColumnWidth(c, 140);
+    ResetCurvePlots();
+}
+
+qxGamma::~qxGamma()
+{
+    DeleteCurvePlots();
+    delete m_ui;
+}
+
+// ---- measuring ----
+
+void qxGamma::on_pb_measure_clicked()
+{
+    if (m_busy)
+        return;
+    if (!ReadyToMeasure())
+        return;
+    m_busy = true;
+    emit signalShowColorWindow();
+
+    QString text;
+    if (usedRows > 0)
+        text = tr("Will clear current result! ") + QLatin1Char('\n');
+    text += tr("Tones : %1, Interval : %2 ms ? ").arg(m_ui->cbbTones->currentText(), m_ui->le_ms->text());
+    messageDlg->m_bResult = false;
+    messageDlg->SetMessage(text, true, true);
+    const quint64 question = messageDlg->Question();
+    messageDlg->setModal(false);
+    messageDlg->show();
+    tipClosed = false;
+    if (!ScanWait::Until(&tipClosed) || !messageDlg->Consented(question)) {
+        m_busy = false;
+        return;
+    }
+
+    curveData.clear();
+    ResetCurvePlots();
+    BuildToneLevels();
+    on_pb_clear_clicked();
+    curveData = GammaCurveData::Plan(toneSelection);
+    if (!curveData.isEmpty())
+        RunGammaScan();
+    m_busy = false;
+}
+
+void qxGamma::BuildToneLevels()
+{
+    toneSelection.Reset();
+    toneSelection.tone = m_ui->cbbTones->currentText();
+    int mask = 0;
+    if (m_ui->cbGammaCurveW->isChecked())
+        mask |= GrayLevelSelection::White;
+    if (m_ui->cbGammaCurveR->isChecked())
+        mask |= GrayLevelSelection::Red;
+    if (m_ui->cbGammaCurveG->isChecked())
+        mask |= GrayLevelSelection::Green;
+    if (m_ui->cbGammaCurveB->isChecked())
+        mask |= GrayLevelSelection::Blue;
+    toneSelection.mask = mask;
+    toneSelection.levels = GreyToneRule::Levels(toneSelection.tone);
+}
+
+void qxGamma::ShowColour(const QString& colour)
+{
+    colorText = colour;
+    QString copy = colour;
+    emit signalShowColor(copy);
+}
+
+void qxGamma::RunGammaScan()
+{
+    m_ui->pb_save->setEnabled(false);
+    m_ui->pb_measure->setEnabled(false);
+    m_ui->pb_stop->setEnabled(true);
+
+    const int wait = m_ui->le_ms->text().toInt() + ReadGrayScanTime();
+    scanStopped = false;
+    colorWindowClosed = false;
+    m_scanning = true;
+
+    // Another page may have left the probe in another display mode, whose
+    // replies would be read here as x, y and Lv.
+    if (!ExecMDS(QStringLiteral("0")))
+        WriteLog(tr("Set display mode failed!"));
+
+    for (int k = 0; k < curveData.size(); ++k) {
+        const QStringList patterns = curveData[k].patterns;
+        for (int i = 0; i < patterns.size(); ++i) {
+            if (scanStopped) {
+                m_scanning = false;
+                return;
+            }
+            if (colorWindowClosed) {
+                m_scanning = false;
+                Inform(tr("Color window is closed!  measurement aborted!"));
+                return;
+            }
+            const QString tone = QString::number(curveData[k].levels[i], 'g', 6);
+            WriteLog(QStringLiteral("Show Picture:") + patterns[i]);
+            ShowColour(patterns[i]);
+            if (!ScanWait::Sleep(wait, &scanStopped))
+                scanStopped = true;
+            if (scanStopped) {
+                m_scanning = false;
+                return;
+            }
+            QStringList row;
+            const StepResult step = MeasureStep(tone, row);
+            if (step == ColourEnds)
+                break;
+            if (step == StepUnreadable)
+                continue;
+            RecvBrightResult(row[0], row[1], row[2], row[3], row[4], row[5], row[6], row[7], row[8], row[9],
+                row[10], row[11], row[12], row[13], row[14], row[15]);
+            // The table may have been cleared meanwhile; the record stays.
+            if (k < curveData.size())
+                curveData[k].AddMeasurement(i, row[ColourResultRow::Y].toDouble(),
+                    row[ColourResultRow::SmallX].toDouble(), row[ColourResultRow::SmallY].toDouble());
+            DrawGammaCurves();
+        }
+        ShowColour(ColourText::Black);
+        ++usedRows;
+    }
+    m_scanning = false;
+    on_pb_stop_clicked();
+}
+
+void qxGamma::on_pb_stop_clicked()
+{
+    scanStopped = true;
+    m_ui->pb_measure->setEnabled(true);
+    m_ui->pb_stop->setEnabled(false);
+    m_ui->pb_save->setEnabled(true);
+}
+
+void qxGamma::on_pb_save_clicked()
+{
+    ExportGammaCsv();
+}
+
+void qxGamma::on_pb_clear_clicked()
+{
+    usedRows = 0;
+    curveData.clear();
+    ResultTableTools::Clear(m_ui->twMeasureData);
+}
+
+void qxGamma::slot_TipFinished(int)
+{
+    tipClosed = true;
 }
 
 void qxGamma::slot_RGBWindowClose()
 {
-    m_colorWindowOpen = false;
+    colorWindowClosed = true;
+    m_ui->pb_measure->setEnabled(true);
+    m_ui->pb_stop->setEnabled(false);
+    m_ui->pb_save->setEnabled(true);
+}
+
+void qxGamma::RecvBrightResult(QString strRGB, QString strBrightX, QString strBrightY, QString strBrightZ,
+    QString strInitX, QString strInitZ, QString strCtt, QString, QString, QString, QString strTcp,
+    QString strDuv, QString stru, QString strv, QString strWaveLength, QString strPe)
+{
+    const SerialPortHolder* holder = SerialPortHolder::GetInstance();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QStringList cells = {strRGB, strBrightX, strBrightY, strBrightZ, strInitX, strInitZ, strBrightY,
+        ColourResultRow::TableText(stru, 4), ColourResultRow::TableText(strv, 4),
+        ColourResultRow::TableText(strTcp, 0), ColourResultRow::TableText(strDuv, 4),
+        ColourResultRow::TableText(strWaveLength, 2), ColourResultRow::TableText(strPe, 2), strCtt,
+        holder->syncModeText, holder->speedModeText, holder->averagingText, holder->integrationTimeText,
+        ColourResultRow::DateCell(now), ColourResultRow::TimeCell(now)};
+    ResultTableTools::PlaceRow(m_ui->twMeasureData, usedRows, cells, kLvColumn);
+}
+
+void qxGamma::Slot_ComError(QString&, QString&) { }
+
+// ---- curves ----
+
+void qxGamma::ResetCurvePlots()
+{
+    CreateCurvePlots();
+    InitGammaPlot();
+    InitChromaticityPlot();
+}
+
+void qxGamma::CreateCurvePlots()
+{
+    const auto host = [](QWidget* widget) {
+        QCustomPlot* plot = new QCustomPlot;
+        QGridLayout* layout = new QGridLayout(widget);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(plot);
+        return plot;
+    };
+    if (!gammaPlot)
+        gammaPlot = host(m_ui->widgetGamma);
+    if (!chromaticityPlot)
+        chromaticityPlot = host(m_ui->widgetGammaChromaticity);
+}
+
+void qxGamma::DeleteCurvePlots()
+{
+    delete gammaPlot;
+    gammaPlot = nullptr;
+    delete chromaticityPlot;
+    chromaticityPlot = nullptr;
+}
+
+void qxGamma::InitGammaPlot()
+{
+    ResetPlot(gammaPlot, 0, 1, kGammaColours, 6);
+    ApplyGraphVisibility();
+    gammaPlot->replot(QCustomPlot::rpRefreshHint);
+}
+
+void qxGamma::InitChromaticityPlot()
+{
+    ResetPlot(chromaticityPlot, -1, 1, kDeltaColours, 3);
+    ApplyGraphVisibility();
+    chromaticityPlot->replot(QCustomPlot::rpRefreshHint);
+}
+
+void qxGamma::ApplyGraphVisibility()
+{
+    // New graphs follow the check boxes, as the boxes' own changes do.
+    const QCheckBox* gammaBoxes[] = {m_ui->cbGammaCurveR, m_ui->cbGammaCurveG, m_ui->cbGammaCurveB,
+        m_ui->cbGammaCurveW, m_ui->cbGammaCurve21, m_ui->cbGammaCurve23};
+    for (int i = 0; i < 6 && gammaPlot && i < gammaPlot->graphCount(); ++i)
+        gammaPlot->graph(i)->setVisible(gammaBoxes[i]->isChecked());
+    const QCheckBox* deltaBoxes[] = {m_ui->cbDeltaX, m_ui->cbDeltaY, m_ui->cbDeltaZ};
+    for (int i = 0; i < 3 && chromaticityPlot && i < chromaticityPlot->graphCount(); ++i)
+        chromaticityPlot->graph(i)->setVisible(deltaBoxes[i]->isChecked());
+}
+
+void qxGamma::DrawGammaCurves()
+{
+    const bool discs = m_ui->cbGammaCurveDotDisplay->isChecked();
+    for (GammaCurveData& record : curveData) {
+        record.Recompute();
+        QCPGraph* graph = gammaPlot->graph(GammaGraphOf(record.colorName));
+        const QVector<double> keys = record.MeasuredLevels();
+        if (!keys.isEmpty() && keys.first() != keys.last())
+            gammaPlot->xAxis->setRange(keys.first(), keys.last());
+        graph->setData(keys, record.lvNorm);
+        SetMarkers(graph, discs);
+    }
+    if (!curveData.isEmpty()) {
+        const QVector<double>& levels = curveData.first().levels;
+        QVector<double> ref21, ref23;
+        for (double v : levels) {
+            ref21 << std::pow(v / 255.0, 2.1);
+            ref23 << std::pow(v / 255.0, 2.3);
+        }
+        gammaPlot->graph(4)->setData(levels, ref21);
+        gammaPlot->graph(5)->setData(levels, ref23);
+        SetMarkers(gammaPlot->graph(4), discs);
+        SetMarkers(gammaPlot->graph(5), discs);
+    }
+    gammaPlot->replot(QCustomPlot::rpRefreshHint);
+    DrawChromaticityCurves();
+}
+
+void qxGamma::DrawChromaticityCurves()
+{
+    const QString chosen = m_ui->cbbChromaticity->currentText();
+    const GammaCurveData* record = nullptr;
+    for (const GammaCurveData& r : curveData) {
+        if (r.colorName == chosen) {
+            record = &r;
+            break;
+        }
+    }
+    if (!record) {
+        InitChromaticityPlot();
+        return;
+    }
+    const QVector<double> keys = record->MeasuredLevels();
+    if (!keys.isEmpty() && keys.first() != keys.last())
+        chromaticityPlot->xAxis->setRange(keys.first(), keys.last());
+    chromaticityPlot->graph(0)->setData(keys, record->dx);
+    chromaticityPlot->graph(1)->setData(keys, record->dy);
+    chromaticityPlot->graph(2)->setData(keys, record->dz);
+    const bool discs = m_ui->cbChromaticityDotDisplay->isChecked();
+    for (int i = 0; i < chromaticityPlot->graphCount(); ++i)
+        SetMarkers(chromaticityPlot->graph(i), discs);
+    chromaticityPlot->replot(QCustomPlot::rpRefreshHint);
+}
+
+void qxGamma::SetGraphVisible(QCustomPlot* plot, int graph, int state)
+{
+    if (!plot || graph >= plot->graphCount())
+        return;
+    plot->graph(graph)->setVisible(state == Qt::Checked);
+    plot->replot(QCustomPlot::rpRefreshHint);
+}
+
+void qxGamma::on_cbGammaCurveR_stateChanged(int state)
+{
+    SetGraphVisible(gammaPlot, 0, state);
+}
+
+void qxGamma::on_cbGammaCurveG_stateChanged(int state)
+{
+    SetGraphVisible(gammaPlot, 1, state);
+}
+
+void qxGamma::on_cbGammaCurveB_stateChanged(int state)
+{
+    SetGraphVisible(gammaPlot, 2, state);
+}
+
+void qxGamma::on_cbGammaCurveW_stateChanged(int state)
+{
+    SetGraphVisible(gammaPlot, 3, state);
+}
+
+void qxGamma::on_cbGammaCurve21_stateChanged(int state)
+{
+    SetGraphVisible(gammaPlot, 4, state);
+}
+
+void qxGamma::on_cbGammaCurve23_stateChanged(int state)
+{
+    SetGraphVisible(gammaPlot, 5, state);
+}
+
+void qxGamma::on_cbGammaCurveDotDisplay_stateChanged(int)
+{
+    DrawGammaCurves();
+}
+
+void qxGamma::on_cbDeltaX_stateChanged(int state)
+{
+    SetGraphVisible(chromaticityPlot, 0, state);
+}
+
+void qxGamma::on_cbDeltaY_stateChanged(int state)
+{
+    SetGraphVisible(chromaticityPlot, 1, state);
+}
+
+void qxGamma::on_cbDeltaZ_stateChanged(int state)
+{
+    SetGraphVisible(chromaticityPlot, 2, state);
+}
+
+void qxGamma::on_cbChromaticityDotDisplay_stateChanged(int)
+{
+    DrawChromaticityCurves();
+}
+
+void qxGamma::on_cbbChromaticity_currentTextChanged(const QString&)
+{
+    DrawChromaticityCurves();
+}
+
+// ---- table ----
+
+void qxGamma::ExportGammaCsv()
+{
+    QSettings store(QStringLiteral("QXVO"), QStringLiteral("qxTintaro"));
+    QString start = store.value(QStringLiteral("file/OpenGammaCsvDir")).toString();
+    if (start.isEmpty())
+        start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString name = FileDialogs::GetSaveFileName(this, tr("Save File"), start, tr("file (*.csv)"));
+    if (name.isEmpty() || curveData.isEmpty())
+        return;
+    store.setValue(QStringLiteral("file/OpenGammaCsvDir"), name);
+
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    for (GammaCurveData& record : curveData)
+        record.Recompute();
+    QTextStream out(&file);
+    out << GammaExport::Text(curveData, ResultTableTools::Snapshot(m_ui->twMeasureData),
+        QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
+    out.flush();
+    file.close();
+}
+
+// ---- events ----
+
+void qxGamma::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_ui->retranslateUi(this);
+    QDialog::changeEvent(event);
+}
+
+void qxGamma::closeEvent(QCloseEvent* event)
+{
+    if (m_scanning)
+        on_pb_stop_clicked();
+    event->accept();
 }

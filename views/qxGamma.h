@@ -1,24 +1,101 @@
 #pragma once
 
-#include "link/qxPublicConfig.h"
+#include "GammaCurveData.h"
+#include "GrayLevelSelection.h"
 
-class qxGamma : public qxPublicConfig
+#include "ColourScanPage.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QCustomPlot;
+
+namespace Ui
+{
+class qxGamma;
+}
+
+// The gamma tab: steps the main window's colour window through the tone
+// levels of red, green, blue and white, measures each level with one
+// "MES,1", lists the results and draws the normalised luminance against two
+// power-law references and the chromaticity drift of one colour. Copy,
+// delete and CSV export of the results.
+class qxGamma : public ColourScanPage
 {
     Q_OBJECT
 
 public:
     explicit qxGamma(QWidget* parent);
+    ~qxGamma() override;
+
+    Ui::qxGamma* Form() const { return m_ui; }
+    bool IsBusy() const { return m_busy; }
+    bool IsScanning() const { return m_scanning; }
+
+    QString colorText;
+    int usedRows = 0;
+    QList<GammaCurveData> curveData;
+    QStringList emptyRowLabels;
+    bool scanStopped = false;
+    GrayLevelSelection toneSelection;
+    bool tipClosed = false;
+    bool colorWindowClosed = false;
+    QCustomPlot* gammaPlot = nullptr;
+    QCustomPlot* chromaticityPlot = nullptr;
+
+    void BuildToneLevels();
+    void ResetCurvePlots();
+    void DrawGammaCurves();
+    void DrawChromaticityCurves();
+    void ExportGammaCsv();
 
 signals:
     void signalShowColorWindow();
     void signalShowColor(QString& color);
 
 public slots:
+    void on_pb_measure_clicked();
+    void on_pb_stop_clicked();
+    void on_pb_save_clicked();
+    void on_pb_clear_clicked();
+    void slot_TipFinished(int result);
     void slot_RGBWindowClose();
+    void RecvBrightResult(QString strRGB, QString strBrightX, QString strBrightY, QString strBrightZ,
+        QString strInitX, QString strInitZ, QString strCtt, QString strL, QString stra, QString strb,
+        QString strTcp, QString strDuv, QString stru, QString strv, QString strWaveLength, QString strPe);
 
-public:
-    bool IsColorWindowOpen() const { return m_colorWindowOpen; }
+    void on_cbGammaCurveR_stateChanged(int state);
+    void on_cbGammaCurveG_stateChanged(int state);
+    void on_cbGammaCurveB_stateChanged(int state);
+    void on_cbGammaCurveW_stateChanged(int state);
+    void on_cbGammaCurve21_stateChanged(int state);
+    void on_cbGammaCurve23_stateChanged(int state);
+    void on_cbGammaCurveDotDisplay_stateChanged(int state);
+    void on_cbDeltaX_stateChanged(int state);
+    void on_cbDeltaY_stateChanged(int state);
+    void on_cbDeltaZ_stateChanged(int state);
+    void on_cbChromaticityDotDisplay_stateChanged(int state);
+    void on_cbbChromaticity_currentTextChanged(const QString& text);
+
+protected slots:
+    void Slot_ComError(QString& port, QString& error) override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool m_colorWindowOpen = false;
+    void RunGammaScan();
+    void ShowColour(const QString& colour);
+    void CreateCurvePlots();
+    void DeleteCurvePlots();
+    void InitGammaPlot();
+    void InitChromaticityPlot();
+    void SetGraphVisible(QCustomPlot* plot, int graph, int state);
+    void ApplyGraphVisibility();
+
+    Ui::qxGamma* m_ui = nullptr;
+    bool m_busy = false; // confirming or scanning: Measure is not taken again
+    bool m_scanning = false;
 };

@@ -1,6 +1,339 @@
 #include "qxMeasure.h"
+#include "ui_qxMeasure.h"
+
+#include "ColourResultRow.h"
+#include "ColourText.h"
+#include "GreyScanCsv.h"
+#include "ResultTableTools.h"
+#include "ScanWait.h"
+#include "qxGrayLevel.h"
+
+#include "link/DailyLogFile.h"
+#include "link/LogFormat.h"
+#include "link/SerialPortHolder.h"
+#include "link/qxMessageDlg.h"
+#include "platform/AppPaths.h"
+#include "platform/FileDialogs.h"
+#include "shell/qxShowRGB.h"
+
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QCursor>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QRegularExpressionValidator>
+#include <QSerialPort>
+#include <QSettings>
+#include <QTextStream>
+
+namespace
+{
+const QStringList kHeaders = {QStringLiteral("RGB"), QStringLiteral("X"), QStringLiteral("Y"),
+    QStringLiteral("Z"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("Lv"), QStringLiteral("u'"),
+    QStringLiteral("v'"), QStringLiteral("Tcp"), QStringLiteral("duv"), QStringLiteral("λd"),
+    QStringLiteral("Pe"), QStringLiteral("Δt"), QStringLiteral("Date"), QStringLiteral("Time")};
+constexpr int kLvColumn = 6;
+constexpr int kZeroCalOperation = 5;
+
+QString SettingsFile()
+{
+    return AppPaths::ApplicationDir() + QStringLiteral("//sysconfig//setting.ini");
+}
+} // namespace
 
 qxMeasure::qxMeasure(QWidget* parent)
-    : qxPublicConfig(parent)
+    : ColourScanPage(parent)
+    , m_ui(new Ui::qxMeasure)
 {
+    m_ui->setupUi(this);
+    setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    m_ui->lb_color->installEventFilter(this);
+    setObjectName(QStringLiteral("dialog"));
+    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+
+    colorWindow = new qxShowRGB(this);
+    colorText = ColourText::Black;
+    m_ui->lb_color->setStyleSheet(ColourText::StyleSheet(colorText));
+    usedRows = 0;
+
+    m_ui->le_ms->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d+")), this));
+    m_ui->pb_stop->setEnabled(false);
+    connect(m_ui->rb_graylevel, &QAbstractButton::clicked, this, &qxMeasure::CtrlStatusChange);
+    connect(m_ui->rb_RGB, &QAbstractButton::clicked, this, &qxMeasure::CtrlStatusChange);
+    CtrlStatusChange();
+    for (int i = 0; i < ResultTableTools::MinimumRows; ++i)
+        emptyRowLabels << QString();
+    ConnectModeNotice(parent);
+    InitResultTable(m_ui->twMeasureData, &usedRows, kHeaders);
+}
+
+qxMeasure::~qxMeasure()
+{
+    delete colorWindow;
+    delete m_ui;
+}
+
+void qxMeasure::CtrlStatusChange()
+{
+    if (m_ui->rb_graylevel->isChecked()) {
+        m_ui->le_RGB->setEnabled(false);
+        m_ui->pb_RGBcustom->setEnabled(false);
+        m_ui->pb_graycustom->setEnabled(true);
+    } else if (m_ui->rb_RGB->isChecked()) {
+        m_ui->pb_graycustom->setEnabled(false);
+        m_ui->le_RGB->setEnabled(true);
+        m_ui->pb_RGBcustom->setEnabled(true);
+    }
+}
+
+void qxMeasure::on_pb_graycustom_clicked()
+{
+    qxGrayLevel chooser(this);
+    chooser.SetSelection(levelSelection);
+    chooser.ExecSelection();
+    if (chooser.accepted) {
+        levelSelection.Reset();
+        chooser.GetSelection(levelSelection);
+    }
+}
+
+void qxMeasure::on_pb_RGBcustom_clicked()
+{
+    const QColor colour = QColorDialog::getColor(Qt::black, this, tr("Color Dialog"));
+    if (!colour.isValid())
+        return;
+    const QString text = QStringLiteral("%1,%2,%3").arg(colour.red()).arg(colour.green()).arg(colour.blue());
+    m_ui->le_RGB->setText(text);
+    m_ui->lb_color->setStyleSheet(ColourText::StyleSheet(text));
+}
+
+void qxMeasure::RGBDoubleClicked()
+{
+    colorWindow->setColor(colorText);
+    colorWindow->setModal(false);
+    colorWindow->show();
+}
+
+bool qxMeasure::CheckRGB(const QString& text)
+{
+    if (ColourText::IsValid(text))
+        return true;
+    Inform(tr("Over range,RGB range is rgb(0,0,0) - rgb(255,255,255)!"));
+    m_ui->le_RGB->setText(ColourText::Black);
+    return false;
+}
+
+void qxMeasure::on_pb_measure_clicked()
+{
+    if (m_scanning)
+        return;
+    if (!ReadyToMeasure())
+        return;
+    if (m_ui->rb_graylevel->isChecked() && levelSelection.levels.isEmpty()) {
+        Inform(tr("Please select gray level first!"));
+        return;
+    }
+
+    grayGroups.clear();
+    if (m_ui->rb_RGB->isChecked()) {
+        const QString text = m_ui->le_RGB->text();
+        if (!CheckRGB(text))
+            return;
+        grayGroups << GrayScanGroup{QStringLiteral("RGB"), {text}};
+    } else if (m_ui->rb_graylevel->isChecked()) {
+        QStringList rejected;
+        grayGroups = GreyScanPlan::Build(levelSelection, &rejected);
+        for (const QString& bad : rejected)
+            WriteLog(QStringLiteral("Colour \"%1\" is no colour text; skipped").arg(bad));
+    }
+    if (!grayGroups.isEmpty())
+        RunGrayScan();
+}
+
+void qxMeasure::ShowColour(const QString& colour)
+{
+    colorText = colour;
+    m_ui->le_currentRGB->setText(colour);
+    m_ui->lb_color->setStyleSheet(ColourText::StyleSheet(colour));
+    colorWindow->setColor(colour);
+}
+
+void qxMeasure::RunGrayScan()
+{
+    m_ui->pb_stop->setEnabled(true);
+    m_ui->pb_save->setEnabled(false);
+    m_ui->pb_measure->setEnabled(false);
+    m_ui->pb_0cal->setEnabled(false);
+    m_ui->pb_clear->setEnabled(false);
+
+    const int wait = m_ui->le_ms->text().toInt() + ReadGrayScanTime();
+    scanStopped = false;
+    m_scanning = true;
+    const QList<GrayScanGroup> groups = grayGroups;
+    for (const GrayScanGroup& group : groups) {
+        for (const QString& colour : group.patterns) {
+            if (scanStopped) {
+                m_scanning = false;
+                return;
+            }
+            WriteLog(QStringLiteral("Show Picture:%1").arg(colour));
+            ShowColour(colour);
+            if (!ScanWait::Sleep(wait, &scanStopped))
+                scanStopped = true;
+            if (scanStopped) {
+                m_scanning = false;
+                return;
+            }
+            QStringList row;
+            const StepResult step = MeasureStep(colour, row);
+            if (step == ColourEnds)
+                break;
+            if (step == StepUnreadable)
+                continue;
+            RecvBrightResult(row[0], row[1], row[2], row[3], row[4], row[5], row[6], row[7], row[8], row[9],
+                row[10], row[11], row[12], row[13], row[14], row[15]);
+        }
+        ShowColour(ColourText::Black);
+    }
+    m_scanning = false;
+    on_pb_stop_clicked();
+}
+
+void qxMeasure::on_pb_stop_clicked()
+{
+    scanStopped = true;
+    m_ui->pb_stop->setEnabled(false);
+    m_ui->pb_measure->setEnabled(true);
+    m_ui->pb_0cal->setEnabled(true);
+    m_ui->pb_save->setEnabled(true);
+    m_ui->pb_clear->setEnabled(true);
+}
+
+void qxMeasure::on_pb_0cal_clicked()
+{
+    if (!PortIsOpen()) {
+        WriteLog(tr("Serial port is not opened!"));
+        return;
+    }
+    SendZRC(QString(), kZeroCalOperation);
+    messageDlg->SetMessage(tr("Zero calibration in progress..."), false, false);
+    messageDlg->exec();
+}
+
+void qxMeasure::Slot_RecvMessage(QString&, unsigned int type, unsigned int, QByteArray& data)
+{
+    LogRecv(data.constData());
+    if (type != CmdTypeZRC)
+        return;
+    const bool ok = data.contains("OK00") || data.contains("OK21");
+    Inform(ok ? tr("Zero calibration succeed!") : tr("Zero calibration failed!"));
+}
+
+void qxMeasure::Slot_RecvTimeout(QString&, unsigned int type, unsigned int)
+{
+    WriteLog(tr("Command execution error time out!"));
+    if (type == CmdTypeZRC)
+        Inform(tr("Zero calibration failed!"));
+}
+
+void qxMeasure::Slot_ComError(QString&, QString&) { }
+
+void qxMeasure::closeEvent(QCloseEvent* event)
+{
+    if (m_scanning)
+        on_pb_stop_clicked();
+    event->accept();
+}
+
+void qxMeasure::reject()
+{
+    // Esc closes the dialog as the title bar does: a running scan stops.
+    if (m_scanning)
+        on_pb_stop_clicked();
+    ColourScanPage::reject();
+}
+
+void qxMeasure::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        m_ui->retranslateUi(this);
+        m_ui->le_currentRGB->clear();
+    }
+    QDialog::changeEvent(event);
+}
+
+bool qxMeasure::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_ui->lb_color && event->type() == QEvent::MouseButtonDblClick)
+        RGBDoubleClicked();
+    return ColourScanPage::eventFilter(watched, event);
+}
+
+// ---- results ----
+
+void qxMeasure::RecvBrightResult(QString label, QString X, QString Y, QString Z, QString x, QString y,
+    QString elapsed, QString, QString, QString, QString Tcp, QString duv, QString u, QString v,
+    QString waveLength, QString purity)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QStringList cells
+        = {label, X, Y, Z, x, y, Y, ColourResultRow::TableText(u, 4), ColourResultRow::TableText(v, 4),
+            ColourResultRow::TableText(Tcp, 0), ColourResultRow::TableText(duv, 4),
+            ColourResultRow::TableText(waveLength, 2), ColourResultRow::TableText(purity, 2), elapsed,
+            ColourResultRow::DateCell(now), ColourResultRow::TimeCell(now)};
+    ResultTableTools::PlaceRow(m_ui->twMeasureData, usedRows, cells, kLvColumn);
+}
+
+void qxMeasure::on_pb_clear_clicked()
+{
+    if (usedRows > 0) {
+        messageDlg->SetMessage(tr("Clear Data, Confirm?"), true, true);
+        messageDlg->exec();
+        if (!messageDlg->m_bResult)
+            return;
+    }
+    usedRows = 0;
+    grayGroups.clear();
+    ResultTableTools::Clear(m_ui->twMeasureData);
+}
+
+void qxMeasure::on_pb_save_clicked()
+{
+    SaveCsv();
+}
+
+void qxMeasure::SaveCsv()
+{
+    const QString name
+        = FileDialogs::GetSaveFileName(this, tr("Save File"), ReadGrayLevelDataPath(), tr("file (*.csv)"));
+    if (name.isEmpty())
+        return;
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    QTextStream out(&file);
+    out << GreyScanCsv::Text(ResultTableTools::Snapshot(m_ui->twMeasureData));
+    out.flush();
+    file.close();
+    WriteGrayLevelDataPath(name);
+}
+
+QString qxMeasure::ReadGrayLevelDataPath()
+{
+    const QString fallback = AppPaths::ApplicationDir() + QStringLiteral("/");
+    if (!QFile::exists(SettingsFile()))
+        return fallback;
+    QSettings settings(SettingsFile(), QSettings::IniFormat);
+    const QString path = settings.value(QStringLiteral("GrayScanning/GrayLevelDataPath")).toString();
+    return path.isEmpty() ? fallback : path;
+}
+
+void qxMeasure::WriteGrayLevelDataPath(const QString& path)
+{
+    if (!QFile::exists(SettingsFile()))
+        return;
+    QSettings settings(SettingsFile(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("GrayScanning/GrayLevelDataPath"), path);
 }

@@ -1,0 +1,312 @@
+// Time a colour scan takes beyond what the probe and the scan's own waits
+// set, and the longest stall of the user-interface thread during it:
+// - the gamma tab's default scan (16 tones of red, green, blue and white,
+//   interval 100 ms plus GrayScanning/Time 50 ms);
+// - the grey scanning dialog over 64 tones of white (65 steps, same waits);
+// both against the simulated probe answering after a delay (100 ms unless
+// given), with the simulated display following the colour window.
+//
+// overhead = scan time - (exchanges x reply delay) - (steps x wait); the
+// limit is 3 % of the scan time plus 0.5 s. The stall is the largest gap
+// between the ticks of a 5 ms timer, less its interval; the same meter over
+// an idle event loop first shows what the machine itself adds.
+
+#include "ScanWait.h"
+#include "qxGamma.h"
+#include "qxMeasure.h"
+#include "ui_qxGamma.h"
+#include "ui_qxMeasure.h"
+
+#include "AppPaths.h"
+#include "DisplayModel.h"
+#include "ProbeSimulator.h"
+#include "SerialPortHolder.h"
+#include "qxMessageDlg.h"
+#include "shell/qxShowRGB.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+
+namespace
+{
+double ThreadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+constexpr int kWaitMs = 150; // interval 100 + GrayScanning/Time 50
+
+void Quiet(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+void WaitUntil(const std::function<bool()>& done)
+{
+    while (!done()) {
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+// Largest gap between the ticks of a 5 ms timer while it runs.
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            const double cpu = ThreadCpuMs();
+            if (m_last >= 0 && now - m_last > m_worst) {
+                m_worst = now - m_last;
+                m_worstAt = m_last;
+                m_worstCpuMs = cpu - m_lastCpu;
+            }
+            m_last = now;
+            m_lastCpu = cpu;
+        });
+    }
+    void Start()
+    {
+        m_worst = 0;
+        m_last = -1;
+        m_clock.start();
+        m_timer.start();
+    }
+    double NowMs() const { return m_clock.nsecsElapsed() / 1e6; }
+    double StallMs()
+    {
+        m_timer.stop();
+        return qMax(0.0, m_worst / 1e6 - 5.0);
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = -1;
+    qint64 m_worst = 0;
+
+    double m_lastCpu = 0;
+
+public:
+    qint64 m_worstAt = 0;
+    double m_worstCpuMs = 0; // CPU time the thread used within the worst gap
+};
+
+struct Result {
+    const char* name;
+    int steps;
+    int exchanges;
+    double totalMs;
+    double stallMs;
+    double stallCpuMs;
+    double stallAtMs;
+};
+
+double g_bareExchangeMs = 0; // one bare "MES,1" round trip measured in this run
+
+void Report(const Result& r, int delayMs)
+{
+    const double floorMs = double(r.exchanges) * delayMs + double(r.steps) * kWaitMs;
+    const double overhead = r.totalMs - floorMs;
+    const double limit = 0.03 * r.totalMs + 500.0;
+    std::printf("%-28s steps %3d  exchanges %3d  scan %8.0f ms  delays+waits %8.0f ms  overhead %6.0f ms "
+                "(limit %5.0f, %s)  longest stall %5.1f ms (%s)\n",
+        r.name, r.steps, r.exchanges, r.totalMs, floorMs, overhead, limit, overhead < limit ? "ok" : "OVER",
+        r.stallMs, r.stallMs < 50 ? "ok" : "OVER");
+    std::printf("%-28s the thread ran %.1f ms of CPU within that stall\n", "", r.stallCpuMs);
+    std::printf("%-28s the page's own share (scan - steps x wait - exchanges x bare exchange): %.0f ms\n", "",
+        r.totalMs - double(r.steps) * kWaitMs - r.exchanges * g_bareExchangeMs);
+    if (getenv("BENCH_TRACE"))
+        std::fprintf(stderr, "worst gap at %.1f ms\n", r.stallAtMs);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    qInstallMessageHandler(Quiet);
+    QApplication app(argc, argv);
+    const int delayMs = argc > 1 ? std::atoi(argv[1]) : 100;
+
+    QTemporaryDir appDir;
+    AppPaths::SetApplicationDir(appDir.path());
+    QDir().mkpath(appDir.path() + "/sysconfig");
+    {
+        QFile ini(appDir.path() + "/sysconfig/setting.ini");
+        ini.open(QIODevice::WriteOnly);
+        ini.write("[GrayScanning]\nTime=50\n");
+    }
+
+    ProbeSimulator sim;
+    DisplayModel display;
+    display.noise = 0.001;
+    sim.Edit([&](ProbeModel& m) { display.Install(m); });
+    if (!sim.Start()) {
+        std::fprintf(stderr, "simulator did not start\n");
+        return 1;
+    }
+    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    port->setPortName(sim.PortPath());
+    if (!port->open(QIODevice::ReadWrite)) {
+        std::fprintf(stderr, "cannot open the simulator's port\n");
+        return 1;
+    }
+    port->setBaudRate(QSerialPort::Baud115200);
+    sim.SetDelayMs(delayMs);
+    std::printf("reply delay %d ms, wait per step %d ms\n", delayMs, kWaitMs);
+
+    qxPublicConfig hub(nullptr);
+    StallMeter meter;
+
+    // The machine's own share: the same meter over an idle event loop, and
+    // the cost of one bare exchange and of one wait.
+    {
+        meter.Start();
+        QElapsedTimer idle;
+        idle.start();
+        WaitUntil([&] { return idle.elapsed() >= 15000; });
+        std::printf("idle event loop, 15 s: longest stall %.1f ms\n", meter.StallMs());
+        qxPublicConfig probePage(&hub);
+        QElapsedTimer t;
+        t.start();
+        QString reply, elapsed;
+        for (int i = 0; i < 20; ++i)
+            probePage.ExecMES1(reply, &elapsed);
+        g_bareExchangeMs = t.nsecsElapsed() / 20e6;
+        std::printf("bare MES,1 exchange: %.1f ms each (reply delay included)\n", g_bareExchangeMs);
+        t.restart();
+        const bool never = false;
+        for (int i = 0; i < 20; ++i)
+            ScanWait::Sleep(kWaitMs, &never);
+        std::printf("scan wait of %d ms: %.2f ms each\n", kWaitMs, t.nsecsElapsed() / 20e6);
+    }
+
+    // ---- gamma tab, default form
+    {
+        qxGamma page(&hub);
+        qxShowRGB window(nullptr);
+        QObject::connect(&page, &qxGamma::signalShowColor, &window, [&](QString& c) { window.setColor(c); });
+        DisplayFeed feed(display, &window);
+        feed.onShown = [&](const QString& c) {
+            if (getenv("BENCH_TRACE"))
+                std::fprintf(stderr, "%8.1f %s\n", meter.NowMs(), qPrintable(c));
+        };
+        page.show();
+        {
+            // The first paint of the page is not part of the scan.
+            QElapsedTimer settle;
+            settle.start();
+            WaitUntil([&] { return settle.elapsed() >= 300; });
+        }
+        sim.ClearReceived();
+
+        QElapsedTimer clock;
+        double cpuAtStart = 0;
+        bool started = false;
+        QTimer answer;
+        answer.setInterval(5);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (page.messageDlg->isVisible() && !page.messageDlg->isModal()) {
+                answer.stop();
+                meter.Start();
+                clock.start();
+                cpuAtStart = ThreadCpuMs();
+                started = true;
+                page.messageDlg->findChild<QPushButton*>("pbOK")->click();
+            }
+        });
+        answer.start();
+        QTimer::singleShot(0, page.Form()->pb_measure, &QPushButton::click);
+        WaitUntil([&] { return started && !page.IsBusy(); });
+        const double total = clock.nsecsElapsed() / 1e6;
+        std::printf(
+            "  user-interface thread CPU during the scan (the 5 ms meter included): %.1f ms per step\n",
+            (ThreadCpuMs() - cpuAtStart) / 68);
+        const double stall = meter.StallMs();
+        Report({"gamma, 4 colours x 17 tones", 68, int(sim.ReceivedCommands().size()), total, stall,
+                   meter.m_worstCpuMs, meter.m_worstAt / 1e6},
+            delayMs);
+        if (page.usedRows != 72)
+            std::printf("  unexpected: %d rows\n", page.usedRows);
+        // The work of one measured level: recompute and redraw both plots.
+        QElapsedTimer redraw;
+        redraw.start();
+        qint64 worst = 0;
+        for (int i = 0; i < 50; ++i) {
+            const qint64 before = redraw.nsecsElapsed();
+            page.DrawGammaCurves();
+            QCoreApplication::processEvents();
+            worst = qMax(worst, redraw.nsecsElapsed() - before);
+        }
+        std::printf("  curve redraw after a level: mean %.1f ms, worst %.1f ms\n",
+            redraw.nsecsElapsed() / 50e6, worst / 1e6);
+    }
+
+    // ---- grey scanning dialog, white over 64 tones
+    {
+        qxMeasure page(&hub);
+        DisplayFeed feed(display, page.ColorWindow());
+        feed.onShown = [&](const QString& c) {
+            if (getenv("BENCH_TRACE"))
+                std::fprintf(stderr, "%8.1f %s\n", meter.NowMs(), qPrintable(c));
+        };
+        page.levelSelection.mask = GrayLevelSelection::White;
+        page.levelSelection.tone = "64";
+        page.levelSelection.levels.clear();
+        for (int v = 0; v <= 255; v += 4)
+            page.levelSelection.levels << QString::number(v == 0 ? 0 : v - 1);
+        page.levelSelection.levels << "255";
+        page.levelSelection.levels.removeDuplicates();
+        const int steps = page.levelSelection.levels.size();
+        page.show();
+        {
+            // The first paint of the page is not part of the scan.
+            QElapsedTimer settle;
+            settle.start();
+            WaitUntil([&] { return settle.elapsed() >= 300; });
+        }
+        sim.ClearReceived();
+
+        meter.Start();
+        QElapsedTimer clock;
+        clock.start();
+        bool done = false;
+        QTimer::singleShot(0, [&] {
+            page.Form()->pb_measure->click();
+            done = true;
+        });
+        WaitUntil([&] { return done; });
+        const double total = clock.nsecsElapsed() / 1e6;
+        const double stall = meter.StallMs();
+        Report({"grey scan, white x 64 tones", steps, int(sim.ReceivedCommands().size()), total, stall,
+                   meter.m_worstCpuMs, meter.m_worstAt / 1e6},
+            delayMs);
+        if (page.usedRows != steps)
+            std::printf("  unexpected: %d rows\n", page.usedRows);
+    }
+    port->close();
+    sim.Stop();
+    return 0;
+}

@@ -1,0 +1,76 @@
+#include "GreyPageFixture.h"
+
+#include "DailyLogFile.h"
+
+#include <QFile>
+
+GreyPageFixture::GreyPageFixture()
+    : m_probe(new SimProbe)
+{
+    DailyLogFile::GetInstance()->Open();
+    QFile log(DailyLogFile::GetInstance()->FileName());
+    m_logOffset = log.size();
+    m_display.noise = 0;
+    m_probe->Sim().Edit([this](ProbeModel& m) { m_display.Install(m); });
+    m_probe->OpenSharedPort();
+}
+
+GreyPageFixture::~GreyPageFixture()
+{
+    m_feed.reset();
+    m_probe.reset();
+}
+
+void GreyPageFixture::Follow(QObject* colourWindow)
+{
+    m_feed.reset(new DisplayFeed(m_display, colourWindow));
+    m_feed->onShown = [this](const QString& colour) {
+        m_shown << colour;
+        if (m_hook)
+            m_hook(colour);
+    };
+}
+
+QStringList GreyPageFixture::Commands() const
+{
+    QStringList lines;
+    for (const QByteArray& line : m_probe->Sim().ReceivedCommands())
+        lines << QString::fromLatin1(line);
+    return lines;
+}
+
+int GreyPageFixture::CountOf(const QString& command) const
+{
+    return Commands().count(command);
+}
+
+void GreyPageFixture::ClearCommands()
+{
+    m_probe->Sim().ClearReceived();
+}
+
+QString GreyPageFixture::Log() const
+{
+    QFile file(DailyLogFile::GetInstance()->FileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    file.seek(m_logOffset);
+    return QString::fromUtf8(file.readAll());
+}
+
+void GreyPageFixture::FixReply(const QByteArray& line, const QByteArray& reply)
+{
+    m_probe->Sim().Edit([&](ProbeModel& m) {
+        if (reply.isEmpty())
+            m.fixedReplies.remove(line);
+        else
+            m.fixedReplies[line] = reply;
+    });
+}
+
+double GreyPageFixture::LuminanceOf(int r, int g, int b) const
+{
+    double X, Y, Z;
+    m_display.ToXYZ(r, g, b, X, Y, Z);
+    return Y;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "SimProbe.h"
+
+#include "sim/DisplayModel.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// A simulated probe looking at a simulated display, for the grey scan and
+// gamma page tests: the shared port is open, every "MES,1" reads the colour
+// that the followed colour window shows, and the colours it showed are kept.
+class GreyPageFixture
+{
+public:
+    GreyPageFixture();
+    ~GreyPageFixture();
+
+    SimProbe& Probe() { return *m_probe; }
+    DisplayModel& Display() { return m_display; }
+
+    // Colour window whose title (its colour) the display follows.
+    void Follow(QObject* colourWindow);
+    QStringList Shown() const { return m_shown; }
+    // Called with each colour the followed window turns to (fault timing).
+    void OnShown(std::function<void(const QString&)> hook) { m_hook = std::move(hook); }
+
+    QStringList Commands() const;
+    int CountOf(const QString& command) const;
+    void ClearCommands();
+    // The daily log written since construction.
+    QString Log() const;
+    // Replies the probe gives to one exact command line (empty: remove).
+    void FixReply(const QByteArray& line, const QByteArray& reply);
+    // The luminance the display gives a colour (noise is off).
+    double LuminanceOf(int r, int g, int b) const;
+
+private:
+    std::unique_ptr<SimProbe> m_probe;
+    DisplayModel m_display;
+    std::unique_ptr<DisplayFeed> m_feed;
+    QStringList m_shown;
+    std::function<void(const QString&)> m_hook;
+    qint64 m_logOffset = 0;
+};

@@ -1,0 +1,635 @@
+// The gamma tab against the simulated probe and display, wired to a colour
+// window as the main window wires it: the confirmation, the scan with its
+// faults and aborts, the curves, the table and the CSV export; and the
+// message box rule that one OK click answers one question.
+
+#include "TintaroTest.h"
+
+#include "GreyPageFixture.h"
+
+#include "SerialPortHolder.h"
+#include "qxCfgData.h"
+#include "qxGamma.h"
+#include "qxMessageDlg.h"
+#include "shell/qxShowRGB.h"
+#include "ui_qxGamma.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <qcustomplot.h>
+
+#include <memory>
+
+namespace
+{
+QString Label(QTableWidget* table, int row)
+{
+    QTableWidgetItem* item = table->verticalHeaderItem(row);
+    return item ? item->text() : QString();
+}
+
+QString MessageText(qxMessageDlg* box)
+{
+    QLabel* label = box->findChild<QLabel*>("lb_msg");
+    return label ? label->text() : QString();
+}
+
+QVector<double> Values(QCPGraph* graph)
+{
+    QVector<double> values;
+    for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it)
+        values << it->value;
+    return values;
+}
+
+QVector<double> Keys(QCPGraph* graph)
+{
+    QVector<double> keys;
+    for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it)
+        keys << it->key;
+    return keys;
+}
+} // namespace
+
+class tst_Gamma : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<GreyPageFixture> fx;
+    std::unique_ptr<qxPublicConfig> hub;
+    std::unique_ptr<qxGamma> page;
+    std::unique_ptr<qxShowRGB> colourWindow;
+    QStringList confirmations;
+
+    Ui::qxGamma& ui() { return *page->Form(); }
+    QTableWidget* table() { return ui().twMeasureData; }
+
+    void OpenPage()
+    {
+        hub.reset(new qxPublicConfig(nullptr));
+        page.reset(new qxGamma(hub.get()));
+        colourWindow.reset(new qxShowRGB(nullptr));
+        // As the main window wires its colour window to the tab.
+        qxShowRGB* window = colourWindow.get();
+        QObject::connect(page.get(), &qxGamma::signalShowColorWindow, window, [window] {
+            if (window->isVisible())
+                return;
+            window->setColor("0,0,0");
+            window->setModal(false);
+            window->show();
+        });
+        QObject::connect(page.get(), &qxGamma::signalShowColor, window,
+            [window](QString& colour) { window->setColor(colour); });
+        QObject::connect(
+            window, &qxShowRGB::signal_CloseRGBWindow, page.get(), &qxGamma::slot_RGBWindowClose);
+        fx->Follow(window);
+        ui().le_ms->setText("0");
+    }
+
+    void Colours(bool r, bool g, bool b, bool w)
+    {
+        ui().cbGammaCurveR->setChecked(r);
+        ui().cbGammaCurveG->setChecked(g);
+        ui().cbGammaCurveB->setChecked(b);
+        ui().cbGammaCurveW->setChecked(w);
+    }
+
+    // Answers the confirmation (shown without blocking) once it shows.
+    void AnswerConfirmation(bool ok, const std::function<void()>& whileOpen = {})
+    {
+        auto* poll = new QTimer(page.get());
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, page.get(), [this, poll, ok, whileOpen] {
+            qxMessageDlg* box = page->messageDlg;
+            if (!box->isVisible() || box->isModal())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            confirmations << MessageText(box);
+            if (whileOpen)
+                whileOpen();
+            box->findChild<QPushButton*>(ok ? "pbOK" : "pbCancel")->click();
+        });
+        poll->start();
+    }
+
+    void Measure(bool ok = true, int timeoutMs = 30000)
+    {
+        AnswerConfirmation(ok);
+        ui().pb_measure->click();
+        QVERIFY(WaitFor([this] { return !page->IsBusy(); }, timeoutMs));
+    }
+
+    QCPGraph* GammaGraph(int i) { return page->gammaPlot->graph(i); }
+    QCPGraph* DeltaGraph(int i) { return page->chromaticityPlot->graph(i); }
+
+    QStringList Export(const QString& name)
+    {
+        const QString path = TestEnv::Current()->Path(name);
+        FileDialogAnswer answer(path);
+        ui().pb_save->click();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+private slots:
+    void init()
+    {
+        ModalAnswerer::Clear();
+        confirmations.clear();
+        QFile::remove(TestEnv::Current()->Path("sysconfig/setting.ini"));
+        qxCfgData::GetInstance()->serialPortMode = 0;
+        fx.reset(new GreyPageFixture);
+        OpenPage();
+        fx->ClearCommands();
+    }
+
+    void cleanup()
+    {
+        page.reset();
+        colourWindow.reset();
+        hub.reset();
+        fx.reset();
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    }
+
+    void defaultForm()
+    {
+        for (QWidget* group :
+            {static_cast<QWidget*>(ui().groupBox), static_cast<QWidget*>(ui().groupBox_2)}) {
+            for (QCheckBox* box : group->findChildren<QCheckBox*>())
+                QVERIFY2(box->isChecked(), qPrintable(box->objectName()));
+        }
+        QCOMPARE(ui().cbbChromaticity->currentText(), QString("Red"));
+        QCOMPARE(ui().cbbTones->currentText(), QString("16"));
+        QCOMPARE(ui().le_ms->validator() != nullptr, true);
+        QVERIFY(ui().pb_0cal->isHidden());
+        QVERIFY(!ui().pb_stop->isEnabled());
+        QVERIFY(page->PublicConfigPanel()->isHidden());
+        QCOMPARE(page->windowTitle(), QString("Gamma"));
+        QCOMPARE(page->gammaPlot->graphCount(), 6);
+        QCOMPARE(page->chromaticityPlot->graphCount(), 3);
+        QCOMPARE(page->chromaticityPlot->xAxis->range(), QCPRange(0, 255));
+        QCOMPARE(page->chromaticityPlot->yAxis->range(), QCPRange(-1, 1));
+        QCOMPARE(page->gammaPlot->yAxis->range(), QCPRange(0, 1));
+        QCOMPARE(table()->columnCount(), 20);
+        QCOMPARE(table()->horizontalHeaderItem(14)->text(), QString("Sync Mode"));
+
+        // Built with the port closed (as at start-up): nothing is sent.
+        SerialPortHolder::GetInstance()->GetInstrumentPort()->close();
+        fx->ClearCommands();
+        qxGamma closedPage(hub.get());
+        QVERIFY(fx->Commands().isEmpty());
+        QVERIFY(fx->Log().contains("] Serial port is not opened!"));
+    }
+
+    // Red, green, blue and white with 16 tones: 68 rows and 4 separators;
+    // every curve ends at 1.0, the differences at 0.
+    void defaultScan()
+    {
+        // Another page left the probe in the XYZ mode, whose replies have as
+        // many fields as x, y, Lv: the scan sets display mode 0 first.
+        fx->Probe().Sim().Edit([](ProbeModel& m) { m.displayMode = 7; });
+        Measure();
+        QCOMPARE(fx->Commands().first(), QString("MDS,0"));
+        QVERIFY(qAbs(table()->item(16, 4)->text().toDouble() - 0.64) < 0.001);
+        QCOMPARE(confirmations, QStringList{"Tones : 16, Interval : 0 ms ? "});
+        QVERIFY(colourWindow->isVisible());
+        QCOMPARE(fx->CountOf("MES,1"), 68);
+        QCOMPARE(page->usedRows, 72);
+        QCOMPARE(table()->rowCount(), 72); // the last separator is the spare row
+        for (int sep : {17, 35, 53, 71}) {
+            QCOMPARE(Label(table(), sep), QString());
+            QCOMPARE(table()->item(sep, 0), nullptr);
+        }
+        QCOMPARE(Label(table(), 16), QString("17"));
+        QCOMPARE(Label(table(), 18), QString("19"));
+        QCOMPARE(table()->item(0, 0)->text(), QString("0"));
+        QCOMPARE(table()->item(16, 0)->text(), QString("255"));
+        QVERIFY(table()->item(0, 19)->text().startsWith(' '));
+        QCOMPARE(fx->Shown().mid(0, 3), (QStringList{"0,0,0", "15,0,0", "31,0,0"}));
+        QCOMPARE(fx->Shown().last(), QString("0,0,0"));
+        QCOMPARE(page->colorText, QString("0,0,0"));
+
+        QCOMPARE(page->curveData.size(), 4);
+        for (int g = 0; g < 4; ++g) {
+            const QVector<double> v = Values(GammaGraph(g));
+            QCOMPARE(v.size(), 17);
+            QCOMPARE(v.last(), 1.0);
+            QVERIFY(v.first() < 0.01);
+            QCOMPARE(Keys(GammaGraph(g)).last(), 255.0);
+        }
+        // The display's gamma of 2.2 lies between the two references.
+        const double mid = Values(GammaGraph(3))[8]; // level 127
+        QVERIFY(mid > Values(GammaGraph(5))[8] && mid < Values(GammaGraph(4))[8]);
+        QCOMPARE(Values(GammaGraph(4)).size(), 17);
+        QCOMPARE(page->gammaPlot->xAxis->range(), QCPRange(0, 255));
+        for (int d = 0; d < 3; ++d)
+            QCOMPARE(Values(DeltaGraph(d)).last(), 0.0);
+        const QVector<double> dx = Values(DeltaGraph(0)), dy = Values(DeltaGraph(1)),
+                              dz = Values(DeltaGraph(2));
+        for (int i = 0; i < dz.size(); ++i)
+            QVERIFY(qAbs(dz[i] + dx[i] + dy[i]) < 1e-12);
+        QVERIFY(ui().pb_measure->isEnabled() && ui().pb_save->isEnabled() && !ui().pb_stop->isEnabled());
+
+        // The next Measure warns that the results go.
+        Colours(false, false, false, false);
+        Measure();
+        QVERIFY(confirmations.last().startsWith("Will clear current result! \nTones : 16"));
+        QCOMPARE(page->usedRows, 0);
+        QVERIFY(page->curveData.isEmpty());
+        QCOMPARE(table()->item(0, 0), nullptr);
+    }
+
+    void cancelKeepsTheResults()
+    {
+        Colours(true, false, false, false);
+        Measure();
+        fx->ClearCommands();
+        colourWindow->hide();
+        Measure(false);
+        QVERIFY(colourWindow->isVisible());
+        QCOMPARE(page->usedRows, 18);
+        QCOMPARE(Values(GammaGraph(0)).size(), 17);
+        QCOMPARE(fx->CountOf("MES,1"), 0);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<bool>("portClosed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("port closed") << true << "Serial port is not opened!";
+        QTest::newRow("double port") << false << "Configure a single serial port!";
+    }
+
+    void refusals()
+    {
+        QFETCH(bool, portClosed);
+        QFETCH(QString, message);
+        if (portClosed)
+            SerialPortHolder::GetInstance()->GetInstrumentPort()->close();
+        else
+            qxCfgData::GetInstance()->serialPortMode = 1;
+        ModalAnswerer::AcceptNext();
+        ui().pb_measure->click();
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{message});
+        QVERIFY(!colourWindow->isVisible());
+        QVERIFY(fx->Commands().isEmpty());
+    }
+
+    // Measure is not taken again while its confirmation is open, and the
+    // one OK starts one scan.
+    void measureIsNotReentered()
+    {
+        Colours(true, false, false, false);
+        int questions = 0;
+        AnswerConfirmation(true, [this, &questions] {
+            const quint64 before = page->messageDlg->Question();
+            ui().pb_measure->click();
+            questions = int(page->messageDlg->Question() - before);
+        });
+        ui().pb_measure->click();
+        QVERIFY(WaitFor([this] { return !page->IsBusy(); }, 20000));
+        QCOMPARE(questions, 0);
+        QCOMPARE(confirmations.size(), 1);
+        QCOMPARE(fx->CountOf("MES,1"), 17);
+        QCOMPARE(page->usedRows, 18);
+    }
+
+    void oneOkAnswersOneQuestion()
+    {
+        qxMessageDlg box;
+        // A question asked while another one is showing modally: the nested
+        // exec() returns at once without consent, and the OK that follows
+        // does not count for the first question either.
+        bool nestedResult = true;
+        box.SetMessage("First?", true, true);
+        ModalAnswerer::Run([&](QWidget*) {
+            box.SetMessage("Second?", true, true);
+            box.exec();
+            nestedResult = box.m_bResult;
+            box.findChild<QPushButton*>("pbOK")->click();
+        });
+        box.exec();
+        QVERIFY(!nestedResult);
+        QVERIFY(!box.m_bResult);
+        QCOMPARE(MessageText(&box), QString("Second?"));
+
+        // Shown without blocking: the answer belongs to the question shown.
+        box.SetMessage("Tones?", true, true);
+        const quint64 tones = box.Question();
+        box.setModal(false);
+        box.show();
+        box.SetMessage("Again?", true, true);
+        const quint64 again = box.Question();
+        box.findChild<QPushButton*>("pbOK")->click();
+        QVERIFY(!box.Consented(tones));
+        QVERIFY(box.Consented(again));
+
+        // A plain question still takes its OK.
+        ModalAnswerer::AcceptNext();
+        box.SetMessage("Delete?", true, true);
+        box.exec();
+        QVERIFY(box.m_bResult);
+    }
+
+    void stopDuringWait()
+    {
+        Colours(true, true, false, false);
+        ui().le_ms->setText("5000");
+        fx->OnShown([this](const QString& c) {
+            if (c == "0,0,0")
+                QTimer::singleShot(50, ui().pb_stop, &QPushButton::click);
+        });
+        colourWindow->setColor("9,9,9");
+        colourWindow->show();
+        QElapsedTimer clock;
+        clock.start();
+        Measure();
+        QVERIFY(clock.elapsed() < 3000);
+        QCOMPARE(fx->CountOf("MES,1"), 0);
+        QCOMPARE(page->usedRows, 0); // no separator
+        QCOMPARE(colourWindow->windowTitle(), QString("0,0,0"));
+        QVERIFY(ui().pb_measure->isEnabled() && !ui().pb_stop->isEnabled());
+    }
+
+    // Closing the colour window aborts the scan before its next level; the
+    // level on screen is still measured and keeps its row.
+    void colourWindowClosedMidRun_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("during the wait") << 0 << 2;
+        QTest::newRow("during the exchange") << 300 << 2;
+    }
+
+    void colourWindowClosedMidRun()
+    {
+        QFETCH(int, delayMs);
+        QFETCH(int, rows);
+        Colours(true, false, false, false);
+        ui().le_ms->setText(delayMs ? "0" : "600");
+        fx->Probe().Sim().SetDelayMs(delayMs);
+        fx->OnShown([this](const QString& c) {
+            if (c == "15,0,0")
+                QTimer::singleShot(100, colourWindow.get(), &QWidget::close);
+        });
+        QStringList message;
+        ModalAnswerer::Run([&](QWidget* box) {
+            message = ModalAnswerer::VisibleTexts(box);
+            ModalAnswerer::ClickButton(box, "pbOK");
+        });
+        Measure();
+        QCOMPARE(message, QStringList{"Color window is closed!  measurement aborted!"});
+        QCOMPARE(page->usedRows, rows);
+        QCOMPARE(fx->CountOf("MES,1"), rows);
+        QVERIFY(ui().pb_measure->isEnabled());
+    }
+
+    // Closing the page mid-wait stops the scan like Stop.
+    void pageClosedMidRun()
+    {
+        Colours(true, false, false, false);
+        page->show();
+        fx->OnShown([this](const QString& c) {
+            if (c == "15,0,0")
+                QTimer::singleShot(50, page.get(), &QWidget::close);
+        });
+        colourWindow->setColor("9,9,9");
+        colourWindow->show();
+        ui().le_ms->setText("300");
+        Measure();
+        QCOMPARE(fx->CountOf("MES,1"), 1);
+        QCOMPARE(page->usedRows, 1);
+        QVERIFY(!page->isVisible());
+        QVERIFY(ui().pb_measure->isEnabled());
+    }
+
+    void colourWindowClosedBeforeTheScan()
+    {
+        Colours(false, false, true, false);
+        AnswerConfirmation(true, [this] { colourWindow->close(); });
+        ui().pb_measure->click();
+        QVERIFY(WaitFor([this] { return !page->IsBusy(); }, 20000));
+        QCOMPARE(fx->CountOf("MES,1"), 17);
+    }
+
+    // "ER" ends the colour; no "OK" ends it with a log line; a reply in
+    // another layout loses its level only, without a point on the curve.
+    void faultyReplies_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("redRows");
+        QTest::addColumn<int>("redPoints");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("error code") << QByteArray("ER10") << 2 << 2 << QString();
+        QTest::newRow("no OK") << QByteArray("NG00,P1,0,0.3,0.3,10,0,0") << 2 << 2 << "Mes failed!";
+        QTest::newRow("other layout") << QByteArray("OK00,P1,0,0.3,0.3,10") << 16 << 16 << "Format error!";
+    }
+
+    void faultyReplies()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, redRows);
+        QFETCH(int, redPoints);
+        QFETCH(QString, logged);
+        Colours(true, true, false, false);
+        fx->OnShown(
+            [this, reply](const QString& c) { fx->FixReply("MES,1", c == "31,0,0" ? reply : QByteArray()); });
+        Measure();
+        QCOMPARE(page->curveData[0].MeasuredCount(), redPoints);
+        QCOMPARE(Values(GammaGraph(0)).size(), redPoints);
+        QCOMPARE(Values(GammaGraph(1)).size(), 17);
+        QCOMPARE(page->usedRows, redRows + 1 + 17 + 1);
+        QCOMPARE(Label(table(), redRows), QString());
+        if (!logged.isEmpty())
+            QVERIFY(fx->Log().contains("] " + logged));
+        if (redPoints == 16)
+            QVERIFY(!Keys(GammaGraph(0)).contains(31));
+
+        // The export leaves the levels without a value empty.
+        const QStringList lines = Export("faulty.csv");
+        QCOMPARE(lines[1], QString("Tone,Red,Green,R_Δx,R_Δy,R_Δz,G_Δx,G_Δy,G_Δz"));
+        QVERIFY2(lines[4].startsWith("31,,"), qPrintable(lines[4]));
+        QCOMPARE(lines[4].split(',').size(), 9);
+        QVERIFY(lines[4].split(',')[2] != QString());
+    }
+
+    void silentProbeSkipsTheColour()
+    {
+        Colours(true, true, false, false);
+        fx->OnShown([this](const QString& c) { fx->Probe().Sim().SetMute(c == "47,0,0"); });
+        Measure(true, 40000);
+        QCOMPARE(page->curveData[0].MeasuredCount(), 3);
+        QCOMPARE(page->curveData[1].MeasuredCount(), 17);
+        QCOMPARE(page->usedRows, 3 + 1 + 17 + 1);
+        QVERIFY(fx->Log().contains("] Command execution error time out!"));
+    }
+
+    void unplugMidRun()
+    {
+        Colours(true, false, false, false);
+        fx->OnShown([this](const QString& c) {
+            if (c == "47,0,0")
+                fx->Probe().Sim().Unplug();
+        });
+        Measure(true, 40000);
+        QCOMPARE(page->curveData[0].MeasuredCount(), 3);
+        QCOMPARE(page->usedRows, 4);
+        QVERIFY(ui().pb_measure->isEnabled());
+    }
+
+    // The 59-line file of a red and white scan, and the remembered path.
+    void exportAfterARedAndWhiteScan()
+    {
+        Colours(true, false, false, true);
+        Measure();
+        const QString path = TestEnv::Current()->Path("gamma.csv");
+        FileDialogAnswer answer(QStringList{path, QString()});
+        ui().pb_save->click();
+        QCOMPARE(answer.Captions(), QStringList{"Save File"});
+        QCOMPARE(answer.Filters(), QStringList{"file (*.csv)"});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(!bytes.contains('\r'));
+        const QStringList lines = QString::fromUtf8(bytes).split('\n');
+        QCOMPARE(lines.size(), 60);
+        QVERIFY(lines[0].startsWith("Date,"));
+        QCOMPARE(lines[1], QString("Tone,Red,White,R_Δx,R_Δy,R_Δz,W_Δx,W_Δy,W_Δz"));
+        QVERIFY(lines[18].startsWith("255,1,1,0,0,0,0,0,0"));
+        QCOMPARE(lines[20], QString("Red"));
+        QCOMPARE(lines[21],
+            QString("Tone,X,Y,Z,x,y,Lv,u',v',Tcp,duv,λd,Pe,Δt,Sync Mode,Measure Speed,"
+                    "Averaging Times,Integration Time,Date,Time,"));
+        QCOMPARE(lines[40], QString("White"));
+        QVERIFY(lines[58].startsWith("255,"));
+        QCOMPARE(lines[58].count(','), 20);
+        QCOMPARE(QSettings("QXVO", "qxTintaro").value("file/OpenGammaCsvDir").toString(), path);
+
+        ui().pb_save->click(); // the next dialog proposes the same file
+        QCOMPARE(answer.Dirs().last(), path);
+    }
+
+    void exportBeforeAnyScanWritesNothing()
+    {
+        QSettings("QXVO", "qxTintaro").remove("file/OpenGammaCsvDir");
+        const QStringList lines = Export("nothing.csv");
+        QVERIFY(lines.isEmpty());
+        QVERIFY(!QFile::exists(TestEnv::Current()->Path("nothing.csv")));
+        QVERIFY(!QSettings("QXVO", "qxTintaro").contains("file/OpenGammaCsvDir"));
+    }
+
+    // After Delete Row the separators stay unlabelled, so every colour keeps
+    // its title line in the export.
+    void deleteRowKeepsTheSections()
+    {
+        Colours(true, true, false, false);
+        Measure();
+        table()->setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 3), true);
+        ModalAnswerer::AcceptNext();
+        page->slot_twMeasureData_DeleteRow();
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Are you sure to delete data of this line?"});
+        QCOMPARE(page->usedRows, 34);
+        QCOMPARE(Label(table(), 14), QString("15"));
+        QCOMPARE(Label(table(), 15), QString());
+        QCOMPARE(Label(table(), 16), QString("17"));
+        QCOMPARE(Label(table(), 33), QString());
+        // The curves keep the deleted levels.
+        QCOMPARE(Values(GammaGraph(0)).size(), 17);
+
+        const QStringList lines = Export("deleted.csv");
+        QCOMPARE(lines[20], QString("Red"));
+        QCOMPARE(lines[22 + 15], QString());
+        QCOMPARE(lines[22 + 16], QString("Green"));
+        QCOMPARE(lines.size(), 22 + 15 + 3 + 17);
+    }
+
+    void copyFromTheTable()
+    {
+        Colours(true, true, false, false);
+        Measure();
+        table()->setRangeSelected(QTableWidgetSelectionRange(16, 0, 18, 1), true);
+        QTest::keyClick(table(), Qt::Key_C, Qt::ControlModifier);
+        const QString text = QApplication::clipboard()->text();
+        QCOMPARE(text.count('\n'), 2); // the separator row gives nothing
+        QVERIFY(text.startsWith("255\t"));
+        QVERIFY(text.section('\n', 1, 1).startsWith("0\t"));
+
+        table()->clearSelection();
+        table()->setRangeSelected(QTableWidgetSelectionRange(17, 0, 17, 5), true);
+        ModalAnswerer::Clear();
+        page->slot_twMeasureData_DeleteRow(); // separator only: nothing asked
+        page->slot_twMeasureData_Copy();
+        QCOMPARE(QApplication::clipboard()->text(), QString());
+        QCOMPARE(page->usedRows, 36);
+    }
+
+    void checkBoxesShowAndChooseColours()
+    {
+        ui().cbGammaCurveR->setChecked(false);
+        QVERIFY(!GammaGraph(0)->visible());
+        Colours(false, true, false, false);
+        Measure();
+        QCOMPARE(page->curveData.size(), 1);
+        QCOMPARE(page->curveData[0].colorName, QString("Green"));
+        // New graphs follow the boxes.
+        QVERIFY(!GammaGraph(0)->visible());
+        QVERIFY(GammaGraph(1)->visible());
+        ui().cbDeltaY->setChecked(false);
+        QVERIFY(!DeltaGraph(1)->visible());
+        // The difference plot shows the chosen colour, or nothing.
+        QVERIFY(Values(DeltaGraph(0)).isEmpty());
+        ui().cbbChromaticity->setCurrentText("Green");
+        QCOMPARE(Values(DeltaGraph(0)).size(), 17);
+        ui().cbbChromaticity->setCurrentText("Blue");
+        QVERIFY(Values(DeltaGraph(0)).isEmpty());
+        QCOMPARE(page->chromaticityPlot->xAxis->range(), QCPRange(0, 255));
+        ui().cbGammaCurveDotDisplay->setChecked(false);
+        QCOMPARE(GammaGraph(1)->scatterStyle().shape(), QCPScatterStyle::ssDot);
+    }
+
+    void languageChange()
+    {
+        ui().le_ms->setText("7");
+        QVERIFY(TintaroTest::UseChinese(true));
+        WaitMs(50);
+        QCOMPARE(ui().le_ms->text(), QString("100"));
+        QCOMPARE(ui().cbbChromaticity->itemText(3), QString("White"));
+        QVERIFY(ui().pb_measure->text() != QString("Measure"));
+        QCOMPARE(page->tableMenu->actions().first()->text(), QString("Copy"));
+        QCOMPARE(page->windowTitle(), QString("Gamma"));
+        QVERIFY(TintaroTest::UseChinese(false));
+        WaitMs(50);
+    }
+
+    void screenshots()
+    {
+        Measure();
+        page->resize(page->minimumSize());
+        page->show();
+        QVERIFY(!TintaroTest::Grab(page.get(), "gamma_en").isEmpty());
+        QVERIFY(TintaroTest::UseChinese(true));
+        WaitMs(50);
+        QVERIFY(!TintaroTest::Grab(page.get(), "gamma_zh").isEmpty());
+        QVERIFY(TintaroTest::UseChinese(false));
+        WaitMs(50);
+    }
+};
+
+TINTARO_TEST_MAIN(tst_Gamma)
+#include "tst_Gamma.moc"

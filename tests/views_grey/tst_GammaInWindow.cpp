@@ -1,0 +1,89 @@
+// The gamma tab inside the main window: the window's colour window shows the
+// scan's colours (the simulated display follows it), and closing it aborts.
+
+#include "TintaroTest.h"
+
+#include "GreyPageFixture.h"
+
+#include "app/qxTintaro.h"
+#include "qxGamma.h"
+#include "qxMessageDlg.h"
+#include "shell/qxShowRGB.h"
+#include "ui_qxGamma.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+
+class tst_GammaInWindow : public QObject
+{
+    Q_OBJECT
+
+    // Clicks OK in the tab's confirmation once it shows.
+    static void ConfirmWhenAsked(qxGamma* page)
+    {
+        auto* poll = new QTimer(page);
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, page, [page, poll] {
+            if (!page->messageDlg->isVisible() || page->messageDlg->isModal())
+                return;
+            poll->deleteLater();
+            poll->stop();
+            page->messageDlg->findChild<QPushButton*>("pbOK")->click();
+        });
+        poll->start();
+    }
+
+private slots:
+    void scanThroughTheWindowsColourWindow()
+    {
+        TestEnv::Current()->WriteFile("sysconfig/setting.ini", "[sysConfig]\nFactoryCalibrationVisible=\n");
+        GreyPageFixture fx;
+        qxTintaro w;
+        qxGamma* page = w.GammaPage();
+        QVERIFY(page);
+        fx.Follow(w.ColorWindow());
+        // Let the window's connect checks finish: the port has one exchange at a time.
+        QVERIFY(WaitFor([&] { return fx.Commands().contains("TYP"); }, 15000));
+        WaitMs(1500);
+        fx.ClearCommands();
+
+        page->Form()->cbGammaCurveG->setChecked(false);
+        page->Form()->cbGammaCurveB->setChecked(false);
+        page->Form()->cbGammaCurveW->setChecked(false);
+        page->Form()->le_ms->setText("0");
+        ConfirmWhenAsked(page);
+        page->Form()->pb_measure->click();
+        QVERIFY(WaitFor([&] { return !page->IsBusy(); }, 30000));
+
+        QVERIFY(w.ColorWindow()->isVisible());
+        QCOMPARE(fx.CountOf("MES,1"), 17);
+        QCOMPARE(page->usedRows, 18);
+        QCOMPARE(fx.Shown().mid(0, 2), (QStringList{"0,0,0", "15,0,0"}));
+        QCOMPARE(w.ColorWindow()->windowTitle(), QString("0,0,0"));
+        // The red level of 255 reads as the display's red.
+        QVERIFY(qAbs(page->Form()->twMeasureData->item(16, 4)->text().toDouble() - 0.64) < 0.001);
+
+        // Closing the window's colour window aborts the next scan.
+        fx.OnShown([&](const QString& c) {
+            if (c == "31,0,0")
+                QTimer::singleShot(20, w.ColorWindow(), &QWidget::close);
+        });
+        QStringList message;
+        ModalAnswerer::Run([&](QWidget* box) {
+            message = ModalAnswerer::VisibleTexts(box);
+            ModalAnswerer::ClickButton(box, "pbOK");
+        });
+        page->Form()->le_ms->setText("200");
+        ConfirmWhenAsked(page);
+        page->Form()->pb_measure->click();
+        QVERIFY(WaitFor([&] { return !page->IsBusy(); }, 30000));
+        QCOMPARE(message, QStringList{"Color window is closed!  measurement aborted!"});
+        QCOMPARE(page->usedRows, 3);
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    }
+};
+
+TINTARO_TEST_MAIN(tst_GammaInWindow)
+#include "tst_GammaInWindow.moc"

@@ -1,0 +1,557 @@
+// The grey scanning dialog against the simulated probe and display: scans of
+// grey levels, a typed colour and the custom list, the probe's faults, stop
+// and close, zero calibration, the result table and the CSV export.
+
+#include "TintaroTest.h"
+
+#include "GreyPageFixture.h"
+
+#include "SerialPortHolder.h"
+#include "qxCfgData.h"
+#include "qxMeasure.h"
+#include "qxMessageDlg.h"
+#include "shell/qxShowRGB.h"
+#include "ui_qxMeasure.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QSerialPort>
+#include <QTableWidget>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+QStringList RowTexts(QTableWidget* table, int row)
+{
+    QStringList texts;
+    for (int c = 0; c < table->columnCount(); ++c)
+        texts << (table->item(row, c) ? table->item(row, c)->text() : QString("<none>"));
+    return texts;
+}
+
+QString Label(QTableWidget* table, int row)
+{
+    QTableWidgetItem* item = table->verticalHeaderItem(row);
+    return item ? item->text() : QString();
+}
+
+QStringList ShownSteps(const QString& log)
+{
+    QStringList steps;
+    for (const QString& line : log.split('\n')) {
+        const int at = line.indexOf("Show Picture:");
+        if (at >= 0)
+            steps << line.mid(at + 13).trimmed();
+    }
+    return steps;
+}
+} // namespace
+
+class tst_GreyScan : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<GreyPageFixture> fx;
+    std::unique_ptr<qxPublicConfig> hub;
+    std::unique_ptr<qxMeasure> page;
+
+    Ui::qxMeasure& ui() { return *page->Form(); }
+    QTableWidget* table() { return ui().twMeasureData; }
+
+    void OpenPage()
+    {
+        hub.reset(new qxPublicConfig(nullptr));
+        page.reset(new qxMeasure(hub.get()));
+        fx->Follow(page->ColorWindow());
+        ui().le_ms->setText("0");
+    }
+
+    void Choose(int mask, const QStringList& levels)
+    {
+        page->levelSelection.mask = mask;
+        page->levelSelection.levels = levels;
+    }
+
+    // Clicks Measure and waits until the scan is over.
+    void Scan(int timeoutMs = 20000)
+    {
+        ui().pb_measure->click();
+        QVERIFY(WaitFor([this] { return !page->IsScanning(); }, timeoutMs));
+    }
+
+    // Answers the next message box and returns its texts.
+    QStringList MessageOf(const std::function<void()>& act)
+    {
+        QStringList texts;
+        ModalAnswerer::Run([&](QWidget* box) {
+            texts = ModalAnswerer::VisibleTexts(box);
+            ModalAnswerer::ClickButton(box, "pbOK");
+        });
+        act();
+        return texts;
+    }
+
+private slots:
+    void init()
+    {
+        ModalAnswerer::Clear();
+        QFile::remove(TestEnv::Current()->Path("sysconfig/setting.ini"));
+        qxCfgData::GetInstance()->serialPortMode = 0;
+        fx.reset(new GreyPageFixture);
+        OpenPage();
+        fx->ClearCommands();
+    }
+
+    void cleanup()
+    {
+        page.reset();
+        hub.reset();
+        fx.reset();
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    }
+
+    void opensInDisplayModeZero()
+    {
+        fx->ClearCommands();
+        page.reset(new qxMeasure(hub.get()));
+        QCOMPARE(fx->Commands(), QStringList{"MDS,0"});
+        QVERIFY(page->PublicConfigPanel()->isHidden());
+        QVERIFY(!ui().pb_stop->isEnabled());
+        QVERIFY(!ui().le_RGB->isEnabled());
+
+        SerialPortHolder::GetInstance()->GetInstrumentPort()->close();
+        fx->ClearCommands();
+        page.reset(new qxMeasure(hub.get()));
+        QVERIFY(fx->Commands().isEmpty());
+        QVERIFY(fx->Log().contains("] Serial port is not opened!"));
+    }
+
+    // White and blue at levels 0 and 15: four steps, black after each colour.
+    void whiteAndBlueScan()
+    {
+        Choose(9, {"0", "15"});
+        Scan();
+        QCOMPARE(ShownSteps(fx->Log()), (QStringList{"0,0,0", "15,15,15", "0,0,0", "0,0,15"}));
+        QCOMPARE(fx->Shown(), (QStringList{"0,0,0", "15,15,15", "0,0,0", "0,0,15", "0,0,0"}));
+        QCOMPARE(fx->CountOf("MES,1"), 4);
+        QCOMPARE(page->usedRows, 4);
+        QCOMPARE(ui().le_currentRGB->text(), QString("0,0,0"));
+        QCOMPARE(page->ColorWindow()->windowTitle(), QString("0,0,0"));
+
+        const QStringList labels{"0,0,0", "15,15,15", "0,0,0", "0,0,15"};
+        for (int r = 0; r < 4; ++r) {
+            const QStringList row = RowTexts(table(), r);
+            QCOMPARE(row[0], labels[r]);
+            QCOMPARE(Label(table(), r), QString::number(r + 1));
+            QCOMPARE(row[6], row[2]); // Lv is Y
+            QCOMPARE(row[14].size(), 10);
+            QVERIFY(row[15].startsWith(' '));
+        }
+        const double grey15 = fx->LuminanceOf(15, 15, 15);
+        QVERIFY(qAbs(RowTexts(table(), 1)[2].toDouble() - grey15) < grey15 * 3e-3); // reading noise allowed
+        QVERIFY(qAbs(RowTexts(table(), 1)[4].toDouble() - 0.3127) < 0.002); // the panel's white
+        QVERIFY(RowTexts(table(), 3)[2].toDouble() < grey15);
+        QVERIFY(ui().pb_measure->isEnabled());
+        QVERIFY(!ui().pb_stop->isEnabled());
+        QCOMPARE(Label(table(), 4), QString());
+    }
+
+    void customListScan()
+    {
+        Choose(16, {"255,0,0", "0,255,0"});
+        Scan();
+        QCOMPARE(ShownSteps(fx->Log()), (QStringList{"255,0,0", "0,255,0"}));
+        QCOMPARE(RowTexts(table(), 0)[0], QString("255,0,0"));
+        QVERIFY(qAbs(RowTexts(table(), 0)[4].toDouble() - 0.64) < 0.001);
+        QVERIFY(qAbs(RowTexts(table(), 1)[5].toDouble() - 0.60) < 0.001);
+    }
+
+    void noColourBitScansNothing()
+    {
+        Choose(0, {"0", "15"});
+        ui().pb_measure->click();
+        QVERIFY(fx->Commands().isEmpty());
+        QCOMPARE(ModalAnswerer::AllTexts().size(), 0);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<int>("situation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("port closed") << 0 << "Serial port is not opened!";
+        QTest::newRow("double port") << 1 << "Configure a single serial port!";
+        QTest::newRow("no levels") << 2 << "Please select gray level first!";
+    }
+
+    void refusals()
+    {
+        QFETCH(int, situation);
+        QFETCH(QString, message);
+        Choose(1, {"0"});
+        if (situation == 0)
+            SerialPortHolder::GetInstance()->GetInstrumentPort()->close();
+        else if (situation == 1)
+            qxCfgData::GetInstance()->serialPortMode = 1;
+        else
+            Choose(1, {});
+        const QStringList texts = MessageOf([this] { ui().pb_measure->click(); });
+        QVERIFY2(texts.contains(message), qPrintable(texts.join('|')));
+        QVERIFY(fx->Commands().isEmpty());
+        QCOMPARE(page->usedRows, 0);
+    }
+
+    void typedColour_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("measured");
+        QTest::newRow("in range") << "12,34,56" << true;
+        QTest::newRow("over range") << "256,0,0" << false;
+        QTest::newRow("negative") << "-1,0,0" << false;
+        QTest::newRow("two parts") << "10,20" << false;
+        QTest::newRow("letters") << "a,b,c" << false;
+    }
+
+    void typedColour()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, measured);
+        ui().rb_RGB->click();
+        QVERIFY(ui().le_RGB->isEnabled());
+        QVERIFY(!ui().pb_graycustom->isEnabled());
+        ui().le_RGB->setText(text);
+        QStringList texts;
+        if (measured) {
+            Scan();
+        } else {
+            texts = MessageOf([this] { ui().pb_measure->click(); });
+            QVERIFY(texts.contains("Over range,RGB range is rgb(0,0,0) - rgb(255,255,255)!"));
+        }
+        QCOMPARE(page->usedRows, measured ? 1 : 0);
+        QCOMPARE(fx->CountOf("MES,1"), measured ? 1 : 0);
+        QCOMPARE(ui().le_RGB->text(), measured ? text : QString("0,0,0"));
+        if (measured)
+            QCOMPARE(fx->Shown().first(), text);
+    }
+
+    // Steps with a reply that holds "ER" or no "OK" end their colour; a reply
+    // in another layout only loses its own step.
+    void faultyReplies_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("exchanges");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("error code") << QByteArray("ER10") << 2 << QString();
+        QTest::newRow("no OK") << QByteArray("NG00,P1,0,0.3,0.3,10,0,0") << 2 << "Mes failed!";
+        QTest::newRow("other layout") << QByteArray("OK00,P1,0,0.3,0.3,10") << 4 << "Format error!";
+    }
+
+    void faultyReplies()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, exchanges);
+        QFETCH(QString, logged);
+        fx->FixReply("MES,1", reply);
+        Choose(3, {"0", "15"});
+        Scan();
+        QCOMPARE(fx->CountOf("MES,1"), exchanges);
+        QCOMPARE(page->usedRows, 0);
+        if (!logged.isEmpty())
+            QVERIFY(fx->Log().contains("] " + logged));
+        QCOMPARE(ShownSteps(fx->Log()).size(), exchanges);
+    }
+
+    // A silent probe on the second of three white levels: one row, black,
+    // then red runs in full.
+    void timeOutSkipsTheColour()
+    {
+        fx->OnShown([this](const QString& c) { fx->Probe().Sim().SetMute(c == "15,15,15"); });
+        Choose(3, {"0", "15", "31"});
+        Scan(30000);
+        QCOMPARE(page->usedRows, 4);
+        QCOMPARE(RowTexts(table(), 0)[0], QString("0,0,0"));
+        QCOMPARE(RowTexts(table(), 1)[0], QString("0,0,0"));
+        QCOMPARE(RowTexts(table(), 3)[0], QString("31,0,0"));
+        QVERIFY(fx->Log().contains("] Command execution error time out!"));
+        QCOMPARE(ShownSteps(fx->Log()), (QStringList{"0,0,0", "15,15,15", "0,0,0", "15,0,0", "31,0,0"}));
+    }
+
+    void slowProbe()
+    {
+        fx->Probe().Sim().SetDelayMs(300);
+        Choose(1, {"0", "255"});
+        Scan();
+        QCOMPARE(page->usedRows, 2);
+        QVERIFY(RowTexts(table(), 1)[13].toInt() >= 300);
+    }
+
+    void unplugMidRun()
+    {
+        fx->OnShown([this](const QString& c) {
+            if (c == "15,15,15")
+                fx->Probe().Sim().Unplug();
+        });
+        Choose(1, {"0", "15", "31"});
+        Scan(30000);
+        QCOMPARE(page->usedRows, 1);
+        QVERIFY(ui().pb_measure->isEnabled());
+        QCOMPARE(ModalAnswerer::AllTexts().size(), 0);
+    }
+
+    // Stop during a wait: nothing measured for that step, the colour stays.
+    void stopDuringWait()
+    {
+        ui().le_ms->setText("5000");
+        Choose(1, {"0", "15"});
+        fx->OnShown([this](const QString& c) {
+            if (c == "0,0,0")
+                QTimer::singleShot(50, ui().pb_stop, &QPushButton::click);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        Scan();
+        QVERIFY(clock.elapsed() < 2000);
+        QCOMPARE(fx->CountOf("MES,1"), 0);
+        QCOMPARE(page->usedRows, 0);
+        QVERIFY(ui().pb_measure->isEnabled() && ui().pb_clear->isEnabled() && !ui().pb_stop->isEnabled());
+    }
+
+    // Closing the dialog stops the scan: in a wait nothing more is measured;
+    // during an exchange that step still gets its row.
+    void closeMidRun_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("during the wait") << 0 << 0;
+        QTest::newRow("during the exchange") << 400 << 1;
+    }
+
+    void closeMidRun()
+    {
+        QFETCH(int, delayMs);
+        QFETCH(int, rows);
+        ui().le_ms->setText(delayMs ? "0" : "5000");
+        fx->Probe().Sim().SetDelayMs(delayMs);
+        Choose(1, {"0", "15", "31"});
+        page->show();
+        fx->OnShown([this](const QString& c) {
+            if (c == "0,0,0")
+                QTimer::singleShot(100, page.get(), &QWidget::close);
+        });
+        Scan();
+        QCOMPARE(page->usedRows, rows);
+        QCOMPARE(fx->CountOf("MES,1"), rows);
+        QVERIFY(!page->isVisible());
+    }
+
+    void zeroCalibration_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("OK21") << QByteArray("OK21") << "Zero calibration succeed!";
+        QTest::newRow("OK00") << QByteArray("OK00") << "Zero calibration succeed!";
+        QTest::newRow("ER") << QByteArray("ER21") << "Zero calibration failed!";
+        QTest::newRow("silent") << QByteArray() << "Zero calibration failed!";
+    }
+
+    void zeroCalibration()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, result);
+        fx->Probe().Sim().Edit([&](ProbeModel& m) { m.zeroCalReply = reply; });
+        fx->Probe().Sim().SetDelayMs(200);
+        QStringList first;
+        QString shown;
+        ModalAnswerer::Run([&](QWidget* box) {
+            first = ModalAnswerer::VisibleTexts(box);
+            WaitFor(
+                [&] {
+                    return ModalAnswerer::VisibleTexts(box).join(' ').contains("Zero calibration s")
+                        || ModalAnswerer::VisibleTexts(box).join(' ').contains("failed");
+                },
+                15000);
+            shown = ModalAnswerer::VisibleTexts(box).join(' ');
+            ModalAnswerer::ClickButton(box, "pbOK");
+        });
+        ui().pb_0cal->click();
+        QCOMPARE(fx->Commands(), QStringList{"ZRC"});
+        QVERIFY(first.contains("Zero calibration in progress..."));
+        QVERIFY2(shown.contains(result), qPrintable(shown));
+        QVERIFY(WaitFor([this] { return !page->messageDlg->isVisible(); }, 2000));
+        if (reply.isEmpty())
+            QVERIFY(fx->Log().contains("] Command execution error time out!"));
+    }
+
+    void zeroCalibrationWithPortClosed()
+    {
+        SerialPortHolder::GetInstance()->GetInstrumentPort()->close();
+        ui().pb_0cal->click();
+        QVERIFY(fx->Commands().isEmpty());
+        QVERIFY(fx->Log().contains("] Serial port is not opened!"));
+    }
+
+    void waitAddsTheSettingsTime_data()
+    {
+        QTest::addColumn<QString>("interval");
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("interval only") << "30" << QByteArray() << 30;
+        QTest::newRow("settings only") << "" << QByteArray("[GrayScanning]\nTime=50\n") << 50;
+        QTest::newRow("both") << "100" << QByteArray("[GrayScanning]\nTime=50\n") << 150;
+        QTest::newRow("unreadable setting") << "20" << QByteArray("[GrayScanning]\nTime=abc\n") << 20;
+    }
+
+    void waitAddsTheSettingsTime()
+    {
+        QFETCH(QString, interval);
+        QFETCH(QByteArray, settings);
+        QFETCH(int, expected);
+        if (!settings.isEmpty())
+            TestEnv::Current()->WriteFile("sysconfig/setting.ini", settings);
+        ui().le_ms->setText(interval);
+        Choose(1, {"0", "15", "31"});
+        QElapsedTimer clock;
+        clock.start();
+        Scan();
+        const qint64 took = clock.elapsed();
+        QVERIFY2(took >= 3 * expected, qPrintable(QString::number(took)));
+        QVERIFY2(took < 3 * expected + 1500, qPrintable(QString::number(took)));
+    }
+
+    void tableGrowsAndKeepsASpareRow()
+    {
+        for (int i = 1; i <= 21; ++i) {
+            page->RecvBrightResult(QString::number(i), "1", "2", "3", "0.3", "0.3", "5", "", "", "",
+                "6504.21", "0.003212", "0.197831", "nan", "560.123", "12.3456");
+            if (i == 20) {
+                QCOMPARE(table()->rowCount(), 21);
+                QCOMPARE(Label(table(), 19), QString("20"));
+                QCOMPARE(Label(table(), 20), QString());
+            }
+        }
+        QCOMPARE(table()->rowCount(), 22);
+        const QStringList row = RowTexts(table(), 0);
+        QCOMPARE(row.mid(7, 6), (QStringList{"0.1978", "--", "6504", "0.0032", "560.12", "12.35"}));
+    }
+
+    void deleteRows()
+    {
+        for (int i = 1; i <= 3; ++i)
+            page->RecvBrightResult(QString::number(i), "1", "2", "3", "0.3", "0.3", "5", "", "", "", "1", "1",
+                "1", "1", "1", "1");
+        // Blank rows only: nothing asked, nothing copied.
+        QApplication::clipboard()->setText("before");
+        table()->setRangeSelected(QTableWidgetSelectionRange(10, 0, 12, 3), true);
+        page->slot_twMeasureData_DeleteRow();
+        page->slot_twMeasureData_Copy();
+        QCOMPARE(QApplication::clipboard()->text(), QString());
+        QCOMPARE(page->usedRows, 3);
+
+        table()->clearSelection();
+        table()->setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, 1), true);
+        table()->setRangeSelected(QTableWidgetSelectionRange(1, 0, 5, 1), true);
+        page->slot_twMeasureData_Copy(); // the last range only; blank rows add nothing
+        QCOMPARE(QApplication::clipboard()->text(), QString("2\t1\n3\t1\n"));
+        QTest::keyClick(table(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString("2\t1\n3\t1\n"));
+
+        ModalAnswerer::RejectNext();
+        page->slot_twMeasureData_DeleteRow();
+        QCOMPARE(page->usedRows, 3);
+        ModalAnswerer::AcceptNext();
+        page->slot_twMeasureData_DeleteRow();
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Are you sure to delete data of this line?"});
+        QCOMPARE(page->usedRows, 1);
+        QCOMPARE(table()->rowCount(), 20);
+        QCOMPARE(Label(table(), 0), QString("1"));
+        QCOMPARE(Label(table(), 1), QString());
+        QCOMPARE(table()->item(0, 0)->text(), QString("1"));
+    }
+
+    void clearAsksOnlyWithData()
+    {
+        ui().pb_clear->click(); // no data: no question
+        page->RecvBrightResult(
+            "1", "1", "2", "3", "0.3", "0.3", "5", "", "", "", "1", "1", "1", "1", "1", "1");
+        ModalAnswerer::RejectNext();
+        ui().pb_clear->click();
+        QCOMPARE(page->usedRows, 1);
+        ModalAnswerer::AcceptNext();
+        ui().pb_clear->click();
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Clear Data, Confirm?"});
+        QCOMPARE(page->usedRows, 0);
+        QCOMPARE(table()->item(0, 0), nullptr);
+        QCOMPARE(table()->rowCount(), 20);
+    }
+
+    void exportAfterAScan()
+    {
+        TestEnv::Current()->WriteFile(
+            "sysconfig/setting.ini", "[GrayScanning]\nTime=0\nGrayLevelDataPath=\n");
+        Choose(9, {"0", "15"});
+        Scan();
+        const QString path = TestEnv::Current()->Path("grey.csv");
+        {
+            FileDialogAnswer answer(QStringList{path, QString()});
+            ui().pb_save->click();
+            QCOMPARE(answer.Captions(), QStringList{"Save File"});
+            QCOMPARE(answer.Filters(), QStringList{"file (*.csv)"});
+            QCOMPARE(answer.Dirs().first(), TestEnv::Current()->AppDir() + "/");
+            ui().pb_save->click(); // cancelled: nothing changes
+            QCOMPARE(answer.Dirs().last(), path);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines[0], QString(" ,RGB,X,Y,Z,x,y,Lv,u',v',Tcp,duv,λd,Pe,Δt,Date,Time,"));
+        QVERIFY(lines[2].startsWith("2,15 15 15," + RowTexts(table(), 1)[1] + ","));
+        QCOMPARE(lines[4].split(',').size(), 18);
+        QCOMPARE(lines[5], QString());
+
+        // Without setting.ini the path is not remembered.
+        QFile::remove(TestEnv::Current()->Path("sysconfig/setting.ini"));
+        FileDialogAnswer again(QString{});
+        ui().pb_save->click();
+        QCOMPARE(again.Dirs().first(), TestEnv::Current()->AppDir() + "/");
+    }
+
+    void languageChangeResetsTheFields()
+    {
+        ui().le_RGB->setText("12,34,56");
+        ui().le_ms->setText("7");
+        QVERIFY(TintaroTest::UseChinese(true));
+        WaitMs(50);
+        QCOMPARE(ui().le_RGB->text(), QString("0,0,0"));
+        QCOMPARE(ui().le_ms->text(), QString("100"));
+        QVERIFY(ui().pb_measure->text() != QString("Measure"));
+        QVERIFY(TintaroTest::UseChinese(false));
+        WaitMs(50);
+    }
+
+    void previewShowsTheColourWindow()
+    {
+        QTest::mouseDClick(ui().lb_color, Qt::LeftButton);
+        QVERIFY(page->ColorWindow()->isVisible());
+        QCOMPARE(page->ColorWindow()->windowTitle(), QString("0,0,0"));
+        page->ColorWindow()->close();
+    }
+
+    void screenshots()
+    {
+        Choose(15, {"0", "127", "255"});
+        Scan();
+        page->resize(page->minimumSize());
+        page->show();
+        QVERIFY(!TintaroTest::Grab(page.get(), "grey_scan_en").isEmpty());
+        QVERIFY(TintaroTest::UseChinese(true));
+        WaitMs(50);
+        QVERIFY(!TintaroTest::Grab(page.get(), "grey_scan_zh").isEmpty());
+        QVERIFY(TintaroTest::UseChinese(false));
+    }
+};
+
+TINTARO_TEST_MAIN(tst_GreyScan)
+#include "tst_GreyScan.moc"

@@ -1,0 +1,146 @@
+#include "ColourScanPage.h"
+
+#include "ColourResultRow.h"
+#include "ResultTableTools.h"
+
+#include "link/DailyLogFile.h"
+#include "link/LogFormat.h"
+#include "link/SerialPortHolder.h"
+#include "link/qxCfgData.h"
+#include "link/qxMessageDlg.h"
+#include "platform/AppPaths.h"
+
+#include <QCursor>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSerialPort>
+#include <QSettings>
+#include <QTableWidget>
+
+ColourScanPage::ColourScanPage(QWidget* parent)
+    : qxPublicConfig(parent)
+{
+    HideBasePanels();
+    measureMode = QStringLiteral("0");
+}
+
+bool ColourScanPage::PortIsOpen()
+{
+    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    return port && port->isOpen();
+}
+
+int ColourScanPage::ReadGrayScanTime()
+{
+    const QString file = AppPaths::ApplicationDir() + QStringLiteral("//sysconfig//setting.ini");
+    if (!QFile::exists(file))
+        return 0;
+    QSettings settings(file, QSettings::IniFormat);
+    return settings.value(QStringLiteral("GrayScanning/Time")).toString().toInt();
+}
+
+void ColourScanPage::WriteLog(const QString& text, const QString&)
+{
+    DailyLogFile::GetInstance()->WriteLine(
+        QStringLiteral("[%1] %2").arg(LogFormat::PaneTime(LogFormat::Now()), text));
+}
+
+void ColourScanPage::Inform(const QString& text)
+{
+    messageDlg->SetMessage(text, false, true);
+    messageDlg->exec();
+}
+
+bool ColourScanPage::ReadyToMeasure()
+{
+    if (!PortIsOpen()) {
+        Inform(tr("Serial port is not opened!"));
+        return false;
+    }
+    if (qxCfgData::GetInstance()->serialPortMode == 1) {
+        Inform(tr("Configure a single serial port!"));
+        return false;
+    }
+    return true;
+}
+
+void ColourScanPage::ConnectModeNotice(QWidget* hub)
+{
+    if (auto* relay = qobject_cast<qxPublicConfig*>(hub))
+        connect(this, &qxPublicConfig::Signal_SendChangeMDS, relay, &qxPublicConfig::Slot_ChangeMDS);
+}
+
+void ColourScanPage::InitResultTable(QTableWidget* table, int* usedRows, const QStringList& headers)
+{
+    m_table = table;
+    m_usedRows = usedRows;
+    table->installEventFilter(this);
+
+    tableMenu = new QMenu(table);
+    QAction* copy = new QAction(tr("Copy"), this);
+    QAction* remove = new QAction(tr("Delete Row"), this);
+    tableMenu->addAction(copy);
+    tableMenu->addAction(remove);
+    connect(
+        table, &QWidget::customContextMenuRequested, this, &ColourScanPage::slot_twMeasureData_MenuRequested);
+    connect(copy, &QAction::triggered, this, &ColourScanPage::slot_twMeasureData_Copy);
+    connect(remove, &QAction::triggered, this, &ColourScanPage::slot_twMeasureData_DeleteRow);
+
+    ResultTableTools::Init(table, headers);
+    if (PortIsOpen()) {
+        if (!ExecMDS(QStringLiteral("0")))
+            WriteLog(tr("Set display mode failed!"));
+    } else {
+        WriteLog(tr("Serial port is not opened!"));
+    }
+}
+
+ColourScanPage::StepResult ColourScanPage::MeasureStep(const QString& label, QStringList& row)
+{
+    WriteLog(tr("SyncMeasure"));
+    QString reply;
+    if (!ExecMES1(reply, &elapsedText))
+        return ColourEnds;
+    WriteLog(tr("RecvMeasure"));
+    if (!reply.contains(QLatin1String("OK"))) {
+        WriteLog(tr("Mes failed!"));
+        return ColourEnds;
+    }
+    if (!ColourResultRow::Build(label, reply, elapsedText, row)) {
+        WriteLog(tr("Format error!"));
+        return StepUnreadable;
+    }
+    return StepMeasured;
+}
+
+void ColourScanPage::slot_twMeasureData_MenuRequested(QPoint)
+{
+    tableMenu->exec(QCursor::pos());
+}
+
+void ColourScanPage::slot_twMeasureData_Copy()
+{
+    ResultTableTools::CopySelection(m_table);
+}
+
+void ColourScanPage::slot_twMeasureData_DeleteRow()
+{
+    if (!ResultTableTools::HasSelectedItem(m_table))
+        return;
+    messageDlg->SetMessage(tr("Are you sure to delete data of this line?"), true, true);
+    messageDlg->exec();
+    if (!messageDlg->m_bResult)
+        return;
+    ResultTableTools::RemoveSelectedRows(m_table, *m_usedRows);
+}
+
+bool ColourScanPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_table && watched == m_table && event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_C && (key->modifiers() & Qt::ControlModifier))
+            ResultTableTools::CopySelection(m_table);
+    }
+    return qxPublicConfig::eventFilter(watched, event);
+}

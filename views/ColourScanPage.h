@@ -1,0 +1,63 @@
+#pragma once
+
+#include "link/qxPublicConfig.h"
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+class QMenu;
+class QTableWidget;
+
+// What the grey scanning dialog and the gamma tab share: they work in display
+// mode 0, measure one shown colour at a time with a blocking "MES,1", list
+// the results in a table with a Copy / Delete Row menu and Ctrl+C, and log
+// to the daily log file only.
+class ColourScanPage : public qxPublicConfig
+{
+    Q_OBJECT
+
+public:
+    explicit ColourScanPage(QWidget* parent);
+
+    static bool PortIsOpen();
+    // Extra wait per step in ms: GrayScanning/Time of setting.ini (0 without
+    // the file or a readable value).
+    static int ReadGrayScanTime();
+    // "[yyyy-MM-dd hh:mm:ss.zzz] text" to the daily log; the colour is the
+    // log pane's, which these pages do not show.
+    void WriteLog(const QString& text, const QString& colour = QStringLiteral("red"));
+
+    QMenu* tableMenu = nullptr;
+    QString elapsedText; // round trip of the last "MES,1" in ms
+
+public slots:
+    void slot_twMeasureData_MenuRequested(QPoint pos);
+    void slot_twMeasureData_Copy();
+    void slot_twMeasureData_DeleteRow();
+
+protected:
+    enum StepResult {
+        StepMeasured, // `row` holds the sixteen result texts
+        StepUnreadable, // the reply had another layout; go on with the next step
+        ColourEnds, // no reply, "ER" or no "OK": the rest of the colour is skipped
+    };
+
+    // The table with its headers, the menu and Ctrl+C; then display mode 0
+    // when the port is open (logged when it fails or the port is closed).
+    void InitResultTable(QTableWidget* table, int* usedRows, const QStringList& headers);
+    // Tells the hub's other pages when this page set a display mode.
+    void ConnectModeNotice(QWidget* hub);
+    // One step's exchange, with its log lines.
+    StepResult MeasureStep(const QString& label, QStringList& row);
+    // The port is open and set up as a single port; otherwise says why not.
+    bool ReadyToMeasure();
+    // A message with the OK button only, modal.
+    void Inform(const QString& text);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QTableWidget* m_table = nullptr;
+    int* m_usedRows = nullptr;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "GammaCurveData.h"
+#include "ResultTableSnapshot.h"
+
+#include <QList>
+#include <QString>
+
+// The gamma tab's CSV file. First block: "Date,<date>", a header "Tone",
+// the colour names and their Δx, Δy, Δz groups, then one line per planned
+// level of the first colour with every colour's normalised luminance and
+// chromaticity differences (an empty field where a colour has no value for
+// that level). After an empty line, one section per colour: its name, the
+// table header, and its result rows with the six derived values recomputed
+// from each row's X, Y, Z, x, y. Lines end in a single line feed.
+class GammaExport
+{
+public:
+    // `records` with their derived series up to date (Recompute).
+    static QString Text(
+        const QList<GammaCurveData>& records, const ResultTableSnapshot& table, const QString& date);
+
+    // The header line's difference group of a colour name ("R_Δx,R_Δy,R_Δz").
+    static QString DifferenceGroup(const QString& colourName);
+};

@@ -1,0 +1,8 @@
+#include "GrayLevelSelection.h"
+
+void GrayLevelSelection::Reset()
+{
+    mask = White;
+    tone = QStringLiteral("256");
+    levels.clear();
+}
