@@ -4,6 +4,7 @@
 #include "ui_qxMessageDlg.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QShowEvent>
 
 qxMessageDlg::qxMessageDlg(QWidget* parent)
@@ -35,6 +36,14 @@ void qxMessageDlg::SetMessage(QString text, bool showCancel, bool showOk)
     ui->lb_msg->setText(text);
     ui->pbCancel->setVisible(showCancel);
     ui->pbOK->setVisible(showOk);
+    // A long text wraps onto more lines than the box's design height holds:
+    // the box grows (never shrinks) so that every line shows.
+    if (QLayout* l = layout()) {
+        l->activate();
+        const int needed = l->hasHeightForWidth() ? l->totalHeightForWidth(width()) : l->totalSizeHint().height();
+        if (needed > height())
+            resize(width(), needed);
+    }
 }
 
 int qxMessageDlg::exec()
