@@ -53,11 +53,6 @@ void InstallBaseCommands(ProbeModel& m)
             m.beforeMeasure(m);
         return XyzReply(m);
     });
-    // JEITA flicker: frequency and level.
-    m.SetHandler("JAD", [](ProbeModel& m, const Args&) -> QByteArray {
-        return ProbeModel::Ok(m.values.value("JAD", "30.00,-45.20"));
-    });
-
     m.SetHandler("JAA", [](ProbeModel& m, const Args& args) -> QByteArray {
         if (args.isEmpty())
             return ProbeModel::Ok(m.values.value("JAA", "0"));

@@ -6,13 +6,10 @@ namespace
 using Args = QList<QByteArray>;
 
 // A setting without a reply value: stores its argument text and says OK00.
-void installSetting(ProbeModel& m, const QByteArray& mnemonic, const QByteArray& statusItem = QByteArray())
+void installSetting(ProbeModel& m, const QByteArray& mnemonic)
 {
-    m.SetHandler(mnemonic, [mnemonic, statusItem](ProbeModel& m, const Args& args) -> QByteArray {
-        const QByteArray value = args.join(',');
-        m.values[mnemonic] = value;
-        if (!statusItem.isEmpty() && !args.isEmpty())
-            m.values["STR," + statusItem] = args.first();
+    m.SetHandler(mnemonic, [mnemonic](ProbeModel& m, const Args& args) -> QByteArray {
+        m.values[mnemonic] = args.join(',');
         return ProbeModel::Ok();
     });
 }
@@ -61,13 +58,6 @@ void InstallBasicCommands(ProbeModel& m)
         return ProbeModel::Ok(value);
     });
 
-    m.SetHandler("MES", [](ProbeModel& m, const Args& args) -> QByteArray {
-        if (args.isEmpty())
-            return m.MeasureReply();
-        if (args.first() == "1")
-            return m.MeasureReply1();
-        return "ER10";
-    });
     m.SetHandler("ZRC", [](ProbeModel& m, const Args&) -> QByteArray { return m.zeroCalReply; });
 
     m.SetHandler("RGM", [](ProbeModel& m, const Args&) -> QByteArray { return ProbeModel::Ok(m.gainTable); });
@@ -79,10 +69,9 @@ void InstallBasicCommands(ProbeModel& m)
     });
 
     // Settings and plain actions that only acknowledge.
-    installSetting(m, "SCS", "1"); // sync mode, reported by STR,1
-    installSetting(m, "FSC", "7"); // speed mode, reported by STR,7
-    installSetting(m, "VSN", "31"); // integration time, reported by STR,31
-    for (const char* mn : {"MSC", "PRE", "GSM", "SWD", "SEN", "FCS", "SNF", "ARS", "COM", "UPD", "UDP", "INI",
-             "RST", "RAW", "CKR", "RGE", "CLR", "MVS", "IDO", "IDP"})
+    // (The sync, speed, averaging and integration settings belong to the
+    // shell's set, which checks their arguments.)
+    for (const char* mn : {"PRE", "GSM", "SWD", "SEN", "FCS", "SNF", "ARS", "COM", "UPD", "UDP", "RST", "RAW",
+             "CKR", "RGE", "CLR", "IDO", "IDP"})
         installSetting(m, mn);
 }
