@@ -21,6 +21,8 @@ function(tintaro_area name)
     target_include_directories(${name}_objects PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name}_objects PUBLIC ${_libs})
     set_property(GLOBAL APPEND PROPERTY TINTARO_CORE_PARTS ${name}_objects)
+    set_property(GLOBAL APPEND PROPERTY TINTARO_CORE_MOCS
+      ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}_objects.dir/${name}_objects_autogen/mocs_compilation.cpp.o)
   else()
     # A folder whose classes are still to come.
     add_library(${name}_objects INTERFACE)
@@ -52,7 +54,22 @@ function(tintaro_core_library)
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tintaro_core.cpp
        CONTENT "// The program's code lives in the object sets linked in.\n")
   add_library(tintaro_core SHARED ${CMAKE_BINARY_DIR}/tintaro_core.cpp)
-  target_link_libraries(tintaro_core PUBLIC ${_parts})
+  # The objects as sources (every generator lists the generated moc objects
+  # that way), the parts' usage requirements through a wrapper (linking an
+  # object set directly would add its objects a second time).
+  foreach(p ${_parts})
+    target_sources(tintaro_core PRIVATE $<TARGET_OBJECTS:${p}>)
+    add_library(${p}_usage INTERFACE)
+    target_link_libraries(${p}_usage INTERFACE ${p})
+    target_link_libraries(tintaro_core PUBLIC ${p}_usage)
+  endforeach()
+  # The Makefile generators leave the parts' generated moc objects out of
+  # $<TARGET_OBJECTS>; they are named here.
+  if(NOT CMAKE_GENERATOR MATCHES "Ninja")
+    get_property(_mocs GLOBAL PROPERTY TINTARO_CORE_MOCS)
+    set_source_files_properties(${_mocs} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
+    target_sources(tintaro_core PRIVATE ${_mocs})
+  endif()
 endfunction()
 
 # tintaro_test(NAME SOURCES... LIBS...): a QtTest executable run by CTest
