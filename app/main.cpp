@@ -4,11 +4,13 @@
 #include "TintaroResources.h"
 #include "app/qxTintaro.h"
 #include "link/qxSerialPortSetting.h"
+#include "widgets/AppPalette.h"
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     Tintaro::InitResources();
+    AppPalette::Apply(app);
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("System"));
 
     qxTintaro window;

@@ -1,5 +1,12 @@
-# tintaro_area(NAME DIR LIBS...): a static library of every .cpp in DIR, with
-# the .ui forms beside them, linked to the given libraries.
+# tintaro_area(NAME LIBS...): every .cpp in the calling folder, with the .ui
+# forms beside them, compiled once into the shared library tintaro_core.
+#
+# The program's code is one shared library so that a change in one file
+# relinks that library alone, not the program and every test: executables
+# do not depend on the library file itself (CMAKE_LINK_DEPENDS_NO_SHARED).
+# NAME_objects holds the folder's objects and usage requirements; NAME is
+# what executables link (the core library). LIBS naming another folder's
+# NAME means that folder's headers and requirements.
 function(tintaro_area name)
   cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS
@@ -8,15 +15,60 @@ function(tintaro_area name)
   list(FILTER _src EXCLUDE REGEX "/main\\.cpp$")
   set(_cpp ${_src})
   list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
+  tintaro_part_libs(_libs ${A_LIBS})
   if(_cpp)
-    add_library(${name} STATIC ${_src})
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${A_LIBS})
+    add_library(${name}_objects OBJECT ${_src})
+    target_include_directories(${name}_objects PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name}_objects PUBLIC ${_libs})
+    set_property(GLOBAL APPEND PROPERTY TINTARO_CORE_PARTS ${name}_objects)
+    set_property(GLOBAL APPEND PROPERTY TINTARO_CORE_MOCS
+      ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}_objects.dir/${name}_objects_autogen/mocs_compilation.cpp.o)
   else()
     # A folder whose classes are still to come.
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${A_LIBS})
+    add_library(${name}_objects INTERFACE)
+    target_include_directories(${name}_objects INTERFACE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name}_objects INTERFACE ${_libs})
+  endif()
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE tintaro_core)
+endfunction()
+
+# The folder libraries a part's LIBS name stand for their object sets; the
+# rest (Qt, the two shared libraries, ...) are passed on as they are.
+function(tintaro_part_libs out)
+  set(_r)
+  foreach(l ${ARGN})
+    if(l MATCHES "^tintaro_" AND NOT l MATCHES "^tintaro_(core|sim|test_support)$")
+      list(APPEND _r ${l}_objects)
+    else()
+      list(APPEND _r ${l})
+    endif()
+  endforeach()
+  set(${out} ${_r} PARENT_SCOPE)
+endfunction()
+
+# tintaro_core_library(): the shared library of every part registered above;
+# called once, after all folders.
+function(tintaro_core_library)
+  get_property(_parts GLOBAL PROPERTY TINTARO_CORE_PARTS)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tintaro_core.cpp
+       CONTENT "// The program's code lives in the object sets linked in.\n")
+  add_library(tintaro_core SHARED ${CMAKE_BINARY_DIR}/tintaro_core.cpp)
+  # The objects as sources (every generator lists the generated moc objects
+  # that way), the parts' usage requirements through a wrapper (linking an
+  # object set directly would add its objects a second time).
+  foreach(p ${_parts})
+    target_sources(tintaro_core PRIVATE $<TARGET_OBJECTS:${p}>)
+    add_library(${p}_usage INTERFACE)
+    target_link_libraries(${p}_usage INTERFACE ${p})
+    target_link_libraries(tintaro_core PUBLIC ${p}_usage)
+  endforeach()
+  # The Makefile generators leave the parts' generated moc objects out of
+  # $<TARGET_OBJECTS>; they are named here.
+  if(NOT CMAKE_GENERATOR MATCHES "Ninja")
+    get_property(_mocs GLOBAL PROPERTY TINTARO_CORE_MOCS)
+    set_source_files_properties(${_mocs} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
+    target_sources(tintaro_core PRIVATE ${_mocs})
   endif()
 endfunction()
 

@@ -1,5 +1,8 @@
 #include "ReplyColumns.h"
 
+#include <cmath>
+#include <initializer_list>
+
 namespace
 {
 
@@ -16,6 +19,14 @@ double Field(const QString& text, bool& ok)
     if (!fieldOk)
         ok = false;
     return v;
+}
+
+bool AllFinite(std::initializer_list<double> values)
+{
+    for (double v : values)
+        if (!std::isfinite(v))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -47,7 +58,8 @@ BrightTexts ReplyColumns::ParseXYZ(const QString& reply)
     t.Lv = Num(Y);
     t.X = Num(X);
     t.Z = Num(Z);
-    t.parsed = ok;
+    // All three zero leaves x and y undefined: no measurement either.
+    t.parsed = ok && AllFinite({X / sum, Y / sum, X, Y, Z});
     return t;
 }
 
@@ -65,6 +77,8 @@ BrightTexts ReplyColumns::ParseXyLv(const QString& reply)
     t.X = Num(x * lv / y);
     t.Z = Num((1 - x - y) * lv / y);
     t.cct = Num(Cct(x, y));
-    t.parsed = ok;
+    // A y column of 0 leaves X and Z undefined: no measurement either. (The
+    // colour temperature may be infinite near its formula's pole.)
+    t.parsed = ok && AllFinite({x, y, lv, x * lv / y, (1 - x - y) * lv / y});
     return t;
 }

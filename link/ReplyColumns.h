@@ -18,8 +18,9 @@ struct BrightTexts {
     QString X;
     QString Z;
     QString cct; // empty for the XYZ layout
-    // False when the reply is too short for its layout or a field is not a
-    // number; the texts are then not a measurement.
+    // False when the reply is too short for its layout, a field is not a
+    // number or a derived X, Z, x or y is not finite (a y of 0, X+Y+Z of 0);
+    // the texts are then not a measurement.
     bool parsed = false;
 };
 

@@ -317,8 +317,32 @@ void qxPublicConfig::Slot_ComError(QString&, QString&) { }
 
 void qxPublicConfig::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
-        ui->retranslateUi(this);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    // The base form's texts include its window title "Para Setting"; a
+    // derived dialog or page keeps its own title, which its tab is named by.
+    const QString title = windowTitle();
+    ui->retranslateUi(this);
+    if (IsDerived())
+        setWindowTitle(title);
+}
+
+bool qxPublicConfig::IsDerived() const
+{
+    return metaObject() != &qxPublicConfig::staticMetaObject;
+}
+
+void qxPublicConfig::showEvent(QShowEvent* event)
+{
+    // A derived dialog or page never shows the base form's panels, whose
+    // buttons would talk to the probe, even when it does not hide them
+    // itself (the hub, a plain instance, shows them).
+    if (!basePanelsSettled) {
+        basePanelsSettled = true;
+        if (IsDerived())
+            HideBasePanels();
+    }
+    QDialog::showEvent(event);
 }
 
 void qxPublicConfig::Slot_UpdateMCH()

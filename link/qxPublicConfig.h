@@ -407,6 +407,9 @@ protected slots:
     virtual void Slot_ComError(QString& portName, QString& errorText);
     void changeEvent(QEvent* event) override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private slots:
     void on_pb_MakeFile_clicked();
     void on_pbNewFile_clicked();
@@ -425,6 +428,9 @@ protected:
     Ui::qxPublicConfigClass* ui = nullptr;
 
 private:
+    bool IsDerived() const; // a derived dialog or page, not a plain instance (the hub)
+    bool basePanelsSettled = false; // first show: the base panels hidden on derived ones
+
     // Moves the selected row of the reference-meter list one place up (-1)
     // or down (+1); at the end of the list shows the notice instead.
     void MoveReguRow(int step, const QString& limitNotice);

@@ -172,7 +172,8 @@ void qxSerialPortSetting::RefreshPortList(QComboBox* combo)
     const QString remembered = m_rememberedPort;
 
     QStringList ports;
-    const QList<PortEntry> available = PortPaths::AvailablePorts();
+    // The once-a-second refresh rescans the system only after /dev changed.
+    const QList<PortEntry> available = m_portWatch.AvailablePorts();
     for (const PortEntry& entry : available)
         ports << entry.name;
 

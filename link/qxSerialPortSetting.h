@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PortWatch.h"
+
 #include <QDialog>
 #include <QSerialPort>
 #include <QString>
@@ -78,6 +80,7 @@ private:
     qxMessageDlg* m_messageDlg = nullptr;
     bool m_openedFromPanel = false; // arms the automatic re-open
     QTimer m_refreshTimer;
+    PortWatch m_portWatch; // the port list, rescanned when /dev changes
     QString m_rememberedPort; // last non-empty port name the list showed
     SerialPortReader* m_reader = nullptr;
     QStringList m_lastPortList; // as the system listed them at the last rebuild

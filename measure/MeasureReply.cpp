@@ -1,5 +1,7 @@
 #include "MeasureReply.h"
 
+#include <cmath>
+
 #include "AppPaths.h"
 #include "CalcCctDuv.h"
 #include "Lumbrix.h"
@@ -68,11 +70,25 @@ bool MeasureReply::ParseMeasureReply(const QString& reply, const QString& mode, 
     } else {
         return false;
     }
+    // The fields read must be numbers (an unreadable luminance reads as a
+    // dark reading), and what is derived from them finite (checked below,
+    // after a dark reading became zeros): a damaged reply, a chromaticity y
+    // of 0 among them, is no measurement.
+    const int luminanceField = mode == ModeXyLv ? 2 : 1;
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        fields[i].toDouble(&ok);
+        if (!ok && i != luminanceField)
+            return false;
+    }
 
     if (ToDouble(outY) < kDarkLimit) {
         const QString zero = QStringLiteral("0.0");
         outX = outY = outZ = outx = outy = zero;
     }
+    for (const QString* v : {&outX, &outY, &outZ, &outx, &outy})
+        if (!std::isfinite(ToDouble(*v)))
+            return false;
     X = outX;
     Y = outY;
     Z = outZ;
@@ -110,7 +126,8 @@ void MeasureReply::ReadWhitePoint(double& whiteX, double& whiteY)
     auto read = [&settings](const char* key) {
         bool ok = false;
         const double value = settings.value(key).toString().toDouble(&ok);
-        return ok ? value : kDefaultWhite;
+        // A chromaticity lies strictly between 0 and 1.
+        return ok && value > 0 && value < 1 ? value : kDefaultWhite;
     };
     whiteX = read("WhitePoint_DominantWave/White_x");
     whiteY = read("WhitePoint_DominantWave/White_y");

@@ -35,7 +35,8 @@ public:
 
     // Splits the reply (without its carriage return) according to the display
     // mode and derives the missing tristimulus or chromaticity values. Returns
-    // false, touching no output, when the field count does not fit the mode.
+    // false, touching no output, when the field count does not fit the mode,
+    // a field read is not a number or a derived value is not finite.
     static bool ParseMeasureReply(const QString& reply, const QString& mode, const QString& elapsedIn,
         QString& X, QString& Y, QString& Z, QString& x, QString& y, QString& elapsed);
 
@@ -49,7 +50,7 @@ public:
 
     // The white point for dominant-wavelength measurements from setting.ini.
     // Without the file both outputs are left as passed; a missing or unreadable
-    // key gives 0.3333, the default the program writes.
+    // key, or a value outside 0..1, gives 0.3333, the default the program writes.
     static void ReadWhitePoint(double& whiteX, double& whiteY);
 
     // Parse plus both derivations, as the page records a colour reply. False

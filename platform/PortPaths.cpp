@@ -48,16 +48,27 @@ QString PortPaths::DisplayName(const QString& portName)
     return portName;
 }
 
-QList<PortEntry> PortPaths::AvailablePorts()
+QList<PortEntry> PortPaths::SystemPorts()
 {
     QList<PortEntry> ports;
     const QList<QSerialPortInfo> infos = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo& info : infos)
         ports.append({info.portName(), info.systemLocation(), info.description()});
+    return ports;
+}
+
+QList<PortEntry> PortPaths::PresentExtraPorts()
+{
+    QList<PortEntry> ports;
     const QList<PortEntry> extra = ExtraPorts();
     for (const PortEntry& e : extra) {
         if (QFileInfo::exists(e.path))
             ports.append(e);
     }
     return ports;
+}
+
+QList<PortEntry> PortPaths::AvailablePorts()
+{
+    return SystemPorts() + PresentExtraPorts();
 }

@@ -23,6 +23,8 @@ public:
     static QString DevicePath(const QString& name);
     // The system's serial ports followed by the extra ports that exist now.
     static QList<PortEntry> AvailablePorts();
+    static QList<PortEntry> SystemPorts(); // a scan of every tty: slow
+    static QList<PortEntry> PresentExtraPorts(); // the extra ports that exist now
     // The name a user knows a port by: an extra port's path gives back its
     // NAME; any other port name is returned unchanged.
     static QString DisplayName(const QString& portName);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test; then builds the
-# calendar widgets with AddressSanitizer and UBSan and runs their tests again,
-# which walk every date the calendar offers through the lunar tables.
+# calendar widgets and the parser fuzz tests with AddressSanitizer and UBSan
+# and runs those tests again: the calendar tests walk every date the calendar
+# offers through the lunar tables, the fuzz tests feed every reply and file
+# parser a fixed-seed stream of random and damaged inputs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -11,7 +13,8 @@ build_dir="${TINTARO_BUILD_DIR:-build}"
 ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
 
 asan_dir="${build_dir}-asan"
-asan_tests=(tst_DateCommonInfo tst_CalendarWidget tst_RangeSlider tst_ZDateTimeEdit tst_DeleteFocusGate)
+asan_tests=(tst_DateCommonInfo tst_CalendarWidget tst_RangeSlider tst_ZDateTimeEdit tst_DeleteFocusGate
+            fuzz_replies fuzz_files)
 cmake -S . -B "$asan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTARO_SANITIZE=ON -DTINTARO_BUILD_BENCH=OFF >/dev/null
 cmake --build "$asan_dir" -j"$(nproc)" --target "${asan_tests[@]}"
 regex="^($(IFS='|'; echo "${asan_tests[*]}"))\$"

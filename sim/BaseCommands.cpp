@@ -43,11 +43,6 @@ void InstallBaseCommands(ProbeModel& m)
             m.beforeMeasure(m);
         return XyzReply(m);
     });
-    // JEITA flicker: frequency and level.
-    m.SetHandler("JAD", [](ProbeModel& m, const Args&) -> QByteArray {
-        return ProbeModel::Ok(m.values.value("JAD", "30.00,-45.20"));
-    });
-
     // High-speed sampling and the zero-range reading.
     for (const char* mn : {"MSS", "HSS", "RAD"}) {
         m.SetHandler(mn, [](ProbeModel& m, const Args& args) -> QByteArray {

@@ -6,13 +6,10 @@ namespace
 using Args = QList<QByteArray>;
 
 // A setting without a reply value: stores its argument text and says OK00.
-void installSetting(ProbeModel& m, const QByteArray& mnemonic, const QByteArray& statusItem = QByteArray())
+void installSetting(ProbeModel& m, const QByteArray& mnemonic)
 {
-    m.SetHandler(mnemonic, [mnemonic, statusItem](ProbeModel& m, const Args& args) -> QByteArray {
-        const QByteArray value = args.join(',');
-        m.values[mnemonic] = value;
-        if (!statusItem.isEmpty() && !args.isEmpty())
-            m.values["STR," + statusItem] = args.first();
+    m.SetHandler(mnemonic, [mnemonic](ProbeModel& m, const Args& args) -> QByteArray {
+        m.values[mnemonic] = args.join(',');
         return ProbeModel::Ok();
     });
 }
@@ -61,21 +58,13 @@ void InstallBasicCommands(ProbeModel& m)
         return ProbeModel::Ok(value);
     });
 
-    m.SetHandler("MES", [](ProbeModel& m, const Args& args) -> QByteArray {
-        if (args.isEmpty())
-            return m.MeasureReply();
-        if (args.first() == "1")
-            return m.MeasureReply1();
-        return "ER10";
-    });
     m.SetHandler("ZRC", [](ProbeModel& m, const Args&) -> QByteArray { return m.zeroCalReply; });
 
     // Settings and plain actions that only acknowledge.
-    installSetting(m, "SCS", "1"); // sync mode, reported by STR,1
-    installSetting(m, "FSC", "7"); // speed mode, reported by STR,7
-    installSetting(m, "VSN", "31"); // integration time, reported by STR,31
-    // (The factory commands RAW, FCS, CLR, RGE, RGM and RGU: FactoryCommands.cpp; UPD and UDP:
-    // FirmwareCommands.cpp; SEN: WaveCommands.cpp.)
-    for (const char* mn : {"MSC", "PRE", "GSM", "SWD", "SNF", "ARS", "COM", "INI", "RST", "CKR", "MVS", "IDO", "IDP"})
+    // (The sync, speed, averaging and integration settings belong to the
+    // shell's set, which checks their arguments; the factory commands RAW, FCS,
+    // CLR, RGE, RGM and RGU to FactoryCommands.cpp; UPD and UDP to
+    // FirmwareCommands.cpp; SEN to WaveCommands.cpp.)
+    for (const char* mn : {"PRE", "GSM", "SWD", "SNF", "ARS", "COM", "RST", "CKR", "IDO", "IDP"})
         installSetting(m, mn);
 }

@@ -2,6 +2,10 @@
 
 #include "ProbeCommands.h"
 
+#include <QtGlobal>
+
+#include <cmath>
+
 ProbeModel::ProbeModel(CommandSets sets)
 {
     channels[0].name = QStringLiteral("Standard");
@@ -10,10 +14,12 @@ ProbeModel::ProbeModel(CommandSets sets)
     channels[0].whiteY = 0.329;
     channels[0].whiteLv = 100;
 
+    m_installing = true;
     InstallBasicCommands(*this);
     InstallMemoryCommands(*this);
     if (sets == AllSets)
         InstallExtraCommandSets(*this);
+    m_installing = false;
 }
 
 void ProbeModel::SplitCommand(const QByteArray& line, QByteArray& mnemonic, QList<QByteArray>& args)
@@ -60,6 +66,12 @@ QByteArray ProbeModel::Answer(const QByteArray& line)
 
 void ProbeModel::SetHandler(const QByteArray& mnemonic, Handler h)
 {
+    if (m_installing && m_handlers.contains(mnemonic)) {
+        qWarning(
+            "ProbeModel: %s is installed by two command sets; the first one keeps it", mnemonic.constData());
+        m_doubleInstalls.append(mnemonic);
+        return;
+    }
     m_handlers.insert(mnemonic, std::move(h));
 }
 
@@ -113,6 +125,23 @@ QByteArray chroma(double v)
 {
     return QByteArray::number(v, 'f', 4);
 }
+// A chromaticity as four digits in 1/10000.
+QByteArray chromaColumn(double v)
+{
+    const long n = qBound(0L, std::lround(v * 10000), 9999L);
+    return QByteArray::number(qlonglong(n)).rightJustified(4, '0');
+}
+// A luminance in five characters, as many decimals as fit.
+QByteArray lvColumn(double v)
+{
+    v = qBound(0.0, v, 99999.0);
+    for (int decimals = 3; decimals > 0; --decimals) {
+        const QByteArray t = QByteArray::number(v, 'f', decimals);
+        if (t.size() <= 5)
+            return t.rightJustified(5, '0');
+    }
+    return QByteArray::number(qlonglong(std::llround(v))).rightJustified(5, '0');
+}
 } // namespace
 
 void ProbeModel::Reading(double& outX, double& outY, double& outZ) const
@@ -120,12 +149,23 @@ void ProbeModel::Reading(double& outX, double& outY, double& outZ) const
     const double in[3] = {X, Y, Z};
     double raw[3];
     for (int r = 0; r < 3; ++r)
-        raw[r] = sensorMatrix[3 * r] * in[0] + sensorMatrix[3 * r + 1] * in[1] + sensorMatrix[3 * r + 2] * in[2];
+        raw[r]
+            = sensorMatrix[3 * r] * in[0] + sensorMatrix[3 * r + 1] * in[1] + sensorMatrix[3 * r + 2] * in[2];
     double out[3] = {raw[0], raw[1], raw[2]};
     if (!rawMode && !rawForNextReading && memoryChannel >= 0 && memoryChannel < 100) {
         const double* c = channels[memoryChannel].matrix;
         for (int r = 0; r < 3; ++r)
             out[r] = c[3 * r] * raw[0] + c[3 * r + 1] * raw[1] + c[3 * r + 2] * raw[2];
+    }
+    const double sum = out[0] + out[1] + out[2];
+    if (readingNoise && out[1] > 0 && sum > 0) {
+        std::uniform_real_distribution<double> unit(-1.0, 1.0);
+        const double Y = out[1] * (1 + 1e-3 * unit(m_noise));
+        const double x = out[0] / sum + 2e-4 * unit(m_noise);
+        const double y = out[1] / sum + 2e-4 * unit(m_noise);
+        out[0] = x / y * Y;
+        out[1] = Y;
+        out[2] = (1 - x - y) / y * Y;
     }
     outX = out[0];
     outY = out[1];
@@ -157,25 +197,27 @@ QByteArray ProbeModel::MeasureReply()
     double rx, ry, rz;
     Reading(rx, ry, rz);
     rawForNextReading = false;
-    // 8-character header, then three ";"-separated fields.
-    QByteArray r = "OK00,P1;";
-    if (displayMode == 0) {
-        // Knob "MES.Chroma": "bare" sends x and y as ".3127", "digits" as
-        // "3127" (both without the leading zero some firmware drops).
-        const QByteArray form = values.value("MES.Chroma");
-        auto text = [&form](double v) {
-            const QByteArray t = chroma(v);
-            if (form == "bare" && t.startsWith("0."))
-                return t.mid(1);
-            if (form == "digits" && t.startsWith("0."))
-                return t.mid(2);
-            return t;
-        };
-        r += text(Chroma(rx, ry, rz)) + ';' + text(Chroma(ry, rx, rz)) + ';' + num(ry);
-    } else {
-        r += num(rx) + ';' + num(ry) + ';' + num(rz);
+    const QByteArray header = "OK00,P1;";
+    if (displayMode != 0)
+        return header + num(rx) + ';' + num(ry) + ';' + num(rz);
+    const QByteArray form = values.value("MES.Chroma");
+    if (form.isEmpty()) {
+        // Fixed columns: x at 8..11, y at 13..16, Lv in the five characters
+        // before the closing ";".
+        return header + chromaColumn(Chroma(rx, ry, rz)) + ';' + chromaColumn(Chroma(ry, rx, rz)) + ';'
+            + lvColumn(ry) + ';';
     }
-    return r;
+    // Knob "MES.Chroma": x and y as "0.3127" ("decimal"), ".3127" ("bare") or
+    // "3127" ("digits"), the luminance as a plain number.
+    auto text = [&form](double v) {
+        const QByteArray t = chroma(v);
+        if (form == "bare" && t.startsWith("0."))
+            return t.mid(1);
+        if (form == "digits" && t.startsWith("0."))
+            return t.mid(2);
+        return t;
+    };
+    return header + text(Chroma(rx, ry, rz)) + ';' + text(Chroma(ry, rx, rz)) + ';' + num(ry);
 }
 
 QByteArray ProbeModel::ChannelDump() const

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <random>
 
 // One memory channel of the simulated probe. The matrix is held in register
 // order (0 X1, 1 X2, 2 X3, 3 Y1, ... 8 Z3), the way "CMR,k" reads it.
@@ -38,9 +39,14 @@ public:
     // An empty result means the probe stays silent.
     QByteArray Answer(const QByteArray& line);
 
-    void SetHandler(const QByteArray& mnemonic, Handler h); // add or replace
+    // Adds or replaces a handler. While the constructor installs the command
+    // sets, each mnemonic has one owner: a second set installing a mnemonic
+    // already taken is refused (the first keeps it) and listed in
+    // DoubleInstalls(). Afterwards, a test may replace any handler.
+    void SetHandler(const QByteArray& mnemonic, Handler h);
     void RemoveHandler(const QByteArray& mnemonic);
     bool HasHandler(const QByteArray& mnemonic) const;
+    QList<QByteArray> DoubleInstalls() const { return m_doubleInstalls; }
 
     // Splits a command line into its mnemonic and arguments.
     static void SplitCommand(const QByteArray& line, QByteArray& mnemonic, QList<QByteArray>& args);
@@ -63,12 +69,19 @@ public:
     // reading (sensorMatrix applied to X, Y, Z) corrected by the selected
     // memory channel's matrix (reading = C * raw, C rows in register order),
     // unless rawMode (or rawForNextReading) is set. All measurement replies go
-    // through here.
+    // through here. With readingNoise, each reading varies a little the way a
+    // real sensor's does: Y by up to 0.1 %, x and y by up to 2e-4, from a
+    // seeded generator so that a run repeats exactly (SeedReadingNoise starts
+    // it again).
     void Reading(double& outX, double& outY, double& outZ) const;
+    void SeedReadingNoise(unsigned seed = kNoiseSeed) const { m_noise.seed(seed); }
+    static constexpr unsigned kNoiseSeed = 20261212;
     static double Chroma(double a, double b, double c) { return a + b + c > 0 ? a / (a + b + c) : 0; }
 
     // The reply the current display mode gives to "MES,1" (10-character header,
-    // comma-separated fields) and to "MES" (8-character header, ";" fields).
+    // comma-separated fields), and the fixed-column reply to "MES":
+    // "OK00,P1;xxxx;yyyy;LLLLL;" with x and y in 1/10000 at columns 8..11 and
+    // 13..16 and Lv in the five characters before the last one.
     QByteArray MeasureReply1();
     QByteArray MeasureReply();
 
@@ -97,7 +110,7 @@ public:
     bool rawMode = false; // readings skip the channel matrix (factory raw mode)
     bool rawForNextReading = false; // "RAW": the next reading only skips the channel matrix
     bool factoryMode = false; // "FCS,0" enters it, "FCS,1" leaves it
-    bool readingNoise = false; // seeded noise on the readings
+    bool readingNoise = true; // see Reading()
     // Luminance over time (seconds from the start of a capture) for the
     // waveform captures; empty: a steady light at the reading's Y.
     std::function<double(double t)> lightWaveform;
@@ -143,4 +156,7 @@ public:
 
 private:
     QMap<QByteArray, Handler> m_handlers;
+    bool m_installing = false;
+    QList<QByteArray> m_doubleInstalls;
+    mutable std::mt19937 m_noise{kNoiseSeed};
 };

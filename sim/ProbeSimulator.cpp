@@ -265,8 +265,7 @@ bool ProbeSimulator::OnBytes(const QByteArray& bytes)
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_received.append(bytes);
-        m_cv.notify_all();
+        Record(bytes);
     }
     if (paced) {
         // The bytes just read took their time on the line, and so does the reply.
@@ -337,8 +336,7 @@ void ProbeSimulator::OnLine(const QByteArray& line)
     ProbeModel::SplitCommand(line, mnemonic, args);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_received.append(line);
-        m_cv.notify_all();
+        Record(line);
         mute = m_mute;
         split = m_split;
         doubled = m_doubled;
@@ -521,6 +519,21 @@ void ProbeSimulator::Replug()
     });
 }
 
+void ProbeSimulator::Record(const QByteArray& received)
+{
+    if (m_received.size() >= kReceivedHistory)
+        m_received.removeFirst();
+    m_received.append(received);
+    ++m_receivedCount;
+    m_cv.notify_all();
+}
+
+int ProbeSimulator::ReceivedCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_receivedCount;
+}
+
 QList<QByteArray> ProbeSimulator::ReceivedCommands() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -531,11 +544,12 @@ void ProbeSimulator::ClearReceived()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_received.clear();
+    m_receivedCount = 0;
 }
 
 bool ProbeSimulator::WaitForCommands(int count, int timeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     return m_cv.wait_for(
-        lock, std::chrono::milliseconds(timeoutMs), [&] { return m_received.size() >= count; });
+        lock, std::chrono::milliseconds(timeoutMs), [&] { return m_receivedCount >= count; });
 }

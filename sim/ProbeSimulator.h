@@ -69,8 +69,12 @@ public:
     // ProbeModel::byteHandler.) Received chunks are recorded like commands.
     void SetRawHandler(std::function<QByteArray(const QByteArray& bytes)> handler);
 
-    QList<QByteArray> ReceivedCommands() const; // command lines received (without CR), in order
+    // Command lines received (without CR), in order: the latest
+    // kReceivedHistory of them, so a long run does not grow without end.
+    QList<QByteArray> ReceivedCommands() const;
+    int ReceivedCount() const; // all received since the start or ClearReceived()
     void ClearReceived();
+    static constexpr int kReceivedHistory = 4096;
     // Blocks the calling thread (not a Qt event loop) until `count` commands
     // were received. A QSerialPort on the same thread only writes from its
     // event loop, so after port.write() call port.waitForBytesWritten() first,
@@ -88,6 +92,7 @@ private:
     void Wake();
     void OnInput(const char* data, size_t size);
     bool OnBytes(const QByteArray& bytes);
+    void Record(const QByteArray& received); // under m_mutex
     bool InByteMode();
     void OnLine(const QByteArray& line);
     void Schedule(const QByteArray& bytes, int delayMs);
@@ -124,6 +129,7 @@ private:
     QMap<QByteArray, QByteArray> m_errors;
     std::function<QByteArray(const QByteArray&)> m_rawHandler;
     QList<QByteArray> m_received;
+    int m_receivedCount = 0;
     std::deque<std::function<void()>> m_tasks;
 
     // I/O thread only.

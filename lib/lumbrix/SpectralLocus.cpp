@@ -1,8 +1,8 @@
 #include "SpectralLocus.h"
 
-#include <Eigen/Dense>
-
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 SpectralLocus::SpectralLocus()
 {
@@ -29,16 +29,26 @@ bool SpectralLocus::IsPurpleRegion(double x, double y) const
 
 SpectralLocus::Point SpectralLocus::IntersectLines(const Line& first, const Line& second)
 {
-    Eigen::Matrix2d m;
-    m << first.a, first.b, second.a, second.b;
-    const Eigen::Vector2d rhs(-first.c, -second.c);
-    const Eigen::ColPivHouseholderQR<Eigen::Matrix2d> qr(m);
-    if (qr.rank() == 0)
+    // Solves [a1 b1; a2 b2] p = -[c1; c2] the way a column-pivoting QR does:
+    // the column of larger norm is the pivot; when the other column adds
+    // nothing beyond rounding (parallel lines) the result is the least-squares
+    // solution along the pivot column alone, and with both columns zero it is
+    // the origin.
+    const double a1 = first.a, b1 = first.b, a2 = second.a, b2 = second.b;
+    const double r1 = -first.c, r2 = -second.c;
+    const double norm0 = std::hypot(a1, a2);
+    const double norm1 = std::hypot(b1, b2);
+    const double pivotNorm = std::max(norm0, norm1);
+    if (pivotNorm == 0)
         return {0.0, 0.0};
-    // For rank 1 the solver yields the basic solution: the component of the
-    // column not taken as pivot is 0.
-    const Eigen::Vector2d p = qr.solve(rhs);
-    return {p(0), p(1)};
+    const double det = a1 * b2 - a2 * b1;
+    // |R11| of the QR factor is |det| / |R00|, with |R00| the pivot norm.
+    const double threshold = 2 * std::numeric_limits<double>::epsilon();
+    if (std::fabs(det) / pivotNorm > threshold * pivotNorm)
+        return {(r1 * b2 - r2 * b1) / det, (a1 * r2 - a2 * r1) / det};
+    if (norm1 > norm0)
+        return {0.0, (b1 * r1 + b2 * r2) / (norm1 * norm1)};
+    return {(a1 * r1 + a2 * r2) / (norm0 * norm0), 0.0};
 }
 
 int SpectralLocus::SplitIndex() const

@@ -91,6 +91,7 @@ private slots:
     void initTestCase()
     {
         probe.reset(new SimProbe);
+        probe->SteadyReadings();
         QVERIFY(probe->OpenSharedPort());
         LogFormat::SetClock([] { return kNow; });
         QVERIFY(QDir().mkpath(TestEnv::Current()->Path(QStringLiteral("pcfg"))));

@@ -1,6 +1,7 @@
 # The program binds Lumbrix and Korvex when it is loaded, finding them beside
 # itself (RUNPATH $ORIGIN) wherever the folder is, and does not start without
-# them. Run as: cmake -DPROGRAM=... -DLIBS="path|path" -DWORK=dir -P
+# them. Run as: cmake -DPROGRAM=... -DLIBS="path|path" [-DCORE=path] -DWORK=dir -P
+# (CORE: the program's own code library, copied beside it in both cases.)
 string(REPLACE "|" ";" LIBS "${LIBS}")
 set(names)
 foreach(lib IN LISTS LIBS)
@@ -19,6 +20,10 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/installed ${WORK}/alone)
 file(COPY ${PROGRAM} DESTINATION ${WORK}/installed)
 file(COPY ${LIBS} DESTINATION ${WORK}/installed)
+if(CORE)
+  file(COPY ${CORE} DESTINATION ${WORK}/installed)
+  file(COPY ${CORE} DESTINATION ${WORK}/alone)
+endif()
 get_filename_component(exe ${PROGRAM} NAME)
 trace(${WORK}/installed/${exe} out)
 foreach(n IN LISTS names)

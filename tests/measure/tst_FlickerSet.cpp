@@ -173,6 +173,7 @@ void tst_FlickerSet::init()
         "sysconfig/setting.ini", "[WhitePoint_DominantWave]\nWhite_x=0.3127\nWhite_y=0.329\n");
     setWhiteCoordinate(0.3333, 0.3333);
     probe.reset(new SimProbe);
+    probe->SteadyReadings();
     QVERIFY(probe->IsStarted());
     QVERIFY(probe->OpenSharedPort());
     QFile log(DailyLogFile::GetInstance()->FileName());

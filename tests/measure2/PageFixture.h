@@ -39,6 +39,7 @@ public:
         ModalAnswerer::Clear();
         setWhiteCoordinate(0.3333, 0.3333);
         probe.reset(new SimProbe);
+        probe->SteadyReadings();
         if (!probe->IsStarted() || !probe->OpenSharedPort())
             return false;
         QFile log(DailyLogFile::GetInstance()->FileName());

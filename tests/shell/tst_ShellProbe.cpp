@@ -141,6 +141,7 @@ void tst_ShellProbe::init()
     qxCfgData::GetInstance()->debugEnabled = false;
     SetStatusTexts({});
     m_probe.reset(new SimProbe);
+    m_probe->SteadyReadings();
     QVERIFY(m_probe->IsStarted());
     QVERIFY(m_probe->OpenSharedPort());
     m_hub.reset(new qxPublicConfig(nullptr));

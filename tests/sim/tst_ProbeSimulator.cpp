@@ -55,7 +55,13 @@ private slots:
     void memoryRegisters();
     void channelDumpLayout();
     void measurementFollowsMode();
+    void measureReplyColumns_data();
+    void measureReplyColumns();
+    void eachCommandHasOneOwner();
+    void readingNoise();
+    void receivedHistoryIsBounded();
     void commandSetsAreInstalled();
+    void programFaultOptions();
 
     void pty_data();
     void pty();
@@ -103,7 +109,7 @@ void tst_ProbeSimulator::modelReplies()
     QFETCH(QByteArrayList, setup);
     QFETCH(QByteArray, command);
     QFETCH(QByteArray, reply);
-    ProbeModel m(ProbeModel::BasicSetsOnly);
+    ProbeModel m;
     for (const QByteArray& s : setup)
         QVERIFY2(m.Answer(s).startsWith("OK00"), s.constData());
     QCOMPARE(m.Answer(command), reply);
@@ -186,7 +192,8 @@ void tst_ProbeSimulator::channelDumpLayout()
 
 void tst_ProbeSimulator::measurementFollowsMode()
 {
-    ProbeModel m(ProbeModel::BasicSetsOnly);
+    ProbeModel m;
+    m.readingNoise = false;
     m.SetXYZ(95.04, 100, 108.9);
 
     m.Answer("MDS,7");
@@ -197,10 +204,6 @@ void tst_ProbeSimulator::measurementFollowsMode()
     QCOMPARE(f[0].toDouble(), 95.04);
     QCOMPARE(f[1].toDouble(), 100.0);
     QCOMPARE(f[2].toDouble(), 108.9);
-    r = m.Answer("MES");
-    f = r.mid(8).split(';');
-    QCOMPARE(f.size(), 3);
-    QCOMPARE(f[2].toDouble(), 108.9);
 
     m.SetxyLv(0.3127, 0.329, 250);
     m.Answer("MDS,0");
@@ -209,16 +212,97 @@ void tst_ProbeSimulator::measurementFollowsMode()
     QCOMPARE(f[0], QByteArray("0.3127"));
     QCOMPARE(f[1], QByteArray("0.3290"));
     QCOMPARE(f[2].toDouble(), 250.0);
-    f = m.Answer("MES").mid(8).split(';');
-    QCOMPARE(f, (QList<QByteArray>{"0.3127", "0.3290", "250"}));
 
     // The hook sees every measurement and may change the colour.
     int calls = 0;
     m.beforeMeasure = [&](ProbeModel& pm) { pm.SetxyLv(0.3, 0.3, ++calls); };
     m.Answer("MES,1");
     QCOMPARE(m.Answer("MES,1").mid(10).split(',')[2], QByteArray("2"));
-    QCOMPARE(m.measureCount, 6);
+    QCOMPARE(m.measureCount, 4);
     QCOMPARE(m.Answer("MES,2"), QByteArray("ER10"));
+}
+
+// "MES" answers in the fixed columns the typed dispatcher reads: four digits
+// of x and y at 8..11 and 13..16, Lv in the five characters before the last.
+void tst_ProbeSimulator::measureReplyColumns_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<double>("Lv");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("D65 at 250") << 0.3127 << 0.329 << 250.0 << QByteArray("OK00,P1;3127;3290;250.0;");
+    QTest::newRow("dim") << 0.64 << 0.33 << 0.5 << QByteArray("OK00,P1;6400;3300;0.500;");
+    QTest::newRow("two digits") << 0.15 << 0.06 << 12.346 << QByteArray("OK00,P1;1500;0600;12.35;");
+    QTest::newRow("bright") << 0.3 << 0.6 << 12345.0 << QByteArray("OK00,P1;3000;6000;12345;");
+}
+
+void tst_ProbeSimulator::measureReplyColumns()
+{
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(double, Lv);
+    QFETCH(QByteArray, reply);
+    ProbeModel m;
+    m.readingNoise = false;
+    m.SetxyLv(x, y, Lv);
+    for (const char* mode : {"MDS,0", "MDS,7"}) {
+        m.Answer(mode);
+        const QByteArray r = m.Answer("MES");
+        QCOMPARE(r, reply);
+        QCOMPARE(r.mid(8, 4).toInt(), qRound(x * 10000));
+        QCOMPARE(r.mid(13, 4).toInt(), qRound(y * 10000));
+        QVERIFY(qAbs(r.right(6).left(5).toDouble() - Lv) <= Lv * 1e-3);
+    }
+}
+
+// Every mnemonic has one owning command set; a set that installs one again
+// would silently change what another set answers.
+void tst_ProbeSimulator::eachCommandHasOneOwner()
+{
+    ProbeModel m;
+    QVERIFY2(m.DoubleInstalls().isEmpty(), m.DoubleInstalls().join(' ').constData());
+    // A test may still replace any handler afterwards.
+    m.SetHandler("MES", [](ProbeModel&, const QList<QByteArray>&) { return QByteArray("OK00,T"); });
+    QCOMPARE(m.Answer("MES"), QByteArray("OK00,T"));
+    QVERIFY(m.DoubleInstalls().isEmpty());
+}
+
+// Readings vary within 0.1 % on Y and 2e-4 on x and y, repeat from the same
+// seed, and are exact with the noise off.
+void tst_ProbeSimulator::readingNoise()
+{
+    ProbeModel m;
+    QVERIFY(m.readingNoise);
+    m.SetxyLv(0.3127, 0.329, 200);
+    double minY = 1e9, maxY = 0, maxDx = 0, maxDy = 0;
+    QList<double> first;
+    for (int i = 0; i < 2000; ++i) {
+        double X, Y, Z;
+        m.Reading(X, Y, Z);
+        minY = qMin(minY, Y);
+        maxY = qMax(maxY, Y);
+        maxDx = qMax(maxDx, qAbs(ProbeModel::Chroma(X, Y, Z) - 0.3127));
+        maxDy = qMax(maxDy, qAbs(ProbeModel::Chroma(Y, X, Z) - 0.329));
+        if (i < 5)
+            first << Y;
+    }
+    QVERIFY(minY >= 200 * 0.999 && maxY <= 200 * 1.001);
+    QVERIFY2(maxY - minY > 200 * 1e-3, "Y does not vary");
+    QVERIFY(maxDx <= 2e-4 + 1e-12 && maxDy <= 2e-4 + 1e-12);
+    QVERIFY(maxDx > 1e-4 && maxDy > 1e-4);
+
+    m.SeedReadingNoise();
+    for (double expected : first) {
+        double X, Y, Z;
+        m.Reading(X, Y, Z);
+        QCOMPARE(Y, expected);
+    }
+
+    m.readingNoise = false;
+    double X, Y, Z;
+    m.Reading(X, Y, Z);
+    QCOMPARE(Y, 200.0);
+    QCOMPARE(ProbeModel::Chroma(X, Y, Z), 0.3127);
 }
 
 void tst_ProbeSimulator::commandSetsAreInstalled()
@@ -502,6 +586,66 @@ void tst_ProbeSimulator::program()
     bad.start(exe, {"--model"});
     QVERIFY(bad.waitForFinished(10000));
     QCOMPARE(bad.exitCode(), 2);
+}
+
+// The program takes the simulator's fault settings on its command line.
+void tst_ProbeSimulator::programFaultOptions()
+{
+    const QString exe = QCoreApplication::applicationDirPath() + "/tintaro-sim";
+    QTemporaryDir dir;
+    const QString link = dir.path() + "/COM9";
+    QProcess proc;
+    proc.start(
+        exe, {"--link", link, "--delay", "400", "--error", "TYP=ER22", "--trailing", "#", "--no-noise"});
+    QVERIFY(proc.waitForStarted());
+    QVERIFY(proc.waitForReadyRead(10000));
+
+    QSerialPort port;
+    port.setPortName(link);
+    QVERIFY(port.open(QIODevice::ReadWrite));
+    Reader reader(port);
+    QElapsedTimer clock;
+    clock.start();
+    port.write("TYP\r");
+    QVERIFY(reader.WaitBytes(6));
+    QVERIFY2(clock.elapsed() >= 350, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(reader.all, QByteArray("ER22\r#"));
+    reader.all.clear();
+    port.write("MDS,0\rMES\r");
+    QVERIFY(reader.WaitBytes(32));
+    QCOMPARE(reader.all, QByteArray("OK00\r#OK00,P1;3127;3290;100.0;\r#"));
+    port.close();
+    proc.terminate();
+    QVERIFY(proc.waitForFinished(10000));
+
+    for (const QStringList& bad : {QStringList{"--link", link, "--delay", "soon"},
+             QStringList{"--link", link, "--error", "TYP"}, QStringList{"--link", link, "--split", "x"}}) {
+        QProcess p;
+        p.start(exe, bad);
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 2);
+    }
+}
+
+// A long run keeps only the latest received commands, but counts them all.
+void tst_ProbeSimulator::receivedHistoryIsBounded()
+{
+    SimProbe probe;
+    ProbeSimulator& sim = probe.Sim();
+    sim.SetMute(true);
+    QSerialPort port;
+    QVERIFY(probe.OpenPort(&port));
+    const int total = ProbeSimulator::kReceivedHistory + 500;
+    QByteArray burst;
+    for (int i = 0; i < total; ++i)
+        burst += "N" + QByteArray::number(i) + '\r';
+    port.write(burst);
+    QVERIFY(WaitFor([&] { return sim.ReceivedCount() == total; }, 10000));
+    const QList<QByteArray> kept = sim.ReceivedCommands();
+    QCOMPARE(kept.size(), ProbeSimulator::kReceivedHistory);
+    QCOMPARE(kept.last(), "N" + QByteArray::number(total - 1));
+    QCOMPARE(kept.first(), "N" + QByteArray::number(total - ProbeSimulator::kReceivedHistory));
+    QVERIFY(sim.WaitForCommands(total, 100));
 }
 
 void tst_ProbeSimulator::fixtureListsAndOpensSharedPort()

@@ -29,6 +29,11 @@ SimProbe::~SimProbe()
     m_sim.Stop();
 }
 
+void SimProbe::SteadyReadings()
+{
+    m_sim.Edit([](ProbeModel& m) { m.readingNoise = false; });
+}
+
 bool SimProbe::OpenPort(QSerialPort* port)
 {
     if (!port)

@@ -26,6 +26,9 @@ public:
     ProbeModel& Model() { return m_sim.Model(); } // take Sim().Lock() while changing it
     QString PortPath() const { return m_sim.PortPath(); }
     bool IsStarted() const { return m_started; }
+    // Readings without the sensor's small variation, for tests that compare
+    // exact values (ProbeModel::readingNoise).
+    void SteadyReadings();
 
     // Names any port after the simulator, sets 115200 8N1 without flow
     // control and opens it read-write.

@@ -1,6 +1,7 @@
 #include "TintaroTest.h"
 
 #include "TintaroResources.h"
+#include "widgets/AppPalette.h"
 
 #include <QDir>
 #include <QPixmap>
@@ -9,10 +10,10 @@
 
 void TintaroTest::InitApplication(QApplication& app)
 {
-    Q_UNUSED(app)
     QCoreApplication::setOrganizationName(QStringLiteral("QXVO"));
     QCoreApplication::setApplicationName(QStringLiteral("qxTintaro"));
     Tintaro::InitResources();
+    AppPalette::Apply(app);
 }
 
 QString TintaroTest::Grab(QWidget* w, const QString& name)

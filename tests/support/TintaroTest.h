@@ -14,7 +14,8 @@
 namespace TintaroTest
 {
 // Application name and organisation of the program, so the per-user settings
-// store (QSettings "QXVO"/"qxTintaro") lands in the test's temporary HOME.
+// store (QSettings "QXVO"/"qxTintaro") lands in the test's temporary HOME;
+// the program's resources and its palette, as the program starts.
 void InitApplication(QApplication& app);
 
 // Saves what the widget shows as "/tmp/tintaro-shots/<name>.png" (folder

@@ -1,0 +1,150 @@
+// Random and mutated probe replies against every reply parser: none may
+// crash or read past its input (the sanitizer build watches that), and an
+// input a parser accepts must give numbers, never infinities or NaN.
+
+#include "FuzzInput.h"
+#include "TintaroTest.h"
+
+#include "link/MemoryDumpParser.h"
+#include "link/ReplyColumns.h"
+#include "link/qxCfgData.h"
+#include "link/qxPublicConfig.h"
+#include "measure/MeasureReply.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int kRuns = 100000;
+
+bool IsNumber(const QString& text)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok && std::isfinite(v);
+}
+
+QString FirstNonNumber(const QStringList& texts)
+{
+    for (const QString& t : texts)
+        if (!IsNumber(t))
+            return t.isEmpty() ? QStringLiteral("<empty>") : t;
+    return QString();
+}
+
+QByteArray ValidDump()
+{
+    QByteArray d = "OK00,";
+    for (int i = 0; i < 100; ++i) {
+        if (i)
+            d += '\n';
+        d += "CH:" + QByteArray::number(i) + ";MATRIX:1,0,0,0,1,0,0,0,1;NAME:Panel " + QByteArray::number(i)
+            + ";DATE:2026-01-01 00:00:00;x:0.3127;y:0.329;Lv:100";
+    }
+    return d + '\n';
+}
+} // namespace
+
+class tst_FuzzReplies : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void replyColumns()
+    {
+        FuzzInput input({"OK00,P1;3127;3290;160.0;", "OK04,P1;6400;3300;0.500;", "OK00,P1;.1234;3290;.1234 ",
+            "OK00,P1; 100.0000; 100.0000; 100.0000", "OK00,P1;  95.0400; 100.0000; 108.9000;"});
+        for (int i = 0; i < kRuns; ++i) {
+            const QString reply = QString::fromLatin1(input.Next());
+            const BrightTexts xy = ReplyColumns::ParseXyLv(reply);
+            if (xy.parsed) {
+                const QString bad = FirstNonNumber({xy.x, xy.y, xy.Lv, xy.X, xy.Z});
+                QVERIFY2(bad.isEmpty(), qPrintable(reply + " -> " + bad));
+            }
+            const BrightTexts xyz = ReplyColumns::ParseXYZ(reply);
+            if (xyz.parsed) {
+                const QString bad = FirstNonNumber({xyz.x, xyz.y, xyz.Lv, xyz.X, xyz.Z});
+                QVERIFY2(bad.isEmpty(), qPrintable(reply + " -> " + bad));
+            }
+            ReplyColumns::LvField(reply);
+        }
+    }
+
+    void measureReplies()
+    {
+        FuzzInput input({"OK00,P1,0,0.3127,0.3290,100,0,0", "OK00,P1,0,95.04,100,108.9,0,0",
+            "OK00,P1,1,95.04,100,108.9,0.3127,0.3290,0,0,0,0,0", "OK00,P1,0,6500,0.003,100,0,0", "ER10"});
+        const QStringList modes{MeasureReply::ModeXyLv, MeasureReply::ModeXYZ, MeasureReply::ModeTcp, "5"};
+        for (int i = 0; i < kRuns; ++i) {
+            const QString reply = QString::fromLatin1(input.Next());
+            const QString& mode = modes.at(i % modes.size());
+            QString X, Y, Z, x, y, elapsed;
+            if (MeasureReply::ParseMeasureReply(reply, mode, "12", X, Y, Z, x, y, elapsed)) {
+                const QString bad = FirstNonNumber({X, Y, Z, x, y});
+                QVERIFY2(bad.isEmpty(), qPrintable(mode + ": " + reply + " -> " + bad));
+            }
+        }
+    }
+
+    void channelDump()
+    {
+        const QByteArray valid = ValidDump();
+        QList<QByteArray> samples{
+            valid, valid.left(valid.size() / 2), "OK00,CH:0;MATRIX:1;NAME:;DATE:;x:;y:;Lv:"};
+        FuzzInput input(samples);
+        for (int i = 0; i < kRuns / 10; ++i) {
+            QByteArray dump = input.Next();
+            // Whole dumps with a few damaged lines, too.
+            if (i % 2)
+                dump = valid.left(i % valid.size()) + input.Next() + valid.mid(i % valid.size());
+            MemoryCHMap channels;
+            const bool accepted = MemoryDumpParser::Parse(QString::fromLatin1(dump), channels);
+            if (!accepted) {
+                QVERIFY(channels.isEmpty());
+                continue;
+            }
+            QVERIFY(channels.size() >= MemoryDumpParser::MinimumLines);
+            for (const MemoryCHInfo& c : channels) {
+                for (float m : c.matrix)
+                    QVERIFY2(std::isfinite(m), dump.left(200).constData());
+                QVERIFY(std::isfinite(c.whiteX) && std::isfinite(c.whiteY) && std::isfinite(c.whiteLv));
+            }
+        }
+        // Single lines, which the page also reads one by one.
+        FuzzInput lines(
+            {"CH:7;MATRIX:1,2,3,4,5,6,7,8,9;NAME:A;DATE:2026;x:0.3;y:0.3;Lv:100", ";;;;;;", "CH:"});
+        for (int i = 0; i < kRuns; ++i) {
+            MemoryCHInfo record;
+            MemoryDumpParser::ParseLine(QString::fromLatin1(lines.Next()), record);
+        }
+    }
+
+    // The typed dispatcher, as the reply slot calls it: a measurement it
+    // announces carries numbers.
+    void typedDispatcher()
+    {
+        qxCfgData::GetInstance()->debugEnabled = false;
+        qxPublicConfig dialog(nullptr);
+        QStringList announced;
+        connect(&dialog, &qxPublicConfig::SendBrightResult, this,
+            [&](QString x, QString y, QString Lv, QString X, QString Z, QString) {
+                announced = QStringList{x, y, Lv, X, Z};
+            });
+        FuzzInput input({"OK00,P1;3127;3290;160.0;", "OK00,P1; 100.0000; 100.0000; 100.0000", "OK00,5.00.10",
+            "OK00,VTR2,V2.10", "OK00,07", "ER10", "OK04,P1;3127;3290;160.0;", "OK00,F,3.21"});
+        QString port;
+        for (int i = 0; i < kRuns / 20; ++i) {
+            QByteArray reply = input.Next();
+            const unsigned int type = 1 + unsigned(i % 42);
+            announced.clear();
+            dialog.DispatchReply(port, type, 5, reply);
+            if (!announced.isEmpty() && type != 33) {
+                const QString bad = FirstNonNumber(announced);
+                QVERIFY2(bad.isEmpty(), qPrintable(QString::number(type) + ": " + reply + " -> " + bad));
+            }
+        }
+    }
+};
+
+TINTARO_TEST_MAIN(tst_FuzzReplies)
+#include "tst_FuzzReplies.moc"
