@@ -1,6 +1,7 @@
 #include "SerialPortReader.h"
 
-#include <QEventLoop>
+#include "EventLoopWait.h"
+
 #include <QHash>
 
 #include <mutex>
@@ -8,12 +9,17 @@
 namespace
 {
 
-// Which reader has an exchange outstanding on which port, and how many (the
-// holder may nest its own exchanges). Readers live on the user-interface
-// thread; the lock only keeps a reader used elsewhere from corrupting it.
+// Which reader has an exchange outstanding on which port, and the grace
+// after a time-out during which the port stays reserved for a late frame.
+// Readers live on the user-interface thread; the lock only keeps a reader
+// used elsewhere from corrupting the table.
 struct PortHold {
     const SerialPortReader* owner = nullptr;
-    int count = 0;
+    QElapsedTimer graceClock; // invalid: no grace
+    qint64 graceMs = 0;
+    char graceTerminator = '\r';
+
+    bool InGrace() const { return graceClock.isValid() && graceClock.elapsed() < graceMs; }
 };
 
 std::mutex& holdsMutex()
@@ -40,6 +46,8 @@ SerialPortReader::SerialPortReader(QSerialPort* port, QObject* parent)
     connect(m_port, &QSerialPort::readyRead, this, &SerialPortReader::handleReadyRead);
     connect(m_port, &QSerialPort::errorOccurred, this, &SerialPortReader::handleError);
     connect(&m_timer, &QTimer::timeout, this, &SerialPortReader::handleTimeout);
+    // Whatever a closed connection still owed is gone with it.
+    connect(m_port, &QIODevice::aboutToClose, this, &SerialPortReader::EndGrace);
     m_timer.setSingleShot(true);
 }
 
@@ -51,42 +59,86 @@ SerialPortReader::~SerialPortReader()
     auto& holds = portHolds();
     auto it = holds.find(m_port);
     if (it != holds.end() && it->owner == this)
-        holds.erase(it);
+        it->owner = nullptr;
 }
 
-bool SerialPortReader::PortHeldByOther() const
+int SerialPortReader::GraceMs(int timeoutMs)
+{
+    return qBound(500, 2 * qMax(0, timeoutMs), 2000);
+}
+
+bool SerialPortReader::PortTaken() const
 {
     std::lock_guard<std::mutex> lock(holdsMutex());
     const auto& holds = portHolds();
     auto it = holds.constFind(m_port);
-    return it != holds.constEnd() && it->owner != this;
+    return it != holds.constEnd() && (it->owner != nullptr || it->InGrace());
 }
 
 bool SerialPortReader::TryHoldPort()
 {
     std::lock_guard<std::mutex> lock(holdsMutex());
     PortHold& hold = portHolds()[m_port];
-    if (hold.owner != nullptr && hold.owner != this)
+    if (hold.owner != nullptr || hold.InGrace())
         return false;
     hold.owner = this;
-    ++hold.count;
+    hold.graceClock.invalidate();
     return true;
 }
 
-void SerialPortReader::ReleasePort()
+void SerialPortReader::ReleasePort(bool timedOut, int timeoutMs, char terminator)
 {
     std::lock_guard<std::mutex> lock(holdsMutex());
     auto& holds = portHolds();
     auto it = holds.find(m_port);
     if (it == holds.end() || it->owner != this)
         return;
-    if (--it->count <= 0)
-        holds.erase(it);
+    it->owner = nullptr;
+    if (timedOut && m_port->isOpen()) {
+        it->graceMs = GraceMs(timeoutMs);
+        it->graceTerminator = terminator;
+        it->graceClock.start();
+    } else {
+        it->graceClock.invalidate();
+    }
+}
+
+void SerialPortReader::EndGrace()
+{
+    std::lock_guard<std::mutex> lock(holdsMutex());
+    auto& holds = portHolds();
+    auto it = holds.find(m_port);
+    if (it != holds.end())
+        it->graceClock.invalidate();
+}
+
+void SerialPortReader::DrainLateFrame()
+{
+    char terminator = '\r';
+    {
+        std::lock_guard<std::mutex> lock(holdsMutex());
+        auto& holds = portHolds();
+        auto it = holds.find(m_port);
+        if (it == holds.end() || it->owner != nullptr || !it->InGrace())
+            return;
+        terminator = it->graceTerminator;
+    }
+    if (m_port->readAll().contains(terminator))
+        EndGrace();
+}
+
+void SerialPortReader::DiscardInput()
+{
+    if (!m_port->isOpen())
+        return;
+    m_port->clear(QSerialPort::Input);
+    if (m_port->bytesAvailable() > 0)
+        m_port->readAll();
 }
 
 bool SerialPortReader::IsBusy()
 {
-    return m_busy || PortHeldByOther();
+    return m_busy || PortTaken();
 }
 
 void SerialPortReader::SendCommandAsync(
@@ -101,8 +153,7 @@ void SerialPortReader::SendCommandAsync(
     m_busy = true;
 
     m_buffer.clear();
-    if (m_port->bytesAvailable() > 0)
-        m_port->readAll();
+    DiscardInput();
 
     // The outcome of the write is not checked: a request that never reaches
     // the probe ends by its time-out like an unanswered one.
@@ -113,8 +164,12 @@ void SerialPortReader::SendCommandAsync(
 
 void SerialPortReader::handleReadyRead()
 {
-    if (!m_busy)
-        return; // leave the bytes for the reader or blocking exchange they belong to
+    if (!m_busy) {
+        // A late reply during the grace is dropped here; other bytes stay
+        // for the reader or blocking exchange they belong to.
+        DrainLateFrame();
+        return;
+    }
 
     const QByteArray data = m_port->readAll();
     for (char byte : data) {
@@ -137,7 +192,7 @@ void SerialPortReader::handleTimeout()
     if (!m_busy)
         return;
     m_busy = false;
-    ReleasePort();
+    ReleasePort(true, m_timer.interval(), static_cast<char>(m_terminator));
     m_buffer.clear();
     QString portName = m_port->portName();
     emit Signal_Timeout(portName, m_type, m_operation);
@@ -157,11 +212,10 @@ bool SerialPortReader::SendCommandSync(
     const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs)
 {
     reply.clear();
-    if (!TryHoldPort())
+    if (m_busy || !TryHoldPort())
         return false;
 
-    if (m_port->bytesAvailable() > 0)
-        m_port->readAll();
+    DiscardInput();
 
     if (!m_port->isOpen() || m_port->write(command) < 0 || !m_port->waitForBytesWritten(30000)) {
         ReleasePort();
@@ -175,13 +229,12 @@ bool SerialPortReader::SendCommandSync(
             // timers, input and other signals are handled meanwhile.
             const qint64 left = timeoutMs - m_stopwatch.elapsed();
             const int slice = static_cast<int>(qBound<qint64>(1, left + 1, kSliceMs));
-            QEventLoop loop;
-            QTimer sliceTimer;
-            sliceTimer.setSingleShot(true);
-            connect(&sliceTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
-            connect(m_port, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
-            sliceTimer.start(slice);
-            loop.exec(QEventLoop::AllEvents);
+            const EventLoopWait::Outcome outcome = EventLoopWait::Sleep(slice, m_port, SIGNAL(readyRead()));
+            if (outcome == EventLoopWait::Quitting || !m_port->isOpen()) {
+                // Nobody waits for the answer any more.
+                ReleasePort();
+                return false;
+            }
             if (m_port->bytesAvailable() <= 0)
                 continue;
         }
@@ -193,6 +246,6 @@ bool SerialPortReader::SendCommandSync(
             return true;
         }
     }
-    ReleasePort();
+    ReleasePort(true, timeoutMs, terminator);
     return false;
 }

@@ -107,6 +107,7 @@ private slots:
 
     void init()
     {
+        QVERIFY(SimProbe::WaitSharedPortFree());
         calls.clear();
         qxCfgData::GetInstance()->debugEnabled = true;
         probe->Sim().ClearFaults();
@@ -273,7 +274,7 @@ private slots:
         probe->Sim().SetMute(true);
         d.SendSCS(QStringLiteral("1"), 4);
         QVERIFY(spy.wait(8000));
-        QVERIFY(!d.reader->IsBusy());
+        QVERIFY(SimProbe::WaitSharedPortFree()); // after the grace for a late reply
         QVERIFY(d.GetTextLog()->toPlainText().contains(QLatin1String("Command execution error time out!")));
     }
 
