@@ -222,6 +222,16 @@ bool SerialPortReader::SendCommandSync(
         return false;
     }
 
+    // A port closed in the wait (and perhaps opened again on another
+    // probe) owes this command nothing any more.
+    bool closed = false;
+    const QMetaObject::Connection closeWatch
+        = connect(m_port, &QIODevice::aboutToClose, this, [&closed] { closed = true; });
+    struct Disconnect {
+        QMetaObject::Connection connection;
+        ~Disconnect() { QObject::disconnect(connection); }
+    } disconnectOnReturn{closeWatch};
+
     m_stopwatch.start();
     while (m_stopwatch.elapsed() <= timeoutMs) {
         if (m_port->bytesAvailable() <= 0) {
@@ -230,7 +240,7 @@ bool SerialPortReader::SendCommandSync(
             const qint64 left = timeoutMs - m_stopwatch.elapsed();
             const int slice = static_cast<int>(qBound<qint64>(1, left + 1, kSliceMs));
             const EventLoopWait::Outcome outcome = EventLoopWait::Sleep(slice, m_port, SIGNAL(readyRead()));
-            if (outcome == EventLoopWait::Quitting || !m_port->isOpen()) {
+            if (outcome == EventLoopWait::Quitting || closed || !m_port->isOpen()) {
                 // Nobody waits for the answer any more.
                 ReleasePort();
                 return false;
