@@ -18,6 +18,7 @@ struct PortHold {
     QElapsedTimer graceClock; // invalid: no grace
     qint64 graceMs = 0;
     char graceTerminator = '\r';
+    bool closeWatched = false; // the port's close ends the grace
 
     bool InGrace() const { return graceClock.isValid() && graceClock.elapsed() < graceMs; }
 };
@@ -46,8 +47,6 @@ SerialPortReader::SerialPortReader(QSerialPort* port, QObject* parent)
     connect(m_port, &QSerialPort::readyRead, this, &SerialPortReader::handleReadyRead);
     connect(m_port, &QSerialPort::errorOccurred, this, &SerialPortReader::handleError);
     connect(&m_timer, &QTimer::timeout, this, &SerialPortReader::handleTimeout);
-    // Whatever a closed connection still owed is gone with it.
-    connect(m_port, &QIODevice::aboutToClose, this, &SerialPortReader::EndGrace);
     m_timer.setSingleShot(true);
 }
 
@@ -88,18 +87,35 @@ bool SerialPortReader::TryHoldPort()
 
 void SerialPortReader::ReleasePort(bool timedOut, int timeoutMs, char terminator)
 {
-    std::lock_guard<std::mutex> lock(holdsMutex());
-    auto& holds = portHolds();
-    auto it = holds.find(m_port);
-    if (it == holds.end() || it->owner != this)
-        return;
-    it->owner = nullptr;
-    if (timedOut && m_port->isOpen()) {
-        it->graceMs = GraceMs(timeoutMs);
-        it->graceTerminator = terminator;
-        it->graceClock.start();
-    } else {
-        it->graceClock.invalidate();
+    bool watchClose = false;
+    {
+        std::lock_guard<std::mutex> lock(holdsMutex());
+        auto& holds = portHolds();
+        auto it = holds.find(m_port);
+        if (it == holds.end() || it->owner != this)
+            return;
+        it->owner = nullptr;
+        if (timedOut && m_port->isOpen()) {
+            it->graceMs = GraceMs(timeoutMs);
+            it->graceTerminator = terminator;
+            it->graceClock.start();
+            watchClose = !it->closeWatched;
+            it->closeWatched = true;
+        } else {
+            it->graceClock.invalidate();
+        }
+    }
+    // Whatever a closed connection still owed is gone with it, also when no
+    // reader is left to see the close.
+    if (watchClose) {
+        QSerialPort* port = m_port;
+        connect(port, &QIODevice::aboutToClose, port, [port] {
+            std::lock_guard<std::mutex> lock(holdsMutex());
+            auto& holds = portHolds();
+            auto it = holds.find(port);
+            if (it != holds.end())
+                it->graceClock.invalidate();
+        });
     }
 }
 

@@ -8,12 +8,14 @@
 
 #include "link/DailyLogFile.h"
 #include "link/SerialPortHolder.h"
+#include "link/SerialPortReader.h"
 #include "link/qxCfgData.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -78,13 +80,16 @@ private slots:
     void paramReadsFillForm();
     void paramReadsEdgeReplies_data();
     void paramReadsEdgeReplies();
-    void paramWithoutProbeUsesFormDefaults();
+    void paramWithoutProbeKeepsStatusTexts();
+    void paramUnreadSettingsAreNeverWritten_data();
+    void paramUnreadSettingsAreNeverWritten();
     void paramSyncButtonsEnableFields();
     void paramApplySequence_data();
     void paramApplySequence();
     void paramAveragingOutOfRangeStopsAfterChannel_data();
     void paramAveragingOutOfRangeStopsAfterChannel();
-    void paramChannelRefusedStopsSilently();
+    void paramRefusedWriteIsReported_data();
+    void paramRefusedWriteIsReported();
     void paramNumberFieldsCarryNoExtraArguments();
     void paramCancelSendsNothing();
     void paramOkWhileApplyingIsIgnored();
@@ -237,9 +242,9 @@ void tst_ShellProbe::paramReadsEdgeReplies_data()
     QTest::newRow("unknown sync mode checks nothing")
         << QByteArray("STR,1") << QByteArray("9") << -1 << "60.00" << 0 << true
         << QStringList{"earlier", "Auto", "1", "Single-Frame"};
-    QTest::newRow("sync query refused keeps NTSC")
+    QTest::newRow("sync query refused: nothing read")
         << QByteArray("STR,1") << QByteArray("ER10") << 0 << "60.00" << 0 << true
-        << QStringList{"NTSC:59.94[Hz]", "Auto", "1", "Single-Frame"};
+        << QStringList{"earlier", "earlier", "earlier", "earlier"};
     QTest::newRow("EXT") << QByteArray("STR,1") << QByteArray("2") << 2 << "60.00" << 0 << true
                          << QStringList{"EXT", "Auto", "1", "-----"};
 }
@@ -259,25 +264,95 @@ void tst_ShellProbe::paramReadsEdgeReplies()
     QTEST(StatusTexts(), "status");
 
     // OK sends "VSN" only with an integration item, and the modes only
-    // with a known sync mode.
+    // with a known sync mode; with a read that failed it sends nothing.
     m_probe->Sim().ClearReceived();
     dlg.show();
+    if (!dlg.SettingsRead())
+        ModalAnswerer::AcceptNext();
     Own<QPushButton>(&dlg, "pbOK")->click();
     const QStringList sent = Sent();
+    if (!dlg.SettingsRead()) {
+        QCOMPARE(sent.filter("STR,"), sent);
+        return;
+    }
     QCOMPARE(sent.filter("VSN,").isEmpty(), integration->currentIndex() < 0);
     QCOMPARE(sent.filter("SCS,").isEmpty(), CheckedId(&dlg, "rb_SyncMode", 6) < 0);
     QCOMPARE(sent.filter("FSC,").isEmpty(), CheckedId(&dlg, "rb_SyncMode", 6) < 0);
 }
 
-void tst_ShellProbe::paramWithoutProbeUsesFormDefaults()
+void tst_ShellProbe::paramWithoutProbeKeepsStatusTexts()
 {
     m_probe->CloseSharedPort();
+    SetStatusTexts({"PAL:50.00[Hz]", "Fast", "7", "Single-Frame"});
     qxPublicConfigNEW dlg(nullptr, QString());
     QVERIFY(Sent().isEmpty());
-    QCOMPARE(CheckedId(&dlg, "rb_SyncMode", 6), 0);
+    QVERIFY(!dlg.SettingsRead());
     QVERIFY(!Own<QLineEdit>(&dlg, "le_Vsyncf")->isEnabled());
     QVERIFY(!Own<QLineEdit>(&dlg, "le_ManualTime")->isEnabled());
-    QCOMPARE(StatusTexts(), (QStringList{"NTSC:59.94[Hz]", "Auto", "", "Single-Frame"}));
+    QCOMPARE(StatusTexts(), (QStringList{"PAL:50.00[Hz]", "Fast", "7", "Single-Frame"}));
+}
+
+// Settings that could not be read (the port busy with another exchange, or
+// a silent probe) are never written back: the form says so, OK sends
+// nothing but the reads, and only once they succeed do the writes go out.
+void tst_ShellProbe::paramUnreadSettingsAreNeverWritten_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("port busy with another exchange") << false;
+    QTest::newRow("probe silent") << true;
+}
+
+void tst_ShellProbe::paramUnreadSettingsAreNeverWritten()
+{
+    QFETCH(bool, silent);
+    {
+        auto lock = m_probe->Sim().Lock();
+        m_probe->Model().memoryChannel = 7;
+    }
+    SetValue("STR,1", "1");
+    SetStatusTexts({"PAL:50.00[Hz]", "Fast", "7", "Single-Frame"});
+    SerialPortReader other(SerialPortHolder::GetInstance()->GetInstrumentPort());
+    if (silent) {
+        m_probe->Sim().SetMute(true);
+    } else {
+        m_probe->Sim().SetDelayMs(2000);
+        other.SendCommandAsync(1, 0, "TYP\r", '\r', 10000);
+        QVERIFY(other.IsBusy());
+        QVERIFY(WaitFor([&] { return Sent().contains("TYP"); }));
+    }
+
+    qxPublicConfigNEW dlg(m_hub.get(), QString());
+    dlg.show();
+    QVERIFY(!dlg.SettingsRead());
+    QVERIFY(Own<QLabel>(&dlg, "lb_readFailed")->isVisible());
+    QCOMPARE(StatusTexts(), (QStringList{"PAL:50.00[Hz]", "Fast", "7", "Single-Frame"}));
+
+    // OK while the port is still taken: nothing is written.
+    m_probe->Sim().ClearReceived();
+    ModalAnswerer::AcceptNext();
+    Own<QPushButton>(&dlg, "pbOK")->click();
+    QCOMPARE(
+        ModalAnswerer::LastTexts(), QStringList{"The probe's settings could not be read: nothing was sent."});
+    QCOMPARE(Sent().filter("STR,"), Sent());
+    QVERIFY(dlg.isVisible());
+
+    // Once the probe answers, OK reads first; the next OK writes.
+    m_probe->Sim().ClearFaults();
+    QVERIFY(SimProbe::WaitSharedPortFree(15000));
+    m_probe->Sim().ClearReceived();
+    ModalAnswerer::AcceptNext();
+    Own<QPushButton>(&dlg, "pbOK")->click();
+    QCOMPARE(ModalAnswerer::LastTexts(),
+        QStringList{"The probe's settings have been read. Check them and press OK to send them."});
+    QVERIFY(dlg.SettingsRead());
+    QVERIFY(!Own<QLabel>(&dlg, "lb_readFailed")->isVisible());
+    QCOMPARE(Sent().filter("STR,"), Sent());
+    QCOMPARE(StatusTexts().at(0), QStringLiteral("PAL:50.00[Hz]"));
+    Own<QPushButton>(&dlg, "pbOK")->click();
+    QCOMPARE(Sent().filter("MCH,"), QStringList{"MCH,07"});
+    QVERIFY(Sent().contains("SCS,1"));
+    QCOMPARE(Sent().last(), QStringLiteral("INI"));
+    QVERIFY(!dlg.isVisible());
 }
 
 void tst_ShellProbe::paramSyncButtonsEnableFields()
@@ -376,19 +451,49 @@ void tst_ShellProbe::paramAveragingOutOfRangeStopsAfterChannel()
     QCOMPARE(StatusTexts(), before);
 }
 
-void tst_ShellProbe::paramChannelRefusedStopsSilently()
+// A write the probe refuses or does not answer is reported, ends the
+// sequence, and leaves the dialog open and the status texts as they were.
+void tst_ShellProbe::paramRefusedWriteIsReported_data()
 {
+    QTest::addColumn<QByteArray>("mnemonic");
+    QTest::addColumn<QByteArray>("error");
+    QTest::newRow("channel") << QByteArray("MCH") << QByteArray("ER10");
+    QTest::newRow("averaging") << QByteArray("MSC") << QByteArray("ER10");
+    QTest::newRow("sync mode") << QByteArray("SCS") << QByteArray("ER10");
+    QTest::newRow("speed mode") << QByteArray("FSC") << QByteArray("ER10");
+    QTest::newRow("store") << QByteArray("INI") << QByteArray("ER10");
+    QTest::newRow("sync mode unanswered") << QByteArray("SCS") << QByteArray();
+}
+
+void tst_ShellProbe::paramRefusedWriteIsReported()
+{
+    QFETCH(QByteArray, mnemonic);
+    QFETCH(QByteArray, error);
     qxPublicConfigNEW dlg(m_hub.get(), QString());
     QSignalSpy channelNotice(m_hub.get(), &qxPublicConfig::Signal_RecvUpdateMCH);
     dlg.show();
-    Own<QLineEdit>(&dlg, "le_avgtime")->setText("500");
+    QVERIFY(dlg.SettingsRead());
+    Own<QAbstractButton>(&dlg, "rb_SyncMode1")->click();
+    const QStringList before = StatusTexts();
     m_probe->Sim().ClearReceived();
-    m_probe->Sim().SetErrorFor("MCH", "ER10");
+    if (error.isEmpty()) {
+        m_probe->Sim().SetRawHandler([mnemonic](const QByteArray& bytes) {
+            return bytes.startsWith(mnemonic) ? QByteArray() : QByteArray("OK00\r");
+        });
+    } else {
+        m_probe->Sim().SetErrorFor(mnemonic, error);
+    }
+    ModalAnswerer::AcceptNext();
     Own<QPushButton>(&dlg, "pbOK")->click();
-    QCOMPARE(Sent(), QStringList{"MCH,00"});
-    QCOMPARE(channelNotice.count(), 0);
-    QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+    m_probe->Sim().SetRawHandler(nullptr);
+    QVERIFY2(Sent().last().startsWith(mnemonic), qPrintable(Sent().join('|')));
+    QCOMPARE(ModalAnswerer::LastTexts(),
+        QStringList{
+            QStringLiteral("The probe did not take the setting (%1); the settings after it were not sent.")
+                .arg(QString::fromLatin1(mnemonic))});
+    QCOMPARE(channelNotice.count(), mnemonic == "MCH" ? 0 : 1);
     QVERIFY(dlg.isVisible());
+    QCOMPARE(StatusTexts(), before);
 }
 
 void tst_ShellProbe::paramNumberFieldsCarryNoExtraArguments()
@@ -404,11 +509,12 @@ void tst_ShellProbe::paramNumberFieldsCarryNoExtraArguments()
     // A text that reached the field by other means is not sent either.
     freq->setText("60,0\rINI");
     m_probe->Sim().ClearReceived();
+    ModalAnswerer::AcceptNext();
     Own<QPushButton>(&dlg, "pbOK")->click();
     const QStringList sent = Sent();
     QVERIFY2(sent.filter("SCS").isEmpty(), qPrintable(sent.join('|')));
-    QCOMPARE(sent.last(), QStringLiteral("INI"));
-    QCOMPARE(sent.filter("INI").size(), 1);
+    QVERIFY(sent.filter("INI").isEmpty());
+    QVERIFY(ModalAnswerer::LastTexts().value(0).contains("(SCS)"));
 }
 
 void tst_ShellProbe::paramCancelSendsNothing()
