@@ -3,6 +3,7 @@
 
 #include "FormSlots.h"
 #include "ParamStatusTexts.h"
+#include "SyncFreqRules.h"
 #include "link/SerialPortHolder.h"
 #include "link/SerialPortReader.h"
 #include "link/qxMessageDlg.h"
@@ -22,7 +23,7 @@ const QRegularExpression kNumberText(QStringLiteral("^[0-9]{0,6}(\\.[0-9]{0,4})?
 
 bool IsNumberArgument(const QString& text)
 {
-    return kNumberText.match(text).hasMatch();
+    return kNumberText.match(text).hasMatch() && SyncFreqRules::IsPlainNumber(text);
 }
 
 // Checks the button of `group` with `id`; an id the group does not have

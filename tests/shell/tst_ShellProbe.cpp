@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,6 +107,12 @@ private slots:
     void syncScanRefusesEndlessSettings_data();
     void syncScanRefusesEndlessSettings();
     void syncScanMeasurementFails();
+    void syncDirectReplyMustBeANumber_data();
+    void syncDirectReplyMustBeANumber();
+    void syncScanNeedsTheSpeedModeRead();
+    void syncScanCancelledOrOutOfTime_data();
+    void syncScanCancelledOrOutOfTime();
+    void paramPointAloneIsNoNumber();
     void syncScanWithoutReadableReplies();
 
     // Version
@@ -517,6 +524,19 @@ void tst_ShellProbe::paramNumberFieldsCarryNoExtraArguments()
     QVERIFY(ModalAnswerer::LastTexts().value(0).contains("(SCS)"));
 }
 
+// "." passes a digits-and-point pattern but is no number: no "SCS,4,.".
+void tst_ShellProbe::paramPointAloneIsNoNumber()
+{
+    qxPublicConfigNEW dlg(m_hub.get(), QString());
+    dlg.show();
+    Own<QAbstractButton>(&dlg, "rb_SyncMode4")->click();
+    Own<QLineEdit>(&dlg, "le_Vsyncf")->setText(".");
+    m_probe->Sim().ClearReceived();
+    ModalAnswerer::AcceptNext();
+    Own<QPushButton>(&dlg, "pbOK")->click();
+    QVERIFY2(Sent().filter("SCS").isEmpty(), qPrintable(Sent().join('|')));
+}
+
 void tst_ShellProbe::paramCancelSendsNothing()
 {
     qxPublicConfigNEW dlg(m_hub.get(), QString());
@@ -582,6 +602,94 @@ void tst_ShellProbe::syncDirect()
     QCOMPARE(result->styleSheet(), QStringLiteral("background:#00FF00;"));
     QVERIFY(!Own<QProgressBar>(&dlg, "progressBar")->isVisible());
     QVERIFY(Own<QPushButton>(&dlg, "pbSync")->isEnabled());
+}
+
+// The probe's answer to "MVS" goes into "SCS,4,<answer>": a number only.
+void tst_ShellProbe::syncDirectReplyMustBeANumber_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("point alone") << QByteArray("OK00,.");
+    QTest::newRow("more arguments") << QByteArray("OK00,60,1");
+    QTest::newRow("text") << QByteArray("OK00,abc");
+    QTest::newRow("nothing") << QByteArray("OK00");
+}
+
+void tst_ShellProbe::syncDirectReplyMustBeANumber()
+{
+    QFETCH(QByteArray, reply);
+    {
+        auto lock = m_probe->Sim().Lock();
+        m_probe->Model().fixedReplies["MVS,60"] = reply;
+    }
+    qxSyncFreq dlg(m_hub.get());
+    dlg.show();
+    Own<QLineEdit>(&dlg, "le_freqsetting")->setText("60");
+    ModalAnswerer::AcceptNext();
+    Own<QPushButton>(&dlg, "pbSync")->click();
+    QCOMPARE(Sent(), QStringList{"MVS,60"});
+    QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"The probe answered no frequency: " + QString(reply)});
+    QCOMPARE(Own<QLineEdit>(&dlg, "le_actualfreq")->styleSheet(), QStringLiteral("background:#FF0000;"));
+}
+
+// A speed mode that could not be read is not "restored" as Slow: the scan
+// does not start.
+void tst_ShellProbe::syncScanNeedsTheSpeedModeRead()
+{
+    SetValue("STR,7", "ER10");
+    qxSyncFreq dlg(m_hub.get());
+    dlg.show();
+    Own<QLineEdit>(&dlg, "le_freqsetting")->setText("60");
+    Own<QCheckBox>(&dlg, "cb_scanfreq")->setChecked(true);
+    ModalAnswerer::AcceptNext();
+    Own<QPushButton>(&dlg, "pbSync")->click();
+    QCOMPARE(ModalAnswerer::LastTexts(),
+        QStringList{"The probe's speed mode could not be read: the scan was not started."});
+    QCOMPARE(Sent(), QStringList{"STR,7"});
+    QVERIFY(Own<QPushButton>(&dlg, "pbSync")->isEnabled());
+}
+
+// A scan ends when the user cancels it or when it has run for too long;
+// the probe's speed mode is put back either way.
+void tst_ShellProbe::syncScanCancelledOrOutOfTime_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("cancelled") << true;
+    QTest::newRow("out of time") << false;
+}
+
+void tst_ShellProbe::syncScanCancelledOrOutOfTime()
+{
+    QFETCH(bool, cancel);
+    WriteScanSettings("0.1", "1", "20");
+    SetValue("STR,7", "2");
+    m_probe->Sim().SetDelayMs(20);
+    qxSyncFreq dlg(m_hub.get());
+    dlg.SetScanTimeLimitMs(cancel ? 600000 : 1000);
+    dlg.show();
+    Own<QLineEdit>(&dlg, "le_freqsetting")->setText("60");
+    Own<QCheckBox>(&dlg, "cb_scanfreq")->setChecked(true);
+    auto* cancelButton = Own<QPushButton>(&dlg, "pbCancelScan");
+    QVERIFY(!cancelButton->isVisible());
+    bool cancelShown = false;
+    if (cancel) {
+        QTimer::singleShot(800, &dlg, [&] {
+            cancelShown = cancelButton->isVisible();
+            cancelButton->click();
+        });
+    }
+    ModalAnswerer::AcceptNext();
+    QElapsedTimer clock;
+    clock.start();
+    Own<QPushButton>(&dlg, "pbSync")->click();
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(ModalAnswerer::LastTexts(),
+        QStringList{cancel ? "The scan was cancelled." : "The scan took longer than 1 s and was stopped."});
+    if (cancel)
+        QVERIFY(cancelShown);
+    QVERIFY(Sent().count("MES,1") < 200);
+    QCOMPARE(Sent().last(), QStringLiteral("FSC,2"));
+    QVERIFY(!cancelButton->isVisible());
+    QVERIFY(Own<QLineEdit>(&dlg, "le_actualfreq")->text().isEmpty());
 }
 
 void tst_ShellProbe::syncDirectErrorReply()
@@ -711,7 +819,7 @@ void tst_ShellProbe::syncScanRefusesEndlessSettings()
 
 void tst_ShellProbe::syncScanMeasurementFails()
 {
-    SetValue("STR,7", "ER10"); // the speed mode cannot be read: restored as 0
+    SetValue("STR,7", "2");
     m_probe->Sim().SetErrorFor("MES", "ER10");
     qxSyncFreq dlg(m_hub.get());
     dlg.show();
@@ -720,7 +828,7 @@ void tst_ShellProbe::syncScanMeasurementFails()
     ModalAnswerer::AcceptNext();
     Own<QPushButton>(&dlg, "pbSync")->click();
     QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Mes failed!"});
-    QCOMPARE(Sent(), (QStringList{"STR,7", "MDS,0", "FSC,1", "SCS,4,59.00", "MES,1", "FSC,0"}));
+    QCOMPARE(Sent(), (QStringList{"STR,7", "MDS,0", "FSC,1", "SCS,4,59.00", "MES,1", "FSC,2"}));
     QCOMPARE(Own<QLineEdit>(&dlg, "le_actualfreq")->text(), QString());
     QCOMPARE(Own<QProgressBar>(&dlg, "progressBar")->value(), 100);
     QVERIFY(DailyLog().mid(logSize).contains("Mes failed!"));
