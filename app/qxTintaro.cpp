@@ -540,8 +540,24 @@ void qxTintaro::on_actionFirmwareUpgrade_triggered()
     const QString portPath
         = PortPaths::DevicePath(SerialPortHolder::GetInstance()->GetInstrumentPort()->portName());
 
+    // The version picks the upgrade dialog: a query that was refused (the
+    // port busy) or unanswered is asked once more, and never taken as the
+    // older firmware's.
     qxVersionInfo versionInfo(m_hub);
-    const QString version = versionInfo.GetMcuVersion();
+    QString version = versionInfo.GetMcuVersion();
+    if (version.isEmpty()) {
+        QElapsedTimer freeClock;
+        freeClock.start();
+        while (versionInfo.reader->IsBusy() && freeClock.elapsed() < 3000 && WaitMsec(20)) { }
+        version = versionInfo.GetMcuVersion();
+    }
+    if (version.isEmpty()) {
+        m_messageDlg->SetMessage(
+            tr("The probe's firmware version could not be read, so the upgrade to use is unknown."), false,
+            true);
+        m_messageDlg->exec();
+        return;
+    }
     if (version.startsWith(QLatin1String("5.00"))) {
         qxFirmwareUpgradeArm* dlg = new qxFirmwareUpgradeArm(m_hub, portPath);
         dlg->exec();

@@ -23,6 +23,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
@@ -445,6 +446,32 @@ private slots:
         });
         w.findChild<QAction*>(action)->trigger();
         QCOMPARE(seen, dialogClass);
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    }
+
+    // The firmware version chooses the upgrade dialog; a version that could
+    // not be read chooses none.
+    void firmwareActionNeedsTheVersion()
+    {
+        freshAppDir(settingIni("", ""));
+        SimProbe probe;
+        QVERIFY(probe.OpenSharedPort());
+        probe.Sim().SetErrorFor("VER", "ER10");
+        qxTintaro w;
+        QStringList seen;
+        ModalAnswerer::Run([&seen](QWidget* modal) {
+            seen << QString::fromLatin1(modal->metaObject()->className());
+            modal->findChild<QLineEdit*>("lineEdit")->setText("907281");
+            ModalAnswerer::ClickButton(modal, "pbOK");
+        });
+        ModalAnswerer::Run([&seen](QWidget* modal) {
+            seen << QString::fromLatin1(modal->metaObject()->className());
+            qobject_cast<QDialog*>(modal)->reject();
+        });
+        w.Form().actionFirmwareUpgrade->trigger();
+        QCOMPARE(seen, (QStringList{"qxLogin", "qxMessageDlg"}));
+        QVERIFY(ModalAnswerer::LastTexts().join(' ').contains("firmware version could not be read"));
+        QCOMPARE(probe.Sim().ReceivedCommands().count("VER"), 2);
         QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
     }
 
