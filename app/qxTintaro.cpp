@@ -77,7 +77,7 @@ qxTintaro::qxTintaro(QWidget* parent, Qt::WindowFlags flags)
     , ui(new Ui_qxTintaroClass())
 {
     Q_UNUSED(flags);
-    DailyLogFile::GetInstance()->Open();
+    const bool logOpened = DailyLogFile::GetInstance()->Open();
 
     ui->setupUi(this);
     ScaleWidgetForDpi(this);
@@ -109,6 +109,15 @@ qxTintaro::qxTintaro(QWidget* parent, Qt::WindowFlags flags)
     CreateDefaultSettings();
     InitTabWidget();
     InitSerialPortStatus();
+
+    if (!logOpened) {
+        // Told once the window is up; the program runs on without the log.
+        const QString reason = DailyLogFile::GetInstance()->ErrorText();
+        QTimer::singleShot(0, this, [this, reason] {
+            m_messageDlg->SetMessage(tr("The daily log cannot be written: %1").arg(reason), false, true);
+            m_messageDlg->exec();
+        });
+    }
 
     const QString lang = UserStore().value(QStringLiteral("lang/value"), QStringLiteral("eng")).toString();
     if (lang == QLatin1String("eng"))

@@ -218,7 +218,7 @@ private slots:
     }
 
     // Probe text is shown literally in the rich-text pane; the daily file
-    // keeps its plain line.
+    // keeps the whole text, markup characters included.
     void replyTextIsNotMarkup()
     {
         StubPage d(nullptr);
@@ -227,7 +227,7 @@ private slots:
         d.LogRecv("<b>OK00</b>&amp;");
         QVERIFY(d.GetTextLog()->toPlainText().contains(QLatin1String("Rx 16--- <b>OK00</b>&amp;")));
         QCOMPARE(ReadAll(DailyPath()).mid(dailyBefore.size()),
-            QByteArray("[2026-03-04 05:06:07.089]  Rx 16--- \r\r\n"));
+            QByteArray("[2026-03-04 05:06:07.089]  Rx 16--- <b>OK00</b>&amp;\r\r\n"));
         QCOMPARE(ReadAll(RegulatePath()).mid(regulateBefore.size()),
             QByteArray("05:06:07.089  Rx 16--- <b>OK00</b>&amp;\r\n"));
     }
