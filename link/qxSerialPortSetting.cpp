@@ -237,6 +237,17 @@ void qxSerialPortSetting::on_pbopenport_clicked()
         return;
     }
 
+    // The threaded measurement works the probe over a port of its own while
+    // the shared one is closed; opening it now would talk across that run.
+    if (SyncMeasurementRunning()) {
+        const QString text
+            = tr("The probe is busy with a running measurement: open the port when it has ended!");
+        AppendLog(text, QStringLiteral("red"));
+        m_messageDlg->SetMessage(text, false, true);
+        m_messageDlg->exec();
+        return;
+    }
+
     if (ApplySettingsAndOpen()) {
         // One connection however often the port opens: one unplug is one
         // close and one log line.

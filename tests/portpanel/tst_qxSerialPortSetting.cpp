@@ -187,6 +187,7 @@ private slots:
     void unplugReplugReopensOnce();
     void closePortStopsReopen();
     void reopenAfterAnotherClose();
+    void openRefusedDuringThreadedMeasurement();
     void save_data();
     void save();
     void saveFailureIsReported();
@@ -537,6 +538,30 @@ void tst_qxSerialPortSetting::reopenAfterAnotherClose()
     m_panel->UpdateSerialPortLst();
     QVERIFY(port()->isOpen());
     QCOMPARE(newLogLines("Open serial port succeed").size(), 3);
+}
+
+// Open Port while the threaded measurement holds the probe is refused with a
+// message, not only skipped by the refresh.
+void tst_qxSerialPortSetting::openRefusedDuringThreadedMeasurement()
+{
+    ProbeSimulator* sim = simulator("COM7");
+    offerPorts({"COM7=" + sim->PortPath()});
+    makePanel();
+    m_panel->UpdateSerialPortLst();
+    setForm("115200", "8", "None", "1");
+    pick("COM7");
+
+    qxPublicConfig hub(nullptr);
+    hub.syncMeasuring = true;
+    ModalAnswerer::AcceptNext();
+    child<QPushButton>("pbopenport")->click();
+    QVERIFY(!port()->isOpen());
+    QCOMPARE(ModalAnswerer::LastTexts(),
+        QStringList{"The probe is busy with a running measurement: open the port when it has ended!"});
+    QCOMPARE(newLogLines("busy with a running measurement").size(), 1);
+
+    hub.syncMeasuring = false;
+    openFromPanel("COM7");
 }
 
 void tst_qxSerialPortSetting::save_data()
