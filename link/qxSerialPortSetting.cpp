@@ -158,6 +158,19 @@ void qxSerialPortSetting::ReadSysConfig()
 
     m_factoryVisible = s.factoryVisible;
 
+    if (!s.invalidKeys.isEmpty()) {
+        // Told once the panel is up: a box inside the constructor would
+        // stop whoever builds it.
+        const QString text = tr("%1 holds invalid values for %2; the built-in values are used.")
+                                 .arg(QDir::toNativeSeparators(PortConfigFile::Path()),
+                                     s.invalidKeys.join(QStringLiteral(", ")));
+        AppendLog(text, QStringLiteral("red"));
+        QTimer::singleShot(0, this, [this, text] {
+            m_messageDlg->SetMessage(text, false, true);
+            m_messageDlg->exec();
+        });
+    }
+
     SetLampStyle(
         ui->pbportstatus, instrumentPort()->isOpen() ? QStringLiteral("GREEN") : QStringLiteral("RED"));
 }
