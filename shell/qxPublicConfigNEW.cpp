@@ -108,6 +108,8 @@ bool qxPublicConfigNEW::ReadProbeParameters()
         syncId = StrReply::Number(StrReply::Value(reply));
         CheckButtonById(m_syncGroup, syncId);
     } else {
+        // The form's default is no news of the probe: nothing is shown.
+        CheckButtonById(m_syncGroup, -1);
         read = false;
     }
     if (ExecSTR(QStringLiteral("28"), reply))
@@ -120,10 +122,12 @@ bool qxPublicConfigNEW::ReadProbeParameters()
         read = false;
     SetEditStatus(syncId);
 
-    if (ExecSTR(QStringLiteral("7"), reply))
+    if (ExecSTR(QStringLiteral("7"), reply)) {
         CheckButtonById(m_speedGroup, StrReply::Number(StrReply::Value(reply)));
-    else
+    } else {
+        CheckButtonById(m_speedGroup, -1);
         read = false;
+    }
     if (ExecSTR(QStringLiteral("8"), reply))
         m_ui->le_avgtime->setText(StrReply::Value(reply));
     else

@@ -585,6 +585,8 @@ void tst_qxSerialPortSetting::invalidConfigFallsBackWithOneMessage()
     QCOMPARE(child<QLineEdit>("le_Databits")->text(), QString("8"));
     QCOMPARE(child<QLineEdit>("le_Stopbits")->text(), QString("1"));
     QCOMPARE(child<QComboBox>("cbTestMethods")->currentText(), QString("Even"));
+    m_panel->show();
+    TintaroTest::Grab(m_panel.get(), "portpanel_invalid_config_en");
 
     m_panel->UpdateSerialPortLst();
     openFromPanel("COM4");

@@ -130,6 +130,8 @@ private slots:
     void consoleReturnSendsOnce();
     void consoleReturnWhileWaitingIsIgnored();
 
+    void screenshots();
+
 private:
     QStringList Sent() const;
     void SetValue(const QByteArray& key, const QByteArray& value);
@@ -250,7 +252,7 @@ void tst_ShellProbe::paramReadsEdgeReplies_data()
         << QByteArray("STR,1") << QByteArray("9") << -1 << "60.00" << 0 << true
         << QStringList{"earlier", "Auto", "1", "Single-Frame"};
     QTest::newRow("sync query refused: nothing read")
-        << QByteArray("STR,1") << QByteArray("ER10") << 0 << "60.00" << 0 << true
+        << QByteArray("STR,1") << QByteArray("ER10") << -1 << "60.00" << 0 << true
         << QStringList{"earlier", "earlier", "earlier", "earlier"};
     QTest::newRow("EXT") << QByteArray("STR,1") << QByteArray("2") << 2 << "60.00" << 0 << true
                          << QStringList{"EXT", "Auto", "1", "-----"};
@@ -1050,6 +1052,54 @@ void tst_ShellProbe::consoleReturnWhileWaitingIsIgnored()
     WaitMs(600);
     QVERIFY(buttonDisabledMeanwhile);
     QCOMPARE(Sent(), QStringList{"TYP"});
+}
+
+// Pictures of the dialogs for a person to look at, in both languages: the
+// parameter dialog that could not read the probe and one that did, the
+// frequency dialog while it scans, and the version dialog.
+void tst_ShellProbe::screenshots()
+{
+    for (bool chinese : {false, true}) {
+        const QString lang = chinese ? "zh" : "en";
+        QVERIFY(TintaroTest::UseChinese(chinese));
+        m_probe->Sim().SetMute(true);
+        {
+            qxPublicConfigNEW dlg(m_hub.get(), QString());
+            dlg.show();
+            WaitMs(100);
+            QVERIFY(!TintaroTest::Grab(&dlg, "param_unread_" + lang).isEmpty());
+        }
+        m_probe->Sim().ClearFaults();
+        QVERIFY(SimProbe::WaitSharedPortFree());
+        {
+            qxPublicConfigNEW dlg(m_hub.get(), QString());
+            dlg.show();
+            WaitMs(100);
+            QVERIFY(!TintaroTest::Grab(&dlg, "param_read_" + lang).isEmpty());
+        }
+        {
+            WriteScanSettings("0.1", "1", "20");
+            SetValue("STR,7", "2");
+            m_probe->Sim().SetDelayMs(20);
+            qxSyncFreq dlg(m_hub.get());
+            dlg.show();
+            Own<QCheckBox>(&dlg, "cb_scanfreq")->setChecked(true);
+            QTimer::singleShot(600, &dlg, [&dlg, lang] {
+                TintaroTest::Grab(&dlg, "syncfreq_scanning_" + lang);
+                Own<QPushButton>(&dlg, "pbCancelScan")->click();
+            });
+            ModalAnswerer::AcceptNext();
+            Own<QPushButton>(&dlg, "pbSync")->click();
+            m_probe->Sim().ClearFaults();
+        }
+        {
+            qxVersionInfo dlg(m_hub.get());
+            dlg.show();
+            WaitMs(500);
+            QVERIFY(!TintaroTest::Grab(&dlg, "version_" + lang).isEmpty());
+        }
+    }
+    QVERIFY(TintaroTest::UseChinese(false));
 }
 
 TINTARO_TEST_MAIN(tst_ShellProbe)
