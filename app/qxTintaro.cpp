@@ -395,9 +395,7 @@ void qxTintaro::CheckDeviceCapability()
     }
     // A time-out leaves the port reserved for a moment in case its reply
     // comes late; the second query waits for that.
-    QElapsedTimer freeClock;
-    freeClock.start();
-    while (m_hub->reader->IsBusy() && freeClock.elapsed() < 3000 && WaitMsec(20)) { }
+    WaitForFreePort(m_hub->reader);
     QString model;
     if (m_hub->ExecTYP(model) && !model.contains(QLatin1String("VTR2-K40"))) {
         if (m_spectrumPage)
@@ -417,6 +415,14 @@ bool qxTintaro::WaitMsec(int ms)
     // Sleeps in a local event loop: timers, paint events and other slots run
     // meanwhile, and no core is kept busy.
     return EventLoopWait::Sleep(ms) != EventLoopWait::Quitting;
+}
+
+void qxTintaro::WaitForFreePort(SerialPortReader* reader)
+{
+    // Longer than the longest reservation after a time-out.
+    QElapsedTimer clock;
+    clock.start();
+    while (reader->IsBusy() && clock.elapsed() < 3000 && WaitMsec(20)) { }
 }
 
 void qxTintaro::WriteLog(QString text, QString colour)
@@ -555,9 +561,7 @@ void qxTintaro::on_actionFirmwareUpgrade_triggered()
     qxVersionInfo versionInfo(m_hub);
     QString version = versionInfo.GetMcuVersion();
     if (version.isEmpty()) {
-        QElapsedTimer freeClock;
-        freeClock.start();
-        while (versionInfo.reader->IsBusy() && freeClock.elapsed() < 3000 && WaitMsec(20)) { }
+        WaitForFreePort(versionInfo.reader);
         version = versionInfo.GetMcuVersion();
     }
     if (version.isEmpty()) {

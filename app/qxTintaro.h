@@ -7,6 +7,7 @@
 #include <QTimer>
 
 class QLabel;
+class SerialPortReader;
 class Ui_qxTintaroClass;
 class QSpinBox;
 class QTranslator;
@@ -122,6 +123,9 @@ protected:
 private:
     void RunConnectChecks();
     void EndConnectChecks();
+    // Sleeps until the reader may send again (another exchange or the
+    // reservation after a time-out has ended), for at most 3 s.
+    void WaitForFreePort(SerialPortReader* reader);
     void ShowPortClosed();
     void WriteUpgradeLog(const QString& text);
     bool SwitchLanguage(const QString& catalogue, const QString& value);
