@@ -1,16 +1,29 @@
 #include "EventLoopWait.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
 
 namespace EventLoopWait
 {
 
+namespace
+{
+// Closing the last window posts a quit event to the application; entering a
+// new event loop throws posted quit events away. Delivered first, the quit
+// takes effect, and the loop below sees it.
+void DeliverPendingQuit()
+{
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::Quit);
+}
+} // namespace
+
 Outcome Sleep(int ms, const QObject* sender, const char* wakeSignal)
 {
     if (QCoreApplication::closingDown())
         return Quitting;
+    DeliverPendingQuit();
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
@@ -36,6 +49,7 @@ bool QuitRequested()
 {
     if (QCoreApplication::closingDown())
         return true;
+    DeliverPendingQuit();
     QEventLoop probe;
     QTimer::singleShot(0, &probe, [&probe] { probe.exit(0); });
     return probe.exec() < 0;

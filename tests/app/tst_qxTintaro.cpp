@@ -621,6 +621,7 @@ private slots:
         const QRegularExpressionMatch m
             = QRegularExpression("quit-to-exit-ms=(\\d+) cpu-ms=(\\d+) r=(\\d+)").match(out);
         QVERIFY2(m.hasMatch(), qPrintable(out));
+        qInfo("%s", qPrintable(out.trimmed()));
         QVERIFY2(m.captured(1).toInt() < 1000, qPrintable(out));
         QVERIFY2(m.captured(2).toInt() < 400, qPrintable(out));
         if (scenario == "connect-checks")
