@@ -1,5 +1,6 @@
 #include "qxTintaro.h"
 
+#include <QAbstractButton>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDate>
@@ -9,6 +10,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QResizeEvent>
@@ -30,6 +32,7 @@
 #include "link/DailyLogFile.h"
 #include "link/DeviceModel.h"
 #include "link/DpiScale.h"
+#include "link/EventLoopWait.h"
 #include "link/LogFormat.h"
 #include "link/SerialPortHolder.h"
 #include "link/SerialPortReader.h"
@@ -75,7 +78,7 @@ qxTintaro::qxTintaro(QWidget* parent, Qt::WindowFlags flags)
     , ui(new Ui_qxTintaroClass())
 {
     Q_UNUSED(flags);
-    DailyLogFile::GetInstance()->Open();
+    const bool logOpened = DailyLogFile::GetInstance()->Open();
 
     ui->setupUi(this);
     ScaleWidgetForDpi(this);
@@ -108,6 +111,15 @@ qxTintaro::qxTintaro(QWidget* parent, Qt::WindowFlags flags)
     GamutReference::WriteDefaultIfMissing(GamutReference::DefaultPath());
     InitTabWidget();
     InitSerialPortStatus();
+
+    if (!logOpened) {
+        // Told once the window is up; the program runs on without the log.
+        const QString reason = DailyLogFile::GetInstance()->ErrorText();
+        QTimer::singleShot(0, this, [this, reason] {
+            m_messageDlg->SetMessage(tr("The daily log cannot be written: %1").arg(reason), false, true);
+            m_messageDlg->exec();
+        });
+    }
 
     const QString lang = UserStore().value(QStringLiteral("lang/value"), QStringLiteral("eng")).toString();
     if (lang == QLatin1String("eng"))
@@ -295,6 +307,10 @@ void qxTintaro::InitSerialPortStatus()
         ui->le_port->setText(tr("Not Open"));
         SetLampStyle(ui->pbportstatus, QStringLiteral("RED"));
     }
+    connect(port, &QIODevice::aboutToClose, this, [this] {
+        if (m_connectChecksRunning)
+            m_portClosedDuringChecks = true;
+    });
     connect(&m_statusTimer, &QTimer::timeout, this, &qxTintaro::UpdateSerialPortStatus);
     m_statusTimer.start(1000);
 }
@@ -303,6 +319,10 @@ void qxTintaro::UpdateSerialPortStatus()
 {
     if (m_hub && m_hub->syncMeasuring)
         return;
+    // The checks of a newly opened port wait in the event loop, where this
+    // timer fires again; they report what happened to the port when they end.
+    if (m_connectChecksRunning)
+        return;
     QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
     // A firmware upload closes and reopens the port at other speeds: not a
     // disconnect, and nothing else may talk to the probe meanwhile.
@@ -310,10 +330,7 @@ void qxTintaro::UpdateSerialPortStatus()
         return;
     const bool open = port->isOpen();
     if (!open && m_portWasOpen) {
-        ui->le_port->setText(tr("Not Open"));
-        SetLampStyle(ui->pbportstatus, QStringLiteral("RED"));
-        WriteLog(tr("Serial port is not opened: %1!").arg(m_portName), QStringLiteral("red"));
-        m_portWasOpen = false;
+        ShowPortClosed();
     } else if (open && !m_portWasOpen) {
         m_portName = PortPaths::DisplayName(port->portName());
         ui->le_port->setText(m_portName);
@@ -321,8 +338,18 @@ void qxTintaro::UpdateSerialPortStatus()
         WriteLog(tr("Serial port is opened: %1!").arg(m_portName), QStringLiteral("green"));
         m_portWasOpen = true;
         m_connectCheckClock.start();
+        m_connectChecksRunning = true;
+        m_portClosedDuringChecks = false;
         QTimer::singleShot(1000, this, &qxTintaro::RunConnectChecks);
     }
+}
+
+void qxTintaro::ShowPortClosed()
+{
+    ui->le_port->setText(tr("Not Open"));
+    SetLampStyle(ui->pbportstatus, QStringLiteral("RED"));
+    WriteLog(tr("Serial port is not opened: %1!").arg(m_portName), QStringLiteral("red"));
+    m_portWasOpen = false;
 }
 
 void qxTintaro::RunConnectChecks()
@@ -333,15 +360,32 @@ void qxTintaro::RunConnectChecks()
     // exchange's wait; its queries would then be refused by the port guard.
     // So the check runs only while the port is free, and otherwise tries
     // again shortly, after the other exchange has ended.
-    if (!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen())
+    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    if (!port->isOpen() || m_portClosedDuringChecks || EventLoopWait::QuitRequested()) {
+        EndConnectChecks();
         return;
+    }
     if (m_hub->reader->IsBusy() && m_connectCheckClock.elapsed() < 20000) {
         QTimer::singleShot(100, this, &qxTintaro::RunConnectChecks);
         return;
     }
     CheckDeviceCapability();
-    // Its constructor reads the probe's modes into the status texts.
-    qxPublicConfigNEW statusReader(nullptr, QString());
+    // Its constructor reads the probe's modes into the status texts; on a
+    // port that closed meanwhile there is nothing to read.
+    if (port->isOpen() && !m_portClosedDuringChecks && !EventLoopWait::QuitRequested())
+        qxPublicConfigNEW statusReader(nullptr, QString());
+    EndConnectChecks();
+}
+
+void qxTintaro::EndConnectChecks()
+{
+    m_connectChecksRunning = false;
+    // A close during the checks is reported now; a port opened again
+    // meanwhile is then seen as newly opened by the next tick, and checked.
+    if (m_portClosedDuringChecks && m_portWasOpen)
+        ShowPortClosed();
+    m_portClosedDuringChecks = false;
+    emit Signal_ConnectChecksDone();
 }
 
 void qxTintaro::CheckDeviceCapability()
@@ -355,6 +399,9 @@ void qxTintaro::CheckDeviceCapability()
         if (m_responseTimePage)
             m_responseTimePage->setEnabled(false);
     }
+    // A time-out leaves the port reserved for a moment in case its reply
+    // comes late; the second query waits for that.
+    WaitForFreePort(m_hub->reader);
     QString model;
     if (m_hub->ExecTYP(model) && !model.contains(QLatin1String("VTR2-K40"))) {
         if (m_spectrumPage)
@@ -369,13 +416,19 @@ void qxTintaro::SetLampStyle(QWidget* lamp, QString colour)
         lamp->setStyleSheet(sheet);
 }
 
-void qxTintaro::WaitMsec(int ms)
+bool qxTintaro::WaitMsec(int ms)
 {
     // Sleeps in a local event loop: timers, paint events and other slots run
     // meanwhile, and no core is kept busy.
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    return EventLoopWait::Sleep(ms) != EventLoopWait::Quitting;
+}
+
+void qxTintaro::WaitForFreePort(SerialPortReader* reader)
+{
+    // Longer than the longest reservation after a time-out.
+    QElapsedTimer clock;
+    clock.start();
+    while (reader->IsBusy() && clock.elapsed() < 3000 && WaitMsec(20)) { }
 }
 
 void qxTintaro::WriteLog(QString text, QString colour)
@@ -508,8 +561,22 @@ void qxTintaro::on_actionFirmwareUpgrade_triggered()
     const QString portPath
         = PortPaths::DevicePath(SerialPortHolder::GetInstance()->GetInstrumentPort()->portName());
 
+    // The version picks the upgrade dialog: a query that was refused (the
+    // port busy) or unanswered is asked once more, and never taken as the
+    // older firmware's.
     qxVersionInfo versionInfo(m_hub);
-    const QString version = versionInfo.GetMcuVersion();
+    QString version = versionInfo.GetMcuVersion();
+    if (version.isEmpty()) {
+        WaitForFreePort(versionInfo.reader);
+        version = versionInfo.GetMcuVersion();
+    }
+    if (version.isEmpty()) {
+        m_messageDlg->SetMessage(
+            tr("The probe's firmware version could not be read, so the upgrade to use is unknown."), false,
+            true);
+        m_messageDlg->exec();
+        return;
+    }
     if (version.startsWith(QLatin1String("5.00"))) {
         qxFirmwareUpgradeArm* dlg = new qxFirmwareUpgradeArm(m_hub, portPath);
         dlg->exec();
@@ -735,17 +802,25 @@ void qxTintaro::StepSpinBox(QSpinBox* box, bool up)
 
 void qxTintaro::StepColorLoop(bool up)
 {
+    // The loop runs while its button is held: it ends on release, when the
+    // button stops being down without a release (a key-held button losing
+    // the focus), when the window is hidden or closed, and when the program
+    // quits.
+    const QAbstractButton* button = up ? ui->pbColorUp : ui->pbColorDown;
+    auto held = [this, button] { return !m_colorStepStop && button->isDown() && isVisible(); };
     StepSpinBox(ui->sbR, up);
     StepSpinBox(ui->sbG, up);
     StepSpinBox(ui->sbB, up);
-    WaitMsec(300);
+    if (!WaitMsec(300))
+        return;
     int steps = 1;
     int delay = 300;
-    while (!m_colorStepStop) {
+    while (held()) {
         StepSpinBox(ui->sbR, up);
         StepSpinBox(ui->sbG, up);
         StepSpinBox(ui->sbB, up);
-        WaitMsec(delay);
+        if (!WaitMsec(delay))
+            return;
         ++steps;
         if (steps % 3 == 0)
             delay = qMax(10, delay / 2);
@@ -772,6 +847,12 @@ void qxTintaro::on_pbColorUp_released()
 void qxTintaro::on_pbColorDown_released()
 {
     m_colorStepStop = true;
+}
+
+void qxTintaro::hideEvent(QHideEvent* event)
+{
+    m_colorStepStop = true;
+    QMainWindow::hideEvent(event);
 }
 
 void qxTintaro::resizeEvent(QResizeEvent* event)

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 class QLabel;
+class SerialPortReader;
 class Ui_qxTintaroClass;
 class QSpinBox;
 class QTranslator;
@@ -40,7 +41,9 @@ public:
     void InitSerialPortStatus();
     void CheckDeviceCapability();
     void SetLampStyle(QWidget* lamp, QString colour);
-    void WaitMsec(int ms);
+    // Sleeps `ms` in the event loop; false (at once) when the program is
+    // quitting and nothing should wait any more.
+    bool WaitMsec(int ms);
     void WriteLog(QString text, QString colour);
     void StepColorLoop(bool up);
     void StepSpinBox(QSpinBox* box, bool up);
@@ -75,6 +78,9 @@ public:
 
 signals:
     void Signal_QdlVersion(QString strVersion);
+    // The checks run on a newly opened port (capability gate and status
+    // reader) have ended, whatever their outcome.
+    void Signal_ConnectChecksDone();
     void Signal_RetranslateUi();
 
 public slots:
@@ -112,9 +118,15 @@ private slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void RunConnectChecks();
+    void EndConnectChecks();
+    // Sleeps until the reader may send again (another exchange or the
+    // reservation after a time-out has ended), for at most 3 s.
+    void WaitForFreePort(SerialPortReader* reader);
+    void ShowPortClosed();
     void WriteUpgradeLog(const QString& text);
     bool SwitchLanguage(const QString& catalogue, const QString& value);
     QString ColorText() const;
@@ -142,6 +154,10 @@ private:
     QStringList m_extendTabs;
     QTranslator* m_translator = nullptr;
     bool m_colorStepStop = false;
+    // The port watch's sequence on a newly opened port is running (the
+    // watch does not re-enter it); the port closed meanwhile.
+    bool m_connectChecksRunning = false;
+    bool m_portClosedDuringChecks = false;
     QElapsedTimer m_connectCheckClock;
 
     // State of the reconnect flow after an upgrade (nothing starts it).

@@ -161,6 +161,18 @@ void FirmwareDialogBase::SleepEvents(int ms)
     }
 }
 
+bool FirmwareDialogBase::WaitPortFree(int maxMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (reader->IsBusy()) {
+        if (clock.elapsed() >= maxMs)
+            return false;
+        SleepEvents(20);
+    }
+    return true;
+}
+
 void FirmwareDialogBase::ShowMessage(const QString& text)
 {
     messageDlg->SetMessage(text, false, true);

@@ -54,6 +54,10 @@ protected:
     // Runs the event loop for `ms`, sleeping; also after the application was
     // asked to quit.
     static void SleepEvents(int ms);
+    // Waits, sleeping, until the port takes an exchange again (a time-out
+    // keeps it reserved for a moment to drain a late reply); false when it is
+    // still taken after `maxMs`.
+    bool WaitPortFree(int maxMs);
 
     void ShowMessage(const QString& text);
 

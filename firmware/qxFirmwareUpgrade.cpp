@@ -111,6 +111,7 @@ void qxFirmwareUpgrade::on_pbUpgrade_clicked()
             if (ExecExpectText(QString(), QStringLiteral("Initial OK")))
                 break;
         } while (clock.elapsed() <= 3000);
+        WaitPortFree(3000);
         CheckComAndShowVersion();
         if (SharedPort()->isOpen())
             SharedPort()->close();

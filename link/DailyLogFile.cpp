@@ -3,6 +3,7 @@
 #include "LogFormat.h"
 #include "platform/AppPaths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
@@ -29,9 +30,19 @@ bool DailyLogFile::Open()
     m_file = new QFile;
     m_fileName = PathForDate(LogFormat::Now().date());
     m_file->setFileName(m_fileName);
+    m_error.clear();
+    const QString folder = AppPaths::DocumentsDir();
+    if (!QDir().mkpath(folder)) {
+        m_error = QStringLiteral("the folder %1 could not be created").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
     // The line ends are written out in full (CR CR LF) by WriteLine, so the
     // file is not opened in text mode: the bytes are the same everywhere.
-    return m_file->open(QIODevice::ReadWrite | QIODevice::Append);
+    if (!m_file->open(QIODevice::ReadWrite | QIODevice::Append)) {
+        m_error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_fileName), m_file->errorString());
+        return false;
+    }
+    return true;
 }
 
 bool DailyLogFile::WriteLine(const QString& text)

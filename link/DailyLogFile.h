@@ -15,8 +15,11 @@ class DailyLogFile
 public:
     static DailyLogFile* GetInstance();
 
-    // Closes any open file and opens today's; returns whether it opened.
+    // Closes any open file and opens today's, creating the documents folder
+    // when it is missing; returns whether it opened (else see ErrorText()).
     bool Open();
+    // Why the last Open() failed; empty after a success.
+    QString ErrorText() const { return m_error; }
     // Appends one line, re-opening first when the day has changed. False only
     // when no file was ever opened (a file that failed to open swallows the
     // line and still answers true).
@@ -37,4 +40,5 @@ private:
 
     QFile* m_file = nullptr;
     QString m_fileName;
+    QString m_error;
 };

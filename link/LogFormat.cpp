@@ -22,8 +22,10 @@ QString LogFormat::PaneLine(const QDateTime& time, const QString& text, const QS
 
 QString LogFormat::FileLine(const QString& paneLine)
 {
-    const QString afterTag = paneLine.mid(paneLine.indexOf('>') + 1);
-    return afterTag.left(afterTag.indexOf('<'));
+    QString afterTag = paneLine.mid(paneLine.indexOf('>') + 1);
+    if (afterTag.endsWith(QLatin1String("</font>")))
+        afterTag.chop(7);
+    return afterTag;
 }
 
 QString LogFormat::TxLine(const QString& command)

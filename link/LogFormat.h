@@ -14,8 +14,8 @@ public:
     // "<font color=" + colour + ">[time] text</font>"; the colour goes in
     // without quotes, the text unchanged (escape it first if it is not HTML).
     static QString PaneLine(const QDateTime& time, const QString& text, const QString& colour);
-    // The daily-file form of a pane line: after the first '>' up to the next
-    // '<', i.e. "[time] text" (a text holding '<' is cut there).
+    // The daily-file form of a pane line: between the font tag and its end
+    // tag, i.e. "[time] text", the whole text whatever it holds.
     static QString FileLine(const QString& paneLine);
     // " Tx " / " Rx " + length in characters + "--- " + frame.
     static QString TxLine(const QString& command);

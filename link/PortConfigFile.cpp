@@ -29,6 +29,22 @@ template <typename Settings> void readProbeLineKeys(const QSettings& settings, S
     s.parity = readInt(settings, "TestMethods");
 }
 
+// A present line key that holds no usable value takes the built-in one and
+// is named; a missing key keeps reading as 0.
+void checkLineKey(const QSettings& settings, const char* key, int lowest, int highest, int builtIn,
+    int& value, QStringList& invalidKeys)
+{
+    const QString name = QLatin1String("sysConfig/") + QLatin1String(key);
+    if (!settings.contains(name))
+        return;
+    bool ok = false;
+    const int number = settings.value(name).toString().trimmed().toInt(&ok);
+    if (ok && number >= lowest && number <= highest)
+        return;
+    value = builtIn;
+    invalidKeys << QLatin1String(key);
+}
+
 QString statusText(QSettings::Status status)
 {
     switch (status) {
@@ -77,6 +93,12 @@ PortConfigFile::PanelSettings PortConfigFile::ReadPanelSettings(int currentPortM
 
     QSettings settings(path, QSettings::IniFormat);
     readProbeLineKeys(settings, s);
+    checkLineKey(settings, "QDLCom", 0, 9999, 4, s.portNumber, s.invalidKeys);
+    checkLineKey(settings, "BaudRate", 1, 100000000, 115200, s.baudRate, s.invalidKeys);
+    checkLineKey(settings, "Startbits", 0, 2, 1, s.startBits, s.invalidKeys);
+    checkLineKey(settings, "Databits", 5, 8, 8, s.dataBits, s.invalidKeys);
+    checkLineKey(settings, "Stopbits", 1, 3, 1, s.stopBits, s.invalidKeys);
+    checkLineKey(settings, "TestMethods", 0, 5, 0, s.parity, s.invalidKeys);
     s.portMode = ApplyPortModeRule(settings, currentPortMode);
 
     const QString debug = readText(settings, "UplayerDebug");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QSettings;
 
@@ -11,7 +12,10 @@ class QSettings;
 // its own six keys; every other key in the file is kept.
 //
 // Integer keys are read as text and converted, so a key missing from an
-// existing file (or one that is not a number) reads as 0.
+// existing file reads as 0. For the panel, a probe line key that is present
+// but holds no usable value (not a number, or data bits outside 5..8, stop
+// bits outside 1..3, parity outside 0..5, baud rate not above 0) takes the
+// built-in value instead and is named in PanelSettings::invalidKeys.
 class PortConfigFile
 {
 public:
@@ -26,6 +30,7 @@ public:
         int portMode = 0; // 0 single port, 1 double port
         bool debugEnabled = true;
         bool factoryVisible = false;
+        QStringList invalidKeys; // keys whose values were replaced by the built-in ones
     };
 
     // What the dialog base keeps from the file. Only baudRate is ever applied

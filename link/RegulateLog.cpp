@@ -1,5 +1,6 @@
 #include "RegulateLog.h"
 
+#include "DailyLogFile.h"
 #include "LogFormat.h"
 #include "platform/AppPaths.h"
 
@@ -21,10 +22,16 @@ void RegulateLog::Write(const QString& text)
 {
     const QDateTime now = LogFormat::Now();
     const QString folder = FolderPath();
-    QDir dir(folder);
-    // One level only: without the "pcfg" folder the log stays off.
-    if (!dir.exists() && !dir.mkdir(folder))
+    if (!QDir().mkpath(folder)) {
+        static bool reported = false;
+        if (!reported) {
+            reported = true;
+            DailyLogFile::GetInstance()->WriteLine(
+                QStringLiteral("[%1] The regulate log folder %2 could not be created!")
+                    .arg(LogFormat::PaneTime(now), folder));
+        }
         return;
+    }
 
     QFile file(PathForDate(now.date()));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))

@@ -6,8 +6,8 @@
 // The regulate log: one text file per day, "yyyy-M-d.txt", in the folder
 // "pcfg/RegulateLogFlie" of the application directory (built with the
 // platform's separators). Lines are "hh:mm:ss.zzz text" ending in CR LF.
-// The folder "RegulateLogFlie" is created when missing, its parent "pcfg" is
-// not: without "pcfg" nothing is written.
+// The folder and its parent "pcfg" are created when missing; when that
+// fails, one line in the daily log says so and nothing is written.
 class RegulateLog
 {
 public:

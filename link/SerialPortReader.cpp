@@ -1,6 +1,7 @@
 #include "SerialPortReader.h"
 
-#include <QEventLoop>
+#include "EventLoopWait.h"
+
 #include <QHash>
 
 #include <mutex>
@@ -8,12 +9,18 @@
 namespace
 {
 
-// Which reader has an exchange outstanding on which port, and how many (the
-// holder may nest its own exchanges). Readers live on the user-interface
-// thread; the lock only keeps a reader used elsewhere from corrupting it.
+// Which reader has an exchange outstanding on which port, and the grace
+// after a time-out during which the port stays reserved for a late frame.
+// Readers live on the user-interface thread; the lock only keeps a reader
+// used elsewhere from corrupting the table.
 struct PortHold {
     const SerialPortReader* owner = nullptr;
-    int count = 0;
+    QElapsedTimer graceClock; // invalid: no grace
+    qint64 graceMs = 0;
+    char graceTerminator = '\r';
+    bool closeWatched = false; // the port's close ends the grace
+
+    bool InGrace() const { return graceClock.isValid() && graceClock.elapsed() < graceMs; }
 };
 
 std::mutex& holdsMutex()
@@ -65,7 +72,7 @@ SerialPortReader::~SerialPortReader()
     auto& holds = portHolds();
     auto it = holds.find(m_port);
     if (it != holds.end() && it->owner == this)
-        holds.erase(it);
+        it->owner = nullptr;
     auto& reservations = portReservations();
     auto r = reservations.find(m_port);
     if (r != reservations.end() && r.value() == this)
@@ -76,7 +83,7 @@ bool SerialPortReader::ReservePort()
 {
     std::lock_guard<std::mutex> lock(holdsMutex());
     auto it = portHolds().constFind(m_port);
-    if ((it != portHolds().constEnd() && it->owner != this) || ReservedByOther(m_port, this))
+    if ((it != portHolds().constEnd() && it->owner != nullptr && it->owner != this) || ReservedByOther(m_port, this))
         return false;
     portReservations().insert(m_port, this);
     return true;
@@ -97,12 +104,17 @@ bool SerialPortReader::IsPortReserved(const QSerialPort* port)
     return portReservations().contains(port);
 }
 
-bool SerialPortReader::PortHeldByOther() const
+int SerialPortReader::GraceMs(int timeoutMs)
+{
+    return qBound(500, 2 * qMax(0, timeoutMs), 2000);
+}
+
+bool SerialPortReader::PortTaken() const
 {
     std::lock_guard<std::mutex> lock(holdsMutex());
     const auto& holds = portHolds();
     auto it = holds.constFind(m_port);
-    return (it != holds.constEnd() && it->owner != this) || ReservedByOther(m_port, this);
+    return (it != holds.constEnd() && (it->owner != nullptr || it->InGrace())) || ReservedByOther(m_port, this);
 }
 
 bool SerialPortReader::TryHoldPort()
@@ -111,27 +123,83 @@ bool SerialPortReader::TryHoldPort()
     if (ReservedByOther(m_port, this))
         return false;
     PortHold& hold = portHolds()[m_port];
-    if (hold.owner != nullptr && hold.owner != this)
+    if (hold.owner != nullptr || hold.InGrace())
         return false;
     hold.owner = this;
-    ++hold.count;
+    hold.graceClock.invalidate();
     return true;
 }
 
-void SerialPortReader::ReleasePort()
+void SerialPortReader::ReleasePort(bool timedOut, int timeoutMs, char terminator)
+{
+    bool watchClose = false;
+    {
+        std::lock_guard<std::mutex> lock(holdsMutex());
+        auto& holds = portHolds();
+        auto it = holds.find(m_port);
+        if (it == holds.end() || it->owner != this)
+            return;
+        it->owner = nullptr;
+        if (timedOut && m_port->isOpen()) {
+            it->graceMs = GraceMs(timeoutMs);
+            it->graceTerminator = terminator;
+            it->graceClock.start();
+            watchClose = !it->closeWatched;
+            it->closeWatched = true;
+        } else {
+            it->graceClock.invalidate();
+        }
+    }
+    // Whatever a closed connection still owed is gone with it, also when no
+    // reader is left to see the close.
+    if (watchClose) {
+        QSerialPort* port = m_port;
+        connect(port, &QIODevice::aboutToClose, port, [port] {
+            std::lock_guard<std::mutex> lock(holdsMutex());
+            auto& holds = portHolds();
+            auto it = holds.find(port);
+            if (it != holds.end())
+                it->graceClock.invalidate();
+        });
+    }
+}
+
+void SerialPortReader::EndGrace()
 {
     std::lock_guard<std::mutex> lock(holdsMutex());
     auto& holds = portHolds();
     auto it = holds.find(m_port);
-    if (it == holds.end() || it->owner != this)
+    if (it != holds.end())
+        it->graceClock.invalidate();
+}
+
+void SerialPortReader::DrainLateFrame()
+{
+    char terminator = '\r';
+    {
+        std::lock_guard<std::mutex> lock(holdsMutex());
+        auto& holds = portHolds();
+        auto it = holds.find(m_port);
+        if (it == holds.end() || it->owner != nullptr || !it->InGrace())
+            return;
+        terminator = it->graceTerminator;
+    }
+    if (m_port->readAll().contains(terminator))
+        EndGrace();
+}
+
+void SerialPortReader::DiscardInput()
+{
+    if (!m_port->isOpen())
         return;
-    if (--it->count <= 0)
-        holds.erase(it);
+    m_port->clear(QSerialPort::Input);
+    if (m_port->bytesAvailable() > 0)
+        m_port->readAll();
 }
 
 bool SerialPortReader::IsBusy()
 {
-    return m_busy || PortHeldByOther();
+    return m_busy || PortTaken();
 }
 
 void SerialPortReader::SendCommandAsync(
@@ -146,8 +214,7 @@ void SerialPortReader::SendCommandAsync(
     m_busy = true;
 
     m_buffer.clear();
-    if (m_port->bytesAvailable() > 0)
-        m_port->readAll();
+    DiscardInput();
 
     // The outcome of the write is not checked: a request that never reaches
     // the probe ends by its time-out like an unanswered one.
@@ -158,8 +225,12 @@ void SerialPortReader::SendCommandAsync(
 
 void SerialPortReader::handleReadyRead()
 {
-    if (!m_busy)
-        return; // leave the bytes for the reader or blocking exchange they belong to
+    if (!m_busy) {
+        // A late reply during the grace is dropped here; other bytes stay
+        // for the reader or blocking exchange they belong to.
+        DrainLateFrame();
+        return;
+    }
 
     const QByteArray data = m_port->readAll();
     for (char byte : data) {
@@ -182,7 +253,7 @@ void SerialPortReader::handleTimeout()
     if (!m_busy)
         return;
     m_busy = false;
-    ReleasePort();
+    ReleasePort(true, m_timer.interval(), static_cast<char>(m_terminator));
     m_buffer.clear();
     QString portName = m_port->portName();
     emit Signal_Timeout(portName, m_type, m_operation);
@@ -202,11 +273,10 @@ bool SerialPortReader::SendCommandSync(
     const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs)
 {
     reply.clear();
-    if (!TryHoldPort())
+    if (m_busy || !TryHoldPort())
         return false;
 
-    if (m_port->bytesAvailable() > 0)
-        m_port->readAll();
+    DiscardInput();
 
     // An empty command writes nothing and only waits for what the device
     // says by itself (a probe greeting after its restart).
@@ -216,6 +286,16 @@ bool SerialPortReader::SendCommandSync(
         return false;
     }
 
+    // A port closed in the wait (and perhaps opened again on another
+    // probe) owes this command nothing any more.
+    bool closed = false;
+    const QMetaObject::Connection closeWatch
+        = connect(m_port, &QIODevice::aboutToClose, this, [&closed] { closed = true; });
+    struct Disconnect {
+        QMetaObject::Connection connection;
+        ~Disconnect() { QObject::disconnect(connection); }
+    } disconnectOnReturn{closeWatch};
+
     m_stopwatch.start();
     while (m_stopwatch.elapsed() <= timeoutMs) {
         if (m_port->bytesAvailable() <= 0) {
@@ -223,13 +303,12 @@ bool SerialPortReader::SendCommandSync(
             // timers, input and other signals are handled meanwhile.
             const qint64 left = timeoutMs - m_stopwatch.elapsed();
             const int slice = static_cast<int>(qBound<qint64>(1, left + 1, kSliceMs));
-            QEventLoop loop;
-            QTimer sliceTimer;
-            sliceTimer.setSingleShot(true);
-            connect(&sliceTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
-            connect(m_port, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
-            sliceTimer.start(slice);
-            loop.exec(QEventLoop::AllEvents);
+            const EventLoopWait::Outcome outcome = EventLoopWait::Sleep(slice, m_port, SIGNAL(readyRead()));
+            if (outcome == EventLoopWait::Quitting || closed || !m_port->isOpen()) {
+                // Nobody waits for the answer any more.
+                ReleasePort();
+                return false;
+            }
             if (m_port->bytesAvailable() <= 0)
                 continue;
         }
@@ -241,6 +320,6 @@ bool SerialPortReader::SendCommandSync(
             return true;
         }
     }
-    ReleasePort();
+    ReleasePort(true, timeoutMs, terminator);
     return false;
 }

@@ -19,9 +19,22 @@
 //   until the reply or the time-out.
 //
 // Exchanges on one port never interleave: while any reader has an exchange
-// (of either form) outstanding on a port, every other reader on that port
-// reports IsBusy() and refuses at once - SendCommandAsync does nothing,
-// SendCommandSync returns false with an empty reply - without writing.
+// (of either form) outstanding on a port, every reader on that port - the
+// holder itself included, so a nested exchange inside a blocking wait is
+// refused too - reports IsBusy() and refuses at once: SendCommandAsync does
+// nothing, SendCommandSync returns false with an empty reply, nothing is
+// written.
+//
+// The protocol does not echo the command, so a reply that comes after its
+// time-out would read as the answer to the next command. Before each write
+// the reader discards what the port holds (Qt's buffer and the device's
+// input queue), and after a time-out the port stays reserved for a short
+// grace period: a late frame arriving meanwhile is read and dropped (which
+// ends the grace at once), and every exchange is refused like a busy one.
+// Closing the port ends the grace.
+//
+// A blocking wait sleeps in the event loop; it gives up at once when the
+// port closes or the program is quitting (the event loop no longer runs).
 //
 // The signals pass references for direct connections on the user-interface
 // thread only. `reply` refers to the reader's own buffer and is valid until
@@ -39,8 +52,8 @@ public:
     // holds the bytes before the first terminator. On false it keeps whatever
     // partial bytes arrived (empty when refused).
     bool SendCommandSync(const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs);
-    // True while this reader's asynchronous request is outstanding, or while
-    // another reader has an exchange outstanding on the same port.
+    // True while any reader (this one included) has an exchange outstanding
+    // on the port, or while the port is reserved after a time-out.
     bool IsBusy();
 
     // Keeps the port to this reader alone across many exchanges (a firmware
@@ -51,6 +64,9 @@ public:
     void ReleaseReservation();
     // Whether some reader has reserved `port`.
     static bool IsPortReserved(const QSerialPort* port);
+    // How long the port stays reserved after an exchange with the given
+    // time-out ran out: twice the time-out, within 0.5 s and 2 s.
+    static int GraceMs(int timeoutMs);
 
 signals:
     void Signal_RecvMessage(QString& portName, unsigned int type, unsigned int operation, QByteArray& reply);
@@ -63,9 +79,13 @@ private slots:
     void handleError(QSerialPort::SerialPortError error);
 
 private:
-    bool PortHeldByOther() const;
-    bool TryHoldPort(); // takes the port unless another reader holds it
-    void ReleasePort();
+    bool PortTaken() const; // held by a reader, or reserved after a time-out
+    bool TryHoldPort(); // takes the port unless it is taken
+    // Frees the port; after a time-out it stays reserved for a late frame.
+    void ReleasePort(bool timedOut = false, int timeoutMs = 0, char terminator = '\r');
+    void DrainLateFrame(); // reads and drops a late reply during the grace
+    void DiscardInput();
+    void EndGrace();
 
     QSerialPort* m_port;
     QByteArray m_buffer;

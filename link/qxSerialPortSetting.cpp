@@ -158,6 +158,19 @@ void qxSerialPortSetting::ReadSysConfig()
 
     m_factoryVisible = s.factoryVisible;
 
+    if (!s.invalidKeys.isEmpty()) {
+        // Told once the panel is up: a box inside the constructor would
+        // stop whoever builds it.
+        const QString text = tr("%1 holds invalid values for %2; the built-in values are used.")
+                                 .arg(QDir::toNativeSeparators(PortConfigFile::Path()),
+                                     s.invalidKeys.join(QStringLiteral(", ")));
+        AppendLog(text, QStringLiteral("red"));
+        QTimer::singleShot(0, this, [this, text] {
+            m_messageDlg->SetMessage(text, false, true);
+            m_messageDlg->exec();
+        });
+    }
+
     SetLampStyle(
         ui->pbportstatus, instrumentPort()->isOpen() ? QStringLiteral("GREEN") : QStringLiteral("RED"));
 }
@@ -235,6 +248,17 @@ void qxSerialPortSetting::on_pbopenport_clicked()
     if (port->isOpen()) {
         AppendLog(tr("Port is open status now: %1!").arg(device), QStringLiteral("green"));
         SetLampStyle(ui->pbportstatus, QStringLiteral("GREEN"));
+        return;
+    }
+
+    // The threaded measurement works the probe over a port of its own while
+    // the shared one is closed; opening it now would talk across that run.
+    if (SyncMeasurementRunning()) {
+        const QString text
+            = tr("The probe is busy with a running measurement: open the port when it has ended!");
+        AppendLog(text, QStringLiteral("red"));
+        m_messageDlg->SetMessage(text, false, true);
+        m_messageDlg->exec();
         return;
     }
 

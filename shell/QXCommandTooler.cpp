@@ -43,9 +43,11 @@ QTextEdit* QXCommandTooler::GetTextLog()
 
 void QXCommandTooler::WriteLog(QString text, QString colour)
 {
-    const QString line = LogFormat::PaneLine(LogFormat::Now(), text, colour);
-    m_ui->textLog->append(line);
-    DailyLogFile::GetInstance()->WriteLine(LogFormat::FileLine(line));
+    // The pane is rich text: what the probe answers must not turn into
+    // markup there. The daily file gets the text as it is.
+    const QDateTime now = LogFormat::Now();
+    m_ui->textLog->append(LogFormat::PaneLine(now, text.toHtmlEscaped(), colour));
+    DailyLogFile::GetInstance()->WriteLine(LogFormat::FileLine(LogFormat::PaneLine(now, text, colour)));
 }
 
 void QXCommandTooler::on_pbSendCmd_clicked()

@@ -19,11 +19,17 @@ bool SyncFreqRules::IsValidFreqText(const QString& text)
     return re.match(text).hasMatch();
 }
 
+bool SyncFreqRules::IsPlainNumber(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)$"));
+    return re.match(text).hasMatch();
+}
+
 bool SyncFreqRules::AreScanSettingsValid(double step, double range, int readings)
 {
     if (!std::isfinite(step) || !std::isfinite(range))
         return false;
-    if (step <= 0.0 || range < 0.0 || readings < 2)
+    if (step <= 0.0 || range < 0.0 || readings < 2 || readings > MaxReadings)
         return false;
     return (2.0 * range + kEdge) / step <= kMaxPasses;
 }

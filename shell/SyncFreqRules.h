@@ -14,9 +14,17 @@ public:
     // decimals, or 300, 300.0, 300.00.
     static bool IsValidFreqText(const QString& text);
 
-    // Whether a scan with these settings ends in a sensible number of passes
-    // and every frequency can have a sample deviation.
+    // A number as it may go into a command argument: decimal digits with at
+    // most one point, at least one digit ("." alone is no number).
+    static bool IsPlainNumber(const QString& text);
+
+    // Whether a scan with these settings ends in a sensible number of passes,
+    // every frequency can have a sample deviation, and the readings per
+    // frequency stay within MaxReadings.
     static bool AreScanSettingsValid(double step, double range, int readings);
+    static const int MaxReadings = 100;
+    // The longest a whole scan may run before it is stopped.
+    static const int MaxScanMs = 10 * 60 * 1000;
 
     // The frequency texts a scan visits around `nominal`, in order: from
     // nominal - range to nominal + range by `step`, each with two decimals.

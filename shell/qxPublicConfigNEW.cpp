@@ -3,6 +3,7 @@
 
 #include "FormSlots.h"
 #include "ParamStatusTexts.h"
+#include "SyncFreqRules.h"
 #include "link/SerialPortHolder.h"
 #include "link/SerialPortReader.h"
 #include "link/qxMessageDlg.h"
@@ -22,7 +23,7 @@ const QRegularExpression kNumberText(QStringLiteral("^[0-9]{0,6}(\\.[0-9]{0,4})?
 
 bool IsNumberArgument(const QString& text)
 {
-    return kNumberText.match(text).hasMatch();
+    return kNumberText.match(text).hasMatch() && SyncFreqRules::IsPlainNumber(text);
 }
 
 // Checks the button of `group` with `id`; an id the group does not have
@@ -84,6 +85,8 @@ qxPublicConfigNEW::qxPublicConfigNEW(QWidget* parent, QString title)
         m_ui->cb_memorychannnel->addItem(QStringLiteral("MCH%1").arg(ch, 2, 10, QLatin1Char('0')));
 
     ReadProbeParameters();
+    if (!m_settingsRead)
+        AppendLog(GetTextLog(), m_ui->lb_readFailed->text(), QStringLiteral("red"));
 
     connect(m_syncGroup, &QButtonGroup::idClicked, this, &qxPublicConfigNEW::SetEditStatus);
     if (auto* hub = qobject_cast<qxPublicConfig*>(parent))
@@ -95,25 +98,40 @@ qxPublicConfigNEW::~qxPublicConfigNEW()
     delete m_ui;
 }
 
-void qxPublicConfigNEW::ReadProbeParameters()
+bool qxPublicConfigNEW::ReadProbeParameters()
 {
     QString reply;
+    bool read = true;
 
     int syncId = -1;
     if (ExecSTR(QStringLiteral("1"), reply)) {
         syncId = StrReply::Number(StrReply::Value(reply));
         CheckButtonById(m_syncGroup, syncId);
+    } else {
+        // The form's default is no news of the probe: nothing is shown.
+        CheckButtonById(m_syncGroup, -1);
+        read = false;
     }
     if (ExecSTR(QStringLiteral("28"), reply))
         m_ui->le_Vsyncf->setText(StrReply::DropLastTwo(StrReply::Value(reply)));
+    else
+        read = false;
     if (ExecSTR(QStringLiteral("17"), reply))
         m_ui->le_ManualTime->setText(StrReply::DropLastTwo(StrReply::Value(reply)));
+    else
+        read = false;
     SetEditStatus(syncId);
 
-    if (ExecSTR(QStringLiteral("7"), reply))
+    if (ExecSTR(QStringLiteral("7"), reply)) {
         CheckButtonById(m_speedGroup, StrReply::Number(StrReply::Value(reply)));
+    } else {
+        CheckButtonById(m_speedGroup, -1);
+        read = false;
+    }
     if (ExecSTR(QStringLiteral("8"), reply))
         m_ui->le_avgtime->setText(StrReply::Value(reply));
+    else
+        read = false;
     if (ExecSTR(QStringLiteral("31"), reply)) {
         if (reply.contains(QLatin1String("ER"))) {
             m_ui->cb_IntegrationTime->clear();
@@ -121,11 +139,20 @@ void qxPublicConfigNEW::ReadProbeParameters()
         } else {
             m_ui->cb_IntegrationTime->setCurrentIndex(StrReply::Number(StrReply::Value(reply)) - 1);
         }
+    } else {
+        read = false;
     }
     if (ExecSTR(QStringLiteral("3"), reply))
         m_ui->cb_memorychannnel->setCurrentIndex(StrReply::Number(StrReply::Value(reply)));
+    else
+        read = false;
 
-    UpdateStatusTexts();
+    m_settingsRead = read;
+    m_ui->lb_readFailed->setVisible(!read);
+    // The form's own values are no news of the probe.
+    if (read)
+        UpdateStatusTexts();
+    return read;
 }
 
 ParamFormState qxPublicConfigNEW::FormState() const
@@ -187,26 +214,46 @@ bool qxPublicConfigNEW::ChangeAvgTimes()
 {
     const int n = m_ui->le_avgtime->text().toInt(nullptr, 10);
     if (n < 1 || n > 100) {
-        messageDlg->SetMessage(QStringLiteral("The range of averaging times is 1-100"), false, true);
-        messageDlg->exec();
+        ShowMessage(QStringLiteral("The range of averaging times is 1-100"));
         return false;
     }
-    ExecMSC(QString::number(n, 10));
+    if (!ExecMSC(QString::number(n, 10))) {
+        ReportRefusedWrite(QStringLiteral("MSC"));
+        return false;
+    }
     return true;
 }
 
-void qxPublicConfigNEW::SendINI()
+void qxPublicConfigNEW::ShowMessage(const QString& text)
 {
+    messageDlg->SetMessage(text, false, true);
+    messageDlg->exec();
+}
+
+void qxPublicConfigNEW::ReportRefusedWrite(const QString& command)
+{
+    const QString text
+        = tr("The probe did not take the setting (%1); the settings after it were not sent.").arg(command);
+    AppendLog(GetTextLog(), text, QStringLiteral("red"));
+    ShowMessage(text);
+}
+
+bool qxPublicConfigNEW::SendINI()
+{
+    if (Refused())
+        return false;
     const QString command = QStringLiteral("INI\r");
     LogSend(command);
     QByteArray reply;
     if (reader->SendCommandSync(command.toLatin1(), reply, '\r', 5000)) {
         LogRecv(reply.constData());
-        if (!QString(reply).contains(QLatin1String("OK00")))
-            AppendLog(GetTextLog(), tr("Command execution error!"), QStringLiteral("red"));
+        if (QString(reply).contains(QLatin1String("OK00")))
+            return true;
+        AppendLog(GetTextLog(), tr("Command execution error!"), QStringLiteral("red"));
     } else {
         AppendLog(GetTextLog(), tr("Command execution error time out!"), QStringLiteral("red"));
     }
+    return false;
 }
 
 void qxPublicConfigNEW::on_pbOK_clicked()
@@ -216,31 +263,48 @@ void qxPublicConfigNEW::on_pbOK_clicked()
     if (m_applying)
         return;
     m_applying = true;
-    ApplySettings();
+    if (m_settingsRead) {
+        ApplySettings();
+    } else if (ReadProbeParameters()) {
+        ShowMessage(tr("The probe's settings have been read. Check them and press OK to send them."));
+    } else {
+        ShowMessage(tr("The probe's settings could not be read: nothing was sent."));
+    }
     m_applying = false;
 }
 
 void qxPublicConfigNEW::ApplySettings()
 {
-    if (!ExecMCH(m_ui->cb_memorychannnel->currentText().right(2)))
+    if (!ExecMCH(m_ui->cb_memorychannnel->currentText().right(2))) {
+        ReportRefusedWrite(QStringLiteral("MCH"));
         return;
+    }
     if (!ChangeAvgTimes())
         return;
 
     const int integration = m_ui->cb_IntegrationTime->currentIndex();
-    if (integration == 0)
-        ExecVSN(QStringLiteral("1"));
-    else if (integration == 1)
-        ExecVSN(QStringLiteral("2"));
+    if ((integration == 0 || integration == 1) && !ExecVSN(QString::number(integration + 1))) {
+        ReportRefusedWrite(QStringLiteral("VSN"));
+        return;
+    }
 
     const int syncId = m_syncGroup->checkedId();
     const int speedId = m_speedGroup->checkedId();
     if (syncId >= 0 && speedId >= 0) {
-        ChangeSyncMode(syncId);
-        ChangeSpeedMode(speedId);
+        if (!ChangeSyncMode(syncId)) {
+            ReportRefusedWrite(QStringLiteral("SCS"));
+            return;
+        }
+        if (!ChangeSpeedMode(speedId)) {
+            ReportRefusedWrite(QStringLiteral("FSC"));
+            return;
+        }
     }
 
-    SendINI();
+    if (!SendINI()) {
+        ReportRefusedWrite(QStringLiteral("INI"));
+        return;
+    }
     UpdateStatusTexts();
     close();
 }

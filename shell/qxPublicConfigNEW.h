@@ -16,6 +16,11 @@ class qxPublicConfigNEWClass;
 // averaging count, integration time and memory channel into its form, and
 // writes them back on OK. It is also the only writer of the four status
 // texts of SerialPortHolder, which result rows carry.
+//
+// What was not read is never written back: while any read failed (the port
+// busy, the probe silent or gone) the form says so, the status texts stay as
+// they are, and OK only tries the reads again. A write the probe refuses or
+// does not answer is reported and ends the sequence; the dialog stays open.
 class qxPublicConfigNEW : public qxPublicConfig
 {
     Q_OBJECT
@@ -26,6 +31,8 @@ public:
 
     // Writes the four status texts of SerialPortHolder from the form.
     void UpdateStatusTexts();
+    // True once every setting has been read from the probe.
+    bool SettingsRead() const { return m_settingsRead; }
 
 public slots:
     void SetEditStatus(int iIndex);
@@ -41,13 +48,16 @@ private slots:
     void on_pbCancel_clicked();
 
 private:
-    void ReadProbeParameters();
+    bool ReadProbeParameters(); // true when every read succeeded
     void ApplySettings();
-    void SendINI();
+    bool SendINI();
+    void ReportRefusedWrite(const QString& command);
+    void ShowMessage(const QString& text);
     ParamFormState FormState() const;
 
     Ui::qxPublicConfigNEWClass* m_ui;
     QButtonGroup* m_syncGroup = nullptr;
     QButtonGroup* m_speedGroup = nullptr;
     bool m_applying = false;
+    bool m_settingsRead = false;
 };

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QSerialPort>
 #include <QSettings>
 
@@ -24,6 +25,7 @@ const char kRed[] = "background:#FF0000;";
 qxSyncFreq::qxSyncFreq(QWidget* parent)
     : qxPublicConfig(parent)
     , m_ui(new Ui::qxSyncFreq)
+    , m_scanLimitMs(SyncFreqRules::MaxScanMs)
 {
     HideBasePanels();
     m_ui->setupUi(this);
@@ -31,6 +33,8 @@ qxSyncFreq::qxSyncFreq(QWidget* parent)
     setObjectName(QStringLiteral("dialog"));
     setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
     m_ui->progressBar->hide();
+    m_ui->pbCancelScan->hide();
+    connect(m_ui->pbCancelScan, &QPushButton::clicked, this, &qxSyncFreq::CancelScan);
 
     m_step = 0.1;
     m_range = 1.0;
@@ -109,15 +113,26 @@ void qxSyncFreq::on_pbSync_clicked()
     SetResult(QString(), QString::fromLatin1(kWhite));
     m_ui->pbSync->setEnabled(false);
     if (m_ui->cb_scanfreq->isChecked()) {
+        // The scan measures in its own speed mode and then puts back the
+        // probe's: a mode that could not be read is not guessed.
         QString reply;
+        bool known = false;
         int savedSpeed = 0;
         if (ExecSTR(QStringLiteral("7"), reply))
-            savedSpeed = reply.mid(5).toInt(nullptr, 10);
-        m_ui->progressBar->setValue(0);
-        m_ui->progressBar->show();
-        ScanFrequency();
-        m_ui->progressBar->setValue(100);
-        ExecFSC(QString::number(savedSpeed, 10));
+            savedSpeed = reply.mid(5).toInt(&known, 10);
+        if (!known) {
+            Report(tr("The probe's speed mode could not be read: the scan was not started."));
+        } else {
+            m_ui->progressBar->setValue(0);
+            m_ui->progressBar->show();
+            m_cancelRequested = false;
+            m_ui->pbCancelScan->show();
+            ScanFrequency();
+            m_ui->pbCancelScan->hide();
+            m_ui->progressBar->setValue(100);
+            if (!ExecFSC(QString::number(savedSpeed, 10)))
+                Report(tr("The probe's speed mode could not be set back to %1!").arg(savedSpeed));
+        }
     } else {
         m_ui->progressBar->hide();
         SetFrequencyDirect();
@@ -145,17 +160,22 @@ void qxSyncFreq::ScanFrequency()
         return;
     }
 
+    m_scanClock.start();
     const double nominal = m_ui->le_freqsetting->text().toDouble();
     const QStringList frequencies = SyncFreqRules::ScanFrequencies(nominal, m_range, m_step);
     SyncFreqChooser chooser;
     for (int k = 0; k < frequencies.size(); ++k) {
         const QString& freq = frequencies.at(k);
+        if (ScanStopped())
+            return;
         if (!ExecSCS(QStringLiteral("4,") + freq)) {
             Report(tr("Set INT mode failed!"));
             return;
         }
         QVector<double> readings;
         for (int i = 0; i < m_readings; ++i) {
+            if (ScanStopped())
+                return;
             QString reply;
             if (!ExecMES1(reply)) {
                 Report(tr("Mes failed!"));
@@ -196,12 +216,36 @@ void qxSyncFreq::SetFrequencyDirect()
         return;
     }
     if (reply.contains(QLatin1String("OK00"))) {
+        // The probe's answer goes into a command: a number only.
+        if (!SyncFreqRules::IsPlainNumber(reply.mid(5))) {
+            SetResult(QString(), QString::fromLatin1(kRed));
+            Report(tr("The probe answered no frequency: %1").arg(reply));
+            return;
+        }
         SetResult(reply.mid(5), QString::fromLatin1(kGreen));
         if (!ExecSCS(QStringLiteral("4,") + m_ui->le_actualfreq->text()))
             Report(tr("Set INT mode failed!"));
     } else if (reply.contains(QLatin1String("ER"))) {
         SetResult(reply.mid(8), QString::fromLatin1(kRed));
     }
+}
+
+void qxSyncFreq::CancelScan()
+{
+    m_cancelRequested = true;
+}
+
+bool qxSyncFreq::ScanStopped()
+{
+    if (m_cancelRequested) {
+        Report(tr("The scan was cancelled."));
+        return true;
+    }
+    if (m_scanClock.elapsed() > m_scanLimitMs) {
+        Report(tr("The scan took longer than %1 s and was stopped.").arg(m_scanLimitMs / 1000));
+        return true;
+    }
+    return false;
 }
 
 void qxSyncFreq::changeEvent(QEvent* event)

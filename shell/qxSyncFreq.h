@@ -2,6 +2,7 @@
 
 #include "link/qxPublicConfig.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 namespace Ui
@@ -34,20 +35,29 @@ public:
 
     // The speed mode the scan measures in ("Fast").
     static const int ScanSpeedMode = 1;
+    // How long a whole scan may run (SyncFreqRules::MaxScanMs unless set).
+    void SetScanTimeLimitMs(int ms) { m_scanLimitMs = ms; }
 
 protected slots:
     void changeEvent(QEvent* event) override;
 
 private slots:
     void on_pbSync_clicked();
+    void CancelScan();
 
 private:
     // Message box with OK only, then the same text to the daily log.
     void Report(const QString& text);
     void SetResult(const QString& text, const QString& background);
+    // True when the user cancelled the scan or it ran out of time (then
+    // reported).
+    bool ScanStopped();
 
     Ui::qxSyncFreq* m_ui;
     double m_step = 0.1;
     double m_range = 1.0;
     int m_readings = 10;
+    int m_scanLimitMs;
+    bool m_cancelRequested = false;
+    QElapsedTimer m_scanClock;
 };

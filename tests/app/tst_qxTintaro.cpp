@@ -1,3 +1,4 @@
+#include "QuitScenarios.h"
 #include "SimProbe.h"
 #include "TintaroTest.h"
 
@@ -22,11 +23,15 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSerialPort>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -388,9 +393,11 @@ private slots:
 
         // The gate asks "VER,1" and "TYP" a second after the change; the
         // status reader's "STR,1" follows once both are answered or timed out.
-        // A silent probe never answers, so there is nothing to wait for.
+        // A silent probe's outcome is known once the checks have ended.
         if (mute) {
-            WaitMs(3000);
+            QSignalSpy done(&w, &qxTintaro::Signal_ConnectChecksDone);
+            QVERIFY(WaitFor([&]() { return done.count() > 0; }, 60000));
+            QVERIFY(probe.Sim().ReceivedCommands().contains("VER,1"));
         } else {
             QVERIFY(WaitFor([&]() { return probe.Sim().ReceivedCommands().contains("STR,1"); }, 60000));
             const QList<QByteArray> sent = probe.Sim().ReceivedCommands();
@@ -439,6 +446,32 @@ private slots:
         });
         w.findChild<QAction*>(action)->trigger();
         QCOMPARE(seen, dialogClass);
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    }
+
+    // The firmware version chooses the upgrade dialog; a version that could
+    // not be read chooses none.
+    void firmwareActionNeedsTheVersion()
+    {
+        freshAppDir(settingIni("", ""));
+        SimProbe probe;
+        QVERIFY(probe.OpenSharedPort());
+        probe.Sim().SetErrorFor("VER", "ER10");
+        qxTintaro w;
+        QStringList seen;
+        ModalAnswerer::Run([&seen](QWidget* modal) {
+            seen << QString::fromLatin1(modal->metaObject()->className());
+            modal->findChild<QLineEdit*>("lineEdit")->setText("907281");
+            ModalAnswerer::ClickButton(modal, "pbOK");
+        });
+        ModalAnswerer::Run([&seen](QWidget* modal) {
+            seen << QString::fromLatin1(modal->metaObject()->className());
+            qobject_cast<QDialog*>(modal)->reject();
+        });
+        w.Form().actionFirmwareUpgrade->trigger();
+        QCOMPARE(seen, (QStringList{"qxLogin", "qxMessageDlg"}));
+        QVERIFY(ModalAnswerer::LastTexts().join(' ').contains("firmware version could not be read"));
+        QCOMPARE(probe.Sim().ReceivedCommands().count("VER"), 2);
         QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
     }
 
@@ -552,6 +585,160 @@ private slots:
         QVERIFY(WaitFor([&]() { return w.Form().le_port->text() == "Not Open"; }, 5000));
     }
 
+    // Closing the window, or quitting, in the middle of a wait ends the
+    // program at once and without burning the processor, whatever the
+    // probe does. Each case runs the window in a process of its own.
+    void quitEndsEveryWaitAtOnce_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::newRow("window closed during the connect checks") << QString("connect-checks");
+        QTest::newRow("quit while a colour button is held") << QString("colour-step");
+    }
+
+    void quitEndsEveryWaitAtOnce()
+    {
+        QFETCH(QString, scenario);
+        SimProbe probe;
+        QVERIFY(probe.IsStarted());
+        probe.Sim().SetMute(true);
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TINTARO_APP_SCENARIO", scenario);
+        env.insert("TINTARO_SCENARIO_PORT", probe.PortPath());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(child.waitForStarted());
+        const bool finished = child.waitForFinished(30000);
+        if (!finished) {
+            child.kill();
+            child.waitForFinished();
+        }
+        const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+        QVERIFY2(finished, "the program did not end");
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        const QRegularExpressionMatch m
+            = QRegularExpression("quit-to-exit-ms=(\\d+) cpu-ms=(\\d+) r=(\\d+)").match(out);
+        QVERIFY2(m.hasMatch(), qPrintable(out));
+        qInfo("%s", qPrintable(out.trimmed()));
+        QVERIFY2(m.captured(1).toInt() < 1000, qPrintable(out));
+        QVERIFY2(m.captured(2).toInt() < 400, qPrintable(out));
+        if (scenario == "connect-checks")
+            QVERIFY(probe.Sim().ReceivedCommands().contains("VER,1"));
+        else
+            QVERIFY2(m.captured(3).toInt() < 20, qPrintable(out)); // held about a second
+    }
+
+    // The colour step loop runs while its button is held, and ends with
+    // everything that ends the holding. The button is held as the platform
+    // holds it (down, then pressed); how it is let go differs: some styles
+    // and versions of Qt let a Space-held button lose the focus, or hide
+    // its window, without a release.
+    void colourStepLoopEnds_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("release") << QString("release");
+        QTest::newRow("window hidden") << QString("hide");
+        QTest::newRow("window closed") << QString("close");
+        QTest::newRow("let go without a release") << QString("up");
+    }
+
+    void colourStepLoopEnds()
+    {
+        QFETCH(QString, ending);
+        freshAppDir(settingIni("", ""));
+        qxTintaro w;
+        w.show();
+        QPushButton* up = w.Form().pbColorUp;
+
+        QElapsedTimer sinceEnd;
+        int valueAtEnd = -1;
+        QTimer::singleShot(1000, &w, [&] {
+            valueAtEnd = w.Form().sbR->value();
+            sinceEnd.start();
+            if (ending == "release") {
+                up->setDown(false);
+                emit up->released();
+            } else if (ending == "hide") {
+                w.hide();
+            } else if (ending == "close") {
+                w.close();
+            } else {
+                up->setDown(false);
+            }
+        });
+        // A loop that missed its ending is stopped here, late.
+        QTimer::singleShot(4000, &w, [&] { QMetaObject::invokeMethod(&w, "on_pbColorUp_released"); });
+
+        up->setDown(true);
+        emit up->pressed();
+        QVERIFY(sinceEnd.isValid());
+        QVERIFY2(sinceEnd.elapsed() < 500, qPrintable(QString::number(sinceEnd.elapsed())));
+        QVERIFY(valueAtEnd >= 3);
+        QVERIFY(w.Form().sbR->value() <= valueAtEnd + 1);
+    }
+
+    // The checks of a newly opened port never run twice at once, read the
+    // probe's modes only while the port stays open, and a port closed (and
+    // opened again) while they wait is reported and checked afresh.
+    void portClosedDuringConnectChecks_data()
+    {
+        QTest::addColumn<bool>("reopen");
+        QTest::newRow("closed") << false;
+        QTest::newRow("closed and opened again") << true;
+    }
+
+    void portClosedDuringConnectChecks()
+    {
+        QFETCH(bool, reopen);
+        freshAppDir(settingIni("", ""));
+        SimProbe probe;
+        probe.Sim().SetDelayMs(4000);
+        SerialPortHolder* holder = SerialPortHolder::GetInstance();
+        holder->syncModeText = "PAL";
+        holder->speedModeText = "Fast";
+        holder->averagingText = "7";
+        holder->integrationTimeText = "200ms";
+
+        qxTintaro w;
+        QSignalSpy done(&w, &qxTintaro::Signal_ConnectChecksDone);
+        QVERIFY(probe.OpenSharedPort());
+        // The checks wait inside the event loop, so the port is closed from a
+        // timer that runs in their wait.
+        QTimer poll;
+        bool closed = false;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (closed || !probe.Sim().ReceivedCommands().contains("VER,1"))
+                return;
+            closed = true;
+            probe.CloseSharedPort();
+            if (reopen) {
+                WaitMs(1200); // a tick of the watch inside the wait
+                probe.Sim().SetDelayMs(0);
+                probe.OpenSharedPort();
+            }
+        });
+        poll.start(20);
+        QVERIFY(WaitFor([&]() { return done.count() > 0; }, 20000));
+        QVERIFY(closed);
+        poll.stop();
+        QCOMPARE(holder->syncModeText, QString("PAL"));
+        QCOMPARE(holder->speedModeText, QString("Fast"));
+        QCOMPARE(holder->averagingText, QString("7"));
+        QCOMPARE(holder->integrationTimeText, QString("200ms"));
+        QVERIFY(!probe.Sim().ReceivedCommands().contains("STR,1"));
+        QVERIFY(dailyLog().contains("] Serial port is not opened: "));
+        if (!reopen) {
+            QVERIFY(WaitFor([&]() { return w.Form().le_port->text() == "Not Open"; }, 3000));
+            return;
+        }
+        // The new connection gets checks of its own, after the first ones.
+        QVERIFY(WaitFor([&]() { return done.count() > 1; }, 20000));
+        QCOMPARE(probe.Sim().ReceivedCommands().count("VER,1"), 2);
+        QVERIFY(probe.Sim().ReceivedCommands().contains("STR,1"));
+    }
+
     // Pictures of the window in both languages for a person to look at;
     // runs only when TINTARO_SHOT_DIR names a folder.
     void screenshots()
@@ -577,5 +764,15 @@ private slots:
     }
 };
 
-TINTARO_TEST_MAIN(tst_qxTintaro)
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet("TINTARO_APP_SCENARIO"))
+        return RunQuitScenario(argc, argv);
+    TestEnv tintaroTestEnv;
+    QApplication app(argc, argv);
+    TintaroTest::InitApplication(app);
+    tst_qxTintaro tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_qxTintaro.moc"

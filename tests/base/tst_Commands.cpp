@@ -220,6 +220,7 @@ private slots:
 
     void init()
     {
+        QVERIFY(SimProbe::WaitSharedPortFree());
         calls.clear();
         probe->Sim().ClearFaults();
         probe->Sim().ClearReceived();
@@ -474,9 +475,11 @@ private slots:
         QVERIFY(d.GetTextLog()->toHtml().contains(QLatin1String("#ff0000")));
 
         // Cleared outputs are empty after a time-out, kept ones keep the old text.
+        QVERIFY(SimProbe::WaitSharedPortFree());
         QString cleared = kPrev;
         QVERIFY(!d.ExecSTR(QStringLiteral("3"), cleared));
         QVERIFY(cleared.isEmpty());
+        QVERIFY(SimProbe::WaitSharedPortFree());
         QString kept = kPrev;
         QVERIFY(!d.ExecRSD(kept));
         QCOMPARE(kept, kPrev);
@@ -532,6 +535,7 @@ private slots:
         d.GetTextLog()->clear();
         QVERIFY(!d.ExecExpectLogged(QStringLiteral("go"), QStringLiteral("ACK")));
         QVERIFY(!PaneText(d).contains(QLatin1String("time out")));
+        QVERIFY(SimProbe::WaitSharedPortFree());
         QVERIFY(!d.ExecExpect(QByteArray("go"), QByteArray("ACK")));
         QVERIFY(PaneText(d).contains(QLatin1String("Command execution error time out!")));
         probe->Sim().SetRawHandler(nullptr);

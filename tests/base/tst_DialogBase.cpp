@@ -108,6 +108,7 @@ private slots:
 
     void init()
     {
+        QVERIFY(SimProbe::WaitSharedPortFree());
         calls.clear();
         qxCfgData::GetInstance()->debugEnabled = true;
         probe->Sim().ClearFaults();
@@ -218,7 +219,7 @@ private slots:
     }
 
     // Probe text is shown literally in the rich-text pane; the daily file
-    // keeps its plain line.
+    // keeps the whole text, markup characters included.
     void replyTextIsNotMarkup()
     {
         StubPage d(nullptr);
@@ -227,7 +228,7 @@ private slots:
         d.LogRecv("<b>OK00</b>&amp;");
         QVERIFY(d.GetTextLog()->toPlainText().contains(QLatin1String("Rx 16--- <b>OK00</b>&amp;")));
         QCOMPARE(ReadAll(DailyPath()).mid(dailyBefore.size()),
-            QByteArray("[2026-03-04 05:06:07.089]  Rx 16--- \r\r\n"));
+            QByteArray("[2026-03-04 05:06:07.089]  Rx 16--- <b>OK00</b>&amp;\r\r\n"));
         QCOMPARE(ReadAll(RegulatePath()).mid(regulateBefore.size()),
             QByteArray("05:06:07.089  Rx 16--- <b>OK00</b>&amp;\r\n"));
     }
@@ -274,7 +275,7 @@ private slots:
         probe->Sim().SetMute(true);
         d.SendSCS(QStringLiteral("1"), 4);
         QVERIFY(spy.wait(8000));
-        QVERIFY(!d.reader->IsBusy());
+        QVERIFY(SimProbe::WaitSharedPortFree()); // after the grace for a late reply
         QVERIFY(d.GetTextLog()->toPlainText().contains(QLatin1String("Command execution error time out!")));
     }
 

@@ -67,9 +67,10 @@ private slots:
         QTest::newRow("tx frame keeps its CR")
             << LogFormat::TxLine("MES,1\r") << "green"
             << "<font color=green>" + t + " Tx 6--- MES,1\r</font>" << t + " Tx 6--- MES,1\r";
-        QTest::newRow("'<' cuts the file line") << "a<b"
-                                                << "red"
-                                                << "<font color=red>" + t + "a<b</font>" << t + "a";
+        QTest::newRow("the file keeps text after '<'")
+            << "Rx <OK00> a<b"
+            << "red"
+            << "<font color=red>" + t + "Rx <OK00> a<b</font>" << t + "Rx <OK00> a<b";
         QTest::newRow("percent signs stay")
             << "50% %1 %2"
             << "green"
@@ -142,13 +143,28 @@ private slots:
         QCOMPARE(ReadAll(dir + "/2026-03-06"), QByteArray("next day\r\r\n"));
     }
 
-    void dailyFileThatCannotOpenSwallowsLines()
+    // A missing documents folder is created; one that cannot be (a file in
+    // its place) makes Open() fail with a reason, and lines are swallowed.
+    void dailyFileCreatesTheDocumentsFolder()
     {
         QDir(AppPaths::DocumentsDir()).removeRecursively();
         DailyLogFile* log = DailyLogFile::GetInstance();
+        QVERIFY(log->Open());
+        QVERIFY(log->ErrorText().isEmpty());
+        QVERIFY(log->WriteLine("kept"));
+        QCOMPARE(ReadAll(AppPaths::DocumentsDir() + "/2026-03-04"), QByteArray("kept\r\r\n"));
+
+        log->Close();
+        QDir(AppPaths::DocumentsDir()).removeRecursively();
+        QFile blocker(AppPaths::DocumentsDir());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
         QVERIFY(!log->Open());
+        QVERIFY(log->ErrorText().contains(QDir::toNativeSeparators(AppPaths::DocumentsDir())));
         QVERIFY(log->WriteLine("nowhere")); // reported as written, as the callers expect
-        QVERIFY(!QFile::exists(AppPaths::DocumentsDir() + "/2026-03-04"));
+        QVERIFY(QFile::remove(AppPaths::DocumentsDir()));
+        QVERIFY(QDir().mkpath(AppPaths::DocumentsDir()));
+        QVERIFY(log->Open());
     }
 
     void regulateFileBytes()
@@ -190,12 +206,25 @@ private slots:
             QByteArray("01:02:03.004 x\r\n"));
     }
 
-    void regulateLogNeedsThePcfgFolder()
+    // The folders of the regulate log are created; when they cannot be,
+    // the daily log says so once.
+    void regulateLogCreatesItsFolders()
     {
         QDir(AppPaths::ApplicationDir() + "/pcfg").removeRecursively();
+        RegulateLog::Write("kept");
+        QCOMPARE(ReadAll(RegulateLog::PathForDate(QDate(2026, 3, 4))), QByteArray("10:11:12.345 kept\r\n"));
+
+        QDir(AppPaths::ApplicationDir() + "/pcfg").removeRecursively();
+        QFile blocker(AppPaths::ApplicationDir() + "/pcfg");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QVERIFY(DailyLogFile::GetInstance()->Open());
         RegulateLog::Write("dropped");
-        QVERIFY(!QFileInfo::exists(AppPaths::ApplicationDir() + "/pcfg"));
-        QVERIFY(!QFileInfo::exists(AppPaths::ApplicationDir() + "/pcfg/RegulateLogFlie"));
+        RegulateLog::Write("dropped again");
+        const QByteArray daily = ReadAll(AppPaths::DocumentsDir() + "/2026-03-04");
+        QCOMPARE(daily.count("The regulate log folder"), 1);
+        QVERIFY(daily.contains("RegulateLogFlie could not be created!"));
+        QVERIFY(QFile::remove(AppPaths::ApplicationDir() + "/pcfg"));
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QSerialPort>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -141,31 +142,165 @@ private slots:
         QCOMPARE(rec.timeouts[0].first, 1u);
         QCOMPARE(rec.timeouts[0].second, 1u);
         QCOMPARE(Received(), QList<QByteArray>{"TYP"});
-        QVERIFY(!reader.IsBusy());
+        QVERIFY(WaitFor([&] { return !reader.IsBusy(); }, 3000)); // after the grace for a late reply
     }
 
-    void lateReplyAfterTimeoutIsDiscarded()
+    void lateReplyAfterTimeoutIsDrainedDuringTheGrace()
     {
         m_sim->SetDelayMs(400);
         SerialPortReader reader(m_port.get());
+        SerialPortReader other(m_port.get());
         Recorder rec(&reader);
         reader.SendCommandAsync(41, 6, "VER,1\r", '\r', 100);
         QVERIFY(WaitFor([&] { return rec.Events() > 0; }));
         QCOMPARE(rec.timeouts.size(), 1);
         QCOMPARE(rec.timeouts[0].first, 41u);
         QCOMPARE(rec.timeouts[0].second, 6u);
-        QVERIFY(!reader.IsBusy());
 
-        // The late reply arrives while idle: it stays in the port unread.
-        QVERIFY(WaitFor([&] { return m_port->bytesAvailable() > 0; }));
-        WaitMs(50);
+        // The port stays reserved for the late reply: everybody is refused.
+        QVERIFY(reader.IsBusy());
+        QVERIFY(other.IsBusy());
+        QByteArray reply = "stale";
+        QVERIFY(!other.SendCommandSync("TYP\r", reply, '\r', 3000));
+        QCOMPARE(Received(), QList<QByteArray>{"VER,1"});
+
+        // The late reply ends the reservation and reaches nobody.
+        QVERIFY(WaitFor([&] { return !other.IsBusy(); }, 3000));
         QCOMPARE(rec.replies.size(), 0);
+        QCOMPARE(m_port->bytesAvailable(), 0);
 
-        // The next request throws it away and gets its own reply.
         m_sim->SetDelayMs(0);
         reader.SendCommandAsync(31, 4, "TYP\r", '\r', 3000);
         QVERIFY(WaitFor([&] { return rec.replies.size() > 0; }));
         QCOMPARE(rec.replies[0].data, QByteArray("OK00,VTR2-K40"));
+    }
+
+    void graceEndsByTimeOrByClosingThePort()
+    {
+        m_sim->SetMute(true);
+        SerialPortReader reader(m_port.get());
+        QByteArray reply;
+        QVERIFY(!reader.SendCommandSync("TYP\r", reply, '\r', 100));
+        QVERIFY(reader.IsBusy());
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(WaitFor([&] { return !reader.IsBusy(); }, 3000));
+        QVERIFY2(clock.elapsed() < SerialPortReader::GraceMs(100) + 200,
+            qPrintable(QString::number(clock.elapsed())));
+
+        QVERIFY(!reader.SendCommandSync("TYP\r", reply, '\r', 100));
+        QVERIFY(reader.IsBusy());
+        m_port->close();
+        QVERIFY(!reader.IsBusy());
+    }
+
+    // With every reply a second late and half a second to wait, no command
+    // may take the reply of the one before as its own: each one either gets
+    // its own reply or reports its own time-out.
+    void lateReplyNeverAnswersTheNextCommand_data()
+    {
+        QTest::addColumn<bool>("async");
+        QTest::newRow("typed requests") << true;
+        QTest::newRow("blocking exchanges") << false;
+    }
+
+    void lateReplyNeverAnswersTheNextCommand()
+    {
+        QFETCH(bool, async);
+        m_sim->SetDelayMs(1000);
+        SerialPortReader reader(m_port.get());
+        QByteArray outcome;
+        connect(&reader, &SerialPortReader::Signal_RecvMessage,
+            [&](QString&, unsigned int, unsigned int, QByteArray& reply) { outcome = reply; });
+        connect(&reader, &SerialPortReader::Signal_Timeout,
+            [&](QString&, unsigned int, unsigned int) { outcome = "timeout"; });
+
+        // One exchange, tried again while the port is refused; its reply or
+        // "timeout".
+        auto exchange = [&](const QByteArray& command, int timeoutMs) -> QByteArray {
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < 8000) {
+                const int sent = Received().size();
+                if (async) {
+                    outcome.clear();
+                    reader.SendCommandAsync(1, 2, command + "\r", '\r', timeoutMs);
+                    if (WaitFor([&] { return Received().size() > sent; }, 300)) {
+                        if (!WaitFor([&] { return !outcome.isEmpty(); }, timeoutMs + 1000))
+                            return "no outcome";
+                        return outcome;
+                    }
+                } else {
+                    QByteArray reply;
+                    if (reader.SendCommandSync(command + "\r", reply, '\r', timeoutMs))
+                        return reply;
+                    if (WaitFor([&] { return Received().size() > sent; }, 300))
+                        return "timeout";
+                }
+                WaitMs(20);
+            }
+            return "never sent";
+        };
+
+        QCOMPARE(exchange("TYP", 500), QByteArray("timeout"));
+        // Sent as soon as the port takes it; the TYP reply comes in its wait.
+        QCOMPARE(exchange("MCH", 700), QByteArray("timeout"));
+        m_sim->SetDelayMs(0);
+        QCOMPARE(exchange("VER,1", 700), QByteArray("OK00,5.00.10"));
+        QCOMPARE(exchange("MCH", 700), QByteArray("OK00,00"));
+        QCOMPARE(Received(), (QList<QByteArray>{"TYP", "MCH", "VER,1", "MCH"}));
+    }
+
+    void bytesQueuedAtTheDeviceAreDiscardedBeforeWriting()
+    {
+        SerialPortReader reader(m_port.get());
+        // Unread by Qt: no event loop ran since they came.
+        m_sim->SendRaw("OK00,LEFTOVER\r");
+        QThread::msleep(150);
+        QByteArray reply;
+        QVERIFY(reader.SendCommandSync("TYP\r", reply, '\r', 3000));
+        QCOMPARE(reply, QByteArray("OK00,VTR2-K40"));
+    }
+
+    // A reader may not start an exchange while it has one outstanding: the
+    // nested one would take the outer one's reply.
+    void sameReaderNestingIsRefused_data()
+    {
+        QTest::addColumn<bool>("outerAsync");
+        QTest::newRow("inside its blocking wait") << false;
+        QTest::newRow("while its typed request is out") << true;
+    }
+
+    void sameReaderNestingIsRefused()
+    {
+        QFETCH(bool, outerAsync);
+        m_sim->SetDelayMs(300);
+        SerialPortReader reader(m_port.get());
+        Recorder rec(&reader);
+        bool nestedOk = true;
+        bool busyInside = false;
+        QByteArray nestedReply = "stale";
+        auto nested = [&] {
+            busyInside = reader.IsBusy();
+            nestedOk = reader.SendCommandSync("MCH\r", nestedReply, '\r', 3000);
+        };
+
+        QByteArray reply;
+        if (outerAsync) {
+            reader.SendCommandAsync(31, 4, "TYP\r", '\r', 3000);
+            nested();
+            QVERIFY(WaitFor([&] { return rec.Events() > 0; }));
+            QCOMPARE(rec.replies.size(), 1);
+            reply = rec.replies[0].data;
+        } else {
+            QTimer::singleShot(50, nested);
+            QVERIFY(reader.SendCommandSync("TYP\r", reply, '\r', 3000));
+        }
+        QCOMPARE(reply, QByteArray("OK00,VTR2-K40"));
+        QVERIFY(busyInside);
+        QVERIFY(!nestedOk);
+        QVERIFY(nestedReply.isEmpty());
+        QCOMPARE(Received(), QList<QByteArray>{"TYP"});
     }
 
     void readerChainsNextRequestFromItsReplySlot()
@@ -309,7 +444,7 @@ private slots:
         QCOMPARE(rec.timeouts.size(), 1);
         QCOMPARE(rec.timeouts[0].first, 5u);
         QCOMPARE(rec.timeouts[0].second, 6u);
-        QVERIFY(!reader.IsBusy());
+        QVERIFY(WaitFor([&] { return !reader.IsBusy(); }, 3000)); // after the grace for a late reply
 
         QByteArray reply;
         QVERIFY(!reader.SendCommandSync("TYP\r", reply, '\r', 300));
@@ -395,7 +530,8 @@ private slots:
             owner.SendCommandAsync(1, 1, "TYP\r", '\r', 100);
             QVERIFY(other.IsBusy());
             QVERIFY(WaitFor([&] { return rec.Events() > 0; }));
-            QVERIFY(!other.IsBusy()); // the time-out ended the exchange
+            // The time-out ended the exchange; the grace for a late reply follows.
+            QVERIFY(WaitFor([&] { return !other.IsBusy(); }, 3000));
 
             owner.SendCommandAsync(1, 1, "TYP\r", '\r', 60000);
             QVERIFY(other.IsBusy());
@@ -417,6 +553,24 @@ private slots:
         QByteArray reply;
         QVERIFY(onFirst.SendCommandSync("TYP\r", reply, '\r', 3000));
         QCOMPARE(reply, QByteArray("OK00,VTR2-K40"));
+    }
+
+    // Runs last: once the program is told to quit, no event loop of this
+    // process runs again.
+    void blockingWaitGivesUpWhenTheProgramQuits()
+    {
+        m_sim->SetMute(true);
+        SerialPortReader reader(m_port.get());
+        QTimer::singleShot(200, [] { QCoreApplication::exit(0); });
+        QByteArray reply;
+        QElapsedTimer clock;
+        clock.start();
+        const double cpuBefore = ThreadCpuSeconds();
+        QVERIFY(!reader.SendCommandSync("TYP\r", reply, '\r', 5000));
+        QVERIFY(!reader.SendCommandSync("VER,1\r", reply, '\r', 5000));
+        const double cpu = ThreadCpuSeconds() - cpuBefore;
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(cpu < 0.3, qPrintable(QString::number(cpu)));
     }
 };
 

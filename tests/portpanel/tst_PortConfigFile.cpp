@@ -42,6 +42,8 @@ private slots:
 
     void readers_data();
     void readers();
+    void invalidLineValues_data();
+    void invalidLineValues();
     void save_data();
     void save();
     void saveCreatesMissingFile();
@@ -96,9 +98,10 @@ void tst_PortConfigFile::readers_data()
     QTest::newRow("UplayerDebug=false leaves debug on")
         << QByteArray("[sysConfig]\nUplayerDebug=false\n") << 0 << (zeroLine + QVector<int>{0, 1, 0})
         << (zeroBase + QVector<int>{0}) << QStringList{"", ""};
-    QTest::newRow("non-numeric values read as 0")
+    QTest::newRow("values that are no numbers: the panel takes the built-in ones")
         << QByteArray("[sysConfig]\nQDLCom=COM7\nBaudRate=fast\nDatabits=\nTestMethods=odd\n") << 0
-        << (zeroLine + QVector<int>{0, 1, 0}) << (zeroBase + QVector<int>{0}) << QStringList{"", ""};
+        << QVector<int>{4, 115200, 0, 8, 0, 0, 0, 1, 0} << (zeroBase + QVector<int>{0})
+        << QStringList{"", ""};
     QTest::newRow("full file") << QByteArray(
         "[sysConfig]\nQDLCom=7\nBaudRate=9600\nStartbits=1\nDatabits=8\nStopbits=2\n"
         "TestMethods=3\nRefMeterCom=5\nRmBaudRate=38400\nRmStartbits=1\nRmDatabits=7\n"
@@ -141,6 +144,38 @@ void tst_PortConfigFile::readers()
     // Neither reader creates the file.
     if (ini.isNull())
         QVERIFY(!QFile::exists(PortConfigFile::Path()));
+}
+
+// A probe line key with no usable value takes the built-in value and is
+// named; a usable or missing one is not.
+void tst_PortConfigFile::invalidLineValues_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QVector<int>>("line"); // port, baud, start, data, stop, parity
+    QTest::addColumn<QStringList>("invalid");
+    QTest::newRow("usable values") << QByteArray(
+        "[sysConfig]\nQDLCom=7\nBaudRate=9600\nDatabits=7\nStopbits=2\n")
+                                   << QVector<int>{7, 9600, 0, 7, 2, 0} << QStringList{};
+    QTest::newRow("data bits out of range")
+        << QByteArray("[sysConfig]\nDatabits=9\nStopbits=0\n") << QVector<int>{0, 0, 0, 8, 1, 0}
+        << QStringList{"Databits", "Stopbits"};
+    QTest::newRow("fractions and signs")
+        << QByteArray("[sysConfig]\nDatabits=7.5\nBaudRate=-5\nTestMethods=7\n")
+        << QVector<int>{0, 115200, 0, 8, 0, 0} << QStringList{"BaudRate", "Databits", "TestMethods"};
+    QTest::newRow("a list where a number belongs")
+        << QByteArray("[sysConfig]\nStopbits=1, 2\n") << QVector<int>{0, 0, 0, 0, 1, 0}
+        << QStringList{"Stopbits"};
+}
+
+void tst_PortConfigFile::invalidLineValues()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QVector<int>, line);
+    QFETCH(QStringList, invalid);
+    freshAppDir(ini);
+    const PortConfigFile::PanelSettings p = PortConfigFile::ReadPanelSettings(0);
+    QCOMPARE((QVector<int>{p.portNumber, p.baudRate, p.startBits, p.dataBits, p.stopBits, p.parity}), line);
+    QCOMPARE(p.invalidKeys, invalid);
 }
 
 void tst_PortConfigFile::save_data()

@@ -187,6 +187,8 @@ private slots:
     void unplugReplugReopensOnce();
     void closePortStopsReopen();
     void reopenAfterAnotherClose();
+    void openRefusedDuringThreadedMeasurement();
+    void invalidConfigFallsBackWithOneMessage();
     void save_data();
     void save();
     void saveFailureIsReported();
@@ -537,6 +539,66 @@ void tst_qxSerialPortSetting::reopenAfterAnotherClose()
     m_panel->UpdateSerialPortLst();
     QVERIFY(port()->isOpen());
     QCOMPARE(newLogLines("Open serial port succeed").size(), 3);
+}
+
+// Open Port while the threaded measurement holds the probe is refused with a
+// message, not only skipped by the refresh.
+void tst_qxSerialPortSetting::openRefusedDuringThreadedMeasurement()
+{
+    ProbeSimulator* sim = simulator("COM7");
+    offerPorts({"COM7=" + sim->PortPath()});
+    makePanel();
+    m_panel->UpdateSerialPortLst();
+    setForm("115200", "8", "None", "1");
+    pick("COM7");
+
+    qxPublicConfig hub(nullptr);
+    hub.syncMeasuring = true;
+    ModalAnswerer::AcceptNext();
+    child<QPushButton>("pbopenport")->click();
+    QVERIFY(!port()->isOpen());
+    QCOMPARE(ModalAnswerer::LastTexts(),
+        QStringList{"The probe is busy with a running measurement: open the port when it has ended!"});
+    QCOMPARE(newLogLines("busy with a running measurement").size(), 1);
+
+    hub.syncMeasuring = false;
+    openFromPanel("COM7");
+}
+
+// A config.ini with garbage brings up a panel that can open the port: the
+// invalid values take the built-in ones, one message names the keys, and
+// the next Save keeps everything else in the file.
+void tst_qxSerialPortSetting::invalidConfigFallsBackWithOneMessage()
+{
+    freshAppDir("[sysConfig]\nQDLCom=4\nBaudRate=fast\nDatabits=eight\nStopbits=0\nTestMethods=2\n"
+                "RefMeterCom=5\nStartIP=10.0.0.1\n[Other]\nKeep=yes\n");
+    ProbeSimulator* sim = simulator("COM4");
+    offerPorts({"COM4=" + sim->PortPath()});
+    ModalAnswerer::AcceptNext();
+    makePanel();
+    QVERIFY(WaitFor([] { return ModalAnswerer::AnsweredCount() == 1; }, 3000));
+    const QString text = ModalAnswerer::LastTexts().join(' ');
+    QVERIFY2(text.contains("BaudRate, Databits, Stopbits"), qPrintable(text));
+    QVERIFY(text.contains("config.ini"));
+    QCOMPARE(newLogLines("holds invalid values").size(), 1);
+    QCOMPARE(child<QComboBox>("cbBaudRate")->currentText(), QString("115200"));
+    QCOMPARE(child<QLineEdit>("le_Databits")->text(), QString("8"));
+    QCOMPARE(child<QLineEdit>("le_Stopbits")->text(), QString("1"));
+    QCOMPARE(child<QComboBox>("cbTestMethods")->currentText(), QString("Even"));
+    m_panel->show();
+    TintaroTest::Grab(m_panel.get(), "portpanel_invalid_config_en");
+
+    m_panel->UpdateSerialPortLst();
+    openFromPanel("COM4");
+
+    ModalAnswerer::AcceptNext();
+    child<QPushButton>("pbsave")->click();
+    QSettings saved(PortConfigFile::Path(), QSettings::IniFormat);
+    QCOMPARE(saved.value("sysConfig/BaudRate").toString(), QString("115200"));
+    QCOMPARE(saved.value("sysConfig/Databits").toString(), QString("8"));
+    QCOMPARE(saved.value("sysConfig/RefMeterCom").toString(), QString("5"));
+    QCOMPARE(saved.value("sysConfig/StartIP").toString(), QString("10.0.0.1"));
+    QCOMPARE(saved.value("Other/Keep").toString(), QString("yes"));
 }
 
 void tst_qxSerialPortSetting::save_data()

@@ -8,12 +8,15 @@
 
 #include "link/DailyLogFile.h"
 #include "link/SerialPortHolder.h"
+#include "link/SerialPortReader.h"
 #include "link/qxCfgData.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -78,13 +81,16 @@ private slots:
     void paramReadsFillForm();
     void paramReadsEdgeReplies_data();
     void paramReadsEdgeReplies();
-    void paramWithoutProbeUsesFormDefaults();
+    void paramWithoutProbeKeepsStatusTexts();
+    void paramUnreadSettingsAreNeverWritten_data();
+    void paramUnreadSettingsAreNeverWritten();
     void paramSyncButtonsEnableFields();
     void paramApplySequence_data();
     void paramApplySequence();
     void paramAveragingOutOfRangeStopsAfterChannel_data();
     void paramAveragingOutOfRangeStopsAfterChannel();
-    void paramChannelRefusedStopsSilently();
+    void paramRefusedWriteIsReported_data();
+    void paramRefusedWriteIsReported();
     void paramNumberFieldsCarryNoExtraArguments();
     void paramCancelSendsNothing();
     void paramOkWhileApplyingIsIgnored();
@@ -101,6 +107,12 @@ private slots:
     void syncScanRefusesEndlessSettings_data();
     void syncScanRefusesEndlessSettings();
     void syncScanMeasurementFails();
+    void syncDirectReplyMustBeANumber_data();
+    void syncDirectReplyMustBeANumber();
+    void syncScanNeedsTheSpeedModeRead();
+    void syncScanCancelledOrOutOfTime_data();
+    void syncScanCancelledOrOutOfTime();
+    void paramPointAloneIsNoNumber();
     void syncScanWithoutReadableReplies();
 
     // Version
@@ -117,6 +129,8 @@ private slots:
     void consolePortClosed();
     void consoleReturnSendsOnce();
     void consoleReturnWhileWaitingIsIgnored();
+
+    void screenshots();
 
 private:
     QStringList Sent() const;
@@ -238,9 +252,9 @@ void tst_ShellProbe::paramReadsEdgeReplies_data()
     QTest::newRow("unknown sync mode checks nothing")
         << QByteArray("STR,1") << QByteArray("9") << -1 << "60.00" << 0 << true
         << QStringList{"earlier", "Auto", "1", "Single-Frame"};
-    QTest::newRow("sync query refused keeps NTSC")
-        << QByteArray("STR,1") << QByteArray("ER10") << 0 << "60.00" << 0 << true
-        << QStringList{"NTSC:59.94[Hz]", "Auto", "1", "Single-Frame"};
+    QTest::newRow("sync query refused: nothing read")
+        << QByteArray("STR,1") << QByteArray("ER10") << -1 << "60.00" << 0 << true
+        << QStringList{"earlier", "earlier", "earlier", "earlier"};
     QTest::newRow("EXT") << QByteArray("STR,1") << QByteArray("2") << 2 << "60.00" << 0 << true
                          << QStringList{"EXT", "Auto", "1", "-----"};
 }
@@ -260,25 +274,95 @@ void tst_ShellProbe::paramReadsEdgeReplies()
     QTEST(StatusTexts(), "status");
 
     // OK sends "VSN" only with an integration item, and the modes only
-    // with a known sync mode.
+    // with a known sync mode; with a read that failed it sends nothing.
     m_probe->Sim().ClearReceived();
     dlg.show();
+    if (!dlg.SettingsRead())
+        ModalAnswerer::AcceptNext();
     Own<QPushButton>(&dlg, "pbOK")->click();
     const QStringList sent = Sent();
+    if (!dlg.SettingsRead()) {
+        QCOMPARE(sent.filter("STR,"), sent);
+        return;
+    }
     QCOMPARE(sent.filter("VSN,").isEmpty(), integration->currentIndex() < 0);
     QCOMPARE(sent.filter("SCS,").isEmpty(), CheckedId(&dlg, "rb_SyncMode", 6) < 0);
     QCOMPARE(sent.filter("FSC,").isEmpty(), CheckedId(&dlg, "rb_SyncMode", 6) < 0);
 }
 
-void tst_ShellProbe::paramWithoutProbeUsesFormDefaults()
+void tst_ShellProbe::paramWithoutProbeKeepsStatusTexts()
 {
     m_probe->CloseSharedPort();
+    SetStatusTexts({"PAL:50.00[Hz]", "Fast", "7", "Single-Frame"});
     qxPublicConfigNEW dlg(nullptr, QString());
     QVERIFY(Sent().isEmpty());
-    QCOMPARE(CheckedId(&dlg, "rb_SyncMode", 6), 0);
+    QVERIFY(!dlg.SettingsRead());
     QVERIFY(!Own<QLineEdit>(&dlg, "le_Vsyncf")->isEnabled());
     QVERIFY(!Own<QLineEdit>(&dlg, "le_ManualTime")->isEnabled());
-    QCOMPARE(StatusTexts(), (QStringList{"NTSC:59.94[Hz]", "Auto", "", "Single-Frame"}));
+    QCOMPARE(StatusTexts(), (QStringList{"PAL:50.00[Hz]", "Fast", "7", "Single-Frame"}));
+}
+
+// Settings that could not be read (the port busy with another exchange, or
+// a silent probe) are never written back: the form says so, OK sends
+// nothing but the reads, and only once they succeed do the writes go out.
+void tst_ShellProbe::paramUnreadSettingsAreNeverWritten_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("port busy with another exchange") << false;
+    QTest::newRow("probe silent") << true;
+}
+
+void tst_ShellProbe::paramUnreadSettingsAreNeverWritten()
+{
+    QFETCH(bool, silent);
+    {
+        auto lock = m_probe->Sim().Lock();
+        m_probe->Model().memoryChannel = 7;
+    }
+    SetValue("STR,1", "1");
+    SetStatusTexts({"PAL:50.00[Hz]", "Fast", "7", "Single-Frame"});
+    SerialPortReader other(SerialPortHolder::GetInstance()->GetInstrumentPort());
+    if (silent) {
+        m_probe->Sim().SetMute(true);
+    } else {
+        m_probe->Sim().SetDelayMs(2000);
+        other.SendCommandAsync(1, 0, "TYP\r", '\r', 10000);
+        QVERIFY(other.IsBusy());
+        QVERIFY(WaitFor([&] { return Sent().contains("TYP"); }));
+    }
+
+    qxPublicConfigNEW dlg(m_hub.get(), QString());
+    dlg.show();
+    QVERIFY(!dlg.SettingsRead());
+    QVERIFY(Own<QLabel>(&dlg, "lb_readFailed")->isVisible());
+    QCOMPARE(StatusTexts(), (QStringList{"PAL:50.00[Hz]", "Fast", "7", "Single-Frame"}));
+
+    // OK while the port is still taken: nothing is written.
+    m_probe->Sim().ClearReceived();
+    ModalAnswerer::AcceptNext();
+    Own<QPushButton>(&dlg, "pbOK")->click();
+    QCOMPARE(
+        ModalAnswerer::LastTexts(), QStringList{"The probe's settings could not be read: nothing was sent."});
+    QCOMPARE(Sent().filter("STR,"), Sent());
+    QVERIFY(dlg.isVisible());
+
+    // Once the probe answers, OK reads first; the next OK writes.
+    m_probe->Sim().ClearFaults();
+    QVERIFY(SimProbe::WaitSharedPortFree(15000));
+    m_probe->Sim().ClearReceived();
+    ModalAnswerer::AcceptNext();
+    Own<QPushButton>(&dlg, "pbOK")->click();
+    QCOMPARE(ModalAnswerer::LastTexts(),
+        QStringList{"The probe's settings have been read. Check them and press OK to send them."});
+    QVERIFY(dlg.SettingsRead());
+    QVERIFY(!Own<QLabel>(&dlg, "lb_readFailed")->isVisible());
+    QCOMPARE(Sent().filter("STR,"), Sent());
+    QCOMPARE(StatusTexts().at(0), QStringLiteral("PAL:50.00[Hz]"));
+    Own<QPushButton>(&dlg, "pbOK")->click();
+    QCOMPARE(Sent().filter("MCH,"), QStringList{"MCH,07"});
+    QVERIFY(Sent().contains("SCS,1"));
+    QCOMPARE(Sent().last(), QStringLiteral("INI"));
+    QVERIFY(!dlg.isVisible());
 }
 
 void tst_ShellProbe::paramSyncButtonsEnableFields()
@@ -377,19 +461,49 @@ void tst_ShellProbe::paramAveragingOutOfRangeStopsAfterChannel()
     QCOMPARE(StatusTexts(), before);
 }
 
-void tst_ShellProbe::paramChannelRefusedStopsSilently()
+// A write the probe refuses or does not answer is reported, ends the
+// sequence, and leaves the dialog open and the status texts as they were.
+void tst_ShellProbe::paramRefusedWriteIsReported_data()
 {
+    QTest::addColumn<QByteArray>("mnemonic");
+    QTest::addColumn<QByteArray>("error");
+    QTest::newRow("channel") << QByteArray("MCH") << QByteArray("ER10");
+    QTest::newRow("averaging") << QByteArray("MSC") << QByteArray("ER10");
+    QTest::newRow("sync mode") << QByteArray("SCS") << QByteArray("ER10");
+    QTest::newRow("speed mode") << QByteArray("FSC") << QByteArray("ER10");
+    QTest::newRow("store") << QByteArray("INI") << QByteArray("ER10");
+    QTest::newRow("sync mode unanswered") << QByteArray("SCS") << QByteArray();
+}
+
+void tst_ShellProbe::paramRefusedWriteIsReported()
+{
+    QFETCH(QByteArray, mnemonic);
+    QFETCH(QByteArray, error);
     qxPublicConfigNEW dlg(m_hub.get(), QString());
     QSignalSpy channelNotice(m_hub.get(), &qxPublicConfig::Signal_RecvUpdateMCH);
     dlg.show();
-    Own<QLineEdit>(&dlg, "le_avgtime")->setText("500");
+    QVERIFY(dlg.SettingsRead());
+    Own<QAbstractButton>(&dlg, "rb_SyncMode1")->click();
+    const QStringList before = StatusTexts();
     m_probe->Sim().ClearReceived();
-    m_probe->Sim().SetErrorFor("MCH", "ER10");
+    if (error.isEmpty()) {
+        m_probe->Sim().SetRawHandler([mnemonic](const QByteArray& bytes) {
+            return bytes.startsWith(mnemonic) ? QByteArray() : QByteArray("OK00\r");
+        });
+    } else {
+        m_probe->Sim().SetErrorFor(mnemonic, error);
+    }
+    ModalAnswerer::AcceptNext();
     Own<QPushButton>(&dlg, "pbOK")->click();
-    QCOMPARE(Sent(), QStringList{"MCH,00"});
-    QCOMPARE(channelNotice.count(), 0);
-    QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+    m_probe->Sim().SetRawHandler(nullptr);
+    QVERIFY2(Sent().last().startsWith(mnemonic), qPrintable(Sent().join('|')));
+    QCOMPARE(ModalAnswerer::LastTexts(),
+        QStringList{
+            QStringLiteral("The probe did not take the setting (%1); the settings after it were not sent.")
+                .arg(QString::fromLatin1(mnemonic))});
+    QCOMPARE(channelNotice.count(), mnemonic == "MCH" ? 0 : 1);
     QVERIFY(dlg.isVisible());
+    QCOMPARE(StatusTexts(), before);
 }
 
 void tst_ShellProbe::paramNumberFieldsCarryNoExtraArguments()
@@ -405,11 +519,25 @@ void tst_ShellProbe::paramNumberFieldsCarryNoExtraArguments()
     // A text that reached the field by other means is not sent either.
     freq->setText("60,0\rINI");
     m_probe->Sim().ClearReceived();
+    ModalAnswerer::AcceptNext();
     Own<QPushButton>(&dlg, "pbOK")->click();
     const QStringList sent = Sent();
     QVERIFY2(sent.filter("SCS").isEmpty(), qPrintable(sent.join('|')));
-    QCOMPARE(sent.last(), QStringLiteral("INI"));
-    QCOMPARE(sent.filter("INI").size(), 1);
+    QVERIFY(sent.filter("INI").isEmpty());
+    QVERIFY(ModalAnswerer::LastTexts().value(0).contains("(SCS)"));
+}
+
+// "." passes a digits-and-point pattern but is no number: no "SCS,4,.".
+void tst_ShellProbe::paramPointAloneIsNoNumber()
+{
+    qxPublicConfigNEW dlg(m_hub.get(), QString());
+    dlg.show();
+    Own<QAbstractButton>(&dlg, "rb_SyncMode4")->click();
+    Own<QLineEdit>(&dlg, "le_Vsyncf")->setText(".");
+    m_probe->Sim().ClearReceived();
+    ModalAnswerer::AcceptNext();
+    Own<QPushButton>(&dlg, "pbOK")->click();
+    QVERIFY2(Sent().filter("SCS").isEmpty(), qPrintable(Sent().join('|')));
 }
 
 void tst_ShellProbe::paramCancelSendsNothing()
@@ -477,6 +605,94 @@ void tst_ShellProbe::syncDirect()
     QCOMPARE(result->styleSheet(), QStringLiteral("background:#00FF00;"));
     QVERIFY(!Own<QProgressBar>(&dlg, "progressBar")->isVisible());
     QVERIFY(Own<QPushButton>(&dlg, "pbSync")->isEnabled());
+}
+
+// The probe's answer to "MVS" goes into "SCS,4,<answer>": a number only.
+void tst_ShellProbe::syncDirectReplyMustBeANumber_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("point alone") << QByteArray("OK00,.");
+    QTest::newRow("more arguments") << QByteArray("OK00,60,1");
+    QTest::newRow("text") << QByteArray("OK00,abc");
+    QTest::newRow("nothing") << QByteArray("OK00");
+}
+
+void tst_ShellProbe::syncDirectReplyMustBeANumber()
+{
+    QFETCH(QByteArray, reply);
+    {
+        auto lock = m_probe->Sim().Lock();
+        m_probe->Model().fixedReplies["MVS,60"] = reply;
+    }
+    qxSyncFreq dlg(m_hub.get());
+    dlg.show();
+    Own<QLineEdit>(&dlg, "le_freqsetting")->setText("60");
+    ModalAnswerer::AcceptNext();
+    Own<QPushButton>(&dlg, "pbSync")->click();
+    QCOMPARE(Sent(), QStringList{"MVS,60"});
+    QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"The probe answered no frequency: " + QString(reply)});
+    QCOMPARE(Own<QLineEdit>(&dlg, "le_actualfreq")->styleSheet(), QStringLiteral("background:#FF0000;"));
+}
+
+// A speed mode that could not be read is not "restored" as Slow: the scan
+// does not start.
+void tst_ShellProbe::syncScanNeedsTheSpeedModeRead()
+{
+    SetValue("STR,7", "ER10");
+    qxSyncFreq dlg(m_hub.get());
+    dlg.show();
+    Own<QLineEdit>(&dlg, "le_freqsetting")->setText("60");
+    Own<QCheckBox>(&dlg, "cb_scanfreq")->setChecked(true);
+    ModalAnswerer::AcceptNext();
+    Own<QPushButton>(&dlg, "pbSync")->click();
+    QCOMPARE(ModalAnswerer::LastTexts(),
+        QStringList{"The probe's speed mode could not be read: the scan was not started."});
+    QCOMPARE(Sent(), QStringList{"STR,7"});
+    QVERIFY(Own<QPushButton>(&dlg, "pbSync")->isEnabled());
+}
+
+// A scan ends when the user cancels it or when it has run for too long;
+// the probe's speed mode is put back either way.
+void tst_ShellProbe::syncScanCancelledOrOutOfTime_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("cancelled") << true;
+    QTest::newRow("out of time") << false;
+}
+
+void tst_ShellProbe::syncScanCancelledOrOutOfTime()
+{
+    QFETCH(bool, cancel);
+    WriteScanSettings("0.1", "1", "20");
+    SetValue("STR,7", "2");
+    m_probe->Sim().SetDelayMs(20);
+    qxSyncFreq dlg(m_hub.get());
+    dlg.SetScanTimeLimitMs(cancel ? 600000 : 1000);
+    dlg.show();
+    Own<QLineEdit>(&dlg, "le_freqsetting")->setText("60");
+    Own<QCheckBox>(&dlg, "cb_scanfreq")->setChecked(true);
+    auto* cancelButton = Own<QPushButton>(&dlg, "pbCancelScan");
+    QVERIFY(!cancelButton->isVisible());
+    bool cancelShown = false;
+    if (cancel) {
+        QTimer::singleShot(800, &dlg, [&] {
+            cancelShown = cancelButton->isVisible();
+            cancelButton->click();
+        });
+    }
+    ModalAnswerer::AcceptNext();
+    QElapsedTimer clock;
+    clock.start();
+    Own<QPushButton>(&dlg, "pbSync")->click();
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(ModalAnswerer::LastTexts(),
+        QStringList{cancel ? "The scan was cancelled." : "The scan took longer than 1 s and was stopped."});
+    if (cancel)
+        QVERIFY(cancelShown);
+    QVERIFY(Sent().count("MES,1") < 200);
+    QCOMPARE(Sent().last(), QStringLiteral("FSC,2"));
+    QVERIFY(!cancelButton->isVisible());
+    QVERIFY(Own<QLineEdit>(&dlg, "le_actualfreq")->text().isEmpty());
 }
 
 void tst_ShellProbe::syncDirectErrorReply()
@@ -606,7 +822,7 @@ void tst_ShellProbe::syncScanRefusesEndlessSettings()
 
 void tst_ShellProbe::syncScanMeasurementFails()
 {
-    SetValue("STR,7", "ER10"); // the speed mode cannot be read: restored as 0
+    SetValue("STR,7", "2");
     m_probe->Sim().SetErrorFor("MES", "ER10");
     qxSyncFreq dlg(m_hub.get());
     dlg.show();
@@ -615,7 +831,7 @@ void tst_ShellProbe::syncScanMeasurementFails()
     ModalAnswerer::AcceptNext();
     Own<QPushButton>(&dlg, "pbSync")->click();
     QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Mes failed!"});
-    QCOMPARE(Sent(), (QStringList{"STR,7", "MDS,0", "FSC,1", "SCS,4,59.00", "MES,1", "FSC,0"}));
+    QCOMPARE(Sent(), (QStringList{"STR,7", "MDS,0", "FSC,1", "SCS,4,59.00", "MES,1", "FSC,2"}));
     QCOMPARE(Own<QLineEdit>(&dlg, "le_actualfreq")->text(), QString());
     QCOMPARE(Own<QProgressBar>(&dlg, "progressBar")->value(), 100);
     QVERIFY(DailyLog().mid(logSize).contains("Mes failed!"));
@@ -837,6 +1053,54 @@ void tst_ShellProbe::consoleReturnWhileWaitingIsIgnored()
     WaitMs(600);
     QVERIFY(buttonDisabledMeanwhile);
     QCOMPARE(Sent(), QStringList{"TYP"});
+}
+
+// Pictures of the dialogs for a person to look at, in both languages: the
+// parameter dialog that could not read the probe and one that did, the
+// frequency dialog while it scans, and the version dialog.
+void tst_ShellProbe::screenshots()
+{
+    for (bool chinese : {false, true}) {
+        const QString lang = chinese ? "zh" : "en";
+        QVERIFY(TintaroTest::UseChinese(chinese));
+        m_probe->Sim().SetMute(true);
+        {
+            qxPublicConfigNEW dlg(m_hub.get(), QString());
+            dlg.show();
+            WaitMs(100);
+            QVERIFY(!TintaroTest::Grab(&dlg, "param_unread_" + lang).isEmpty());
+        }
+        m_probe->Sim().ClearFaults();
+        QVERIFY(SimProbe::WaitSharedPortFree());
+        {
+            qxPublicConfigNEW dlg(m_hub.get(), QString());
+            dlg.show();
+            WaitMs(100);
+            QVERIFY(!TintaroTest::Grab(&dlg, "param_read_" + lang).isEmpty());
+        }
+        {
+            WriteScanSettings("0.1", "1", "20");
+            SetValue("STR,7", "2");
+            m_probe->Sim().SetDelayMs(20);
+            qxSyncFreq dlg(m_hub.get());
+            dlg.show();
+            Own<QCheckBox>(&dlg, "cb_scanfreq")->setChecked(true);
+            QTimer::singleShot(600, &dlg, [&dlg, lang] {
+                TintaroTest::Grab(&dlg, "syncfreq_scanning_" + lang);
+                Own<QPushButton>(&dlg, "pbCancelScan")->click();
+            });
+            ModalAnswerer::AcceptNext();
+            Own<QPushButton>(&dlg, "pbSync")->click();
+            m_probe->Sim().ClearFaults();
+        }
+        {
+            qxVersionInfo dlg(m_hub.get());
+            dlg.show();
+            WaitMs(500);
+            QVERIFY(!TintaroTest::Grab(&dlg, "version_" + lang).isEmpty());
+        }
+    }
+    QVERIFY(TintaroTest::UseChinese(false));
 }
 
 TINTARO_TEST_MAIN(tst_ShellProbe)

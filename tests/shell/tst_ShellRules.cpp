@@ -22,6 +22,8 @@ private slots:
     void scanFrequencies();
     void scanSettingsRefused_data();
     void scanSettingsRefused();
+    void plainNumbers_data();
+    void plainNumbers();
     void progress();
     void chooserPicksLeastDeviationLowerOnTie();
     void chooserSkipsFrequenciesWithoutDeviation();
@@ -104,6 +106,34 @@ void tst_ShellRules::scanSettingsRefused_data()
     QTest::newRow("no readings") << 0.1 << 1.0 << 0 << false;
     QTest::newRow("nan step") << std::nan("") << 1.0 << 10 << false;
     QTest::newRow("step too small to end") << 1e-12 << 1.0 << 10 << false;
+    QTest::newRow("most readings") << 0.1 << 1.0 << int(SyncFreqRules::MaxReadings) << true;
+    QTest::newRow("readings without bound") << 0.1 << 1.0 << 1000000 << false;
+}
+
+// What may go into a command argument as a number.
+void tst_ShellRules::plainNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("number");
+    QTest::newRow("whole") << "60" << true;
+    QTest::newRow("decimals") << "59.94" << true;
+    QTest::newRow("trailing point") << "60." << true;
+    QTest::newRow("leading point") << ".5" << true;
+    QTest::newRow("point alone") << "." << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("comma") << "60,0" << false;
+    QTest::newRow("two points") << "1.2.3" << false;
+    QTest::newRow("sign") << "-1" << false;
+    QTest::newRow("exponent") << "1e3" << false;
+    QTest::newRow("carriage return") << "60\rINI" << false;
+    QTest::newRow("blank") << " 60" << false;
+}
+
+void tst_ShellRules::plainNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, number);
+    QCOMPARE(SyncFreqRules::IsPlainNumber(text), number);
 }
 
 void tst_ShellRules::scanSettingsRefused()
@@ -113,7 +143,7 @@ void tst_ShellRules::scanSettingsRefused()
     QFETCH(int, readings);
     QFETCH(bool, valid);
     QCOMPARE(SyncFreqRules::AreScanSettingsValid(step, range, readings), valid);
-    if (!valid && readings >= 2)
+    if (!valid && readings >= 2 && readings <= SyncFreqRules::MaxReadings)
         QVERIFY(SyncFreqRules::ScanFrequencies(60.0, range, step).isEmpty());
 }
 

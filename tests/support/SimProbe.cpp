@@ -1,6 +1,9 @@
 #include "SimProbe.h"
 
 #include "link/SerialPortHolder.h"
+#include "link/SerialPortReader.h"
+
+#include "WaitFor.h"
 
 #include <QSerialPort>
 #include <QStringList>
@@ -79,4 +82,10 @@ void SimProbe::ListAs(const QString& name)
     m_listedEntry = name + QLatin1Char('=') + m_sim.PortPath();
     entries.append(m_listedEntry);
     qputenv("TINTARO_EXTRA_PORTS", entries.join(':').toLocal8Bit());
+}
+
+bool SimProbe::WaitSharedPortFree(int timeoutMs)
+{
+    SerialPortReader reader(SerialPortHolder::GetInstance()->GetInstrumentPort());
+    return WaitFor([&reader] { return !reader.IsBusy(); }, timeoutMs);
 }

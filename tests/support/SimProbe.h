@@ -36,6 +36,9 @@ public:
     // The same on SerialPortHolder's instrument port.
     bool OpenSharedPort();
     void CloseSharedPort();
+    // Waits, sleeping in the event loop, until no exchange holds the shared
+    // port and the reservation after a time-out has ended.
+    static bool WaitSharedPortFree(int timeoutMs = 3000);
 
     // Lists the simulator as the serial port `name` (e.g. "COM7") through
     // TINTARO_EXTRA_PORTS, so PortPaths::AvailablePorts() shows it and

@@ -1,0 +1,78 @@
+#include "QuitScenarios.h"
+
+#include "TintaroTest.h"
+
+#include "app/qxTintaro.h"
+#include "link/SerialPortHolder.h"
+#include "link/qxSerialPortSetting.h"
+#include "ui_qxTintaro.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace
+{
+double ProcessCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+} // namespace
+
+int RunQuitScenario(int argc, char** argv)
+{
+    TestEnv env;
+    QApplication app(argc, argv);
+    TintaroTest::InitApplication(app);
+    const QString scenario = qEnvironmentVariable("TINTARO_APP_SCENARIO");
+
+    auto* window = new qxTintaro;
+    window->show();
+    window->PortSetting()->show();
+
+    QElapsedTimer sinceQuit;
+    double cpuAtQuit = 0;
+    auto markQuit = [&] {
+        sinceQuit.start();
+        cpuAtQuit = ProcessCpuMs();
+    };
+
+    if (scenario == QLatin1String("connect-checks")) {
+        QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+        port->setPortName(qEnvironmentVariable("TINTARO_SCENARIO_PORT"));
+        port->setBaudRate(115200);
+        if (!port->open(QIODevice::ReadWrite))
+            return 3;
+        // The watch sees the port within a second and asks a second later;
+        // the probe's silence keeps the checks waiting from then on.
+        QTimer::singleShot(3000, window, [&] {
+            markQuit();
+            window->close();
+        });
+    } else if (scenario == QLatin1String("colour-step")) {
+        QTimer::singleShot(1200, [&] {
+            markQuit();
+            QCoreApplication::quit();
+        });
+        QTimer::singleShot(
+            100, window, [window] { QTest::mousePress(window->Form().pbColorUp, Qt::LeftButton); });
+    } else {
+        return 2;
+    }
+
+    const int code = app.exec();
+    const int red = window->Form().sbR->value();
+    delete window;
+    std::printf("quit-to-exit-ms=%lld cpu-ms=%.0f r=%d\n", static_cast<long long>(sinceQuit.elapsed()),
+        ProcessCpuMs() - cpuAtQuit, red);
+    std::fflush(stdout);
+    return code;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+// The program's main window in a process of its own, quit in the middle of
+// a wait: the test program runs itself again with TINTARO_APP_SCENARIO set.
+//
+// "connect-checks": opens the shared port on TINTARO_SCENARIO_PORT (a probe
+// that does not answer) and closes the window while the connect checks wait.
+// "colour-step": holds the Up button of the colour controls and asks the
+// program to quit while the step loop runs.
+//
+// Prints "quit-to-exit-ms=N cpu-ms=M r=V" (time and processor time from the
+// quit to the end of main, the red spin box's last value) and returns the
+// event loop's exit code.
+int RunQuitScenario(int argc, char** argv);
