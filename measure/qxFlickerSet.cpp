@@ -9,6 +9,7 @@
 #include "MeasureStatistics.h"
 #include "SerialPortHolder.h"
 #include "SerialPortReader.h"
+#include "WhitePoint.h"
 #include "WorkerThread.h"
 #include "qxCfgData.h"
 #include "qxHorseShoe.h"
@@ -255,7 +256,7 @@ void qxFlickerSet::SetPageActive(bool active)
         refreshTimer.start(kRefreshMs);
         return;
     }
-    if (remainingCount > 0)
+    if (remainingCount > 0 || RunActive())
         on_pbStop_clicked();
     refreshTimer.stop();
 }
@@ -270,6 +271,9 @@ void qxFlickerSet::UpdateWidget()
         portOpened = true;
     } else if (!open && portOpened) {
         portOpened = false;
+        // The JEITA chain cannot go on without the port.
+        if (chainActive)
+            on_pbStop_clicked();
         resetModePending = false;
         resetReadPending = false;
         emit Signal_SendClosePort();
@@ -282,22 +286,30 @@ void qxFlickerSet::ResetPage()
 {
     if (PortIsOpen())
         portOpened = true;
-    brightRowCount = 0;
-    flickRowCount = 0;
-    statRowMarker = 0;
+    // A run that lost its port has ended; the page is usable again.
+    if (RunActive())
+        on_pbStop_clicked();
     form->pbreadmemorych->setEnabled(false);
     form->pbMeasure->setEnabled(false);
-    form->le_FlickerX->setText(QStringLiteral("0.0000"));
-    form->le_FlickerY->setText(QStringLiteral("0.0000"));
-    form->le_FlickerZ->setText(QStringLiteral("0.0000"));
-    form->le_FlickerValue->setText(QStringLiteral("0.0"));
     form->le_memoryname->clear();
     form->le_devicemodel->clear();
     form->le_rprTag->clear();
 
-    form->rb_Color->setChecked(true);
     inReset = true;
-    MeasureModeFun();
+    if (brightRowCount > 0 || flickRowCount > 0) {
+        // Results the user has not cleared survive a reconnect: the page
+        // keeps its mode and puts the probe (which may have restarted) back
+        // into it.
+        SendDisplayMode(CheckedModeCode());
+    } else {
+        statRowMarker = 0;
+        form->le_FlickerX->setText(QStringLiteral("0.0000"));
+        form->le_FlickerY->setText(QStringLiteral("0.0000"));
+        form->le_FlickerZ->setText(QStringLiteral("0.0000"));
+        form->le_FlickerValue->setText(QStringLiteral("0.0"));
+        form->rb_Color->setChecked(true);
+        MeasureModeFun();
+    }
     inReset = false;
 
     form->rb_Single->setChecked(true);
@@ -425,6 +437,9 @@ void qxFlickerSet::MeasureModeFun()
             double whiteX = 0;
             double whiteY = 0;
             ReadWhitePoint(whiteX, whiteY);
+            const QString refusal = WhitePoint::Accept(whiteX, whiteY);
+            if (!refusal.isEmpty())
+                AppendLog(refusal, QStringLiteral("red"));
             setWhiteCoordinate(whiteX, whiteY);
             code = MeasureReply::ModeXyLv;
         } else {
@@ -437,6 +452,19 @@ void qxFlickerSet::MeasureModeFun()
 
     SendDisplayMode(code);
     on_MeasureModeButtonClicked(0);
+}
+
+QString qxFlickerSet::CheckedModeCode() const
+{
+    if (form->rb_ColorXYZ->isChecked())
+        return MeasureReply::ModeXYZ;
+    if (form->rb_Tcpduv->isChecked())
+        return MeasureReply::ModeTcp;
+    if (form->rb_FMA->isChecked())
+        return QStringLiteral("6");
+    if (form->rb_MeasureJEITA->isChecked())
+        return QStringLiteral("8");
+    return MeasureReply::ModeXyLv;
 }
 
 void qxFlickerSet::on_MeasureModeButtonClicked(int id)
@@ -534,6 +562,7 @@ void qxFlickerSet::StartContinuousMeasure()
     const int delaySeconds = form->le_Delay->text().toInt();
 
     if (form->rb_MeasureJEITA->isChecked()) {
+        chainActive = true;
         if (delaySeconds == 0)
             StartDelayFun();
         else
@@ -631,7 +660,7 @@ void qxFlickerSet::UnblockSleep(int msec)
 void qxFlickerSet::on_pbStop_clicked()
 {
     // A threaded run always ends here, so that the shared port comes back.
-    if ((!form->rb_Cont->isChecked() && processStopped) || stopping)
+    if ((!form->rb_Cont->isChecked() && !RunActive()) || stopping)
         return;
     stopping = true;
     if (workerThread) {
@@ -640,6 +669,7 @@ void qxFlickerSet::on_pbStop_clicked()
             UnblockSleep(20);
     }
     processStopped = true;
+    chainActive = false;
     remainingCount = 0;
     // A step still pending must not fire into the next run.
     startDelayTimer.stop();
@@ -659,7 +689,7 @@ void qxFlickerSet::on_pbStop_clicked()
 
 void qxFlickerSet::StopForClosing()
 {
-    if (remainingCount > 0 || !processStopped)
+    if (remainingCount > 0 || RunActive())
         on_pbStop_clicked();
 }
 
@@ -703,7 +733,7 @@ void qxFlickerSet::OnCommandReply(QString& port, int type, int operation, QByteA
             || measureMode == MeasureReply::ModeTcp)
             RecordColourReply(s);
         else if (measureMode == QLatin1String("6"))
-            RecvFlickResult(s.mid(7), QString());
+            RecordFlickerReply(s);
         CountDownStep();
         return;
     }
@@ -771,6 +801,16 @@ void qxFlickerSet::RecordColourReply(const QString& reply)
         r.X, r.Y, r.Z, r.x, r.y, r.elapsed, r.L, r.a, r.b, r.Tcp, r.Duv, r.u, r.v, r.waveLength, r.Pe);
 }
 
+void qxFlickerSet::RecordFlickerReply(const QString& reply)
+{
+    QString value;
+    if (!MeasureReply::ParseFlickerReply(reply, value)) {
+        AppendLog(tr("Format error!"), QStringLiteral("red"));
+        return;
+    }
+    RecvFlickResult(value, QString());
+}
+
 void qxFlickerSet::OnMesReply(QString& port, unsigned int type, unsigned int operation, QByteArray& reply)
 {
     Q_UNUSED(port);
@@ -783,7 +823,7 @@ void qxFlickerSet::OnMesReply(QString& port, unsigned int type, unsigned int ope
         if (colourMode)
             RecordColourReply(s);
         else if (measureMode == QLatin1String("6"))
-            RecvFlickResult(s.mid(7), QString());
+            RecordFlickerReply(s);
         return;
     }
     if (measureMode == MeasureReply::ModeTcp && s.contains(QLatin1String("ER"))) {
@@ -835,6 +875,9 @@ void qxFlickerSet::Slot_RecvTimeout(QString& portName, unsigned int type, unsign
         form->rb_Single->setEnabled(true);
         AppendLog(tr("Measurement time out!"), QStringLiteral("red"));
         remainingCount = 0;
+        // A chain whose step got no answer has ended.
+        if (chainActive)
+            on_pbStop_clicked();
     } else if (type == TypeZeroCal) {
         ShowZeroCalResult(false);
     }
@@ -875,7 +918,7 @@ void qxFlickerSet::ShowZeroCalResult(bool success)
 
 void qxFlickerSet::on_pbreadmemorych_clicked()
 {
-    if (remainingCount > 0)
+    if (remainingCount > 0 || RunActive())
         return;
     ConnectChannelCombo(false);
     if (PortIsOpen()) {
@@ -994,12 +1037,12 @@ void qxFlickerSet::RecvBrightResult(QString strBrightX, QString strBrightY, QStr
         strCtt = elapsedText;
     } else {
         table->setVerticalHeaderItem(n - 1, new QTableWidgetItem(QString::number(n)));
-        strTcp = QString::number(strTcp.toDouble(), 'f', 0);
-        strDuv = QString::number(strDuv.toDouble(), 'f', 4);
-        stru = QString::number(stru.toDouble(), 'f', 4);
-        strv = QString::number(strv.toDouble(), 'f', 4);
-        strWaveLength = QString::number(strWaveLength.toDouble(), 'f', 2);
-        strPe = QString::number(strPe.toDouble(), 'f', 2);
+        strTcp = MeasureReply::Fixed(strTcp, 0);
+        strDuv = MeasureReply::Fixed(strDuv, 4);
+        stru = MeasureReply::Fixed(stru, 4);
+        strv = MeasureReply::Fixed(strv, 4);
+        strWaveLength = MeasureReply::Fixed(strWaveLength, 2);
+        strPe = MeasureReply::Fixed(strPe, 2);
     }
 
     if (measureMode == MeasureReply::ModeXyLv || measureMode == MeasureReply::ModeXYZ
@@ -1012,7 +1055,7 @@ void qxFlickerSet::RecvBrightResult(QString strBrightX, QString strBrightY, QStr
         } else if (form->rb_DominantWave->isChecked()) {
             first = strBrightY;
             second = strWaveLength;
-            third = strPe + QStringLiteral("%");
+            third = strPe == QLatin1String("--") ? strPe : strPe + QStringLiteral("%");
         } else if (form->rb_Tcpduv->isChecked()) {
             first = strBrightY;
             second = strTcp;
@@ -1026,8 +1069,7 @@ void qxFlickerSet::RecvBrightResult(QString strBrightX, QString strBrightY, QStr
     const SerialPortHolder* holder = SerialPortHolder::GetInstance();
     QString date, time;
     DateAndTime(date, time);
-    const QString nanText = QStringLiteral("nan");
-    auto derived = [&nanText](const QString& text) { return text == nanText ? QStringLiteral("--") : text; };
+    auto derived = [](const QString& text) { return MeasureReply::Shown(text); };
     const int row = n - 1;
     table->setItem(row, 0, Cell(strBrightX));
     table->setItem(row, 1, Cell(strBrightY));
@@ -1065,8 +1107,14 @@ void qxFlickerSet::RecvBrightResult(QString strBrightX, QString strBrightY, QStr
         trendSeries1.append(strTcp.toDouble());
         trendSeries2.append(strDuv.toDouble());
     } else if (form->rb_DominantWave->isChecked()) {
-        trendSeries1.append(strWaveLength.toDouble());
-        trendSeries2.append(strPe.toDouble());
+        // A reading without a hue leaves a gap.
+        auto hue = [](const QString& text) {
+            bool ok = false;
+            const double value = text.toDouble(&ok);
+            return ok ? value : qQNaN();
+        };
+        trendSeries1.append(hue(strWaveLength));
+        trendSeries2.append(hue(strPe));
     } else {
         trendSeries1.append(strInitX.toDouble());
         trendSeries2.append(strInitZ.toDouble());
@@ -1121,12 +1169,13 @@ void qxFlickerSet::RecvJeitaResult(QString strJatHz, QString strJatDb, QString s
         table->setVerticalHeaderItem(m, new QTableWidgetItem(QString()));
     }
     const QStringList levels = strJatHz.mid(3).split(QLatin1Char(';'));
-    double peak = -levels.first().toDouble();
+    double peak = MeasureReply::JeitaLevel(levels.first()).toDouble();
     const int row = m - 1;
     if (levels.size() == kJeitaLevels) {
         for (int k = 0; k < kJeitaLevels; ++k) {
-            table->setItem(row, 1 + k, Cell(QStringLiteral("-") + levels[k]));
-            peak = std::max(peak, -levels[k].toDouble());
+            const QString level = MeasureReply::JeitaLevel(levels[k]);
+            table->setItem(row, 1 + k, Cell(level));
+            peak = std::max(peak, level.toDouble());
         }
     } else {
         for (int k = 0; k < kJeitaLevels; ++k)

@@ -90,6 +90,8 @@ public:
     WorkerThread* Worker() const { return workerThread; }
     // True while a threaded run's processing loop runs.
     bool ThreadedRunActive() const { return !processStopped; }
+    // True while a continuous run, threaded or the JEITA chain, goes on.
+    bool RunActive() const { return !processStopped || chainActive; }
 
 signals:
     void Signal_HorseShoe(QString strBrightX, QString strBrightY, QString strBrightZ, QPainter* painter);
@@ -161,6 +163,9 @@ private:
     void OnJeitaReply(QString& port, unsigned int type, unsigned int operation, QByteArray& reply);
     void OnCommandReply(QString& port, int type, int operation, QByteArray& reply);
     void RecordColourReply(const QString& reply);
+    void RecordFlickerReply(const QString& reply);
+    // The display-mode code of the checked mode button.
+    QString CheckedModeCode() const;
     void ShowZeroCalResult(bool success);
 
     // Result tables.
@@ -231,6 +236,7 @@ private:
     int processedCount = 0;
     QList<QStringList> pendingResults; // {reply, elapsed ms} in arrival order
     bool processStopped = true;
+    bool chainActive = false; // the JEITA timer chain runs
     WorkerThread* workerThread = nullptr;
     bool sharedPortClosedByRun = false;
     bool stopping = false;
