@@ -51,6 +51,7 @@ constexpr int kJeitaLevels = 60;
 constexpr int kRefreshMs = 1000;
 constexpr int kChannelReadDelayMs = 100;
 constexpr int kWaitSliceMs = 10; // longest pass of the event loop while a run waits
+constexpr qint64 kTrendRefreshMs = 100; // the trend chart's redraw period while results stream in
 const char* const kRangeMarker = "Outside of measurement range!";
 
 QTableWidgetItem* Cell(const QString& text)
@@ -98,6 +99,11 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
     intervalTimer.setSingleShot(true);
     connect(&startDelayTimer, &QTimer::timeout, this, &qxFlickerSet::StartDelayFun);
     connect(&intervalTimer, &QTimer::timeout, this, &qxFlickerSet::IntervalFun);
+    followTimer.setSingleShot(true);
+    followTimer.setInterval(0);
+    connect(&followTimer, &QTimer::timeout, this, &qxFlickerSet::ScrollToNewestRow);
+    trendTimer.setSingleShot(true);
+    connect(&trendTimer, &QTimer::timeout, this, &qxFlickerSet::DrawNewTrendPoints);
 
     InitBrightContextMenu();
     InitFlickerContextMenu();
@@ -677,6 +683,9 @@ void qxFlickerSet::on_pbStop_clicked()
     SetRunControlsEnabled(true);
     SetContinuousEditsDisabled(false);
     form->le_Count->setText(QString::number(cycleCount));
+    // Whatever the run recorded is on screen when it ends.
+    ScrollToNewestRow();
+    DrawNewTrendPoints();
 
     QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
     if (sharedPortClosedByRun && !port->isOpen() && !port->open(QIODevice::ReadWrite))
@@ -1005,11 +1014,41 @@ void qxFlickerSet::SetFlickerColumns(bool jeita)
 
 void qxFlickerSet::FollowNewestRow(QTableWidget* table, int row, int column, bool shortTable)
 {
-    const QScrollBar* bar = table->verticalScrollBar();
-    const bool atBottom = bar->value() >= bar->maximum() - 2 * bar->singleStep();
-    if (shortTable || atBottom) {
-        if (QTableWidgetItem* item = table->item(row, column))
-            table->scrollToItem(item, QAbstractItemView::PositionAtBottom);
+    // Scrolling measures the row headers: it is done once for all the rows
+    // handled before the event loop runs again (one or a run's batch).
+    if (!follow.pending || follow.table != table) {
+        const QScrollBar* bar = table->verticalScrollBar();
+        follow.wanted = shortTable || bar->value() >= bar->maximum() - 2 * bar->singleStep();
+        follow.pending = true;
+        followTimer.start();
+    } else {
+        follow.wanted = follow.wanted || shortTable;
+    }
+    follow.table = table;
+    follow.row = row;
+    follow.column = column;
+}
+
+void qxFlickerSet::ScrollToNewestRow()
+{
+    followTimer.stop();
+    if (!follow.pending)
+        return;
+    follow.pending = false;
+    if (!follow.wanted)
+        return;
+    if (QTableWidgetItem* item = follow.table->item(follow.row, follow.column))
+        follow.table->scrollToItem(item, QAbstractItemView::PositionAtBottom);
+}
+
+void qxFlickerSet::ScheduleTrendRefresh()
+{
+    // At most one redraw per display frame budget while results stream in;
+    // the last result of a burst is drawn when the timer fires.
+    if (!trendClock.isValid() || trendClock.elapsed() >= kTrendRefreshMs) {
+        DrawNewTrendPoints();
+    } else if (!trendTimer.isActive()) {
+        trendTimer.start(int(kTrendRefreshMs - trendClock.elapsed()));
     }
 }
 
@@ -1121,8 +1160,7 @@ void qxFlickerSet::RecvBrightResult(QString strBrightX, QString strBrightY, QStr
         trendSeries3.append(strBrightY.toDouble());
     }
     trendKeys.append(n);
-    if (!form->rb_Cont->isChecked() || trendKeys.size() % 10 == 0 || remainingCount == 1)
-        RefreshTrendChart();
+    ScheduleTrendRefresh();
 
     // The last reply of a continuous xyLv or XYZ run closes it with the
     // statistics over every data row.
@@ -1156,7 +1194,7 @@ void qxFlickerSet::RecvFlickResult(QString strFlick, QString strErrCode)
 
     trendKeys.append(m);
     trendSeries1.append(strFlick.toDouble());
-    RefreshTrendChart();
+    ScheduleTrendRefresh();
 }
 
 void qxFlickerSet::RecvJeitaResult(QString strJatHz, QString strJatDb, QString strErrCode)
@@ -1193,7 +1231,7 @@ void qxFlickerSet::RecvJeitaResult(QString strJatHz, QString strJatDb, QString s
 
     trendKeys.append(m);
     trendSeries1.append(peak);
-    RefreshTrendChart();
+    ScheduleTrendRefresh();
 }
 
 void qxFlickerSet::ResetStatisticsRows()
@@ -1333,7 +1371,20 @@ void qxFlickerSet::InitTrendChart()
 
 void qxFlickerSet::RefreshTrendChart()
 {
-    TrendChart::Refresh(trendPlot, CurrentTrendMode(), trendKeys, trendSeries1, trendSeries2, trendSeries3);
+    DrawTrendChart(TrendChart::All);
+}
+
+void qxFlickerSet::DrawNewTrendPoints()
+{
+    DrawTrendChart(TrendChart::NewPoints);
+}
+
+void qxFlickerSet::DrawTrendChart(TrendChart::Fill fill)
+{
+    trendTimer.stop();
+    trendClock.start();
+    TrendChart::Refresh(
+        trendPlot, CurrentTrendMode(), trendKeys, trendSeries1, trendSeries2, trendSeries3, fill);
 }
 
 // ---------------------------------------------------------------------------

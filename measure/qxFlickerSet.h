@@ -173,10 +173,14 @@ private:
     void SetFlickerColumns(bool jeita);
     void ResetStatisticsRows();
     void FollowNewestRow(QTableWidget* table, int row, int column, bool shortTable);
+    void ScrollToNewestRow();
+    void ScheduleTrendRefresh();
     void WriteStatisticsRows(int n);
     TrendChart::Mode CurrentTrendMode() const;
     void InitTrendChart();
     void RefreshTrendChart();
+    void DrawNewTrendPoints();
+    void DrawTrendChart(TrendChart::Fill fill);
 
     // Continuous runs.
     void StartContinuousMeasure();
@@ -228,6 +232,17 @@ private:
     QVector<double> trendSeries2;
     QVector<double> trendSeries3;
     QStringList blankRowLabels;
+    // The newest row to bring into view once the rows at hand are handled.
+    struct Follow {
+        bool pending = false;
+        bool wanted = false;
+        QTableWidget* table = nullptr;
+        int row = 0;
+        int column = 0;
+    } follow;
+    QTimer followTimer;
+    QTimer trendTimer; // a trend redraw put off to the next frame
+    QElapsedTimer trendClock; // since the last trend redraw
     // The flicker table carries the page's FMA or JEITA columns.
     bool flickerRelabelled = false;
 

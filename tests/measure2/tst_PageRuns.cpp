@@ -7,6 +7,9 @@
 #include "WorkerThread.h"
 
 #include <QGuiApplication>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <qcustomplot.h>
 
 class tst_PageRuns : public QObject
 {
@@ -451,6 +454,54 @@ private slots:
         QVERIFY(f.SharedPort()->isOpen());
         QCOMPARE(f.page->BrightRowCount(), 0);
         QCOMPARE(f.Commands().count("MES,1"), 0);
+    }
+
+    // The trend chart: a first point shows, a mode switch starts from
+    // neutral ranges, a run stopped short shows every row it recorded.
+    void trendChartShowsEveryRow()
+    {
+        f.probe->Sim().Edit([](ProbeModel& m) { m.SetxyLv(0.3, 0.3, 450); });
+        f.ui().pbMeasure->click();
+        QVERIFY(WaitFor([this] { return f.page->TrendPlot()->graph(0)->dataCount() == 1; }, 5000));
+        QCustomPlot* plot = f.page->TrendPlot();
+        QVERIFY(plot->graph(0)->scatterStyle().shape() != QCPScatterStyle::ssNone);
+        QVERIFY(plot->xAxis->range().lower < 1 && plot->xAxis->range().upper > 1);
+        QVERIFY(plot->yAxis->range().upper > 450);
+
+        ModalAnswerer::AcceptNext(); // clear the results
+        f.ui().rb_DominantWave->click();
+        QVERIFY(f.ui().rb_DominantWave->isChecked());
+        QCOMPARE(plot->yAxis->range(), QCPRange(0, 1));
+
+        f.SetCont("1000");
+        f.When(
+            this, [this] { return f.page->BrightRowCount() >= 36 && f.page->BrightRowCount() % 10 != 0; },
+            [this] { f.ui().pbStop->click(); });
+        f.ui().pbMeasure->click();
+        const int rows = f.page->BrightRowCount();
+        QVERIFY(rows >= 36);
+        for (int g = 0; g < plot->graphCount(); ++g)
+            QCOMPARE(plot->graph(g)->dataCount(), rows);
+        QCOMPARE(plot->xAxis->range().upper, double(rows));
+    }
+
+    // Rows handled in one go (a run's results that queued up) bring the
+    // table to the newest row once, not once per row.
+    void newestRowFollowedOncePerBatch()
+    {
+        f.page->show();
+        f.page->resize(1200, 800);
+        QTableWidget* table = f.bright();
+        QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
+        QSignalSpy moves(table->verticalScrollBar(), &QScrollBar::valueChanged);
+        for (int n = 1; n <= 200; ++n)
+            f.page->RecvBrightResult("95", "100", "108", "0.31", "0.33", "10", "", "", "", "6504", "0.0032",
+                "0.1978", "0.4683", "585.47", "7.5");
+        QCOMPARE(moves.count(), 0); // nothing until the event loop runs
+        WaitMs(50);
+        QVERIFY2(moves.count() <= 2, qPrintable(QString::number(moves.count())));
+        const QRect last = table->visualItemRect(table->item(199, 6));
+        QVERIFY(table->viewport()->rect().contains(last.center()));
     }
 };
 
