@@ -22,6 +22,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
@@ -1546,7 +1547,10 @@ void qxFlickerSet::DeleteSelectedRows(QTableWidget* table, int& rowCount)
 
 QString qxFlickerSet::ReadMesPath()
 {
-    QString path = AppPaths::ApplicationDir() + QStringLiteral("\\");
+    // The program's folder, written with the platform's separators and
+    // ending in one, so that the dialog opens inside it.
+    QString path
+        = QDir::toNativeSeparators(QDir(AppPaths::ApplicationDir()).absolutePath() + QLatin1Char('/'));
     const QString file = AppPaths::ApplicationDir() + QStringLiteral("//sysconfig//setting.ini");
     if (QFile::exists(file)) {
         QSettings settings(file, QSettings::IniFormat);
@@ -1568,10 +1572,11 @@ void qxFlickerSet::WriteMesPath(const QString& path)
 
 void qxFlickerSet::SaveTableToCsv()
 {
-    const QString path
-        = FileDialogs::GetSaveFileName(this, tr("Save File"), ReadMesPath(), tr("file (*.csv)"));
+    QString path = FileDialogs::GetSaveFileName(this, tr("Save File"), ReadMesPath(), tr("file (*.csv)"));
     if (path.isEmpty())
         return;
+    if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".csv");
     const bool colour = IsColourModeChecked();
     QTableWidget* table = colour ? form->twMeasureBright : form->twMeasureFlicker;
     QString error;
