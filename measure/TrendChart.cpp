@@ -9,6 +9,7 @@ namespace
 {
 const QString kFontFamily = QStringLiteral("Microsoft JhengHei UI");
 constexpr int kFontPoints = 9;
+constexpr int kMarkedPoints = 200; // points drawn with a mark up to this count
 
 // Largest and smallest number of the given series together.
 bool Extremes(std::initializer_list<const QVector<double>*> series, double& min, double& max)
@@ -189,6 +190,18 @@ void TrendChart::Refresh(QCustomPlot* plot, Mode mode, const QVector<double>& ke
         data = {&series3, &series1, &series2};
         break;
     }
+    // Marks on the points while there are few of them (the first shows
+    // before there is a line); past that the lines alone show the trend and
+    // a redraw does not cost a mark per point.
+    for (int i = 0; i < data.size() && i < plot->graphCount(); ++i) {
+        QCPGraph* graph = plot->graph(i);
+        const bool marks = keys.size() <= kMarkedPoints;
+        if ((graph->scatterStyle().shape() != QCPScatterStyle::ssNone) != marks) {
+            graph->setScatterStyle(marks ? QCPScatterStyle(QCPScatterStyle::ssDisc, graph->pen().color(), 4)
+                                         : QCPScatterStyle(QCPScatterStyle::ssNone));
+        }
+    }
+
     // A series shorter than the keys (rows of another mode) shows what it
     // has. With NewPoints the points already in a graph stay and only the
     // ones beyond them are added.

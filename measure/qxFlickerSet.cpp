@@ -52,7 +52,8 @@ constexpr int kJeitaLevels = 60;
 constexpr int kRefreshMs = 1000;
 constexpr int kChannelReadDelayMs = 100;
 constexpr int kWaitSliceMs = 10; // longest pass of the event loop while a run waits
-constexpr qint64 kTrendRefreshMs = 100; // the trend chart's redraw period while results stream in
+constexpr int kResultWaitMs = 100; // longest wait for a worker's result before looking again
+constexpr qint64 kTrendRefreshMs = 250; // the trend chart's redraw period while results stream in
 const char* const kRangeMarker = "Outside of measurement range!";
 
 QTableWidgetItem* Cell(const QString& text)
@@ -598,6 +599,31 @@ void qxFlickerSet::StartContinuousMeasure()
 void qxFlickerSet::Slot_SyncMeasure(QString strResult, QString deltaT)
 {
     pendingResults.append(QStringList{strResult, deltaT});
+    if (resultWait)
+        resultWait->quit();
+}
+
+void qxFlickerSet::WaitForResult(int msec)
+{
+    // Sleeps in the event loop until the worker hands over a result, the
+    // run stops or msec pass; the window stays responsive meanwhile and the
+    // thread does not wake for nothing while the probe takes its time.
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (workerThread)
+        connect(workerThread, &QThread::finished, &loop, &QEventLoop::quit);
+    timer.start(msec);
+    resultWait = &loop;
+    loop.exec();
+    resultWait = nullptr;
+    if (timer.isActive() && pendingResults.size() <= processedCount && !processStopped) {
+        // The application is quitting and no event loop runs any more:
+        // sleep a slice instead of spinning.
+        QThread::msleep(kWaitSliceMs);
+        QCoreApplication::processEvents();
+    }
 }
 
 void qxFlickerSet::Slot_ProcessMeasureResult()
@@ -614,7 +640,7 @@ void qxFlickerSet::Slot_ProcessMeasureResult()
                 }
                 continue;
             }
-            UnblockSleep(10);
+            WaitForResult(kResultWaitMs);
             continue;
         }
         const QStringList entry = pendingResults.at(processedCount);
@@ -670,6 +696,8 @@ void qxFlickerSet::on_pbStop_clicked()
     if ((!form->rb_Cont->isChecked() && !RunActive()) || stopping)
         return;
     stopping = true;
+    if (resultWait)
+        resultWait->quit();
     if (workerThread) {
         workerThread->Stop();
         while (workerThread->isRunning())
@@ -1044,9 +1072,10 @@ void qxFlickerSet::ScrollToNewestRow()
 
 void qxFlickerSet::ScheduleTrendRefresh()
 {
-    // At most one redraw per display frame budget while results stream in;
-    // the last result of a burst is drawn when the timer fires.
-    if (!trendClock.isValid() || trendClock.elapsed() >= kTrendRefreshMs) {
+    // A single measurement is drawn at once; while a run streams results
+    // the chart is redrawn at most every kTrendRefreshMs, the last result of
+    // a burst when the timer fires (or when the run ends).
+    if (!RunActive() || !trendClock.isValid() || trendClock.elapsed() >= kTrendRefreshMs) {
         DrawNewTrendPoints();
     } else if (!trendTimer.isActive()) {
         trendTimer.start(int(kTrendRefreshMs - trendClock.elapsed()));

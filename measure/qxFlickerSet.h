@@ -13,6 +13,7 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class QEventLoop;
 class QCustomPlot;
 class QMenu;
 class QPainter;
@@ -187,6 +188,7 @@ private:
     void Slot_ProcessMeasureResult();
     void EndShortRun();
     void UnblockSleep(int msec);
+    void WaitForResult(int msec);
     void ScheduleNextStep();
     void CountDownStep();
     int IntervalMs() const;
@@ -253,6 +255,7 @@ private:
     bool processStopped = true;
     bool chainActive = false; // the JEITA timer chain runs
     WorkerThread* workerThread = nullptr;
+    QEventLoop* resultWait = nullptr; // the processing loop waiting for a result
     bool sharedPortClosedByRun = false;
     bool stopping = false;
     QTimer startDelayTimer; // single shot: the JEITA chain's start delay
