@@ -8,6 +8,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <qcustomplot.h>
+
+#include <cmath>
 
 class tst_PageReadings : public QObject
 {
@@ -196,6 +199,51 @@ private slots:
         QVERIFY(WaitFor([this] { return f.page->BrightRowCount() == 1; }, 5000));
         const double wave = PageFixture::Text(f.bright(), 0, 10).toDouble();
         QVERIFY2(wave > 600 && wave < 620, qPrintable(PageFixture::Text(f.bright(), 0, 10)));
+    }
+
+    // The page after a continuous run in each mode, for a look.
+    void afterAContinuousRun_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("xyLv") << "rb_Color" << false;
+        QTest::newRow("XYZ") << "rb_ColorXYZ" << false;
+        QTest::newRow("FMA") << "rb_FMA" << false;
+        QTest::newRow("JEITA") << "rb_MeasureJEITA" << false;
+        QTest::newRow("Tcp,duv") << "rb_Tcpduv" << true;
+        QTest::newRow("dominant wavelength") << "rb_DominantWave" << true;
+    }
+
+    void afterAContinuousRun()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, chinese);
+        TintaroTest::UseChinese(chinese);
+        f.page->resize(1218, 600);
+        f.page->show();
+        f.page->findChild<QAbstractButton*>(mode)->click();
+        f.VaryColour([](int n, double& x, double& y, double& lv) {
+            x = 0.30 + 0.02 * std::sin(n / 4.0);
+            y = 0.32 + 0.02 * std::cos(n / 5.0);
+            lv = 100 + 10 * std::sin(n / 3.0);
+        });
+        f.SetCont("30");
+        f.ui().pbMeasure->click();
+        const bool flicker = mode == "rb_FMA" || mode == "rb_MeasureJEITA";
+        QVERIFY(WaitFor(
+            [&] {
+                return !f.ui().pbStop->isEnabled()
+                    && (flicker ? f.page->FlickRowCount() : f.page->BrightRowCount()) == 30;
+            },
+            20000));
+        WaitMs(300);
+        QCOMPARE(f.page->TrendPlot()->graph(0)->dataCount(), 30);
+        QVERIFY(!f.Log().contains("Format error!"));
+        const QString name = QString("measure-run-%1%2")
+                                 .arg(QString(QTest::currentDataTag()).replace(QRegExp("[^A-Za-z]"), ""))
+                                 .arg(chinese ? "-zh" : "");
+        QVERIFY(!TintaroTest::Grab(f.page.get(), name).isEmpty());
+        TintaroTest::UseChinese(false);
     }
 };
 
