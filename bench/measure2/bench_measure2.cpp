@@ -274,6 +274,17 @@ int main(int argc, char** argv)
     }
     const QString path = sim.PortPath();
 
+    // "shown" as second argument: only the threaded run with the page shown
+    // (for a profiler).
+    if (argc > 2 && QByteArray(argv[2]) == "shown") {
+        QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+        if (!OpenPort(*port, path))
+            return 1;
+        std::printf("page shown: %.1f cycles/s\n", PageThreadedRate(cycles, true));
+        port->close();
+        sim.Stop();
+        return 0;
+    }
     // "ui N" as second and third arguments: only the user-interface figure
     // after N rows (for a profiler).
     if (argc > 3 && QByteArray(argv[2]) == "ui") {
