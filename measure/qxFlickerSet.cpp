@@ -428,20 +428,12 @@ void qxFlickerSet::MeasureModeFun()
         form->twMeasureFlicker->hide();
         form->twMeasureBright->show();
         SetBrightColumns();
+        ShowValueLabels();
         if (form->rb_ColorXYZ->isChecked()) {
-            form->lb_X->setText(QStringLiteral("X:"));
-            form->lb_Y->setText(QStringLiteral("Y:"));
-            form->lb_LV->setText(QStringLiteral("Z:"));
             code = MeasureReply::ModeXYZ;
         } else if (form->rb_Tcpduv->isChecked()) {
-            form->lb_X->setText(QStringLiteral("Lv:"));
-            form->lb_Y->setText(QStringLiteral("Tcp:"));
-            form->lb_LV->setText(QStringLiteral("duv:"));
             code = MeasureReply::ModeTcp;
         } else if (form->rb_DominantWave->isChecked()) {
-            form->lb_X->setText(QStringLiteral("Lv:"));
-            form->lb_Y->setText(QStringLiteral("λd:"));
-            form->lb_LV->setText(QStringLiteral("Pe:"));
             double whiteX = 0;
             double whiteY = 0;
             ReadWhitePoint(whiteX, whiteY);
@@ -451,15 +443,30 @@ void qxFlickerSet::MeasureModeFun()
             setWhiteCoordinate(whiteX, whiteY);
             code = MeasureReply::ModeXyLv;
         } else {
-            form->lb_X->setText(QStringLiteral("x:"));
-            form->lb_Y->setText(QStringLiteral("y:"));
-            form->lb_LV->setText(QStringLiteral("Lv:"));
             code = MeasureReply::ModeXyLv;
         }
     }
 
     SendDisplayMode(code);
     on_MeasureModeButtonClicked(0);
+}
+
+void qxFlickerSet::ShowValueLabels()
+{
+    // The labels of the colour mode the value boxes show; the flicker modes
+    // leave them as they were.
+    if (!IsColourModeChecked() || lastModeButton == form->rb_FMA || lastModeButton == form->rb_MeasureJEITA)
+        return;
+    QStringList labels{QStringLiteral("x:"), QStringLiteral("y:"), QStringLiteral("Lv:")};
+    if (form->rb_ColorXYZ->isChecked())
+        labels = QStringList{QStringLiteral("X:"), QStringLiteral("Y:"), QStringLiteral("Z:")};
+    else if (form->rb_Tcpduv->isChecked())
+        labels = QStringList{QStringLiteral("Lv:"), QStringLiteral("Tcp:"), QStringLiteral("duv:")};
+    else if (form->rb_DominantWave->isChecked())
+        labels = QStringList{QStringLiteral("Lv:"), QStringLiteral("λd:"), QStringLiteral("Pe:")};
+    form->lb_X->setText(labels[0]);
+    form->lb_Y->setText(labels[1]);
+    form->lb_LV->setText(labels[2]);
 }
 
 QString qxFlickerSet::CheckedModeCode() const
@@ -1638,6 +1645,8 @@ void qxFlickerSet::changeEvent(QEvent* event)
         }
         form->retranslateUi(this);
         form->twMeasureFlicker = flicker;
+        // The form's texts are the xyLv labels; the mode's own come back.
+        ShowValueLabels();
     }
     qxPublicConfig::changeEvent(event);
 }

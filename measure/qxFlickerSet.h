@@ -167,6 +167,7 @@ private:
     void RecordFlickerReply(const QString& reply);
     // The display-mode code of the checked mode button.
     QString CheckedModeCode() const;
+    void ShowValueLabels();
     void ShowZeroCalResult(bool success);
 
     // Result tables.

@@ -201,6 +201,26 @@ private slots:
         QVERIFY2(wave > 600 && wave < 620, qPrintable(PageFixture::Text(f.bright(), 0, 10)));
     }
 
+    void valueLabelsSurviveALanguageChange_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("xyLv") << "rb_Color" << QStringList{"x:", "y:", "Lv:"};
+        QTest::newRow("XYZ") << "rb_ColorXYZ" << QStringList{"X:", "Y:", "Z:"};
+        QTest::newRow("Tcp,duv") << "rb_Tcpduv" << QStringList{"Lv:", "Tcp:", "duv:"};
+        QTest::newRow("dominant wavelength") << "rb_DominantWave" << QStringList{"Lv:", "λd:", "Pe:"};
+    }
+
+    void valueLabelsSurviveALanguageChange()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QStringList, labels);
+        f.page->findChild<QAbstractButton*>(mode)->click();
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(f.page.get(), &change);
+        QCOMPARE((QStringList{f.ui().lb_X->text(), f.ui().lb_Y->text(), f.ui().lb_LV->text()}), labels);
+    }
+
     // The page after a continuous run in each mode, for a look.
     void afterAContinuousRun_data()
     {
