@@ -77,7 +77,8 @@ QString MeasureCsv::BuildText(const Snapshot& table, bool colourTable)
             QString Tcp, Duv, u, v, wave, purity;
             MeasureReply::CalcTcpDuv(CellText(row, 0), CellText(row, 1), CellText(row, 2), Tcp, Duv, u, v);
             MeasureReply::CalcDominantWave(CellText(row, 3), CellText(row, 4), wave, purity);
-            derived = QStringList{u, v, Tcp, Duv, wave, purity};
+            for (const QString& value : {u, v, Tcp, Duv, wave, purity})
+                derived << MeasureReply::Shown(value);
         }
         for (int c = 0; c < row.size(); ++c) {
             if (colourTable && c >= kFirstDerived && c <= kLastDerived)

@@ -10,6 +10,9 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <cmath>
+#include <limits>
+
 const QString MeasureReply::ModeXyLv = QStringLiteral("0");
 const QString MeasureReply::ModeXYZ = QStringLiteral("7");
 const QString MeasureReply::ModeTcp = QStringLiteral("1");
@@ -18,6 +21,8 @@ namespace
 {
 // Replies to "MES,1\r" start with a fixed header before the first field.
 constexpr int kReplyHeaderLength = 10;
+// Replies to "MES\r" in FMA mode carry seven characters before the value.
+constexpr int kFlickerHeaderLength = 7;
 // Below this luminance the reading is dark and all colour texts are zero.
 constexpr double kDarkLimit = 0.000001;
 constexpr double kDefaultWhite = 0.3333;
@@ -112,7 +117,12 @@ void MeasureReply::CalcDominantWave(const QString& x, const QString& y, QString&
 {
     double waveLength = 0;
     double fraction = 0;
-    calcWaveLength(ToDouble(x), ToDouble(y), &waveLength, &fraction);
+    if (IsColour(x, y)) {
+        calcWaveLength(ToDouble(x), ToDouble(y), &waveLength, &fraction);
+    } else {
+        // A dark reading or an error row has no hue.
+        waveLength = fraction = std::numeric_limits<double>::quiet_NaN();
+    }
     wave = Format(waveLength);
     purity = Format(fraction * 100);
 }
@@ -143,4 +153,47 @@ bool MeasureReply::BuildBrightResult(
     CalcDominantWave(r.x, r.y, r.waveLength, r.Pe);
     result = r;
     return true;
+}
+
+bool MeasureReply::ParseFlickerReply(const QString& reply, QString& value)
+{
+    const QString text = reply.mid(kFlickerHeaderLength).trimmed();
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return false;
+    value = text;
+    return true;
+}
+
+QString MeasureReply::JeitaLevel(const QString& level)
+{
+    const QString text = level.trimmed();
+    if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')))
+        return text;
+    return QLatin1Char('-') + text;
+}
+
+bool MeasureReply::IsColour(const QString& x, const QString& y)
+{
+    bool okX = false, okY = false;
+    const double cx = x.toDouble(&okX);
+    const double cy = y.toDouble(&okY);
+    return okX && okY && std::isfinite(cx) && std::isfinite(cy) && cx > 0 && cy > 0 && cx + cy <= 1;
+}
+
+QString MeasureReply::Fixed(const QString& text, int decimals)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return QStringLiteral("--");
+    return QString::number(value, 'f', decimals);
+}
+
+QString MeasureReply::Shown(const QString& text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && !std::isfinite(value) ? QStringLiteral("--") : text;
 }

@@ -45,7 +45,9 @@ public:
         QString& u, QString& v);
 
     // Dominant wavelength (nm) and purity (percent) of x, y against the white
-    // point currently held by the chromaticity library.
+    // point currently held by the chromaticity library. Both are "nan" where
+    // x, y are not a colour (a dark reading's 0, 0, an error row) and for
+    // the white point itself.
     static void CalcDominantWave(const QString& x, const QString& y, QString& wave, QString& purity);
 
     // The white point for dominant-wavelength measurements from setting.ini.
@@ -57,6 +59,24 @@ public:
     // when the reply is rejected; the record is then left untouched.
     static bool BuildBrightResult(
         const QString& reply, const QString& mode, const QString& elapsed, BrightResult& result);
+
+    // The flicker value of a reply to "MES" in FMA mode: the text after the
+    // seven-character header. False when that is not a finite number.
+    static bool ParseFlickerReply(const QString& reply, QString& value);
+
+    // A JEITA level as shown: the probe sends levels in dB below the
+    // reference without their sign; one that carries a sign is kept.
+    static QString JeitaLevel(const QString& level);
+
+    // True when x and y read as a chromaticity: finite, positive, sum <= 1.
+    static bool IsColour(const QString& x, const QString& y);
+
+    // A value rounded to `decimals` for the tables and boxes; "--" for a
+    // text that is not a finite number.
+    static QString Fixed(const QString& text, int decimals);
+
+    // A computed text as shown and saved: "--" for not-a-number or infinity.
+    static QString Shown(const QString& text);
 
     // Six significant digits, as every derived value is shown.
     static QString Format(double value) { return QString::number(value, 'g', 6); }

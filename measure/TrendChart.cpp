@@ -2,12 +2,14 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
 const QString kFontFamily = QStringLiteral("Microsoft JhengHei UI");
 constexpr int kFontPoints = 9;
+constexpr int kMarkedPoints = 200; // points drawn with a mark up to this count
 
 // Largest and smallest number of the given series together.
 bool Extremes(std::initializer_list<const QVector<double>*> series, double& min, double& max)
@@ -27,12 +29,19 @@ bool Extremes(std::initializer_list<const QVector<double>*> series, double& min,
     return any;
 }
 
+// An axis range; one that would have no width (a single point, values all
+// 0) is opened around its value so that the point shows.
 TrendChart::Range Span(double lower, double upper)
 {
     TrendChart::Range r;
     r.set = true;
-    r.lower = lower;
-    r.upper = upper;
+    r.lower = std::min(lower, upper);
+    r.upper = std::max(lower, upper);
+    if (r.upper - r.lower <= 1e-12 * std::max(1.0, std::fabs(r.upper))) {
+        const double pad = r.upper == 0 ? 1.0 : 0.1 * std::fabs(r.upper);
+        r.lower -= r.upper == 0 && lower == 0 ? 0 : pad;
+        r.upper += pad;
+    }
     return r;
 }
 
@@ -41,6 +50,8 @@ QCPGraph* AddGraph(QCustomPlot* plot, QCPAxis* valueAxis, const QColor& colour, 
     QCPGraph* graph = plot->addGraph(plot->xAxis, valueAxis);
     graph->setPen(QPen(colour));
     graph->setName(name);
+    // Points as well as lines: the first result shows before there is a line.
+    graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, colour, 4));
     return graph;
 }
 
@@ -56,7 +67,7 @@ TrendChart::Ranges TrendChart::ComputeRanges(Mode mode, const QVector<double>& k
     Ranges r;
     if (keys.isEmpty())
         return r;
-    r.bottom = Span(keys.first(), keys.last());
+    r.bottom = keys.size() == 1 ? Span(keys.first() - 1, keys.first() + 1) : Span(keys.first(), keys.last());
     double min = 0;
     double max = 0;
     switch (mode) {
@@ -150,12 +161,16 @@ void TrendChart::Init(QCustomPlot* plot, Mode mode)
         AddGraph(plot, plot->yAxis2, green, QStringLiteral("y"));
         break;
     }
+    // A new mode starts from neutral ranges, not from the last mode's.
+    plot->xAxis->setRange(0, 10);
+    plot->yAxis->setRange(mode == JEITA ? -1 : 0, mode == JEITA ? 0 : 1);
+    plot->yAxis2->setRange(0, 1);
     SetInteractions(plot);
     plot->replot();
 }
 
 void TrendChart::Refresh(QCustomPlot* plot, Mode mode, const QVector<double>& keys,
-    const QVector<double>& series1, const QVector<double>& series2, const QVector<double>& series3)
+    const QVector<double>& series1, const QVector<double>& series2, const QVector<double>& series3, Fill fill)
 {
     // The graphs in the order Init added them, with the series each shows.
     QList<const QVector<double>*> data;
@@ -175,8 +190,30 @@ void TrendChart::Refresh(QCustomPlot* plot, Mode mode, const QVector<double>& ke
         data = {&series3, &series1, &series2};
         break;
     }
-    for (int i = 0; i < data.size() && i < plot->graphCount(); ++i)
-        plot->graph(i)->setData(keys, *data[i], true);
+    // Marks on the points while there are few of them (the first shows
+    // before there is a line); past that the lines alone show the trend and
+    // a redraw does not cost a mark per point.
+    for (int i = 0; i < data.size() && i < plot->graphCount(); ++i) {
+        QCPGraph* graph = plot->graph(i);
+        const bool marks = keys.size() <= kMarkedPoints;
+        if ((graph->scatterStyle().shape() != QCPScatterStyle::ssNone) != marks) {
+            graph->setScatterStyle(marks ? QCPScatterStyle(QCPScatterStyle::ssDisc, graph->pen().color(), 4)
+                                         : QCPScatterStyle(QCPScatterStyle::ssNone));
+        }
+    }
+
+    // A series shorter than the keys (rows of another mode) shows what it
+    // has. With NewPoints the points already in a graph stay and only the
+    // ones beyond them are added.
+    for (int i = 0; i < data.size() && i < plot->graphCount(); ++i) {
+        QCPGraph* graph = plot->graph(i);
+        const int n = std::min(keys.size(), data[i]->size());
+        const int have = graph->dataCount();
+        if (fill == All || have > n)
+            graph->setData(keys.mid(0, n), data[i]->mid(0, n), true);
+        else if (have < n)
+            graph->addData(keys.mid(have, n - have), data[i]->mid(have, n - have), true);
+    }
 
     const Ranges r = ComputeRanges(mode, keys, series1, series2, series3);
     if (r.bottom.set)

@@ -34,8 +34,13 @@ public:
     // Removes every graph and sets up legend, fonts, axes and the mode's
     // graphs, then replots.
     static void Init(QCustomPlot* plot, Mode mode);
+    // All: every graph gets its series anew. NewPoints: the series only
+    // grew since the last refresh; the graphs get the points they lack.
+    enum Fill { All, NewPoints };
+
     // Gives every graph of the mode its series against the keys, sets the
     // computed ranges and replots.
     static void Refresh(QCustomPlot* plot, Mode mode, const QVector<double>& keys,
-        const QVector<double>& series1, const QVector<double>& series2, const QVector<double>& series3);
+        const QVector<double>& series1, const QVector<double>& series2, const QVector<double>& series3,
+        Fill fill = All);
 };

@@ -6,6 +6,8 @@
 #include <QDebug>
 #include <QSerialPort>
 
+#include <chrono>
+
 namespace
 {
 constexpr int kReadSliceMs = 5;
@@ -47,7 +49,18 @@ WorkerThread::~WorkerThread()
 
 void WorkerThread::Stop()
 {
-    stopRequested = true;
+    {
+        std::lock_guard<std::mutex> lock(stopMutex);
+        stopRequested = true;
+    }
+    stopSignal.notify_all();
+}
+
+bool WorkerThread::Pause(int msec)
+{
+    std::unique_lock<std::mutex> lock(stopMutex);
+    return !stopSignal.wait_for(
+        lock, std::chrono::milliseconds(msec), [this] { return stopRequested.load(); });
 }
 
 void WorkerThread::run()
@@ -67,14 +80,14 @@ void WorkerThread::run()
 
     const QByteArray command = QByteArrayLiteral("MES,1\r");
     if (startDelayMs != 0)
-        msleep(static_cast<unsigned long>(startDelayMs));
+        Pause(startDelayMs);
 
     QByteArray reply;
     for (int i = 0; i < cycles; ++i) {
         if (stopRequested)
             break;
-        if (intervalMs != 0)
-            msleep(static_cast<unsigned long>(intervalMs));
+        if (intervalMs != 0 && !Pause(intervalMs))
+            break;
 
         // A reply that came too late for its own cycle must not be taken
         // for this one's.
@@ -95,7 +108,7 @@ void WorkerThread::run()
         }
 
         bool answered = false;
-        while (cycleTimer.elapsed() <= ReplyTimeoutMs) {
+        while (cycleTimer.elapsed() <= ReplyTimeoutMs && !stopRequested) {
             if (!port.waitForReadyRead(kReadSliceMs) && IsLost(port))
                 break;
             reply += port.readAll();
@@ -111,6 +124,8 @@ void WorkerThread::run()
                 break;
             }
         }
+        if (stopRequested)
+            break;
         if (!answered) {
             ++missed;
             if (IsLost(port)) {

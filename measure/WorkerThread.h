@@ -5,6 +5,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 // The threaded synchronous measurement of the main measurement page. While
 // it runs the shared probe port is closed and this thread talks to the
@@ -15,8 +17,8 @@
 // thread through Signal_SyncMeasure (connect it queued).
 //
 // A cycle whose reply does not come within 5000 ms yields nothing. A stop
-// is seen at the start of a cycle: a wait or an exchange that has begun is
-// finished first. The run also ends early when the port does not open or is
+// ends the start delay, an interval or a reply wait at once; the exchange
+// it cuts short yields nothing. The run also ends early when the port does not open or is
 // lost (the device went away); the page learns how the run went from the
 // counters below once the thread has finished.
 class WorkerThread : public QThread
@@ -47,12 +49,17 @@ protected:
     void run() override;
 
 private:
+    // Sleeps msec, or less when a stop comes; false when stopped.
+    bool Pause(int msec);
+
     QString portName;
     QElapsedTimer cycleTimer;
     int cycles = 0;
     int startDelayMs = 0;
     int intervalMs = 0;
     std::atomic<bool> stopRequested{false};
+    std::mutex stopMutex;
+    std::condition_variable stopSignal;
     std::atomic<bool> openFailed{false};
     std::atomic<bool> portLost{false};
     std::atomic<int> delivered{0};

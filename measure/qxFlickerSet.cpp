@@ -9,6 +9,7 @@
 #include "MeasureStatistics.h"
 #include "SerialPortHolder.h"
 #include "SerialPortReader.h"
+#include "WhitePoint.h"
 #include "WorkerThread.h"
 #include "qxCfgData.h"
 #include "qxHorseShoe.h"
@@ -21,6 +22,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
@@ -50,6 +52,8 @@ constexpr int kJeitaLevels = 60;
 constexpr int kRefreshMs = 1000;
 constexpr int kChannelReadDelayMs = 100;
 constexpr int kWaitSliceMs = 10; // longest pass of the event loop while a run waits
+constexpr int kResultWaitMs = 100; // longest wait for a worker's result before looking again
+constexpr qint64 kTrendRefreshMs = 250; // the trend chart's redraw period while results stream in
 const char* const kRangeMarker = "Outside of measurement range!";
 
 QTableWidgetItem* Cell(const QString& text)
@@ -97,6 +101,11 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
     intervalTimer.setSingleShot(true);
     connect(&startDelayTimer, &QTimer::timeout, this, &qxFlickerSet::StartDelayFun);
     connect(&intervalTimer, &QTimer::timeout, this, &qxFlickerSet::IntervalFun);
+    followTimer.setSingleShot(true);
+    followTimer.setInterval(0);
+    connect(&followTimer, &QTimer::timeout, this, &qxFlickerSet::ScrollToNewestRow);
+    trendTimer.setSingleShot(true);
+    connect(&trendTimer, &QTimer::timeout, this, &qxFlickerSet::DrawNewTrendPoints);
 
     InitBrightContextMenu();
     InitFlickerContextMenu();
@@ -255,7 +264,7 @@ void qxFlickerSet::SetPageActive(bool active)
         refreshTimer.start(kRefreshMs);
         return;
     }
-    if (remainingCount > 0)
+    if (remainingCount > 0 || RunActive())
         on_pbStop_clicked();
     refreshTimer.stop();
 }
@@ -270,6 +279,9 @@ void qxFlickerSet::UpdateWidget()
         portOpened = true;
     } else if (!open && portOpened) {
         portOpened = false;
+        // The JEITA chain cannot go on without the port.
+        if (chainActive)
+            on_pbStop_clicked();
         resetModePending = false;
         resetReadPending = false;
         emit Signal_SendClosePort();
@@ -282,22 +294,30 @@ void qxFlickerSet::ResetPage()
 {
     if (PortIsOpen())
         portOpened = true;
-    brightRowCount = 0;
-    flickRowCount = 0;
-    statRowMarker = 0;
+    // A run that lost its port has ended; the page is usable again.
+    if (RunActive())
+        on_pbStop_clicked();
     form->pbreadmemorych->setEnabled(false);
     form->pbMeasure->setEnabled(false);
-    form->le_FlickerX->setText(QStringLiteral("0.0000"));
-    form->le_FlickerY->setText(QStringLiteral("0.0000"));
-    form->le_FlickerZ->setText(QStringLiteral("0.0000"));
-    form->le_FlickerValue->setText(QStringLiteral("0.0"));
     form->le_memoryname->clear();
     form->le_devicemodel->clear();
     form->le_rprTag->clear();
 
-    form->rb_Color->setChecked(true);
     inReset = true;
-    MeasureModeFun();
+    if (brightRowCount > 0 || flickRowCount > 0) {
+        // Results the user has not cleared survive a reconnect: the page
+        // keeps its mode and puts the probe (which may have restarted) back
+        // into it.
+        SendDisplayMode(CheckedModeCode());
+    } else {
+        statRowMarker = 0;
+        form->le_FlickerX->setText(QStringLiteral("0.0000"));
+        form->le_FlickerY->setText(QStringLiteral("0.0000"));
+        form->le_FlickerZ->setText(QStringLiteral("0.0000"));
+        form->le_FlickerValue->setText(QStringLiteral("0.0"));
+        form->rb_Color->setChecked(true);
+        MeasureModeFun();
+    }
     inReset = false;
 
     form->rb_Single->setChecked(true);
@@ -408,35 +428,58 @@ void qxFlickerSet::MeasureModeFun()
         form->twMeasureFlicker->hide();
         form->twMeasureBright->show();
         SetBrightColumns();
+        ShowValueLabels();
         if (form->rb_ColorXYZ->isChecked()) {
-            form->lb_X->setText(QStringLiteral("X:"));
-            form->lb_Y->setText(QStringLiteral("Y:"));
-            form->lb_LV->setText(QStringLiteral("Z:"));
             code = MeasureReply::ModeXYZ;
         } else if (form->rb_Tcpduv->isChecked()) {
-            form->lb_X->setText(QStringLiteral("Lv:"));
-            form->lb_Y->setText(QStringLiteral("Tcp:"));
-            form->lb_LV->setText(QStringLiteral("duv:"));
             code = MeasureReply::ModeTcp;
         } else if (form->rb_DominantWave->isChecked()) {
-            form->lb_X->setText(QStringLiteral("Lv:"));
-            form->lb_Y->setText(QStringLiteral("λd:"));
-            form->lb_LV->setText(QStringLiteral("Pe:"));
             double whiteX = 0;
             double whiteY = 0;
             ReadWhitePoint(whiteX, whiteY);
+            const QString refusal = WhitePoint::Accept(whiteX, whiteY);
+            if (!refusal.isEmpty())
+                AppendLog(refusal, QStringLiteral("red"));
             setWhiteCoordinate(whiteX, whiteY);
             code = MeasureReply::ModeXyLv;
         } else {
-            form->lb_X->setText(QStringLiteral("x:"));
-            form->lb_Y->setText(QStringLiteral("y:"));
-            form->lb_LV->setText(QStringLiteral("Lv:"));
             code = MeasureReply::ModeXyLv;
         }
     }
 
     SendDisplayMode(code);
     on_MeasureModeButtonClicked(0);
+}
+
+void qxFlickerSet::ShowValueLabels()
+{
+    // The labels of the colour mode the value boxes show; the flicker modes
+    // leave them as they were.
+    if (!IsColourModeChecked() || lastModeButton == form->rb_FMA || lastModeButton == form->rb_MeasureJEITA)
+        return;
+    QStringList labels{QStringLiteral("x:"), QStringLiteral("y:"), QStringLiteral("Lv:")};
+    if (form->rb_ColorXYZ->isChecked())
+        labels = QStringList{QStringLiteral("X:"), QStringLiteral("Y:"), QStringLiteral("Z:")};
+    else if (form->rb_Tcpduv->isChecked())
+        labels = QStringList{QStringLiteral("Lv:"), QStringLiteral("Tcp:"), QStringLiteral("duv:")};
+    else if (form->rb_DominantWave->isChecked())
+        labels = QStringList{QStringLiteral("Lv:"), QStringLiteral("λd:"), QStringLiteral("Pe:")};
+    form->lb_X->setText(labels[0]);
+    form->lb_Y->setText(labels[1]);
+    form->lb_LV->setText(labels[2]);
+}
+
+QString qxFlickerSet::CheckedModeCode() const
+{
+    if (form->rb_ColorXYZ->isChecked())
+        return MeasureReply::ModeXYZ;
+    if (form->rb_Tcpduv->isChecked())
+        return MeasureReply::ModeTcp;
+    if (form->rb_FMA->isChecked())
+        return QStringLiteral("6");
+    if (form->rb_MeasureJEITA->isChecked())
+        return QStringLiteral("8");
+    return MeasureReply::ModeXyLv;
 }
 
 void qxFlickerSet::on_MeasureModeButtonClicked(int id)
@@ -534,6 +577,7 @@ void qxFlickerSet::StartContinuousMeasure()
     const int delaySeconds = form->le_Delay->text().toInt();
 
     if (form->rb_MeasureJEITA->isChecked()) {
+        chainActive = true;
         if (delaySeconds == 0)
             StartDelayFun();
         else
@@ -562,6 +606,31 @@ void qxFlickerSet::StartContinuousMeasure()
 void qxFlickerSet::Slot_SyncMeasure(QString strResult, QString deltaT)
 {
     pendingResults.append(QStringList{strResult, deltaT});
+    if (resultWait)
+        resultWait->quit();
+}
+
+void qxFlickerSet::WaitForResult(int msec)
+{
+    // Sleeps in the event loop until the worker hands over a result, the
+    // run stops or msec pass; the window stays responsive meanwhile and the
+    // thread does not wake for nothing while the probe takes its time.
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (workerThread)
+        connect(workerThread, &QThread::finished, &loop, &QEventLoop::quit);
+    timer.start(msec);
+    resultWait = &loop;
+    loop.exec();
+    resultWait = nullptr;
+    if (timer.isActive() && pendingResults.size() <= processedCount && !processStopped) {
+        // The application is quitting and no event loop runs any more:
+        // sleep a slice instead of spinning.
+        QThread::msleep(kWaitSliceMs);
+        QCoreApplication::processEvents();
+    }
 }
 
 void qxFlickerSet::Slot_ProcessMeasureResult()
@@ -578,7 +647,7 @@ void qxFlickerSet::Slot_ProcessMeasureResult()
                 }
                 continue;
             }
-            UnblockSleep(10);
+            WaitForResult(kResultWaitMs);
             continue;
         }
         const QStringList entry = pendingResults.at(processedCount);
@@ -631,15 +700,18 @@ void qxFlickerSet::UnblockSleep(int msec)
 void qxFlickerSet::on_pbStop_clicked()
 {
     // A threaded run always ends here, so that the shared port comes back.
-    if ((!form->rb_Cont->isChecked() && processStopped) || stopping)
+    if ((!form->rb_Cont->isChecked() && !RunActive()) || stopping)
         return;
     stopping = true;
+    if (resultWait)
+        resultWait->quit();
     if (workerThread) {
         workerThread->Stop();
         while (workerThread->isRunning())
             UnblockSleep(20);
     }
     processStopped = true;
+    chainActive = false;
     remainingCount = 0;
     // A step still pending must not fire into the next run.
     startDelayTimer.stop();
@@ -647,6 +719,9 @@ void qxFlickerSet::on_pbStop_clicked()
     SetRunControlsEnabled(true);
     SetContinuousEditsDisabled(false);
     form->le_Count->setText(QString::number(cycleCount));
+    // Whatever the run recorded is on screen when it ends.
+    ScrollToNewestRow();
+    DrawNewTrendPoints();
 
     QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
     if (sharedPortClosedByRun && !port->isOpen() && !port->open(QIODevice::ReadWrite))
@@ -659,7 +734,7 @@ void qxFlickerSet::on_pbStop_clicked()
 
 void qxFlickerSet::StopForClosing()
 {
-    if (remainingCount > 0 || !processStopped)
+    if (remainingCount > 0 || RunActive())
         on_pbStop_clicked();
 }
 
@@ -703,7 +778,7 @@ void qxFlickerSet::OnCommandReply(QString& port, int type, int operation, QByteA
             || measureMode == MeasureReply::ModeTcp)
             RecordColourReply(s);
         else if (measureMode == QLatin1String("6"))
-            RecvFlickResult(s.mid(7), QString());
+            RecordFlickerReply(s);
         CountDownStep();
         return;
     }
@@ -771,6 +846,16 @@ void qxFlickerSet::RecordColourReply(const QString& reply)
         r.X, r.Y, r.Z, r.x, r.y, r.elapsed, r.L, r.a, r.b, r.Tcp, r.Duv, r.u, r.v, r.waveLength, r.Pe);
 }
 
+void qxFlickerSet::RecordFlickerReply(const QString& reply)
+{
+    QString value;
+    if (!MeasureReply::ParseFlickerReply(reply, value)) {
+        AppendLog(tr("Format error!"), QStringLiteral("red"));
+        return;
+    }
+    RecvFlickResult(value, QString());
+}
+
 void qxFlickerSet::OnMesReply(QString& port, unsigned int type, unsigned int operation, QByteArray& reply)
 {
     Q_UNUSED(port);
@@ -783,7 +868,7 @@ void qxFlickerSet::OnMesReply(QString& port, unsigned int type, unsigned int ope
         if (colourMode)
             RecordColourReply(s);
         else if (measureMode == QLatin1String("6"))
-            RecvFlickResult(s.mid(7), QString());
+            RecordFlickerReply(s);
         return;
     }
     if (measureMode == MeasureReply::ModeTcp && s.contains(QLatin1String("ER"))) {
@@ -835,6 +920,9 @@ void qxFlickerSet::Slot_RecvTimeout(QString& portName, unsigned int type, unsign
         form->rb_Single->setEnabled(true);
         AppendLog(tr("Measurement time out!"), QStringLiteral("red"));
         remainingCount = 0;
+        // A chain whose step got no answer has ended.
+        if (chainActive)
+            on_pbStop_clicked();
     } else if (type == TypeZeroCal) {
         ShowZeroCalResult(false);
     }
@@ -875,7 +963,7 @@ void qxFlickerSet::ShowZeroCalResult(bool success)
 
 void qxFlickerSet::on_pbreadmemorych_clicked()
 {
-    if (remainingCount > 0)
+    if (remainingCount > 0 || RunActive())
         return;
     ConnectChannelCombo(false);
     if (PortIsOpen()) {
@@ -962,11 +1050,42 @@ void qxFlickerSet::SetFlickerColumns(bool jeita)
 
 void qxFlickerSet::FollowNewestRow(QTableWidget* table, int row, int column, bool shortTable)
 {
-    const QScrollBar* bar = table->verticalScrollBar();
-    const bool atBottom = bar->value() >= bar->maximum() - 2 * bar->singleStep();
-    if (shortTable || atBottom) {
-        if (QTableWidgetItem* item = table->item(row, column))
-            table->scrollToItem(item, QAbstractItemView::PositionAtBottom);
+    // Scrolling measures the row headers: it is done once for all the rows
+    // handled before the event loop runs again (one or a run's batch).
+    if (!follow.pending || follow.table != table) {
+        const QScrollBar* bar = table->verticalScrollBar();
+        follow.wanted = shortTable || bar->value() >= bar->maximum() - 2 * bar->singleStep();
+        follow.pending = true;
+        followTimer.start();
+    } else {
+        follow.wanted = follow.wanted || shortTable;
+    }
+    follow.table = table;
+    follow.row = row;
+    follow.column = column;
+}
+
+void qxFlickerSet::ScrollToNewestRow()
+{
+    followTimer.stop();
+    if (!follow.pending)
+        return;
+    follow.pending = false;
+    if (!follow.wanted)
+        return;
+    if (QTableWidgetItem* item = follow.table->item(follow.row, follow.column))
+        follow.table->scrollToItem(item, QAbstractItemView::PositionAtBottom);
+}
+
+void qxFlickerSet::ScheduleTrendRefresh()
+{
+    // A single measurement is drawn at once; while a run streams results
+    // the chart is redrawn at most every kTrendRefreshMs, the last result of
+    // a burst when the timer fires (or when the run ends).
+    if (!RunActive() || !trendClock.isValid() || trendClock.elapsed() >= kTrendRefreshMs) {
+        DrawNewTrendPoints();
+    } else if (!trendTimer.isActive()) {
+        trendTimer.start(int(kTrendRefreshMs - trendClock.elapsed()));
     }
 }
 
@@ -994,12 +1113,12 @@ void qxFlickerSet::RecvBrightResult(QString strBrightX, QString strBrightY, QStr
         strCtt = elapsedText;
     } else {
         table->setVerticalHeaderItem(n - 1, new QTableWidgetItem(QString::number(n)));
-        strTcp = QString::number(strTcp.toDouble(), 'f', 0);
-        strDuv = QString::number(strDuv.toDouble(), 'f', 4);
-        stru = QString::number(stru.toDouble(), 'f', 4);
-        strv = QString::number(strv.toDouble(), 'f', 4);
-        strWaveLength = QString::number(strWaveLength.toDouble(), 'f', 2);
-        strPe = QString::number(strPe.toDouble(), 'f', 2);
+        strTcp = MeasureReply::Fixed(strTcp, 0);
+        strDuv = MeasureReply::Fixed(strDuv, 4);
+        stru = MeasureReply::Fixed(stru, 4);
+        strv = MeasureReply::Fixed(strv, 4);
+        strWaveLength = MeasureReply::Fixed(strWaveLength, 2);
+        strPe = MeasureReply::Fixed(strPe, 2);
     }
 
     if (measureMode == MeasureReply::ModeXyLv || measureMode == MeasureReply::ModeXYZ
@@ -1012,7 +1131,7 @@ void qxFlickerSet::RecvBrightResult(QString strBrightX, QString strBrightY, QStr
         } else if (form->rb_DominantWave->isChecked()) {
             first = strBrightY;
             second = strWaveLength;
-            third = strPe + QStringLiteral("%");
+            third = strPe == QLatin1String("--") ? strPe : strPe + QStringLiteral("%");
         } else if (form->rb_Tcpduv->isChecked()) {
             first = strBrightY;
             second = strTcp;
@@ -1026,8 +1145,7 @@ void qxFlickerSet::RecvBrightResult(QString strBrightX, QString strBrightY, QStr
     const SerialPortHolder* holder = SerialPortHolder::GetInstance();
     QString date, time;
     DateAndTime(date, time);
-    const QString nanText = QStringLiteral("nan");
-    auto derived = [&nanText](const QString& text) { return text == nanText ? QStringLiteral("--") : text; };
+    auto derived = [](const QString& text) { return MeasureReply::Shown(text); };
     const int row = n - 1;
     table->setItem(row, 0, Cell(strBrightX));
     table->setItem(row, 1, Cell(strBrightY));
@@ -1065,16 +1183,21 @@ void qxFlickerSet::RecvBrightResult(QString strBrightX, QString strBrightY, QStr
         trendSeries1.append(strTcp.toDouble());
         trendSeries2.append(strDuv.toDouble());
     } else if (form->rb_DominantWave->isChecked()) {
-        trendSeries1.append(strWaveLength.toDouble());
-        trendSeries2.append(strPe.toDouble());
+        // A reading without a hue leaves a gap.
+        auto hue = [](const QString& text) {
+            bool ok = false;
+            const double value = text.toDouble(&ok);
+            return ok ? value : qQNaN();
+        };
+        trendSeries1.append(hue(strWaveLength));
+        trendSeries2.append(hue(strPe));
     } else {
         trendSeries1.append(strInitX.toDouble());
         trendSeries2.append(strInitZ.toDouble());
         trendSeries3.append(strBrightY.toDouble());
     }
     trendKeys.append(n);
-    if (!form->rb_Cont->isChecked() || trendKeys.size() % 10 == 0 || remainingCount == 1)
-        RefreshTrendChart();
+    ScheduleTrendRefresh();
 
     // The last reply of a continuous xyLv or XYZ run closes it with the
     // statistics over every data row.
@@ -1108,7 +1231,7 @@ void qxFlickerSet::RecvFlickResult(QString strFlick, QString strErrCode)
 
     trendKeys.append(m);
     trendSeries1.append(strFlick.toDouble());
-    RefreshTrendChart();
+    ScheduleTrendRefresh();
 }
 
 void qxFlickerSet::RecvJeitaResult(QString strJatHz, QString strJatDb, QString strErrCode)
@@ -1121,12 +1244,13 @@ void qxFlickerSet::RecvJeitaResult(QString strJatHz, QString strJatDb, QString s
         table->setVerticalHeaderItem(m, new QTableWidgetItem(QString()));
     }
     const QStringList levels = strJatHz.mid(3).split(QLatin1Char(';'));
-    double peak = -levels.first().toDouble();
+    double peak = MeasureReply::JeitaLevel(levels.first()).toDouble();
     const int row = m - 1;
     if (levels.size() == kJeitaLevels) {
         for (int k = 0; k < kJeitaLevels; ++k) {
-            table->setItem(row, 1 + k, Cell(QStringLiteral("-") + levels[k]));
-            peak = std::max(peak, -levels[k].toDouble());
+            const QString level = MeasureReply::JeitaLevel(levels[k]);
+            table->setItem(row, 1 + k, Cell(level));
+            peak = std::max(peak, level.toDouble());
         }
     } else {
         for (int k = 0; k < kJeitaLevels; ++k)
@@ -1144,7 +1268,7 @@ void qxFlickerSet::RecvJeitaResult(QString strJatHz, QString strJatDb, QString s
 
     trendKeys.append(m);
     trendSeries1.append(peak);
-    RefreshTrendChart();
+    ScheduleTrendRefresh();
 }
 
 void qxFlickerSet::ResetStatisticsRows()
@@ -1284,7 +1408,20 @@ void qxFlickerSet::InitTrendChart()
 
 void qxFlickerSet::RefreshTrendChart()
 {
-    TrendChart::Refresh(trendPlot, CurrentTrendMode(), trendKeys, trendSeries1, trendSeries2, trendSeries3);
+    DrawTrendChart(TrendChart::All);
+}
+
+void qxFlickerSet::DrawNewTrendPoints()
+{
+    DrawTrendChart(TrendChart::NewPoints);
+}
+
+void qxFlickerSet::DrawTrendChart(TrendChart::Fill fill)
+{
+    trendTimer.stop();
+    trendClock.start();
+    TrendChart::Refresh(
+        trendPlot, CurrentTrendMode(), trendKeys, trendSeries1, trendSeries2, trendSeries3, fill);
 }
 
 // ---------------------------------------------------------------------------
@@ -1446,7 +1583,10 @@ void qxFlickerSet::DeleteSelectedRows(QTableWidget* table, int& rowCount)
 
 QString qxFlickerSet::ReadMesPath()
 {
-    QString path = AppPaths::ApplicationDir() + QStringLiteral("\\");
+    // The program's folder, written with the platform's separators and
+    // ending in one, so that the dialog opens inside it.
+    QString path
+        = QDir::toNativeSeparators(QDir(AppPaths::ApplicationDir()).absolutePath() + QLatin1Char('/'));
     const QString file = AppPaths::ApplicationDir() + QStringLiteral("//sysconfig//setting.ini");
     if (QFile::exists(file)) {
         QSettings settings(file, QSettings::IniFormat);
@@ -1468,10 +1608,11 @@ void qxFlickerSet::WriteMesPath(const QString& path)
 
 void qxFlickerSet::SaveTableToCsv()
 {
-    const QString path
-        = FileDialogs::GetSaveFileName(this, tr("Save File"), ReadMesPath(), tr("file (*.csv)"));
+    QString path = FileDialogs::GetSaveFileName(this, tr("Save File"), ReadMesPath(), tr("file (*.csv)"));
     if (path.isEmpty())
         return;
+    if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".csv");
     const bool colour = IsColourModeChecked();
     QTableWidget* table = colour ? form->twMeasureBright : form->twMeasureFlicker;
     QString error;
@@ -1504,6 +1645,8 @@ void qxFlickerSet::changeEvent(QEvent* event)
         }
         form->retranslateUi(this);
         form->twMeasureFlicker = flicker;
+        // The form's texts are the xyLv labels; the mode's own come back.
+        ShowValueLabels();
     }
     qxPublicConfig::changeEvent(event);
 }

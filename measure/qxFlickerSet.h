@@ -13,6 +13,7 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class QEventLoop;
 class QCustomPlot;
 class QMenu;
 class QPainter;
@@ -90,6 +91,8 @@ public:
     WorkerThread* Worker() const { return workerThread; }
     // True while a threaded run's processing loop runs.
     bool ThreadedRunActive() const { return !processStopped; }
+    // True while a continuous run, threaded or the JEITA chain, goes on.
+    bool RunActive() const { return !processStopped || chainActive; }
 
 signals:
     void Signal_HorseShoe(QString strBrightX, QString strBrightY, QString strBrightZ, QPainter* painter);
@@ -161,6 +164,10 @@ private:
     void OnJeitaReply(QString& port, unsigned int type, unsigned int operation, QByteArray& reply);
     void OnCommandReply(QString& port, int type, int operation, QByteArray& reply);
     void RecordColourReply(const QString& reply);
+    void RecordFlickerReply(const QString& reply);
+    // The display-mode code of the checked mode button.
+    QString CheckedModeCode() const;
+    void ShowValueLabels();
     void ShowZeroCalResult(bool success);
 
     // Result tables.
@@ -168,16 +175,21 @@ private:
     void SetFlickerColumns(bool jeita);
     void ResetStatisticsRows();
     void FollowNewestRow(QTableWidget* table, int row, int column, bool shortTable);
+    void ScrollToNewestRow();
+    void ScheduleTrendRefresh();
     void WriteStatisticsRows(int n);
     TrendChart::Mode CurrentTrendMode() const;
     void InitTrendChart();
     void RefreshTrendChart();
+    void DrawNewTrendPoints();
+    void DrawTrendChart(TrendChart::Fill fill);
 
     // Continuous runs.
     void StartContinuousMeasure();
     void Slot_ProcessMeasureResult();
     void EndShortRun();
     void UnblockSleep(int msec);
+    void WaitForResult(int msec);
     void ScheduleNextStep();
     void CountDownStep();
     int IntervalMs() const;
@@ -223,6 +235,17 @@ private:
     QVector<double> trendSeries2;
     QVector<double> trendSeries3;
     QStringList blankRowLabels;
+    // The newest row to bring into view once the rows at hand are handled.
+    struct Follow {
+        bool pending = false;
+        bool wanted = false;
+        QTableWidget* table = nullptr;
+        int row = 0;
+        int column = 0;
+    } follow;
+    QTimer followTimer;
+    QTimer trendTimer; // a trend redraw put off to the next frame
+    QElapsedTimer trendClock; // since the last trend redraw
     // The flicker table carries the page's FMA or JEITA columns.
     bool flickerRelabelled = false;
 
@@ -231,7 +254,9 @@ private:
     int processedCount = 0;
     QList<QStringList> pendingResults; // {reply, elapsed ms} in arrival order
     bool processStopped = true;
+    bool chainActive = false; // the JEITA timer chain runs
     WorkerThread* workerThread = nullptr;
+    QEventLoop* resultWait = nullptr; // the processing loop waiting for a result
     bool sharedPortClosedByRun = false;
     bool stopping = false;
     QTimer startDelayTimer; // single shot: the JEITA chain's start delay

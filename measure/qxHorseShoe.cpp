@@ -84,6 +84,8 @@ void qxHorseShoe::ClearAllPoint()
 {
     pointHistory.clear();
     pendingPoints.clear();
+    historyImage = QImage(); // drawn again from the picture alone
+    historyDrawn = 0;
 }
 
 void qxHorseShoe::HorseShoeFun(QString strBrightX, QString strBrightY, QString strBrightZ, QPainter* painter)
@@ -99,23 +101,37 @@ void qxHorseShoe::HorseShoeFun(QString strBrightX, QString strBrightY, QString s
     painter->drawPoint(p);
 }
 
+QImage qxHorseShoe::NewCanvas() const
+{
+    const qreal ratio = devicePixelRatioF();
+    QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
 void qxHorseShoe::paintEvent(QPaintEvent* event)
 {
     Q_UNUSED(event);
+    // The picture, grid and labels never change: they are drawn once into
+    // an image (again only when the size changes).
+    if (baseImage.isNull() || baseImage.size() != NewCanvas().size()) {
+        baseImage = NewCanvas();
+        QPainter base(&baseImage);
+        base.setPen(Qt::NoPen);
+        QLinearGradient background(QPointF(0, 0), QPointF(0, height()));
+        background.setColorAt(0, QColor(255, 255, 255, 255));
+        base.setBrush(background);
+        base.drawRect(0, 0, width(), height());
+        DrawPicture(base);
+        DrawAxisLabels(base);
+        historyImage = QImage();
+    }
+    plotRect = PlotRect(width(), height());
+
     QPainter painter(this);
-
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    QLinearGradient background(QPointF(0, 0), QPointF(0, height()));
-    background.setColorAt(0, QColor(255, 255, 255, 255));
-    painter.setBrush(background);
-    painter.drawRect(0, 0, width(), height());
-    painter.restore();
-
-    DrawPicture(painter);
-    DrawAxisLabels(painter);
-    if (!xValues.isEmpty() && !yValues.isEmpty() && !lvValues.isEmpty())
-        DrawPoints(painter);
+    if (!xValues.isEmpty() && !yValues.isEmpty() && !lvValues.isEmpty() && DrawPoints(painter))
+        return;
+    painter.drawImage(QPointF(0, 0), baseImage);
 }
 
 void qxHorseShoe::DrawPicture(QPainter& painter)
@@ -170,7 +186,7 @@ void qxHorseShoe::DrawAxisLabels(QPainter& painter)
     painter.restore();
 }
 
-void qxHorseShoe::DrawPoints(QPainter& painter)
+bool qxHorseShoe::DrawPoints(QPainter& painter)
 {
     stepY = plotRect.height() / kGridLines;
     stepX = plotRect.width() / kGridLines;
@@ -182,16 +198,36 @@ void qxHorseShoe::DrawPoints(QPainter& painter)
     pendingPoints.clear();
     const QPointF newest = MapToWidget(xValues.first(), yValues.first(), plotRect);
     if (newest.x() == kPlotLeft)
-        return; // an x of 0 hides the points until another x arrives
+        return false; // an x of 0 hides the points until another x arrives
 
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < pointHistory.size(); ++i) {
-        const bool last = i == pointHistory.size() - 1;
-        painter.setPen(last ? QPen(Qt::black) : QPen(Qt::gray));
-        painter.setBrush(last ? QBrush(Qt::black) : QBrush(Qt::white));
-        painter.drawPoint(pointHistory[i]);
-        painter.drawEllipse(pointHistory[i], kPointRadius, kPointRadius);
+    // Every point but the newest is a grey circle that never changes: each
+    // is drawn once into the history image, in order, so a repaint costs
+    // the same however long the history is.
+    const int grey = pointHistory.size() - 1;
+    if (historyImage.isNull() || historyDrawn > grey) {
+        historyImage = baseImage;
+        historyDrawn = 0;
     }
-    painter.restore();
+    if (historyDrawn < grey) {
+        QPainter history(&historyImage);
+        history.setRenderHint(QPainter::Antialiasing);
+        history.setPen(QPen(Qt::gray));
+        history.setBrush(QBrush(Qt::white));
+        for (; historyDrawn < grey; ++historyDrawn) {
+            history.drawPoint(pointHistory[historyDrawn]);
+            history.drawEllipse(pointHistory[historyDrawn], kPointRadius, kPointRadius);
+            ++greyPointsPainted;
+        }
+    }
+    painter.drawImage(QPointF(0, 0), historyImage);
+    if (grey >= 0) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::black));
+        painter.setBrush(QBrush(Qt::black));
+        painter.drawPoint(pointHistory[grey]);
+        painter.drawEllipse(pointHistory[grey], kPointRadius, kPointRadius);
+        painter.restore();
+    }
+    return true;
 }

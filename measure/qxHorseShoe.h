@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -29,6 +30,8 @@ public:
     static QRectF PlotRect(int width, int height);
 
     const QList<QPointF>& PointHistory() const { return pointHistory; }
+    // Grey history circles painted so far, over the diagram's life.
+    qint64 GreyPointsPainted() const { return greyPointsPainted; }
 
 public slots:
     void addData(double data, int No);
@@ -42,7 +45,9 @@ protected:
 private:
     void DrawPicture(QPainter& painter);
     void DrawAxisLabels(QPainter& painter);
-    void DrawPoints(QPainter& painter);
+    // False when the points are hidden (newest x of 0).
+    bool DrawPoints(QPainter& painter);
+    QImage NewCanvas() const;
 
     Ui::qxHorseShoeClass* ui = nullptr;
     QList<double> xValues; // newest first
@@ -53,4 +58,8 @@ private:
     QRectF plotRect;
     double stepX = 0;
     double stepY = 0;
+    QImage baseImage; // background, picture, grid and labels
+    QImage historyImage; // baseImage with the grey circles drawn so far
+    int historyDrawn = 0; // history points in historyImage
+    qint64 greyPointsPainted = 0;
 };

@@ -2,7 +2,8 @@
 """Generates the colour tables compiled into Tintaro and Lumbrix.
 
 Reads the CIE 1931 2-degree colour-matching functions at 1 nm
-(../shared/data/cie1931-2deg-cmf-1nm.csv relative to the repository root) and
+(resources/data/cie1931-2deg-cmf-1nm.csv in the repository; its source is noted
+in resources/data/README.md) and
 writes:
 
   lib/lumbrix/SpectralLocusTables.cpp  the spectral locus x, y from 360 nm to
@@ -26,7 +27,7 @@ import sys
 from decimal import ROUND_HALF_UP, Decimal, getcontext
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-CMF = os.path.join(ROOT, "..", "shared", "data", "cie1931-2deg-cmf-1nm.csv")
+CMF = os.path.join(ROOT, "resources", "data", "cie1931-2deg-cmf-1nm.csv")
 LOCUS_OUT = os.path.join(ROOT, "lib", "lumbrix", "SpectralLocusTables.cpp")
 PLANCK_OUT = os.path.join(ROOT, "measure", "PlanckTable.cpp")
 

@@ -61,6 +61,9 @@ void InstallMeasureCommands(ProbeModel& m)
             return m.displayMode == 6 ? FlickerReply(m) : m.MeasureReply();
         if (args.first() != "1")
             return "ER10";
+        // In FMA mode the probe answers "MES,1" as it answers "MES".
+        if (m.displayMode == 6)
+            return FlickerReply(m);
         if (m.displayMode == 1 && m.values.value("MES1.TcpFields") != "5")
             return TcpReply(m);
         return m.MeasureReply1();

@@ -11,8 +11,8 @@ namespace
 {
 
 // Reference X, Y, Z of red, green, blue, white and a mid colour; the probe's
-// readings are a little off with some noise, so every row of the fit runs
-// all its passes (the slowest case).
+// readings are a little off with some noise, so no row of the fit stops by
+// the tolerance (the slowest case for the specified loop).
 MatrixXd Reference(int groups)
 {
     MatrixXd r(3, 5);
@@ -56,6 +56,19 @@ void BM_FitPassByPass(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FitPassByPass)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// The specified loop through every pass, J'J factorised once per row: what
+// the library ran before it skipped the passes that repeat.
+void BM_FitFullPasses(benchmark::State& state)
+{
+    const MatrixXd ref = Reference(int(state.range(0)));
+    const MatrixXd mes = Measured(ref);
+    for (auto _ : state) {
+        MatrixXd coef = FullPassFitXYZ(ref, mes);
+        benchmark::DoNotOptimize(coef.data());
+    }
+}
+BENCHMARK(BM_FitFullPasses)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond);
 
 void BM_calcWaveLength(benchmark::State& state)
 {

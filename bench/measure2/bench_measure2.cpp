@@ -6,7 +6,11 @@
 // - the page's threaded run (worker plus the page recording every result);
 // - the page's continuous run on the user-interface thread (the JEITA
 //   timer chain, interval 0);
-// each reported in cycles per second; then the time the page takes to append
+// each reported in cycles per second, the threaded run also with the page
+// shown on screen (offscreen platform) as a share of the worker alone; then
+// the user-interface thread's CPU time over 100 cycles of a threaded run at
+// a 50 ms probe delay, with 1,000 and with 30,000 rows already on the page
+// (shown), the memory each row takes, and the time the page takes to append
 // its 10,000th colour row when that row closes a run and brings the
 // statistics rows, against an ordinary row.
 
@@ -21,6 +25,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -28,6 +33,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+
+#include <time.h>
+#include <unistd.h>
 
 namespace
 {
@@ -108,10 +116,50 @@ void WaitUntil(const std::function<bool()>& done, int timeoutMs)
     }
 }
 
+// CPU seconds of the calling thread.
+double ThreadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+// Resident memory of the process in bytes.
+double ResidentBytes()
+{
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toDouble() * sysconf(_SC_PAGESIZE);
+}
+
 struct Page {
     qxPublicConfig hub;
     qxFlickerSet page{&hub};
     Ui::qxFlickerSetClass& ui() { return page.Form(); }
+
+    // On screen at the form's size, as the user has it.
+    void Show()
+    {
+        page.resize(1218, 620);
+        page.show();
+        WaitUntil([this] { return page.isVisible(); }, 1000);
+        WaitUntil([] { return false; }, 50);
+    }
+
+    // n colour rows as a run leaves them, handled as they would come.
+    void AddRows(int n)
+    {
+        for (int i = 1; i <= n; ++i) {
+            const QString x = QString::number(0.30 + 0.0001 * (i % 100));
+            page.RecvBrightResult("95", QString::number(100 + i % 7), "108", x, "0.33", "10", "", "", "",
+                "6504", "0.0032", "0.1978", "0.4683", "585.47", "7.5");
+            if (i % 50 == 0)
+                QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+    }
 
     bool Ready()
     {
@@ -126,11 +174,13 @@ struct Page {
     }
 };
 
-double PageThreadedRate(int cycles)
+double PageThreadedRate(int cycles, bool shown)
 {
     Page p;
     if (!p.Ready())
         return -1;
+    if (shown)
+        p.Show();
     p.SetCont(cycles);
     QElapsedTimer t;
     t.start();
@@ -152,6 +202,30 @@ double PageChainRate(int cycles)
     WaitUntil([&] { return p.page.remainingCount == 0 && p.ui().pbMeasure->isEnabled(); }, 600000);
     const double seconds = t.nsecsElapsed() / 1e9;
     return p.page.FlickRowCount() == cycles ? cycles / seconds : -1;
+}
+
+// Share of one core that the user-interface thread uses during a threaded
+// run of 100 cycles at the probe's 50 ms delay, with `rows` rows already on
+// the shown page; `bytesPerRow` gets the memory those rows took.
+double UiCpuShare(ProbeSimulator& sim, int rows, double& bytesPerRow)
+{
+    Page p;
+    if (!p.Ready())
+        return -1;
+    p.Show();
+    const double before = ResidentBytes();
+    p.AddRows(rows);
+    bytesPerRow = (ResidentBytes() - before) / rows;
+    sim.SetDelayMs(50);
+    p.SetCont(100);
+    QElapsedTimer wall;
+    wall.start();
+    const double cpu0 = ThreadCpuSeconds();
+    p.ui().pbMeasure->click(); // returns when the run has ended
+    const double cpu = ThreadCpuSeconds() - cpu0;
+    const double seconds = wall.nsecsElapsed() / 1e9;
+    sim.SetDelayMs(0);
+    return p.page.BrightRowCount() == rows + 100 ? cpu / seconds : -1;
 }
 
 // Milliseconds of one RecvBrightResult on a table of `rows` - 1 rows.
@@ -200,18 +274,56 @@ int main(int argc, char** argv)
     }
     const QString path = sim.PortPath();
 
+    // "shown" as second argument: only the threaded run with the page shown
+    // (for a profiler).
+    if (argc > 2 && QByteArray(argv[2]) == "shown") {
+        QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+        if (!OpenPort(*port, path))
+            return 1;
+        std::printf("page shown: %.1f cycles/s\n", PageThreadedRate(cycles, true));
+        port->close();
+        sim.Stop();
+        return 0;
+    }
+    // "ui N" as second and third arguments: only the user-interface figure
+    // after N rows (for a profiler).
+    if (argc > 3 && QByteArray(argv[2]) == "ui") {
+        QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+        if (!OpenPort(*port, path))
+            return 1;
+        double bytesPerRow = -1;
+        const int rows = std::atoi(argv[3]);
+        std::printf(
+            "UI thread after %d rows: %.1f %% of a core\n", rows, 100.0 * UiCpuShare(sim, rows, bytesPerRow));
+        port->close();
+        sim.Stop();
+        return 0;
+    }
     std::printf("%d cycles against the simulated probe, no reply delay\n", cycles);
     std::printf("%-44s %10.1f cycles/s\n", "simulator limit (bare blocking client)", BareRate(path, cycles));
-    std::printf("%-44s %10.1f cycles/s\n", "worker thread alone", WorkerRate(path, cycles));
+    const double worker = WorkerRate(path, cycles);
+    std::printf("%-44s %10.1f cycles/s\n", "worker thread alone", worker);
 
     QSerialPort* shared = SerialPortHolder::GetInstance()->GetInstrumentPort();
     if (!OpenPort(*shared, path)) {
         std::fprintf(stderr, "shared port did not open\n");
         return 1;
     }
-    std::printf("%-44s %10.1f cycles/s\n", "page, threaded run", PageThreadedRate(cycles));
+    const double hidden = PageThreadedRate(cycles, false);
+    const double shown = PageThreadedRate(cycles, true);
+    std::printf("%-44s %10.1f cycles/s\n", "page, threaded run (page hidden)", hidden);
+    std::printf("%-44s %10.1f cycles/s  (%.0f %% of the worker)\n", "page, threaded run (page shown)", shown,
+        100.0 * shown / worker);
     std::printf(
         "%-44s %10.1f cycles/s\n", "page, JEITA chain (user-interface thread)", PageChainRate(cycles));
+    for (int rows : {1000, 30000}) {
+        double bytesPerRow = -1;
+        const double share = UiCpuShare(sim, rows, bytesPerRow);
+        std::printf("%-44s %10.1f %% of a core\n",
+            qPrintable(QString("UI thread, 100 cycles at 50 ms after %1 rows").arg(rows)), 100.0 * share);
+        std::printf(
+            "%-44s %10.0f bytes\n", qPrintable(QString("memory per row (%1 rows)").arg(rows)), bytesPerRow);
+    }
     double ordinaryMs = -1, closingMs = -1;
     RowTimes(10000, ordinaryMs, closingMs);
     std::printf("%-44s %10.2f ms\n", "9,999th colour row (ordinary)", ordinaryMs);

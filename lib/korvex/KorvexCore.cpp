@@ -1,5 +1,8 @@
 #include "KorvexCore.h"
 
+#include <cstdint>
+#include <cstring>
+
 using Eigen::MatrixXd;
 using Eigen::VectorXd;
 
@@ -15,6 +18,22 @@ const double kStartError = 10000000.0;
 const double kStepAfterFall = 0.1;
 const double kStepOtherwise = 0.025;
 const int kPassesPerRow = 100000;
+
+// The whole state a pass of the fit depends on, compared bit for bit.
+struct RowState {
+    std::uint64_t bits[4];
+
+    static RowState Of(const VectorXd& c, double prevErr)
+    {
+        RowState s;
+        std::memcpy(&s.bits[0], &c(0), sizeof(double));
+        std::memcpy(&s.bits[1], &c(1), sizeof(double));
+        std::memcpy(&s.bits[2], &c(2), sizeof(double));
+        std::memcpy(&s.bits[3], &prevErr, sizeof(double));
+        return s;
+    }
+    bool operator==(const RowState& o) const { return std::memcmp(bits, o.bits, sizeof bits) == 0; }
+};
 
 // Each row c of C is fitted on its own by a damped Gauss-Newton iteration,
 // started from the identity row, on the residual (B c - a) / w where a holds
@@ -49,19 +68,52 @@ MatrixXd FitRows(const MatrixXd& refT, const MatrixXd& B)
         VectorXd fitted(n), r(n), gradient(3), d(3);
         double prevErr = kStartError;
         int passesLeft = kPassesPerRow;
-        do {
-            --passesLeft;
+
+        // One pass: true when the row stops by the tolerance.
+        auto pass = [&]() {
             fitted.noalias() = B * c;
             r = (fitted - a).cwiseQuotient(w);
             const double err = r.squaredNorm();
             gradient.noalias() = J.transpose() * r;
             d = lu.solve(gradient);
             if (err < tol)
-                break;
+                return true;
             const double step = prevErr > err ? kStepAfterFall : kStepOtherwise;
             c -= step * d;
             prevErr = err;
-        } while (passesLeft != 0);
+            return false;
+        };
+
+        // A pass depends on nothing but (c, prevErr). Once that state comes
+        // back bit for bit, the passes repeat with its period and none of
+        // them stops by the tolerance, so the passes still to come reduce to
+        // their count modulo the period (Brent's cycle search finds it).
+        RowState saved = RowState::Of(c, prevErr);
+        int power = 1;
+        int period = 0;
+        bool stopped = false;
+        while (passesLeft != 0) {
+            --passesLeft;
+            if (pass()) {
+                stopped = true;
+                break;
+            }
+            ++period;
+            const RowState now = RowState::Of(c, prevErr);
+            if (now == saved) {
+                passesLeft %= period;
+                break;
+            }
+            if (period == power) {
+                saved = now;
+                power *= 2;
+                period = 0;
+            }
+        }
+        while (!stopped && passesLeft != 0) {
+            --passesLeft;
+            stopped = pass();
+        }
         C.row(i) = c.transpose();
     }
     return C;

@@ -65,6 +65,14 @@ void SpectralLocus::DominantWaveLength(double x, double y, double* wavelength, d
 {
     const double xw = m_whiteX;
     const double yw = m_whiteY;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+
+    // The white point has no hue; neither has a point that is not a number.
+    if ((x == xw && y == yw) || std::isnan(x) || std::isnan(y)) {
+        *wavelength = nan;
+        *purity = nan;
+        return;
+    }
 
     double px = x;
     double py = y;
@@ -74,27 +82,40 @@ void SpectralLocus::DominantWaveLength(double x, double y, double* wavelength, d
     }
     const bool right = px - xw > 0;
     const int split = SplitIndex();
+    const int straddle = split + 1;
 
     const Line ray{py - yw, xw - px, yw * px - xw * py};
     auto side = [&](int i) { return ray.a * m_x[i] + ray.b * m_y[i] + ray.c; };
 
     // Segment i joins entries i and i + 1. Segments up to the split form the
-    // left branch, the rest (the one straddling the white x included) the
-    // right. Without a crossing on the point's side, segment 0 is used.
-    int segment = 0;
+    // left branch, the rest the right. The segment straddling the white x
+    // belongs to both: rays just either side of straight up cross it.
+    int segment = -1;
     for (int i = 0; i <= kSize - 2; ++i) {
         if (!(side(i) * side(i + 1) <= 0))
             continue;
-        if ((i > split) == right) {
+        if (i == straddle || (i > split) == right) {
             segment = i;
             break;
         }
+    }
+    if (segment < 0) {
+        *wavelength = nan;
+        *purity = nan;
+        return;
     }
 
     const int j = segment;
     const Line chord{m_y[j + 1] - m_y[j], m_x[j] - m_x[j + 1], m_x[j + 1] * m_y[j] - m_y[j + 1] * m_x[j]};
     const Point cross = IntersectLines(ray, chord);
 
-    *wavelength = kFirstWaveLength + j + (cross.x - m_x[j]) / (m_x[j + 1] - m_x[j]);
-    *purity = (px - xw) / (cross.x - xw);
+    // Along the segment and along the ray, the coordinate that changes more
+    // gives the better ratio (x alone fails on a vertical ray or segment).
+    const double dxSeg = m_x[j + 1] - m_x[j];
+    const double dySeg = m_y[j + 1] - m_y[j];
+    const double along
+        = std::fabs(dxSeg) >= std::fabs(dySeg) ? (cross.x - m_x[j]) / dxSeg : (cross.y - m_y[j]) / dySeg;
+    *wavelength = kFirstWaveLength + j + along;
+    *purity = std::fabs(cross.x - xw) >= std::fabs(cross.y - yw) ? (px - xw) / (cross.x - xw)
+                                                                 : (py - yw) / (cross.y - yw);
 }

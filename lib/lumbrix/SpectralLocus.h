@@ -43,7 +43,8 @@ public:
     static Point IntersectLines(const Line& first, const Line& second);
 
     // Dominant (or, for a purple point, complementary) wavelength in nm and
-    // excitation purity as a fraction.
+    // excitation purity as a fraction. The white point itself, and a point
+    // whose ray meets no segment, give not-a-number for both.
     void DominantWaveLength(double x, double y, double* wavelength, double* purity) const;
 
     // Index of the last segment of the branch left of the white point.

@@ -29,7 +29,7 @@ WHITE = (0.3333, 0.3333)
 SUPERSAMPLE = 4
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_CSV = "/work/shared/data/cie1931-2deg-cmf-1nm.csv"
+DEFAULT_CSV = os.path.join(HERE, "..", "data", "cie1931-2deg-cmf-1nm.csv")
 DEFAULT_OUT = os.path.join(HERE, "..", "images", "HorseShoe.png")
 
 

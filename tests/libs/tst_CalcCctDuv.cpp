@@ -150,8 +150,7 @@ void tst_CalcCctDuv::knownColours()
 void tst_CalcCctDuv::planckianPointsComeBack()
 {
     const std::vector<Cmf> cmf = ReadCmf();
-    if (cmf.empty())
-        QSKIP("colour-matching functions not found");
+    QVERIFY2(!cmf.empty(), "colour-matching functions not found in resources/data");
     // From just above the table's first row to just below its last, on a
     // grid that does not follow the table's 1 % steps.
     for (double T = 1010; T < 20000; T *= 1.00731) {

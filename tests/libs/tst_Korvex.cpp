@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 
 using Eigen::MatrixXd;
 using Eigen::VectorXd;
@@ -104,6 +105,8 @@ private slots:
     void fitIsWeightedLeastSquares();
     void fitMatchesPassByPassLoop_data();
     void fitMatchesPassByPassLoop();
+    void fitMatchesFullLoopOnManyDataSets_data();
+    void fitMatchesFullLoopOnManyDataSets();
     void xyLvFitsOnConvertedColours();
 
     void conversions();
@@ -196,6 +199,76 @@ void tst_Korvex::fitMatchesPassByPassLoop()
     const MatrixXd expected = ReferenceFitXYZ(ref, mes);
     QVERIFY2(BitIdentical(C, expected),
         qPrintable(QString("got %1, expected %2").arg(C(0, 0), 0, 'g', 17).arg(expected(0, 0), 0, 'g', 17)));
+}
+
+// Random and realistic data sets, 3 to 6 colours: probes that read off by a
+// random matrix with noise (all passes), consistent readings that stop part
+// way by the tolerance, and a few degenerate ones.
+void tst_Korvex::fitMatchesFullLoopOnManyDataSets_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("random colours, noisy probe") << 0;
+    QTest::newRow("display primaries, noisy probe") << 1;
+    QTest::newRow("consistent probe, stops by tolerance") << 2;
+    QTest::newRow("rounded readings, mixed signs and zeros") << 3;
+}
+
+void tst_Korvex::fitMatchesFullLoopOnManyDataSets()
+{
+    QFETCH(int, kind);
+    std::mt19937_64 rng(0x5eed + kind);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * unit(rng); };
+    const int sets = 300;
+    int stoppedEarly = 0;
+    for (int set = 0; set < sets; ++set) {
+        const int groups = kind == 1 ? 4 + set % 2 : 3 + set % 4;
+        MatrixXd ref(3, groups);
+        if (kind == 1) {
+            ref.leftCols(4) = Reference4();
+            if (groups == 5)
+                ref.col(4) << 60.2, 48.7, 30.1;
+            ref *= uniform(0.01, 20.0);
+        } else {
+            for (int j = 0; j < groups; ++j)
+                for (int i = 0; i < 3; ++i)
+                    ref(i, j) = uniform(0.05, 400.0);
+        }
+        MatrixXd m = MatrixXd::Identity(3, 3);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                m(i, j) += uniform(-0.08, 0.08);
+        MatrixXd mes = m * ref;
+        if (kind != 2) {
+            const double noise = uniform(0.0, 0.02);
+            for (int j = 0; j < groups; ++j)
+                for (int i = 0; i < 3; ++i)
+                    mes(i, j) *= 1.0 + uniform(-noise, noise);
+        }
+        if (kind == 3) {
+            for (int j = 0; j < groups; ++j)
+                for (int i = 0; i < 3; ++i) {
+                    mes(i, j) = std::round(mes(i, j) * 100) / 100;
+                    ref(i, j) = std::round(ref(i, j) * 100) / 100;
+                }
+            if (set % 7 == 0)
+                ref(set % 3, set % groups) = 0;
+            if (set % 11 == 0)
+                mes.col(0) *= -1;
+        }
+        MatrixXd C;
+        QCOMPARE(KorvexMatrix_XYZ(ref, mes, &C), 0);
+        const MatrixXd expected = FullPassFitXYZ(ref, mes, &stoppedEarly);
+        if (!BitIdentical(C, expected)) {
+            QFAIL(qPrintable(QString("set %1 (%2 colours): C(0,0) %3, loop gives %4")
+                                 .arg(set)
+                                 .arg(groups)
+                                 .arg(C(0, 0), 0, 'g', 17)
+                                 .arg(expected(0, 0), 0, 'g', 17)));
+        }
+    }
+    if (kind == 2)
+        QVERIFY(stoppedEarly > sets); // rows left by the tolerance part way
 }
 
 void tst_Korvex::xyLvFitsOnConvertedColours()

@@ -53,8 +53,11 @@ private slots:
     void srgbPrimariesAgainstD65_data();
     void srgbPrimariesAgainstD65();
 
-    void noCrossingFallsBackToFirstSegment_data();
-    void noCrossingFallsBackToFirstSegment();
+    void aroundStraightUp_data();
+    void aroundStraightUp();
+    void whitePointHasNoHue();
+    void gridMatchesExactCrossing_data();
+    void gridMatchesExactCrossing();
     void notANumberPassesThrough();
 
     void purpleWedgeExcludesBoundingRays();
@@ -174,8 +177,7 @@ void tst_Lumbrix::whitePointChangesLaterCalls()
     const Result after = Calc(0.64, 0.33);
     QVERIFY(after.wavelength != before.wavelength);
     QCOMPARE(Calc(0.64, 0.33).wavelength, after.wavelength);
-    // The white point itself now has purity 0 (and no defined wavelength).
-    QCOMPARE(Calc(0.3127, 0.329).purity, 0.0);
+    QVERIFY(std::isnan(Calc(0.3127, 0.329).purity));
 }
 
 void tst_Lumbrix::srgbPrimariesAgainstD65_data()
@@ -199,28 +201,124 @@ void tst_Lumbrix::srgbPrimariesAgainstD65()
     QVERIFY(r.purity > 0.5 && r.purity <= 1.0);
 }
 
-void tst_Lumbrix::noCrossingFallsBackToFirstSegment_data()
+void tst_Lumbrix::aroundStraightUp_data()
 {
-    // Points for which no locus segment on their side meets their line: the
-    // first segment is used and the numbers come back as they fall out.
+    // Rays near straight up cross the segment from 554 nm to 555 nm, which
+    // straddles the white x, whichever side of the white point they leave.
     QTest::addColumn<double>("x");
     QTest::addColumn<double>("y");
-    QTest::addColumn<double>("wavelength");
-    QTest::addColumn<double>("purity");
-    QTest::newRow("white point") << 0.3333 << 0.3333 << 2554.5 << 0.0;
-    QTest::newRow("just left of straight up") << 0.333 << 0.4 << -1630.19 << -0.2033;
-    QTest::newRow("straight up") << 0.3333 << 0.5 << -1611.75 << 0.0;
+    QTest::newRow("just left of straight up") << 0.333 << 0.4;
+    QTest::newRow("straight up") << 0.3333 << 0.5;
+    QTest::newRow("straight down, reflected up") << 0.3333 << 0.2;
+    QTest::newRow("just right of straight up") << 0.3336 << 0.4;
 }
 
-void tst_Lumbrix::noCrossingFallsBackToFirstSegment()
+void tst_Lumbrix::aroundStraightUp()
 {
     QFETCH(double, x);
     QFETCH(double, y);
-    QFETCH(double, wavelength);
-    QFETCH(double, purity);
     const Result r = Calc(x, y);
-    QVERIFY2(std::fabs(r.wavelength - wavelength) < 0.1, qPrintable(G6(r.wavelength)));
-    QVERIFY2(std::fabs(r.purity - purity) < 1e-4, qPrintable(G6(r.purity)));
+    QVERIFY2(r.wavelength >= 554 && r.wavelength <= 555, qPrintable(G6(r.wavelength)));
+    const double expectedPurity = std::fabs(y - 0.3333) / (0.662 - 0.3333);
+    QVERIFY2(std::fabs(r.purity - expectedPurity) < 0.01, qPrintable(G6(r.purity)));
+}
+
+void tst_Lumbrix::whitePointHasNoHue()
+{
+    for (const auto& white : {std::make_pair(0.3333, 0.3333), std::make_pair(0.3127, 0.329)}) {
+        setWhiteCoordinate(white.first, white.second);
+        const Result r = Calc(white.first, white.second);
+        QVERIFY(std::isnan(r.wavelength));
+        QVERIFY(std::isnan(r.purity));
+    }
+}
+
+namespace
+{
+// Where the ray from the white point through (x, y) first leaves the
+// locus, as 360 + segment + fraction along it, and the purity as the ratio
+// of the distances; solved on its own in long double.
+bool ExactCrossing(double xw, double yw, double x, double y, double* wavelength, double* purity)
+{
+    using LD = long double;
+    const LD dx = LD(x) - xw, dy = LD(y) - yw;
+    LD bestT = -1;
+    LD bestWave = 0;
+    for (int j = 0; j < LocusTables::kLocusSize - 1; ++j) {
+        const LD ax = LocusTables::kLocusX[j], ay = LocusTables::kLocusY[j];
+        const LD ex = LocusTables::kLocusX[j + 1] - ax, ey = LocusTables::kLocusY[j + 1] - ay;
+        const LD det = dx * (-ey) - dy * (-ex);
+        if (det == 0)
+            continue;
+        const LD rx = ax - xw, ry = ay - yw;
+        const LD t = (rx * (-ey) - ry * (-ex)) / det;
+        const LD s = (dx * ry - dy * rx) / det;
+        if (t > 0 && s >= 0 && s <= 1 && (bestT < 0 || t < bestT)) {
+            bestT = t;
+            bestWave = 360 + j + s;
+        }
+    }
+    if (bestT < 0)
+        return false;
+    *wavelength = double(bestWave);
+    *purity = double(1 / bestT);
+    return true;
+}
+
+// Inside the locus closed by the line of purples (even-odd rule).
+bool InsideLocus(double x, double y)
+{
+    bool inside = false;
+    const int n = LocusTables::kLocusSize;
+    for (int i = 0, j = n - 1; i < n; j = i++) {
+        const double xi = LocusTables::kLocusX[i], yi = LocusTables::kLocusY[i];
+        const double xj = LocusTables::kLocusX[j], yj = LocusTables::kLocusY[j];
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
+            inside = !inside;
+    }
+    return inside;
+}
+} // namespace
+
+void tst_Lumbrix::gridMatchesExactCrossing_data()
+{
+    QTest::addColumn<double>("xw");
+    QTest::addColumn<double>("yw");
+    QTest::newRow("equal-energy white") << 0.3333 << 0.3333;
+    QTest::newRow("D65") << 0.3127 << 0.329;
+    QTest::newRow("warm white") << 0.45 << 0.41;
+}
+
+void tst_Lumbrix::gridMatchesExactCrossing()
+{
+    QFETCH(double, xw);
+    QFETCH(double, yw);
+    setWhiteCoordinate(xw, yw);
+    SpectralLocus locus;
+    locus.SetWhite(xw, yw);
+    int checked = 0;
+    for (int ix = 1; ix < 750; ++ix) {
+        for (int iy = 1; iy < 850; ++iy) {
+            const double x = ix * 0.001, y = iy * 0.001;
+            // (A point a rounding error away from the white point has no hue.)
+            if (!InsideLocus(x, y) || locus.IsPurpleRegion(x, y) || std::hypot(x - xw, y - yw) < 1e-9)
+                continue;
+            double wave = 0, purity = 0;
+            QVERIFY2(ExactCrossing(xw, yw, x, y, &wave, &purity), qPrintable(QString("%1 %2").arg(x).arg(y)));
+            const Result r = Calc(x, y);
+            if (!(std::fabs(r.wavelength - wave) <= 0.01 && std::fabs(r.purity - purity) <= 1e-6)) {
+                QFAIL(qPrintable(QString("(%1, %2): %3 nm, purity %4; the crossing is at %5 nm, %6")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(r.wavelength, 0, 'g', 8)
+                                     .arg(r.purity, 0, 'g', 8)
+                                     .arg(wave, 0, 'g', 8)
+                                     .arg(purity, 0, 'g', 8)));
+            }
+            ++checked;
+        }
+    }
+    QVERIFY(checked > 100000);
 }
 
 void tst_Lumbrix::notANumberPassesThrough()

@@ -148,7 +148,7 @@ private slots:
     void channelReadAndChange();
     void channelChangeRefused();
     void resetRetriedWhilePortBusy();
-    void closeAndReopenResets();
+    void closeAndReopenKeepsResults();
     void languageChangeKeepsFlickerHeaders();
     void activationFollowsThePort();
     void colourRowFormatting();
@@ -633,7 +633,7 @@ void tst_FlickerSet::resetRetriedWhilePortBusy()
     QVERIFY2(!log.contains("failed"), qPrintable(log));
 }
 
-void tst_FlickerSet::closeAndReopenResets()
+void tst_FlickerSet::closeAndReopenKeepsResults()
 {
     QSignalSpy closeNotices(hub.get(), &qxPublicConfig::Signal_RecvClosePort);
     ui().rb_ColorXYZ->click();
@@ -648,9 +648,10 @@ void tst_FlickerSet::closeAndReopenResets()
     probe->Sim().ClearReceived();
     page->UpdateWidget();
     QVERIFY(WaitFor([this] { return ui().pbMeasure->isEnabled(); }, 5000));
-    QCOMPARE(Commands().value(0), QString("MDS,0"));
-    QVERIFY(ui().rb_Color->isChecked());
-    QCOMPARE(page->BrightRowCount(), 0);
+    // The unsaved row stays, and so does its mode, on the page and the probe.
+    QCOMPARE(Commands().value(0), QString("MDS,7"));
+    QVERIFY(ui().rb_ColorXYZ->isChecked());
+    QCOMPARE(page->BrightRowCount(), 1);
     QCOMPARE(ui().le_Count->text(), QString("100"));
 }
 

@@ -5,6 +5,7 @@
 #include "CalcCctDuv.h"
 #include "Lumbrix.h"
 #include "MeasureReply.h"
+#include "WhitePoint.h"
 
 namespace
 {
@@ -30,6 +31,14 @@ private slots:
     void whitePoint_data();
     void whitePoint();
     void whitePointWithoutFileKeepsCallerValues();
+    void noHueWithoutAColour_data();
+    void noHueWithoutAColour();
+    void flickerReply_data();
+    void flickerReply();
+    void jeitaLevelKeepsItsSign_data();
+    void jeitaLevelKeepsItsSign();
+    void whitePointInsideLocus_data();
+    void whitePointInsideLocus();
 };
 
 void tst_MeasureReply::parse_data()
@@ -208,6 +217,121 @@ void tst_MeasureReply::whitePointWithoutFileKeepsCallerValues()
     MeasureReply::ReadWhitePoint(whiteX, whiteY);
     QCOMPARE(whiteX, 0.25);
     QCOMPARE(whiteY, 0.35);
+}
+
+// Where x, y are not a colour there is no dominant wavelength: the page
+// shows and saves "--" instead of the wavelength of (0, 0).
+void tst_MeasureReply::noHueWithoutAColour_data()
+{
+    QTest::addColumn<QString>("x");
+    QTest::addColumn<QString>("y");
+    QTest::newRow("dark reading") << "0.0"
+                                  << "0.0";
+    QTest::newRow("error row") << "--"
+                               << "--";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("negative y") << "0.3"
+                                << "-0.1";
+    QTest::newRow("x + y above 1") << "0.7"
+                                   << "0.5";
+    QTest::newRow("the white point") << "0.3333"
+                                     << "0.3333";
+}
+
+void tst_MeasureReply::noHueWithoutAColour()
+{
+    QFETCH(QString, x);
+    QFETCH(QString, y);
+    QString wave, purity;
+    MeasureReply::CalcDominantWave(x, y, wave, purity);
+    QCOMPARE(MeasureReply::Shown(wave), QString("--"));
+    QCOMPARE(MeasureReply::Shown(purity), QString("--"));
+    QCOMPARE(MeasureReply::Fixed(wave, 2), QString("--"));
+    QCOMPARE(MeasureReply::Fixed("611.4189", 2), QString("611.42"));
+    QCOMPARE(MeasureReply::Shown("611.419"), QString("611.419"));
+}
+
+void tst_MeasureReply::flickerReply_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("FMA value") << "OK00,F,3.21" << true << "3.21";
+    QTest::newRow("negative") << "OK00,F,-0.5" << true << "-0.5";
+    QTest::newRow("colour reply cut at 7") << "OK00,P1,1,95.04,100,108.9,0,0" << false << "";
+    QTest::newRow("empty value") << "OK00,F," << false << "";
+    QTest::newRow("letters") << "OK00,F,abc" << false << "";
+    QTest::newRow("not a number") << "OK00,F,nan" << false << "";
+    QTest::newRow("too short") << "OK00" << false << "";
+}
+
+void tst_MeasureReply::flickerReply()
+{
+    QFETCH(QString, reply);
+    QFETCH(bool, accepted);
+    QFETCH(QString, value);
+    QString out = "kept";
+    QCOMPARE(MeasureReply::ParseFlickerReply(reply, out), accepted);
+    QCOMPARE(out, accepted ? value : QString("kept"));
+}
+
+void tst_MeasureReply::jeitaLevelKeepsItsSign_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("unsigned") << "20.0"
+                              << "-20.0";
+    QTest::newRow("signed") << "-20.0"
+                            << "-20.0";
+    QTest::newRow("plus") << "+3.5"
+                          << "+3.5";
+    QTest::newRow("blank around") << " 49.5"
+                                  << "-49.5";
+}
+
+void tst_MeasureReply::jeitaLevelKeepsItsSign()
+{
+    QFETCH(QString, level);
+    QFETCH(QString, shown);
+    QCOMPARE(MeasureReply::JeitaLevel(level), shown);
+}
+
+void tst_MeasureReply::whitePointInsideLocus_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("equal energy") << 0.3333 << 0.3333 << true;
+    QTest::newRow("D65") << 0.3127 << 0.329 << true;
+    QTest::newRow("illuminant A") << 0.4476 << 0.4074 << true;
+    QTest::newRow("near the line of purples") << 0.45 << 0.2 << true;
+    QTest::newRow("White_y 0.9") << 0.3333 << 0.9 << false;
+    QTest::newRow("missing keys, 0 0") << 0.0 << 0.0 << false;
+    QTest::newRow("below the line of purples") << 0.45 << 0.1 << false;
+    QTest::newRow("left of the locus") << 0.02 << 0.3 << false;
+    QTest::newRow("not a number") << qQNaN() << 0.3 << false;
+}
+
+void tst_MeasureReply::whitePointInsideLocus()
+{
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(bool, inside);
+    setWhiteCoordinate(0.3127, 0.329);
+    QCOMPARE(WhitePoint::InsideLocus(x, y), inside);
+    double wx = x, wy = y;
+    const QString reason = WhitePoint::Accept(wx, wy);
+    QCOMPARE(reason.isEmpty(), inside);
+    if (!inside) {
+        QCOMPARE(wx, 0.3333);
+        QCOMPARE(wy, 0.3333);
+    }
+    // The check leaves the library's white point as it was.
+    double gx = 0, gy = 0;
+    getWhiteCoordinate(&gx, &gy);
+    QCOMPARE(gx, 0.3127);
+    QCOMPARE(gy, 0.329);
 }
 
 TINTARO_TEST_MAIN(tst_MeasureReply)

@@ -60,6 +60,54 @@ private slots:
         diagram.grab();
         QVERIFY(diagram.PointHistory().isEmpty());
     }
+
+    // The picture drawn step by step (a repaint after every few results)
+    // is the one drawn from the whole history at once, and a repaint with a
+    // history of 30,000 points paints no old point again.
+    void historyIsPaintedOnce()
+    {
+        auto colour = [](int n, double& x, double& y) {
+            x = 0.15 + 0.5 * ((n * 37) % 1000) / 1000.0;
+            y = 0.10 + 0.6 * ((n * 61) % 1000) / 1000.0;
+        };
+        qxHorseShoe stepwise;
+        stepwise.setFixedSize(246, 246);
+        qxHorseShoe atOnce;
+        atOnce.setFixedSize(246, 246);
+        const int total = 30000;
+        for (int n = 0; n < total; ++n) {
+            double x, y;
+            colour(n, x, y);
+            Result(stepwise, x, y, 10);
+            Result(atOnce, x, y, 10);
+            if (n % 997 == 0 || n == 5)
+                stepwise.grab();
+        }
+        const QImage a = stepwise.grab().toImage();
+        const QImage b = atOnce.grab().toImage();
+        QCOMPARE(a, b);
+        // The newest point is black, the one before it grey again.
+        const QRectF plot = qxHorseShoe::PlotRect(246, 246);
+        double x, y;
+        colour(total - 1, x, y);
+        QCOMPARE(QColor(a.pixel(qxHorseShoe::MapToWidget(x, y, plot).toPoint())), QColor(Qt::black));
+
+        const qint64 painted = stepwise.GreyPointsPainted();
+        QCOMPARE(painted, qint64(total - 1));
+        stepwise.grab();
+        stepwise.grab();
+        QCOMPARE(stepwise.GreyPointsPainted(), painted);
+        Result(stepwise, 0.3, 0.3, 10);
+        stepwise.grab();
+        QCOMPARE(stepwise.GreyPointsPainted(), painted + 1);
+
+        // Cleared, the diagram shows the bare picture again.
+        stepwise.ClearAllPoint();
+        stepwise.clearData();
+        qxHorseShoe empty;
+        empty.setFixedSize(246, 246);
+        QCOMPARE(stepwise.grab().toImage(), empty.grab().toImage());
+    }
 };
 
 TINTARO_TEST_MAIN(tst_HorseShoeHistory)

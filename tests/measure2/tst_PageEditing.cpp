@@ -4,6 +4,8 @@
 
 #include "PageFixture.h"
 
+#include <QDir>
+
 #include <qcustomplot.h>
 
 #include <QClipboard>
@@ -191,7 +193,7 @@ private slots:
         QCOMPARE(answer.Calls(), 1);
         QCOMPARE(answer.Captions(), QStringList{"Save File"});
         QCOMPARE(answer.Filters(), QStringList{"file (*.csv)"});
-        QCOMPARE(answer.Dirs(), QStringList{TestEnv::Current()->AppDir() + "\\"});
+        QCOMPARE(answer.Dirs(), QStringList{QDir::toNativeSeparators(TestEnv::Current()->AppDir() + "/")});
         QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Save successfully!"});
         const QList<QByteArray> lines = TestEnv::Current()->ReadFile("out/result.csv").split('\n');
         QCOMPARE(lines.size(), 5); // header, three rows, nothing after the last line feed
@@ -226,9 +228,40 @@ private slots:
         FileDialogAnswer answer(path);
         ModalAnswerer::AcceptNext();
         f.ui().pbSaveAs->click();
-        QCOMPARE(answer.Dirs(), QStringList{TestEnv::Current()->AppDir() + "\\"});
+        QCOMPARE(answer.Dirs(), QStringList{QDir::toNativeSeparators(TestEnv::Current()->AppDir() + "/")});
         QCOMPARE(TestEnv::Current()->ReadFile("plain.csv").count('\n'), 1); // the header alone
         QVERIFY(!TestEnv::Current()->Exists("sysconfig/setting.ini")); // not created
+    }
+
+    // A name typed without ".csv" gets it; the first proposal is the
+    // program's folder itself, never a file named after it.
+    void savedNameGetsCsv_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no suffix") << "run7"
+                                   << "run7.csv";
+        QTest::newRow("other suffix") << "run7.txt"
+                                      << "run7.txt.csv";
+        QTest::newRow("upper case") << "RUN7.CSV"
+                                    << "RUN7.CSV";
+    }
+
+    void savedNameGetsCsv()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QVERIFY(QFile::remove(TestEnv::Current()->Path("sysconfig/setting.ini")));
+        AddRow(1);
+        FileDialogAnswer answer(TestEnv::Current()->Path(typed));
+        ModalAnswerer::AcceptNext();
+        f.ui().pbSaveAs->click();
+        const QString proposed = answer.Dirs().value(0);
+        QVERIFY2(QFileInfo(proposed).isDir(), qPrintable(proposed));
+        QVERIFY(proposed.endsWith(QDir::separator()));
+        QVERIFY(!proposed.contains(QLatin1Char('\\')) || QDir::separator() == QLatin1Char('\\'));
+        QVERIFY(TestEnv::Current()->Exists(written));
+        QCOMPARE(TestEnv::Current()->ReadFile(written).count('\n'), 2);
     }
 
     void translatedMenusAndLook()

@@ -7,6 +7,9 @@
 #include "WorkerThread.h"
 
 #include <QGuiApplication>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <qcustomplot.h>
 
 class tst_PageRuns : public QObject
 {
@@ -317,6 +320,188 @@ private slots:
         WaitMs(1500); // past the start delay
         QCOMPARE(f.Commands().count("JAD"), 0);
         QCOMPARE(f.page->FlickRowCount(), 0);
+    }
+
+    // FMA runs: the threaded run sends "MES,1", the single measurement
+    // "MES"; both record the probe's flicker value.
+    void continuousFmaRecordsFlickerValues()
+    {
+        f.ui().rb_FMA->click();
+        f.probe->Sim().Edit([](ProbeModel& m) { m.values["FMA"] = "4.56"; });
+        f.ui().pbMeasure->click();
+        QVERIFY(WaitFor([this] { return f.page->FlickRowCount() == 1; }, 5000));
+        f.SetCont("5");
+        f.ui().pbMeasure->click();
+        ExpectIdleAfterRun("5");
+        QCOMPARE(f.page->FlickRowCount(), 6);
+        for (int row = 0; row < 6; ++row) {
+            QCOMPARE(PageFixture::Text(f.flicker(), row, 0), QString("4.56"));
+            QCOMPARE(PageFixture::Text(f.flicker(), row, 1), QString());
+        }
+        QCOMPARE(f.page->TrendSeries(1), QVector<double>(6, 4.56));
+        QVERIFY(!f.Log().contains("Format error!"));
+    }
+
+    // A probe that answers a flicker measurement with a colour reply: no
+    // row, "Format error!" in the log.
+    void flickerReplyThatIsNoNumber_data()
+    {
+        QTest::addColumn<bool>("continuous");
+        QTest::newRow("single") << false;
+        QTest::newRow("threaded run") << true;
+    }
+
+    void flickerReplyThatIsNoNumber()
+    {
+        QFETCH(bool, continuous);
+        f.ui().rb_FMA->click();
+        f.probe->Sim().Edit([](ProbeModel& m) {
+            m.SetHandler("MES", [](ProbeModel& m, const QList<QByteArray>&) { return m.MeasureReply1(); });
+        });
+        if (continuous)
+            f.SetCont("3");
+        f.ui().pbMeasure->click();
+        if (continuous)
+            ExpectIdleAfterRun("3");
+        else
+            QVERIFY(WaitFor([this] { return f.Log().contains("Format error!"); }, 5000));
+        WaitMs(50);
+        QCOMPARE(f.page->FlickRowCount(), 0);
+        QCOMPARE(f.Log().count("Format error!"), continuous ? 3 : 1);
+    }
+
+    // However a JEITA chain ends (the port lost and back, a step that gets
+    // no answer), the page is usable afterwards.
+    void jeitaChainEnds_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("reconnect") << "reconnect";
+        QTest::newRow("time-out") << "time-out";
+    }
+
+    void jeitaChainEnds()
+    {
+        QFETCH(QString, ending);
+        f.ui().rb_MeasureJEITA->click();
+        f.SetCont("1000", "0", "100");
+        f.ui().pbMeasure->click();
+        QVERIFY(WaitFor([this] { return f.page->FlickRowCount() >= 2; }, 5000));
+        if (ending == "reconnect") {
+            f.SharedPort()->close();
+            f.page->UpdateWidget();
+            QVERIFY(f.SharedPort()->open(QIODevice::ReadWrite));
+            f.page->UpdateWidget();
+        } else {
+            f.probe->Sim().SetMute(true);
+        }
+        QVERIFY(
+            WaitFor([this] { return !f.ui().pbStop->isEnabled() && f.ui().pbMeasure->isEnabled(); }, 15000));
+        f.probe->Sim().SetMute(false);
+        QCOMPARE(f.page->remainingCount, 0);
+        for (QWidget* w : QList<QWidget*>{f.ui().pbMeasure, f.ui().rb_Single, f.ui().groupBox_3,
+                 f.ui().gb_Brightness_3, f.ui().pbSaveAs, f.ui().pb0Cal, f.ui().pbClearData})
+            QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+        const int rows = f.page->FlickRowCount();
+        WaitMs(400); // no step goes out any more
+        QCOMPARE(f.page->FlickRowCount(), rows);
+
+        // Results can be saved, and a new run starts.
+        f.ui().rb_MeasureJEITA->setChecked(true);
+        f.SetCont("2");
+        f.ui().pbMeasure->click();
+        QVERIFY(WaitFor(
+            [&] { return f.page->FlickRowCount() == rows + 2 && !f.ui().pbStop->isEnabled(); }, 5000));
+    }
+
+    // Stop and closing end a run at once, whatever the interval or start
+    // delay still has to run.
+    void stopEndsLongWaitsAtOnce_data()
+    {
+        QTest::addColumn<QString>("seconds");
+        QTest::addColumn<QString>("delay");
+        QTest::addColumn<bool>("closing");
+        QTest::newRow("Stop in a 30 s interval") << "30"
+                                                 << "0" << false;
+        QTest::newRow("Stop in a 30 s start delay") << "0"
+                                                    << "30" << false;
+        QTest::newRow("closing in a 30 s interval") << "30"
+                                                    << "0" << true;
+    }
+
+    void stopEndsLongWaitsAtOnce()
+    {
+        QFETCH(QString, seconds);
+        QFETCH(QString, delay);
+        QFETCH(bool, closing);
+        f.SetCont("10", seconds, "0", delay);
+        QElapsedTimer sinceStart, sinceStop;
+        sinceStart.start();
+        f.When(
+            this,
+            [&] { return f.page->Worker() && f.page->Worker()->isRunning() && sinceStart.elapsed() > 300; },
+            [&] {
+                sinceStop.start();
+                if (closing)
+                    emit qApp->lastWindowClosed();
+                else
+                    f.ui().pbStop->click();
+            });
+        f.ui().pbMeasure->click();
+        QVERIFY(sinceStop.isValid());
+        QVERIFY2(sinceStop.elapsed() < 250, qPrintable(QString::number(sinceStop.elapsed())));
+        ExpectIdleAfterRun("10");
+        QVERIFY(f.page->Worker()->isFinished());
+        QVERIFY(f.SharedPort()->isOpen());
+        QCOMPARE(f.page->BrightRowCount(), 0);
+        QCOMPARE(f.Commands().count("MES,1"), 0);
+    }
+
+    // The trend chart: a first point shows, a mode switch starts from
+    // neutral ranges, a run stopped short shows every row it recorded.
+    void trendChartShowsEveryRow()
+    {
+        f.probe->Sim().Edit([](ProbeModel& m) { m.SetxyLv(0.3, 0.3, 450); });
+        f.ui().pbMeasure->click();
+        QVERIFY(WaitFor([this] { return f.page->TrendPlot()->graph(0)->dataCount() == 1; }, 5000));
+        QCustomPlot* plot = f.page->TrendPlot();
+        QVERIFY(plot->graph(0)->scatterStyle().shape() != QCPScatterStyle::ssNone);
+        QVERIFY(plot->xAxis->range().lower < 1 && plot->xAxis->range().upper > 1);
+        QVERIFY(plot->yAxis->range().upper > 450);
+
+        ModalAnswerer::AcceptNext(); // clear the results
+        f.ui().rb_DominantWave->click();
+        QVERIFY(f.ui().rb_DominantWave->isChecked());
+        QCOMPARE(plot->yAxis->range(), QCPRange(0, 1));
+
+        f.SetCont("1000");
+        f.When(
+            this, [this] { return f.page->BrightRowCount() >= 36 && f.page->BrightRowCount() % 10 != 0; },
+            [this] { f.ui().pbStop->click(); });
+        f.ui().pbMeasure->click();
+        const int rows = f.page->BrightRowCount();
+        QVERIFY(rows >= 36);
+        for (int g = 0; g < plot->graphCount(); ++g)
+            QCOMPARE(plot->graph(g)->dataCount(), rows);
+        QCOMPARE(plot->xAxis->range().upper, double(rows));
+    }
+
+    // Rows handled in one go (a run's results that queued up) bring the
+    // table to the newest row once, not once per row.
+    void newestRowFollowedOncePerBatch()
+    {
+        f.page->show();
+        f.page->resize(1200, 800);
+        QTableWidget* table = f.bright();
+        QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
+        QSignalSpy moves(table->verticalScrollBar(), &QScrollBar::valueChanged);
+        for (int n = 1; n <= 200; ++n)
+            f.page->RecvBrightResult("95", "100", "108", "0.31", "0.33", "10", "", "", "", "6504", "0.0032",
+                "0.1978", "0.4683", "585.47", "7.5");
+        QCOMPARE(moves.count(), 0); // nothing until the event loop runs
+        WaitMs(50);
+        QVERIFY2(moves.count() <= 2, qPrintable(QString::number(moves.count())));
+        const QRect last = table->visualItemRect(table->item(199, 6));
+        QVERIFY(table->viewport()->rect().contains(last.center()));
     }
 };
 

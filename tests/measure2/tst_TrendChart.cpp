@@ -30,6 +30,8 @@ private slots:
     void graphsPerMode_data();
     void graphsPerMode();
     void refreshFillsGraphsAndKeepsRangesWhenEmpty();
+    void newModeStartsFromNeutralRanges();
+    void pointsShowAndFollowTheSeries();
 };
 
 void tst_TrendChart::ranges_data()
@@ -66,6 +68,17 @@ void tst_TrendChart::ranges_data()
         << TrendChart::Tcp << QVector<double>{kNaN, 6000} << QVector<double>{kNaN, 0.001} << QVector<double>{}
         << "0..7200"
         << "0.0007..0.0011";
+    QTest::newRow("one point") << TrendChart::FMA << QVector<double>{4} << QVector<double>{}
+                               << QVector<double>{} << "0..4.8"
+                               << "-";
+    QTest::newRow("all zero: the range opens upwards")
+        << TrendChart::XyLv << QVector<double>{0, 0} << QVector<double>{0, 0} << QVector<double>{0, 0}
+        << "0..1"
+        << "0..1";
+    QTest::newRow("one equal value: the range opens around it")
+        << TrendChart::Wave << QVector<double>{500, 500} << QVector<double>{50, 50} << QVector<double>{}
+        << "400..600"
+        << "35..55";
     QTest::newRow("nothing but not-a-number: ranges kept")
         << TrendChart::FMA << QVector<double>{kNaN} << QVector<double>{} << QVector<double>{} << "-"
         << "-";
@@ -81,7 +94,8 @@ void tst_TrendChart::ranges()
     for (int i = 0; i < s1.size(); ++i)
         keys << i + 3;
     const TrendChart::Ranges r = TrendChart::ComputeRanges(mode, keys, s1, s2, s3);
-    QCOMPARE(RangeText(r.bottom), QString("3..%1").arg(keys.last()));
+    // A single point sits inside its key range rather than on its edges.
+    QCOMPARE(RangeText(r.bottom), keys.size() == 1 ? QString("2..4") : QString("3..%1").arg(keys.last()));
     QTEST(RangeText(r.left), "left");
     QTEST(RangeText(r.right), "right");
 
@@ -164,6 +178,60 @@ void tst_TrendChart::refreshFillsGraphsAndKeepsRangesWhenEmpty()
     QCOMPARE(plot.graph(0)->data()->size(), 0);
     QCOMPARE(plot.xAxis->range(), QCPRange(1, 3));
     QCOMPARE(plot.yAxis->range().upper, 120.0);
+}
+
+// After a mode switch the axes do not keep the last mode's values (say
+// 400..550 nm under "Lv").
+void tst_TrendChart::newModeStartsFromNeutralRanges()
+{
+    QCustomPlot plot;
+    TrendChart::Init(&plot, TrendChart::Wave);
+    TrendChart::Refresh(&plot, TrendChart::Wave, {1, 2}, {450, 550}, {40, 60}, {});
+    QVERIFY(plot.yAxis->range().upper > 500);
+    TrendChart::Init(&plot, TrendChart::XyLv);
+    QCOMPARE(plot.xAxis->range(), QCPRange(0, 10));
+    QCOMPARE(plot.yAxis->range(), QCPRange(0, 1));
+    QCOMPARE(plot.yAxis2->range(), QCPRange(0, 1));
+    TrendChart::Init(&plot, TrendChart::JEITA);
+    QCOMPARE(plot.yAxis->range(), QCPRange(-1, 0));
+}
+
+namespace
+{
+QStringList warnings;
+void Collect(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type != QtDebugMsg)
+        warnings << text;
+}
+} // namespace
+
+void tst_TrendChart::pointsShowAndFollowTheSeries()
+{
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(Collect);
+    QCustomPlot plot;
+    TrendChart::Init(&plot, TrendChart::XYZ);
+    for (int i = 0; i < plot.graphCount(); ++i)
+        QVERIFY(plot.graph(i)->scatterStyle().shape() != QCPScatterStyle::ssNone);
+
+    // One point: drawn as a point, inside the key range.
+    TrendChart::Refresh(&plot, TrendChart::XYZ, {1}, {95}, {100}, {108});
+    QCOMPARE(plot.graph(1)->dataCount(), 1);
+    QVERIFY(plot.xAxis->range().contains(1) && plot.xAxis->range().lower < 1);
+
+    // More points join; a shorter series (rows of another mode) shows what
+    // it has; deleted rows leave the graphs.
+    TrendChart::Refresh(&plot, TrendChart::XYZ, {1, 2, 3}, {95, 96, 97}, {100, 101}, {108, 109, 110});
+    QCOMPARE(plot.graph(0)->dataCount(), 3);
+    QCOMPARE(plot.graph(0)->data()->at(2)->value, 97.0);
+    QCOMPARE(plot.graph(1)->dataCount(), 2);
+    TrendChart::Refresh(&plot, TrendChart::XYZ, {1, 2}, {95, 97}, {100, 102}, {108, 110});
+    QCOMPARE(plot.graph(0)->dataCount(), 2);
+    QCOMPARE(plot.graph(0)->data()->at(1)->value, 97.0);
+    QCOMPARE(plot.graph(1)->data()->at(1)->value, 102.0);
+    qInstallMessageHandler(previous);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
 }
 
 TINTARO_TEST_MAIN(tst_TrendChart)
