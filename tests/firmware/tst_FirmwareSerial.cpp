@@ -371,9 +371,16 @@ void tst_FirmwareSerial::unplugMidUpload()
 {
     std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
     Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(9000, 6)));
-    QTimer::singleShot(150, [&] { m_probe->Sim().Unplug(); });
+    // Pull the cable halfway through the boot image.
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        if (m_probe->Sim().IsPlugged() && m_probe->Sim().ReceivedCommands().size() > 800)
+            m_probe->Sim().Unplug();
+    });
+    poll.start(1);
     ModalAnswerer::AcceptNext();
     dlg->on_pbUpgrade_clicked();
+    poll.stop();
     QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{kFailed}});
     QVERIFY(!dlg->IsRunning());
 }

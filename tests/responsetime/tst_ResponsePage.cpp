@@ -76,6 +76,7 @@ void tst_ResponsePage::init()
     m_probe.reset(new SimProbe);
     QVERIFY(m_probe->IsStarted());
     QVERIFY(m_probe->OpenSharedPort());
+    m_probe->SteadyReadings();
     m_hub.reset(new qxPublicConfig(nullptr));
     m_probe->Sim().ClearReceived();
 }

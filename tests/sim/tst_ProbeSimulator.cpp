@@ -95,7 +95,7 @@ void tst_ProbeSimulator::modelReplies_data()
     QTest::newRow("channel 100") << QByteArrayList() << QByteArray("MCH,100") << QByteArray("ER10");
     QTest::newRow("channel status") << QByteArrayList{"MCH,12"} << QByteArray("STR,3")
                                     << QByteArray("OK00,12");
-    QTest::newRow("unset status") << QByteArrayList() << QByteArray("STR,40") << QByteArray("OK00,0");
+    QTest::newRow("unset status") << QByteArrayList() << QByteArray("STR,41") << QByteArray("OK00,0");
     QTest::newRow("sync mode status")
         << QByteArrayList{"SCS,2"} << QByteArray("STR,1") << QByteArray("OK00,2");
     QTest::newRow("speed status") << QByteArrayList{"FSC,1"} << QByteArray("STR,7") << QByteArray("OK00,1");
@@ -245,7 +245,9 @@ void tst_ProbeSimulator::measureReplyColumns()
     ProbeModel m;
     m.readingNoise = false;
     m.SetxyLv(x, y, Lv);
-    for (const char* mode : {"MDS,0", "MDS,7"}) {
+    // In x, y, Lv mode; in X, Y, Z mode the reply lists X, Y and Z, which
+    // the calibration pages read.
+    for (const char* mode : {"MDS,0"}) {
         m.Answer(mode);
         const QByteArray r = m.Answer("MES");
         QCOMPARE(r, reply);

@@ -212,6 +212,7 @@ private slots:
         QFETCH(double, y);
         QFETCH(double, Lv);
         ProbeModel m;
+        m.readingNoise = false;
         m.SetxyLv(x, y, Lv);
         QVector<double> values;
         QVERIFY(SpectrumReply::ParseSpectrum(QString::fromLatin1(m.Answer("RSD")), values));
@@ -228,6 +229,7 @@ private slots:
     {
         // A colour beyond the display's triangle keeps its luminance.
         ProbeModel m;
+        m.readingNoise = false;
         m.SetxyLv(0.08, 0.83, 50);
         QVector<double> values;
         QVERIFY(SpectrumReply::ParseSpectrum(QString::fromLatin1(m.Answer("RSD")), values));
@@ -240,7 +242,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("form");
         QTest::addColumn<QByteArray>("reply");
-        QTest::newRow("default") << QByteArray() << QByteArray("OK00,P1;0.6400;0.3300;20");
+        QTest::newRow("fixed columns") << QByteArray() << QByteArray("OK00,P1;6400;3300;20.00;");
+        QTest::newRow("decimal") << QByteArray("decimal") << QByteArray("OK00,P1;0.6400;0.3300;20");
         QTest::newRow("bare") << QByteArray("bare") << QByteArray("OK00,P1;.6400;.3300;20");
         QTest::newRow("digits") << QByteArray("digits") << QByteArray("OK00,P1;6400;3300;20");
     }
@@ -250,6 +253,7 @@ private slots:
         QFETCH(QByteArray, form);
         QFETCH(QByteArray, reply);
         ProbeModel m;
+        m.readingNoise = false;
         m.values["MES.Chroma"] = form;
         m.SetxyLv(0.64, 0.33, 20);
         QCOMPARE(m.Answer("MES"), reply);

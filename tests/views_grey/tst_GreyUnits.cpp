@@ -506,7 +506,7 @@ private slots:
         QVERIFY(!display.Show(QString("Tintaro")));
         QCOMPARE(display.R(), 10);
 
-        ProbeModel probe(ProbeModel::BasicSetsOnly);
+        ProbeModel probe;
         display.Install(probe);
         display.Show(0, 255, 0);
         const QByteArray reply = probe.Answer("MES,1");
