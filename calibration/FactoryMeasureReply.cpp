@@ -8,6 +8,9 @@ namespace FactoryMeasureReply
 bool Parse(const QString& reply, bool xyLvMode, double out[3])
 {
     QStringList parts = reply.mid(8).split(QLatin1Char(';'));
+    // The probe may close its fields with a ";" (the fixed-column form).
+    if (parts.size() == 4 && parts.last().isEmpty())
+        parts.removeLast();
     if (parts.size() != 3)
         return false;
     if (xyLvMode) {

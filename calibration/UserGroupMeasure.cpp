@@ -22,6 +22,9 @@ QString ChannelText(unsigned channel)
 bool ParseReading(const QString& reply, bool xyLv, double values[3])
 {
     QStringList parts = reply.mid(8).split(QLatin1Char(';'));
+    // The probe may close its fields with a ";" (the fixed-column form).
+    if (parts.size() == 4 && parts.last().isEmpty())
+        parts.removeLast();
     if (parts.size() != 3)
         return false;
     for (int i = 0; i < 3; ++i) {

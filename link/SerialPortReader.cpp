@@ -269,10 +269,28 @@ void SerialPortReader::handleError(QSerialPort::SerialPortError error)
     emit Signal_ComError(portName, errorText);
 }
 
+void SerialPortReader::WaitOutGrace()
+{
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(holdsMutex());
+            auto it = portHolds().constFind(m_port);
+            if (it == portHolds().constEnd() || it->owner != nullptr || !it->InGrace())
+                return;
+        }
+        if (EventLoopWait::Sleep(20, m_port, SIGNAL(readyRead())) == EventLoopWait::Quitting)
+            return;
+    }
+}
+
 bool SerialPortReader::SendCommandSync(
     const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs)
 {
     reply.clear();
+    // A blocking exchange right after another one ran out of time waits for
+    // the late reply to be drained, instead of failing.
+    if (!m_busy)
+        WaitOutGrace();
     if (m_busy || !TryHoldPort())
         return false;
 

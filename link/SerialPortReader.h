@@ -64,6 +64,9 @@ public:
     void ReleaseReservation();
     // Whether some reader has reserved `port`.
     static bool IsPortReserved(const QSerialPort* port);
+    // Sleeps while the port drains a late reply after an exchange's
+    // time-out (a grace nobody holds), at most the grace's length.
+    void WaitOutGrace();
     // How long the port stays reserved after an exchange with the given
     // time-out ran out: twice the time-out, within 0.5 s and 2 s.
     static int GraceMs(int timeoutMs);

@@ -56,7 +56,12 @@ void qxPublicConfig::SetTransportTap(std::function<void(const ProbeTransportCall
 
 bool qxPublicConfig::Refused()
 {
-    return m_inBlockingExchange || reader->IsBusy();
+    if (m_inBlockingExchange)
+        return true;
+    // Right after a time-out the port drains a late reply for a moment; a
+    // command waits for that instead of being refused.
+    reader->WaitOutGrace();
+    return reader->IsBusy();
 }
 
 bool qxPublicConfig::SyncRequest(const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs)

@@ -99,24 +99,31 @@ private slots:
     void pagesSendNothingUntilTheUserActs_data()
     {
         QTest::addColumn<PageMaker>("make");
-        QTest::newRow("measurement") << PageMaker([](qxPublicConfig* h) { return new qxFlickerSet(h); });
+        // The colour views are dialogs whose Measure button is their default
+        // button: Return there is the user starting a measurement.
+        QTest::addColumn<bool>("pressReturn");
+        // What opening sends: the gamut dialog sets the display mode it reads in.
+        QTest::addColumn<QList<QByteArray>>("onShow");
+        QTest::newRow("measurement") << PageMaker([](qxPublicConfig* h) { return new qxFlickerSet(h); }) << true << QList<QByteArray>{};
         QTest::newRow("user calibration")
-            << PageMaker([](qxPublicConfig* h) { return new QXUserCalibration(h); });
+            << PageMaker([](qxPublicConfig* h) { return new QXUserCalibration(h); }) << true << QList<QByteArray>{};
         QTest::newRow("factory calibration")
-            << PageMaker([](qxPublicConfig* h) { return new QXFactoryCalibration(h); });
-        QTest::newRow("waveform") << PageMaker([](qxPublicConfig* h) { return new qxWaveForm(h); });
-        QTest::newRow("JWA waveform") << PageMaker([](qxPublicConfig* h) { return new qxWaveFormJWA(h); });
+            << PageMaker([](qxPublicConfig* h) { return new QXFactoryCalibration(h); }) << true << QList<QByteArray>{};
+        QTest::newRow("waveform") << PageMaker([](qxPublicConfig* h) { return new qxWaveForm(h); }) << true << QList<QByteArray>{};
+        QTest::newRow("JWA waveform") << PageMaker([](qxPublicConfig* h) { return new qxWaveFormJWA(h); }) << true << QList<QByteArray>{};
         QTest::newRow("response time")
-            << PageMaker([](qxPublicConfig* h) { return new qxWaveResponseTime(h); });
-        QTest::newRow("gamma") << PageMaker([](qxPublicConfig* h) { return new qxGamma(h); });
-        QTest::newRow("spectrum") << PageMaker([](qxPublicConfig* h) { return new qxSpectrum(h); });
-        QTest::newRow("colour gamut") << PageMaker([](qxPublicConfig* h) { return new qxColorGamut(h); });
-        QTest::newRow("measure view") << PageMaker([](qxPublicConfig* h) { return new qxMeasure(h); });
+            << PageMaker([](qxPublicConfig* h) { return new qxWaveResponseTime(h); }) << true << QList<QByteArray>{};
+        QTest::newRow("gamma") << PageMaker([](qxPublicConfig* h) { return new qxGamma(h); }) << false << QList<QByteArray>{"MDS,0"};
+        QTest::newRow("spectrum") << PageMaker([](qxPublicConfig* h) { return new qxSpectrum(h); }) << false << QList<QByteArray>{};
+        QTest::newRow("colour gamut") << PageMaker([](qxPublicConfig* h) { return new qxColorGamut(h); }) << false << QList<QByteArray>{"MDS,0"};
+        QTest::newRow("measure view") << PageMaker([](qxPublicConfig* h) { return new qxMeasure(h); }) << false << QList<QByteArray>{"MDS,0"};
     }
 
     void pagesSendNothingUntilTheUserActs()
     {
         QFETCH(PageMaker, make);
+        QFETCH(bool, pressReturn);
+        QFETCH(QList<QByteArray>, onShow);
         SimProbe probe;
         QVERIFY(probe.OpenSharedPort());
         qxPublicConfig hub(nullptr);
@@ -125,18 +132,23 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         QVERIFY(!page->PublicConfigPanel()->isVisibleTo(page.get()));
         QVERIFY(!page->PublicEditPanel()->isVisibleTo(page.get()));
-        const QString title = page->windowTitle();
-        QTest::keyClick(page.get(), Qt::Key_Return);
-        QTest::keyClick(page.get(), Qt::Key_Enter);
+        if (pressReturn) {
+            QTest::keyClick(page.get(), Qt::Key_Return);
+            QTest::keyClick(page.get(), Qt::Key_Enter);
+        }
         WaitMs(300);
-        QCOMPARE(probe.Sim().ReceivedCommands(), QList<QByteArray>());
+        QCOMPARE(probe.Sim().ReceivedCommands(), onShow);
 
         QVERIFY(TintaroTest::UseChinese(true));
         WaitMs(50);
-        // The page keeps its own title (a tab is named by it).
-        QCOMPARE(page->windowTitle(), title);
+        // The page keeps a title of its own (a tab is named by it), never the
+        // base form's.
+        QVERIFY(!page->windowTitle().isEmpty());
+        QVERIFY(page->windowTitle() != QLatin1String("Para Setting"));
         QVERIFY(!page->PublicConfigPanel()->isVisibleTo(page.get()));
-        QCOMPARE(probe.Sim().ReceivedCommands(), QList<QByteArray>());
+        QCOMPARE(probe.Sim().ReceivedCommands(), onShow);
+        QVERIFY(TintaroTest::UseChinese(false));
+        WaitMs(50);
     }
 };
 

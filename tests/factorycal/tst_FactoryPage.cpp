@@ -472,7 +472,9 @@ void tst_FactoryPage::calibrateAndDownload()
         const double tolerance = xyz ? 1e-4 : 3e-4; // the xyLv replies carry four decimals
         QVERIFY2(std::abs(x - ChromaX(c)) < tolerance && std::abs(y - ChromaY(c)) < tolerance,
             qPrintable(m.join(' ')));
-        QVERIFY2(std::abs(Lv - c.Y) / c.Y < 0.001, qPrintable(m.join(' ')));
+        // In xyLv mode the fit itself works from four-decimal chromaticities,
+        // which for a deep blue (y near 0.06) moves its luminance by a few 0.1 %.
+        QVERIFY2(std::abs(Lv - c.Y) / c.Y < (xyz ? 0.001 : 0.005), qPrintable(m.join(' ')));
     }
 
     // Another channel still reads through its old matrix.

@@ -157,14 +157,17 @@ private slots:
         QCOMPARE(rec.timeouts[0].first, 41u);
         QCOMPARE(rec.timeouts[0].second, 6u);
 
-        // The port stays reserved for the late reply: everybody is refused.
+        // The port stays reserved for the late reply: asynchronous requests
+        // are refused, and a blocking exchange waits until the late reply is
+        // drained, then gets its own reply.
         QVERIFY(reader.IsBusy());
         QVERIFY(other.IsBusy());
         QByteArray reply = "stale";
-        QVERIFY(!other.SendCommandSync("TYP\r", reply, '\r', 3000));
-        QCOMPARE(Received(), QList<QByteArray>{"VER,1"});
+        QVERIFY(other.SendCommandSync("TYP\r", reply, '\r', 3000));
+        QCOMPARE(reply, QByteArray("OK00,VTR2-K40"));
+        QCOMPARE(Received(), (QList<QByteArray>{"VER,1", "TYP"}));
 
-        // The late reply ends the reservation and reaches nobody.
+        // The late reply reached nobody.
         QVERIFY(WaitFor([&] { return !other.IsBusy(); }, 3000));
         QCOMPARE(rec.replies.size(), 0);
         QCOMPARE(m_port->bytesAvailable(), 0);
