@@ -17,7 +17,10 @@ QString WithLeadingPoint(const QString& chroma)
 
 bool ParseMesReply(const QString& reply, Reading& out)
 {
-    const QStringList fields = reply.mid(kMesHeader).split(QLatin1Char(';'));
+    QStringList fields = reply.mid(kMesHeader).split(QLatin1Char(';'));
+    // The probe may close its fields with a ";" (the fixed-column form).
+    if (fields.size() == 4 && fields.last().isEmpty())
+        fields.removeLast();
     if (fields.size() != 3)
         return false;
     out.x = WithLeadingPoint(fields[0]);
