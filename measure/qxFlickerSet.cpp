@@ -31,6 +31,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QRegExpValidator>
@@ -40,6 +41,7 @@
 #include <QTableWidget>
 #include <QTableWidgetItem>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -389,10 +391,50 @@ void qxFlickerSet::SendDisplayMode(const QString& code)
         AppendLog(tr("Set display mode failed!"), QStringLiteral("red"));
 }
 
+void qxFlickerSet::ShowFailure(const QString& text)
+{
+    AppendLog(text, QStringLiteral("red"));
+    if (!m_failureLine) {
+        m_failureLine = new QLabel(this);
+        m_failureLine->setObjectName(QStringLiteral("lb_failure"));
+        // It stands over the page's controls for a while: clicks go through.
+        m_failureLine->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // White on a deep red: readable on the page's dark background.
+        m_failureLine->setStyleSheet(QStringLiteral(
+            "QLabel#lb_failure{background-color:#B71C1C;color:#FFFFFF;border-radius:4px;padding:4px 10px;}"));
+        m_failureTimer = new QTimer(this);
+        m_failureTimer->setSingleShot(true);
+        connect(m_failureTimer, &QTimer::timeout, m_failureLine, &QWidget::hide);
+    }
+    m_failureLine->setText(text);
+    m_failureLine->adjustSize();
+    PlaceFailureLine();
+    m_failureLine->show();
+    m_failureLine->raise();
+    m_failureTimer->start(8000);
+}
+
+void qxFlickerSet::PlaceFailureLine()
+{
+    if (m_failureLine)
+        m_failureLine->move(qMax(0, width() - m_failureLine->width() - 12), 8);
+}
+
+QString qxFlickerSet::FailureLine() const
+{
+    return m_failureLine && m_failureLine->isVisibleTo(this) ? m_failureLine->text() : QString();
+}
+
+void qxFlickerSet::resizeEvent(QResizeEvent* event)
+{
+    qxPublicConfig::resizeEvent(event);
+    PlaceFailureLine();
+}
+
 void qxFlickerSet::MeasureModeFun()
 {
     if (!PortIsOpen()) {
-        AppendLog(tr("Serial port is not opened!"), QStringLiteral("red"));
+        ShowFailure(tr("Serial port is not opened!"));
         on_MeasureModeButtonClicked(0);
         return;
     }
@@ -518,6 +560,10 @@ void qxFlickerSet::on_pbMeasure_clicked()
         ResetStatisticsRows();
 
     if (form->rb_Single->isChecked()) {
+        if (!PortIsOpen()) {
+            ShowFailure(tr("Serial port is not opened!"));
+            return;
+        }
         elapsedTimer.restart();
         form->pbStop->setEnabled(false);
         if (form->rb_MeasureJEITA->isChecked())
@@ -567,7 +613,7 @@ void qxFlickerSet::StartContinuousMeasure()
         return;
     }
     if (!PortIsOpen()) {
-        AppendLog(tr("Serial port is not opened!"), QStringLiteral("red"));
+        ShowFailure(tr("Serial port is not opened!"));
         return;
     }
 
@@ -725,7 +771,7 @@ void qxFlickerSet::on_pbStop_clicked()
 
     QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
     if (sharedPortClosedByRun && !port->isOpen() && !port->open(QIODevice::ReadWrite))
-        AppendLog(tr("Serial port is not opened!"), QStringLiteral("red"));
+        ShowFailure(tr("Serial port is not opened!"));
     sharedPortClosedByRun = false;
     if (hub)
         hub->syncMeasuring = false;
@@ -797,6 +843,7 @@ void qxFlickerSet::OnCommandReply(QString& port, int type, int operation, QByteA
     }
     if (measureMode == QLatin1String("6"))
         RecvFlickResult(QString(), s.mid(2, 2));
+    ShowFailure(tr("Measurement failed: %1").arg(s.trimmed()));
     on_pbStop_clicked();
     AppendLog(tr("Mes failed!"), QStringLiteral("red"));
 }
@@ -879,6 +926,7 @@ void qxFlickerSet::OnMesReply(QString& port, unsigned int type, unsigned int ope
     if (measureMode == QLatin1String("6"))
         RecvFlickResult(QString(), s.mid(2, 2));
     AppendLog(tr("Mes failed!"), QStringLiteral("red"));
+    ShowFailure(tr("Measurement failed: %1").arg(s.trimmed()));
 }
 
 void qxFlickerSet::OnJeitaReply(QString& port, unsigned int type, unsigned int operation, QByteArray& reply)
@@ -940,7 +988,7 @@ void qxFlickerSet::Slot_ComError(QString& portName, QString& errorText)
 void qxFlickerSet::on_pb0Cal_clicked()
 {
     if (!PortIsOpen()) {
-        AppendLog(tr("Serial port is not opened!"), QStringLiteral("red"));
+        ShowFailure(tr("Serial port is not opened!"));
         return;
     }
     if (reader->IsBusy())
@@ -988,7 +1036,7 @@ void qxFlickerSet::on_pbreadmemorych_clicked()
         else
             AppendLog(tr("Read Device Model failed!"), QStringLiteral("red"));
     } else {
-        AppendLog(tr("Serial port is not opened!"), QStringLiteral("red"));
+        ShowFailure(tr("Serial port is not opened!"));
     }
     form->pbreadmemorych->setEnabled(true);
     form->pbMeasure->setEnabled(true);
