@@ -17,8 +17,19 @@ function(tintaro_area name)
   list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
   tintaro_part_libs(_libs ${A_LIBS})
   if(_cpp)
-    add_library(${name}_objects OBJECT ${_src})
-    target_include_directories(${name}_objects PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
+    # Forms are compiled by a rule of their own that depends on the form
+    # alone, so that touching a source does not rebuild every file that
+    # includes a generated form header.
+    set(_ui ${_src})
+    list(FILTER _ui INCLUDE REGEX "\\.ui$")
+    list(FILTER _src EXCLUDE REGEX "\\.ui$")
+    set(_ui_headers)
+    if(_ui)
+      qt5_wrap_ui(_ui_headers ${_ui})
+    endif()
+    add_library(${name}_objects OBJECT ${_src} ${_ui_headers})
+    target_include_directories(${name}_objects PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}
+                               ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name}_objects PUBLIC ${_libs})
     set_property(GLOBAL APPEND PROPERTY TINTARO_CORE_PARTS ${name}_objects)
     set_property(GLOBAL APPEND PROPERTY TINTARO_CORE_MOCS

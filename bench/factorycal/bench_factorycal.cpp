@@ -15,6 +15,8 @@
 #include "ProbeSimulator.h"
 #include "link/SerialPortHolder.h"
 
+#include "BenchStats.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSerialPort>
@@ -26,13 +28,6 @@
 
 namespace
 {
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
-
 // One command line with no program code in between; microseconds, -1 on failure.
 double BareExchange(QSerialPort& port, const QByteArray& line)
 {
@@ -65,8 +60,8 @@ double BareSequence(QSerialPort& port, const QList<QByteArray>& lines)
 
 void Report(const char* name, int exchanges, const std::vector<double>& page, const std::vector<double>& bare)
 {
-    const double p = Median(page) / exchanges;
-    const double b = Median(bare) / exchanges;
+    const double p = Bench::Median(page) / exchanges;
+    const double b = Bench::Median(bare) / exchanges;
     std::printf("%-26s %2d exchanges   page %7.1f us   bare %7.1f us   added %+7.1f us per exchange\n", name,
         exchanges, p, b, p - b);
 }

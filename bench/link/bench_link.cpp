@@ -11,6 +11,8 @@
 
 #include "ProbeSimulator.h"
 
+#include "BenchStats.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -27,33 +29,6 @@ namespace
 {
 
 const QByteArray kCommand = "MES,1\r";
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
-
-double Percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    return v[static_cast<size_t>(p * (v.size() - 1))];
-}
-
-double ProcessCpuSeconds()
-{
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
-}
-
-double ThreadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
 
 // One exchange with no reader in between; microseconds, or -1 on failure.
 double BareExchange(QSerialPort& port)
@@ -106,8 +81,8 @@ double SyncExchange(SerialPortReader& reader)
 
 void Report(const char* name, const std::vector<double>& v, double base)
 {
-    std::printf("%-28s median %8.1f us   p90 %8.1f us   added over bare %+8.1f us\n", name, Median(v),
-        Percentile(v, 0.9), Median(v) - base);
+    std::printf("%-28s median %8.1f us   p90 %8.1f us   added over bare %+8.1f us\n", name, Bench::Median(v),
+        Bench::Percentile(v, 0.9), Bench::Median(v) - base);
 }
 
 } // namespace
@@ -155,7 +130,7 @@ int main(int argc, char** argv)
     }
 
     std::printf("Exchanges of \"MES,1\" with the simulated probe, %d rounds\n", rounds);
-    const double base = Median(bare);
+    const double base = Bench::Median(bare);
     Report("bare client (simulator)", bare, base);
     Report("asynchronous exchange", async, base);
     Report("blocking exchange", sync, base);
@@ -165,13 +140,13 @@ int main(int argc, char** argv)
     SerialPortReader reader(&port);
     QByteArray reply;
     QElapsedTimer wall;
-    const double cpu0 = ProcessCpuSeconds();
-    const double thread0 = ThreadCpuSeconds();
+    const double cpu0 = Bench::ProcessCpuSeconds();
+    const double thread0 = Bench::ThreadCpuSeconds();
     wall.start();
     const bool answered = reader.SendCommandSync(kCommand, reply, '\r', 2000);
     const double wallS = wall.nsecsElapsed() / 1e9;
-    const double cpu = ProcessCpuSeconds() - cpu0;
-    const double threadCpu = ThreadCpuSeconds() - thread0;
+    const double cpu = Bench::ProcessCpuSeconds() - cpu0;
+    const double threadCpu = Bench::ThreadCpuSeconds() - thread0;
     std::printf("\nBlocking wait for a mute probe (time-out 2000 ms): %s after %.3f s\n",
         answered ? "answered (unexpected)" : "timed out", wallS);
     std::printf("  CPU time of the process  %.4f s (%.2f %% of one core)\n", cpu, 100.0 * cpu / wallS);

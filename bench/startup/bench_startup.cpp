@@ -19,6 +19,8 @@
 
 #include "ProbeSimulator.h"
 
+#include "BenchStats.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -37,13 +39,6 @@
 
 namespace
 {
-double CpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 long RssKiB()
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -96,11 +91,11 @@ int Child(int argc, char* argv[], int idleSeconds)
     QMetaObject::invokeMethod(panel, "on_pbopenport_clicked");
     const bool open = SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen();
     Pump(4000); // the port watch and its checks settle
-    const double cpu0 = CpuSeconds();
+    const double cpu0 = Bench::ProcessCpuSeconds();
     QElapsedTimer wall;
     wall.start();
     Pump(idleSeconds * 1000);
-    const double cpu = CpuSeconds() - cpu0;
+    const double cpu = Bench::ProcessCpuSeconds() - cpu0;
     std::printf("idle port_open %d cpu_s %.3f wall_s %.3f\n", open ? 1 : 0, cpu, wall.elapsed() / 1000.0);
     std::fflush(stdout);
     return 0;

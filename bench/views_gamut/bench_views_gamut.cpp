@@ -19,6 +19,8 @@
 #include "SpectrumChart.h"
 #include "SpectrumReply.h"
 
+#include "BenchStats.h"
+
 #include <qcustomplot.h>
 
 #include <QApplication>
@@ -33,12 +35,6 @@
 
 namespace
 {
-void Quiet(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type != QtDebugMsg && type != QtWarningMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-}
-
 void Report(const char* what, int runs, const std::function<void()>& once)
 {
     std::vector<double> ms;
@@ -66,7 +62,7 @@ int main(int argc, char** argv)
 {
     qputenv(
         "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    qInstallMessageHandler(Quiet);
+    Bench::QuietMessages();
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     QTemporaryDir appDir;

@@ -24,6 +24,8 @@
 #include "qxMessageDlg.h"
 #include "shell/qxShowRGB.h"
 
+#include "BenchStats.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -37,31 +39,16 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <limits>
 
 namespace
 {
-double ThreadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
 constexpr int kWaitMs = 150; // interval 100 + GrayScanning/Time 50
 
-void Quiet(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-}
-
+// Waits as long as it takes: each scan ends on its own.
 void WaitUntil(const std::function<bool()>& done)
 {
-    while (!done()) {
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    Bench::WaitUntil(done, std::numeric_limits<int>::max());
 }
 
 // Largest gap between the ticks of a 5 ms timer while it runs.
@@ -74,7 +61,7 @@ public:
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const qint64 now = m_clock.nsecsElapsed();
-            const double cpu = ThreadCpuMs();
+            const double cpu = Bench::ThreadCpuSeconds() * 1e3;
             if (m_last >= 0 && now - m_last > m_worst) {
                 m_worst = now - m_last;
                 m_worstAt = m_last;
@@ -146,7 +133,7 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-    qInstallMessageHandler(Quiet);
+    Bench::QuietMessages();
     QApplication app(argc, argv);
     const int delayMs = argc > 1 ? std::atoi(argv[1]) : 100;
 
@@ -232,7 +219,7 @@ int main(int argc, char** argv)
                 answer.stop();
                 meter.Start();
                 clock.start();
-                cpuAtStart = ThreadCpuMs();
+                cpuAtStart = Bench::ThreadCpuSeconds() * 1e3;
                 started = true;
                 page.messageDlg->findChild<QPushButton*>("pbOK")->click();
             }
@@ -243,7 +230,7 @@ int main(int argc, char** argv)
         const double total = clock.nsecsElapsed() / 1e6;
         std::printf(
             "  user-interface thread CPU during the scan (the 5 ms meter included): %.1f ms per step\n",
-            (ThreadCpuMs() - cpuAtStart) / 68);
+            (Bench::ThreadCpuSeconds() * 1e3 - cpuAtStart) / 68);
         const double stall = meter.StallMs();
         Report({"gamma, 4 colours x 17 tones", 68, int(sim.ReceivedCommands().size()), total, stall,
                    meter.m_worstCpuMs, meter.m_worstAt / 1e6},

@@ -10,6 +10,8 @@
 #include "qxWaveFormJWA.h"
 #include "ui_qxWaveFormJWA.h"
 
+#include "BenchStats.h"
+
 #include <unsupported/Eigen/FFT>
 
 #include <QApplication>
@@ -36,20 +38,6 @@ QTextStream& Out()
     return out;
 }
 
-// Median time of `runs` calls of `body`, in microseconds.
-template <typename F> double MedianMicros(int runs, F body)
-{
-    std::vector<double> times;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        body();
-        times.push_back(timer.nsecsElapsed() / 1000.0);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 int BenchFft()
 {
     int failures = 0;
@@ -68,8 +56,9 @@ int BenchFft()
         Eigen::FFT<double> eigen;
         eigen.fwd(cout, cin); // the plan is made once, as a caller would keep it
         const int runs = std::max(50, 400000 / n);
-        const double ours = MedianMicros(runs, [&] { transform.Forward(in.data(), n, out.data()); });
-        const double theirs = MedianMicros(runs, [&] { eigen.fwd(cout, cin); });
+        double ours = 0, theirs = 0;
+        Bench::InterleavedMedianMicros(
+            runs, [&] { transform.Forward(in.data(), n, out.data()); }, [&] { eigen.fwd(cout, cin); }, ours, theirs);
         double worst = 0;
         for (int k = 0; k < n; ++k)
             worst = std::max(worst,
@@ -81,24 +70,10 @@ int BenchFft()
     Out().flush();
     return failures;
 }
-void WaitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < timeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
 
 double RssMiB()
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.value(1).toDouble() * sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
+    return Bench::ResidentBytes() / (1024.0 * 1024.0);
 }
 
 // The JWA page on the shared port, its probe simulated with a 60 Hz ripple.
@@ -167,14 +142,14 @@ int BenchPaint(int runs)
     // paint of any chart pays for fonts and caches once.
     ui.cb_SamplingNumber->setCurrentText(QStringLiteral("64"));
     ui.pb_Measure->click();
-    WaitUntil([&] { return painted >= 0; }, 30000);
+    Bench::WaitUntil([&] { return painted >= 0; }, 30000);
     ui.cb_SamplingNumber->setCurrentText(QStringLiteral("8192"));
 
     std::vector<double> ms;
     for (int r = 0; r < runs; ++r) {
         lastByte = painted = -1;
         ui.pb_Measure->click();
-        WaitUntil([&] { return painted >= 0; }, 30000);
+        Bench::WaitUntil([&] { return painted >= 0; }, 30000);
         if (painted < 0 || lastByte < 0 || ui.le_max->text().isEmpty())
             return 1;
         ms.push_back((painted - lastByte) / 1e6);
@@ -205,14 +180,14 @@ int BenchMemory(int totalRuns)
     QElapsedTimer t;
     t.start();
     while (lastReported < totalRuns && t.elapsed() < 600000) {
-        WaitUntil([&] { return p.sim.ReceivedCommands().size() >= lastReported + 25; }, 60000);
+        Bench::WaitUntil([&] { return p.sim.ReceivedCommands().size() >= lastReported + 25; }, 60000);
         lastReported += 25;
         Out() << p.page->Runs().Count() << ", " << p.sim.ReceivedCommands().size() << ", " << RssMiB()
               << "\n";
         Out().flush();
     }
     ui.pb_Measure->click();
-    WaitUntil([&] { return ui.pb_Measure->isEnabled(); }, 30000);
+    Bench::WaitUntil([&] { return ui.pb_Measure->isEnabled(); }, 30000);
     return 0;
 }
 } // namespace
