@@ -1449,6 +1449,9 @@ void qxFlickerSet::InitTrendChart()
     if (!trendPlot) {
         QGridLayout* layout = new QGridLayout(form->widgetTrend);
         trendPlot = new QCustomPlot(form->widgetTrend);
+        // Never laid out at zero height: the plot would draw into empty
+        // paint buffers while the page is first arranged.
+        trendPlot->setMinimumSize(1, 1);
         layout->addWidget(trendPlot);
     }
     TrendChart::Init(trendPlot, CurrentTrendMode());

@@ -54,11 +54,15 @@ signals:
     void signalShowColorWindow();
     void signalShowColor(QString& color);
 
+public:
+    // Clears the results; no button carries its name, so it is no slot
+    // (connectSlotsByName would look for one).
+    void on_pb_clear_clicked();
+
 public slots:
     void on_pb_measure_clicked();
     void on_pb_stop_clicked();
     void on_pb_save_clicked();
-    void on_pb_clear_clicked();
     void slot_TipFinished(int result);
     void slot_RGBWindowClose();
     void RecvBrightResult(QString strRGB, QString strBrightX, QString strBrightY, QString strBrightZ,
