@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QTextCodec>
 
-#include "TintaroResources.h"
+#include "resources/TintaroResources.h"
 #include "app/qxTintaro.h"
 #include "link/qxSerialPortSetting.h"
 #include "widgets/AppPalette.h"

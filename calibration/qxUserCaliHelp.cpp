@@ -1,7 +1,7 @@
 #include "qxUserCaliHelp.h"
 #include "ui_qxUserCaliHelp.h"
 
-#include "link/DpiScale.h"
+#include "widgets/DpiScale.h"
 
 #include <QImage>
 #include <QPixmap>

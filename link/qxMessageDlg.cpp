@@ -1,6 +1,6 @@
 #include "qxMessageDlg.h"
 
-#include "DpiScale.h"
+#include "widgets/DpiScale.h"
 #include "ui_qxMessageDlg.h"
 
 #include <QEvent>

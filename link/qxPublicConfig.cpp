@@ -2,7 +2,7 @@
 #include "ui_qxPublicConfig.h"
 
 #include "DailyLogFile.h"
-#include "DpiScale.h"
+#include "widgets/DpiScale.h"
 #include "LogFormat.h"
 #include "PortConfigFile.h"
 #include "RegulateLog.h"

@@ -1,7 +1,7 @@
 #include "qxSerialPortSetting.h"
 
 #include "DailyLogFile.h"
-#include "DpiScale.h"
+#include "widgets/DpiScale.h"
 #include "LogFormat.h"
 #include "PortConfigFile.h"
 #include "SerialPortHolder.h"

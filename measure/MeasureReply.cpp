@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "AppPaths.h"
+#include "platform/AppPaths.h"
 #include "CalcCctDuv.h"
 #include "Lumbrix.h"
 

@@ -1,6 +1,6 @@
 #include "MeasureStatistics.h"
 
-#include "Statistics.h"
+#include "link/Statistics.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "WorkerThread.h"
 
-#include "SerialPortHolder.h"
+#include "link/SerialPortHolder.h"
 
 #include <QByteArray>
 #include <QDebug>

@@ -9,7 +9,7 @@
 
 #include "MeasureReply.h"
 #include "TrendChart.h"
-#include "qxPublicConfig.h"
+#include "link/qxPublicConfig.h"
 
 class QAbstractButton;
 class QButtonGroup;

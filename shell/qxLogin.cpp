@@ -2,7 +2,7 @@
 #include "ui_qxLogin.h"
 
 #include "LoginPassword.h"
-#include "link/DpiScale.h"
+#include "widgets/DpiScale.h"
 #include "link/qxMessageDlg.h"
 
 qxLogin::qxLogin(QWidget* parent)

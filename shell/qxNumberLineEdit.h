@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qxCtrlBaseLineEdit.h"
+#include "widgets/qxCtrlBaseLineEdit.h"
 
 // A line edit that takes whole numbers from -999999999 to 999999999.
 class qxNumberLineEdit : public qxCtrlBaseLineEdit

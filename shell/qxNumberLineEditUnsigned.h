@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qxCtrlBaseLineEdit.h"
+#include "widgets/qxCtrlBaseLineEdit.h"
 
 // A line edit that takes whole numbers from 0 to 999999999.
 class qxNumberLineEditUnsigned : public qxCtrlBaseLineEdit

@@ -1,7 +1,7 @@
 #include "qxShowPicture.h"
 #include "ui_qxShowPicture.h"
 
-#include "link/DpiScale.h"
+#include "widgets/DpiScale.h"
 
 #include <QResizeEvent>
 #include <qcustomplot.h>

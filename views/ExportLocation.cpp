@@ -1,6 +1,6 @@
 #include "ExportLocation.h"
 
-#include "AppPaths.h"
+#include "platform/AppPaths.h"
 
 #include <QFile>
 #include <QSettings>

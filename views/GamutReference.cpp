@@ -1,6 +1,6 @@
 #include "GamutReference.h"
 
-#include "AppPaths.h"
+#include "platform/AppPaths.h"
 
 #include <QDir>
 #include <QFile>

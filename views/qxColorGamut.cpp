@@ -1,15 +1,15 @@
 #include "qxColorGamut.h"
 #include "ui_qxColorGamut.h"
 
-#include "AppPaths.h"
-#include "DailyLogFile.h"
+#include "platform/AppPaths.h"
+#include "link/DailyLogFile.h"
 #include "ExportLocation.h"
-#include "FileDialogs.h"
+#include "platform/FileDialogs.h"
 #include "GamutMath.h"
-#include "LogFormat.h"
-#include "SerialPortHolder.h"
+#include "link/LogFormat.h"
+#include "link/SerialPortHolder.h"
 #include "qxColorGamutHoseShose.h"
-#include "qxMessageDlg.h"
+#include "link/qxMessageDlg.h"
 
 #include <QDoubleValidator>
 #include <QEvent>

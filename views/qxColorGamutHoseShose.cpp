@@ -1,6 +1,6 @@
 #include "qxColorGamutHoseShose.h"
 
-#include "qxHorseShoe.h"
+#include "widgets/qxHorseShoe.h"
 
 #include <QFontMetrics>
 #include <QImage>

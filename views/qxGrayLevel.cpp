@@ -6,7 +6,7 @@
 #include "TextFileEditor.h"
 
 #include "link/DailyLogFile.h"
-#include "link/DpiScale.h"
+#include "widgets/DpiScale.h"
 #include "link/LogFormat.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"

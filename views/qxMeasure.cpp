@@ -14,7 +14,7 @@
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
-#include "shell/qxShowRGB.h"
+#include "widgets/qxShowRGB.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>

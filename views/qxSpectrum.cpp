@@ -1,16 +1,16 @@
 #include "qxSpectrum.h"
 #include "ui_qxSpectrum.h"
 
-#include "AppPaths.h"
-#include "DailyLogFile.h"
+#include "platform/AppPaths.h"
+#include "link/DailyLogFile.h"
 #include "ExportLocation.h"
-#include "FileDialogs.h"
-#include "LogFormat.h"
-#include "SerialPortHolder.h"
+#include "platform/FileDialogs.h"
+#include "link/LogFormat.h"
+#include "link/SerialPortHolder.h"
 #include "SpectrumChart.h"
 #include "SpectrumCsv.h"
 #include "SpectrumReply.h"
-#include "qxMessageDlg.h"
+#include "link/qxMessageDlg.h"
 
 #include <qcustomplot.h>
 

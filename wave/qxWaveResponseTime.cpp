@@ -11,7 +11,7 @@
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
-#include "shell/qxShowRGB.h"
+#include "widgets/qxShowRGB.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -22,7 +22,7 @@
 #include "ProbeSimulator.h"
 #include "SerialPortHolder.h"
 #include "qxMessageDlg.h"
-#include "shell/qxShowRGB.h"
+#include "widgets/qxShowRGB.h"
 
 #include "BenchStats.h"
 

@@ -11,7 +11,7 @@
 #include "link/qxSerialPortSetting.h"
 #include "measure/qxFlickerSet.h"
 #include "platform/AppPaths.h"
-#include "shell/qxShowRGB.h"
+#include "widgets/qxShowRGB.h"
 #include "ui_qxTintaro.h"
 #include "views/qxSpectrum.h"
 #include "wave/qxWaveForm.h"

@@ -6,7 +6,7 @@
     calibration/ firmware/                 resources/ and the two libraries; never
                                            another page folder
     link/                                  transport, dialog base, commands, reply
-                                           formats: platform/ and resources/ only
+                                           formats: platform/, widgets/, resources/
     platform/ widgets/ resources/          the bottom: no other folder of ours
     lib/lumbrix/ lib/korvex/               the shared libraries: nothing of ours
     sim/                                   the simulated probe: shares no code with
@@ -29,7 +29,7 @@ ALLOWED = {
     "platform": [],
     "widgets": [],
     "resources": [],
-    "link": ["platform", "resources"],
+    "link": ["platform", "widgets", "resources"],
     "app": PROGRAM + LIBS,
     "lib/lumbrix": [],
     "lib/korvex": [],

@@ -1,4 +1,4 @@
-#include "link/DpiScale.h"
+#include "widgets/DpiScale.h"
 #include "link/Statistics.h"
 
 #include "TintaroTest.h"

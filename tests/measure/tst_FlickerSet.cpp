@@ -12,7 +12,7 @@
 #include "SimProbe.h"
 #include "qxCfgData.h"
 #include "qxFlickerSet.h"
-#include "qxHorseShoe.h"
+#include "widgets/qxHorseShoe.h"
 #include "qxMessageDlg.h"
 #include "ui_qxFlickerSet.h"
 

@@ -3,7 +3,7 @@
 
 #include "TintaroTest.h"
 
-#include "qxHorseShoe.h"
+#include "widgets/qxHorseShoe.h"
 
 #include <QImage>
 #include <QPainter>

@@ -7,7 +7,7 @@
 #include "calibration/qxUserCaliHelp.h"
 
 #include "link/DailyLogFile.h"
-#include "link/DpiScale.h"
+#include "widgets/DpiScale.h"
 #include "link/SerialPortHolder.h"
 
 #include <QComboBox>

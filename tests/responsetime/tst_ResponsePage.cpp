@@ -7,7 +7,7 @@
 
 #include "link/DailyLogFile.h"
 #include "link/SerialPortHolder.h"
-#include "shell/qxShowRGB.h"
+#include "widgets/qxShowRGB.h"
 
 #include <QCheckBox>
 #include <QComboBox>

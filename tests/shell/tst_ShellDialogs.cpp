@@ -7,7 +7,7 @@
 #include "qxNumberLineEditUnsigned.h"
 #include "qxPublicConfigNEW.h"
 #include "qxShowPicture.h"
-#include "qxShowRGB.h"
+#include "widgets/qxShowRGB.h"
 #include "qxSyncFreq.h"
 #include "qxSystemConfig.h"
 #include "qxVersionInfo.h"

@@ -11,7 +11,7 @@
 #include "qxCfgData.h"
 #include "qxGamma.h"
 #include "qxMessageDlg.h"
-#include "shell/qxShowRGB.h"
+#include "widgets/qxShowRGB.h"
 #include "ui_qxGamma.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "app/qxTintaro.h"
 #include "qxGamma.h"
 #include "qxMessageDlg.h"
-#include "shell/qxShowRGB.h"
+#include "widgets/qxShowRGB.h"
 #include "ui_qxGamma.h"
 
 #include <QPushButton>

@@ -10,7 +10,7 @@
 #include "qxCfgData.h"
 #include "qxMeasure.h"
 #include "qxMessageDlg.h"
-#include "shell/qxShowRGB.h"
+#include "widgets/qxShowRGB.h"
 #include "ui_qxMeasure.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "qxShowRGB.h"
 #include "ui_qxShowRGB.h"
 
-#include "link/DpiScale.h"
+#include "widgets/DpiScale.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
