@@ -83,17 +83,39 @@ function(tintaro_core_library)
   endif()
 endfunction()
 
-# tintaro_test(NAME SOURCES... LIBS...): a QtTest executable run by CTest
-# offscreen, in the C.UTF-8 locale; each test makes its own temporary
-# application folder and HOME through tests/support.
+# tintaro_test(NAME SOURCES... LIBS... [LABELS ...] [SCREENSHOTS fn...]):
+# a QtTest executable run by CTest offscreen, in the C.UTF-8 locale; each test
+# makes its own temporary application folder and HOME through tests/support.
+# LABELS: unit (no probe, no page: seconds), page (a page or dialog against
+# the simulated probe; the default), fuzz, slow. SCREENSHOTS names the test
+# functions that only write pictures: the ordinary run skips them, and a
+# second CTest entry NAME_screenshots (label "screenshots") runs just them,
+# writing into <build>/screenshots.
 function(tintaro_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;SCREENSHOTS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tintaro_test_support Qt5::Test ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TINTARO_TEST=1")
+  if(NOT T_LABELS)
+    if(name IN_LIST TINTARO_UNIT_TESTS)
+      set(T_LABELS unit)
+    elseif(name IN_LIST TINTARO_FUZZ_TESTS)
+      set(T_LABELS fuzz)
+    else()
+      set(T_LABELS page)
+    endif()
+  endif()
+  if(name IN_LIST TINTARO_SLOW_TESTS)
+    list(APPEND T_LABELS slow)
+  endif()
+  set(_env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TINTARO_TEST=1")
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}" ENVIRONMENT "${_env}")
+  if(T_SCREENSHOTS)
+    add_test(NAME ${name}_screenshots COMMAND ${name} ${T_SCREENSHOTS})
+    set_tests_properties(${name}_screenshots PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS screenshots
+      ENVIRONMENT "${_env};TINTARO_SHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
+  endif()
 endfunction()

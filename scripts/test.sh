@@ -10,7 +10,8 @@ bash scripts/setup.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 build_dir="${TINTARO_BUILD_DIR:-build}"
-ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
+# The picture-writing runs are left out: scripts/screenshots.sh runs them.
+ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" -LE screenshots
 
 asan_dir="${build_dir}-asan"
 asan_tests=(tst_DateCommonInfo tst_CalendarWidget tst_RangeSlider tst_ZDateTimeEdit tst_DeleteFocusGate

@@ -739,13 +739,11 @@ private slots:
         QVERIFY(probe.Sim().ReceivedCommands().contains("STR,1"));
     }
 
-    // Pictures of the window in both languages for a person to look at;
-    // runs only when TINTARO_SHOT_DIR names a folder.
+    // Pictures of the window in both languages for a person to look at.
     void screenshots()
     {
-        const QString dir = qEnvironmentVariable("TINTARO_SHOT_DIR");
-        if (dir.isEmpty())
-            QSKIP("TINTARO_SHOT_DIR not set");
+        TINTARO_SCREENSHOTS_ONLY();
+        const QString dir = TintaroTest::ShotDir();
         freshAppDir(settingIni("KWP7", "WAVEFORM_JWA,WAVERESPONSETIME_JWA,SPECTRUM"));
         qxTintaro w;
         w.show();

@@ -1322,6 +1322,7 @@ void tst_FactoryPage::portClosedAndReopened()
 
 void tst_FactoryPage::screenshots()
 {
+    TINTARO_SCREENSHOTS_ONLY();
     Model([](ProbeModel& m) { m.memoryChannel = 7; });
     StartPage();
     PrepareFit(false, 4);

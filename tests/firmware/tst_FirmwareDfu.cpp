@@ -310,6 +310,7 @@ void tst_FirmwareDfu::secondClickDuringRunIsIgnored()
 
 void tst_FirmwareDfu::screenshots()
 {
+    TINTARO_SCREENSHOTS_ONLY();
     for (bool chinese : {false, true}) {
         QVERIFY(TintaroTest::UseChinese(chinese));
         WaitMs(20);

@@ -387,6 +387,7 @@ void tst_FirmwareSerial::unplugMidUpload()
 
 void tst_FirmwareSerial::screenshots()
 {
+    TINTARO_SCREENSHOTS_ONLY();
     for (bool chinese : {false, true}) {
         QVERIFY(TintaroTest::UseChinese(chinese));
         WaitMs(20);

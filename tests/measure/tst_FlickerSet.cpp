@@ -786,13 +786,11 @@ void tst_FlickerSet::channelNoticeDuringMeasurement()
     QCOMPARE(Commands(), QStringList{"MES,1"});
 }
 
-// Offscreen pictures of the page with a few points, for a look by eye:
-// written only when TINTARO_SHOT_DIR names a folder.
+// Offscreen pictures of the page with a few points, for a look by eye.
 void tst_FlickerSet::screenshot()
 {
-    const QString dir = qEnvironmentVariable("TINTARO_SHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("TINTARO_SHOT_DIR not set");
+    TINTARO_SCREENSHOTS_ONLY();
+    const QString dir = TintaroTest::ShotDir();
     page->resize(1218, 680);
     page->show();
     const QList<QList<double>> colours

@@ -663,6 +663,7 @@ void tst_MemoryCHDialogs::languageSwitch()
 
 void tst_MemoryCHDialogs::screenshots()
 {
+    TINTARO_SCREENSHOTS_ONLY();
     for (bool chinese : {false, true}) {
         QVERIFY(TintaroTest::UseChinese(chinese));
         WaitMs(20);

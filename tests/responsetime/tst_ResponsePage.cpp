@@ -373,6 +373,7 @@ void tst_ResponsePage::thresholdRanges()
 
 void tst_ResponsePage::screenshots()
 {
+    TINTARO_SCREENSHOTS_ONLY();
     SetStep(20 / 60.0);
     for (bool chinese : {false, true}) {
         QVERIFY(TintaroTest::UseChinese(chinese));

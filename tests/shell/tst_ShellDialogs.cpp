@@ -496,13 +496,11 @@ void tst_ShellDialogs::chineseTexts()
     QCOMPARE(name.findChild<QLabel*>("label")->text(), QString::fromUtf8("文件名："));
 }
 
-// Writes pictures of the forms when TINTARO_SHOTS names a folder.
+// Pictures of the forms for a person to look at.
 void tst_ShellDialogs::screenshots()
 {
-    const QString dir = qEnvironmentVariable("TINTARO_SHOTS");
-    if (dir.isEmpty())
-        QSKIP("TINTARO_SHOTS not set");
-    QDir().mkpath(dir);
+    TINTARO_SCREENSHOTS_ONLY();
+    const QString dir = TintaroTest::ShotDir();
     for (const QString& lang : {QStringLiteral("en"), QStringLiteral("zh")}) {
         std::unique_ptr<Chinese> zh;
         if (lang == QLatin1String("zh"))

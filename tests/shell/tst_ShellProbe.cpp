@@ -1060,6 +1060,7 @@ void tst_ShellProbe::consoleReturnWhileWaitingIsIgnored()
 // frequency dialog while it scans, and the version dialog.
 void tst_ShellProbe::screenshots()
 {
+    TINTARO_SCREENSHOTS_ONLY();
     for (bool chinese : {false, true}) {
         const QString lang = chinese ? "zh" : "en";
         QVERIFY(TintaroTest::UseChinese(chinese));

@@ -16,12 +16,25 @@ void TintaroTest::InitApplication(QApplication& app)
     AppPalette::Apply(app);
 }
 
+QString TintaroTest::ShotDir()
+{
+    QString dir = qEnvironmentVariable("TINTARO_SHOT_DIR");
+    if (dir.isEmpty())
+        dir = QStringLiteral("/tmp/tintaro-shots");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+bool TintaroTest::TakingScreenshots()
+{
+    return !qEnvironmentVariableIsEmpty("TINTARO_SHOT_DIR");
+}
+
 QString TintaroTest::Grab(QWidget* w, const QString& name)
 {
     if (!w)
         return QString();
-    const QString dir = QStringLiteral("/tmp/tintaro-shots");
-    QDir().mkpath(dir);
+    const QString dir = ShotDir();
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
     return w->grab().save(path) ? path : QString();
 }

@@ -18,8 +18,15 @@ namespace TintaroTest
 // the program's resources and its palette, as the program starts.
 void InitApplication(QApplication& app);
 
-// Saves what the widget shows as "/tmp/tintaro-shots/<name>.png" (folder
-// created) and returns the path, or an empty text on failure.
+// Where pictures go: the folder TINTARO_SHOT_DIR names, else
+// "/tmp/tintaro-shots" (created on first use).
+QString ShotDir();
+// True in the screenshots run (ctest -L screenshots, scripts/screenshots.sh),
+// which sets TINTARO_SHOT_DIR.
+bool TakingScreenshots();
+
+// Saves what the widget shows as "<ShotDir>/<name>.png" and returns the
+// path, or an empty text on failure.
 QString Grab(QWidget* w, const QString& name);
 
 // Installs (true) or removes (false) the compiled-in Chinese catalogue
@@ -27,6 +34,14 @@ QString Grab(QWidget* w, const QString& name);
 // LanguageChange event. False when the catalogue cannot be loaded.
 bool UseChinese(bool on);
 } // namespace TintaroTest
+
+// First line of a test function that only writes pictures for a person to
+// look at: the ordinary run skips it.
+#define TINTARO_SCREENSHOTS_ONLY()                                                                           \
+    do {                                                                                                     \
+        if (!TintaroTest::TakingScreenshots())                                                               \
+            QSKIP("pictures are written by the screenshots run (ctest -L screenshots)");                    \
+    } while (false)
 
 // Like QTEST_MAIN with a QApplication, but first gives the test its own
 // application folder and HOME (a TestEnv living for the whole run), then

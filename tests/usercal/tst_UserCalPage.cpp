@@ -930,6 +930,7 @@ void tst_UserCalPage::windowClosedMidWait()
 
 void tst_UserCalPage::screenshots()
 {
+    TINTARO_SCREENSHOTS_ONLY();
     SelectMode("XYZ");
     Calibrate(4);
     ui().pbSetting->click();

@@ -619,6 +619,7 @@ private slots:
 
     void screenshots()
     {
+        TINTARO_SCREENSHOTS_ONLY();
         Measure();
         page->resize(page->minimumSize());
         page->show();

@@ -290,6 +290,7 @@ private slots:
 
     void screenshots()
     {
+        TINTARO_SCREENSHOTS_ONLY();
         WriteCustomList("255,0,0\n0,255,0\n0,0,255\n128,128,128\n");
         for (bool chinese : {false, true}) {
             QVERIFY(TintaroTest::UseChinese(chinese));

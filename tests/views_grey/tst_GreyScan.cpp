@@ -541,6 +541,7 @@ private slots:
 
     void screenshots()
     {
+        TINTARO_SCREENSHOTS_ONLY();
         Choose(15, {"0", "127", "255"});
         Scan();
         page->resize(page->minimumSize());

@@ -86,6 +86,7 @@ private slots:
 
     void screenshots()
     {
+        TINTARO_SCREENSHOTS_ONLY();
         page->resize(page->minimumSizeHint());
         TintaroTest::Grab(page.get(), "wave_dsp_min_en");
         QVERIFY(TintaroTest::UseChinese(true));

@@ -580,6 +580,7 @@ private slots:
 
     void screenshotsAtMinimumSize()
     {
+        TINTARO_SCREENSHOTS_ONLY();
         StartPage();
         Choose(512, 1);
         MeasureOnce();
