@@ -97,8 +97,16 @@ bool FirmwareDialogBase::BeginRun()
 {
     if (m_running)
         return false;
-    if (!reader->ReservePort())
-        return false;
+    // Another page's exchange ends soon: wait a moment for it.
+    QElapsedTimer clock;
+    clock.start();
+    while (!reader->ReservePort()) {
+        if (clock.elapsed() >= m_portWaitMs) {
+            ShowMessage(tr("The probe is busy with another exchange, please try again in a moment!"));
+            return false;
+        }
+        SleepEvents(20);
+    }
     m_running = true;
     EnterBusy();
     return true;
@@ -122,6 +130,11 @@ void FirmwareDialogBase::LeaveBusy()
         m_closePending = false;
         QTimer::singleShot(0, this, &QWidget::close);
     }
+}
+
+void FirmwareDialogBase::CloseRequestedWhileBusy()
+{
+    ShowNotice(tr("The upgrade is still running: the window closes when it has ended."));
 }
 
 void FirmwareDialogBase::reject()
