@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLayout>
 #include <QSerialPort>
 #include <QSettings>
 #include <QThread>
@@ -135,6 +136,18 @@ void FirmwareDialogBase::LeaveBusy()
 void FirmwareDialogBase::CloseRequestedWhileBusy()
 {
     ShowNotice(tr("The upgrade is still running: the window closes when it has ended."));
+}
+
+void FirmwareDialogBase::GrowToFit()
+{
+    QLayout* grid = layout();
+    if (!grid)
+        return;
+    grid->activate();
+    const int needed
+        = grid->hasHeightForWidth() ? grid->totalHeightForWidth(width()) : grid->totalMinimumSize().height();
+    if (height() < needed)
+        resize(width(), needed);
 }
 
 void FirmwareDialogBase::reject()

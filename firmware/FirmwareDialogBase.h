@@ -57,6 +57,9 @@ protected:
     virtual void CloseRequestedWhileBusy();
     // A line of explanation in the dialog itself; empty hides it.
     virtual void ShowNotice(const QString& text) = 0;
+    // Grows the dialog so that a wrapped text its layout gained is seen
+    // whole, without squashing the rows above it.
+    void GrowToFit();
     // Runs the event loop for `ms`, sleeping; also after the application was
     // asked to quit.
     static void SleepEvents(int ms);

@@ -75,8 +75,9 @@ quint8 qxFirmwareUpgrade::SumBytes(const QByteArray& bytes)
 
 QString qxFirmwareUpgrade::VersionUnreadableText() const
 {
-    return tr("The probe did not say its firmware version. If it is waiting in its boot loader (after a "
-              "failed upgrade), choose the firmware file and click Upgrade in mode Manual to write it again.");
+    return tr(
+        "The probe did not say its firmware version. If it is waiting in its boot loader (after a "
+        "failed upgrade), choose the firmware file and click Upgrade in mode Manual to write it again.");
 }
 
 void qxFirmwareUpgrade::SetVersionUnreadable()
@@ -90,6 +91,8 @@ void qxFirmwareUpgrade::ShowNotice(const QString& text)
 {
     m_ui->lb_Notice->setText(text);
     m_ui->lb_Notice->setVisible(!text.isEmpty());
+    if (!text.isEmpty())
+        GrowToFit();
 }
 
 void qxFirmwareUpgrade::on_pbSelectBinFile_clicked()

@@ -128,6 +128,8 @@ void qxFirmwareUpgradeArm::ShowNotice(const QString& text)
 {
     m_ui->lb_Notice->setText(text);
     m_ui->lb_Notice->setVisible(!text.isEmpty());
+    if (!text.isEmpty())
+        GrowToFit();
 }
 
 bool qxFirmwareUpgradeArm::RunTool(const QString& file, QString& output)

@@ -1,5 +1,5 @@
-#include "QuitScenarios.h"
 #include "BootLoader.h"
+#include "QuitScenarios.h"
 #include "SimProbe.h"
 #include "TintaroTest.h"
 

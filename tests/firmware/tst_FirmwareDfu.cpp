@@ -249,7 +249,8 @@ void tst_FirmwareDfu::refusals_data()
     QTest::newRow("missing file") << false << QByteArray("0") << "Bin File not exist, Please check!";
     QTest::newRow("COM link") << true << QByteArray("1") << "Upgrade File only by USB, Please check the COM!";
     QTest::newRow("port kept by another page")
-        << true << QByteArray("0") << "The probe is busy with another exchange, please try again in a moment!";
+        << true << QByteArray("0")
+        << "The probe is busy with another exchange, please try again in a moment!";
 }
 
 void tst_FirmwareDfu::refusals()
@@ -301,11 +302,12 @@ void tst_FirmwareDfu::unusableFileRefusedBeforeAnyStep_data()
     QTest::newRow("flipped byte, restart by hand")
         << "5.00.1585" << flipped << "its CRC does not match its content (the file is damaged)";
     QTest::newRow("cut short") << "5.00.1585" << good.left(good.size() - 100) << "it has no DFU suffix";
-    QTest::newRow("not a DfuSe file") << "5.00.1586" << withCrc(prefix)
-                                      << "it does not begin with the DfuSe prefix";
+    QTest::newRow("not a DfuSe file")
+        << "5.00.1586" << withCrc(prefix) << "it does not begin with the DfuSe prefix";
     QTest::newRow("element overruns its target")
         << "5.00.1585" << withCrc(overrun) << "one of its targets is damaged";
-    QTest::newRow("nothing to write") << "5.00.1586" << DfuSeFile::Build({}) << "it holds no firmware to write";
+    QTest::newRow("nothing to write")
+        << "5.00.1586" << DfuSeFile::Build({}) << "it holds no firmware to write";
     QTest::newRow("empty file") << "5.00.1585" << QByteArray() << "the file is too short";
 }
 

@@ -488,10 +488,15 @@ void tst_FirmwareSerial::versionUnreadableOffersManual()
         QVERIFY(Own<QRadioButton>(dlg.get(), "rb_Manual")->isChecked());
         QVERIFY(Own<QRadioButton>(dlg.get(), "rb_Auto")->isEnabled());
         Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(TestEnv::Current()->Path("fw/app.bin"));
-        dlg->resize(dlg->sizeHint());
-        WaitMs(20);
-        // The whole explanation fits its label.
+        WaitMs(20); // shown at the form's own size
+        // The whole explanation fits its label, and the rows above it keep
+        // their room.
         QVERIFY(notice->height() >= notice->heightForWidth(notice->width()));
+        const QRect file = Own<QLineEdit>(dlg.get(), "le_BinFileName")->geometry();
+        const QRect bar = Own<QProgressBar>(dlg.get(), "progressBar")->geometry();
+        QVERIFY(bar.top() > file.bottom());
+        QCOMPARE(bar.height(), 30);
+        QCOMPARE(file.height(), 30);
         QVERIFY(!TintaroTest::Grab(dlg.get(), chinese ? "firmware_recovery_zh" : "firmware_recovery_en")
                      .isEmpty());
     }

@@ -187,30 +187,31 @@ void tst_FirmwareUnits::dfuSeFileCheck_data()
     QTest::newRow("good") << good << true << "";
     QByteArray flipped = good;
     flipped[400] = char(flipped[400] ^ 0x10);
-    QTest::newRow("flipped data byte") << flipped << false
-                                       << "its CRC does not match its content (the file is damaged)";
+    QTest::newRow("flipped data byte")
+        << flipped << false << "its CRC does not match its content (the file is damaged)";
     QByteArray crcByte = good;
     crcByte[crcByte.size() - 1] = char(crcByte.at(crcByte.size() - 1) ^ 0x80);
-    QTest::newRow("flipped CRC byte") << crcByte << false
-                                      << "its CRC does not match its content (the file is damaged)";
+    QTest::newRow("flipped CRC byte")
+        << crcByte << false << "its CRC does not match its content (the file is damaged)";
     QTest::newRow("truncated") << good.left(good.size() - 1) << false << "it has no DFU suffix";
     QTest::newRow("bad prefix") << changed(0, 'X') << false << "it does not begin with the DfuSe prefix";
     QTest::newRow("prefix version 2") << changed(5, 2) << false << "it does not begin with the DfuSe prefix";
     QTest::newRow("suffix length") << changed(good.size() - 5, 15) << false << "it has no DFU suffix";
-    QTest::newRow("image size off by one") << changed(6, char(good.at(6) + 1)) << false
-                                           << "its image size does not match the file";
+    QTest::newRow("image size off by one")
+        << changed(6, char(good.at(6) + 1)) << false << "its image size does not match the file";
     QTest::newRow("two targets announced") << changed(10, 2) << false << "one of its targets is damaged";
-    QTest::newRow("no target announced") << changed(10, 0) << false << "its image size does not match the file";
+    QTest::newRow("no target announced")
+        << changed(10, 0) << false << "its image size does not match the file";
     QTest::newRow("target signature") << changed(kTarget, 't') << false << "one of its targets is damaged";
-    QTest::newRow("target size too large") << changed(kTarget + 267, char(good.at(kTarget + 267) + 1)) << false
-                                           << "one of its targets is damaged";
-    QTest::newRow("one element fewer announced") << changed(kTarget + 270, 1) << false
-                                                 << "one of its targets is damaged";
-    QTest::newRow("element overruns") << changed(kFirstElement + 5, 0x7F) << false
-                                      << "one of its targets is damaged";
+    QTest::newRow("target size too large") << changed(kTarget + 267, char(good.at(kTarget + 267) + 1))
+                                           << false << "one of its targets is damaged";
+    QTest::newRow("one element fewer announced")
+        << changed(kTarget + 270, 1) << false << "one of its targets is damaged";
+    QTest::newRow("element overruns")
+        << changed(kFirstElement + 5, 0x7F) << false << "one of its targets is damaged";
     QTest::newRow("too short") << QByteArray("DfuSe") << false << "the file is too short";
-    QTest::newRow("not DfuSe at all") << QByteArray(5000, '\0') << false
-                                      << "it does not begin with the DfuSe prefix";
+    QTest::newRow("not DfuSe at all")
+        << QByteArray(5000, '\0') << false << "it does not begin with the DfuSe prefix";
     QTest::newRow("nothing to write") << DfuSeFile::Build({}) << true << "it holds no firmware to write";
 }
 
