@@ -280,13 +280,6 @@ void tst_FirmwareDfu::refusals()
 void tst_FirmwareDfu::unusableFileRefusedBeforeAnyStep_data()
 {
     const QByteArray good = DfuSeFile::Build({{0x08000000u, QByteArray(20000, 'f')}});
-    const auto withCrc = [](QByteArray file) {
-        file.chop(4);
-        const quint32 crc = DfuSeFile::Crc(file);
-        for (int i = 0; i < 4; ++i)
-            file.append(char((crc >> (8 * i)) & 0xFF));
-        return file;
-    };
     QByteArray flipped = good;
     flipped[5000] = char(flipped[5000] ^ 1);
     QByteArray prefix = good;
@@ -303,9 +296,9 @@ void tst_FirmwareDfu::unusableFileRefusedBeforeAnyStep_data()
         << "5.00.1585" << flipped << "its CRC does not match its content (the file is damaged)";
     QTest::newRow("cut short") << "5.00.1585" << good.left(good.size() - 100) << "it has no DFU suffix";
     QTest::newRow("not a DfuSe file")
-        << "5.00.1586" << withCrc(prefix) << "it does not begin with the DfuSe prefix";
+        << "5.00.1586" << DfuSeFile::WithCrc(prefix) << "it does not begin with the DfuSe prefix";
     QTest::newRow("element overruns its target")
-        << "5.00.1585" << withCrc(overrun) << "one of its targets is damaged";
+        << "5.00.1585" << DfuSeFile::WithCrc(overrun) << "one of its targets is damaged";
     QTest::newRow("nothing to write")
         << "5.00.1586" << DfuSeFile::Build({}) << "it holds no firmware to write";
     QTest::newRow("empty file") << "5.00.1585" << QByteArray() << "the file is too short";

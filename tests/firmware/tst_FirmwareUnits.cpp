@@ -167,17 +167,10 @@ void tst_FirmwareUnits::dfuSeFileCheck_data()
     const QByteArray good = DfuSeFile::Build({{0x08000000u, QByteArray(3000, 'f')}, {0x08010000u, "tail"}});
     // A structural change with the CRC made right again, so the structure
     // check itself must find it.
-    const auto withCrc = [](QByteArray file) {
-        file.chop(4);
-        const quint32 crc = DfuSeFile::Crc(file);
-        for (int i = 0; i < 4; ++i)
-            file.append(char((crc >> (8 * i)) & 0xFF));
-        return file;
-    };
     const auto changed = [&](int at, char value) {
         QByteArray file = good;
         file[at] = value;
-        return withCrc(file);
+        return DfuSeFile::WithCrc(file);
     };
     constexpr int kTarget = 11;
     constexpr int kFirstElement = kTarget + 274;
