@@ -422,13 +422,17 @@ void tst_FirmwareSerial::closeWaitsForTheUpload()
     dlg->show();
     Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(9000, 5)));
     bool visibleAfterClose = false;
+    QString notice;
     QTimer::singleShot(100, dlg.get(), [&] {
         dlg->close();
         visibleAfterClose = dlg->isVisible();
+        QLabel* label = Own<QLabel>(dlg.get(), "lb_Notice");
+        notice = label->isVisible() ? label->text() : QString();
     });
     ModalAnswerer::AcceptNext();
     dlg->on_pbUpgrade_clicked();
     QVERIFY(visibleAfterClose);
+    QCOMPARE(notice, QStringLiteral("The upgrade is still running: the window closes when it has ended."));
     QCOMPARE(Value("BOOT.State"), QStringLiteral("done"));
     QVERIFY(WaitFor([&] { return !dlg->isVisible(); }, 2000));
 }
