@@ -561,28 +561,22 @@ void qxTintaro::on_actionFirmwareUpgrade_triggered()
     const QString portPath
         = PortPaths::DevicePath(SerialPortHolder::GetInstance()->GetInstrumentPort()->portName());
 
-    // The version picks the upgrade dialog: a query that was refused (the
-    // port busy) or unanswered is asked once more, and never taken as the
-    // older firmware's.
+    // The version picks the upgrade dialog. A port busy with another
+    // exchange is waited for first, so a refused query is not taken for a
+    // silent probe. A probe that says no version (one left in its boot
+    // loader by a failed upgrade) gets the serial dialog in mode Manual,
+    // which re-flashes it from the boot loader's handshake.
     qxVersionInfo versionInfo(m_hub);
-    QString version = versionInfo.GetMcuVersion();
-    if (version.isEmpty()) {
-        WaitForFreePort(versionInfo.reader);
-        version = versionInfo.GetMcuVersion();
-    }
-    if (version.isEmpty()) {
-        m_messageDlg->SetMessage(
-            tr("The probe's firmware version could not be read, so the upgrade to use is unknown."), false,
-            true);
-        m_messageDlg->exec();
-        return;
-    }
+    WaitForFreePort(versionInfo.reader);
+    const QString version = versionInfo.GetMcuVersion();
     if (version.startsWith(QLatin1String("5.00"))) {
         qxFirmwareUpgradeArm* dlg = new qxFirmwareUpgradeArm(m_hub, portPath);
         dlg->exec();
         delete dlg;
     } else {
         qxFirmwareUpgrade* dlg = new qxFirmwareUpgrade(m_hub, portPath);
+        if (version.isEmpty())
+            dlg->SetVersionUnreadable();
         dlg->exec();
         delete dlg;
     }

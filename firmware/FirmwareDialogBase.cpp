@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLayout>
 #include <QSerialPort>
 #include <QSettings>
 #include <QThread>
@@ -97,8 +98,16 @@ bool FirmwareDialogBase::BeginRun()
 {
     if (m_running)
         return false;
-    if (!reader->ReservePort())
-        return false;
+    // Another page's exchange ends soon: wait a moment for it.
+    QElapsedTimer clock;
+    clock.start();
+    while (!reader->ReservePort()) {
+        if (clock.elapsed() >= m_portWaitMs) {
+            ShowMessage(tr("The probe is busy with another exchange, please try again in a moment!"));
+            return false;
+        }
+        SleepEvents(20);
+    }
     m_running = true;
     EnterBusy();
     return true;
@@ -122,6 +131,23 @@ void FirmwareDialogBase::LeaveBusy()
         m_closePending = false;
         QTimer::singleShot(0, this, &QWidget::close);
     }
+}
+
+void FirmwareDialogBase::CloseRequestedWhileBusy()
+{
+    ShowNotice(tr("The upgrade is still running: the window closes when it has ended."));
+}
+
+void FirmwareDialogBase::GrowToFit()
+{
+    QLayout* grid = layout();
+    if (!grid)
+        return;
+    grid->activate();
+    const int needed
+        = grid->hasHeightForWidth() ? grid->totalHeightForWidth(width()) : grid->totalMinimumSize().height();
+    if (height() < needed)
+        resize(width(), needed);
 }
 
 void FirmwareDialogBase::reject()

@@ -8,8 +8,9 @@
 // remembered folder, the probe's port type and firmware version, and the
 // guard that keeps a running upgrade whole. While an upgrade or a version
 // read runs, a second upgrade is ignored and a close request waits until it
-// has ended; during an upgrade the dialog reserves the probe's port, so no
-// other page or timer can talk to the probe in between.
+// has ended (the dialog says so); during an upgrade the dialog reserves the
+// probe's port, so no other page or timer can talk to the probe in between.
+// An upgrade that cannot have the port says the probe is busy.
 class FirmwareDialogBase : public qxPublicConfig
 {
     Q_OBJECT
@@ -35,22 +36,30 @@ public:
 
     bool IsRunning() const { return m_running; }
     bool IsBusy() const { return m_busyDepth > 0; }
+    // A close was asked for while busy; the dialog closes when idle.
+    bool ClosePending() const { return m_closePending; }
 
     void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
-    // Starts an upgrade run: false when one is running already. A run holds
-    // the port reservation until EndRun().
+    // Starts an upgrade run: false when one is running already, or, after
+    // the busy message, when the port stays taken by another exchange for
+    // longer than a moment. A run holds the port reservation until EndRun().
     bool BeginRun();
     void EndRun();
     // Marks a stretch that talks to the probe; a close waits for its end.
     void EnterBusy();
     void LeaveBusy();
-    // Called when a close request arrives while busy; the default only
-    // remembers it.
-    virtual void CloseRequestedWhileBusy() { }
+    // Called when a close request arrives while busy; the default says in
+    // the dialog that it closes once the upgrade has ended.
+    virtual void CloseRequestedWhileBusy();
+    // A line of explanation in the dialog itself; empty hides it.
+    virtual void ShowNotice(const QString& text) = 0;
+    // Grows the dialog so that a wrapped text its layout gained is seen
+    // whole, without squashing the rows above it.
+    void GrowToFit();
     // Runs the event loop for `ms`, sleeping; also after the application was
     // asked to quit.
     static void SleepEvents(int ms);
@@ -61,9 +70,15 @@ protected:
 
     void ShowMessage(const QString& text);
 
+public:
+    // How long an upgrade click waits for the port held by another exchange
+    // before it says the probe is busy.
+    void SetPortWaitMs(int ms) { m_portWaitMs = ms; }
+
 private:
     QString m_portPath;
     bool m_running = false;
     int m_busyDepth = 0;
     bool m_closePending = false;
+    int m_portWaitMs = 3000;
 };

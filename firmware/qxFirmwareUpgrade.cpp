@@ -15,6 +15,42 @@ QSerialPort* SharedPort()
 {
     return SerialPortHolder::GetInstance()->GetInstrumentPort();
 }
+
+// The shared port's line as the other pages use it, kept across an upload
+// that reopens the port at the boot loader's speeds.
+struct LineSettings {
+    QString name;
+    qint32 baud;
+    QSerialPort::DataBits dataBits;
+    QSerialPort::StopBits stopBits;
+    QSerialPort::Parity parity;
+
+    explicit LineSettings(const QSerialPort* port)
+        : name(port->portName())
+        , baud(port->baudRate())
+        , dataBits(port->dataBits())
+        , stopBits(port->stopBits())
+        , parity(port->parity())
+    {
+    }
+
+    // Puts the settings back; an open port is reopened with them, so the
+    // device takes them at once.
+    void Restore(QSerialPort* port) const
+    {
+        const bool open = port->isOpen();
+        if (open)
+            port->close();
+        if (!name.isEmpty())
+            port->setPortName(name);
+        port->setBaudRate(baud);
+        port->setDataBits(dataBits);
+        port->setStopBits(stopBits);
+        port->setParity(parity);
+        if (open)
+            port->open(QIODevice::ReadWrite);
+    }
+};
 } // namespace
 
 qxFirmwareUpgrade::qxFirmwareUpgrade(QWidget* parent, QString portPath)
@@ -22,6 +58,7 @@ qxFirmwareUpgrade::qxFirmwareUpgrade(QWidget* parent, QString portPath)
     , m_ui(new Ui::qxFirmwareUpgradeWidget)
 {
     m_ui->setupUi(this);
+    m_ui->lb_Notice->hide();
     setObjectName(QStringLiteral("dialog"));
     setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
 }
@@ -34,6 +71,28 @@ qxFirmwareUpgrade::~qxFirmwareUpgrade()
 quint8 qxFirmwareUpgrade::SumBytes(const QByteArray& bytes)
 {
     return FirmwareImage::SumBytes(bytes);
+}
+
+QString qxFirmwareUpgrade::VersionUnreadableText() const
+{
+    return tr(
+        "The probe did not say its firmware version. If it is waiting in its boot loader (after a "
+        "failed upgrade), choose the firmware file and click Upgrade in mode Manual to write it again.");
+}
+
+void qxFirmwareUpgrade::SetVersionUnreadable()
+{
+    m_versionUnreadable = true;
+    m_ui->rb_Manual->setChecked(true);
+    ShowNotice(VersionUnreadableText());
+}
+
+void qxFirmwareUpgrade::ShowNotice(const QString& text)
+{
+    m_ui->lb_Notice->setText(text);
+    m_ui->lb_Notice->setVisible(!text.isEmpty());
+    if (!text.isEmpty())
+        GrowToFit();
 }
 
 void qxFirmwareUpgrade::on_pbSelectBinFile_clicked()
@@ -101,27 +160,36 @@ void qxFirmwareUpgrade::on_pbUpgrade_clicked()
     m_ui->pbUpgrade->setEnabled(false);
     m_ui->pbSelectBinFile->setEnabled(false);
     m_ui->gb_SyncMode->setEnabled(false);
+    const LineSettings line(SharedPort());
     const bool ok = Upload(firmware);
     if (ok) {
         ShowMessage(tr("Upgrade success!"));
-        // The probe restarts and greets; the greeting is awaited, not required.
-        QElapsedTimer clock;
-        clock.start();
-        do {
-            if (ExecExpectText(QString(), QStringLiteral("Initial OK")))
-                break;
-        } while (clock.elapsed() <= 3000);
+        AwaitGreeting();
         WaitPortFree(3000);
         CheckComAndShowVersion();
         if (SharedPort()->isOpen())
             SharedPort()->close();
     }
+    line.Restore(SharedPort());
     m_ui->pbUpgrade->setEnabled(true);
     m_ui->pbSelectBinFile->setEnabled(true);
     m_ui->gb_SyncMode->setEnabled(true);
     EndRun();
     if (!ok)
         ShowMessage(tr("Upgrade Failed!, please reboot device and try again!"));
+}
+
+// The probe restarts and greets; the greeting is awaited, not required. One
+// that came right behind the last acknowledgement, or while the success
+// message was shown, has already arrived and is read at once.
+void qxFirmwareUpgrade::AwaitGreeting()
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        if (ExecExpectText(QString(), QStringLiteral("Initial OK")))
+            return;
+    } while (clock.elapsed() <= 3000);
 }
 
 bool qxFirmwareUpgrade::Upload(const QByteArray& firmware)
@@ -170,4 +238,6 @@ void qxFirmwareUpgrade::changeEvent(QEvent* event)
     m_ui->retranslateUi(this);
     if (IsRunning())
         m_ui->le_BinFileName->setText(file);
+    if (m_versionUnreadable && !IsBusy())
+        ShowNotice(VersionUnreadableText());
 }

@@ -14,7 +14,12 @@ class qxFirmwareUpgradeWidget;
 // then, at 38400 baud, the handshake and the boot image byte by byte, each
 // echoed; then, at 115200 baud, the block count, the start byte and the
 // firmware in 4097-byte frames, each acknowledged; at the end the probe's
-// greeting is awaited, its version read back and the port closed.
+// greeting is awaited, its version read back and the port closed. Whatever
+// the outcome, the port gets back the line settings it had before.
+//
+// A probe whose version could not be read (one left in its boot loader by a
+// failed upgrade) gets this dialog in mode Manual, which starts at the boot
+// loader's handshake, with the reason said in the dialog.
 class qxFirmwareUpgrade : public FirmwareDialogBase
 {
     Q_OBJECT
@@ -27,15 +32,24 @@ public:
     void ReopenPort(qint32 baud, QSerialPort::DataBits dataBits, QSerialPort::StopBits stopBits,
         QSerialPort::Parity parity);
     static quint8 SumBytes(const QByteArray& bytes);
+    // The probe did not say its version: explains it in the dialog and
+    // selects mode Manual.
+    void SetVersionUnreadable();
 
 public slots:
     void on_pbSelectBinFile_clicked();
     void on_pbUpgrade_clicked();
     void changeEvent(QEvent* event) override;
 
+protected:
+    void ShowNotice(const QString& text) override;
+
 private:
     bool Upload(const QByteArray& firmware); // false: show the failure message
     void ReopenAt(qint32 baud);
+    void AwaitGreeting();
+    QString VersionUnreadableText() const;
 
     Ui::qxFirmwareUpgradeWidget* m_ui;
+    bool m_versionUnreadable = false;
 };

@@ -1,6 +1,7 @@
 #include "qxFirmwareUpgradeArm.h"
 #include "ui_qxFirmwareUpgradeArm.h"
 
+#include "DfuFileCheck.h"
 #include "DfuProgress.h"
 
 #include "link/SerialPortHolder.h"
@@ -8,6 +9,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
@@ -38,6 +40,7 @@ qxFirmwareUpgradeArm::qxFirmwareUpgradeArm(QWidget* parent, QString portPath)
     m_ui->setupUi(this);
     m_ui->pbUpgrade->setEnabled(false);
     m_ui->textEdit->hide();
+    m_ui->lb_Notice->hide();
     setObjectName(QStringLiteral("dialog"));
     setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
     ShowMcuVersion();
@@ -121,24 +124,21 @@ void qxFirmwareUpgradeArm::ShowManualDfuSteps(const QString& text)
     box.exec();
 }
 
-void qxFirmwareUpgradeArm::CloseRequestedWhileBusy()
+void qxFirmwareUpgradeArm::ShowNotice(const QString& text)
 {
-    // Closing the window stops the tool; the run then ends as failed and
-    // the window closes.
-    m_stopRequested = true;
-    if (m_tool)
-        m_tool->kill();
+    m_ui->lb_Notice->setText(text);
+    m_ui->lb_Notice->setVisible(!text.isEmpty());
+    if (!text.isEmpty())
+        GrowToFit();
 }
 
 bool qxFirmwareUpgradeArm::RunTool(const QString& file, QString& output)
 {
     QProcess tool;
-    m_tool = &tool;
     tool.start(ToolPath(), {QStringLiteral("-c"), QStringLiteral("-d"), QStringLiteral("--fn"), file},
         QIODevice::ReadWrite);
     if (!tool.waitForStarted(5000)) {
         output = tr("The upgrade tool cannot be started: %1").arg(tool.errorString());
-        m_tool = nullptr;
         return false;
     }
     QElapsedTimer silence;
@@ -164,15 +164,14 @@ bool qxFirmwareUpgradeArm::RunTool(const QString& file, QString& output)
             }
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (m_stopRequested || silence.elapsed() > m_silenceLimitMs) {
-            if (!m_stopRequested)
-                output += QLatin1Char('\n') + tr("The upgrade tool stopped answering.");
+        // A close request does not stop the tool: it waits for its end.
+        if (silence.elapsed() > m_silenceLimitMs) {
+            output += QLatin1Char('\n') + tr("The upgrade tool stopped answering.");
             tool.kill();
         }
     }
     tool.waitForFinished(5000);
     output += QString::fromUtf8(tool.readAllStandardOutput());
-    m_tool = nullptr;
     return !noDevice && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0
         && output.contains(QLatin1String("Upgrade successful !"));
 }
@@ -187,13 +186,26 @@ void qxFirmwareUpgradeArm::on_pbUpgrade_clicked()
         ShowMessage(tr("Bin File not exist, Please check!"));
         return;
     }
+    // The file is checked before the user is told to restart the probe into
+    // its DFU mode or the probe is switched into it.
+    QFile dfu(file);
+    if (!dfu.open(QIODevice::ReadOnly)) {
+        ShowMessage(tr("The firmware file cannot be read!"));
+        return;
+    }
+    const QString problem = DfuFileCheck::Problem(dfu.readAll());
+    dfu.close();
+    if (!problem.isEmpty()) {
+        ShowMessage(tr("%1 is not a valid DfuSe file: %2. Nothing was sent to the probe.")
+                        .arg(QFileInfo(file).fileName(), problem));
+        return;
+    }
     if (PortOpen() && GetPortType() == 1) {
         ShowMessage(tr("Upgrade File only by USB, Please check the COM!"));
         return;
     }
     if (!BeginRun())
         return;
-    m_stopRequested = false;
 
     const QString version = m_ui->le_McuVersion->text();
     if (!version.isEmpty()) {
@@ -211,12 +223,17 @@ void qxFirmwareUpgradeArm::on_pbUpgrade_clicked()
         }
     }
 
+    if (ClosePending()) {
+        // Closed before the tool started: nothing has been written.
+        EndRun();
+        return;
+    }
     QString output;
-    const bool ok = !m_stopRequested && RunTool(file, output);
+    const bool ok = RunTool(file, output);
     m_ui->textEdit->setPlainText(output);
     if (ok) {
         ShowMessage(tr("Upgrade successful !"));
-    } else if (!m_stopRequested) {
+    } else {
         ShowMessage(tr("Upgrade failed !"));
         m_ui->textEdit->show();
     }

@@ -2,7 +2,6 @@
 
 #include "FirmwareDialogBase.h"
 
-class QProcess;
 class QTimer;
 
 namespace Ui
@@ -15,7 +14,9 @@ class qxFirmwareUpgradeARMWidget;
 // probe into DFU mode (on command from build 1586 on, by hand before), runs
 // the tool on the chosen "*.dfu" file, follows its output on the progress
 // bar and reports the result. The serial port only carries the queries and
-// the DFU-entry command.
+// the DFU-entry command. The file is checked before the probe is touched or
+// the user is told to restart it; once the tool runs, a close waits for it
+// to end, since a download cut short leaves the probe's flash erased.
 class qxFirmwareUpgradeArm : public FirmwareDialogBase
 {
     Q_OBJECT
@@ -43,15 +44,13 @@ public slots:
     void updateVersion();
 
 protected:
-    void CloseRequestedWhileBusy() override;
+    void ShowNotice(const QString& text) override;
 
 private:
     bool RunTool(const QString& file, QString& output);
     void VersionWaitStep();
 
     Ui::qxFirmwareUpgradeARMWidget* m_ui;
-    QProcess* m_tool = nullptr; // while a run has the tool going
-    bool m_stopRequested = false;
     int m_silenceLimitMs = 120000;
     QTimer* m_versionTimer = nullptr;
     qint64 m_versionWaitStart = 0;

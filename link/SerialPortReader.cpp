@@ -61,6 +61,7 @@ SerialPortReader::SerialPortReader(QSerialPort* port, QObject* parent)
     connect(m_port, &QSerialPort::readyRead, this, &SerialPortReader::handleReadyRead);
     connect(m_port, &QSerialPort::errorOccurred, this, &SerialPortReader::handleError);
     connect(&m_timer, &QTimer::timeout, this, &SerialPortReader::handleTimeout);
+    connect(m_port, &QIODevice::aboutToClose, this, [this] { m_tail.clear(); });
     m_timer.setSingleShot(true);
 }
 
@@ -294,10 +295,17 @@ bool SerialPortReader::SendCommandSync(
     if (m_busy || !TryHoldPort())
         return false;
 
-    DiscardInput();
-
     // An empty command writes nothing and only waits for what the device
-    // says by itself (a probe greeting after its restart).
+    // says by itself (a probe greeting after its restart). What already
+    // arrived is where it starts: the bytes that came after the previous
+    // reply's terminator and those waiting on the port.
+    const bool listenOnly = command.isEmpty();
+    if (listenOnly)
+        reply = m_tail;
+    else
+        DiscardInput();
+    m_tail.clear();
+
     if (!m_port->isOpen()
         || (!command.isEmpty() && (m_port->write(command) < 0 || !m_port->waitForBytesWritten(30000)))) {
         ReleasePort();
@@ -313,6 +321,22 @@ bool SerialPortReader::SendCommandSync(
         QMetaObject::Connection connection;
         ~Disconnect() { QObject::disconnect(connection); }
     } disconnectOnReturn{closeWatch};
+
+    // The reply up to its terminator; what follows stays for a listener.
+    const auto complete = [&]() {
+        const int end = reply.indexOf(terminator);
+        if (end < 0)
+            return false;
+        m_tail = reply.mid(end + 1);
+        reply.truncate(end);
+        ReleasePort();
+        return true;
+    };
+    if (listenOnly) {
+        reply.append(m_port->readAll());
+        if (complete())
+            return true;
+    }
 
     m_stopwatch.start();
     while (m_stopwatch.elapsed() <= timeoutMs) {
@@ -331,12 +355,8 @@ bool SerialPortReader::SendCommandSync(
                 continue;
         }
         reply.append(m_port->readAll());
-        const int end = reply.indexOf(terminator);
-        if (end >= 0) {
-            reply.truncate(end);
-            ReleasePort();
+        if (complete())
             return true;
-        }
     }
     ReleasePort(true, timeoutMs, terminator);
     return false;

@@ -51,6 +51,9 @@ public:
     // True when a reply ending in the terminator arrived in time; `reply` then
     // holds the bytes before the first terminator. On false it keeps whatever
     // partial bytes arrived (empty when refused).
+    // An empty command only listens: it keeps what is waiting on the port
+    // and starts from the bytes that followed the previous blocking reply's
+    // terminator (a greeting sent right behind an acknowledgement).
     bool SendCommandSync(const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs);
     // True while any reader (this one included) has an exchange outstanding
     // on the port, or while the port is reserved after a time-out.
@@ -98,4 +101,5 @@ private:
     unsigned int m_operation = 0;
     bool m_busy = false;
     QElapsedTimer m_stopwatch;
+    QByteArray m_tail; // bytes after the last blocking reply's terminator
 };

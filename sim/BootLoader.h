@@ -19,7 +19,9 @@ class ProbeModel;
 //                  "nocount"       the block count gets no echo;
 //                  "nack:<k>"      block k is answered with 0x55;
 //                  "silent:<k>"    block k gets no answer;
-//                  "noinitial"     no "Initial OK" after the last block.
+//                  "noinitial"     no "Initial OK" after the last block;
+//                  "greetwithack"  "Initial OK" right behind the last 0xAA, in
+//                                  the same write (a probe that restarts at once).
 void EnterBootLoader(ProbeModel& m);
 
 // The boot loader's fixed image size, bytes.

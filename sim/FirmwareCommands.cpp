@@ -118,7 +118,10 @@ QByteArray Step(ProbeModel& m, Loader& l, const QByteArray& bytes)
             if (++l.block == l.blockCount) {
                 m.values["BOOT.State"] = "done";
                 m.byteHandler = nullptr;
-                if (m.values.value("BOOT.Fault") != "noinitial") {
+                const QByteArray fault = m.values.value("BOOT.Fault");
+                if (fault == "greetwithack") {
+                    reply += "Initial OK";
+                } else if (fault != "noinitial") {
                     m.laterBytes = "Initial OK";
                     m.laterDelayMs = 300;
                 }

@@ -35,6 +35,13 @@ quint32 DfuSeFile::Crc(const QByteArray& bytes)
     return crc;
 }
 
+QByteArray DfuSeFile::WithCrc(QByteArray file)
+{
+    file.chop(4);
+    PutLe32(file, Crc(file));
+    return file;
+}
+
 QByteArray DfuSeFile::Build(const QList<Element>& elements, quint16 vendor, quint16 product)
 {
     QByteArray target;

@@ -26,4 +26,7 @@ public:
     // The DFU suffix CRC: CRC-32 (reflected, 0xEDB88320) from 0xFFFFFFFF,
     // without the final inversion.
     static quint32 Crc(const QByteArray& bytes);
+    // `file` with its last four bytes replaced by the CRC of the rest (a
+    // file changed on purpose that only its structure should give away).
+    static QByteArray WithCrc(QByteArray file);
 };

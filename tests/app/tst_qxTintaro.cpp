@@ -1,3 +1,4 @@
+#include "BootLoader.h"
 #include "QuitScenarios.h"
 #include "SimProbe.h"
 #include "TintaroTest.h"
@@ -23,17 +24,20 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <memory>
 
@@ -449,14 +453,41 @@ private slots:
         QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
     }
 
-    // The firmware version chooses the upgrade dialog; a version that could
-    // not be read chooses none.
-    void firmwareActionNeedsTheVersion()
+    // The firmware version chooses the upgrade dialog. A probe that says no
+    // version - one left in its boot loader by a failed upgrade - gets the
+    // serial dialog in mode Manual with the reason said in it, and Manual
+    // mode re-flashes it.
+    void firmwareActionChoosesTheDialog_data()
     {
+        QTest::addColumn<QString>("probe");
+        QTest::addColumn<QString>("dialogClass");
+        QTest::addColumn<bool>("recovery");
+        QTest::newRow("stuck in its boot loader") << "bootloader"
+                                                  << "qxFirmwareUpgrade" << true;
+        QTest::newRow("version refused") << "ER10"
+                                         << "qxFirmwareUpgrade" << true;
+        QTest::newRow("serial firmware") << "4.10.0900"
+                                         << "qxFirmwareUpgrade" << false;
+        QTest::newRow("USB firmware") << "5.00.1586"
+                                      << "qxFirmwareUpgradeArm" << false;
+    }
+
+    void firmwareActionChoosesTheDialog()
+    {
+        QFETCH(QString, probe);
+        QFETCH(QString, dialogClass);
+        QFETCH(bool, recovery);
         freshAppDir(settingIni("", ""));
-        SimProbe probe;
-        QVERIFY(probe.OpenSharedPort());
-        probe.Sim().SetErrorFor("VER", "ER10");
+        SimProbe probeSim;
+        QVERIFY(probeSim.OpenSharedPort());
+        if (probe == "bootloader")
+            probeSim.Sim().Edit([](ProbeModel& m) { EnterBootLoader(m); });
+        else if (probe == "ER10")
+            probeSim.Sim().SetErrorFor("VER", "ER10");
+        else
+            probeSim.Sim().Edit([&](ProbeModel& m) { m.SetProfile(probe.toLatin1(), "VTR2-K40", true); });
+        const QString firmware = TestEnv::Current()->Path("fw/app.bin");
+        QVERIFY(TestEnv::Current()->WriteFile("fw/app.bin", QByteArray(5000, 'w')));
         qxTintaro w;
         QStringList seen;
         ModalAnswerer::Run([&seen](QWidget* modal) {
@@ -464,14 +495,49 @@ private slots:
             modal->findChild<QLineEdit*>("lineEdit")->setText("907281");
             ModalAnswerer::ClickButton(modal, "pbOK");
         });
-        ModalAnswerer::Run([&seen](QWidget* modal) {
+        bool manual = false;
+        bool autoEnabled = false;
+        QString notice;
+        const bool reflash = probe == "bootloader";
+        int versionQueries = -1;
+        ModalAnswerer::Run([&](QWidget* modal) {
             seen << QString::fromLatin1(modal->metaObject()->className());
-            qobject_cast<QDialog*>(modal)->reject();
+            // In its boot loader the probe takes bytes, not lines: "VER\r".
+            versionQueries = 0;
+            for (const QByteArray& line : probeSim.Sim().ReceivedCommands())
+                versionQueries += (line == "VER" || line == "VER\r") ? 1 : 0;
+            auto* dlg = qobject_cast<QDialog*>(modal);
+            if (auto* rb = modal->findChild<QRadioButton*>("rb_Manual")) {
+                manual = rb->isChecked();
+                autoEnabled = modal->findChild<QRadioButton*>("rb_Auto")->isEnabled();
+            }
+            if (auto* label = modal->findChild<QLabel*>("lb_Notice"))
+                notice = label->isVisibleTo(modal) ? label->text() : QString();
+            if (!reflash) {
+                dlg->reject();
+                return;
+            }
+            modal->findChild<QLineEdit*>("le_BinFileName")->setText(firmware);
+            QTimer::singleShot(0, dlg, [dlg] { ModalAnswerer::ClickButton(dlg, "pbUpgrade"); });
         });
+        if (reflash) {
+            ModalAnswerer::AcceptNext(); // "Upgrade success!"
+            // The dialog, active again, is closed.
+            ModalAnswerer::Run([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+        }
         w.Form().actionFirmwareUpgrade->trigger();
-        QCOMPARE(seen, (QStringList{"qxLogin", "qxMessageDlg"}));
-        QVERIFY(ModalAnswerer::LastTexts().join(' ').contains("firmware version could not be read"));
-        QCOMPARE(probe.Sim().ReceivedCommands().count("VER"), 2);
+        QCOMPARE(seen, (QStringList{"qxLogin", dialogClass}));
+        QCOMPARE(manual, recovery);
+        QVERIFY(autoEnabled || dialogClass != "qxFirmwareUpgrade");
+        QCOMPARE(notice.contains("did not say its firmware version"), recovery);
+        // Asked once; the USB dialog asks again when it opens.
+        QCOMPARE(versionQueries, dialogClass == "qxFirmwareUpgradeArm" ? 2 : 1);
+        if (reflash) {
+            QCOMPARE(ModalAnswerer::AllTexts().value(2), QStringList{"Upgrade success!"});
+            auto lock = probeSim.Sim().Lock();
+            QCOMPARE(probeSim.Model().values.value("BOOT.State"), QByteArray("done"));
+            QCOMPARE(probeSim.Model().values.value("BOOT.Firmware").left(5000), QByteArray(5000, 'w'));
+        }
         QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
     }
 

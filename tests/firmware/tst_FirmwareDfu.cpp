@@ -6,8 +6,10 @@
 
 #include "link/DailyLogFile.h"
 #include "link/SerialPortHolder.h"
+#include "link/SerialPortReader.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -44,13 +46,15 @@ private slots:
     void hungToolIsStopped();
     void refusals_data();
     void refusals();
-    void closeDuringRunStopsTool();
+    void unusableFileRefusedBeforeAnyStep_data();
+    void unusableFileRefusedBeforeAnyStep();
+    void closeDuringRunWaitsForTool();
     void secondClickDuringRunIsIgnored();
     void screenshots();
 
 private:
     QStringList Sent() const;
-    QString DfuFile(bool damaged = false);
+    QString DfuFile();
     void InstallTool();
 
     std::unique_ptr<SimProbe> m_probe;
@@ -99,14 +103,10 @@ QStringList tst_FirmwareDfu::Sent() const
     return out;
 }
 
-QString tst_FirmwareDfu::DfuFile(bool damaged)
+QString tst_FirmwareDfu::DfuFile()
 {
-    QByteArray file = DfuSeFile::Build({{0x08000000u, QByteArray(20000, 'f')}});
-    if (damaged)
-        file[5000] = char(file[5000] ^ 1);
-    const QString name = damaged ? QStringLiteral("fw/damaged.dfu") : QStringLiteral("fw/app.dfu");
-    TestEnv::Current()->WriteFile(name, file);
-    return TestEnv::Current()->Path(name);
+    TestEnv::Current()->WriteFile("fw/app.dfu", DfuSeFile::Build({{0x08000000u, QByteArray(20000, 'f')}}));
+    return TestEnv::Current()->Path("fw/app.dfu");
 }
 
 void tst_FirmwareDfu::versionReadAtConstruction()
@@ -159,28 +159,24 @@ void tst_FirmwareDfu::cancelledChoiceDisablesUpgrade()
 void tst_FirmwareDfu::upgradeRuns_data()
 {
     QTest::addColumn<QByteArray>("scenario");
-    QTest::addColumn<bool>("damaged");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shownOutput");
-    QTest::newRow("success") << QByteArray("ok") << false << "Upgrade successful !"
+    QTest::newRow("success") << QByteArray("ok") << "Upgrade successful !"
                              << "";
-    QTest::newRow("damaged file") << QByteArray("ok") << true << "Upgrade failed !"
-                                  << "not a valid DfuSe file";
-    QTest::newRow("no device") << QByteArray("nodevice") << false << "Upgrade failed !"
+    QTest::newRow("no device") << QByteArray("nodevice") << "Upgrade failed !"
                                << "0 Device(s) found. Plug your DFU Device !";
-    QTest::newRow("device refuses") << QByteArray("fail") << false << "Upgrade failed !"
+    QTest::newRow("device refuses") << QByteArray("fail") << "Upgrade failed !"
                                     << "refused the download";
 }
 
 void tst_FirmwareDfu::upgradeRuns()
 {
     QFETCH(QByteArray, scenario);
-    QFETCH(bool, damaged);
     QFETCH(QString, message);
     QFETCH(QString, shownOutput);
     qputenv("TINTARO_DFU_SCENARIO", scenario);
     qxFirmwareUpgradeArm dlg(m_hub.get(), QStringLiteral("port"));
-    Own<QLineEdit>(&dlg, "le_BinFileName")->setText(DfuFile(damaged));
+    Own<QLineEdit>(&dlg, "le_BinFileName")->setText(DfuFile());
     m_probe->Sim().ClearReceived();
     ModalAnswerer::AcceptNext();
     dlg.on_pbUpgrade_clicked();
@@ -191,7 +187,7 @@ void tst_FirmwareDfu::upgradeRuns()
     QCOMPARE(output->isVisibleTo(&dlg), !shownOutput.isEmpty());
     if (!shownOutput.isEmpty())
         QVERIFY2(output->toPlainText().contains(shownOutput), qPrintable(output->toPlainText()));
-    if (!damaged && scenario == "ok") {
+    if (scenario == "ok") {
         QCOMPARE(Own<QProgressBar>(&dlg, "progressBar")->value(), 100);
         QCOMPARE(Own<QProgressBar>(&dlg, "progressBar")->format(), QStringLiteral("Download Phase %p%"));
     }
@@ -252,6 +248,9 @@ void tst_FirmwareDfu::refusals_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("missing file") << false << QByteArray("0") << "Bin File not exist, Please check!";
     QTest::newRow("COM link") << true << QByteArray("1") << "Upgrade File only by USB, Please check the COM!";
+    QTest::newRow("port kept by another page")
+        << true << QByteArray("0")
+        << "The probe is busy with another exchange, please try again in a moment!";
 }
 
 void tst_FirmwareDfu::refusals()
@@ -261,32 +260,104 @@ void tst_FirmwareDfu::refusals()
     QFETCH(QString, message);
     m_probe->Sim().Edit([&](ProbeModel& m) { m.values["STR,30"] = portType; });
     qxFirmwareUpgradeArm dlg(m_hub.get(), QStringLiteral("port"));
+    dlg.SetPortWaitMs(100);
     Own<QLineEdit>(&dlg, "le_BinFileName")
         ->setText(fileExists ? DfuFile() : TestEnv::Current()->Path("fw/missing.dfu"));
+    qxPublicConfig other(nullptr);
+    if (message.startsWith("The probe is busy"))
+        QVERIFY(other.reader->ReservePort());
     m_probe->Sim().ClearReceived();
     ModalAnswerer::AcceptNext();
     dlg.on_pbUpgrade_clicked();
     QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{message}});
     QVERIFY(!Sent().join(' ').contains("UDP"));
+    QVERIFY(!dlg.IsRunning());
+    other.reader->ReleaseReservation();
 }
 
-void tst_FirmwareDfu::closeDuringRunStopsTool()
+// A file the download tool would refuse is refused before the probe is
+// switched or the user is told to restart it, with the reason in the box.
+void tst_FirmwareDfu::unusableFileRefusedBeforeAnyStep_data()
 {
-    qputenv("TINTARO_DFU_SCENARIO", "hang");
+    const QByteArray good = DfuSeFile::Build({{0x08000000u, QByteArray(20000, 'f')}});
+    QByteArray flipped = good;
+    flipped[5000] = char(flipped[5000] ^ 1);
+    QByteArray prefix = good;
+    prefix[0] = 'X';
+    QByteArray overrun = good;
+    overrun[11 + 274 + 4 + 1] = char(0x7F); // the element's length reaches past its target
+
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("flipped byte, switch on command")
+        << "5.00.1586" << flipped << "its CRC does not match its content (the file is damaged)";
+    QTest::newRow("flipped byte, restart by hand")
+        << "5.00.1585" << flipped << "its CRC does not match its content (the file is damaged)";
+    QTest::newRow("cut short") << "5.00.1585" << good.left(good.size() - 100) << "it has no DFU suffix";
+    QTest::newRow("not a DfuSe file")
+        << "5.00.1586" << DfuSeFile::WithCrc(prefix) << "it does not begin with the DfuSe prefix";
+    QTest::newRow("element overruns its target")
+        << "5.00.1585" << DfuSeFile::WithCrc(overrun) << "one of its targets is damaged";
+    QTest::newRow("nothing to write")
+        << "5.00.1586" << DfuSeFile::Build({}) << "it holds no firmware to write";
+    QTest::newRow("empty file") << "5.00.1585" << QByteArray() << "the file is too short";
+}
+
+void tst_FirmwareDfu::unusableFileRefusedBeforeAnyStep()
+{
+    QFETCH(QString, version);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, reason);
+    m_probe->Sim().Edit([&](ProbeModel& m) { m.SetProfile(version.toLatin1(), "VTR2-K40", true); });
+    qxFirmwareUpgradeArm dlg(m_hub.get(), QStringLiteral("port"));
+    QCOMPARE(Own<QLineEdit>(&dlg, "le_McuVersion")->text(), version);
+    TestEnv::Current()->WriteFile("fw/unusable.dfu", file);
+    Own<QLineEdit>(&dlg, "le_BinFileName")->setText(TestEnv::Current()->Path("fw/unusable.dfu"));
+    Own<QProgressBar>(&dlg, "progressBar")->setValue(7);
+    m_probe->Sim().ClearReceived();
+    ModalAnswerer::AcceptNext();
+    dlg.on_pbUpgrade_clicked();
+    QCOMPARE(ModalAnswerer::AllTexts(),
+        QList<QStringList>{
+            {QStringLiteral("unusable.dfu is not a valid DfuSe file: %1. Nothing was sent to the probe.")
+                    .arg(reason)}});
+    QCOMPARE(Sent(), QStringList()); // not even the port type
+    QCOMPARE(Own<QProgressBar>(&dlg, "progressBar")->value(), 7); // the tool never ran
+    QVERIFY(!dlg.IsRunning());
+}
+
+// A download cut short leaves the flash erased: a close during the run waits
+// for the tool to end, says so, and closes after the result.
+void tst_FirmwareDfu::closeDuringRunWaitsForTool()
+{
+    qputenv("TINTARO_DFU_STEP_MS", "25");
     qxFirmwareUpgradeArm dlg(m_hub.get(), QStringLiteral("port"));
     dlg.show();
     Own<QLineEdit>(&dlg, "le_BinFileName")->setText(DfuFile());
+    QProgressBar* bar = Own<QProgressBar>(&dlg, "progressBar");
     bool visibleAfterClose = false;
-    QTimer::singleShot(600, &dlg, [&] {
+    QString notice;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &dlg, [&] {
+        if (!bar->format().startsWith("Erase Phase"))
+            return;
+        poll.stop();
         dlg.close();
+        QTest::keyClick(&dlg, Qt::Key_Escape);
         visibleAfterClose = dlg.isVisible();
+        QLabel* label = Own<QLabel>(&dlg, "lb_Notice");
+        notice = label->isVisible() ? label->text() : QString();
     });
-    QElapsedTimer clock;
-    clock.start();
+    poll.start(5);
+    ModalAnswerer::AcceptNext();
     dlg.on_pbUpgrade_clicked();
-    QVERIFY(clock.elapsed() < 5000);
+    qputenv("TINTARO_DFU_STEP_MS", "5");
     QVERIFY(visibleAfterClose);
-    QCOMPARE(ModalAnswerer::AnsweredCount(), 0); // a closed window asks nothing more
+    QCOMPARE(notice, QStringLiteral("The upgrade is still running: the window closes when it has ended."));
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Upgrade successful !"}});
+    QCOMPARE(bar->value(), 100);
+    QCOMPARE(bar->format(), QStringLiteral("Download Phase %p%"));
     QVERIFY(WaitFor([&] { return !dlg.isVisible(); }, 2000));
 }
 

@@ -9,7 +9,9 @@
 #include "link/SerialPortHolder.h"
 #include "link/SerialPortReader.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -70,11 +72,14 @@ private slots:
     void faultsFailTheUpload_data();
     void faultsFailTheUpload();
     void missingGreetingStillSucceeds();
+    void greetingAlreadyArrivedIsRead_data();
+    void greetingAlreadyArrivedIsRead();
     void comRefusedAfterUpgradeSwitchesToManual();
     void othersStayOffThePortDuringUpload();
     void closeWaitsForTheUpload();
     void unplugMidUpload();
     void screenshots();
+    void versionUnreadableOffersManual();
 
 private:
     QStringList Sent() const;
@@ -158,6 +163,8 @@ void tst_FirmwareSerial::autoUploadIsByteExact()
     QFETCH(int, size);
     QFETCH(int, blocks);
     const QByteArray firmware = RandomBytes(size, quint32(size));
+    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    port->setBaudRate(57600); // the line the other pages use
     std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
     QCOMPARE(Sent(), QStringList()); // building the dialog sends nothing
     Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(firmware));
@@ -180,8 +187,10 @@ void tst_FirmwareSerial::autoUploadIsByteExact()
     QCOMPARE(sent.mid(sent.size() - 3), (QStringList{"COM,1", "VER", "VID,1"}));
     QCOMPARE(Own<QProgressBar>(dlg.get(), "progressBar")->value(), 100);
     QCOMPARE(Own<QLineEdit>(dlg.get(), "le_McuVersion")->text(), QStringLiteral("4.10.0900"));
-    QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
-    QVERIFY(!SerialPortReader::IsPortReserved(SerialPortHolder::GetInstance()->GetInstrumentPort()));
+    QVERIFY(!port->isOpen());
+    QCOMPARE(port->baudRate(), 57600);
+    QCOMPARE(port->portName(), m_probe->PortPath());
+    QVERIFY(!SerialPortReader::IsPortReserved(port));
 }
 
 void tst_FirmwareSerial::manualUploadSendsNoCommand()
@@ -221,6 +230,8 @@ void tst_FirmwareSerial::refusedBeforeAnyCommand_data()
     QTest::newRow("empty file") << "fw/empty.bin" << 0 << "The firmware file must hold 1 to 1044479 bytes!";
     QTest::newRow("too large") << "fw/large.bin" << 1044480
                                << "The firmware file must hold 1 to 1044479 bytes!";
+    QTest::newRow("port kept by another page")
+        << "fw/app.bin" << 5000 << "The probe is busy with another exchange, please try again in a moment!";
 }
 
 void tst_FirmwareSerial::refusedBeforeAnyCommand()
@@ -230,7 +241,12 @@ void tst_FirmwareSerial::refusedBeforeAnyCommand()
     QFETCH(QString, message);
     if (!file.isEmpty() && size >= 0)
         QVERIFY(TestEnv::Current()->WriteFile(file, QByteArray(size, 'x')));
+    qxPublicConfig other(nullptr);
+    const bool busy = message.startsWith("The probe is busy");
+    if (busy)
+        QVERIFY(other.reader->ReservePort());
     std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
+    dlg->SetPortWaitMs(100);
     Own<QLineEdit>(dlg.get(), "le_BinFileName")
         ->setText(file.isEmpty() ? file : TestEnv::Current()->Path(file));
     ModalAnswerer::AcceptNext();
@@ -238,6 +254,11 @@ void tst_FirmwareSerial::refusedBeforeAnyCommand()
     QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{message}});
     QCOMPARE(m_probe->Sim().ReceivedCommands(), QList<QByteArray>());
     QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+    QVERIFY(!dlg->IsRunning());
+    if (busy) {
+        other.reader->ReleaseReservation();
+        QCOMPARE(SerialPortHolder::GetInstance()->GetInstrumentPort()->baudRate(), 115200);
+    }
 }
 
 void tst_FirmwareSerial::faultsFailTheUpload_data()
@@ -264,6 +285,8 @@ void tst_FirmwareSerial::faultsFailTheUpload()
     });
     if (commandError == "UPD")
         m_probe->Sim().SetErrorFor("UPD", "ER10");
+    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    port->setBaudRate(57600); // the line the other pages use
     std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
     Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(10000, 3)));
     ModalAnswerer::AcceptNext();
@@ -274,8 +297,14 @@ void tst_FirmwareSerial::faultsFailTheUpload()
     QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{expected}});
     QCOMPARE(Own<QProgressBar>(dlg.get(), "progressBar")->value(), progress);
     QVERIFY(!Value("BOOT.State").startsWith("done"));
-    QVERIFY(!SerialPortReader::IsPortReserved(SerialPortHolder::GetInstance()->GetInstrumentPort()));
+    QVERIFY(!SerialPortReader::IsPortReserved(port));
     QVERIFY(Own<QPushButton>(dlg.get(), "pbUpgrade")->isEnabled());
+    // Whatever speed the failure left, the port is back on the pages' line.
+    QVERIFY(port->isOpen());
+    QCOMPARE(port->baudRate(), 57600);
+    QCOMPARE(port->dataBits(), QSerialPort::Data8);
+    QCOMPARE(port->parity(), QSerialPort::NoParity);
+    QCOMPARE(port->stopBits(), QSerialPort::OneStop);
 }
 
 void tst_FirmwareSerial::missingGreetingStillSucceeds()
@@ -292,6 +321,43 @@ void tst_FirmwareSerial::missingGreetingStillSucceeds()
     QVERIFY(clock.elapsed() >= 3000);
     // The wait sleeps in long tries; it never turns into a stream of failed exchanges.
     QVERIFY(DailyLog().count("Command execution error time out!") - timeoutsBefore <= 2);
+    QCOMPARE(Own<QLineEdit>(dlg.get(), "le_McuVersion")->text(), QStringLiteral("4.10.0900"));
+    QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+}
+
+// A greeting that is already there - sent right behind the last
+// acknowledgement, or while the user read the success message - ends the
+// wait at once instead of being cleared away before a long try.
+void tst_FirmwareSerial::greetingAlreadyArrivedIsRead_data()
+{
+    QTest::addColumn<QByteArray>("fault");
+    QTest::addColumn<int>("answerAfterMs");
+    QTest::newRow("with the last acknowledgement") << QByteArray("greetwithack") << 0;
+    QTest::newRow("while the success box is shown") << QByteArray() << 600;
+}
+
+void tst_FirmwareSerial::greetingAlreadyArrivedIsRead()
+{
+    QFETCH(QByteArray, fault);
+    QFETCH(int, answerAfterMs);
+    m_probe->Sim().Edit([&](ProbeModel& m) { m.values["BOOT.Fault"] = fault; });
+    std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
+    Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(100, 9)));
+    QElapsedTimer sinceBox;
+    ModalAnswerer::Run([&](QWidget* box) {
+        QTimer::singleShot(answerAfterMs, box, [&sinceBox, box] {
+            sinceBox.start();
+            qobject_cast<QDialog*>(box)->accept();
+        });
+    });
+    const int timeoutsBefore = DailyLog().count("Command execution error time out!");
+    dlg->on_pbUpgrade_clicked();
+    QVERIFY(sinceBox.isValid());
+    const qint64 endMs = sinceBox.elapsed();
+    qInfo("end of upload after the success box: %lld ms", endMs);
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Upgrade success!"}});
+    QVERIFY2(endMs < 1500, qPrintable(QString::number(endMs)));
+    QCOMPARE(DailyLog().count("Command execution error time out!"), timeoutsBefore);
     QCOMPARE(Own<QLineEdit>(dlg.get(), "le_McuVersion")->text(), QStringLiteral("4.10.0900"));
     QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
 }
@@ -356,13 +422,17 @@ void tst_FirmwareSerial::closeWaitsForTheUpload()
     dlg->show();
     Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(9000, 5)));
     bool visibleAfterClose = false;
+    QString notice;
     QTimer::singleShot(100, dlg.get(), [&] {
         dlg->close();
         visibleAfterClose = dlg->isVisible();
+        QLabel* label = Own<QLabel>(dlg.get(), "lb_Notice");
+        notice = label->isVisible() ? label->text() : QString();
     });
     ModalAnswerer::AcceptNext();
     dlg->on_pbUpgrade_clicked();
     QVERIFY(visibleAfterClose);
+    QCOMPARE(notice, QStringLiteral("The upgrade is still running: the window closes when it has ended."));
     QCOMPARE(Value("BOOT.State"), QStringLiteral("done"));
     QVERIFY(WaitFor([&] { return !dlg->isVisible(); }, 2000));
 }
@@ -404,6 +474,51 @@ void tst_FirmwareSerial::screenshots()
     }
     QVERIFY(TintaroTest::UseChinese(false));
     WaitMs(20);
+}
+
+// A probe that did not say its version (stuck in its boot loader) gets the
+// dialog in mode Manual with the reason said in it; Manual re-flashes it.
+void tst_FirmwareSerial::versionUnreadableOffersManual()
+{
+    m_probe->Sim().Edit([](ProbeModel& m) { EnterBootLoader(m); });
+    for (bool chinese : {false, true}) {
+        QVERIFY(TintaroTest::UseChinese(chinese));
+        WaitMs(20);
+        std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
+        dlg->SetVersionUnreadable();
+        dlg->show();
+        QLabel* notice = Own<QLabel>(dlg.get(), "lb_Notice");
+        QVERIFY(notice && notice->isVisible());
+        QVERIFY(notice->text().contains(chinese ? QStringLiteral("手动") : QStringLiteral("Manual")));
+        QVERIFY(Own<QRadioButton>(dlg.get(), "rb_Manual")->isChecked());
+        QVERIFY(Own<QRadioButton>(dlg.get(), "rb_Auto")->isEnabled());
+        Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(TestEnv::Current()->Path("fw/app.bin"));
+        WaitMs(20); // shown at the form's own size
+        // The whole explanation fits its label, and the rows above it keep
+        // their room.
+        QVERIFY(notice->height() >= notice->heightForWidth(notice->width()));
+        const QRect file = Own<QLineEdit>(dlg.get(), "le_BinFileName")->geometry();
+        const QRect bar = Own<QProgressBar>(dlg.get(), "progressBar")->geometry();
+        QVERIFY(bar.top() > file.bottom());
+        QCOMPARE(bar.height(), 30);
+        QCOMPARE(file.height(), 30);
+        QVERIFY(!TintaroTest::Grab(dlg.get(), chinese ? "firmware_recovery_zh" : "firmware_recovery_en")
+                     .isEmpty());
+    }
+    QVERIFY(TintaroTest::UseChinese(false));
+    WaitMs(20);
+
+    std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
+    dlg->SetVersionUnreadable();
+    const QByteArray firmware = RandomBytes(6000, 12);
+    Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(firmware));
+    ModalAnswerer::AcceptNext();
+    dlg->on_pbUpgrade_clicked();
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Upgrade success!"}});
+    QCOMPARE(Value("BOOT.State"), QStringLiteral("done"));
+    QCOMPARE(m_probe->Sim().ReceivedCommands().value(0), QByteArray("A"));
+    auto lock = m_probe->Sim().Lock();
+    QCOMPARE(m_probe->Model().values.value("BOOT.Firmware").left(firmware.size()), firmware);
 }
 
 TINTARO_TEST_MAIN(tst_FirmwareSerial)

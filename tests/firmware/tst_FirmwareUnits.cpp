@@ -1,6 +1,7 @@
 #include "TintaroTest.h"
 
 #include "DfuSeFile.h"
+#include "firmware/DfuFileCheck.h"
 #include "firmware/DfuProgress.h"
 #include "firmware/FirmwareImage.h"
 
@@ -23,6 +24,7 @@ private slots:
     void buildNumber();
     void dfuSeFileCheck_data();
     void dfuSeFileCheck();
+    void dfuSuffixCrc();
 };
 
 void tst_FirmwareUnits::sumBytes_data()
@@ -156,28 +158,72 @@ void tst_FirmwareUnits::buildNumber()
     QCOMPARE(DfuProgress::BuildNumber(version), build);
 }
 
+// The program's check of a DfuSe file before a download, against the
+// stand-in tool's own: where the tool would refuse a file, so does the
+// program, before any step; the program also refuses a file with nothing to
+// write.
 void tst_FirmwareUnits::dfuSeFileCheck_data()
 {
     const QByteArray good = DfuSeFile::Build({{0x08000000u, QByteArray(3000, 'f')}, {0x08010000u, "tail"}});
+    // A structural change with the CRC made right again, so the structure
+    // check itself must find it.
+    const auto changed = [&](int at, char value) {
+        QByteArray file = good;
+        file[at] = value;
+        return DfuSeFile::WithCrc(file);
+    };
+    constexpr int kTarget = 11;
+    constexpr int kFirstElement = kTarget + 274;
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<bool>("valid");
-    QTest::newRow("good") << good << true;
+    QTest::addColumn<bool>("toolTakesIt");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("good") << good << true << "";
     QByteArray flipped = good;
     flipped[400] = char(flipped[400] ^ 0x10);
-    QTest::newRow("flipped data byte") << flipped << false;
-    QTest::newRow("truncated") << good.left(good.size() - 1) << false;
-    QByteArray prefix = good;
-    prefix[0] = 'X';
-    QTest::newRow("bad prefix") << prefix << false;
-    QTest::newRow("too short") << QByteArray("DfuSe") << false;
-    QTest::newRow("not DfuSe at all") << QByteArray(5000, '\0') << false;
+    QTest::newRow("flipped data byte")
+        << flipped << false << "its CRC does not match its content (the file is damaged)";
+    QByteArray crcByte = good;
+    crcByte[crcByte.size() - 1] = char(crcByte.at(crcByte.size() - 1) ^ 0x80);
+    QTest::newRow("flipped CRC byte")
+        << crcByte << false << "its CRC does not match its content (the file is damaged)";
+    QTest::newRow("truncated") << good.left(good.size() - 1) << false << "it has no DFU suffix";
+    QTest::newRow("bad prefix") << changed(0, 'X') << false << "it does not begin with the DfuSe prefix";
+    QTest::newRow("prefix version 2") << changed(5, 2) << false << "it does not begin with the DfuSe prefix";
+    QTest::newRow("suffix length") << changed(good.size() - 5, 15) << false << "it has no DFU suffix";
+    QTest::newRow("image size off by one")
+        << changed(6, char(good.at(6) + 1)) << false << "its image size does not match the file";
+    QTest::newRow("two targets announced") << changed(10, 2) << false << "one of its targets is damaged";
+    QTest::newRow("no target announced")
+        << changed(10, 0) << false << "its image size does not match the file";
+    QTest::newRow("target signature") << changed(kTarget, 't') << false << "one of its targets is damaged";
+    QTest::newRow("target size too large") << changed(kTarget + 267, char(good.at(kTarget + 267) + 1))
+                                           << false << "one of its targets is damaged";
+    QTest::newRow("one element fewer announced")
+        << changed(kTarget + 270, 1) << false << "one of its targets is damaged";
+    QTest::newRow("element overruns")
+        << changed(kFirstElement + 5, 0x7F) << false << "one of its targets is damaged";
+    QTest::newRow("too short") << QByteArray("DfuSe") << false << "the file is too short";
+    QTest::newRow("not DfuSe at all")
+        << QByteArray(5000, '\0') << false << "it does not begin with the DfuSe prefix";
+    QTest::newRow("nothing to write") << DfuSeFile::Build({}) << true << "it holds no firmware to write";
 }
 
 void tst_FirmwareUnits::dfuSeFileCheck()
 {
     QFETCH(QByteArray, file);
-    QFETCH(bool, valid);
-    QCOMPARE(DfuSeFile::Check(file).isEmpty(), valid);
+    QFETCH(bool, toolTakesIt);
+    QFETCH(QString, problem);
+    QCOMPARE(DfuSeFile::Check(file).isEmpty(), toolTakesIt);
+    QCOMPARE(DfuFileCheck::Problem(file), problem);
+}
+
+void tst_FirmwareUnits::dfuSuffixCrc()
+{
+    // The standard CRC-32 check value 0xCBF43926, without the final inversion.
+    QCOMPARE(DfuFileCheck::SuffixCrc("123456789"), 0x340BC6D9u);
+    QCOMPARE(DfuFileCheck::SuffixCrc(QByteArray()), 0xFFFFFFFFu);
+    const QByteArray file = DfuSeFile::Build({{0x08000000u, QByteArray(777, 'q')}});
+    QCOMPARE(DfuFileCheck::SuffixCrc(file.left(file.size() - 4)), DfuSeFile::Crc(file.left(file.size() - 4)));
 }
 
 TINTARO_TEST_MAIN(tst_FirmwareUnits)

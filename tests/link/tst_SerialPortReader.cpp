@@ -383,6 +383,53 @@ private slots:
         QVERIFY(!reader.IsBusy());
     }
 
+    // An exchange without a command only listens (a probe's greeting after
+    // its restart): it starts from what already arrived - the bytes behind
+    // the previous reply's terminator and those waiting on the port - but
+    // never from what came before a command or before the port was reopened.
+    void listeningStartsFromWhatArrived_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("heard");
+        QTest::newRow("behind the previous reply") << "trailing" << true;
+        QTest::newRow("waiting on the port") << "raw" << true;
+        QTest::newRow("a command in between") << "trailing then command" << false;
+        QTest::newRow("port reopened in between") << "trailing then reopen" << false;
+        QTest::newRow("nothing said") << "" << false;
+    }
+
+    void listeningStartsFromWhatArrived()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, heard);
+        SerialPortReader reader(m_port.get());
+        QByteArray reply;
+        if (before.startsWith("trailing")) {
+            m_sim->SetTrailingBytes("Initial OK");
+            QVERIFY(reader.SendCommandSync("TYP\r", reply, '\r', 3000));
+            QCOMPARE(reply, QByteArray("OK00,VTR2-K40"));
+            m_sim->ClearFaults();
+        }
+        if (before == "raw") {
+            m_sim->SendRaw("Initial OK");
+            QThread::msleep(150);
+        }
+        if (before.endsWith("command"))
+            QVERIFY(reader.SendCommandSync("TYP\r", reply, '\r', 3000));
+        if (before.endsWith("reopen")) {
+            m_port->close();
+            QVERIFY(m_probe->OpenPort(m_port.get()));
+        }
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(reader.SendCommandSync(QByteArray(), reply, 'K', 300), heard);
+        if (heard) {
+            QCOMPARE(reply, QByteArray("Initial O"));
+            QVERIFY(clock.elapsed() < 100);
+        }
+        QVERIFY(Received().size() <= 2); // listening wrote nothing
+    }
+
     void blockingTimeoutKeepsPartialBytes()
     {
         m_sim->SetRawHandler([](const QByteArray&) { return QByteArray("OK0"); });

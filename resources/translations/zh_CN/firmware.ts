@@ -74,6 +74,42 @@
         <source>The upgrade tool stopped answering.</source>
         <translation>升级工具无响应。</translation>
     </message>
+    <message>
+        <source>The firmware file cannot be read!</source>
+        <translation>无法读取固件文件！</translation>
+    </message>
+    <message>
+        <source>%1 is not a valid DfuSe file: %2. Nothing was sent to the probe.</source>
+        <translation>%1 不是有效的 DfuSe 文件：%2。未向探头发送任何内容。</translation>
+    </message>
+    <message>
+        <source>the file is too short</source>
+        <translation>文件太短</translation>
+    </message>
+    <message>
+        <source>it does not begin with the DfuSe prefix</source>
+        <translation>文件开头没有 DfuSe 前缀</translation>
+    </message>
+    <message>
+        <source>it has no DFU suffix</source>
+        <translation>文件没有 DFU 后缀</translation>
+    </message>
+    <message>
+        <source>its CRC does not match its content (the file is damaged)</source>
+        <translation>CRC 校验与文件内容不符（文件已损坏）</translation>
+    </message>
+    <message>
+        <source>its image size does not match the file</source>
+        <translation>映像大小与文件不符</translation>
+    </message>
+    <message>
+        <source>one of its targets is damaged</source>
+        <translation>其中一个目标已损坏</translation>
+    </message>
+    <message>
+        <source>it holds no firmware to write</source>
+        <translation>文件中没有可写入的固件</translation>
+    </message>
 </context>
 <context>
     <name>qxFirmwareUpgradeWidget</name>
@@ -147,6 +183,21 @@
     <message>
         <source>The firmware file cannot be read!</source>
         <translation>无法读取固件文件！</translation>
+    </message>
+    <message>
+        <source>The probe did not say its firmware version. If it is waiting in its boot loader (after a failed upgrade), choose the firmware file and click Upgrade in mode Manual to write it again.</source>
+        <translation>探头未返回其固件版本。如果探头停在引导程序中（升级失败之后），请在“手动”模式下选择固件文件并点击“升级”，重新写入固件。</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareDialogBase</name>
+    <message>
+        <source>The probe is busy with another exchange, please try again in a moment!</source>
+        <translation>探头正忙于其他通信，请稍后再试！</translation>
+    </message>
+    <message>
+        <source>The upgrade is still running: the window closes when it has ended.</source>
+        <translation>升级仍在进行：升级结束后窗口将自动关闭。</translation>
     </message>
 </context>
 </TS>
