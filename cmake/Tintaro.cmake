@@ -31,6 +31,9 @@ function(tintaro_area name)
     target_include_directories(${name}_objects PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}
                                ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name}_objects PUBLIC ${_libs})
+    if(TINTARO_WERROR)
+      target_compile_options(${name}_objects PRIVATE -Werror)
+    endif()
     set_property(GLOBAL APPEND PROPERTY TINTARO_CORE_PARTS ${name}_objects)
     set_property(GLOBAL APPEND PROPERTY TINTARO_CORE_MOCS
       ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}_objects.dir/${name}_objects_autogen/mocs_compilation.cpp.o)

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build lld pkg-config python3
+  build-essential cmake ninja-build lld pkg-config python3 clang-format
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
   libqt5serialport5-dev libqt5charts5-dev libqt5svg5-dev
   libqcustomplot-dev libeigen3-dev libbenchmark-dev

@@ -3,10 +3,12 @@
 # calendar widgets and the parser fuzz tests with AddressSanitizer and UBSan
 # and runs those tests again: the calendar tests walk every date the calendar
 # offers through the lunar tables, the fuzz tests feed every reply and file
-# parser a fixed-seed stream of random and damaged inputs.
+# parser a fixed-seed stream of random and damaged inputs. Before building it
+# checks that every C++ source follows .clang-format (scripts/check_format.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+bash scripts/check_format.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 build_dir="${TINTARO_BUILD_DIR:-build}"
