@@ -430,8 +430,8 @@ void QXFactoryCalibration::SetDisplayMode(const QString& modeText)
     }
     RelabelAxes(form->gb_ref, modeText);
     RelabelAxes(form->gb_mes, modeText);
-    const QString code
-        = ProbeReply::ModeCode(modeText.contains(QLatin1String("XYZ")) ? DisplayMode::XYZ : DisplayMode::XyLv);
+    const QString code = ProbeReply::ModeCode(
+        modeText.contains(QLatin1String("XYZ")) ? DisplayMode::XYZ : DisplayMode::XyLv);
     if (!ExecMDS(code))
         ShowLog(tr("Set display mode failed!"), kRed);
     measureMode = code;

@@ -36,6 +36,24 @@ QByteArray Body(const QString& reply, int header, char separator)
         body.chop(1);
     return body;
 }
+
+// Calls `read(begin, end)` for each `separator`-separated part of `body`, in
+// order, until one returns false; true when every part was read.
+template <class Read> bool EachPart(const QByteArray& body, char separator, Read read)
+{
+    const char* p = body.constData();
+    const char* const bodyEnd = p + body.size();
+    for (;;) {
+        const char* partEnd = static_cast<const char*>(memchr(p, separator, size_t(bodyEnd - p)));
+        if (!partEnd)
+            partEnd = bodyEnd;
+        if (!read(p, partEnd))
+            return false;
+        if (partEnd == bodyEnd)
+            return true;
+        p = partEnd + 1;
+    }
+}
 } // namespace
 
 QString ModeCode(DisplayMode mode)
@@ -106,8 +124,9 @@ bool Mes1Fields(const QString& reply, DisplayMode mode, QStringList& fields)
 {
     const QStringList parts = reply.mid(kMes1Header).split(QLatin1Char(','));
     const int n = parts.size();
-    const bool counted = mode == DisplayMode::ColourTemperature ? n == 5 || n == 10
-                                                                 : (mode == DisplayMode::XyLv || mode == DisplayMode::XYZ) && n == 5;
+    const bool counted = mode == DisplayMode::ColourTemperature
+        ? n == 5 || n == 10
+        : (mode == DisplayMode::XyLv || mode == DisplayMode::XYZ) && n == 5;
     if (!counted)
         return false;
     double v = 0;
@@ -162,13 +181,7 @@ bool ParseMes1(const QString& reply, DisplayMode mode, Colour& out)
 bool ParseJwa(const QString& reply, QVector<Tristimulus>& records)
 {
     // Scanned as bytes: an 8192-sample capture is about 250 kB of text.
-    const QByteArray body = Body(reply, kWaveHeader, ';');
-    const char* p = body.constData();
-    const char* const bodyEnd = p + body.size();
-    for (;;) {
-        const char* recordEnd = static_cast<const char*>(memchr(p, ';', size_t(bodyEnd - p)));
-        if (!recordEnd)
-            recordEnd = bodyEnd;
+    return EachPart(Body(reply, kWaveHeader, ';'), ';', [&records](const char* p, const char* recordEnd) {
         const char* starts[3] = {p, p, p};
         const char* ends[3] = {recordEnd, recordEnd, recordEnd};
         int fields = 1;
@@ -181,36 +194,24 @@ bool ParseJwa(const QString& reply, QVector<Tristimulus>& records)
                 starts[fields] = c + 1;
             ++fields;
         }
-        if (fields % 3 != 0)
-            return false;
         Tristimulus t;
-        if (!Number(starts[0], ends[0], t.X) || !Number(starts[1], ends[1], t.Y)
+        if (fields % 3 != 0 || !Number(starts[0], ends[0], t.X) || !Number(starts[1], ends[1], t.Y)
             || !Number(starts[2], ends[2], t.Z))
             return false;
         records.append(t);
-        if (recordEnd == bodyEnd)
-            return true;
-        p = recordEnd + 1;
-    }
+        return true;
+    });
 }
 
 bool ParseJaa(const QString& reply, QVector<double>& values)
 {
     const int header = reply.contains(QLatin1String("JAA:")) ? kJaaTaggedHeader : kWaveHeader;
-    const QByteArray body = Body(reply, header, ',');
-    const char* p = body.constData();
-    const char* const bodyEnd = p + body.size();
-    for (;;) {
-        const char* valueEnd = static_cast<const char*>(memchr(p, ',', size_t(bodyEnd - p)));
-        if (!valueEnd)
-            valueEnd = bodyEnd;
+    return EachPart(Body(reply, header, ','), ',', [&values](const char* begin, const char* end) {
         double v = 0;
-        if (!Number(p, valueEnd, v))
+        if (!Number(begin, end, v))
             return false;
         values.append(v);
-        if (valueEnd == bodyEnd)
-            return true;
-        p = valueEnd + 1;
-    }
+        return true;
+    });
 }
 } // namespace ProbeReply

@@ -28,8 +28,8 @@ QSerialPort* SerialPortHolder::GetSecondPort()
     return m_secondPort;
 }
 
-void SerialPortHolder::ApplySyncMode(
-    const QString& mode, const QString& value, QString& syncText, QString& speedText, QString& integrationText)
+void SerialPortHolder::ApplySyncMode(const QString& mode, const QString& value, QString& syncText,
+    QString& speedText, QString& integrationText)
 {
     const QString none = QStringLiteral("-----");
     QString sync = mode;

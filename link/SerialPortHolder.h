@@ -32,8 +32,8 @@ public:
     // "PAL:50.00[Hz]", "INT:<value>[Hz]", "MANUAL:<value>[ms]", "EXT", "UNIV".
     // MANUAL has no speed and no integration time ("-----"), EXT and UNIV no
     // integration time; the other texts are left as they are.
-    static void ApplySyncMode(const QString& mode, const QString& value, QString& syncText, QString& speedText,
-        QString& integrationText);
+    static void ApplySyncMode(const QString& mode, const QString& value, QString& syncText,
+        QString& speedText, QString& integrationText);
     // The status texts after the probe took "SCS," + `argument`: the mode
     // number (0 NTSC, 1 PAL, 2 EXT, 3 UNIV, 4 INT, 5 MANUAL), then its value
     // after a comma ("4,59.00"). An argument of another form changes nothing.

@@ -212,7 +212,8 @@ void qxPublicConfig::FollowModeNotices(QObject* hub)
     if (!relay)
         return;
     connect(this, &qxPublicConfig::Signal_SendChangeMDS, relay, &qxPublicConfig::Slot_ChangeMDS);
-    connect(relay, &qxPublicConfig::Signal_RecvChangeMDS, this, [this](const QString& mode) { m_probeMode = mode; });
+    connect(relay, &qxPublicConfig::Signal_RecvChangeMDS, this,
+        [this](const QString& mode) { m_probeMode = mode; });
 }
 
 QString qxPublicConfig::ReadFirmwareVersion()

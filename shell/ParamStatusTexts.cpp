@@ -13,7 +13,8 @@ void ParamStatusTexts::UpdateFrom(const ParamFormState& form)
 
     const bool manual = form.syncModeText == QLatin1String("MANUAL");
     const QString value = manual ? form.manualTimeText : form.frequencyText;
-    SerialPortHolder::ApplySyncMode(form.syncModeText, value, syncModeText, speedModeText, integrationTimeText);
+    SerialPortHolder::ApplySyncMode(
+        form.syncModeText, value, syncModeText, speedModeText, integrationTimeText);
 }
 
 QString StrReply::DropLastTwo(const QString& value)

@@ -37,7 +37,6 @@ public:
 
     // Sample standard deviation (divisor n - 1); needs at least two values.
     static double SampleDeviation(const QVector<double>& readings);
-
 };
 
 // Keeps the frequency whose readings vary least. A frequency with fewer than

@@ -74,8 +74,8 @@ private slots:
     {
         FuzzInput input({"OK00,P1,0,0.3127,0.3290,100,0,0", "OK00,P1,0,95.04,100,108.9,0,0",
             "OK00,P1,1,95.04,100,108.9,0.3127,0.3290,0,0,0,0,0", "OK00,P1,0,6500,0.003,100,0,0", "ER10"});
-        const DisplayMode modes[] = {DisplayMode::XyLv, DisplayMode::XYZ, DisplayMode::ColourTemperature,
-            DisplayMode::Flicker};
+        const DisplayMode modes[]
+            = {DisplayMode::XyLv, DisplayMode::XYZ, DisplayMode::ColourTemperature, DisplayMode::Flicker};
         for (int i = 0; i < kRuns; ++i) {
             const QString reply = QString::fromLatin1(input.Next());
             const DisplayMode mode = modes[i % 4];

@@ -84,26 +84,27 @@ private slots:
         QTest::addColumn<QStringList>("texts"); // empty: rejected
         QTest::addColumn<QList<double>>("values");
         const int xyLv = int(DisplayMode::XyLv), xyz = int(DisplayMode::XYZ);
-        QTest::newRow("ten-thousandths") << "OK00,P1;3127;3290;120.5" << xyLv
-                                         << QStringList{"0.3127", "0.3290", "120.5"}
-                                         << QList<double>{0.3127, 0.329, 120.5};
+        QTest::newRow("ten-thousandths")
+            << "OK00,P1;3127;3290;120.5" << xyLv << QStringList{"0.3127", "0.3290", "120.5"}
+            << QList<double>{0.3127, 0.329, 120.5};
         QTest::newRow("with points") << "OK00,P1;0.3127;0.3290;120" << xyLv
                                      << QStringList{"0.3127", "0.3290", "120"}
                                      << QList<double>{0.3127, 0.329, 120};
-        QTest::newRow("bare point kept") << "OK00,P1;.3127;.3290;100" << xyLv
-                                         << QStringList{".3127", ".3290", "100"}
-                                         << QList<double>{0.3127, 0.329, 100};
-        QTest::newRow("fixed columns, closing ;") << "OK00,P1;3127;0600;160.0;" << xyLv
-                                                  << QStringList{"0.3127", "0.0600", "160.0"}
-                                                  << QList<double>{0.3127, 0.06, 160};
-        QTest::newRow("Lv never prefixed") << "OK00,P1;0.3;0.3;100" << xyLv << QStringList{"0.3", "0.3", "100"}
-                                           << QList<double>{0.3, 0.3, 100};
-        QTest::newRow("XYZ unchanged") << "OK00,P1;3127;3290;120.5" << xyz
-                                       << QStringList{"3127", "3290", "120.5"}
-                                       << QList<double>{3127, 3290, 120.5};
-        QTest::newRow("blank in a field") << "OK00,P1; 95.04;100;108.9" << xyz
-                                          << QStringList{" 95.04", "100", "108.9"}
-                                          << QList<double>{95.04, 100, 108.9};
+        QTest::newRow("bare point kept")
+            << "OK00,P1;.3127;.3290;100" << xyLv << QStringList{".3127", ".3290", "100"}
+            << QList<double>{0.3127, 0.329, 100};
+        QTest::newRow("fixed columns, closing ;")
+            << "OK00,P1;3127;0600;160.0;" << xyLv << QStringList{"0.3127", "0.0600", "160.0"}
+            << QList<double>{0.3127, 0.06, 160};
+        QTest::newRow("Lv never prefixed")
+            << "OK00,P1;0.3;0.3;100" << xyLv << QStringList{"0.3", "0.3", "100"}
+            << QList<double>{0.3, 0.3, 100};
+        QTest::newRow("XYZ unchanged")
+            << "OK00,P1;3127;3290;120.5" << xyz << QStringList{"3127", "3290", "120.5"}
+            << QList<double>{3127, 3290, 120.5};
+        QTest::newRow("blank in a field")
+            << "OK00,P1; 95.04;100;108.9" << xyz << QStringList{" 95.04", "100", "108.9"}
+            << QList<double>{95.04, 100, 108.9};
         QTest::newRow("letters") << "OK00,P1;x;3290;5" << xyz << QStringList() << QList<double>();
         QTest::newRow("letters, xyLv") << "OK00,P1;3127;abc;5" << xyLv << QStringList() << QList<double>();
         QTest::newRow("empty fields") << "OK00,P1;;;" << xyLv << QStringList() << QList<double>();
@@ -112,7 +113,8 @@ private slots:
         QTest::newRow("two fields") << "OK00,P1;0.3;0.3" << xyLv << QStringList() << QList<double>();
         QTest::newRow("four fields") << "OK00,P1;0.3;0.3;1;2" << xyLv << QStringList() << QList<double>();
         QTest::newRow("error code") << "ER10" << xyLv << QStringList() << QList<double>();
-        QTest::newRow("MES,1 form") << "OK00,P1,0,0.3,0.3,100,0,0" << xyLv << QStringList() << QList<double>();
+        QTest::newRow("MES,1 form") << "OK00,P1,0,0.3,0.3,100,0,0" << xyLv << QStringList()
+                                    << QList<double>();
     }
 
     void mes()
@@ -148,12 +150,10 @@ private slots:
         QTest::newRow("xyLv, fields as received")
             << ".3127,0.3290,120.5,,"
             << "0" << QStringList{"114.53", "120.5", "131.231", ".3127", "0.3290"};
-        QTest::newRow("xyLv, x + y of 1")
-            << "0.6,0.4,50,0,0"
-            << "0" << QStringList{"75", "50", "0.0", "0.6", "0.4"};
-        QTest::newRow("xyLv, x + y above 1")
-            << "0.7,0.5,10,0,0"
-            << "0" << QStringList{"14", "10", "0.0", "0.7", "0.5"};
+        QTest::newRow("xyLv, x + y of 1") << "0.6,0.4,50,0,0"
+                                          << "0" << QStringList{"75", "50", "0.0", "0.6", "0.4"};
+        QTest::newRow("xyLv, x + y above 1") << "0.7,0.5,10,0,0"
+                                             << "0" << QStringList{"14", "10", "0.0", "0.7", "0.5"};
         QTest::newRow("trailing comma: empty fifth field")
             << "1,2,3,4,"
             << "7" << QStringList{"1", "2", "3", "0.166667", "0.333333"};
@@ -255,7 +255,8 @@ private slots:
         QTest::newRow("d65") << "OK00,P1;3127;3290;160.0;" << false << QStringList{"0.3127", "0.329", "160"};
         QTest::newRow("Lv starting with a point")
             << "OK00,P1;3127;3290;.1234;" << false << QStringList{"0.3127", "0.329", "0.123"};
-        QTest::newRow("y at the pole") << "OK00,P1;3000;1858;100.0;" << false << QStringList{"0.3", "0.1858", "100"};
+        QTest::newRow("y at the pole")
+            << "OK00,P1;3000;1858;100.0;" << false << QStringList{"0.3", "0.1858", "100"};
         QTest::newRow("error code only") << "ER10" << false << QStringList();
         QTest::newRow("letters in the columns") << "OK00,P1;ABCD;3290;160.0;" << false << QStringList();
         QTest::newRow("y of 0") << "OK00,P1;3127;0000;160.0;" << false << QStringList();
@@ -296,27 +297,27 @@ private slots:
         QTest::addColumn<bool>("jwa");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QVector<double>>("read"); // JWA: X, Y, Z of each record
-        QTest::newRow("JWA, closing ;") << "OK00,JW;20,40,40;10,20,10;" << true << true
-                                        << QVector<double>{20, 40, 40, 10, 20, 10};
-        QTest::newRow("JWA, no closing ;") << "OK00,JW;20,40,40;10,20,10" << true << true
-                                           << QVector<double>{20, 40, 40, 10, 20, 10};
-        QTest::newRow("JWA, blanks in fields") << "OK00,JW; 20.25,40, 1e1" << true << true
-                                               << QVector<double>{20.25, 40, 10};
-        QTest::newRow("JWA, six fields: first three") << "OK00,JW;1,2,3,x,5,6;" << true << true
-                                                      << QVector<double>{1, 2, 3};
-        QTest::newRow("JWA, four fields stop") << "OK00,JW;1,2,3;4,5,6,7;1,1,1" << true << false
-                                               << QVector<double>{1, 2, 3};
-        QTest::newRow("JWA, empty record") << "OK00,JW;1,2,3;;4,5,6;" << true << false
-                                           << QVector<double>{1, 2, 3};
-        QTest::newRow("JWA, letters stop") << "OK00,JW;1,2,3;a,2,b;4,5,6" << true << false
-                                           << QVector<double>{1, 2, 3};
+        QTest::newRow("JWA, closing ;")
+            << "OK00,JW;20,40,40;10,20,10;" << true << true << QVector<double>{20, 40, 40, 10, 20, 10};
+        QTest::newRow("JWA, no closing ;")
+            << "OK00,JW;20,40,40;10,20,10" << true << true << QVector<double>{20, 40, 40, 10, 20, 10};
+        QTest::newRow("JWA, blanks in fields")
+            << "OK00,JW; 20.25,40, 1e1" << true << true << QVector<double>{20.25, 40, 10};
+        QTest::newRow("JWA, six fields: first three")
+            << "OK00,JW;1,2,3,x,5,6;" << true << true << QVector<double>{1, 2, 3};
+        QTest::newRow("JWA, four fields stop")
+            << "OK00,JW;1,2,3;4,5,6,7;1,1,1" << true << false << QVector<double>{1, 2, 3};
+        QTest::newRow("JWA, empty record")
+            << "OK00,JW;1,2,3;;4,5,6;" << true << false << QVector<double>{1, 2, 3};
+        QTest::newRow("JWA, letters stop")
+            << "OK00,JW;1,2,3;a,2,b;4,5,6" << true << false << QVector<double>{1, 2, 3};
         QTest::newRow("JWA, empty field") << "OK00,JW;1,,3" << true << false << QVector<double>{};
         QTest::newRow("JWA, error reply") << "ER10" << true << false << QVector<double>{};
-        QTest::newRow("JAA, 8-character header") << "OK00,JA;1.5,2.5," << false << true
-                                                 << QVector<double>{1.5, 2.5};
+        QTest::newRow("JAA, 8-character header")
+            << "OK00,JA;1.5,2.5," << false << true << QVector<double>{1.5, 2.5};
         QTest::newRow("JAA: header of 12") << "OK00,JAA:01,7,8" << false << true << QVector<double>{7, 8};
-        QTest::newRow("JAA, blank before a value") << "OK00,JA; 20.25,+3" << false << true
-                                                   << QVector<double>{20.25, 3};
+        QTest::newRow("JAA, blank before a value")
+            << "OK00,JA; 20.25,+3" << false << true << QVector<double>{20.25, 3};
         QTest::newRow("JAA, letters stop") << "OK00,JA;1,x,3" << false << false << QVector<double>{1};
         QTest::newRow("JAA, nothing after the header") << "OK00" << false << false << QVector<double>{};
     }

@@ -5,8 +5,8 @@
 
 #include "PageFixture.h"
 
-#include "views/qxColorGamut.h"
 #include "shell/qxSyncFreq.h"
+#include "views/qxColorGamut.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -19,8 +19,7 @@ class tst_SharedProbeState : public QObject
 private:
     PageFixture f;
 
-    template <class T>
-    static T* Own(QObject* parent, const char* name)
+    template <class T> static T* Own(QObject* parent, const char* name)
     {
         T* child = parent->findChild<T*>(QLatin1String(name));
         if (!child)
@@ -154,7 +153,8 @@ private slots:
         holder->speedModeText = QStringLiteral("Fast");
         holder->integrationTimeText = QStringLiteral("Single-Frame");
         holder->FollowSyncCommand(argument);
-        QCOMPARE((QStringList{holder->syncModeText, holder->speedModeText, holder->integrationTimeText}), texts);
+        QCOMPARE(
+            (QStringList{holder->syncModeText, holder->speedModeText, holder->integrationTimeText}), texts);
     }
 };
 

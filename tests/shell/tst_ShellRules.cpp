@@ -268,27 +268,38 @@ void tst_ShellRules::consoleNotices_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("sync"); // the sync-mode argument taken; empty: none
     QTest::newRow("MCH accepted") << "MCH,07\r"
-                                  << "OK00" << true << false << "" << "";
+                                  << "OK00" << true << false << ""
+                                  << "";
     QTest::newRow("MCH refused") << "MCH,07\r"
-                                 << "ER10" << false << false << "" << "";
+                                 << "ER10" << false << false << ""
+                                 << "";
     QTest::newRow("MDS 7") << "MDS,7\r"
-                           << "OK00" << false << true << "7" << "";
+                           << "OK00" << false << true << "7"
+                           << "";
     QTest::newRow("MDS blank 7") << "MDS, 7\r"
-                                 << "OK00" << false << true << " 7" << "";
+                                 << "OK00" << false << true << " 7"
+                                 << "";
     QTest::newRow("mds lower case") << "mds,7\r"
-                                    << "OK00" << false << false << "" << "";
+                                    << "OK00" << false << false << ""
+                                    << "";
     QTest::newRow("MDS refused") << "MDS,7\r"
-                                 << "ER10" << false << false << "" << "";
+                                 << "ER10" << false << false << ""
+                                 << "";
     QTest::newRow("OK00 anywhere") << "MDS,1\r"
-                                   << "XOK00Y" << false << true << "1" << "";
+                                   << "XOK00Y" << false << true << "1"
+                                   << "";
     QTest::newRow("other command") << "MES,1\r"
-                                   << "OK00,1,2" << false << false << "" << "";
+                                   << "OK00,1,2" << false << false << ""
+                                   << "";
     QTest::newRow("SCS INT") << "SCS,4,59.00\r"
-                             << "OK00" << false << false << "" << "4,59.00";
+                             << "OK00" << false << false << ""
+                             << "4,59.00";
     QTest::newRow("SCS refused") << "SCS,4,59.00\r"
-                                 << "ER10" << false << false << "" << "";
+                                 << "ER10" << false << false << ""
+                                 << "";
     QTest::newRow("both") << "MCH,01;MDS,8\r"
-                          << "OK00" << true << true << "8" << "";
+                          << "OK00" << true << true << "8"
+                          << "";
 }
 
 void tst_ShellRules::consoleNotices()

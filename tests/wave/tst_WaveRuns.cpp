@@ -52,8 +52,7 @@ private slots:
         QTest::newRow("six fields: first three used") << "OK00,JW;1,2,3,4,5,6;" << 1 << true << 1 << 1 << 2.0;
         QTest::newRow("empty record in between") << "OK00,JW;1,2,3;;4,5,6;" << 1 << false << 1 << 1 << 2.0;
         QTest::newRow("two fields") << "OK00,JW;1,2;" << 1 << false << 0 << 0 << qQNaN();
-        QTest::newRow("text field stops the run")
-            << "OK00,JW;1,2,3;a,2,b;" << 1 << false << 1 << 1 << 2.0;
+        QTest::newRow("text field stops the run") << "OK00,JW;1,2,3;a,2,b;" << 1 << false << 1 << 1 << 2.0;
     }
 
     void jwaRecords()
