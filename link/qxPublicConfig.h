@@ -176,7 +176,7 @@ public:
     // FollowModeNotices); true when the probe is in that mode.
     bool EnsureDisplayMode(DisplayMode mode);
     // Sends this dialog's mode notices to the hub `hub` and hears every
-    // dialog's notices from it.
+    // dialog's mode notices (and port-closed notices) from it.
     void FollowModeNotices(QObject* hub);
     bool ExecJAAQuery(QString& out); // "JAA"
     bool ExecJAA(int count, int interval, QString& out); // "JAA,a,b", SamplingTimeoutMs

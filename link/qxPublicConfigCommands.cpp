@@ -214,6 +214,8 @@ void qxPublicConfig::FollowModeNotices(QObject* hub)
     connect(this, &qxPublicConfig::Signal_SendChangeMDS, relay, &qxPublicConfig::Slot_ChangeMDS);
     connect(relay, &qxPublicConfig::Signal_RecvChangeMDS, this,
         [this](const QString& mode) { m_probeMode = mode; });
+    // A probe plugged in again starts in a mode of its own.
+    connect(relay, &qxPublicConfig::Signal_RecvClosePort, this, [this] { m_probeMode.clear(); });
 }
 
 QString qxPublicConfig::ReadFirmwareVersion()

@@ -84,7 +84,8 @@ private slots:
     }
 
     // The gamut dialog opened while the port was closed has not set its mode
-    // yet: it does so before its first reading.
+    // yet: it does so before its first reading, and again after the port
+    // was lost.
     void gamutOpenedWithoutPortSetsItsModeBeforeMeasuring()
     {
         f.page.reset();
@@ -97,6 +98,12 @@ private slots:
         Own<QPushButton>(&gamut, "pbmes1")->click();
         QCOMPARE(f.Commands(), (QStringList{"MDS,0", "MES", "MES"}));
         QCOMPARE(Own<QLineEdit>(&gamut, "le_MFlickerX1")->text(), QString("0.3127"));
+
+        // Once a page found the port closed, the probe's mode is not known.
+        f.hub->Slot_PortClosed();
+        f.probe->Sim().ClearReceived();
+        Own<QPushButton>(&gamut, "pbmes2")->click();
+        QCOMPARE(f.Commands(), (QStringList{"MDS,0", "MES", "MES"}));
     }
 
     // After a scan the probe runs in INT mode at the frequency the scan
