@@ -331,7 +331,7 @@ void QXFactoryCalibration::InitControls()
     form->pbRead->setEnabled(false);
     form->pb_ShowCHInfo->setEnabled(false);
     form->le_mestimes->setText(QStringLiteral("10"));
-    measureMode = QStringLiteral("0");
+    measureMode = ProbeReply::ModeCode(DisplayMode::XyLv);
     m_modeChanged = false;
     m_channelText.clear();
     for (QString& s : m_groupStash)
@@ -430,7 +430,8 @@ void QXFactoryCalibration::SetDisplayMode(const QString& modeText)
     }
     RelabelAxes(form->gb_ref, modeText);
     RelabelAxes(form->gb_mes, modeText);
-    const QString code = modeText.contains(QLatin1String("XYZ")) ? QStringLiteral("7") : QStringLiteral("0");
+    const QString code = ProbeReply::ModeCode(
+        modeText.contains(QLatin1String("XYZ")) ? DisplayMode::XYZ : DisplayMode::XyLv);
     if (!ExecMDS(code))
         ShowLog(tr("Set display mode failed!"), kRed);
     measureMode = code;
@@ -658,13 +659,13 @@ void QXFactoryCalibration::MeasureGroup(QWidget* box)
             ShowLog(tr("Measurement is failed!"), kRed);
             break;
         }
-        double v[3];
-        if (!FactoryMeasureReply::Parse(reply, xyLv, v)) {
+        ProbeReply::MesReading reading;
+        if (!ProbeReply::ParseMes(reply, xyLv ? DisplayMode::XyLv : DisplayMode::XYZ, reading)) {
             ShowLog(tr("Format error!"), kRed);
             break;
         }
         for (int k = 0; k < 3; ++k)
-            sum[k] += v[k];
+            sum[k] += reading.value[k];
         ++done;
     }
     if (done != 0) {

@@ -138,7 +138,7 @@ QXUserCalibration::~QXUserCalibration()
 void QXUserCalibration::InitControls()
 {
     form->le_mestimes->setText(QStringLiteral("10"));
-    measureMode = QStringLiteral("0");
+    measureMode = ProbeReply::ModeCode(DisplayMode::XyLv);
     m_modeChanged = false;
     for (QString& text : m_savedGroup1)
         text.clear();
@@ -370,7 +370,7 @@ void QXUserCalibration::SetDisplayMode(const QString& mode)
     RelabelAxes(form->gb_ref, mode);
     RelabelAxes(form->gb_mes, mode);
     const bool xyz = mode.contains(QLatin1String("XYZ"));
-    const QString code = xyz ? QStringLiteral("7") : QStringLiteral("0");
+    const QString code = ProbeReply::ModeCode(xyz ? DisplayMode::XYZ : DisplayMode::XyLv);
     {
         BusyScope busy(this);
         if (!ExecMDS(code))
@@ -757,12 +757,12 @@ void QXUserCalibration::MeasureGroup(QObject* button)
             failure = tr("Measurement is failed!");
             break;
         }
-        double values[3];
-        if (!UserGroupMeasure::ParseReading(reply, xyLv, values)) {
+        ProbeReply::MesReading reading;
+        if (!ProbeReply::ParseMes(reply, xyLv ? DisplayMode::XyLv : DisplayMode::XYZ, reading)) {
             failure = tr("Format error!");
             break;
         }
-        average.Add(values);
+        average.Add(reading.value);
     }
     if (!failure.isEmpty())
         ShowLog(failure, kRed);

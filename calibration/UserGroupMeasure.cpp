@@ -1,7 +1,6 @@
 #include "UserGroupMeasure.h"
 
 #include <QRegularExpression>
-#include <QStringList>
 
 namespace UserGroupMeasure
 {
@@ -17,24 +16,6 @@ unsigned ChannelNumber(const QString& reply)
 QString ChannelText(unsigned channel)
 {
     return QStringLiteral("MCH%1").arg(channel, 2, 10, QLatin1Char('0'));
-}
-
-bool ParseReading(const QString& reply, bool xyLv, double values[3])
-{
-    QStringList parts = reply.mid(8).split(QLatin1Char(';'));
-    // The probe may close its fields with a ";" (the fixed-column form).
-    if (parts.size() == 4 && parts.last().isEmpty())
-        parts.removeLast();
-    if (parts.size() != 3)
-        return false;
-    for (int i = 0; i < 3; ++i) {
-        if (xyLv && i < 2 && !parts[i].contains(QLatin1Char('.')))
-            parts[i].prepend(QStringLiteral("0."));
-        bool ok = false;
-        const double v = parts[i].toDouble(&ok);
-        values[i] = ok ? v : 0.0;
-    }
-    return true;
 }
 
 void Average::Add(const double values[3])

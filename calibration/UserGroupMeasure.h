@@ -3,8 +3,7 @@
 #include <QString>
 
 // Reading the probe's answers for the user calibration: the current memory
-// channel of a status reply, and the colour of a measurement reply averaged
-// over several readings.
+// channel of a status reply, and the average of several readings.
 namespace UserGroupMeasure
 {
 
@@ -13,11 +12,6 @@ namespace UserGroupMeasure
 unsigned ChannelNumber(const QString& reply);
 // "MCH" and the number in two digits ("MCH07").
 QString ChannelText(unsigned channel);
-
-// One "MES" reply: after its 8-character header, three ";"-separated fields.
-// In xyLv mode an x or y without a point gets "0." in front (3127 reads as
-// 0.3127). False when the reply does not hold exactly three fields.
-bool ParseReading(const QString& reply, bool xyLv, double values[3]);
 
 // Sums the good readings of one group measurement.
 class Average

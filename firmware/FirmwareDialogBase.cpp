@@ -83,15 +83,7 @@ int FirmwareDialogBase::GetPortType()
 
 QString FirmwareDialogBase::ReadMcuVersion()
 {
-    QString text;
-    if (!ExecVER(text))
-        return QString();
-    QString version;
-    if (text.contains(QLatin1String("V2")))
-        ExecVID(version);
-    else
-        ExecVER1(version);
-    return version;
+    return ReadFirmwareVersion();
 }
 
 bool FirmwareDialogBase::BeginRun()

@@ -1,5 +1,7 @@
 #include "ReplyColumns.h"
 
+#include "ProbeReply.h"
+
 #include <cmath>
 #include <initializer_list>
 
@@ -14,9 +16,8 @@ QString Num(double v)
 // Number in `text`; `ok` is cleared when it is not one.
 double Field(const QString& text, bool& ok)
 {
-    bool fieldOk = false;
-    const double v = text.toDouble(&fieldOk);
-    if (!fieldOk)
+    double v = 0;
+    if (!ProbeReply::Number(text, v))
         ok = false;
     return v;
 }

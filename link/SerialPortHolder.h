@@ -26,6 +26,19 @@ public:
     QString averagingText; // averaging count
     QString integrationTimeText; // integration time
 
+    // The sync-mode part of the status texts for the mode named `mode`
+    // ("NTSC", "PAL", "EXT", "UNIV", "INT", "MANUAL") with the frequency (INT,
+    // in Hz) or time (MANUAL, in ms) in `value`: "NTSC:59.94[Hz]",
+    // "PAL:50.00[Hz]", "INT:<value>[Hz]", "MANUAL:<value>[ms]", "EXT", "UNIV".
+    // MANUAL has no speed and no integration time ("-----"), EXT and UNIV no
+    // integration time; the other texts are left as they are.
+    static void ApplySyncMode(const QString& mode, const QString& value, QString& syncText,
+        QString& speedText, QString& integrationText);
+    // The status texts after the probe took "SCS," + `argument`: the mode
+    // number (0 NTSC, 1 PAL, 2 EXT, 3 UNIV, 4 INT, 5 MANUAL), then its value
+    // after a comma ("4,59.00"). An argument of another form changes nothing.
+    void FollowSyncCommand(const QString& argument);
+
 private:
     friend class Singleton<SerialPortHolder>;
     SerialPortHolder();

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "MemoryCHInfo.h"
+#include "ProbeReply.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -169,6 +170,14 @@ public:
     bool ExecVER1(QString& out); // "VER,1"; out = after first ',' on any reply
     bool ExecSTR(const QString& item, QString& out); // "STR,item"; item "31" also accepts "ER10"
     bool ExecMDS(const QString& mode); // 500 ms; emits Signal_SendChangeMDS(mode) on "OK00"
+    bool ExecMDS(DisplayMode mode);
+    // Sends the display mode a measurement needs unless this dialog set it
+    // last and no mode notice of another dialog came since (see
+    // FollowModeNotices); true when the probe is in that mode.
+    bool EnsureDisplayMode(DisplayMode mode);
+    // Sends this dialog's mode notices to the hub `hub` and hears every
+    // dialog's mode notices (and port-closed notices) from it.
+    void FollowModeNotices(QObject* hub);
     bool ExecJAAQuery(QString& out); // "JAA"
     bool ExecJAA(int count, int interval, QString& out); // "JAA,a,b", SamplingTimeoutMs
     bool ExecJWA(int count, int interval, QString& out); // "JWA,a,b", SamplingTimeoutMs
@@ -190,7 +199,7 @@ public:
     bool ExecTYP(QString& out); // on success out = after last ','; also DeviceModel
     bool ExecCMR(const QString& reg, QString& out); // out: whole reply, cut to the value on "OK00"
     bool ExecCMW(const QString& reg, const QString& value); // 8000 ms; reg 14..16 also "ER10"
-    bool ExecSCS(const QString& x);
+    bool ExecSCS(const QString& x); // on "OK00" the sync-mode status texts follow
     bool ExecFSC(const QString& x);
     bool ExecXYZ(QString& out);
     bool ExecMES(QString& out);
@@ -205,6 +214,9 @@ public:
     bool ExecINI();
     bool ExecRSD(QString& out); // no "ER"; out not cleared
     bool ExecJAD(QString& out);
+    // The probe's firmware version: "VER", then "VID,1" when its answer holds
+    // "V2", else "VER,1"; empty when "VER" fails.
+    QString ReadFirmwareVersion();
 
     // Boot-loader handshake: raw bytes, no Tx/Rx lines; success when the
     // reply, terminator (last byte of `expected`) included, equals `expected`.
@@ -484,4 +496,5 @@ private:
     void DispatchCopyData(const QByteArray& reply);
 
     bool m_inBlockingExchange = false;
+    QString m_probeMode; // display mode last set by this dialog or heard from the hub
 };

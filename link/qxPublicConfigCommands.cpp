@@ -8,6 +8,7 @@
 
 #include "DeviceModel.h"
 #include "MemoryDumpParser.h"
+#include "SerialPortHolder.h"
 #include "SerialPortReader.h"
 
 #include <QElapsedTimer>
@@ -189,8 +190,45 @@ bool qxPublicConfig::ExecMDS(const QString& mode)
 {
     if (!AskOk(WithCR(QStringLiteral("MDS,") + mode), 500))
         return false;
+    m_probeMode = mode;
     emit Signal_SendChangeMDS(mode);
     return true;
+}
+
+bool qxPublicConfig::ExecMDS(DisplayMode mode)
+{
+    return ExecMDS(ProbeReply::ModeCode(mode));
+}
+
+bool qxPublicConfig::EnsureDisplayMode(DisplayMode mode)
+{
+    const QString code = ProbeReply::ModeCode(mode);
+    return m_probeMode == code || ExecMDS(code);
+}
+
+void qxPublicConfig::FollowModeNotices(QObject* hub)
+{
+    auto* relay = qobject_cast<qxPublicConfig*>(hub);
+    if (!relay)
+        return;
+    connect(this, &qxPublicConfig::Signal_SendChangeMDS, relay, &qxPublicConfig::Slot_ChangeMDS);
+    connect(relay, &qxPublicConfig::Signal_RecvChangeMDS, this,
+        [this](const QString& mode) { m_probeMode = mode; });
+    // A probe plugged in again starts in a mode of its own.
+    connect(relay, &qxPublicConfig::Signal_RecvClosePort, this, [this] { m_probeMode.clear(); });
+}
+
+QString qxPublicConfig::ReadFirmwareVersion()
+{
+    QString text;
+    if (!ExecVER(text))
+        return QString();
+    QString version;
+    if (text.contains(QLatin1String("V2")))
+        ExecVID(version);
+    else
+        ExecVER1(version);
+    return version;
 }
 
 bool qxPublicConfig::ExecJAAQuery(QString& out)
@@ -315,7 +353,11 @@ bool qxPublicConfig::ExecCMW(const QString& reg, const QString& value)
 
 bool qxPublicConfig::ExecSCS(const QString& x)
 {
-    return AskOk(WithCR(QStringLiteral("SCS,") + x), 5000);
+    if (!AskOk(WithCR(QStringLiteral("SCS,") + x), 5000))
+        return false;
+    // The result rows carry the sync mode the probe now works in.
+    SerialPortHolder::GetInstance()->FollowSyncCommand(x);
+    return true;
 }
 
 bool qxPublicConfig::ExecFSC(const QString& x)

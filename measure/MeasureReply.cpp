@@ -1,10 +1,9 @@
 #include "MeasureReply.h"
 
-#include <cmath>
-
 #include "platform/AppPaths.h"
 #include "CalcCctDuv.h"
 #include "Lumbrix.h"
+#include "link/ProbeReply.h"
 
 #include <QFile>
 #include <QSettings>
@@ -13,18 +12,14 @@
 #include <cmath>
 #include <limits>
 
-const QString MeasureReply::ModeXyLv = QStringLiteral("0");
-const QString MeasureReply::ModeXYZ = QStringLiteral("7");
-const QString MeasureReply::ModeTcp = QStringLiteral("1");
+const QString MeasureReply::ModeXyLv = ProbeReply::ModeCode(DisplayMode::XyLv);
+const QString MeasureReply::ModeXYZ = ProbeReply::ModeCode(DisplayMode::XYZ);
+const QString MeasureReply::ModeTcp = ProbeReply::ModeCode(DisplayMode::ColourTemperature);
 
 namespace
 {
-// Replies to "MES,1\r" start with a fixed header before the first field.
-constexpr int kReplyHeaderLength = 10;
 // Replies to "MES\r" in FMA mode carry seven characters before the value.
 constexpr int kFlickerHeaderLength = 7;
-// Below this luminance the reading is dark and all colour texts are zero.
-constexpr double kDarkLimit = 0.000001;
 constexpr double kDefaultWhite = 0.3333;
 
 double ToDouble(const QString& text)
@@ -32,73 +27,20 @@ double ToDouble(const QString& text)
     return text.toDouble(); // unreadable text gives 0
 }
 
-void ChromaticityFromXYZ(const QString& X, const QString& Y, const QString& Z, QString& x, QString& y)
-{
-    const double dX = ToDouble(X);
-    const double dY = ToDouble(Y);
-    const double sum = dX + dY + ToDouble(Z);
-    x = MeasureReply::Format(dX / sum);
-    y = MeasureReply::Format(dY / sum);
-}
 } // namespace
 
 bool MeasureReply::ParseMeasureReply(const QString& reply, const QString& mode, const QString& elapsedIn,
     QString& X, QString& Y, QString& Z, QString& x, QString& y, QString& elapsed)
 {
-    const QStringList fields = reply.mid(kReplyHeaderLength).split(QLatin1Char(','));
-    const int count = fields.size();
-
-    QString outX, outY, outZ, outx, outy;
-    if (mode == ModeXYZ && count == 5) {
-        outX = fields[0];
-        outY = fields[1];
-        outZ = fields[2];
-        ChromaticityFromXYZ(outX, outY, outZ, outx, outy);
-    } else if (mode == ModeXyLv && count == 5) {
-        outx = fields[0];
-        outy = fields[1];
-        outY = fields[2];
-        const double cx = ToDouble(outx);
-        const double cy = ToDouble(outy);
-        const double lv = ToDouble(outY);
-        outX = Format(cx / cy * lv);
-        const double rest = 1.0 - cx - cy;
-        outZ = rest > 0 ? Format(rest / cy * lv) : QStringLiteral("0.0");
-    } else if (mode == ModeTcp && (count == 5 || count == 10)) {
-        // Both forms carry X, Y, Z first. x and y are derived for the short
-        // form as well: left empty they would give every row the dominant
-        // wavelength of (0, 0).
-        outX = fields[0];
-        outY = fields[1];
-        outZ = fields[2];
-        ChromaticityFromXYZ(outX, outY, outZ, outx, outy);
-    } else {
+    DisplayMode displayMode;
+    ProbeReply::Colour colour;
+    if (!ProbeReply::ModeFromCode(mode, displayMode) || !ProbeReply::ParseMes1(reply, displayMode, colour))
         return false;
-    }
-    // The fields read must be numbers (an unreadable luminance reads as a
-    // dark reading), and what is derived from them finite (checked below,
-    // after a dark reading became zeros): a damaged reply, a chromaticity y
-    // of 0 among them, is no measurement.
-    const int luminanceField = mode == ModeXyLv ? 2 : 1;
-    for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        fields[i].toDouble(&ok);
-        if (!ok && i != luminanceField)
-            return false;
-    }
-
-    if (ToDouble(outY) < kDarkLimit) {
-        const QString zero = QStringLiteral("0.0");
-        outX = outY = outZ = outx = outy = zero;
-    }
-    for (const QString* v : {&outX, &outY, &outZ, &outx, &outy})
-        if (!std::isfinite(ToDouble(*v)))
-            return false;
-    X = outX;
-    Y = outY;
-    Z = outZ;
-    x = outx;
-    y = outy;
+    X = colour.X;
+    Y = colour.Y;
+    Z = colour.Z;
+    x = colour.x;
+    y = colour.y;
     elapsed = elapsedIn;
     return true;
 }

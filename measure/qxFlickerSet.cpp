@@ -457,7 +457,7 @@ void qxFlickerSet::MeasureModeFun()
         form->twMeasureBright->hide();
         form->twMeasureFlicker->show();
         SetFlickerColumns(jeita);
-        code = jeita ? QStringLiteral("8") : QStringLiteral("6");
+        code = ProbeReply::ModeCode(jeita ? DisplayMode::Jeita : DisplayMode::Flicker);
         form->le_FlickerX->setEnabled(false);
         form->le_FlickerY->setEnabled(false);
         form->le_FlickerZ->setEnabled(false);
@@ -518,9 +518,9 @@ QString qxFlickerSet::CheckedModeCode() const
     if (form->rb_Tcpduv->isChecked())
         return MeasureReply::ModeTcp;
     if (form->rb_FMA->isChecked())
-        return QStringLiteral("6");
+        return ProbeReply::ModeCode(DisplayMode::Flicker);
     if (form->rb_MeasureJEITA->isChecked())
-        return QStringLiteral("8");
+        return ProbeReply::ModeCode(DisplayMode::Jeita);
     return MeasureReply::ModeXyLv;
 }
 

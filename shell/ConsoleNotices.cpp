@@ -13,5 +13,9 @@ ConsoleNotices ConsoleNotices::For(const QString& command, const QString& reply)
         mode.chop(1); // the carriage return
         n.mdsText = mode;
     }
+    if (command.startsWith(QLatin1String("SCS,"))) {
+        n.changeSync = true;
+        n.syncArgument = command.mid(4).trimmed();
+    }
     return n;
 }

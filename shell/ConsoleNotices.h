@@ -5,11 +5,13 @@
 // The notices a console command raises once the probe has answered it: a
 // channel change for an accepted "MCH," and a display-mode change for an
 // accepted "MDS,". Both tests are case-sensitive and look anywhere in the
-// texts.
+// texts. An accepted command that starts with "SCS," changes the sync mode.
 struct ConsoleNotices {
     bool updateMch = false;
     bool changeMds = false;
     QString mdsText; // the mode as typed after the command's last comma
+    bool changeSync = false;
+    QString syncArgument; // what follows "SCS," up to the carriage return
 
     // `command` is the text as sent, its carriage return included.
     static ConsoleNotices For(const QString& command, const QString& reply);

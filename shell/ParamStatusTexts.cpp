@@ -1,9 +1,6 @@
 #include "ParamStatusTexts.h"
 
-namespace
-{
-const QString kNone = QStringLiteral("-----");
-}
+#include "link/SerialPortHolder.h"
 
 void ParamStatusTexts::UpdateFrom(const ParamFormState& form)
 {
@@ -14,21 +11,10 @@ void ParamStatusTexts::UpdateFrom(const ParamFormState& form)
     if (!form.hasSyncMode)
         return;
 
-    QString sync = form.syncModeText;
-    if (sync == QLatin1String("PAL")) {
-        sync += QStringLiteral(":50.00[Hz]");
-    } else if (sync == QLatin1String("INT")) {
-        sync += QLatin1Char(':') + form.frequencyText + QStringLiteral("[Hz]");
-    } else if (sync == QLatin1String("MANUAL")) {
-        sync += QLatin1Char(':') + form.manualTimeText + QStringLiteral("[ms]");
-        speedModeText = kNone;
-        integrationTimeText = kNone;
-    } else if (sync == QLatin1String("NTSC")) {
-        sync += QStringLiteral(":59.94[Hz]");
-    } else {
-        integrationTimeText = kNone;
-    }
-    syncModeText = sync;
+    const bool manual = form.syncModeText == QLatin1String("MANUAL");
+    const QString value = manual ? form.manualTimeText : form.frequencyText;
+    SerialPortHolder::ApplySyncMode(
+        form.syncModeText, value, syncModeText, speedModeText, integrationTimeText);
 }
 
 QString StrReply::DropLastTwo(const QString& value)

@@ -5,6 +5,7 @@
 #include "FormSlots.h"
 #include "link/DailyLogFile.h"
 #include "link/LogFormat.h"
+#include "link/SerialPortHolder.h"
 #include "link/SerialPortReader.h"
 
 #include <QDateTime>
@@ -72,6 +73,8 @@ void QXCommandTooler::on_pbSendCmd_clicked()
                 emit Signal_SendUpdateMCH();
             if (notices.changeMds)
                 emit Signal_SendChangeMDS(notices.mdsText);
+            if (notices.changeSync)
+                SerialPortHolder::GetInstance()->FollowSyncCommand(notices.syncArgument);
         } else {
             WriteLog(tr("Command execution error time out!"), QStringLiteral("red"));
         }

@@ -72,22 +72,6 @@ double SyncFreqRules::SampleDeviation(const QVector<double>& readings)
     return std::sqrt(sq / (n - 1));
 }
 
-bool SyncFreqRules::ParseMesReply(const QString& reply, QString& Lv, QString& x, QString& y)
-{
-    const QStringList parts = reply.mid(10).split(QLatin1Char(','));
-    if (parts.size() != 5)
-        return false;
-    x = parts.at(0);
-    y = parts.at(1);
-    Lv = parts.at(2);
-    if (Lv.toDouble() < 0.000001) {
-        x = QStringLiteral("0.0");
-        y = QStringLiteral("0.0");
-        Lv = QStringLiteral("0.0");
-    }
-    return true;
-}
-
 bool SyncFreqChooser::Offer(const QString& freqText, const QVector<double>& readings)
 {
     if (readings.size() < 2)

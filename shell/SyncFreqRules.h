@@ -37,11 +37,6 @@ public:
 
     // Sample standard deviation (divisor n - 1); needs at least two values.
     static double SampleDeviation(const QVector<double>& readings);
-
-    // Splits a "MES,1" reply: 10 characters of header, then exactly five
-    // comma-separated fields of which the first three are x, y and Lv. A
-    // luminance below 1e-6 makes all three "0.0".
-    static bool ParseMesReply(const QString& reply, QString& Lv, QString& x, QString& y);
 };
 
 // Keeps the frequency whose readings vary least. A frequency with fewer than

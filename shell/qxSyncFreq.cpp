@@ -78,7 +78,13 @@ bool qxSyncFreq::CheckFreqText()
 
 bool qxSyncFreq::ParseMesReply(QString reply, QString& Lv, QString& x, QString& y)
 {
-    return SyncFreqRules::ParseMesReply(reply, Lv, x, y);
+    ProbeReply::Colour colour;
+    if (!ProbeReply::ParseMes1(reply, DisplayMode::XyLv, colour))
+        return false;
+    Lv = colour.Y;
+    x = colour.x;
+    y = colour.y;
+    return true;
 }
 
 void qxSyncFreq::WriteLog(QString text, QString colour)
@@ -151,7 +157,7 @@ void qxSyncFreq::ScanFrequency()
                   "readings at least 2!"));
         return;
     }
-    if (!ExecMDS(QStringLiteral("0"))) {
+    if (!ExecMDS(DisplayMode::XyLv)) {
         Report(tr("Set display mode failed!"));
         return;
     }

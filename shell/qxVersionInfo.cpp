@@ -33,15 +33,7 @@ QString qxVersionInfo::GetSoftwareVersion()
 
 QString qxVersionInfo::GetMcuVersion()
 {
-    QString text;
-    if (!ExecVER(text))
-        return QString();
-    QString version;
-    if (text.contains(QLatin1String("V2")))
-        ExecVID(version);
-    else
-        ExecVER1(version);
-    return version;
+    return ReadFirmwareVersion();
 }
 
 void qxVersionInfo::ShowVersions()

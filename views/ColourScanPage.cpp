@@ -22,7 +22,7 @@ ColourScanPage::ColourScanPage(QWidget* parent)
     : qxPublicConfig(parent)
 {
     HideBasePanels();
-    measureMode = QStringLiteral("0");
+    measureMode = ProbeReply::ModeCode(DisplayMode::XyLv);
 }
 
 bool ColourScanPage::PortIsOpen()
@@ -89,7 +89,7 @@ void ColourScanPage::InitResultTable(QTableWidget* table, int* usedRows, const Q
 
     ResultTableTools::Init(table, headers);
     if (PortIsOpen()) {
-        if (!ExecMDS(QStringLiteral("0")))
+        if (!ExecMDS(DisplayMode::XyLv))
             WriteLog(tr("Set display mode failed!"));
     } else {
         WriteLog(tr("Serial port is not opened!"));

@@ -1,34 +1,9 @@
 #include "GamutMath.h"
 
-#include <QStringList>
 #include <QtMath>
 
 namespace GamutMath
 {
-namespace
-{
-constexpr int kMesHeader = 8;
-
-QString WithLeadingPoint(const QString& chroma)
-{
-    return chroma.contains(QLatin1Char('.')) ? chroma : QStringLiteral("0.") + chroma;
-}
-} // namespace
-
-bool ParseMesReply(const QString& reply, Reading& out)
-{
-    QStringList fields = reply.mid(kMesHeader).split(QLatin1Char(';'));
-    // The probe may close its fields with a ";" (the fixed-column form).
-    if (fields.size() == 4 && fields.last().isEmpty())
-        fields.removeLast();
-    if (fields.size() != 3)
-        return false;
-    out.x = WithLeadingPoint(fields[0]);
-    out.y = WithLeadingPoint(fields[1]);
-    out.Lv = fields[2];
-    return true;
-}
-
 double TriangleArea(float x1, float y1, float x2, float y2, float x3, float y3)
 {
     const float s = x1 * y2 + x2 * y3 + x3 * y1 - x1 * y3 - x2 * y1 - x3 * y2;

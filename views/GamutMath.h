@@ -2,22 +2,10 @@
 
 #include <QString>
 
-// Chromaticity arithmetic of the colour-gamut dialog: the probe's "MES"
-// reply, the triangle area in the CIE 1931 xy plane and the percentages.
+// Chromaticity arithmetic of the colour-gamut dialog: the triangle area in
+// the CIE 1931 xy plane and the percentages.
 namespace GamutMath
 {
-// One reading of x, y and Lv as the probe sent them.
-struct Reading {
-    QString x;
-    QString y;
-    QString Lv;
-};
-
-// An "MES" reply in display mode 0: an 8-character header, then x, y and Lv
-// separated by ';'. False unless there are exactly three fields. x and y
-// without a decimal point ("3127") get "0." in front; Lv is kept as sent.
-bool ParseMesReply(const QString& reply, Reading& out);
-
 // Half the absolute shoelace sum of the triangle (x1, y1), (x2, y2),
 // (x3, y3), computed in single precision, as the reference areas of
 // "ColorGamut.ini" are.

@@ -6,19 +6,8 @@ namespace SpectrumReply
 {
 namespace
 {
-constexpr int kMesHeader = 10;
-constexpr int kMesFields = 5;
 constexpr int kRsdHeader = 5;
 } // namespace
-
-bool ParseXyLv(const QString& reply, QStringList& xyLv)
-{
-    const QStringList fields = reply.mid(kMesHeader).split(QLatin1Char(','));
-    if (fields.size() != kMesFields)
-        return false;
-    xyLv = fields.mid(0, 3);
-    return true;
-}
 
 bool ParseSpectrum(const QString& reply, QVector<double>& values)
 {

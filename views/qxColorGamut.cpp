@@ -37,6 +37,9 @@ qxColorGamut::qxColorGamut(QWidget* parent)
     : qxPublicConfig(parent)
 {
     HideBasePanels();
+    // The dialog stays open beside the pages: the mode notices keep the
+    // probe's display mode known to both sides.
+    FollowModeNotices(parent);
     form = new Ui::qxColorGamut;
     form->setupUi(this);
     setObjectName(QStringLiteral("dialog"));
@@ -75,7 +78,7 @@ void qxColorGamut::InitColorGamut()
     for (QGroupBox* group : {form->gb_mes1, form->gb_mes2, form->gb_mes3, form->gb_mes4})
         connect(group, &QGroupBox::clicked, this, &qxColorGamut::CheckeboxChanged);
 
-    if (PortOpen() && !ExecMDS(QStringLiteral("0")))
+    if (PortOpen() && !ExecMDS(DisplayMode::XyLv))
         WriteLog(tr("Set display mode failed!"), QStringLiteral("red"));
 }
 
@@ -143,6 +146,12 @@ void qxColorGamut::MeasureColor(QObject* button)
     int n = kReadingsPerColour;
     double sumX = 0, sumY = 0, sumLv = 0;
     QString failure;
+    // Another page may have put the probe into a mode whose replies are no
+    // chromaticities.
+    if (!EnsureDisplayMode(DisplayMode::XyLv)) {
+        n = 0;
+        failure = tr("Set display mode failed!");
+    }
     for (int i = 0; i < n; ++i) {
         Pause(kPauseBeforeReadingMs);
         if (closed) {
@@ -155,15 +164,15 @@ void qxColorGamut::MeasureColor(QObject* button)
             failure = tr("Measurement is failed!");
             break;
         }
-        GamutMath::Reading reading;
-        if (!GamutMath::ParseMesReply(reply, reading)) {
+        ProbeReply::MesReading reading;
+        if (!ProbeReply::ParseMes(reply, DisplayMode::XyLv, reading)) {
             n = i;
             failure = tr("Format error!");
             break;
         }
-        sumX += reading.x.toDouble();
-        sumY += reading.y.toDouble();
-        sumLv += reading.Lv.toDouble();
+        sumX += reading.value[0];
+        sumY += reading.value[1];
+        sumLv += reading.value[2];
         if (closed) {
             n = i + 1;
             break;

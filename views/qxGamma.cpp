@@ -187,7 +187,7 @@ void qxGamma::RunGammaScan()
 
     // Another page may have left the probe in another display mode, whose
     // replies would be read here as x, y and Lv.
-    if (!ExecMDS(QStringLiteral("0")))
+    if (!ExecMDS(DisplayMode::XyLv))
         WriteLog(tr("Set display mode failed!"));
 
     for (int k = 0; k < curveData.size(); ++k) {

@@ -71,7 +71,7 @@ void qxSpectrum::on_pb_Measure_clicked()
 
 void qxSpectrum::Measure()
 {
-    if (!ExecMDS(QStringLiteral("0"))) {
+    if (!ExecMDS(DisplayMode::XyLv)) {
         Fail(tr("Set display mode failed!"));
         return;
     }
@@ -84,7 +84,7 @@ void qxSpectrum::Measure()
         return;
     }
     QStringList xyLv;
-    if (!SpectrumReply::ParseXyLv(reply, xyLv)) {
+    if (!ProbeReply::Mes1Fields(reply, DisplayMode::XyLv, xyLv)) {
         Fail(tr("Format error!"));
         return;
     }

@@ -5,9 +5,8 @@
 #include <QString>
 #include <QVector>
 
-// The samples of a "JWA" reply as the response-time page reads it: an
-// 8-character status header, then records "X,Y,Z" separated by ";" (a final
-// ";" dropped). Sample i lies at (i * decimation) / 3072 s; its Lv is Y.
+// The samples of a "JWA" reply (format in ProbeReply) as the response-time
+// page reads them. Sample i lies at (i * decimation) / 3072 s; its Lv is Y.
 class ResponseWaveReply
 {
 public:
@@ -18,7 +17,7 @@ public:
         QVector<WaveSample> samples;
     };
 
-    // Appends the records to `out` in order; false at the first record whose
-    // field count is not a multiple of 3 (what came before stays).
+    // Appends the records to `out` in order; false when the reply is
+    // rejected (the records before the faulty one stay).
     static bool Parse(const QString& reply, int decimation, Data& out);
 };

@@ -1,29 +1,12 @@
 #include "WaveRun.h"
 
-#include <QStringList>
+#include "link/ProbeReply.h"
 
 #include <limits>
 
 namespace
 {
 constexpr int kSampleRate = 3072;
-
-double Field(const QString& text)
-{
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    return ok ? v : 0.0;
-}
-
-// The data part of a reply: `header` characters dropped, then one trailing
-// separator.
-QStringList Parts(const QString& reply, int header, QChar separator)
-{
-    QString data = reply.mid(header);
-    if (data.endsWith(separator))
-        data.chop(1);
-    return data.split(separator, Qt::KeepEmptyParts);
-}
 } // namespace
 
 double WaveRun::SampleTime(int i, int interval)
@@ -34,17 +17,15 @@ double WaveRun::SampleTime(int i, int interval)
 bool WaveRun::ParseJwa(const QString& reply, int interval, int sensorId, WaveRun& run)
 {
     run = WaveRun();
-    const QStringList records = Parts(reply, 8, QLatin1Char(';'));
+    QVector<ProbeReply::Tristimulus> records;
+    const bool ok = ProbeReply::ParseJwa(reply, records);
     run.samples.reserve(records.size());
     run.points.reserve(records.size());
     run.values.reserve(records.size());
     for (int i = 0; i < records.size(); ++i) {
-        const QStringList fields = records[i].split(QLatin1Char(','), Qt::KeepEmptyParts);
-        if (fields.size() % 3 != 0)
-            return false;
-        const double X = Field(fields[0]);
-        const double Y = Field(fields[1]);
-        const double Z = Field(fields[2]);
+        const double X = records[i].X;
+        const double Y = records[i].Y;
+        const double Z = records[i].Z;
         const double sum = X + Y + Z;
         const double x = X / sum;
         const double y = Y / sum;
@@ -60,17 +41,17 @@ bool WaveRun::ParseJwa(const QString& reply, int interval, int sensorId, WaveRun
         }
         run.samples.append(WaveSample{t, x, y, Y, X, Y, Z});
     }
-    return true;
+    return ok;
 }
 
-WaveRun WaveRun::ParseJaa(const QString& reply, int interval, int sensorId)
+bool WaveRun::ParseJaa(const QString& reply, int interval, int sensorId, WaveRun& run)
 {
-    WaveRun run;
-    const int header = reply.contains(QLatin1String("JAA:")) ? 12 : 8;
-    const QStringList parts = Parts(reply, header, QLatin1Char(','));
-    run.samples.reserve(parts.size());
-    for (int i = 0; i < parts.size(); ++i) {
-        const double v = Field(parts[i]);
+    run = WaveRun();
+    QVector<double> values;
+    const bool ok = ProbeReply::ParseJaa(reply, values);
+    run.samples.reserve(values.size());
+    for (int i = 0; i < values.size(); ++i) {
+        const double v = values[i];
         const double t = SampleTime(i, interval);
         run.points.append(QPointF(t, v));
         run.values.append(v);
@@ -82,7 +63,7 @@ WaveRun WaveRun::ParseJaa(const QString& reply, int interval, int sensorId)
         s.Z = sensorId == 2 ? v : 0;
         run.samples.append(s);
     }
-    return run;
+    return ok;
 }
 
 void WaveRunList::Append(const QVector<WaveSample>& run)

@@ -25,13 +25,11 @@ struct WaveRun {
     QVector<QPointF> xPoints, yPoints;
     QVector<double> xValues, yValues;
 
-    // "JWA,N,d" reply: an 8-character header, then records "X,Y,Z" separated
-    // by ";" (a final ";" ends the list). False when a record's field count is
-    // not a multiple of 3; `run` then holds the records read before it.
+    // The run of a "JWA,N,d" or "JAA,N,d" reply (formats in ProbeReply).
+    // False when the reply is rejected; `run` then holds the samples read
+    // before the faulty record.
     static bool ParseJwa(const QString& reply, int interval, int sensorId, WaveRun& run);
-    // "JAA,N,d" reply: a 12-character header when it holds "JAA:", else 8,
-    // then values separated by "," (a final "," ends the list).
-    static WaveRun ParseJaa(const QString& reply, int interval, int sensorId);
+    static bool ParseJaa(const QString& reply, int interval, int sensorId, WaveRun& run);
 
     // Time of sample i at decimation `interval`: i * interval / 3072 s.
     static double SampleTime(int i, int interval);

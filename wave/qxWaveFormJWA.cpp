@@ -93,7 +93,7 @@ qxWaveFormJWA::qxWaveFormJWA(QWidget* parent)
     ChangeMeasureMode();
 
     modeChanged = false;
-    pageDisplayMode = QStringLiteral("8");
+    pageDisplayMode = ProbeReply::ModeCode(DisplayMode::Jeita);
     measureMode = pageDisplayMode;
     portWasOpen = false;
     refreshTimer.setInterval(kRefreshMs);
@@ -234,7 +234,7 @@ void qxWaveFormJWA::UpdateWidget()
 {
     const bool open = PortOpen();
     if (open && !portWasOpen) {
-        Slot_ChangeMesMode(QStringLiteral("0"));
+        Slot_ChangeMesMode(ProbeReply::ModeCode(DisplayMode::XyLv));
         RefreshDeviceState();
         portWasOpen = true;
     } else if (!open && portWasOpen) {
@@ -371,13 +371,11 @@ bool qxWaveFormJWA::SampleRun(int count, int interval, WaveRun& run)
     }
     if (measureState < 1)
         return false; // stopped meanwhile: the reply is not recorded
-    if (count != kJaaCount.toInt()) {
-        if (!WaveRun::ParseJwa(reply, interval, sensorId, run)) {
-            WriteLog(tr("Received measure datas format is error!"), QStringLiteral("red"));
-            return false;
-        }
-    } else {
-        run = WaveRun::ParseJaa(reply, interval, sensorId);
+    const bool parsed = count != kJaaCount.toInt() ? WaveRun::ParseJwa(reply, interval, sensorId, run)
+                                                   : WaveRun::ParseJaa(reply, interval, sensorId, run);
+    if (!parsed) {
+        WriteLog(tr("Received measure datas format is error!"), QStringLiteral("red"));
+        return false;
     }
     return true;
 }

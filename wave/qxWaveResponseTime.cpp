@@ -264,12 +264,12 @@ void qxWaveResponseTime::on_pb_Measure_clicked()
         ui->pb_Measure->setEnabled(false);
     }
 
-    if (!ExecMDS(QStringLiteral("8"))) {
+    if (!ExecMDS(DisplayMode::Jeita)) {
         ShowLog(tr("Set display mode failed!"), QStringLiteral("red"));
         ReturnToIdle();
         return;
     }
-    emit Signal_SendChangeMDS(QStringLiteral("8"));
+    emit Signal_SendChangeMDS(ProbeReply::ModeCode(DisplayMode::Jeita));
     QTimer::singleShot(1, this, &qxWaveResponseTime::DealWithMeasure);
 }
 

@@ -85,8 +85,7 @@ private slots:
     void downloadRefusals_data();
     void downloadRefusals();
     void gainText();
-    void measureReply_data();
-    void measureReply();
+    void valueText();
 };
 
 void tst_FactoryUnits::xyLvConversion()
@@ -542,34 +541,8 @@ void tst_FactoryUnits::gainText()
     QCOMPARE(FactoryDownload::GainText(gains), QString("2.5;1;1;1;1;1;3;-1;"));
 }
 
-void tst_FactoryUnits::measureReply_data()
+void tst_FactoryUnits::valueText()
 {
-    QTest::addColumn<QString>("reply");
-    QTest::addColumn<bool>("xyLv");
-    QTest::addColumn<bool>("ok");
-    QTest::addColumn<QList<double>>("values");
-    QTest::newRow("ten-thousandths") << "OK00,P1;3127;3290;120.5" << true << true
-                                     << QList<double>{0.3127, 0.329, 120.5};
-    QTest::newRow("with points") << "OK00,P1;0.3127;0.3290;120" << true << true
-                                 << QList<double>{0.3127, 0.329, 120};
-    QTest::newRow("XYZ unchanged") << "OK00,P1;3127;3290;120.5" << false << true
-                                   << QList<double>{3127, 3290, 120.5};
-    QTest::newRow("two fields") << "OK00,P1;0.3;0.3" << true << false << QList<double>();
-    QTest::newRow("four fields") << "OK00,P1;0.3;0.3;1;2" << true << false << QList<double>();
-}
-
-void tst_FactoryUnits::measureReply()
-{
-    QFETCH(QString, reply);
-    QFETCH(bool, xyLv);
-    QFETCH(bool, ok);
-    QFETCH(QList<double>, values);
-    double v[3];
-    QCOMPARE(FactoryMeasureReply::Parse(reply, xyLv, v), ok);
-    if (ok) {
-        for (int k = 0; k < 3; ++k)
-            QCOMPARE(v[k], values[k]);
-    }
     QCOMPARE(FactoryMeasureReply::ValueText(0.31274999), QString("0.31275"));
 }
 

@@ -6,10 +6,10 @@
 #include "TintaroTest.h"
 
 #include "link/MemoryDumpParser.h"
+#include "link/ProbeReply.h"
 #include "link/ReplyColumns.h"
 #include "link/qxCfgData.h"
 #include "link/qxPublicConfig.h"
-#include "measure/MeasureReply.h"
 
 #include <cmath>
 
@@ -74,15 +74,49 @@ private slots:
     {
         FuzzInput input({"OK00,P1,0,0.3127,0.3290,100,0,0", "OK00,P1,0,95.04,100,108.9,0,0",
             "OK00,P1,1,95.04,100,108.9,0.3127,0.3290,0,0,0,0,0", "OK00,P1,0,6500,0.003,100,0,0", "ER10"});
-        const QStringList modes{MeasureReply::ModeXyLv, MeasureReply::ModeXYZ, MeasureReply::ModeTcp, "5"};
+        const DisplayMode modes[]
+            = {DisplayMode::XyLv, DisplayMode::XYZ, DisplayMode::ColourTemperature, DisplayMode::Flicker};
         for (int i = 0; i < kRuns; ++i) {
             const QString reply = QString::fromLatin1(input.Next());
-            const QString& mode = modes.at(i % modes.size());
-            QString X, Y, Z, x, y, elapsed;
-            if (MeasureReply::ParseMeasureReply(reply, mode, "12", X, Y, Z, x, y, elapsed)) {
-                const QString bad = FirstNonNumber({X, Y, Z, x, y});
-                QVERIFY2(bad.isEmpty(), qPrintable(mode + ": " + reply + " -> " + bad));
+            const DisplayMode mode = modes[i % 4];
+            ProbeReply::Colour c;
+            if (ProbeReply::ParseMes1(reply, mode, c)) {
+                const QString bad = FirstNonNumber({c.X, c.Y, c.Z, c.x, c.y});
+                QVERIFY2(bad.isEmpty(), qPrintable(reply + " -> " + bad));
             }
+        }
+    }
+
+    void semicolonReplies()
+    {
+        FuzzInput input({"OK00,P1;3127;3290;120.5", "OK00,P1;0.3127;0.3290;160.0;", "OK00,P1;95.04;100;108.9",
+            "OK00,P1;.3127;.3290;.5", "ER10"});
+        for (int i = 0; i < kRuns; ++i) {
+            const QString reply = QString::fromLatin1(input.Next());
+            ProbeReply::MesReading r;
+            if (ProbeReply::ParseMes(reply, i % 2 ? DisplayMode::XyLv : DisplayMode::XYZ, r)) {
+                for (int k = 0; k < 3; ++k) {
+                    QVERIFY2(std::isfinite(r.value[k]), qPrintable(reply));
+                    QVERIFY2(IsNumber(r.text[k]), qPrintable(reply + " -> " + r.text[k]));
+                }
+            }
+        }
+    }
+
+    void samplingReplies()
+    {
+        FuzzInput input({"OK00,JW;20,40,40;10,20,10;", "OK00,JW;1,2,3,4,5,6", "OK00,JA;1.5,2.5,",
+            "OK00,JAA:01,7,8", "OK00,JW; 20.25,+4,1e3;"});
+        for (int i = 0; i < kRuns; ++i) {
+            const QString reply = QString::fromLatin1(input.Next());
+            QVector<ProbeReply::Tristimulus> records;
+            ProbeReply::ParseJwa(reply, records);
+            for (const ProbeReply::Tristimulus& r : records)
+                QVERIFY2(std::isfinite(r.X) && std::isfinite(r.Y) && std::isfinite(r.Z), qPrintable(reply));
+            QVector<double> values;
+            ProbeReply::ParseJaa(reply, values);
+            for (double v : values)
+                QVERIFY2(std::isfinite(v), qPrintable(reply));
         }
     }
 

@@ -503,7 +503,11 @@ void tst_ShellProbe::paramRefusedWriteIsReported()
                 .arg(QString::fromLatin1(mnemonic))});
     QCOMPARE(channelNotice.count(), mnemonic == "MCH" ? 0 : 1);
     QVERIFY(dlg.isVisible());
-    QCOMPARE(StatusTexts(), before);
+    // A sync mode the probe took before the failure is the one it runs in.
+    QStringList expected = before;
+    if (mnemonic != "SCS" && Sent().contains(QStringLiteral("SCS,1")))
+        expected[0] = QStringLiteral("PAL:50.00[Hz]");
+    QCOMPARE(StatusTexts(), expected);
 }
 
 void tst_ShellProbe::paramNumberFieldsCarryNoExtraArguments()

@@ -27,8 +27,6 @@ private slots:
     void progress();
     void chooserPicksLeastDeviationLowerOnTie();
     void chooserSkipsFrequenciesWithoutDeviation();
-    void parseMesReply_data();
-    void parseMesReply();
 
     void statusTexts_data();
     void statusTexts();
@@ -180,49 +178,6 @@ void tst_ShellRules::chooserSkipsFrequenciesWithoutDeviation()
     QVERIFY(std::isnan(SyncFreqRules::SampleDeviation({3})));
 }
 
-void tst_ShellRules::parseMesReply_data()
-{
-    QTest::addColumn<QString>("reply");
-    QTest::addColumn<bool>("ok");
-    QTest::addColumn<QString>("x");
-    QTest::addColumn<QString>("y");
-    QTest::addColumn<QString>("Lv");
-    QTest::newRow("five fields") << "OK00,P1,0,0.3127,0.3290,120.5,0,0" << true << "0.3127"
-                                 << "0.3290"
-                                 << "120.5";
-    QTest::newRow("dark") << "OK00,P1,0,0.3127,0.3290,0.0000005,0,0" << true << "0.0"
-                          << "0.0"
-                          << "0.0";
-    QTest::newRow("luminance no number") << "OK00,P1,0,0.3,0.3,abc,0,0" << true << "0.0"
-                                         << "0.0"
-                                         << "0.0";
-    QTest::newRow("empty fields kept") << "OK00,P1,0,,,5,," << true << ""
-                                       << ""
-                                       << "5";
-    QTest::newRow("four fields") << "OK00,P1,0,0.31,0.32,120,0" << false << ""
-                                 << ""
-                                 << "";
-    QTest::newRow("six fields") << "OK00,P1,0,0.31,0.32,120,0,0,0" << false << ""
-                                << ""
-                                << "";
-    QTest::newRow("short") << "OK00" << false << ""
-                           << ""
-                           << "";
-}
-
-void tst_ShellRules::parseMesReply()
-{
-    QFETCH(QString, reply);
-    QFETCH(bool, ok);
-    QString Lv, x, y;
-    QCOMPARE(SyncFreqRules::ParseMesReply(reply, Lv, x, y), ok);
-    if (ok) {
-        QTEST(x, "x");
-        QTEST(y, "y");
-        QTEST(Lv, "Lv");
-    }
-}
-
 void tst_ShellRules::statusTexts_data()
 {
     QTest::addColumn<QString>("sync");
@@ -311,24 +266,40 @@ void tst_ShellRules::consoleNotices_data()
     QTest::addColumn<bool>("mch");
     QTest::addColumn<bool>("mds");
     QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("sync"); // the sync-mode argument taken; empty: none
     QTest::newRow("MCH accepted") << "MCH,07\r"
-                                  << "OK00" << true << false << "";
+                                  << "OK00" << true << false << ""
+                                  << "";
     QTest::newRow("MCH refused") << "MCH,07\r"
-                                 << "ER10" << false << false << "";
+                                 << "ER10" << false << false << ""
+                                 << "";
     QTest::newRow("MDS 7") << "MDS,7\r"
-                           << "OK00" << false << true << "7";
+                           << "OK00" << false << true << "7"
+                           << "";
     QTest::newRow("MDS blank 7") << "MDS, 7\r"
-                                 << "OK00" << false << true << " 7";
+                                 << "OK00" << false << true << " 7"
+                                 << "";
     QTest::newRow("mds lower case") << "mds,7\r"
-                                    << "OK00" << false << false << "";
+                                    << "OK00" << false << false << ""
+                                    << "";
     QTest::newRow("MDS refused") << "MDS,7\r"
-                                 << "ER10" << false << false << "";
+                                 << "ER10" << false << false << ""
+                                 << "";
     QTest::newRow("OK00 anywhere") << "MDS,1\r"
-                                   << "XOK00Y" << false << true << "1";
+                                   << "XOK00Y" << false << true << "1"
+                                   << "";
     QTest::newRow("other command") << "MES,1\r"
-                                   << "OK00,1,2" << false << false << "";
+                                   << "OK00,1,2" << false << false << ""
+                                   << "";
+    QTest::newRow("SCS INT") << "SCS,4,59.00\r"
+                             << "OK00" << false << false << ""
+                             << "4,59.00";
+    QTest::newRow("SCS refused") << "SCS,4,59.00\r"
+                                 << "ER10" << false << false << ""
+                                 << "";
     QTest::newRow("both") << "MCH,01;MDS,8\r"
-                          << "OK00" << true << true << "8";
+                          << "OK00" << true << true << "8"
+                          << "";
 }
 
 void tst_ShellRules::consoleNotices()
@@ -339,6 +310,9 @@ void tst_ShellRules::consoleNotices()
     QTEST(n.updateMch, "mch");
     QTEST(n.changeMds, "mds");
     QTEST(n.mdsText, "mode");
+    QFETCH(QString, sync);
+    QCOMPARE(n.changeSync, !sync.isEmpty());
+    QCOMPARE(n.syncArgument, sync);
 }
 
 void tst_ShellRules::systemConfigLists()

@@ -568,19 +568,6 @@ void tst_UserCalUnits::whitePoint()
 
 void tst_UserCalUnits::readingsAndChannelReplies()
 {
-    double v[3];
-    QVERIFY(UserGroupMeasure::ParseReading("OK00,P1;3127;3290;120.5", true, v));
-    QCOMPARE(v[0], 0.3127);
-    QCOMPARE(v[1], 0.329);
-    QCOMPARE(v[2], 120.5);
-    QVERIFY(UserGroupMeasure::ParseReading("OK00,P1;3127;3290;120.5", false, v));
-    QCOMPARE(v[0], 3127.0);
-    QVERIFY(UserGroupMeasure::ParseReading("OK00,P1;x;;5", false, v));
-    QCOMPARE(v[0], 0.0);
-    QVERIFY(!UserGroupMeasure::ParseReading("OK00,P1;1;2", false, v));
-    QVERIFY(!UserGroupMeasure::ParseReading("OK00,P1;1;2;3;4", false, v));
-    QVERIFY(!UserGroupMeasure::ParseReading("OK00", false, v));
-
     UserGroupMeasure::Average avg;
     const double a[3] = {1, 2, 3}, b[3] = {2, 4, 4};
     avg.Add(a);

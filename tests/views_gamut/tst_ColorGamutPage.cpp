@@ -97,7 +97,8 @@ private slots:
         QSignalSpy notices(f.hub.get(), &qxPublicConfig::Signal_RecvChangeMDS);
         dlg.reset(new qxColorGamut(f.hub.get()));
         QCOMPARE(f.Commands(), portOpen ? QStringList{"MDS,0"} : QStringList{});
-        QCOMPARE(notices.count(), 0); // the dialog tells no other page
+        // The other pages hear of the mode the dialog set.
+        QCOMPARE(notices.count(), portOpen && !silent ? 1 : 0);
         // A probe that does not answer only leaves a line in the daily log.
         QCOMPARE(f.Log().contains("Set display mode failed!"), silent);
         QCOMPARE(ModalAnswerer::AnsweredCount(), 0);

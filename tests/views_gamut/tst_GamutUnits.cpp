@@ -23,36 +23,6 @@ private:
 private slots:
     void cleanup() { QFile::remove(IniPath()); }
 
-    void mesReplies_data()
-    {
-        QTest::addColumn<QString>("reply");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<QStringList>("xyLv");
-        QTest::newRow("with points") << "OK00,P1;0.3127;0.3290;100.5" << true
-                                     << QStringList({"0.3127", "0.3290", "100.5"});
-        QTest::newRow("bare point kept")
-            << "OK00,P1;.3127;.3290;100" << true << QStringList({".3127", ".3290", "100"});
-        QTest::newRow("digits get 0.")
-            << "OK00,P1;3127;0600;12" << true << QStringList({"0.3127", "0.0600", "12"});
-        QTest::newRow("Lv never prefixed")
-            << "OK00,P1;0.3;0.3;100" << true << QStringList({"0.3", "0.3", "100"});
-        QTest::newRow("empty fields kept") << "OK00,P1;;;" << true << QStringList({"0.", "0.", ""});
-        QTest::newRow("two fields") << "OK00,P1;0.3;0.3" << false << QStringList();
-        QTest::newRow("four fields") << "OK00,P1;0.3;0.3;1;2" << false << QStringList();
-        QTest::newRow("error code") << "ER10" << false << QStringList();
-    }
-
-    void mesReplies()
-    {
-        QFETCH(QString, reply);
-        QFETCH(bool, ok);
-        QFETCH(QStringList, xyLv);
-        GamutMath::Reading r;
-        QCOMPARE(GamutMath::ParseMesReply(reply, r), ok);
-        if (ok)
-            QCOMPARE(QStringList({r.x, r.y, r.Lv}), xyLv);
-    }
-
     void percentages_data()
     {
         QTest::addColumn<double>("area");

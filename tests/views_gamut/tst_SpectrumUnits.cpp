@@ -35,27 +35,6 @@ class tst_SpectrumUnits : public QObject
     Q_OBJECT
 
 private slots:
-    void xyLvReplies_data()
-    {
-        QTest::addColumn<QString>("reply");
-        QTest::addColumn<QStringList>("xyLv"); // empty: refused
-        QTest::newRow("five fields") << "OK00,P1,0,0.3127,0.3290,100,0,0"
-                                     << QStringList({"0.3127", "0.3290", "100"});
-        QTest::newRow("empty fields kept") << "OK00,P1,0,,,,," << QStringList({"", "", ""});
-        QTest::newRow("four fields") << "OK00,P1,0,0.3,0.3,100,0" << QStringList();
-        QTest::newRow("six fields") << "OK00,P1,0,0.3,0.3,100,0,0,0" << QStringList();
-        QTest::newRow("mode 0 of MES") << "OK00,P1;0.3;0.3;100" << QStringList();
-    }
-
-    void xyLvReplies()
-    {
-        QFETCH(QString, reply);
-        QFETCH(QStringList, xyLv);
-        QStringList out{"kept"};
-        QCOMPARE(SpectrumReply::ParseXyLv(reply, out), !xyLv.isEmpty());
-        QCOMPARE(out, xyLv.isEmpty() ? QStringList{"kept"} : xyLv);
-    }
-
     void spectrumReplies_data()
     {
         QTest::addColumn<QString>("reply");

@@ -52,7 +52,7 @@ private slots:
         QTest::newRow("six fields: first three used") << "OK00,JW;1,2,3,4,5,6;" << 1 << true << 1 << 1 << 2.0;
         QTest::newRow("empty record in between") << "OK00,JW;1,2,3;;4,5,6;" << 1 << false << 1 << 1 << 2.0;
         QTest::newRow("two fields") << "OK00,JW;1,2;" << 1 << false << 0 << 0 << qQNaN();
-        QTest::newRow("text fields read 0") << "OK00,JW;a,2,b;" << 1 << true << 1 << 1 << 2.0;
+        QTest::newRow("text field stops the run") << "OK00,JW;1,2,3;a,2,b;" << 1 << false << 1 << 1 << 2.0;
     }
 
     void jwaRecords()
@@ -93,29 +93,35 @@ private slots:
     {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<int>("sensor");
+        QTest::addColumn<bool>("good");
         QTest::addColumn<QVector<double>>("values");
-        QTest::newRow("8-character header") << "OK00,JA;1.5,2.5," << 1 << QVector<double>{1.5, 2.5};
-        QTest::newRow("JAA: header of 12") << "OK00,JAA:01,7,8" << 1 << QVector<double>{7, 8};
-        QTest::newRow("short reply: one sample of 0") << "OK00" << 1 << QVector<double>{0};
+        QTest::newRow("8-character header") << "OK00,JA;1.5,2.5," << 1 << true << QVector<double>{1.5, 2.5};
+        QTest::newRow("JAA: header of 12") << "OK00,JAA:01,7,8" << 1 << true << QVector<double>{7, 8};
+        QTest::newRow("short reply: no samples") << "OK00" << 1 << false << QVector<double>{};
+        QTest::newRow("text value stops the run") << "OK00,JA;4,x,5" << 1 << false << QVector<double>{4};
     }
 
     void jaaValues()
     {
         QFETCH(QString, reply);
         QFETCH(int, sensor);
+        QFETCH(bool, good);
         QFETCH(QVector<double>, values);
-        const WaveRun run = WaveRun::ParseJaa(reply, 1, sensor);
+        WaveRun run;
+        QCOMPARE(WaveRun::ParseJaa(reply, 1, sensor, run), good);
         QCOMPARE(run.values, values);
+        QCOMPARE(run.samples.size(), values.size());
         QVERIFY(run.xPoints.isEmpty());
     }
 
     void jaaStoresTheSensorsColumn()
     {
-        const WaveRun x = WaveRun::ParseJaa("OK00,JA;5,", 1, 0);
+        WaveRun x, y;
+        QVERIFY(WaveRun::ParseJaa("OK00,JA;5,", 1, 0, x));
         QCOMPARE(x.samples[0].X, 5.0);
         QCOMPARE(x.samples[0].Lv, 0.0);
         QCOMPARE(x.samples[0].Y, 0.0);
-        const WaveRun y = WaveRun::ParseJaa("OK00,JA;5,", 1, 1);
+        QVERIFY(WaveRun::ParseJaa("OK00,JA;5,", 1, 1, y));
         QCOMPARE(y.samples[0].Lv, 5.0);
         QCOMPARE(y.samples[0].Y, 5.0);
         QCOMPARE(y.samples[0].X, 0.0);

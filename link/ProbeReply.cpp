@@ -1,0 +1,217 @@
+#include "ProbeReply.h"
+
+#include <QByteArray>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace ProbeReply
+{
+namespace
+{
+constexpr int kMesHeader = 8;
+constexpr int kMes1Header = 10;
+constexpr int kWaveHeader = 8;
+constexpr int kJaaTaggedHeader = 12;
+// Below this luminance a reading is dark.
+constexpr double kDarkLimit = 0.000001;
+
+QString Text(double v)
+{
+    return QString::number(v, 'g', 6);
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The data part of a reply: `header` characters dropped, then one closing
+// separator.
+QByteArray Body(const QString& reply, int header, char separator)
+{
+    QByteArray body = reply.mid(header).toLatin1();
+    if (body.endsWith(separator))
+        body.chop(1);
+    return body;
+}
+
+// Calls `read(begin, end)` for each `separator`-separated part of `body`, in
+// order, until one returns false; true when every part was read.
+template <class Read> bool EachPart(const QByteArray& body, char separator, Read read)
+{
+    const char* p = body.constData();
+    const char* const bodyEnd = p + body.size();
+    for (;;) {
+        const char* partEnd = static_cast<const char*>(memchr(p, separator, size_t(bodyEnd - p)));
+        if (!partEnd)
+            partEnd = bodyEnd;
+        if (!read(p, partEnd))
+            return false;
+        if (partEnd == bodyEnd)
+            return true;
+        p = partEnd + 1;
+    }
+}
+} // namespace
+
+QString ModeCode(DisplayMode mode)
+{
+    return QString::number(static_cast<int>(mode));
+}
+
+bool ModeFromCode(const QString& code, DisplayMode& mode)
+{
+    for (DisplayMode m : {DisplayMode::XyLv, DisplayMode::ColourTemperature, DisplayMode::Flicker,
+             DisplayMode::XYZ, DisplayMode::Jeita}) {
+        if (code == ModeCode(m)) {
+            mode = m;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Number(const char* begin, const char* end, double& value)
+{
+    while (begin < end && IsBlank(*begin))
+        ++begin;
+    while (end > begin && IsBlank(end[-1]))
+        --end;
+    // from_chars knows no "+" sign; the probe may send one.
+    if (begin < end && *begin == '+') {
+        ++begin;
+        if (begin < end && *begin == '-')
+            return false;
+    }
+    if (begin == end)
+        return false;
+    double v = 0;
+    const std::from_chars_result r = std::from_chars(begin, end, v);
+    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+bool Number(const QString& text, double& value)
+{
+    const QByteArray bytes = text.toLatin1();
+    return Number(bytes.constData(), bytes.constData() + bytes.size(), value);
+}
+
+bool ParseMes(const QString& reply, DisplayMode mode, MesReading& out)
+{
+    QStringList fields = reply.mid(kMesHeader).split(QLatin1Char(';'));
+    if (fields.size() == 4 && fields.last().isEmpty())
+        fields.removeLast();
+    if (fields.size() != 3)
+        return false;
+    MesReading r;
+    for (int i = 0; i < 3; ++i) {
+        r.text[i] = fields[i];
+        if (mode == DisplayMode::XyLv && i < 2 && !r.text[i].contains(QLatin1Char('.')))
+            r.text[i].prepend(QStringLiteral("0."));
+        if (!Number(r.text[i], r.value[i]))
+            return false;
+    }
+    out = r;
+    return true;
+}
+
+bool Mes1Fields(const QString& reply, DisplayMode mode, QStringList& fields)
+{
+    const QStringList parts = reply.mid(kMes1Header).split(QLatin1Char(','));
+    const int n = parts.size();
+    const bool counted = mode == DisplayMode::ColourTemperature
+        ? n == 5 || n == 10
+        : (mode == DisplayMode::XyLv || mode == DisplayMode::XYZ) && n == 5;
+    if (!counted)
+        return false;
+    double v = 0;
+    for (int i = 0; i < 3; ++i)
+        if (!Number(parts[i], v))
+            return false;
+    fields = parts;
+    return true;
+}
+
+bool ParseMes1(const QString& reply, DisplayMode mode, Colour& out)
+{
+    QStringList f;
+    if (!Mes1Fields(reply, mode, f))
+        return false;
+    double a = 0, b = 0, c = 0;
+    Number(f[0], a);
+    Number(f[1], b);
+    Number(f[2], c);
+    Colour r;
+    double derived[2];
+    if (mode == DisplayMode::XyLv) {
+        r.x = f[0];
+        r.y = f[1];
+        r.Y = f[2];
+        derived[0] = a / b * c;
+        const double rest = 1.0 - a - b;
+        derived[1] = rest > 0 ? rest / b * c : 0.0;
+        r.X = Text(derived[0]);
+        r.Z = rest > 0 ? Text(derived[1]) : QStringLiteral("0.0");
+    } else {
+        r.X = f[0];
+        r.Y = f[1];
+        r.Z = f[2];
+        const double sum = a + b + c;
+        derived[0] = a / sum;
+        derived[1] = b / sum;
+        r.x = Text(derived[0]);
+        r.y = Text(derived[1]);
+    }
+    const double luminance = mode == DisplayMode::XyLv ? c : b;
+    if (luminance < kDarkLimit) {
+        const QString zero = QStringLiteral("0.0");
+        r.X = r.Y = r.Z = r.x = r.y = zero;
+    } else if (!std::isfinite(derived[0]) || !std::isfinite(derived[1])) {
+        return false;
+    }
+    out = r;
+    return true;
+}
+
+bool ParseJwa(const QString& reply, QVector<Tristimulus>& records)
+{
+    // Scanned as bytes: an 8192-sample capture is about 250 kB of text.
+    return EachPart(Body(reply, kWaveHeader, ';'), ';', [&records](const char* p, const char* recordEnd) {
+        const char* starts[3] = {p, p, p};
+        const char* ends[3] = {recordEnd, recordEnd, recordEnd};
+        int fields = 1;
+        for (const char* c = p; c < recordEnd; ++c) {
+            if (*c != ',')
+                continue;
+            if (fields <= 3)
+                ends[fields - 1] = c;
+            if (fields < 3)
+                starts[fields] = c + 1;
+            ++fields;
+        }
+        Tristimulus t;
+        if (fields % 3 != 0 || !Number(starts[0], ends[0], t.X) || !Number(starts[1], ends[1], t.Y)
+            || !Number(starts[2], ends[2], t.Z))
+            return false;
+        records.append(t);
+        return true;
+    });
+}
+
+bool ParseJaa(const QString& reply, QVector<double>& values)
+{
+    const int header = reply.contains(QLatin1String("JAA:")) ? kJaaTaggedHeader : kWaveHeader;
+    return EachPart(Body(reply, header, ','), ',', [&values](const char* begin, const char* end) {
+        double v = 0;
+        if (!Number(begin, end, v))
+            return false;
+        values.append(v);
+        return true;
+    });
+}
+} // namespace ProbeReply

@@ -1,0 +1,345 @@
+// The probe's reply formats, each read in one place: "MES" with ";" fields,
+// "MES,1" with "," fields, the fixed columns of the typed dispatcher, the
+// "JWA" and "JAA" sampling records and the number rule they share.
+
+#include "TintaroTest.h"
+
+#include "link/ProbeReply.h"
+#include "link/ReplyColumns.h"
+
+namespace
+{
+const QString kMes1Header = QStringLiteral("OK00,P1,0,"); // ten characters
+const QString kRejected = QStringLiteral("rejected");
+} // namespace
+
+class tst_ProbeReplies : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void numbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        QTest::newRow("plain") << "120.5" << true << 120.5;
+        QTest::newRow("blank before") << " 20.25" << true << 20.25;
+        QTest::newRow("blanks around") << "\t7 " << true << 7.0;
+        QTest::newRow("plus sign") << "+3" << true << 3.0;
+        QTest::newRow("minus sign") << "-0.5" << true << -0.5;
+        QTest::newRow("exponent") << "1.5e3" << true << 1500.0;
+        QTest::newRow("bare point") << ".3127" << true << 0.3127;
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("blanks only") << "  " << false << 0.0;
+        QTest::newRow("letters") << "abc" << false << 0.0;
+        QTest::newRow("number then letters") << "12ab" << false << 0.0;
+        QTest::newRow("two points") << "1.2.3" << false << 0.0;
+        QTest::newRow("two signs") << "+-1" << false << 0.0;
+        QTest::newRow("hexadecimal") << "0x10" << false << 0.0;
+        QTest::newRow("decimal comma") << "1,5" << false << 0.0;
+        QTest::newRow("nan") << "nan" << false << 0.0;
+        QTest::newRow("infinity") << "inf" << false << 0.0;
+        QTest::newRow("overflow") << "1e400" << false << 0.0;
+    }
+
+    void numbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        double v = -1;
+        QCOMPARE(ProbeReply::Number(text, v), ok);
+        QCOMPARE(v, ok ? value : -1.0);
+    }
+
+    void displayModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("x, y, Lv") << int(DisplayMode::XyLv) << "0";
+        QTest::newRow("colour temperature") << int(DisplayMode::ColourTemperature) << "1";
+        QTest::newRow("FMA flicker") << int(DisplayMode::Flicker) << "6";
+        QTest::newRow("X, Y, Z") << int(DisplayMode::XYZ) << "7";
+        QTest::newRow("JEITA") << int(DisplayMode::Jeita) << "8";
+    }
+
+    void displayModes()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, code);
+        QCOMPARE(ProbeReply::ModeCode(DisplayMode(mode)), code);
+        DisplayMode back = DisplayMode::XYZ;
+        QVERIFY(ProbeReply::ModeFromCode(code, back));
+        QCOMPARE(int(back), mode);
+        for (const char* other : {"", "5", " 0", "00", "07"})
+            QVERIFY(!ProbeReply::ModeFromCode(QString::fromLatin1(other), back));
+    }
+
+    // "MES": 8-character header, three ";" fields.
+    void mes_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("texts"); // empty: rejected
+        QTest::addColumn<QList<double>>("values");
+        const int xyLv = int(DisplayMode::XyLv), xyz = int(DisplayMode::XYZ);
+        QTest::newRow("ten-thousandths")
+            << "OK00,P1;3127;3290;120.5" << xyLv << QStringList{"0.3127", "0.3290", "120.5"}
+            << QList<double>{0.3127, 0.329, 120.5};
+        QTest::newRow("with points") << "OK00,P1;0.3127;0.3290;120" << xyLv
+                                     << QStringList{"0.3127", "0.3290", "120"}
+                                     << QList<double>{0.3127, 0.329, 120};
+        QTest::newRow("bare point kept")
+            << "OK00,P1;.3127;.3290;100" << xyLv << QStringList{".3127", ".3290", "100"}
+            << QList<double>{0.3127, 0.329, 100};
+        QTest::newRow("fixed columns, closing ;")
+            << "OK00,P1;3127;0600;160.0;" << xyLv << QStringList{"0.3127", "0.0600", "160.0"}
+            << QList<double>{0.3127, 0.06, 160};
+        QTest::newRow("Lv never prefixed")
+            << "OK00,P1;0.3;0.3;100" << xyLv << QStringList{"0.3", "0.3", "100"}
+            << QList<double>{0.3, 0.3, 100};
+        QTest::newRow("XYZ unchanged")
+            << "OK00,P1;3127;3290;120.5" << xyz << QStringList{"3127", "3290", "120.5"}
+            << QList<double>{3127, 3290, 120.5};
+        QTest::newRow("blank in a field")
+            << "OK00,P1; 95.04;100;108.9" << xyz << QStringList{" 95.04", "100", "108.9"}
+            << QList<double>{95.04, 100, 108.9};
+        QTest::newRow("letters") << "OK00,P1;x;3290;5" << xyz << QStringList() << QList<double>();
+        QTest::newRow("letters, xyLv") << "OK00,P1;3127;abc;5" << xyLv << QStringList() << QList<double>();
+        QTest::newRow("empty fields") << "OK00,P1;;;" << xyLv << QStringList() << QList<double>();
+        QTest::newRow("empty luminance") << "OK00,P1;3127;3290;" << xyLv << QStringList() << QList<double>();
+        QTest::newRow("nan luminance") << "OK00,P1;3127;3290;nan" << xyLv << QStringList() << QList<double>();
+        QTest::newRow("two fields") << "OK00,P1;0.3;0.3" << xyLv << QStringList() << QList<double>();
+        QTest::newRow("four fields") << "OK00,P1;0.3;0.3;1;2" << xyLv << QStringList() << QList<double>();
+        QTest::newRow("error code") << "ER10" << xyLv << QStringList() << QList<double>();
+        QTest::newRow("MES,1 form") << "OK00,P1,0,0.3,0.3,100,0,0" << xyLv << QStringList()
+                                    << QList<double>();
+    }
+
+    void mes()
+    {
+        QFETCH(QString, reply);
+        QFETCH(int, mode);
+        QFETCH(QStringList, texts);
+        QFETCH(QList<double>, values);
+        ProbeReply::MesReading r;
+        r.text[0] = kRejected;
+        QCOMPARE(ProbeReply::ParseMes(reply, DisplayMode(mode), r), !texts.isEmpty());
+        if (texts.isEmpty()) {
+            QCOMPARE(r.text[0], kRejected);
+            return;
+        }
+        QCOMPARE((QStringList{r.text[0], r.text[1], r.text[2]}), texts);
+        QCOMPARE((QList<double>{r.value[0], r.value[1], r.value[2]}), values);
+    }
+
+    // "MES,1": 10-character header, "," fields; the colour with its derived
+    // values.
+    void mes1_data()
+    {
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("colour"); // X, Y, Z, x, y; empty: rejected
+        QTest::newRow("XYZ derives x, y")
+            << "95.04,100.0,108.9,a,b"
+            << "7" << QStringList{"95.04", "100.0", "108.9", "0.312693", "0.329012"};
+        QTest::newRow("xyLv derives X, Z")
+            << "0.3127,0.3290,100,a,b"
+            << "0" << QStringList{"95.0456", "100", "108.906", "0.3127", "0.3290"};
+        QTest::newRow("xyLv, fields as received")
+            << ".3127,0.3290,120.5,,"
+            << "0" << QStringList{"114.53", "120.5", "131.231", ".3127", "0.3290"};
+        QTest::newRow("xyLv, x + y of 1") << "0.6,0.4,50,0,0"
+                                          << "0" << QStringList{"75", "50", "0.0", "0.6", "0.4"};
+        QTest::newRow("xyLv, x + y above 1") << "0.7,0.5,10,0,0"
+                                             << "0" << QStringList{"14", "10", "0.0", "0.7", "0.5"};
+        QTest::newRow("trailing comma: empty fifth field")
+            << "1,2,3,4,"
+            << "7" << QStringList{"1", "2", "3", "0.166667", "0.333333"};
+        QTest::newRow("Tcp, ten fields")
+            << "95.04,100.0,108.9,0.31,0.33,0,0,0,0,0"
+            << "1" << QStringList{"95.04", "100.0", "108.9", "0.312693", "0.329012"};
+        QTest::newRow("Tcp, five fields")
+            << "95.04,100.0,108.9,0,0"
+            << "1" << QStringList{"95.04", "100.0", "108.9", "0.312693", "0.329012"};
+        QTest::newRow("blank before a field")
+            << " 95.04,100.0,108.9,0,0"
+            << "7" << QStringList{" 95.04", "100.0", "108.9", "0.312693", "0.329012"};
+        const QStringList dark{"0.0", "0.0", "0.0", "0.0", "0.0"};
+        QTest::newRow("dark XYZ") << "1,0,1,0,0"
+                                  << "7" << dark;
+        QTest::newRow("dark, below 1e-6") << "1,0.0000009,1,0,0"
+                                          << "7" << dark;
+        QTest::newRow("dark, negative") << "0.3127,0.3290,-0.5,0,0"
+                                        << "0" << dark;
+        QTest::newRow("dark Tcp") << "0,0,0,0,0"
+                                  << "1" << dark;
+        QTest::newRow("at the dark limit")
+            << "0.3127,0.3290,0.000001,0,0"
+            << "0" << QStringList{"9.50456e-07", "0.000001", "1.08906e-06", "0.3127", "0.3290"};
+        // Rejected: field counts, non-numbers, undefined derived values.
+        QTest::newRow("four fields") << "1,2,3,4"
+                                     << "7" << QStringList();
+        QTest::newRow("six fields, XYZ") << "1,2,3,4,5,6"
+                                         << "7" << QStringList();
+        QTest::newRow("six fields, xyLv") << "0.3,0.3,1,4,5,6"
+                                          << "0" << QStringList();
+        QTest::newRow("ten fields, xyLv") << "0.3,0.3,1,0,0,0,0,0,0,0"
+                                          << "0" << QStringList();
+        QTest::newRow("nine fields, Tcp") << "1,2,3,0,0,0,0,0,0"
+                                          << "1" << QStringList();
+        QTest::newRow("header only") << ""
+                                     << "7" << QStringList();
+        QTest::newRow("FMA mode") << "1,2,3,4,5"
+                                  << "6" << QStringList();
+        QTest::newRow("unknown mode") << "1,2,3,4,5"
+                                      << "5" << QStringList();
+        QTest::newRow("empty luminance") << "0.3,0.3,,0,0"
+                                         << "0" << QStringList();
+        QTest::newRow("unreadable luminance") << "0.3,0.3,dark,0,0"
+                                              << "0" << QStringList();
+        QTest::newRow("empty x") << ",0.3290,5,0,0"
+                                 << "0" << QStringList();
+        QTest::newRow("letters in X") << "a,2,3,0,0"
+                                      << "7" << QStringList();
+        QTest::newRow("nan Z") << "1,2,nan,0,0"
+                               << "7" << QStringList();
+        QTest::newRow("y of 0") << "0.3,0,100,0,0"
+                                << "0" << QStringList();
+        QTest::newRow("X + Y + Z of 0") << "1,1,-2,0,0"
+                                        << "7" << QStringList();
+    }
+
+    void mes1()
+    {
+        QFETCH(QString, fields);
+        QFETCH(QString, mode);
+        QFETCH(QStringList, colour);
+        DisplayMode m = DisplayMode::XyLv;
+        const bool known = ProbeReply::ModeFromCode(mode, m);
+        ProbeReply::Colour c;
+        c.X = kRejected;
+        const bool ok = known && ProbeReply::ParseMes1(kMes1Header + fields, m, c);
+        QCOMPARE(ok, !colour.isEmpty());
+        if (!ok) {
+            QCOMPARE(c.X, kRejected);
+            return;
+        }
+        QCOMPARE((QStringList{c.X, c.Y, c.Z, c.x, c.y}), colour);
+
+        // The fields themselves, as the spectrum shows them: as sent, a
+        // dark reading included.
+        QStringList sent;
+        QVERIFY(ProbeReply::Mes1Fields(kMes1Header + fields, m, sent));
+        QCOMPARE(sent, fields.split(QLatin1Char(',')));
+    }
+
+    void mes1ShortReply()
+    {
+        QStringList fields{"kept"};
+        for (const QString& reply : {QString("OK00"), QString("ER10"), kMes1Header.left(9)}) {
+            QVERIFY(!ProbeReply::Mes1Fields(reply, DisplayMode::XyLv, fields));
+            QCOMPARE(fields, QStringList{"kept"});
+        }
+    }
+
+    // The fixed columns of the typed dispatcher: x at 8..11, y at 13..16,
+    // Lv the five characters before the last; X, Y, Z at 8..16, 18..26 and
+    // 28..36.
+    void fixedColumns_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("xyzLayout");
+        QTest::addColumn<QStringList>("texts"); // x, y, Lv; empty: not parsed
+        QTest::newRow("d65") << "OK00,P1;3127;3290;160.0;" << false << QStringList{"0.3127", "0.329", "160"};
+        QTest::newRow("Lv starting with a point")
+            << "OK00,P1;3127;3290;.1234;" << false << QStringList{"0.3127", "0.329", "0.123"};
+        QTest::newRow("y at the pole")
+            << "OK00,P1;3000;1858;100.0;" << false << QStringList{"0.3", "0.1858", "100"};
+        QTest::newRow("error code only") << "ER10" << false << QStringList();
+        QTest::newRow("letters in the columns") << "OK00,P1;ABCD;3290;160.0;" << false << QStringList();
+        QTest::newRow("y of 0") << "OK00,P1;3127;0000;160.0;" << false << QStringList();
+        QTest::newRow("XYZ, equal") << "OK00,P1; 100.0000; 100.0000; 100.0000" << true
+                                    << QStringList{"0.333333", "0.333333", "100"};
+        QTest::newRow("XYZ, d65") << "OK00,P1;  95.0400; 100.0000; 108.9000" << true
+                                  << QStringList{"0.312693", "0.329012", "100"};
+        QTest::newRow("XYZ, short") << "OK00,P1; 100.0000" << true << QStringList();
+        QTest::newRow("XYZ, letters") << "OK00,P1; 100.0000; abc.0000; 100.0000" << true << QStringList();
+    }
+
+    void fixedColumns()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, xyzLayout);
+        QFETCH(QStringList, texts);
+        const BrightTexts t = xyzLayout ? ReplyColumns::ParseXYZ(reply) : ReplyColumns::ParseXyLv(reply);
+        QCOMPARE(t.parsed, !texts.isEmpty());
+        if (texts.isEmpty())
+            return;
+        QCOMPARE((QStringList{t.x, t.y, t.Lv}), texts);
+        if (xyzLayout) {
+            QVERIFY(t.cct.isEmpty());
+            return;
+        }
+        // X = x Lv / y, Z = (1 - x - y) Lv / y
+        const double xv = texts[0].toDouble(), yv = texts[1].toDouble(), lv = texts[2].toDouble();
+        QCOMPARE(t.X, QString::number(xv * lv / yv, 'g', 6));
+        QCOMPARE(t.Z, QString::number((1 - xv - yv) * lv / yv, 'g', 6));
+        QCOMPARE(t.cct, QString::number(ReplyColumns::Cct(xv, yv), 'g', 6));
+    }
+
+    // "JWA": records "X,Y,Z" after an 8-character header; "JAA": values
+    // after 8 characters, or 12 when the reply holds "JAA:".
+    void sampling_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("jwa");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QVector<double>>("read"); // JWA: X, Y, Z of each record
+        QTest::newRow("JWA, closing ;")
+            << "OK00,JW;20,40,40;10,20,10;" << true << true << QVector<double>{20, 40, 40, 10, 20, 10};
+        QTest::newRow("JWA, no closing ;")
+            << "OK00,JW;20,40,40;10,20,10" << true << true << QVector<double>{20, 40, 40, 10, 20, 10};
+        QTest::newRow("JWA, blanks in fields")
+            << "OK00,JW; 20.25,40, 1e1" << true << true << QVector<double>{20.25, 40, 10};
+        QTest::newRow("JWA, six fields: first three")
+            << "OK00,JW;1,2,3,x,5,6;" << true << true << QVector<double>{1, 2, 3};
+        QTest::newRow("JWA, four fields stop")
+            << "OK00,JW;1,2,3;4,5,6,7;1,1,1" << true << false << QVector<double>{1, 2, 3};
+        QTest::newRow("JWA, empty record")
+            << "OK00,JW;1,2,3;;4,5,6;" << true << false << QVector<double>{1, 2, 3};
+        QTest::newRow("JWA, letters stop")
+            << "OK00,JW;1,2,3;a,2,b;4,5,6" << true << false << QVector<double>{1, 2, 3};
+        QTest::newRow("JWA, empty field") << "OK00,JW;1,,3" << true << false << QVector<double>{};
+        QTest::newRow("JWA, error reply") << "ER10" << true << false << QVector<double>{};
+        QTest::newRow("JAA, 8-character header")
+            << "OK00,JA;1.5,2.5," << false << true << QVector<double>{1.5, 2.5};
+        QTest::newRow("JAA: header of 12") << "OK00,JAA:01,7,8" << false << true << QVector<double>{7, 8};
+        QTest::newRow("JAA, blank before a value")
+            << "OK00,JA; 20.25,+3" << false << true << QVector<double>{20.25, 3};
+        QTest::newRow("JAA, letters stop") << "OK00,JA;1,x,3" << false << false << QVector<double>{1};
+        QTest::newRow("JAA, nothing after the header") << "OK00" << false << false << QVector<double>{};
+    }
+
+    void sampling()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, jwa);
+        QFETCH(bool, ok);
+        QFETCH(QVector<double>, read);
+        QVector<double> got;
+        if (jwa) {
+            QVector<ProbeReply::Tristimulus> records;
+            QCOMPARE(ProbeReply::ParseJwa(reply, records), ok);
+            for (const ProbeReply::Tristimulus& r : records)
+                got << r.X << r.Y << r.Z;
+        } else {
+            QCOMPARE(ProbeReply::ParseJaa(reply, got), ok);
+        }
+        QCOMPARE(got, read);
+    }
+};
+
+TINTARO_TEST_MAIN(tst_ProbeReplies)
+#include "tst_ProbeReplies.moc"
