@@ -1,6 +1,6 @@
 #include "MeasureCsv.h"
 
-#include "MeasureReply.h"
+#include "link/MeasureReply.h"
 
 #include <QFile>
 #include <QTableWidget>

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QVector>
 
-#include "MeasureReply.h"
+#include "link/MeasureReply.h"
 #include "TrendChart.h"
 #include "link/qxPublicConfig.h"
 

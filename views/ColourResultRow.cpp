@@ -1,6 +1,6 @@
 #include "ColourResultRow.h"
 
-#include "measure/MeasureReply.h"
+#include "link/MeasureReply.h"
 
 #include <cmath>
 

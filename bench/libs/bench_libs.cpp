@@ -1,4 +1,4 @@
-#include "CalcCctDuv.h"
+#include "link/CalcCctDuv.h"
 #include "Korvex.h"
 #include "KorvexReferenceFit.h"
 #include "Lumbrix.h"

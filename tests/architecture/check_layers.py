@@ -6,7 +6,8 @@
     calibration/ firmware/                 resources/ and the two libraries; never
                                            another page folder
     link/                                  transport, dialog base, commands, reply
-                                           formats: platform/, widgets/, resources/
+                                           formats and the colour record: platform/,
+                                           widgets/, resources/ and the libraries
     platform/ widgets/ resources/          the bottom: no other folder of ours
     lib/lumbrix/ lib/korvex/               the shared libraries: nothing of ours
     sim/                                   the simulated probe: shares no code with
@@ -29,7 +30,7 @@ ALLOWED = {
     "platform": [],
     "widgets": [],
     "resources": [],
-    "link": ["platform", "widgets", "resources"],
+    "link": ["platform", "widgets", "resources"] + LIBS,
     "app": PROGRAM + LIBS,
     "lib/lumbrix": [],
     "lib/korvex": [],

@@ -7,7 +7,7 @@
 #include "TintaroTest.h"
 
 #include "link/PortConfigFile.h"
-#include "measure/MeasureReply.h"
+#include "link/MeasureReply.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // Correlated colour temperature and Duv from X, Y, Z.
 
-#include "CalcCctDuv.h"
-#include "PlanckTable.h"
+#include "link/CalcCctDuv.h"
+#include "link/PlanckTable.h"
 
 #include <QtTest>
 

@@ -4,7 +4,7 @@
 
 #include "TintaroTest.h"
 
-#include "CalcCctDuv.h"
+#include "link/CalcCctDuv.h"
 #include "DailyLogFile.h"
 #include "Lumbrix.h"
 #include "SerialPortHolder.h"

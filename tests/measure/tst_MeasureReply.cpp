@@ -2,9 +2,9 @@
 
 #include "TintaroTest.h"
 
-#include "CalcCctDuv.h"
+#include "link/CalcCctDuv.h"
 #include "Lumbrix.h"
-#include "MeasureReply.h"
+#include "link/MeasureReply.h"
 #include "WhitePoint.h"
 
 namespace
