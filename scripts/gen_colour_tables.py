@@ -8,7 +8,7 @@ writes:
 
   lib/lumbrix/SpectralLocusTables.cpp  the spectral locus x, y from 360 nm to
                                        830 nm, rounded to 5 decimals;
-  measure/PlanckTable.cpp              303 black-body chromaticities in the
+  link/PlanckTable.cpp                 303 black-body chromaticities in the
                                        CIE 1960 u, v plane, T = 1000 K * 1.01^i.
 
 A few rows are pinned to the values the instruments' reference tables hold;
@@ -29,7 +29,7 @@ from decimal import ROUND_HALF_UP, Decimal, getcontext
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CMF = os.path.join(ROOT, "resources", "data", "cie1931-2deg-cmf-1nm.csv")
 LOCUS_OUT = os.path.join(ROOT, "lib", "lumbrix", "SpectralLocusTables.cpp")
-PLANCK_OUT = os.path.join(ROOT, "measure", "PlanckTable.cpp")
+PLANCK_OUT = os.path.join(ROOT, "link", "PlanckTable.cpp")
 
 # Second radiation constant, m*K. The first constant cancels out of u, v.
 C2 = 1.4388e-2
