@@ -104,6 +104,8 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     connect(&updateTimer, &QTimer::timeout, this, &QXFactoryCalibration::UpdateWidget);
 
     InitControls();
+    connect(form->le_memorychannelname, &QLineEdit::textEdited, this,
+        [this] { m_nameChannel = form->cb_memorychannnel->currentIndex(); });
 
     // Closing the main window ends a running sequence after its exchange.
     connect(qApp, &QGuiApplication::lastWindowClosed, this, [this] { m_closing = true; });
@@ -192,6 +194,7 @@ void QXFactoryCalibration::InitPage()
     form->cb_mode->setCurrentIndex(1);
     form->cb_CalcuGroupCount->setCurrentIndex(1);
     form->le_memorychannelname->clear();
+    m_nameChannel = -1;
     for (QLineEdit* e : ValueEdits()) {
         if (!e->objectName().startsWith(QLatin1String("le_Flicker")))
             e->setText(kZero);
@@ -787,6 +790,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
         return false;
     }
     form->le_memorychannelname->setText(name);
+    m_nameChannel = int(channel);
 
     QString date;
     if (!ExecCMR(QStringLiteral("12"), date)) {
@@ -1242,6 +1246,11 @@ void QXFactoryCalibration::DownloadSteps()
     if (!UserDownloadPlan::NameAllowed(name)) {
         ReportFailure(tr("Invalid memory channel name: \";\", line breaks and characters outside Latin-1 "
                          "cannot be stored in the probe!"));
+        return;
+    }
+    if (m_nameChannel != channel) {
+        ReportFailure(tr("The memory channel name was not read from this channel: please read the channel "
+                         "again or type the name, download refused!"));
         return;
     }
 

@@ -180,6 +180,9 @@ private:
     // a refused fit or a failed import).
     enum class CoefSource { None, Read, Fit, Import };
     CoefSource m_coefSource = CoefSource::None;
+    // The channel (box index) whose name the name edit holds: read from it,
+    // or typed while the box showed it; -1: none.
+    int m_nameChannel = -1;
     bool m_fitUnsaved = false; // a fit not yet downloaded
     // The matrix of the last complete read and its channel (box index).
     Eigen::Matrix3d m_readMatrix = Eigen::Matrix3d::Identity();

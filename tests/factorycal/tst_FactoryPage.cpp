@@ -799,31 +799,35 @@ void tst_FactoryPage::downloadRefusedBeforeAnyWrite_data()
     QTest::addColumn<QByteArray>("readFault"); // a command failing while MCH08 is read
     QTest::addColumn<int>("probeMovesTo"); // the probe's channel changed behind the page (-1: not)
     QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("fitFirst"); // a three-group fit in XYZ mode before Download
 
     const QStringList white{"0.3127", "0.329", "100"};
     const QString readFirst = "Download refused: the matrix shown is not a complete read";
-    QTest::newRow("name read failed on MCH08") << false << white << "-" << QByteArray("CMR,11") << -1 << readFirst;
-    QTest::newRow("date read failed on MCH08") << false << white << "-" << QByteArray("CMR,12") << -1 << readFirst;
-    QTest::newRow("register 4 of MCH08 unread") << false << white << "-" << QByteArray("CMR,4") << -1 << readFirst;
-    QTest::newRow("channel query failed") << false << white << "-" << QByteArray("STR,3") << -1 << readFirst;
+    QTest::newRow("name read failed on MCH08") << false << white << "-" << QByteArray("CMR,11") << -1 << readFirst << false;
+    QTest::newRow("date read failed on MCH08") << false << white << "-" << QByteArray("CMR,12") << -1 << readFirst << false;
+    QTest::newRow("register 4 of MCH08 unread") << false << white << "-" << QByteArray("CMR,4") << -1 << readFirst << false;
+    QTest::newRow("channel query failed") << false << white << "-" << QByteArray("STR,3") << -1 << readFirst << false;
     QTest::newRow("probe moved to MCH09")
         << false << white << "-" << QByteArray() << 9
-        << "The probe is on memory channel MCH09, not on MCH08: download refused!";
+        << "The probe is on memory channel MCH09, not on MCH08: download refused!" << false;
+    QTest::newRow("fit after the name read failed on MCH08")
+        << true << white << "-" << QByteArray("CMR,11") << -1
+        << "The memory channel name was not read from this channel" << true;
     const QString badWhite = "Invalid white color, download refused!";
     QTest::newRow("white left at 0.0") << false << QStringList{"0.0", "0.0", "0.0"} << "New name" << QByteArray()
-                                       << -1 << badWhite;
+                                       << -1 << badWhite << false;
     QTest::newRow("white y 1.2") << false << QStringList{"0.3127", "1.2", "100"} << "-" << QByteArray() << -1
-                                 << badWhite;
+                                 << badWhite << false;
     QTest::newRow("white Lv 0") << false << QStringList{"0.3127", "0.329", "0"} << "-" << QByteArray() << -1
-                                << badWhite;
+                                << badWhite << false;
     QTest::newRow("white XYZ, Y negative") << true << QStringList{"10", "-20", "50"} << "-" << QByteArray() << -1
-                                           << badWhite;
+                                           << badWhite << false;
     QTest::newRow("empty name") << false << white << "" << QByteArray() << -1
-                                << "The memory channel name is empty: please type a name, download refused!";
+                                << "The memory channel name is empty: please type a name, download refused!" << false;
     QTest::newRow("name with ';'") << false << white << "Panel;8" << QByteArray() << -1
-                                   << "Invalid memory channel name";
+                                   << "Invalid memory channel name" << false;
     QTest::newRow("name with a line feed") << false << white << "Panel\n8" << QByteArray() << -1
-                                           << "Invalid memory channel name";
+                                           << "Invalid memory channel name" << false;
 }
 
 // What Download would write is checked before the first write: values of
@@ -837,6 +841,7 @@ void tst_FactoryPage::downloadRefusedBeforeAnyWrite()
     QFETCH(QByteArray, readFault);
     QFETCH(int, probeMovesTo);
     QFETCH(QString, box);
+    QFETCH(bool, fitFirst);
     Model([](ProbeModel& m) {
         m.memoryChannel = 7;
         for (int c : {7, 8, 9}) {
@@ -860,6 +865,12 @@ void tst_FactoryPage::downloadRefusedBeforeAnyWrite()
         ui().le_memorychannelname->setText(name);
     if (probeMovesTo >= 0)
         Model([&](ProbeModel& m) { m.memoryChannel = probeMovesTo; });
+    if (fitFirst) {
+        ui().cb_datagroupcount->setCurrentText("3");
+        TypeThreeGroupsLowInX();
+        ui().pbGenerate->click();
+        QVERIFY(PaneText().contains("Generate calibration coefficient succeed!"));
+    }
     const QList<QStringList> registers = Registers();
     probe->Sim().ClearReceived();
     Download(box);

@@ -471,5 +471,9 @@
         <source>The memory channel is half-written: %1 of %2 values are new. The next Download writes the values shown again; ReGen composes with the matrix the channel held before the download.</source>
         <translation>通道只写入了一部分：%2个数值中%1个已更新。下次烧录将重新写入当前显示的数值；ReGen将与烧录前通道中的矩阵合成。</translation>
     </message>
+    <message>
+        <source>The memory channel name was not read from this channel: please read the channel again or type the name, download refused!</source>
+        <translation>通道名称不是从该通道读取的：请重新读取通道或输入名称，拒绝烧录！</translation>
+    </message>
 </context>
 </TS>
