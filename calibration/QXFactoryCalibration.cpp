@@ -236,7 +236,9 @@ bool QXFactoryCalibration::HasMeasurements() const
 {
     for (int g = 1; g <= 5; ++g) {
         for (const char* axis : kAxes) {
-            if (Edit(QStringLiteral("le_MFlicker") + QLatin1String(axis) + QString::number(g))->text().toFloat()
+            if (Edit(QStringLiteral("le_MFlicker") + QLatin1String(axis) + QString::number(g))
+                    ->text()
+                    .toFloat()
                 != 0)
                 return true;
         }
@@ -249,9 +251,10 @@ Eigen::Matrix3d QXFactoryCalibration::MatrixOfEdits() const
     Eigen::Matrix3d K;
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j)
-            K(i, j) = double(Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[i]) + QString::number(j + 1))
-                                 ->text()
-                                 .toFloat());
+            K(i, j) = double(
+                Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[i]) + QString::number(j + 1))
+                    ->text()
+                    .toFloat());
     }
     return K;
 }
@@ -1235,7 +1238,8 @@ void QXFactoryCalibration::DownloadSteps()
         return;
     }
     if (m_coefSource == CoefSource::Read && m_half.active && m_half.channel == channel) {
-        ReportFailure(tr("The memory channel is half-written: generate or import its matrix before downloading!"));
+        ReportFailure(
+            tr("The memory channel is half-written: generate or import its matrix before downloading!"));
         return;
     }
     const QString name = form->le_memorychannelname->text();
@@ -1291,7 +1295,8 @@ void QXFactoryCalibration::DownloadSteps()
     }
     if (probeChannel != channel) {
         ReportFailure(tr("The probe is on memory channel %1, not on %2: download refused!")
-                          .arg(form->cb_memorychannnel->itemText(probeChannel), form->cb_memorychannnel->currentText()));
+                          .arg(form->cb_memorychannnel->itemText(probeChannel),
+                              form->cb_memorychannnel->currentText()));
         return;
     }
 

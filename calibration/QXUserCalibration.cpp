@@ -113,7 +113,8 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
     connect(&m_updateTimer, &QTimer::timeout, this, &QXUserCalibration::UpdateWidget);
 
     InitControls();
-    connect(form->le_memorychannelname, &QLineEdit::textEdited, this, [this] { m_nameChannel = m_channelText; });
+    connect(
+        form->le_memorychannelname, &QLineEdit::textEdited, this, [this] { m_nameChannel = m_channelText; });
 
     if (m_hub) {
         connect(this, &qxPublicConfig::Signal_SendUpdateMCH, m_hub, &qxPublicConfig::Slot_UpdateMCH);
@@ -987,8 +988,8 @@ void QXUserCalibration::on_pbDownload_clicked()
     for (int r = 0; r < 3; ++r)
         whiteTexts[r] = Edit("le_Flicker", kRows[r], white + 1)->text();
     if (groupCount != 3 && !UserDownloadPlan::WhitePoint(whiteTexts, !IsXyLvMode(), whiteValues)) {
-        const QString text
-            = tr("Invalid white point: x and y should be in (0, 1) and Lv should be positive, download refused!");
+        const QString text = tr(
+            "Invalid white point: x and y should be in (0, 1) and Lv should be positive, download refused!");
         refuse(text, text);
         return;
     }

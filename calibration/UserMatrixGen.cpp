@@ -38,7 +38,8 @@ const char* RefusalText(Refusal refusal)
             "QXUserCalibration", "Invalid calibration result data, the groups do not determine a matrix!");
     case Refusal::IllConditioned:
         return QT_TRANSLATE_NOOP("QXUserCalibration",
-            "Invalid calibration measure data, two groups measure the same colour (was the test colour changed "
+            "Invalid calibration measure data, two groups measure the same colour (was the test colour "
+            "changed "
             "between them?)!");
     case Refusal::None:
         break;

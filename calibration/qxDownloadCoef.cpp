@@ -86,16 +86,20 @@ bool qxDownloadCoef::RunCopy()
     // typed for it; an empty name read from it is left as it is.
     const QString name = m_ui->le_memorychannelname->text();
     if (m_nameChannel != target) {
-        const QString text = tr("The memory channel name was not read from the target channel, download refused!");
+        const QString text
+            = tr("The memory channel name was not read from the target channel, download refused!");
         WriteLog(text);
-        m_ui->textEdit_information->setText(tr("Download color matrix parameter failed!") + QLatin1Char('\n') + text);
+        m_ui->textEdit_information->setText(
+            tr("Download color matrix parameter failed!") + QLatin1Char('\n') + text);
         return false;
     }
     if (!UserDownloadPlan::NameAllowed(name)) {
-        const QString text = tr("Invalid memory channel name: \";\", line breaks and characters outside Latin-1 "
-                                "cannot be stored in the probe!");
+        const QString text
+            = tr("Invalid memory channel name: \";\", line breaks and characters outside Latin-1 "
+                 "cannot be stored in the probe!");
         WriteLog(text);
-        m_ui->textEdit_information->setText(tr("Download color matrix parameter failed!") + QLatin1Char('\n') + text);
+        m_ui->textEdit_information->setText(
+            tr("Download color matrix parameter failed!") + QLatin1Char('\n') + text);
         return false;
     }
 

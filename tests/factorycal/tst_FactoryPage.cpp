@@ -165,10 +165,7 @@ private:
         return out;
     }
 
-    QStringList Writes()
-    {
-        return Commands().filter(QRegularExpression("^(CMW|RGU|MCH|CLR)"));
-    }
+    QStringList Writes() { return Commands().filter(QRegularExpression("^(CMW|RGU|MCH|CLR)")); }
 
     void Download(const QString& box)
     {
@@ -568,8 +565,8 @@ void tst_FactoryPage::measurementFailures_data()
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<int>("used");
     // readings 1, 2, 3 give 0.30, 0.31, 0.32 in x
-    QTest::newRow("format on the fourth")
-        << 4 << QByteArray("OK00,P1;0.3;0.3;5;6") << "Format error!" << QStringList{"0.31", "0.33", "110"} << 3;
+    QTest::newRow("format on the fourth") << 4 << QByteArray("OK00,P1;0.3;0.3;5;6") << "Format error!"
+                                          << QStringList{"0.31", "0.33", "110"} << 3;
     QTest::newRow("error reply on the second")
         << 2 << QByteArray("ER10") << "Measurement is failed!" << QStringList{"0.3", "0.33", "100"} << 1;
     QTest::newRow("first fails") << 1 << QByteArray("ER10") << "Measurement is failed!"
@@ -769,7 +766,8 @@ void tst_FactoryPage::repeatedColoursAreNotFitted()
     const QStringList before = Matrix();
     const QList<QStringList> registers = Registers();
     ui().pbGenerate->click();
-    QVERIFY2(PaneText().contains("two groups measure the same colour (was the test colour changed between them?)"),
+    QVERIFY2(
+        PaneText().contains("two groups measure the same colour (was the test colour changed between them?)"),
         qPrintable(PaneText()));
     QVERIFY(!PaneText().contains("Generate calibration coefficient succeed!"));
     QCOMPARE(Matrix(), before);
@@ -803,10 +801,14 @@ void tst_FactoryPage::downloadRefusedBeforeAnyWrite_data()
 
     const QStringList white{"0.3127", "0.329", "100"};
     const QString readFirst = "Download refused: the matrix shown is not a complete read";
-    QTest::newRow("name read failed on MCH08") << false << white << "-" << QByteArray("CMR,11") << -1 << readFirst << false;
-    QTest::newRow("date read failed on MCH08") << false << white << "-" << QByteArray("CMR,12") << -1 << readFirst << false;
-    QTest::newRow("register 4 of MCH08 unread") << false << white << "-" << QByteArray("CMR,4") << -1 << readFirst << false;
-    QTest::newRow("channel query failed") << false << white << "-" << QByteArray("STR,3") << -1 << readFirst << false;
+    QTest::newRow("name read failed on MCH08")
+        << false << white << "-" << QByteArray("CMR,11") << -1 << readFirst << false;
+    QTest::newRow("date read failed on MCH08")
+        << false << white << "-" << QByteArray("CMR,12") << -1 << readFirst << false;
+    QTest::newRow("register 4 of MCH08 unread")
+        << false << white << "-" << QByteArray("CMR,4") << -1 << readFirst << false;
+    QTest::newRow("channel query failed")
+        << false << white << "-" << QByteArray("STR,3") << -1 << readFirst << false;
     QTest::newRow("probe moved to MCH09")
         << false << white << "-" << QByteArray() << 9
         << "The probe is on memory channel MCH09, not on MCH08: download refused!" << false;
@@ -814,20 +816,21 @@ void tst_FactoryPage::downloadRefusedBeforeAnyWrite_data()
         << true << white << "-" << QByteArray("CMR,11") << -1
         << "The memory channel name was not read from this channel" << true;
     const QString badWhite = "Invalid white color, download refused!";
-    QTest::newRow("white left at 0.0") << false << QStringList{"0.0", "0.0", "0.0"} << "New name" << QByteArray()
-                                       << -1 << badWhite << false;
+    QTest::newRow("white left at 0.0")
+        << false << QStringList{"0.0", "0.0", "0.0"} << "New name" << QByteArray() << -1 << badWhite << false;
     QTest::newRow("white y 1.2") << false << QStringList{"0.3127", "1.2", "100"} << "-" << QByteArray() << -1
                                  << badWhite << false;
     QTest::newRow("white Lv 0") << false << QStringList{"0.3127", "0.329", "0"} << "-" << QByteArray() << -1
                                 << badWhite << false;
-    QTest::newRow("white XYZ, Y negative") << true << QStringList{"10", "-20", "50"} << "-" << QByteArray() << -1
-                                           << badWhite << false;
+    QTest::newRow("white XYZ, Y negative")
+        << true << QStringList{"10", "-20", "50"} << "-" << QByteArray() << -1 << badWhite << false;
     QTest::newRow("empty name") << false << white << "" << QByteArray() << -1
-                                << "The memory channel name is empty: please type a name, download refused!" << false;
+                                << "The memory channel name is empty: please type a name, download refused!"
+                                << false;
     QTest::newRow("name with ';'") << false << white << "Panel;8" << QByteArray() << -1
                                    << "Invalid memory channel name" << false;
-    QTest::newRow("name with a line feed") << false << white << "Panel\n8" << QByteArray() << -1
-                                           << "Invalid memory channel name" << false;
+    QTest::newRow("name with a line feed")
+        << false << white << "Panel\n8" << QByteArray() << -1 << "Invalid memory channel name" << false;
 }
 
 // What Download would write is checked before the first write: values of
@@ -918,7 +921,8 @@ void tst_FactoryPage::interruptedDownloadKeepsTheMatrixBefore()
     // Generate again with ReGen: the read finds the half-written channel.
     Model([](ProbeModel& m) { m.values.remove("CMW.Refuse"); });
     ui().pbGenerate->click();
-    QVERIFY2(PaneText().contains("composing with the matrix it held before the download"), qPrintable(PaneText()));
+    QVERIFY2(
+        PaneText().contains("composing with the matrix it held before the download"), qPrintable(PaneText()));
     QCOMPARE(Matrix(), fitted);
     Download("Download color matrix parameter succeed!");
 
@@ -952,7 +956,8 @@ void tst_FactoryPage::channelChangedElsewhereAsksFirst()
 
     ModalAnswerer::RejectNext();
     QVERIFY(other.ExecMCH("08"));
-    QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains("Another window changed the probe's memory channel"),
+    QVERIFY2(
+        ModalAnswerer::LastTexts().join(' ').contains("Another window changed the probe's memory channel"),
         qPrintable(ModalAnswerer::LastTexts().join(' ')));
     QCOMPARE(Matrix(), fitted);
     QCOMPARE(Measured(1), (QStringList{G6(kColours[0].X * 0.9), G6(kColours[0].Y), G6(kColours[0].Z)}));
@@ -1096,7 +1101,8 @@ void tst_FactoryPage::downloadFailures()
     ModalAnswerer::AcceptNext();
     ui().pbDownload->click();
     QCOMPARE(Commands().last(), line);
-    QVERIFY2(ModalAnswerer::LastTexts().join(' ').startsWith(box), qPrintable(ModalAnswerer::LastTexts().join(' ')));
+    QVERIFY2(ModalAnswerer::LastTexts().join(' ').startsWith(box),
+        qPrintable(ModalAnswerer::LastTexts().join(' ')));
     QVERIFY2(PaneText().contains(logLine), qPrintable(PaneText()));
     QCOMPARE(PaneText().count("Set factory mode failed!"), factoryLines);
     QVERIFY(!PaneText().contains("Download color matrix parameter succeed!"));

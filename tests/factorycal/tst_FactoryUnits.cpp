@@ -515,8 +515,8 @@ void tst_FactoryUnits::downloadRefusals_data()
         << good << true << 5u << QStringList{"0", "0", "0"} << int(R::WhitePoint) << QStringList();
     QTest::newRow("xyLv white left at 0.0")
         << good << false << 4u << QStringList{"0.0", "0.0", "0.0"} << int(R::WhitePoint) << QStringList();
-    QTest::newRow("xyLv white x 1") << good << false << 1u << QStringList{"1", "0.329", "100"} << int(R::WhitePoint)
-                                    << QStringList();
+    QTest::newRow("xyLv white x 1") << good << false << 1u << QStringList{"1", "0.329", "100"}
+                                    << int(R::WhitePoint) << QStringList();
     QTest::newRow("xyLv white Lv negative")
         << good << false << 5u << QStringList{"0.3127", "0.329", "-1"} << int(R::WhitePoint) << QStringList();
     QTest::newRow("xyLv white not a number")

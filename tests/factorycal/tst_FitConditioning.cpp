@@ -98,14 +98,14 @@ void tst_FitConditioning::thresholdTable_data()
         QTest::addRow("%s RGB, 1 %% noise", g.name) << WorstWithNoise(rgbw.leftCols(3), 0.01, 500) << true;
         Eigen::MatrixXd withGrey(3, 5);
         withGrey << rgbw, rgbw.col(3) * 0.3;
-        QTest::addRow("%s RGBW and a grey at 30 %%, 1 %% noise", g.name) << WorstWithNoise(withGrey, 0.01, 500)
-                                                                      << true;
+        QTest::addRow("%s RGBW and a grey at 30 %%, 1 %% noise", g.name)
+            << WorstWithNoise(withGrey, 0.01, 500) << true;
         for (int of = 0; of < 4; ++of) {
             for (int copy = 0; copy < 4; ++copy) {
                 if (copy == of)
                     continue;
-                QTest::addRow("%s, %s measured again in place of %s, 1 %% apart", g.name, names[of],
-                    names[copy])
+                QTest::addRow(
+                    "%s, %s measured again in place of %s, 1 %% apart", g.name, names[of], names[copy])
                     << BestDuplicate(rgbw, copy, of, 0.01) << false;
             }
         }

@@ -605,7 +605,8 @@ void tst_MemoryCHDialogs::nameOnlyFromTheTarget()
         return;
     }
     QCOMPARE(outcome, QStringLiteral("Download color matrix parameter succeed!"));
-    QCOMPARE(writes.filter(QRegularExpression("^CMW,11,")), written.isEmpty() ? QStringList() : QStringList{written});
+    QCOMPARE(writes.filter(QRegularExpression("^CMW,11,")),
+        written.isEmpty() ? QStringList() : QStringList{written});
     QCOMPARE(after.name, before.name);
 }
 

@@ -482,11 +482,16 @@ void tst_UserCalPage::repeatedColoursWriteNothing_data()
     QTest::addColumn<QString>("fitted"); // Calcu params: "4" is the library fit
     QTest::addColumn<QList<int>>("shown"); // the colour in front of the probe for groups 1..4
     QTest::addColumn<double>("apart"); // a repeated colour's X and Z off by this much
-    QTest::newRow("one colour four times, least squares") << "XYZ" << "3" << QList<int>{0, 0, 0, 0} << 0.0;
-    QTest::newRow("R, R, B, W, least squares") << "xyLv" << "3" << QList<int>{0, 0, 2, 3} << 0.0;
-    QTest::newRow("R, R at 0.2 %, B, W, least squares") << "XYZ" << "3" << QList<int>{0, 0, 2, 3} << 0.002;
-    QTest::newRow("R, R, B, W, library") << "xyLv" << "4" << QList<int>{0, 0, 2, 3} << 0.0;
-    QTest::newRow("R, G, B, B at 1 %, library") << "XYZ" << "4" << QList<int>{0, 1, 2, 2} << 0.01;
+    QTest::newRow("one colour four times, least squares") << "XYZ"
+                                                          << "3" << QList<int>{0, 0, 0, 0} << 0.0;
+    QTest::newRow("R, R, B, W, least squares") << "xyLv"
+                                               << "3" << QList<int>{0, 0, 2, 3} << 0.0;
+    QTest::newRow("R, R at 0.2 %, B, W, least squares") << "XYZ"
+                                                        << "3" << QList<int>{0, 0, 2, 3} << 0.002;
+    QTest::newRow("R, R, B, W, library") << "xyLv"
+                                         << "4" << QList<int>{0, 0, 2, 3} << 0.0;
+    QTest::newRow("R, G, B, B at 1 %, library") << "XYZ"
+                                                << "4" << QList<int>{0, 1, 2, 2} << 0.01;
 }
 
 // Groups that repeat a colour (the test patch not changed) give no matrix on
@@ -510,8 +515,9 @@ void tst_UserCalPage::repeatedColoursWriteNothing()
     }
     const ProbeChannel before = Channel(1);
     probe->Sim().ClearReceived();
-    Download("Invalid calibration measure data, two groups measure the same colour (was the test colour changed "
-             "between them?)!");
+    Download(
+        "Invalid calibration measure data, two groups measure the same colour (was the test colour changed "
+        "between them?)!");
     QVERIFY(CmwRegisters(Commands()).isEmpty());
     QVERIFY(!QFile::exists(RecordPath()));
     const ProbeChannel after = Channel(1);
@@ -750,7 +756,8 @@ void tst_UserCalPage::measurementAveragesGoodReadings()
     QVERIFY(Log().contains("Measurement is failed!"));
     // The page says how many readings the values stand on.
     QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
-    QCOMPARE(ModalAnswerer::LastTexts().join('\n'), QStringLiteral("Measurement is failed!\n2 of 4 readings were used."));
+    QCOMPARE(ModalAnswerer::LastTexts().join('\n'),
+        QStringLiteral("Measurement is failed!\n2 of 4 readings were used."));
 }
 
 void tst_UserCalPage::controlsDisabledWhileBusy()
