@@ -1025,10 +1025,12 @@ void QXUserCalibration::on_pbDownload_clicked()
             }
             box += QLatin1Char('\n')
                 + tr("The memory channel is half-written: %1 of %2 values are new. The matrix it held before "
-                     "is kept (also in the record %3); the next Download composes the new fit with it.")
+                     "is kept; the next Download composes the new fit with it.")
                       .arg(written)
-                      .arg(plan.size())
-                      .arg(recordPath);
+                      .arg(plan.size());
+            if (recorded)
+                box += QLatin1Char('\n')
+                    + tr("The download record %1 holds that matrix too.").arg(recordPath);
         }
         refuse(log, box);
         return;

@@ -662,7 +662,8 @@ void tst_UserCalPage::halfWrittenChannel()
         return text;
     };
     const QString text = downloadRefusing("11");
-    QVERIFY2(text.contains("Solidify memory channel name failed!") && text.contains("half-written: 12 of 14"),
+    QVERIFY2(text.contains("Solidify memory channel name failed!") && text.contains("half-written: 12 of 14")
+            && text.contains("The download record " + RecordPath() + " holds that matrix too."),
         qPrintable(text));
 
     // Completed with an input changed (the same value typed differently): the

@@ -387,12 +387,16 @@
         <translation>通道名称不是从该通道读取的：请重新读取通道或输入名称，拒绝烧录！</translation>
     </message>
     <message>
-        <source>The memory channel is half-written: %1 of %2 values are new. The matrix it held before is kept (also in the record %3); the next Download composes the new fit with it.</source>
-        <translation>通道只写入了一部分：%2个数值中%1个已更新。烧录前的矩阵已保留（也记录在%3中）；下次烧录将用它合成新的拟合结果。</translation>
-    </message>
-    <message>
         <source>%1 of %2 readings were used.</source>
         <translation>%2次读数中使用了%1次。</translation>
+    </message>
+    <message>
+        <source>The memory channel is half-written: %1 of %2 values are new. The matrix it held before is kept; the next Download composes the new fit with it.</source>
+        <translation>通道只写入了一部分：%2个数值中%1个已更新。烧录前的矩阵已保留；下次烧录将用它合成新的拟合结果。</translation>
+    </message>
+    <message>
+        <source>The download record %1 holds that matrix too.</source>
+        <translation>烧录记录%1中也保存了该矩阵。</translation>
     </message>
 </context>
 </TS>
