@@ -22,7 +22,10 @@ class QXFactoryCalibration;
 // the variable-gain table) into the probe's selected memory channel.
 //
 // Every value lives as the text of an edit of the form; the page keeps no
-// numeric copy. Every probe exchange is blocking (the event loop runs while
+// numeric copy of them. Download writes only coefficients that a complete
+// read, a fit or an import gave for the channel the box shows, and first asks
+// the probe whether it is still on that channel. A download that stops half-way
+// leaves the page the matrix the channel held before, for the next ReGen. Every probe exchange is blocking (the event loop runs while
 // it waits); while one of the page's command sequences runs, a second one
 // started from another button is ignored, and closing the main window ends a
 // sequence after the exchange in progress.
