@@ -1316,8 +1316,13 @@ void QXFactoryCalibration::DownloadSteps()
             ++writes;
     }
     const auto halfWritten = [&] {
-        if (written == 0)
-            return QString();
+        if (written == 0) {
+            if (!m_half.active)
+                return QString();
+            return QLatin1Char('\n')
+                + tr("The memory channel is still half-written from an earlier download: the next Download "
+                     "writes the values shown again.");
+        }
         m_half.active = true;
         return QLatin1Char('\n')
             + tr("The memory channel is half-written: %1 of %2 values are new. The next Download writes the "

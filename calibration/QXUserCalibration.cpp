@@ -1031,6 +1031,10 @@ void QXUserCalibration::on_pbDownload_clicked()
             if (recorded)
                 box += QLatin1Char('\n')
                     + tr("The download record %1 holds that matrix too.").arg(recordPath);
+        } else if (m_half.active && m_half.channel == m_channelText && m_half.deviceId == m_deviceId) {
+            box += QLatin1Char('\n')
+                + tr("The memory channel is still half-written from an earlier download; the next Download "
+                     "composes the new fit with the matrix it held before.");
         }
         refuse(log, box);
         return;

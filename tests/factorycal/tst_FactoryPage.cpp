@@ -918,6 +918,14 @@ void tst_FactoryPage::interruptedDownloadKeepsTheMatrixBefore()
         QCOMPARE(m.channels[7].matrix[5], 0.0); // refused: as it was
     });
 
+    // A second download refused at its first write: the channel is still
+    // half-written, and the box says so.
+    Model([](ProbeModel& m) { m.values["CMW.Refuse"] = "0"; });
+    Download("Solidify color matrix parameter failed!");
+    QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains("still half-written from an earlier download"),
+        qPrintable(ModalAnswerer::LastTexts().join(' ')));
+    Model([](ProbeModel& m) { QCOMPARE(m.channels[7].matrix[5], 0.0); });
+
     // Generate again with ReGen: the read finds the half-written channel.
     Model([](ProbeModel& m) { m.values.remove("CMW.Refuse"); });
     ui().pbGenerate->click();

@@ -475,5 +475,9 @@
         <source>The memory channel name was not read from this channel: please read the channel again or type the name, download refused!</source>
         <translation>通道名称不是从该通道读取的：请重新读取通道或输入名称，拒绝烧录！</translation>
     </message>
+    <message>
+        <source>The memory channel is still half-written from an earlier download: the next Download writes the values shown again.</source>
+        <translation>通道仍是之前烧录时只写入了一部分的状态：下次烧录将重新写入当前显示的数值。</translation>
+    </message>
 </context>
 </TS>

@@ -398,5 +398,9 @@
         <source>The download record %1 holds that matrix too.</source>
         <translation>烧录记录%1中也保存了该矩阵。</translation>
     </message>
+    <message>
+        <source>The memory channel is still half-written from an earlier download; the next Download composes the new fit with the matrix it held before.</source>
+        <translation>通道仍是之前烧录时只写入了一部分的状态；下次烧录将用烧录前的矩阵合成新的拟合结果。</translation>
+    </message>
 </context>
 </TS>
