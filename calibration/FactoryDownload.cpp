@@ -30,18 +30,25 @@ Refusal Check(const Input& in, QString whiteOut[3])
 
     for (int k = 0; k < 3; ++k)
         whiteOut[k] = in.white[k];
-    if (!in.xyzMode || in.groupCount == 3)
+    if (in.groupCount == 3)
         return Refusal::None;
-    double X = 0, Y = 0, Z = 0;
-    if (!FiniteNumber(in.white[0], X) || !FiniteNumber(in.white[1], Y) || !FiniteNumber(in.white[2], Z))
+    double a = 0, b = 0, c = 0;
+    if (!FiniteNumber(in.white[0], a) || !FiniteNumber(in.white[1], b) || !FiniteNumber(in.white[2], c))
         return Refusal::WhitePoint;
-    const double sum = X + Y + Z;
-    if (!(sum > 0))
+    if (!in.xyzMode)
+        return WhitePointInRange(a, b, c) ? Refusal::None : Refusal::WhitePoint;
+    const double sum = a + b + c;
+    if (!(sum > 0) || !WhitePointInRange(a / sum, b / sum, b))
         return Refusal::WhitePoint;
-    whiteOut[0] = QString::number(X / sum, 'f', 4);
-    whiteOut[1] = QString::number(Y / sum, 'f', 4);
-    whiteOut[2] = QString::number(Y, 'g', 6);
+    whiteOut[0] = QString::number(a / sum, 'f', 4);
+    whiteOut[1] = QString::number(b / sum, 'f', 4);
+    whiteOut[2] = QString::number(b, 'g', 6);
     return Refusal::None;
+}
+
+bool WhitePointInRange(double x, double y, double Lv)
+{
+    return x > 0 && x < 1 && y > 0 && y < 1 && Lv > 0 && std::isfinite(Lv);
 }
 
 QList<Step> Plan(const Input& in, const QString white[3])

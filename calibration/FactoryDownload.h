@@ -34,8 +34,11 @@ struct Step {
 enum class Refusal {
     None,
     Coefficients, // a coefficient is no finite number, or all nine are 0
-    WhitePoint, // XYZ mode: the white X, Y, Z give no chromaticity
+    WhitePoint, // the white point is not 0 < x, y < 1 with Lv > 0 (XYZ mode: after conversion)
 };
+
+// The range rule of a white point: 0 < x < 1, 0 < y < 1, Lv > 0.
+bool WhitePointInRange(double x, double y, double Lv);
 
 // Checks the input and gives the white-point texts to write: in the xyLv mode
 // the texts as they are, in the XYZ mode x, y and Lv computed from X, Y, Z.

@@ -5,6 +5,8 @@
 #include "FactoryDownload.h"
 #include "FactoryErrorTable.h"
 #include "FactoryMeasureReply.h"
+#include "FitConditioning.h"
+#include "UserDownloadPlan.h"
 
 #include "link/DailyLogFile.h"
 #include "link/LogFormat.h"
@@ -102,6 +104,8 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     connect(&updateTimer, &QTimer::timeout, this, &QXFactoryCalibration::UpdateWidget);
 
     InitControls();
+    connect(form->le_memorychannelname, &QLineEdit::textEdited, this,
+        [this] { m_nameChannel = form->cb_memorychannnel->currentIndex(); });
 
     // Closing the main window ends a running sequence after its exchange.
     connect(qApp, &QGuiApplication::lastWindowClosed, this, [this] { m_closing = true; });
@@ -190,6 +194,7 @@ void QXFactoryCalibration::InitPage()
     form->cb_mode->setCurrentIndex(1);
     form->cb_CalcuGroupCount->setCurrentIndex(1);
     form->le_memorychannelname->clear();
+    m_nameChannel = -1;
     for (QLineEdit* e : ValueEdits()) {
         if (!e->objectName().startsWith(QLatin1String("le_Flicker")))
             e->setText(kZero);
@@ -208,10 +213,50 @@ void QXFactoryCalibration::ReadWhenIdle()
     on_pbRead_clicked();
 }
 
+// Another window selected a channel (the page's own change has asked its
+// question already): measurements and a fit not yet downloaded are not
+// wiped without the user's word. Declined, the page keeps them and Download
+// finds the probe on another channel than the box shows.
 void QXFactoryCalibration::Slot_UpdateCtrl()
 {
+    if (!m_running && (HasMeasurements() || m_fitUnsaved)) {
+        if (!Confirm(tr("Another window changed the probe's memory channel. Reading it clears the measure "
+                        "data and the generated matrix: read it now?"))) {
+            ShowLog(tr("The page keeps its data; Download is refused while the probe is on another memory "
+                       "channel."),
+                kRed);
+            return;
+        }
+    }
     ReadChannel();
     ClearMesData();
+}
+
+bool QXFactoryCalibration::HasMeasurements() const
+{
+    for (int g = 1; g <= 5; ++g) {
+        for (const char* axis : kAxes) {
+            if (Edit(QStringLiteral("le_MFlicker") + QLatin1String(axis) + QString::number(g))
+                    ->text()
+                    .toFloat()
+                != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+Eigen::Matrix3d QXFactoryCalibration::MatrixOfEdits() const
+{
+    Eigen::Matrix3d K;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            K(i, j) = double(
+                Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[i]) + QString::number(j + 1))
+                    ->text()
+                    .toFloat());
+    }
+    return K;
 }
 
 void QXFactoryCalibration::Slot_ChangeMesMode(QString mode)
@@ -493,17 +538,7 @@ void QXFactoryCalibration::on_cb_memorychannnel_currentIndexChanged(const QStrin
         ShowChannelIndex(m_probeChannel);
         return;
     }
-    bool measured = false;
-    for (int g = 1; g <= 5 && !measured; ++g) {
-        for (const char* axis : kAxes) {
-            if (Edit(QStringLiteral("le_MFlicker") + QLatin1String(axis) + QString::number(g))
-                    ->text()
-                    .toFloat()
-                != 0)
-                measured = true;
-        }
-    }
-    if (measured) {
+    if (HasMeasurements()) {
         if (!Confirm(tr("Change memory channel will clear measure data,are you sure to change?"))) {
             ShowChannelIndex(m_probeChannel);
             return;
@@ -672,6 +707,10 @@ void QXFactoryCalibration::MeasureGroup(QWidget* box)
         for (double& s : sum)
             s /= done;
     }
+    if (done < n && !Stopping()) {
+        const QString group = box->objectName().right(1);
+        ShowLog(tr("%1 of %2 readings were used for group %3.").arg(done).arg(n).arg(group), kRed);
+    }
     SetMesValues(box, FactoryMeasureReply::ValueText(sum[0]), FactoryMeasureReply::ValueText(sum[1]),
         FactoryMeasureReply::ValueText(sum[2]));
 }
@@ -722,6 +761,13 @@ bool QXFactoryCalibration::ReadChannel()
     form->pbRead->setEnabled(true);
     form->pb_ShowCHInfo->setEnabled(true);
     SetMesButtonsEnabled(true);
+    // Only a complete read makes the edits this channel's values.
+    m_coefSource = ok ? CoefSource::Read : CoefSource::None;
+    m_fitUnsaved = false;
+    if (ok) {
+        m_readMatrix = MatrixOfEdits();
+        m_readChannel = m_probeChannel;
+    }
     return ok;
 }
 
@@ -748,6 +794,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
         return false;
     }
     form->le_memorychannelname->setText(name);
+    m_nameChannel = int(channel);
 
     QString date;
     if (!ExecCMR(QStringLiteral("12"), date)) {
@@ -795,8 +842,13 @@ void QXFactoryCalibration::on_pbEraseFlash_clicked()
         return;
     if (!Confirm(tr("All settings will be erased, please confirm again!")))
         return;
-    RunDirectCommand("CLR\r", kClearTimeoutMs,
-        {tr("Erase flash succeed!"), tr("Erase flash failed!"), tr("Erase flash time out!")});
+    if (RunDirectCommand("CLR\r", kClearTimeoutMs,
+            {tr("Erase flash succeed!"), tr("Erase flash failed!"), tr("Erase flash time out!")})) {
+        // Erased, the probe may sit on another channel than the box shows.
+        m_half = HalfWritten();
+        const Sequence sequence(this);
+        ReadChannel();
+    }
 }
 
 void QXFactoryCalibration::on_pbRGE_clicked()
@@ -812,28 +864,30 @@ void QXFactoryCalibration::on_pbRGE_clicked()
 
 // The long-running probe actions go out through the reader itself, with a
 // time-out of their own; they still wait for a free port and report a refusal.
-void QXFactoryCalibration::RunDirectCommand(const QByteArray& command, int timeoutMs, const Outcome& outcome)
+bool QXFactoryCalibration::RunDirectCommand(const QByteArray& command, int timeoutMs, const Outcome& outcome)
 {
     if (!PortIsOpen()) {
         ShowLog(tr("Serial port is not opened!"), kRed);
-        return;
+        return false;
     }
     if (Refused()) {
         ShowLog(tr("The probe is busy, please try again later!"), kRed);
-        return;
+        return false;
     }
     const Sequence sequence(this);
     LogSend(QString::fromLatin1(command));
     QByteArray reply;
     if (!reader->SendCommandSync(command, reply, '\r', timeoutMs)) {
         ShowLog(outcome.timedOut, kRed);
-        return;
+        return false;
     }
     LogRecv(reply.constData());
-    if (reply.contains("OK00"))
+    if (reply.contains("OK00")) {
         ShowLog(outcome.succeeded, kGreen);
-    else
-        ShowLog(outcome.failed, kRed);
+        return true;
+    }
+    ShowLog(outcome.failed, kRed);
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -857,7 +911,13 @@ void QXFactoryCalibration::on_pbGenerate_clicked()
         return;
     const Sequence sequence(this);
     const unsigned n = GroupCount();
-    if (GenerateMatrix(n, IsXYZMode(), n))
+    const bool fitted = GenerateMatrix(n, IsXYZMode(), n);
+    // A refused fit leaves the edits with values the user meant to replace:
+    // they are not written until a fit succeeds or values are read or
+    // imported again.
+    m_coefSource = fitted ? CoefSource::Fit : CoefSource::None;
+    m_fitUnsaved = fitted;
+    if (fitted)
         SetParaTitle(
             QStringLiteral("Para (Generate ") + form->cb_memorychannnel->currentText() + QLatin1Char(')'));
 }
@@ -904,6 +964,13 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
     daily->WriteLine(QStringLiteral("Factory Calibration Mes:"));
     daily->WriteLine(FactoryFit::LogText(M));
 
+    if (groupCount >= 3 && !FitConditioning::WellConditioned(M)) {
+        ShowLog(tr("Invalid calibration measure data, two groups measure the same colour (was the test "
+                   "colour changed between them?)!"),
+            kRed);
+        return false;
+    }
+
     Eigen::Matrix3d C;
     if (!FactoryFit::Fit(R, M, groupCount, C)) {
         ShowLog(
@@ -922,12 +989,20 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
             ShowLog(tr("Generate calibration coefficient failed!"), kRed);
             return false;
         }
-        for (int i = 0; i < 3; ++i) {
-            for (int j = 0; j < 3; ++j)
-                K(i, j) = double(
-                    Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[i]) + QString::number(j + 1))
-                        ->text()
-                        .toFloat());
+        K = MatrixOfEdits();
+        // A channel a download left half-written holds part of the new
+        // matrix: the fit composes with what it held before that download.
+        if (m_half.active && m_half.channel == m_probeChannel) {
+            if (!m_half.beforeKnown) {
+                ShowLog(tr("The memory channel is half-written and the matrix it held before is unknown: "
+                           "generate without ReGen or import the matrix!"),
+                    kRed);
+                return false;
+            }
+            K = m_half.before;
+            ShowLog(tr("The memory channel is half-written: composing with the matrix it held before the "
+                       "download."),
+                kRed);
         }
     }
 
@@ -1067,6 +1142,10 @@ bool QXFactoryCalibration::ImportDataFile(const QString& path, unsigned groupCou
         if (!fields[i].text.isEmpty())
             Edit(fields[i].object)->setText(fields[i].text);
     }
+    if (kind == FactoryCalFiles::Result) {
+        m_coefSource = read == fields.size() ? CoefSource::Import : CoefSource::None;
+        m_fitUnsaved = false;
+    }
     if (read == fields.size())
         return true;
     const FactoryCalFiles::Field& bad = fields[read];
@@ -1141,8 +1220,45 @@ void QXFactoryCalibration::on_pbDownload_clicked()
     DownloadSteps();
 }
 
+int QXFactoryCalibration::ProbeChannelNow()
+{
+    QString reply;
+    bool isNumber = false;
+    if (!ExecSTR(QStringLiteral("3"), reply))
+        return -1;
+    const uint channel = reply.mid(5).toUInt(&isNumber);
+    return isNumber && channel < uint(kChannels) ? int(channel) : -1;
+}
+
 void QXFactoryCalibration::DownloadSteps()
 {
+    const int channel = form->cb_memorychannnel->currentIndex();
+    if (m_coefSource == CoefSource::None) {
+        ReportFailure(tr("Download refused: the matrix shown is not a complete read, fit or import of this "
+                         "channel. Please read, generate or import it again!"));
+        return;
+    }
+    if (m_coefSource == CoefSource::Read && m_half.active && m_half.channel == channel) {
+        ReportFailure(
+            tr("The memory channel is half-written: generate or import its matrix before downloading!"));
+        return;
+    }
+    const QString name = form->le_memorychannelname->text();
+    if (name.isEmpty()) {
+        ReportFailure(tr("The memory channel name is empty: please type a name, download refused!"));
+        return;
+    }
+    if (!UserDownloadPlan::NameAllowed(name)) {
+        ReportFailure(tr("Invalid memory channel name: \";\", line breaks and characters outside Latin-1 "
+                         "cannot be stored in the probe!"));
+        return;
+    }
+    if (m_nameChannel != channel) {
+        ReportFailure(tr("The memory channel name was not read from this channel: please read the channel "
+                         "again or type the name, download refused!"));
+        return;
+    }
+
     FactoryDownload::Input in;
     for (int k = 0; k < 9; ++k)
         in.coefficients[k]
@@ -1154,7 +1270,7 @@ void QXFactoryCalibration::DownloadSteps()
         in.white[k] = Edit(QStringLiteral("le_Flicker") + QLatin1String(kAxes[k]) + whiteGroup)->text();
     in.xyzMode = IsXYZMode();
     in.allChannels = form->cb_memorychannnel->currentText().contains(QLatin1String("00"));
-    in.name = form->le_memorychannelname->text();
+    in.name = name;
     in.date = form->dateTimeEdit->dateTime().toString(kDateFormat);
     in.writeGains = form->gb_RGE->isChecked();
     for (int k = 0; k < 8; ++k)
@@ -1172,42 +1288,100 @@ void QXFactoryCalibration::DownloadSteps()
         return;
     }
 
-    for (const FactoryDownload::Step& step : FactoryDownload::Plan(in, white)) {
-        if (Stopping())
+    // The values belong to the channel the box shows: the probe must be on it.
+    const int probeChannel = ProbeChannelNow();
+    if (probeChannel < 0) {
+        ReportFailure(tr("Read memory channel failed, download refused!"));
+        return;
+    }
+    if (probeChannel != channel) {
+        ReportFailure(tr("The probe is on memory channel %1, not on %2: download refused!")
+                          .arg(form->cb_memorychannnel->itemText(probeChannel),
+                              form->cb_memorychannnel->currentText()));
+        return;
+    }
+
+    // What the channel held before this download, kept until a download
+    // into it completes.
+    if (!(m_half.active && m_half.channel == channel)) {
+        m_half = HalfWritten();
+        m_half.channel = channel;
+        m_half.beforeKnown = m_readChannel == channel;
+        m_half.before = m_readMatrix;
+    }
+    const QList<FactoryDownload::Step> plan = FactoryDownload::Plan(in, white);
+    int writes = 0;
+    int written = 0;
+    for (const FactoryDownload::Step& step : plan) {
+        if (step.kind == FactoryDownload::Step::Write)
+            ++writes;
+    }
+    const auto halfWritten = [&] {
+        if (written == 0) {
+            if (!m_half.active)
+                return QString();
+            return QLatin1Char('\n')
+                + tr("The memory channel is still half-written from an earlier download: the next Download "
+                     "writes the values shown again.");
+        }
+        m_half.active = true;
+        return QLatin1Char('\n')
+            + tr("The memory channel is half-written: %1 of %2 values are new. The next Download writes the "
+                 "values shown again; ReGen composes with the matrix the channel held before the download.")
+                  .arg(written)
+                  .arg(writes);
+    };
+
+    for (const FactoryDownload::Step& step : plan) {
+        if (Stopping()) {
+            halfWritten(); // the window closed: what was written stays known
             return;
+        }
         switch (step.kind) {
         case FactoryDownload::Step::FactoryMode:
             if (!EnterFactoryMode()) {
-                ReportFailure(tr("Set factory mode failed!"));
+                ShowLog(tr("Set factory mode failed!"), kRed);
+                ShowBox(tr("Set factory mode failed!") + halfWritten());
                 return;
             }
             break;
         case FactoryDownload::Step::FactoryModeAlways:
             if (!ExecFCS(QStringLiteral("0"))) {
-                ReportFailure(tr("Set factory mode failed!"));
+                ShowLog(tr("Set factory mode failed!"), kRed);
+                ShowBox(tr("Set factory mode failed!") + halfWritten());
                 return;
             }
             break;
         case FactoryDownload::Step::Write:
             if (!ExecCMW(QString::number(step.reg), step.value)) {
+                QString log, box;
                 if (step.reg <= 8) {
-                    ShowLog(tr("Solidify color matrix parameter %1 failed!").arg(step.reg), kRed);
-                    ShowBox(tr("Solidify color matrix parameter failed!"));
+                    log = tr("Solidify color matrix parameter %1 failed!").arg(step.reg);
+                    box = tr("Solidify color matrix parameter failed!");
                 } else if (step.reg == 14) {
-                    ReportFailure(tr("Solidify white color x failed!"));
+                    log = box = tr("Solidify white color x failed!");
                 } else if (step.reg == 15) {
-                    ReportFailure(tr("Solidify white color y failed!"));
+                    log = box = tr("Solidify white color y failed!");
                 } else if (step.reg == 16) {
-                    ReportFailure(tr("Solidify white color Lv failed!"));
+                    log = box = tr("Solidify white color Lv failed!");
                 } else if (step.reg == 11) {
-                    ReportFailure(tr("Solidify memory channel name failed!"));
+                    log = box = tr("Solidify memory channel name failed!");
                 } else {
-                    ReportFailure(tr("Solidify calibration date&time failed!"));
+                    log = box = tr("Solidify calibration date&time failed!");
                 }
+                const QString half = halfWritten();
+                ShowLog(log + half, kRed);
+                ShowBox(box + half);
                 return;
             }
-            if (step.reg == 12)
+            ++written;
+            if (step.reg == 12) {
+                m_half = HalfWritten();
+                m_fitUnsaved = false;
+                m_readMatrix = MatrixOfEdits(); // what the channel holds now
+                m_readChannel = channel;
                 ShowLog(tr("Download color matrix parameter succeed!"), kGreen);
+            }
             break;
         case FactoryDownload::Step::Gains:
             if (!ExecRGU(step.value)) {

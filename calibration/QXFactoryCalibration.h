@@ -22,7 +22,10 @@ class QXFactoryCalibration;
 // the variable-gain table) into the probe's selected memory channel.
 //
 // Every value lives as the text of an edit of the form; the page keeps no
-// numeric copy. Every probe exchange is blocking (the event loop runs while
+// numeric copy of them. Download writes only coefficients that a complete
+// read, a fit or an import gave for the channel the box shows, and first asks
+// the probe whether it is still on that channel. A download that stops half-way
+// leaves the page the matrix the channel held before, for the next ReGen. Every probe exchange is blocking (the event loop runs while
 // it waits); while one of the page's command sequences runs, a second one
 // started from another button is ignored, and closing the main window ends a
 // sequence after the exchange in progress.
@@ -144,7 +147,7 @@ private:
     struct Outcome {
         QString succeeded, failed, timedOut; // log lines
     };
-    void RunDirectCommand(const QByteArray& command, int timeoutMs, const Outcome& outcome);
+    bool RunDirectCommand(const QByteArray& command, int timeoutMs, const Outcome& outcome); // true on "OK00"
     void MeasureFromButton(int group);
     void PauseBetweenReadings();
     bool ReadChannelSteps();
@@ -154,6 +157,10 @@ private:
     void SetParaTitle(const QString& title);
     static QString CheckMessage(FactoryFit::Check check); // the red line of a refused fit
     void UseNarrowValueFont();
+    bool HasMeasurements() const;
+    Eigen::Matrix3d MatrixOfEdits() const;
+    // The probe's channel as "STR,3" reports it; -1 when the query fails.
+    int ProbeChannelNow();
 
     Ui::QXFactoryCalibration* form = nullptr;
     QWidget* hub = nullptr;
@@ -170,4 +177,25 @@ private:
     QString m_paraTitle; // gb_para's title after a read or a fit; empty: the form's
     bool m_running = false;
     bool m_closing = false;
+
+    // Where the coefficient edits' values came from; Download writes only a
+    // complete read, a fit or an import (None after a failed or partial read,
+    // a refused fit or a failed import).
+    enum class CoefSource { None, Read, Fit, Import };
+    CoefSource m_coefSource = CoefSource::None;
+    // The channel (box index) whose name the name edit holds: read from it,
+    // or typed while the box showed it; -1: none.
+    int m_nameChannel = -1;
+    bool m_fitUnsaved = false; // a fit not yet downloaded
+    // The matrix of the last complete read and its channel (box index).
+    Eigen::Matrix3d m_readMatrix = Eigen::Matrix3d::Identity();
+    int m_readChannel = -1;
+    // A download that stopped after some writes: the channel and the matrix
+    // it held before the download began (when the page knew it).
+    struct HalfWritten {
+        bool active = false;
+        int channel = -1;
+        bool beforeKnown = false;
+        Eigen::Matrix3d before = Eigen::Matrix3d::Identity();
+    } m_half;
 };

@@ -113,6 +113,8 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
     connect(&m_updateTimer, &QTimer::timeout, this, &QXUserCalibration::UpdateWidget);
 
     InitControls();
+    connect(
+        form->le_memorychannelname, &QLineEdit::textEdited, this, [this] { m_nameChannel = m_channelText; });
 
     if (m_hub) {
         connect(this, &qxPublicConfig::Signal_SendUpdateMCH, m_hub, &qxPublicConfig::Slot_UpdateMCH);
@@ -481,6 +483,7 @@ void QXUserCalibration::InitPage()
     form->cb_mode->setCurrentIndex(1);
     form->cb_CalcuGroupCount->setCurrentIndex(1);
     form->le_memorychannelname->clear();
+    m_nameChannel.clear();
     HidePanels();
     m_downloading = false;
     m_firstRead = true;
@@ -679,6 +682,7 @@ void QXUserCalibration::pbRead_clicked()
                 return false;
             }
             form->le_memorychannelname->setText(reply);
+            m_nameChannel = m_channelText;
         }
         int reg = 0;
         for (; reg < 9; ++reg) {
@@ -778,6 +782,12 @@ void QXUserCalibration::MeasureGroup(QObject* button)
         return;
     }
     SetMesValues(box, average.Text(0), average.Text(1), average.Text(2));
+    if (average.Count() < count) {
+        // Some readings failed: the group holds the average of the others.
+        const QString used = tr("%1 of %2 readings were used.").arg(average.Count()).arg(count);
+        ShowLog(used, kRed);
+        ShowMessage(failure + QLatin1Char('\n') + used);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -902,9 +912,16 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
         return refuse(tr("Memory channel 00 holds the factory calibration and cannot be calibrated!"));
 
     Eigen::MatrixXd read(3, 3);
+    const bool halfWritten
+        = m_half.active && m_half.channel == m_channelText && m_half.deviceId == m_deviceId;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            read(r, c) = UserCalFloat(Edit("le_RFlicker", kRows[r], c + 1)->text());
+            read(r, c) = halfWritten ? m_half.before[r][c]
+                                     : UserCalFloat(Edit("le_RFlicker", kRows[r], c + 1)->text());
+    if (halfWritten)
+        ShowLog(tr("The memory channel is half-written: composing with the matrix it held before the "
+                   "download."),
+            kRed);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             m_before[r][c] = read(r, c);
@@ -945,29 +962,25 @@ void QXUserCalibration::on_pbDownload_clicked()
         return;
     }
 
+    if (name.isEmpty()) {
+        const QString text = tr("The memory channel name is empty: please type a name, download refused!");
+        refuse(text, text);
+        return;
+    }
+
     m_downloading = true;
-    // After a download that stopped half-way, the channel already holds part
-    // of the new matrix: composing afresh with it would be wrong. The same
-    // values are written again as long as nothing they came from changed.
-    const QStringList inputs = DownloadInputs();
-    if (!m_resume.isEmpty() && m_resume.value(0) == inputs.join(QLatin1Char('\n'))) {
-        pbRead_clicked();
-        if (!m_readComplete || m_channelText == QLatin1String("MCH00")
-            || m_resume.value(0) != DownloadInputs().join(QLatin1Char('\n'))) {
-            m_resume.clear();
-            const QString text = tr("Read memory channel failed, no calibration matrix was generated!");
-            refuse(text, text);
-            return;
-        }
-        for (int reg = 0; reg < 9; ++reg)
-            Edit("le_RFlicker", kRows[reg / 3], reg % 3 + 1)->setText(m_resume.value(1 + reg));
-        for (int i = 0; i < 9; ++i)
-            m_before[i / 3][i % 3] = m_resume.value(10 + i).toDouble();
-    } else if (!pbGenerate_clicked()) {
+    // The generation reads the channel again and composes the new fit with
+    // its matrix (with the matrix it held before an interrupted download).
+    if (!pbGenerate_clicked()) {
         m_downloading = false;
         return;
     }
-    m_resume.clear();
+    if (m_nameChannel != m_channelText) {
+        const QString text = tr("The memory channel name was not read from this channel: please read the "
+                                "channel again or type the name, download refused!");
+        refuse(text, text);
+        return;
+    }
 
     const unsigned groupCount = GroupCount();
     const int white = UserDownloadPlan::WhiteGroupIndex(groupCount);
@@ -975,7 +988,8 @@ void QXUserCalibration::on_pbDownload_clicked()
     for (int r = 0; r < 3; ++r)
         whiteTexts[r] = Edit("le_Flicker", kRows[r], white + 1)->text();
     if (groupCount != 3 && !UserDownloadPlan::WhitePoint(whiteTexts, !IsXyLvMode(), whiteValues)) {
-        const QString text = tr("Invalid white point, X + Y + Z should be positive!");
+        const QString text = tr(
+            "Invalid white point: x and y should be in (0, 1) and Lv should be positive, download refused!");
         refuse(text, text);
         return;
     }
@@ -984,6 +998,12 @@ void QXUserCalibration::on_pbDownload_clicked()
         matrix[reg] = Edit("le_RFlicker", kRows[reg / 3], reg % 3 + 1)->text();
     const QList<UserDownloadPlan::Write> plan
         = UserDownloadPlan::Plan(matrix, groupCount, whiteValues, name, QDateTime::currentDateTime());
+
+    // The record goes out before the first write: it keeps the matrix the
+    // channel held before, should the download stop half-way.
+    const QString recordPath = UserDownloadRecord::Path(
+        AppPaths::ApplicationDir(), QDate::currentDate(), m_deviceId, form->cb_memorychannnel->currentText());
+    const bool recorded = ExportDataFile(recordPath, groupCount, UserCalFiles::DownloadRecord);
 
     int written = 0;
     for (const UserDownloadPlan::Write& w : plan) {
@@ -996,25 +1016,31 @@ void QXUserCalibration::on_pbDownload_clicked()
             log = log.arg(w.reg);
         QString box = tr(w.boxText);
         if (written > 0) {
-            m_resume = QStringList{DownloadInputs().join(QLatin1Char('\n'))};
-            for (const QString& text : matrix)
-                m_resume << text;
-            for (int i = 0; i < 9; ++i)
-                m_resume << QString::number(m_before[i / 3][i % 3], 'g', 17);
-        }
-        if (written > 0)
+            if (!(m_half.active && m_half.channel == m_channelText && m_half.deviceId == m_deviceId)) {
+                m_half.active = true;
+                m_half.channel = m_channelText;
+                m_half.deviceId = m_deviceId;
+                for (int i = 0; i < 9; ++i)
+                    m_half.before[i / 3][i % 3] = m_before[i / 3][i % 3];
+            }
             box += QLatin1Char('\n')
-                + tr("The memory channel is half-written: %1 of %2 values are new. Download again to "
-                     "complete it.")
+                + tr("The memory channel is half-written: %1 of %2 values are new. The matrix it held before "
+                     "is kept; the next Download composes the new fit with it.")
                       .arg(written)
                       .arg(plan.size());
+            if (recorded)
+                box += QLatin1Char('\n')
+                    + tr("The download record %1 holds that matrix too.").arg(recordPath);
+        } else if (m_half.active && m_half.channel == m_channelText && m_half.deviceId == m_deviceId) {
+            box += QLatin1Char('\n')
+                + tr("The memory channel is still half-written from an earlier download; the next Download "
+                     "composes the new fit with the matrix it held before.");
+        }
         refuse(log, box);
         return;
     }
+    m_half = HalfWritten();
 
-    const QString recordPath = UserDownloadRecord::Path(
-        AppPaths::ApplicationDir(), QDate::currentDate(), m_deviceId, form->cb_memorychannnel->currentText());
-    const bool recorded = ExportDataFile(recordPath, groupCount, UserCalFiles::DownloadRecord);
     const QString success = tr("Download color matrix parameter succeed!");
     ShowLog(success, kGreen);
     if (recorded) {
@@ -1030,17 +1056,6 @@ void QXUserCalibration::on_pbDownload_clicked()
 
 // ---------------------------------------------------------------------------
 // Data files
-
-QStringList QXUserCalibration::DownloadInputs() const
-{
-    QStringList inputs{m_channelText, m_deviceId, form->cb_datagroupcount->currentText(),
-        form->cb_mode->currentText(), form->cb_CalcuGroupCount->currentText()};
-    const UserCalTexts t = ReadTexts();
-    for (int g = 0; g < 5; ++g)
-        for (int r = 0; r < 3; ++r)
-            inputs << t.ref[g][r] << t.mes[g][r];
-    return inputs;
-}
 
 UserCalTexts QXUserCalibration::ReadTexts() const
 {

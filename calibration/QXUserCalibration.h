@@ -143,8 +143,6 @@ private:
     UserGroupArrays ReadGroups() const;
     UserCalTexts ReadTexts() const;
     void WriteTexts(const UserCalTexts& texts, unsigned groupCount);
-    // What a download's matrix comes from: channel, probe, settings, groups.
-    QStringList DownloadInputs() const;
 
     Ui::QXUserCalibration* form = nullptr;
     qxPublicConfig* m_hub = nullptr;
@@ -167,8 +165,16 @@ private:
     int m_busyDepth = 0;
     bool m_closeRequested = false; // the window was closed while the page waited
     bool m_deleteWhenIdle = false;
-    // A download that stopped after some writes: its inputs (joined), the
-    // nine values it wrote and the channel matrix it composed with.
-    QStringList m_resume;
+    // A download that stopped after some writes: the channel (and probe) it
+    // left half-written and the matrix that channel held before it began.
+    // Every later generation for that channel composes with this matrix.
+    struct HalfWritten {
+        bool active = false;
+        QString channel, deviceId;
+        double before[3][3] = {};
+    } m_half;
+    // The channel whose name the name edit holds: read from it after it was
+    // selected, or typed while it was the page's channel.
+    QString m_nameChannel;
     QPointer<QWidget> m_focusWhenIdle; // an edit to focus once the controls are enabled again
 };

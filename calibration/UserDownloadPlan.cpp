@@ -1,5 +1,7 @@
 #include "UserDownloadPlan.h"
 
+#include "FactoryDownload.h"
+
 #include <QtGlobal>
 
 namespace UserDownloadPlan
@@ -16,14 +18,23 @@ bool NameAllowed(const QString& name)
 
 bool WhitePoint(const QString texts[3], bool isXYZ, QString out[3])
 {
+    double v[3];
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        v[i] = texts[i].trimmed().toDouble(&ok);
+        if (!ok)
+            return false;
+    }
     if (!isXYZ) {
+        if (!FactoryDownload::WhitePointInRange(v[0], v[1], v[2]))
+            return false;
         for (int i = 0; i < 3; ++i)
             out[i] = texts[i];
         return true;
     }
-    const double X = texts[0].toDouble(), Y = texts[1].toDouble(), Z = texts[2].toDouble();
+    const double X = v[0], Y = v[1], Z = v[2];
     const double sum = X + Y + Z;
-    if (!(sum > 0.0))
+    if (!(sum > 0.0) || !FactoryDownload::WhitePointInRange(X / sum, Y / sum, Y))
         return false;
     out[0] = QString::number(X / sum, 'g', 7);
     out[1] = QString::number(Y / sum, 'g', 7);

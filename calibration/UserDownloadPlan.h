@@ -24,7 +24,8 @@ bool NameAllowed(const QString& name);
 
 // The white point for registers 14..16 from the white group's reference texts.
 // In xyLv mode the texts go as typed; in XYZ mode X, Y, Z become x, y and Lv
-// (= Y). False in XYZ mode when X + Y + Z is not positive.
+// (= Y). False when a text is no number or the white point breaks the range
+// rule 0 < x, y < 1, Lv > 0 (in XYZ mode after the conversion).
 bool WhitePoint(const QString texts[3], bool isXYZ, QString out[3]);
 
 // The white group: reference group 1 with one group in use, else group 4

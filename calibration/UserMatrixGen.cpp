@@ -1,5 +1,6 @@
 #include "UserMatrixGen.h"
 
+#include "FitConditioning.h"
 #include "Korvex.h"
 #include "UserErrorTable.h"
 
@@ -35,6 +36,11 @@ const char* RefusalText(Refusal refusal)
     case Refusal::NotFinite:
         return QT_TRANSLATE_NOOP(
             "QXUserCalibration", "Invalid calibration result data, the groups do not determine a matrix!");
+    case Refusal::IllConditioned:
+        return QT_TRANSLATE_NOOP("QXUserCalibration",
+            "Invalid calibration measure data, two groups measure the same colour (was the test colour "
+            "changed "
+            "between them?)!");
     case Refusal::None:
         break;
     }
@@ -106,6 +112,11 @@ void LibraryFit(const FitInput& in, FitResult& r)
     if (r.refusal != Refusal::None)
         return;
     r.logRefMes = true;
+    // The library validates nothing: the groups are judged before it is called.
+    if (!FitConditioning::WellConditioned(in.isXYZ ? r.mes : FitConditioning::XYZFromxyLv(r.mes))) {
+        r.refusal = Refusal::IllConditioned;
+        return;
+    }
     r.libraryPath = true;
     Eigen::MatrixXd coef, err;
     if (in.isXYZ) {
@@ -166,6 +177,10 @@ void InProcessFit(const FitInput& in, FitResult& r)
             coef(i, i) = r.mes(i, 0) == 0.0 ? 0.0 : r.ref(i, 0) / r.mes(i, 0);
     } else {
         r.logRefMes = true;
+        if (!FitConditioning::WellConditioned(r.mes)) {
+            r.refusal = Refusal::IllConditioned;
+            return;
+        }
         const Eigen::MatrixXd normal = r.mes * r.mes.transpose();
         coef = r.ref * r.mes.transpose() * normal.partialPivLu().inverse();
     }

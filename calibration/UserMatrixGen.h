@@ -26,6 +26,7 @@ enum class Refusal {
     MesAllZero,
     ResultAllZero, // C entirely 0 (error table of the in-process fit)
     NotFinite, // C holds an infinite or undefined element (no unique fit)
+    IllConditioned, // the measured groups cannot carry a matrix (two of the same colour)
 };
 
 // The message of a refusal (untranslated source text, context

@@ -2,6 +2,7 @@
 #include "ui_qxDownloadCoef.h"
 
 #include "MemoryCHFormat.h"
+#include "UserDownloadPlan.h"
 #include "qxUserCaliHelp.h"
 
 #include "link/DailyLogFile.h"
@@ -30,6 +31,8 @@ qxDownloadCoef::qxDownloadCoef(QWidget* parent)
         m_ui->cb_memoryCH_from->addItem(MemoryCHFormat::ChannelText(ch));
     connect(m_ui->cb_memoryCH, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         [this](int index) { on_cb_memorychannnel_currentIndexChanged(m_ui->cb_memoryCH->itemText(index)); });
+    connect(m_ui->le_memorychannelname, &QLineEdit::textEdited, this,
+        [this] { m_nameChannel = m_ui->cb_memoryCH->currentText(); });
     if (qxPublicConfig* hub = qobject_cast<qxPublicConfig*>(parent))
         connect(this, &qxPublicConfig::Signal_SendUpdateMCH, hub, &qxPublicConfig::Slot_UpdateMCH);
     on_cb_memorychannnel_currentIndexChanged(m_ui->cb_memoryCH->currentText());
@@ -77,6 +80,26 @@ bool qxDownloadCoef::RunCopy()
     if (targetChannel < 1 || MemoryCHFormat::ChannelNumber(source) < 0) {
         // Channel 00 holds the factory calibration and is never a target.
         Fail(tr("Set memory channel failed!"));
+        return false;
+    }
+    // The name register takes only a name read from the target itself or
+    // typed for it; an empty name read from it is left as it is.
+    const QString name = m_ui->le_memorychannelname->text();
+    if (m_nameChannel != target) {
+        const QString text
+            = tr("The memory channel name was not read from the target channel, download refused!");
+        WriteLog(text);
+        m_ui->textEdit_information->setText(
+            tr("Download color matrix parameter failed!") + QLatin1Char('\n') + text);
+        return false;
+    }
+    if (!UserDownloadPlan::NameAllowed(name)) {
+        const QString text
+            = tr("Invalid memory channel name: \";\", line breaks and characters outside Latin-1 "
+                 "cannot be stored in the probe!");
+        WriteLog(text);
+        m_ui->textEdit_information->setText(
+            tr("Download color matrix parameter failed!") + QLatin1Char('\n') + text);
         return false;
     }
 
@@ -128,7 +151,7 @@ bool qxDownloadCoef::RunCopy()
             return false;
         }
     }
-    if (!ExecCMW(QStringLiteral("11"), m_ui->le_memorychannelname->text())) {
+    if (!name.isEmpty() && !ExecCMW(QStringLiteral("11"), name)) {
         Fail(tr("Solidify memory channel name failed!"));
         return false;
     }
@@ -177,15 +200,18 @@ QString qxDownloadCoef::InitChannelFromMCH00(QString target)
 
 void qxDownloadCoef::on_cb_memorychannnel_currentIndexChanged(const QString& text)
 {
+    m_nameChannel.clear();
     if (!ExecMCH(text.right(2))) {
         WriteLog(tr("Set memory channel failed!"));
         return;
     }
     QString name;
-    if (ExecCMR11(name))
+    if (ExecCMR11(name)) {
         m_ui->le_memorychannelname->setText(name);
-    else
+        m_nameChannel = text;
+    } else {
         WriteLog(tr("Read memory channel name failed!"));
+    }
 }
 
 void qxDownloadCoef::on_pbClose_clicked()

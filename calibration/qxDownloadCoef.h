@@ -55,4 +55,8 @@ private:
     Ui::qxDownloadCoef* m_ui;
     bool m_copying = false;
     bool m_closePending = false;
+    // The target whose name the name field holds: read from it after it was
+    // selected, or typed while it was the target. Only that target's name
+    // register is written.
+    QString m_nameChannel;
 };

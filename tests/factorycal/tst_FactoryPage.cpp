@@ -148,6 +148,33 @@ private:
         Button("pbmes" + QString::number(group))->click();
     }
 
+    // Everything channels 7, 8 and 9 hold, register by register.
+    QList<QStringList> Registers()
+    {
+        QList<QStringList> out;
+        Model([&](ProbeModel& m) {
+            for (int c : {7, 8, 9}) {
+                const ProbeChannel& ch = m.channels[c];
+                QStringList regs{ch.name, ch.date, QString::number(ch.whiteX, 'g', 17),
+                    QString::number(ch.whiteY, 'g', 17), QString::number(ch.whiteLv, 'g', 17)};
+                for (double v : ch.matrix)
+                    regs << QString::number(v, 'g', 17);
+                out << regs;
+            }
+        });
+        return out;
+    }
+
+    QStringList Writes() { return Commands().filter(QRegularExpression("^(CMW|RGU|MCH|CLR)")); }
+
+    void Download(const QString& box)
+    {
+        ModalAnswerer::AcceptNext();
+        ui().pbDownload->click();
+        QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains(box),
+            qPrintable(ModalAnswerer::LastTexts().join(' ')));
+    }
+
     void SelectChannel(int index)
     {
         ui().cb_memorychannnel->setCurrentIndex(index);
@@ -190,7 +217,12 @@ private slots:
     void groupCountMovesTheWhite();
     void generateChecks_data();
     void generateChecks();
-    void singularFitLeavesTheMatrix();
+    void repeatedColoursAreNotFitted_data();
+    void repeatedColoursAreNotFitted();
+    void downloadRefusedBeforeAnyWrite_data();
+    void downloadRefusedBeforeAnyWrite();
+    void interruptedDownloadKeepsTheMatrixBefore();
+    void channelChangedElsewhereAsksFirst();
     void regenComposesWithTheChannel();
     void regenStopsOnAFailedRead();
     void downloadRefusesABadMatrix_data();
@@ -397,6 +429,8 @@ void tst_FactoryPage::calibrateAndDownload()
         SelectChannel(channel);
     QCOMPARE(ui().cb_memorychannnel->currentIndex(), channel);
     PrepareFit(xyz, groups);
+    if (ui().le_memorychannelname->text().isEmpty())
+        ui().le_memorychannelname->setText("Panel");
 
     // The wire sequence, built from what the page shows.
     const QStringList coef = Matrix();
@@ -405,7 +439,7 @@ void tst_FactoryPage::calibrateAndDownload()
                                   : QStringList{Edit("le_FlickerX4")->text(), Edit("le_FlickerY4")->text(),
                                       Edit("le_FlickerZ4")->text()};
     const QString factory = "FCS,0";
-    QStringList expected;
+    QStringList expected{"STR,3"}; // the probe is still on the channel shown
     const auto step = [&](const QString& write) {
         if (channel == 0)
             expected << factory;
@@ -529,13 +563,14 @@ void tst_FactoryPage::measurementFailures_data()
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("values");
+    QTest::addColumn<int>("used");
     // readings 1, 2, 3 give 0.30, 0.31, 0.32 in x
-    QTest::newRow("format on the fourth")
-        << 4 << QByteArray("OK00,P1;0.3;0.3;5;6") << "Format error!" << QStringList{"0.31", "0.33", "110"};
+    QTest::newRow("format on the fourth") << 4 << QByteArray("OK00,P1;0.3;0.3;5;6") << "Format error!"
+                                          << QStringList{"0.31", "0.33", "110"} << 3;
     QTest::newRow("error reply on the second")
-        << 2 << QByteArray("ER10") << "Measurement is failed!" << QStringList{"0.3", "0.33", "100"};
+        << 2 << QByteArray("ER10") << "Measurement is failed!" << QStringList{"0.3", "0.33", "100"} << 1;
     QTest::newRow("first fails") << 1 << QByteArray("ER10") << "Measurement is failed!"
-                                 << QStringList{"0", "0", "0"};
+                                 << QStringList{"0", "0", "0"} << 0;
 }
 
 void tst_FactoryPage::measurementFailures()
@@ -544,6 +579,7 @@ void tst_FactoryPage::measurementFailures()
     QFETCH(QByteArray, reply);
     QFETCH(QString, message);
     QFETCH(QStringList, values);
+    QFETCH(int, used);
     StartPage();
     ui().chb_ReGen->setChecked(true);
     Model([&](ProbeModel& m) {
@@ -560,6 +596,9 @@ void tst_FactoryPage::measurementFailures()
     QVERIFY2(PaneText().contains(message), qPrintable(PaneText()));
     QCOMPARE(Commands().count("MES"), failAt);
     QCOMPARE(Measured(2), values);
+    // The page says how many readings the values stand on.
+    QVERIFY2(PaneText().contains(QString("%1 of 10 readings were used for group 2.").arg(used)),
+        qPrintable(PaneText()));
 }
 
 // The window answers during a measurement, but another sequence started
@@ -682,30 +721,266 @@ void tst_FactoryPage::generateChecks()
     QVERIFY(!PaneText().contains("succeed"));
 }
 
-void tst_FactoryPage::singularFitLeavesTheMatrix()
+void tst_FactoryPage::repeatedColoursAreNotFitted_data()
 {
+    QTest::addColumn<bool>("xyz");
+    QTest::addColumn<QList<int>>("shown"); // the colour in front of the probe for each group
+    QTest::addColumn<double>("apart"); // the repeated colour's X and Z off by this much
+    QTest::newRow("R, G, G, XYZ") << true << QList<int>{0, 1, 1} << 0.0;
+    QTest::newRow("R, R at 0.2 %, B, XYZ") << true << QList<int>{0, 0, 2} << 0.002;
+    QTest::newRow("R, R, B, W, xyLv") << false << QList<int>{0, 0, 2, 3} << 0.0;
+    QTest::newRow("R, G, B, W, B at 1 %, xyLv") << false << QList<int>{0, 1, 2, 3, 2} << 0.01;
+}
+
+// Two groups of the same colour (the test patch not changed) give no matrix:
+// Generate refuses and says why, and Download then writes nothing until a
+// fit succeeds.
+void tst_FactoryPage::repeatedColoursAreNotFitted()
+{
+    QFETCH(bool, xyz);
+    QFETCH(QList<int>, shown);
+    QFETCH(double, apart);
+    Model([](ProbeModel& m) {
+        m.memoryChannel = 7;
+        const double start[9] = {0.98, 0.01, 0.0, -0.02, 1.03, 0.0, 0.01, 0.0, 0.97};
+        for (int k = 0; k < 9; ++k)
+            m.channels[7].matrix[k] = start[k];
+        m.channels[7].whiteX = 0.31;
+        m.channels[7].whiteY = 0.33;
+        m.channels[7].whiteLv = 150;
+    });
     StartPage();
-    ui().cb_mode->setCurrentIndex(0);
-    ui().cb_datagroupcount->setCurrentText("3");
-    for (int g = 1; g <= 3; ++g)
-        TypeReference(g, kColours[g - 1], true);
-    // Green measured twice: the measured groups do not span three colours.
-    for (int g : {1, 2, 3}) {
-        const Colour& c = kColours[g == 3 ? 1 : g - 1];
-        const QString n = QString::number(g);
-        Edit("le_MFlickerX" + n)->setText(G6(c.X));
-        Edit("le_MFlickerY" + n)->setText(G6(c.Y));
-        Edit("le_MFlickerZ" + n)->setText(G6(c.Z));
+    if (xyz)
+        ui().cb_mode->setCurrentIndex(0);
+    const int groups = shown.size();
+    ui().cb_datagroupcount->setCurrentText(QString::number(groups));
+    ui().le_mestimes->setText("2");
+    QList<int> seen;
+    for (int g = 1; g <= groups; ++g) {
+        TypeReference(g, kColours[g - 1], xyz);
+        const Colour& c = kColours[shown[g - 1]];
+        const bool again = seen.contains(shown[g - 1]);
+        seen << shown[g - 1];
+        Measure(g, again ? Colour{c.X * (1 + apart), c.Y, c.Z * (1 - apart)} : c);
     }
     const QStringList before = Matrix();
+    const QList<QStringList> registers = Registers();
     ui().pbGenerate->click();
-    QVERIFY2(PaneText().contains(
-                 "Generate calibration coefficient failed, the measured groups are linearly dependent!"),
+    QVERIFY2(
+        PaneText().contains("two groups measure the same colour (was the test colour changed between them?)"),
         qPrintable(PaneText()));
     QVERIFY(!PaneText().contains("Generate calibration coefficient succeed!"));
     QCOMPARE(Matrix(), before);
-    QVERIFY(!Matrix().join(' ').contains("nan") && !Matrix().join(' ').contains("inf"));
-    QCOMPARE(ui().gb_para->title(), QString("Para (Read ALL00)"));
+    QCOMPARE(ui().gb_para->title(), QString("Para (Read MCH07)"));
+
+    // The edits still hold the channel's own values, but not what the user
+    // asked for: nothing is written.
+    probe->Sim().ClearReceived();
+    Download("Download refused: the matrix shown is not a complete read, fit or import of this channel.");
+    QCOMPARE(Writes(), QStringList());
+    QCOMPARE(Registers(), registers);
+
+    // A fit of the right colours lifts the refusal.
+    for (int g = 1; g <= groups; ++g)
+        Measure(g, kColours[g - 1]);
+    ui().pbGenerate->click();
+    QVERIFY2(PaneText().contains("Generate calibration coefficient succeed!"), qPrintable(PaneText()));
+    Download("Download color matrix parameter succeed!");
+    QCOMPARE(Writes().first(), "CMW,0," + Matrix().first());
+}
+
+void tst_FactoryPage::downloadRefusedBeforeAnyWrite_data()
+{
+    QTest::addColumn<bool>("xyz");
+    QTest::addColumn<QStringList>("white"); // reference group 4
+    QTest::addColumn<QString>("name"); // "-": as the read left it
+    QTest::addColumn<QByteArray>("readFault"); // a command failing while MCH08 is read
+    QTest::addColumn<int>("probeMovesTo"); // the probe's channel changed behind the page (-1: not)
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("fitFirst"); // a three-group fit in XYZ mode before Download
+
+    const QStringList white{"0.3127", "0.329", "100"};
+    const QString readFirst = "Download refused: the matrix shown is not a complete read";
+    QTest::newRow("name read failed on MCH08")
+        << false << white << "-" << QByteArray("CMR,11") << -1 << readFirst << false;
+    QTest::newRow("date read failed on MCH08")
+        << false << white << "-" << QByteArray("CMR,12") << -1 << readFirst << false;
+    QTest::newRow("register 4 of MCH08 unread")
+        << false << white << "-" << QByteArray("CMR,4") << -1 << readFirst << false;
+    QTest::newRow("channel query failed")
+        << false << white << "-" << QByteArray("STR,3") << -1 << readFirst << false;
+    QTest::newRow("probe moved to MCH09")
+        << false << white << "-" << QByteArray() << 9
+        << "The probe is on memory channel MCH09, not on MCH08: download refused!" << false;
+    QTest::newRow("fit after the name read failed on MCH08")
+        << true << white << "-" << QByteArray("CMR,11") << -1
+        << "The memory channel name was not read from this channel" << true;
+    const QString badWhite = "Invalid white color, download refused!";
+    QTest::newRow("white left at 0.0")
+        << false << QStringList{"0.0", "0.0", "0.0"} << "New name" << QByteArray() << -1 << badWhite << false;
+    QTest::newRow("white y 1.2") << false << QStringList{"0.3127", "1.2", "100"} << "-" << QByteArray() << -1
+                                 << badWhite << false;
+    QTest::newRow("white Lv 0") << false << QStringList{"0.3127", "0.329", "0"} << "-" << QByteArray() << -1
+                                << badWhite << false;
+    QTest::newRow("white XYZ, Y negative")
+        << true << QStringList{"10", "-20", "50"} << "-" << QByteArray() << -1 << badWhite << false;
+    QTest::newRow("empty name") << false << white << "" << QByteArray() << -1
+                                << "The memory channel name is empty: please type a name, download refused!"
+                                << false;
+    QTest::newRow("name with ';'") << false << white << "Panel;8" << QByteArray() << -1
+                                   << "Invalid memory channel name" << false;
+    QTest::newRow("name with a line feed")
+        << false << white << "Panel\n8" << QByteArray() << -1 << "Invalid memory channel name" << false;
+}
+
+// What Download would write is checked before the first write: values of
+// the channel the box shows (read completely, with the probe still on it),
+// a white point in range and a name the probe can keep.
+void tst_FactoryPage::downloadRefusedBeforeAnyWrite()
+{
+    QFETCH(bool, xyz);
+    QFETCH(QStringList, white);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, readFault);
+    QFETCH(int, probeMovesTo);
+    QFETCH(QString, box);
+    QFETCH(bool, fitFirst);
+    Model([](ProbeModel& m) {
+        m.memoryChannel = 7;
+        for (int c : {7, 8, 9}) {
+            for (int k = 0; k < 9; ++k)
+                m.channels[c].matrix[k] = c + 0.1 * k;
+            m.channels[c].whiteX = 0.3;
+            m.channels[c].whiteY = 0.31;
+            m.channels[c].whiteLv = 10 * c;
+            m.channels[c].date = "2026-01-0" + QString::number(c);
+        }
+        m.channels[9].name = "Panel 9";
+    });
+    StartPage();
+    if (xyz)
+        ui().cb_mode->setCurrentIndex(0);
+    if (!readFault.isEmpty())
+        Model([&](ProbeModel& m) { m.fixedReplies[readFault] = "ER10"; });
+    SelectChannel(8);
+    TypeReference(4, white[0], white[1], white[2]);
+    if (name != "-")
+        ui().le_memorychannelname->setText(name);
+    if (probeMovesTo >= 0)
+        Model([&](ProbeModel& m) { m.memoryChannel = probeMovesTo; });
+    if (fitFirst) {
+        ui().cb_datagroupcount->setCurrentText("3");
+        TypeThreeGroupsLowInX();
+        ui().pbGenerate->click();
+        QVERIFY(PaneText().contains("Generate calibration coefficient succeed!"));
+    }
+    const QList<QStringList> registers = Registers();
+    probe->Sim().ClearReceived();
+    Download(box);
+    QCOMPARE(Writes(), QStringList());
+    QCOMPARE(Registers(), registers);
+
+    // Put right, the same page downloads into the probe's channel.
+    Model([](ProbeModel& m) { m.fixedReplies.clear(); });
+    ui().pbRead->click();
+    TypeReference(4, "0.3127", "0.329", "100");
+    if (ui().le_memorychannelname->text().isEmpty())
+        ui().le_memorychannelname->setText("Panel");
+    Download("Download color matrix parameter succeed!");
+}
+
+// A download stopped half-way keeps the matrix the channel held before it:
+// ReGen composes the new fit with that matrix, not with the half-written one.
+void tst_FactoryPage::interruptedDownloadKeepsTheMatrixBefore()
+{
+    Model([](ProbeModel& m) {
+        m.memoryChannel = 7;
+        const double start[9] = {0.98, 0.01, 0.0, -0.02, 1.03, 0.0, 0.01, 0.0, 0.97};
+        for (int k = 0; k < 9; ++k)
+            m.channels[7].matrix[k] = start[k];
+    });
+    StartPage();
+    ui().cb_mode->setCurrentIndex(0);
+    ui().chb_ReGen->setChecked(true); // ordinary readings, through the channel
+    ui().le_mestimes->setText("1");
+    for (int g = 1; g <= 4; ++g) {
+        TypeReference(g, kColours[g - 1], true);
+        Measure(g, kColours[g - 1]);
+    }
+    ui().pbGenerate->click();
+    const QStringList fitted = Matrix();
+    Model([](ProbeModel& m) { m.values["CMW.Refuse"] = "5"; });
+    Download("Solidify color matrix parameter failed!");
+    QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains("half-written: 5 of 14 values are new"),
+        qPrintable(ModalAnswerer::LastTexts().join(' ')));
+    Model([&](ProbeModel& m) {
+        QCOMPARE(QString::number(m.channels[7].matrix[4], 'e', 7), fitted[4]); // written
+        QCOMPARE(m.channels[7].matrix[5], 0.0); // refused: as it was
+    });
+
+    // A second download refused at its first write: the channel is still
+    // half-written, and the box says so.
+    Model([](ProbeModel& m) { m.values["CMW.Refuse"] = "0"; });
+    Download("Solidify color matrix parameter failed!");
+    QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains("still half-written from an earlier download"),
+        qPrintable(ModalAnswerer::LastTexts().join(' ')));
+    Model([](ProbeModel& m) { QCOMPARE(m.channels[7].matrix[5], 0.0); });
+
+    // Generate again with ReGen: the read finds the half-written channel.
+    Model([](ProbeModel& m) { m.values.remove("CMW.Refuse"); });
+    ui().pbGenerate->click();
+    QVERIFY2(
+        PaneText().contains("composing with the matrix it held before the download"), qPrintable(PaneText()));
+    QCOMPARE(Matrix(), fitted);
+    Download("Download color matrix parameter succeed!");
+
+    // Ordinary readings through the channel give the true colours back.
+    for (int g = 1; g <= 4; ++g) {
+        Measure(g, kColours[g - 1]);
+        const QStringList m = Measured(g);
+        const Colour got{m[0].toDouble(), m[1].toDouble(), m[2].toDouble()};
+        const Colour& c = kColours[g - 1];
+        QVERIFY2(std::abs(ChromaX(got) - ChromaX(c)) < 1e-4 && std::abs(ChromaY(got) - ChromaY(c)) < 1e-4
+                && std::abs(got.Y - c.Y) / c.Y < 0.001,
+            qPrintable(m.join(' ')));
+    }
+}
+
+// Another window selecting a channel asks before the page's measurements or
+// its fit are wiped; declined, the page keeps them and Download finds the
+// probe on another channel.
+void tst_FactoryPage::channelChangedElsewhereAsksFirst()
+{
+    Model([](ProbeModel& m) { m.memoryChannel = 7; });
+    StartPage();
+    ui().cb_mode->setCurrentIndex(0);
+    ui().cb_datagroupcount->setCurrentText("3");
+    TypeThreeGroupsLowInX();
+    ui().pbGenerate->click();
+    const QStringList fitted = Matrix();
+    qxPublicConfig other(nullptr);
+    QObject::connect(
+        &other, &qxPublicConfig::Signal_SendUpdateMCH, hub.get(), &qxPublicConfig::Slot_UpdateMCH);
+
+    ModalAnswerer::RejectNext();
+    QVERIFY(other.ExecMCH("08"));
+    QVERIFY2(
+        ModalAnswerer::LastTexts().join(' ').contains("Another window changed the probe's memory channel"),
+        qPrintable(ModalAnswerer::LastTexts().join(' ')));
+    QCOMPARE(Matrix(), fitted);
+    QCOMPARE(Measured(1), (QStringList{G6(kColours[0].X * 0.9), G6(kColours[0].Y), G6(kColours[0].Z)}));
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH07"));
+    const QList<QStringList> registers = Registers();
+    probe->Sim().ClearReceived();
+    Download("The probe is on memory channel MCH08, not on MCH07: download refused!");
+    QCOMPARE(Writes(), QStringList());
+    QCOMPARE(Registers(), registers);
+
+    // Accepted, the channel is read and the measurements go.
+    ModalAnswerer::AcceptNext();
+    QVERIFY(other.ExecMCH("09"));
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH09"));
+    QCOMPARE(Measured(1), (QStringList{"0.0", "0.0", "0.0"}));
 }
 
 void tst_FactoryPage::regenComposesWithTheChannel()
@@ -834,13 +1109,14 @@ void tst_FactoryPage::downloadFailures()
     ModalAnswerer::AcceptNext();
     ui().pbDownload->click();
     QCOMPARE(Commands().last(), line);
-    QCOMPARE(ModalAnswerer::LastTexts().join(' '), box);
+    QVERIFY2(ModalAnswerer::LastTexts().join(' ').startsWith(box),
+        qPrintable(ModalAnswerer::LastTexts().join(' ')));
     QVERIFY2(PaneText().contains(logLine), qPrintable(PaneText()));
     QCOMPARE(PaneText().count("Set factory mode failed!"), factoryLines);
     QVERIFY(!PaneText().contains("Download color matrix parameter succeed!"));
     QCOMPARE(Edit("le_MFlickerX1")->text(), QString("0.3")); // nothing cleared
     if (line == "CMW,5,0") {
-        QCOMPARE(Commands().size(), 6);
+        QCOMPARE(Commands().size(), 7);
         Model([](ProbeModel& m) { QCOMPARE(m.channels[7].matrix[4], 1.0); });
     }
 }
@@ -849,6 +1125,7 @@ void tst_FactoryPage::downloadWritesTheGainTable()
 {
     Model([](ProbeModel& m) { m.memoryChannel = 7; });
     StartPage();
+    TypeReference(4, "0.3127", "0.329", "100");
     ui().gb_RGE->setChecked(true);
     const QStringList gains = {"2.5", "", "0", "abc", "0.0", "1", "3", "-1"};
     for (int k = 0; k < 8; ++k)
@@ -896,7 +1173,7 @@ void tst_FactoryPage::whitePointSource()
     probe->Sim().ClearReceived();
     ModalAnswerer::AcceptNext();
     ui().pbDownload->click();
-    QCOMPARE(Commands().value(9), "CMW,14," + white);
+    QCOMPARE(Commands().value(10), "CMW,14," + white);
 }
 
 // The box only ever shows the channel the probe has selected.
@@ -940,6 +1217,7 @@ void tst_FactoryPage::channelBoxFollowsTheProbe()
     QObject::connect(
         &other, &qxPublicConfig::Signal_SendUpdateMCH, hub.get(), &qxPublicConfig::Slot_UpdateMCH);
     Edit("le_MFlickerY2")->setText("0.3");
+    ModalAnswerer::AcceptNext(); // the page holds a measurement: it asks first
     QVERIFY(other.ExecMCH("08"));
     QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH08"));
     QCOMPARE(ui().le_memorychannelname->text(), QString("Panel 8"));
@@ -992,11 +1270,14 @@ void tst_FactoryPage::eraseFlash()
     QCOMPARE(boxes.value(0).join(' '), QString("All settings will be erased, are you sure?"));
     if (okClicks > 0)
         QCOMPARE(boxes.value(1).join(' '), QString("All settings will be erased, please confirm again!"));
-    QCOMPARE(Commands(), sent ? QStringList{"CLR"} : QStringList());
+    QCOMPARE(Commands().mid(0, 1), sent ? QStringList{"CLR"} : QStringList());
     if (!message.isEmpty())
         QVERIFY2(PaneText().contains(message), qPrintable(PaneText()));
-    Model([&](ProbeModel& m) { QCOMPARE(m.memoryChannel, sent && reply.isEmpty() ? 0 : 7); });
-    QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH07")); // nothing read back
+    const bool erased = sent && reply.isEmpty();
+    Model([&](ProbeModel& m) { QCOMPARE(m.memoryChannel, erased ? 0 : 7); });
+    // Erased, the probe is read again: the box shows the channel it is on.
+    QCOMPARE(Commands().mid(1, 1), erased ? QStringList{"STR,3"} : QStringList());
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString(erased ? "ALL00" : "MCH07"));
 }
 
 void tst_FactoryPage::gainGeneration_data()
@@ -1221,14 +1502,13 @@ void tst_FactoryPage::silentProbe()
     QVERIFY(PaneText().contains("Read memory channel failed!"));
     QVERIFY(ui().pbRead->isEnabled() && ui().pbmes1->isEnabled());
 
-    // A download stops at its first step.
+    // After the failed read a download writes nothing.
     Edit("le_MFlickerX1")->setText("0.3");
     probe->Sim().ClearReceived();
     ModalAnswerer::AcceptNext();
     ui().pbDownload->click();
-    QCOMPARE(Commands(), (QStringList{"FCS,0"}));
-    QCOMPARE(ModalAnswerer::LastTexts().join(' '), QString("Set factory mode failed!"));
-    QCOMPARE(PaneText().count("Set factory mode failed!"), 2);
+    QCOMPARE(Commands(), QStringList());
+    QVERIFY(ModalAnswerer::LastTexts().join(' ').startsWith("Download refused: the matrix shown"));
     QCOMPARE(Edit("le_MFlickerX1")->text(), QString("0.3"));
     probe->Sim().SetMute(false);
 }
@@ -1285,6 +1565,7 @@ void tst_FactoryPage::windowClosedMidDownload()
     StartPage();
     probe->Sim().SetDelayMs(100);
     Edit("le_MFlickerX1")->setText("0.3");
+    TypeReference(4, "0.3127", "0.329", "100");
     QTimer::singleShot(350, [] { emit qApp->lastWindowClosed(); });
     probe->Sim().ClearReceived();
     ui().pbDownload->click();

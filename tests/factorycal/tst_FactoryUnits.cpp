@@ -450,6 +450,8 @@ void tst_FactoryUnits::downloadPlans()
     for (int k = 0; k < 9; ++k)
         in.coefficients[k] = QString::number(k == 0 ? 1 : 0);
     in.white[0] = "0.3127";
+    in.white[1] = "0.329";
+    in.white[2] = "100";
     in.name = "cal";
     in.date = "2026-12-12 10:00:00";
     QString white[3];
@@ -510,6 +512,16 @@ void tst_FactoryUnits::downloadRefusals_data()
                                          << int(R::None) << QStringList{"0.3127", "0.3290", "100"};
     QTest::newRow("XYZ white of nothing")
         << good << true << 5u << QStringList{"0", "0", "0"} << int(R::WhitePoint) << QStringList();
+    QTest::newRow("xyLv white left at 0.0")
+        << good << false << 4u << QStringList{"0.0", "0.0", "0.0"} << int(R::WhitePoint) << QStringList();
+    QTest::newRow("xyLv white x 1") << good << false << 1u << QStringList{"1", "0.329", "100"}
+                                    << int(R::WhitePoint) << QStringList();
+    QTest::newRow("xyLv white Lv negative")
+        << good << false << 5u << QStringList{"0.3127", "0.329", "-1"} << int(R::WhitePoint) << QStringList();
+    QTest::newRow("xyLv white not a number")
+        << good << false << 4u << QStringList{"0.3127", "", "100"} << int(R::WhitePoint) << QStringList();
+    QTest::newRow("XYZ white with a negative Y")
+        << good << true << 4u << QStringList{"10", "-20", "50"} << int(R::WhitePoint) << QStringList();
     QTest::newRow("XYZ three groups write no white")
         << good << true << 3u << QStringList{"0", "0", "0"} << int(R::None) << QStringList{"0", "0", "0"};
 }

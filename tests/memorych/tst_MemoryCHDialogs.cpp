@@ -99,6 +99,8 @@ private slots:
     void copyWithPortClosed();
     void initRefusesOtherTargets_data();
     void initRefusesOtherTargets();
+    void nameOnlyFromTheTarget_data();
+    void nameOnlyFromTheTarget();
     void controlsDisabledDuringCopy();
     void unplugMidCopy();
 
@@ -552,6 +554,60 @@ void tst_MemoryCHDialogs::initRefusesOtherTargets()
     QCOMPARE(dlg.InitChannelFromMCH00(target), QStringLiteral("Download color matrix parameter failed!"));
     QCOMPARE(Sent(), QStringList());
     QCOMPARE(Own<QComboBox>(&dlg, "cb_memoryCH")->currentText(), QStringLiteral("MCH01"));
+}
+
+void tst_MemoryCHDialogs::nameOnlyFromTheTarget_data()
+{
+    QTest::addColumn<QString>("typed"); // typed on MCH01 before the target changes ("": nothing)
+    QTest::addColumn<bool>("nameReadFails"); // the target's name read fails
+    QTest::addColumn<bool>("emptyName"); // the target has no name
+    QTest::addColumn<QString>("written"); // the name register write, "" for none; "refused": nothing sent
+    QTest::newRow("target's name unread, MCH01's name in the field") << "" << true << false << "refused";
+    QTest::newRow("name typed for MCH01, target's name unread") << "Mine" << true << false << "refused";
+    QTest::newRow("target without a name") << "" << false << true << "";
+    QTest::newRow("target's own name") << "" << false << false << "CMW,11,Seven";
+}
+
+// The name register is written only with the target's own name (read from
+// it after selecting it) or a name typed for it; an empty name is not written.
+void tst_MemoryCHDialogs::nameOnlyFromTheTarget()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, nameReadFails);
+    QFETCH(bool, emptyName);
+    QFETCH(QString, written);
+    if (emptyName)
+        m_probe->Sim().Edit([](ProbeModel& m) { m.channels[7].name.clear(); });
+    qxDownloadCoef dlg(m_hub.get());
+    if (!typed.isEmpty()) {
+        Own<QLineEdit>(&dlg, "le_memorychannelname")->clear();
+        QTest::keyClicks(Own<QLineEdit>(&dlg, "le_memorychannelname"), typed);
+    }
+    if (nameReadFails)
+        m_probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["CMR,11"] = "ER10"; });
+    const ProbeChannel before = [&] {
+        auto lock = m_probe->Sim().Lock();
+        return m_probe->Model().channels[7];
+    }();
+    ClearSent();
+    const QString outcome = dlg.InitChannelFromMCH00(QStringLiteral("MCH07"));
+    const QStringList writes = Sent().filter(QRegularExpression("^CMW"));
+    auto lock = m_probe->Sim().Lock();
+    const ProbeChannel& after = m_probe->Model().channels[7];
+    if (written == "refused") {
+        QVERIFY2(outcome.contains("The memory channel name was not read from the target channel"),
+            qPrintable(outcome));
+        QCOMPARE(writes, QStringList());
+        QCOMPARE(after.name, before.name);
+        QCOMPARE(after.date, before.date);
+        for (int k = 0; k < 9; ++k)
+            QCOMPARE(after.matrix[k], before.matrix[k]);
+        return;
+    }
+    QCOMPARE(outcome, QStringLiteral("Download color matrix parameter succeed!"));
+    QCOMPARE(writes.filter(QRegularExpression("^CMW,11,")),
+        written.isEmpty() ? QStringList() : QStringList{written});
+    QCOMPARE(after.name, before.name);
 }
 
 void tst_MemoryCHDialogs::controlsDisabledDuringCopy()

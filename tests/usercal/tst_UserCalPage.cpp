@@ -185,7 +185,11 @@ private slots:
     void downloadSequence();
     void logTxtRewrittenWhenPresent();
     void emptyGroupsRefusedByRangeCheck();
-    void singularGroupsWriteNothing();
+    void repeatedColoursWriteNothing_data();
+    void repeatedColoursWriteNothing();
+    void whitePointOutOfRange_data();
+    void whitePointOutOfRange();
+    void nameOnlyFromThisChannel();
     void channel00IsNeverWritten();
     void failedChannelReadWritesNothing();
     void channelNameRefused_data();
@@ -472,18 +476,115 @@ void tst_UserCalPage::emptyGroupsRefusedByRangeCheck()
     QVERIFY(Commands().isEmpty());
 }
 
-void tst_UserCalPage::singularGroupsWriteNothing()
+void tst_UserCalPage::repeatedColoursWriteNothing_data()
 {
-    SelectMode("XYZ");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("fitted"); // Calcu params: "4" is the library fit
+    QTest::addColumn<QList<int>>("shown"); // the colour in front of the probe for groups 1..4
+    QTest::addColumn<double>("apart"); // a repeated colour's X and Z off by this much
+    QTest::newRow("one colour four times, least squares") << "XYZ"
+                                                          << "3" << QList<int>{0, 0, 0, 0} << 0.0;
+    QTest::newRow("R, R, B, W, least squares") << "xyLv"
+                                               << "3" << QList<int>{0, 0, 2, 3} << 0.0;
+    QTest::newRow("R, R at 0.2 %, B, W, least squares") << "XYZ"
+                                                        << "3" << QList<int>{0, 0, 2, 3} << 0.002;
+    QTest::newRow("R, R, B, W, library") << "xyLv"
+                                         << "4" << QList<int>{0, 0, 2, 3} << 0.0;
+    QTest::newRow("R, G, B, B at 1 %, library") << "XYZ"
+                                                << "4" << QList<int>{0, 1, 2, 2} << 0.01;
+}
+
+// Groups that repeat a colour (the test patch not changed) give no matrix on
+// either fitting path: the download names the likely cause and writes nothing.
+void tst_UserCalPage::repeatedColoursWriteNothing()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, fitted);
+    QFETCH(QList<int>, shown);
+    QFETCH(double, apart);
+    SelectMode(mode);
+    ui().cb_CalcuGroupCount->setCurrentText(fitted);
+    QCOMPARE(ui().cb_CalcuGroupCount->currentText(), fitted);
+    QList<int> seen;
     for (int g = 1; g <= 4; ++g) {
         TypeRef(g, kColours[g - 1]);
-        Measure(g, kColours[0]); // the same colour four times
+        const Colour& c = kColours[shown[g - 1]];
+        const bool again = seen.contains(shown[g - 1]);
+        seen << shown[g - 1];
+        Measure(g, again ? Colour{c.X * (1 + apart), c.Y, c.Z * (1 - apart)} : c);
     }
+    const ProbeChannel before = Channel(1);
     probe->Sim().ClearReceived();
-    Download("Invalid calibration result data, the groups do not determine a matrix!");
+    Download(
+        "Invalid calibration measure data, two groups measure the same colour (was the test colour changed "
+        "between them?)!");
     QVERIFY(CmwRegisters(Commands()).isEmpty());
     QVERIFY(!QFile::exists(RecordPath()));
-    QCOMPARE(Channel(1).matrix[4], 1.03);
+    const ProbeChannel after = Channel(1);
+    for (int k = 0; k < 9; ++k)
+        QCOMPARE(after.matrix[k], before.matrix[k]);
+    QCOMPARE(after.name, before.name);
+    QCOMPARE(after.whiteLv, before.whiteLv);
+}
+
+void tst_UserCalPage::whitePointOutOfRange_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("white"); // reference group 4, not fitted (Calcu params 3)
+    QTest::newRow("xyLv, Lv 0") << "xyLv" << QStringList{"0.3127", "0.329", "0"};
+    QTest::newRow("xyLv, Lv negative") << "xyLv" << QStringList{"0.3127", "0.329", "-5"};
+    QTest::newRow("XYZ, X negative") << "XYZ" << QStringList{"-10", "50", "50"};
+    QTest::newRow("XYZ, all 0") << "XYZ" << QStringList{"0", "0", "0"};
+}
+
+// The white point follows the fit's range rule before anything is written.
+void tst_UserCalPage::whitePointOutOfRange()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, white);
+    SelectMode(mode);
+    Calibrate(4);
+    for (int r = 0; r < 3; ++r)
+        Edit("le_Flicker", "XYZ"[r], 4)->setText(white[r]);
+    const ProbeChannel before = Channel(1);
+    probe->Sim().ClearReceived();
+    Download("Invalid white point: x and y should be in (0, 1) and Lv should be positive, download refused!");
+    QVERIFY(CmwRegisters(Commands()).isEmpty());
+    const ProbeChannel after = Channel(1);
+    for (int k = 0; k < 9; ++k)
+        QCOMPARE(after.matrix[k], before.matrix[k]);
+    QCOMPARE(after.whiteX, before.whiteX);
+    QCOMPARE(after.whiteLv, before.whiteLv);
+    QCOMPARE(after.name, before.name);
+}
+
+// The name written is the channel's own (read after selecting it) or one the
+// user typed for it: a failed name read of a newly selected channel does not
+// pass the previous channel's name on.
+void tst_UserCalPage::nameOnlyFromThisChannel()
+{
+    Calibrate(4);
+    probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["CMR,11"] = "ER10"; });
+    ModalAnswerer::AcceptNext(); // changing the channel clears the measured values
+    ui().cb_memorychannnel->setCurrentText("MCH02");
+    ModalAnswerer::Clear();
+    QCOMPARE(page->ChannelText(), QStringLiteral("MCH02"));
+    QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Old 1"));
+    Calibrate(4);
+    const ProbeChannel before = Channel(2);
+    probe->Sim().ClearReceived();
+    Download("The memory channel name was not read from this channel");
+    QVERIFY(CmwRegisters(Commands()).isEmpty());
+    const ProbeChannel after = Channel(2);
+    QCOMPARE(after.name, before.name);
+    for (int k = 0; k < 9; ++k)
+        QCOMPARE(after.matrix[k], before.matrix[k]);
+
+    // A name typed for this channel is written.
+    ui().le_memorychannelname->clear();
+    QTest::keyClicks(ui().le_memorychannelname, "Two");
+    Download("Download color matrix parameter succeed!");
+    QCOMPARE(Channel(2).name, QStringLiteral("Two"));
 }
 
 void tst_UserCalPage::channel00IsNeverWritten()
@@ -515,6 +616,7 @@ void tst_UserCalPage::channelNameRefused_data()
     QTest::newRow("line feed") << "A\nB";
     QTest::newRow("carriage return") << "A\rB";
     QTest::newRow("Chinese") << QString::fromUtf8("面板");
+    QTest::newRow("empty") << QString();
 }
 
 void tst_UserCalPage::channelNameRefused()
@@ -523,7 +625,8 @@ void tst_UserCalPage::channelNameRefused()
     Calibrate(4);
     ui().le_memorychannelname->setText(name);
     probe->Sim().ClearReceived();
-    Download("Invalid memory channel name");
+    Download(name.isEmpty() ? "The memory channel name is empty: please type a name, download refused!"
+                            : "Invalid memory channel name");
     QVERIFY(Commands().isEmpty());
     QCOMPARE(Channel(1).name, QStringLiteral("Old 1"));
     QVERIFY(Measured(1)[1] > 0); // measurements kept for the next try
@@ -536,7 +639,13 @@ void tst_UserCalPage::halfWrittenChannel()
     probe->Sim().Edit([](ProbeModel& m) { m.values["CMW.Refuse"] = "5"; });
     Download("Solidify color matrix parameter failed!");
     QVERIFY(Log().contains("Solidify color matrix parameter 5 failed!"));
-    QVERIFY(!QFile::exists(RecordPath()));
+    // The record went out before the first write, with the matrix the
+    // channel held before.
+    {
+        QSettings record(RecordPath(), QSettings::IniFormat);
+        QCOMPARE(record.value("MatrixParaData_Before/Y2").toString(), QStringLiteral("1.03"));
+        QCOMPARE(record.value("MatrixParaData_Before/X1").toString(), QStringLiteral("0.98"));
+    }
     ProbeChannel ch = Channel(1);
     QVERIFY(ch.matrix[4] != 1.03); // written
     QCOMPARE(ch.matrix[5], 0.0); // refused: the old value
@@ -553,12 +662,15 @@ void tst_UserCalPage::halfWrittenChannel()
         return text;
     };
     const QString text = downloadRefusing("11");
-    QVERIFY2(text.contains("Solidify memory channel name failed!") && text.contains("half-written: 12 of 14"),
+    QVERIFY2(text.contains("Solidify memory channel name failed!") && text.contains("half-written: 12 of 14")
+            && text.contains("The download record " + RecordPath() + " holds that matrix too."),
         qPrintable(text));
 
-    // Completed with the same measurements: the values of the interrupted
-    // download, not a second composition with the half-written channel.
+    // Completed with an input changed (the same value typed differently): the
+    // fit is composed with the matrix the channel held before the
+    // interrupted download, not with the half-written one.
     probe->Sim().Edit([](ProbeModel& m) { m.values.remove("CMW.Refuse"); });
+    Edit("le_Flicker", 'Z', 1)->setText(Edit("le_Flicker", 'Z', 1)->text() + "0");
     Download("Download color matrix parameter succeed!");
     for (int g : {1, 4}) {
         Measure(g, kColours[g - 1]);
@@ -637,12 +749,16 @@ void tst_UserCalPage::measurementAveragesGoodReadings()
             probe->Sim().SetErrorFor("MES", "ER10");
     });
     watch.start(5);
+    ModalAnswerer::AcceptNext();
     MesButton(1)->click();
     watch.stop();
     QCOMPARE(Edit("le_MFlicker", 'Z', 1)->text(), QStringLiteral("101"));
     QCOMPARE(Edit("le_MFlicker", 'X', 1)->text(), QStringLiteral("0.3127"));
     QVERIFY(Log().contains("Measurement is failed!"));
-    QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+    // The page says how many readings the values stand on.
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
+    QCOMPARE(ModalAnswerer::LastTexts().join('\n'),
+        QStringLiteral("Measurement is failed!\n2 of 4 readings were used."));
 }
 
 void tst_UserCalPage::controlsDisabledWhileBusy()
@@ -897,10 +1013,14 @@ void tst_UserCalPage::unplugMidMeasurement()
         }
     });
     watch.start(5);
+    ModalAnswerer::AcceptNext();
     MesButton(4)->click();
-    // The readings before the unplug count; the failure is logged.
+    // The readings before the unplug count; the failure is logged and the
+    // page says how many readings were used.
     QVERIFY(Measured(4)[2] > 90);
     QVERIFY(Log().contains("Measurement is failed!"));
+    QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains(" of 6 readings were used."),
+        qPrintable(ModalAnswerer::LastTexts().join(' ')));
     QVERIFY(MesButton(4)->isEnabled());
     // The page sees the port closed and takes it up again after a replug.
     SerialPortHolder::GetInstance()->GetInstrumentPort()->close();

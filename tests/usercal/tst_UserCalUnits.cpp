@@ -224,11 +224,10 @@ void tst_UserCalUnits::singularGroupsAreRefused()
         for (int j = 0; j < 4; ++j)
             for (int r = 0; r < 3; ++r)
                 in.groups.mes[r][j] = float((j + 1) * (r + 1));
+        // Both paths refuse before fitting (the library would fit anything).
         const UserMatrixGen::FitResult r = UserMatrixGen::Fit(in);
-        QVERIFY2(r.refusal == Refusal::NotFinite || (r.refusal == Refusal::None && r.coef.allFinite()),
-            library ? "library" : "in-process");
-        if (!library)
-            QCOMPARE(r.refusal, Refusal::NotFinite);
+        QCOMPARE(r.refusal, Refusal::IllConditioned);
+        QCOMPARE(r.coef.size(), Eigen::Index(0));
     }
 }
 

@@ -419,5 +419,65 @@
         <source>WriteVariableGain error!</source>
         <translation>写入可变增益错误！</translation>
     </message>
+    <message>
+        <source>Invalid calibration measure data, two groups measure the same colour (was the test colour changed between them?)!</source>
+        <translation>无效的校准测量数据，有两组测量的是同一颜色（两组之间是否更换了测试颜色？）！</translation>
+    </message>
+    <message>
+        <source>The memory channel name is empty: please type a name, download refused!</source>
+        <translation>通道名称为空：请输入名称，拒绝烧录！</translation>
+    </message>
+    <message>
+        <source>Invalid memory channel name: ";", line breaks and characters outside Latin-1 cannot be stored in the probe!</source>
+        <translation>通道名称无效：探头无法保存“;”、换行符和Latin-1以外的字符！</translation>
+    </message>
+    <message>
+        <source>The memory channel is half-written: composing with the matrix it held before the download.</source>
+        <translation>通道只写入了一部分：与烧录前通道中的矩阵合成。</translation>
+    </message>
+    <message>
+        <source>Another window changed the probe's memory channel. Reading it clears the measure data and the generated matrix: read it now?</source>
+        <translation>其他窗口更改了设备的通道。读取该通道将清除测量数据和生成的矩阵：现在读取吗？</translation>
+    </message>
+    <message>
+        <source>The page keeps its data; Download is refused while the probe is on another memory channel.</source>
+        <translation>页面保留其数据；设备处于其他通道时拒绝烧录。</translation>
+    </message>
+    <message>
+        <source>The memory channel is half-written: generate or import its matrix before downloading!</source>
+        <translation>通道只写入了一部分：烧录前请先生成或导入矩阵！</translation>
+    </message>
+    <message>
+        <source>The memory channel is half-written and the matrix it held before is unknown: generate without ReGen or import the matrix!</source>
+        <translation>通道只写入了一部分且烧录前的矩阵未知：请不勾选ReGen生成或导入矩阵！</translation>
+    </message>
+    <message>
+        <source>%1 of %2 readings were used for group %3.</source>
+        <translation>组%3：%2次读数中使用了%1次。</translation>
+    </message>
+    <message>
+        <source>Download refused: the matrix shown is not a complete read, fit or import of this channel. Please read, generate or import it again!</source>
+        <translation>拒绝烧录：显示的矩阵不是该通道完整的读取、拟合或导入结果。请重新读取、生成或导入！</translation>
+    </message>
+    <message>
+        <source>Read memory channel failed, download refused!</source>
+        <translation>读取通道失败，拒绝烧录！</translation>
+    </message>
+    <message>
+        <source>The probe is on memory channel %1, not on %2: download refused!</source>
+        <translation>设备当前在通道%1，不是%2：拒绝烧录！</translation>
+    </message>
+    <message>
+        <source>The memory channel is half-written: %1 of %2 values are new. The next Download writes the values shown again; ReGen composes with the matrix the channel held before the download.</source>
+        <translation>通道只写入了一部分：%2个数值中%1个已更新。下次烧录将重新写入当前显示的数值；ReGen将与烧录前通道中的矩阵合成。</translation>
+    </message>
+    <message>
+        <source>The memory channel name was not read from this channel: please read the channel again or type the name, download refused!</source>
+        <translation>通道名称不是从该通道读取的：请重新读取通道或输入名称，拒绝烧录！</translation>
+    </message>
+    <message>
+        <source>The memory channel is still half-written from an earlier download: the next Download writes the values shown again.</source>
+        <translation>通道仍是之前烧录时只写入了一部分的状态：下次烧录将重新写入当前显示的数值。</translation>
+    </message>
 </context>
 </TS>

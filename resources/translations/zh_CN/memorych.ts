@@ -154,6 +154,14 @@
         <source>Download color matrix parameter succeed!</source>
         <translation>烧录矩阵参数成功！</translation>
     </message>
+    <message>
+        <source>Invalid memory channel name: ";", line breaks and characters outside Latin-1 cannot be stored in the probe!</source>
+        <translation>通道名称无效：探头无法保存“;”、换行符和Latin-1以外的字符！</translation>
+    </message>
+    <message>
+        <source>The memory channel name was not read from the target channel, download refused!</source>
+        <translation>通道名称不是从目标通道读取的，拒绝烧录！</translation>
+    </message>
 </context>
 <context>
     <name>qxUserCaliHelp</name>

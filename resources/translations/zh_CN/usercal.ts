@@ -259,14 +259,6 @@
         <translation>通道名称无效：探头无法保存“;”、换行符和Latin-1以外的字符！</translation>
     </message>
     <message>
-        <source>Invalid white point, X + Y + Z should be positive!</source>
-        <translation>白点无效，X + Y + Z需要大于0！</translation>
-    </message>
-    <message>
-        <source>The memory channel is half-written: %1 of %2 values are new. Download again to complete it.</source>
-        <translation>通道只写入了一部分：%2个数值中%1个已更新。请重新烧录以完成。</translation>
-    </message>
-    <message>
         <source>Download color matrix parameter succeed!</source>
         <translation>烧录颜色矩阵参数成功！</translation>
     </message>
@@ -373,6 +365,42 @@
     <message>
         <source>Solidify calibration date&amp;time failed!</source>
         <translation>固化校准日期时间失败！</translation>
+    </message>
+    <message>
+        <source>Invalid calibration measure data, two groups measure the same colour (was the test colour changed between them?)!</source>
+        <translation>无效的校准测量数据，有两组测量的是同一颜色（两组之间是否更换了测试颜色？）！</translation>
+    </message>
+    <message>
+        <source>The memory channel name is empty: please type a name, download refused!</source>
+        <translation>通道名称为空：请输入名称，拒绝烧录！</translation>
+    </message>
+    <message>
+        <source>The memory channel is half-written: composing with the matrix it held before the download.</source>
+        <translation>通道只写入了一部分：与烧录前通道中的矩阵合成。</translation>
+    </message>
+    <message>
+        <source>Invalid white point: x and y should be in (0, 1) and Lv should be positive, download refused!</source>
+        <translation>白点无效：x和y需要在(0,1)之间且Lv需要大于0，拒绝烧录！</translation>
+    </message>
+    <message>
+        <source>The memory channel name was not read from this channel: please read the channel again or type the name, download refused!</source>
+        <translation>通道名称不是从该通道读取的：请重新读取通道或输入名称，拒绝烧录！</translation>
+    </message>
+    <message>
+        <source>%1 of %2 readings were used.</source>
+        <translation>%2次读数中使用了%1次。</translation>
+    </message>
+    <message>
+        <source>The memory channel is half-written: %1 of %2 values are new. The matrix it held before is kept; the next Download composes the new fit with it.</source>
+        <translation>通道只写入了一部分：%2个数值中%1个已更新。烧录前的矩阵已保留；下次烧录将用它合成新的拟合结果。</translation>
+    </message>
+    <message>
+        <source>The download record %1 holds that matrix too.</source>
+        <translation>烧录记录%1中也保存了该矩阵。</translation>
+    </message>
+    <message>
+        <source>The memory channel is still half-written from an earlier download; the next Download composes the new fit with the matrix it held before.</source>
+        <translation>通道仍是之前烧录时只写入了一部分的状态；下次烧录将用烧录前的矩阵合成新的拟合结果。</translation>
     </message>
 </context>
 </TS>
