@@ -43,6 +43,7 @@ double Median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Tintaro::InitResources();
@@ -113,12 +114,12 @@ int main(int argc, char** argv)
 
     // A static screen: the capture samples again and again. The heap in use
     // (not the resident size, which the allocator keeps) after 10 and after
-    // 1,000 runs of 4096 samples.
+    // 1,000 runs of 1024 samples.
     sim.Edit([](ProbeModel& m) {
         m.lightWaveform = GreyStep(10, 10, 0, 0);
-        m.fixedReplies["JWA,4096,1"] = m.Answer("JWA,4096,1");
+        m.fixedReplies["JWA,1024,1"] = m.Answer("JWA,1024,1");
     });
-    page.findChild<QComboBox*>(QStringLiteral("cb_SamplingNumber"))->setCurrentText(QStringLiteral("4096"));
+    page.findChild<QComboBox*>(QStringLiteral("cb_SamplingNumber"))->setCurrentText(QStringLiteral("1024"));
     page.findChild<QCheckBox*>(QStringLiteral("cb_waveMode"))->setChecked(true);
     sim.ClearReceived();
     auto runs = [&] { return sim.ReceivedCount() - 1; }; // after "MDS,8"
@@ -127,14 +128,16 @@ int main(int argc, char** argv)
         t.start();
         while (runs() < count + 1 && t.elapsed() < 600000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
+        // In-use chunks plus the large blocks the allocator maps on their own.
+        const struct mallinfo2 info = mallinfo2();
+        return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
     };
     QElapsedTimer total;
     total.start();
     page.on_pb_Measure_clicked();
     const double after10 = heapAfter(10);
     const double after1000 = heapAfter(1000);
-    std::printf("capture of 4096-sample runs on a static screen: heap in use %.1f MiB after 10 runs, "
+    std::printf("capture of 1024-sample runs on a static screen: heap in use %.1f MiB after 10 runs, "
                 "%.1f MiB after 1000 runs (%.1f s)\n",
         after10, after1000, total.elapsed() / 1000.0);
     page.on_pb_Measure_clicked(); // Stop

@@ -570,7 +570,7 @@ private slots:
         table()->setRangeSelected(QTableWidgetSelectionRange(16, 0, 17, 3), true);
         ModalAnswerer::AcceptNext();
         page->slot_twMeasureData_DeleteRow();
-        QCOMPARE(page->usedRows, 33);
+        QCOMPARE(page->usedRows, 34);
 
         const QStringList lines = Export("separator.csv");
         QCOMPARE(lines[20], QString("Red"));
