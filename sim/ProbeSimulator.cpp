@@ -374,8 +374,8 @@ void ProbeSimulator::OnLine(const QByteArray& line)
         // The reply leaves after the probe's delay and arrives when a cable
         // at the host's line speed has carried its last byte.
         const auto perByte = std::chrono::nanoseconds(10LL * 1000000000LL / baud);
-        m_wireFree = std::max(m_wireFree, Clock::now() + std::chrono::milliseconds(delay))
-            + perByte * bytes.size();
+        m_wireFree
+            = std::max(m_wireFree, Clock::now() + std::chrono::milliseconds(delay)) + perByte * bytes.size();
         ScheduleAt(bytes, m_wireFree);
     } else if (split && splitAt > 0 && splitAt < bytes.size()) {
         Schedule(bytes.left(splitAt), delay);

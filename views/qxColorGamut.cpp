@@ -77,8 +77,8 @@ void qxColorGamut::InitColorGamut()
     // Percentages belong to the primaries they were calculated from: a new
     // reading (or a typed value) of an x or y clears them until the next
     // "Calculate", so no export mixes the two.
-    for (QLineEdit* edit : {form->le_MFlickerX1, form->le_MFlickerX2, form->le_MFlickerX3, form->le_MFlickerY1,
-             form->le_MFlickerY2, form->le_MFlickerY3})
+    for (QLineEdit* edit : {form->le_MFlickerX1, form->le_MFlickerX2, form->le_MFlickerX3,
+             form->le_MFlickerY1, form->le_MFlickerY2, form->le_MFlickerY3})
         connect(edit, &QLineEdit::textChanged, this, &qxColorGamut::ClearResults);
 
     if (PortOpen() && !ExecMDS(QStringLiteral("0")))

@@ -475,7 +475,8 @@ void qxGamma::ExportGammaCsv()
     QSettings store(QStringLiteral("QXVO"), QStringLiteral("qxTintaro"));
     QString start = store.value(QStringLiteral("file/OpenGammaCsvDir")).toString();
     if (start.isEmpty())
-        start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QStringLiteral("/GammaData.csv");
+        start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)
+            + QStringLiteral("/GammaData.csv");
     const QString name = ExportLocation::WithCsvSuffix(
         FileDialogs::GetSaveFileName(this, tr("Save File"), start, tr("file (*.csv)")));
     if (name.isEmpty() || curveData.isEmpty())

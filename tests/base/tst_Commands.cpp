@@ -526,10 +526,12 @@ private slots:
         QFETCH(int, interval);
         QFETCH(int, baud);
         ProbeModel model;
-        const int bytes = model.Answer(QStringLiteral("JWA,%1,%2").arg(count).arg(interval).toLatin1()).size() + 1;
+        const int bytes
+            = model.Answer(QStringLiteral("JWA,%1,%2").arg(count).arg(interval).toLatin1()).size() + 1;
         const double samplingMs = double(count) * interval * 1000.0 / 3072.0;
         const double wireMs = bytes * 10.0 * 1000.0 / baud;
-        const int timeout = qxPublicConfig::SamplingTimeoutMs(count, interval, baud, qxPublicConfig::kJwaBytesPerSample);
+        const int timeout
+            = qxPublicConfig::SamplingTimeoutMs(count, interval, baud, qxPublicConfig::kJwaBytesPerSample);
         QVERIFY2(timeout >= samplingMs + wireMs + 5000,
             qPrintable(QString("time-out %1 ms for %2 ms of sampling and %3 ms on the line")
                            .arg(timeout)
@@ -555,7 +557,8 @@ private slots:
         QVERIFY(ok);
         QCOMPARE(out.mid(8).split(QLatin1Char(';'), Qt::SkipEmptyParts).size(), 256);
         const double wireMs = (out.size() + 1) * 10.0 * 1000.0 / 115200;
-        QVERIFY2(elapsed >= wireMs, qPrintable(QString("%1 ms for %2 ms on the line").arg(elapsed).arg(wireMs)));
+        QVERIFY2(
+            elapsed >= wireMs, qPrintable(QString("%1 ms for %2 ms on the line").arg(elapsed).arg(wireMs)));
         QCOMPARE(calls.last().timeoutMs,
             qxPublicConfig::SamplingTimeoutMs(256, 1, 115200, qxPublicConfig::kJwaBytesPerSample));
     }

@@ -11,14 +11,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QSlider>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <cmath>
 #include <memory>
@@ -234,14 +234,21 @@ void tst_ResponsePage::refusedRuns_data()
                                  << "1"
                                  << "Serial port is not opened!";
     const QString freq = QStringLiteral("The screen frequency must give at least one sample per frame!");
-    QTest::newRow("empty frequency") << true << "" << "1" << freq;
-    QTest::newRow("zero frequency") << true << "0" << "1" << freq;
-    QTest::newRow("frequency above 6144 Hz") << true << "10000" << "1" << freq;
-    QTest::newRow("not a number") << true << "abc" << "1" << freq;
+    QTest::newRow("empty frequency") << true << ""
+                                     << "1" << freq;
+    QTest::newRow("zero frequency") << true << "0"
+                                    << "1" << freq;
+    QTest::newRow("frequency above 6144 Hz") << true << "10000"
+                                             << "1" << freq;
+    QTest::newRow("not a number") << true << "abc"
+                                  << "1" << freq;
     const QString range = QStringLiteral("Over range,decimation interval range is 1-100!");
-    QTest::newRow("empty decimation") << true << "60" << "" << range;
-    QTest::newRow("decimation 0") << true << "60" << "0" << range;
-    QTest::newRow("decimation 101") << true << "60" << "101" << range;
+    QTest::newRow("empty decimation") << true << "60"
+                                      << "" << range;
+    QTest::newRow("decimation 0") << true << "60"
+                                  << "0" << range;
+    QTest::newRow("decimation 101") << true << "60"
+                                    << "101" << range;
 }
 
 void tst_ResponsePage::refusedRuns()

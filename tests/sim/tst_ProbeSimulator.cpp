@@ -124,7 +124,8 @@ void tst_ProbeSimulator::waveCountsOfThePages_data()
     QTest::addColumn<QByteArray>("command");
     QTest::addColumn<int>("records"); // -1: refused
     for (int n : {1024, 2048, 4096, 8192, 16384, 32767})
-        QTest::newRow(qPrintable(QString("JWA %1").arg(n))) << QByteArray("JWA," + QByteArray::number(n) + ",1") << n;
+        QTest::newRow(qPrintable(QString("JWA %1").arg(n)))
+            << QByteArray("JWA," + QByteArray::number(n) + ",1") << n;
     QTest::newRow("JWA 32767 at d 100") << QByteArray("JWA,32767,100") << 32767;
     QTest::newRow("JAA 8192") << QByteArray("JAA,8192,1") << 8192;
     QTest::newRow("JWA 32768") << QByteArray("JWA,32768,1") << -1;

@@ -467,7 +467,8 @@ private slots:
 
         // Rows of one colour with another in between: each run of rows is a
         // section under its own title.
-        const QStringList apart = GammaExport::Text({red, green}, table, {"Red", "Green", "Red"}, "d").split('\n');
+        const QStringList apart
+            = GammaExport::Text({red, green}, table, {"Red", "Green", "Red"}, "d").split('\n');
         QCOMPARE(apart.filter(QRegularExpression("^(Red|Green)$")), (QStringList{"Red", "Green", "Red"}));
     }
 

@@ -169,7 +169,8 @@ private slots:
         QTest::newRow("8192 samples 100 Hz")
             << 8192 << 1 << QList<Tone>{{100, 1}} << qQNaN() << 100.0 << 0.375 / 10;
         // Interval 3: 1024 Hz sampling, 2 Hz bins at 512 samples.
-        QTest::newRow("interval 3, 50 Hz mains") << 512 << 3 << QList<Tone>{{50, 10}} << qQNaN() << 50.0 << 0.2;
+        QTest::newRow("interval 3, 50 Hz mains")
+            << 512 << 3 << QList<Tone>{{50, 10}} << qQNaN() << 50.0 << 0.2;
     }
 
     void flickerOfTones()
@@ -225,9 +226,11 @@ private slots:
                 = FlickerSpectrum::Compute(Series(n, 1, 100, {{f, amplitude}}), 3072, 1, transform);
             QVERIFY(s.valid);
             const double error = std::abs(s.maxFreq - f);
-            QVERIFY2(error <= 0.2 * bin, qPrintable(QString("%1 Hz read %2 Hz").arg(f).arg(s.maxFreq, 0, 'g', 8)));
+            QVERIFY2(
+                error <= 0.2 * bin, qPrintable(QString("%1 Hz read %2 Hz").arg(f).arg(s.maxFreq, 0, 'g', 8)));
             if (f == 50 || f == 100)
-                QVERIFY2(error <= 0.3, qPrintable(QString("%1 Hz read %2 Hz").arg(f).arg(s.maxFreq, 0, 'g', 8)));
+                QVERIFY2(
+                    error <= 0.3, qPrintable(QString("%1 Hz read %2 Hz").arg(f).arg(s.maxFreq, 0, 'g', 8)));
             errors << error;
         }
         double mean = 0;

@@ -385,7 +385,8 @@ private slots:
         probe->Sim().SetDelayMs(7000); // answered after 11 s, within 10 s + 4 s
         MeasureOnce(20000);
         QCOMPARE(timeouts,
-            QList<int>{qxPublicConfig::SamplingTimeoutMs(4096, 3, 115200, qxPublicConfig::kJwaBytesPerSample)});
+            QList<int>{
+                qxPublicConfig::SamplingTimeoutMs(4096, 3, 115200, qxPublicConfig::kJwaBytesPerSample)});
         QCOMPARE(page->Runs().Count(), 1);
         QCOMPARE(page->Runs().Runs().first().size(), 4096);
         QVERIFY(!Log().contains("Sampling measure is failed!"));
