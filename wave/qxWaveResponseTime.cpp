@@ -629,6 +629,7 @@ void qxWaveResponseTime::closeEvent(QCloseEvent* event)
         m_closing = true;
         reader->AbortWait();
     } else if (IsStopText()) {
+        ++m_runToken; // the queued next run of the capture is not sent
         ReturnToIdle();
     }
     qxPublicConfig::closeEvent(event);
