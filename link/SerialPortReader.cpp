@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <climits>
+
 #include <mutex>
 
 namespace
@@ -131,7 +133,7 @@ bool SerialPortReader::TryHoldPort()
     return true;
 }
 
-void SerialPortReader::ReleasePort(bool timedOut, int timeoutMs, char terminator)
+void SerialPortReader::ReleasePort(bool timedOut, int timeoutMs, char terminator, int graceMs)
 {
     bool watchClose = false;
     {
@@ -142,7 +144,7 @@ void SerialPortReader::ReleasePort(bool timedOut, int timeoutMs, char terminator
             return;
         it->owner = nullptr;
         if (timedOut && m_port->isOpen()) {
-            it->graceMs = GraceMs(timeoutMs);
+            it->graceMs = graceMs >= 0 ? graceMs : GraceMs(timeoutMs);
             it->graceTerminator = terminator;
             it->graceClock.start();
             watchClose = !it->closeWatched;
@@ -270,9 +272,18 @@ void SerialPortReader::handleError(QSerialPort::SerialPortError error)
     emit Signal_ComError(portName, errorText);
 }
 
+void SerialPortReader::AbortWait()
+{
+    m_abortWait = true;
+}
+
 void SerialPortReader::WaitOutGrace()
 {
+    QElapsedTimer waited;
+    waited.start();
     for (;;) {
+        if (waited.elapsed() >= GraceMs(INT_MAX / 2))
+            return;
         {
             std::lock_guard<std::mutex> lock(holdsMutex());
             auto it = portHolds().constFind(m_port);
@@ -294,6 +305,7 @@ bool SerialPortReader::SendCommandSync(
         WaitOutGrace();
     if (m_busy || !TryHoldPort())
         return false;
+    m_abortWait = false;
 
     // An empty command writes nothing and only waits for what the device
     // says by itself (a probe greeting after its restart). What already
@@ -340,6 +352,14 @@ bool SerialPortReader::SendCommandSync(
 
     m_stopwatch.start();
     while (m_stopwatch.elapsed() <= timeoutMs) {
+        if (m_abortWait) {
+            // The reply is still on its way: keep the port from the next
+            // command until it has come and gone.
+            m_abortWait = false;
+            const qint64 owed = qMax<qint64>(0, timeoutMs - m_stopwatch.elapsed());
+            ReleasePort(true, timeoutMs, terminator, int(qMin<qint64>(owed + GraceMs(timeoutMs), INT_MAX)));
+            return false;
+        }
         if (m_port->bytesAvailable() <= 0) {
             // Sleep in the event loop until bytes arrive or the slice ends;
             // timers, input and other signals are handled meanwhile.

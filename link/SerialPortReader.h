@@ -58,6 +58,12 @@ public:
     // True while any reader (this one included) has an exchange outstanding
     // on the port, or while the port is reserved after a time-out.
     bool IsBusy();
+    // Ends this reader's blocking wait at its next slice (a user's Stop or
+    // the page closing during a long capture): SendCommandSync returns
+    // false. The reply is still owed, so the port stays reserved until it
+    // has been read and dropped, the wait's own time-out has passed or the
+    // port closes; meanwhile other exchanges are refused as busy.
+    void AbortWait();
 
     // Keeps the port to this reader alone across many exchanges (a firmware
     // upload): until ReleaseReservation(), every other reader is refused as
@@ -68,7 +74,9 @@ public:
     // Whether some reader has reserved `port`.
     static bool IsPortReserved(const QSerialPort* port);
     // Sleeps while the port drains a late reply after an exchange's
-    // time-out (a grace nobody holds), at most the grace's length.
+    // time-out (a grace nobody holds), at most the grace's length and never
+    // longer than the longest ordinary grace (a reply still owed by a
+    // stopped capture keeps the port reserved longer).
     void WaitOutGrace();
     // How long the port stays reserved after an exchange with the given
     // time-out ran out: twice the time-out, within 0.5 s and 2 s.
@@ -88,7 +96,8 @@ private:
     bool PortTaken() const; // held by a reader, or reserved after a time-out
     bool TryHoldPort(); // takes the port unless it is taken
     // Frees the port; after a time-out it stays reserved for a late frame.
-    void ReleasePort(bool timedOut = false, int timeoutMs = 0, char terminator = '\r');
+    // `graceMs` >= 0 replaces the grace that follows from the time-out.
+    void ReleasePort(bool timedOut = false, int timeoutMs = 0, char terminator = '\r', int graceMs = -1);
     void DrainLateFrame(); // reads and drops a late reply during the grace
     void DiscardInput();
     void EndGrace();
@@ -100,6 +109,7 @@ private:
     unsigned int m_type = 0xFFFFFFFF;
     unsigned int m_operation = 0;
     bool m_busy = false;
+    bool m_abortWait = false;
     QElapsedTimer m_stopwatch;
     QByteArray m_tail; // bytes after the last blocking reply's terminator
 };

@@ -181,8 +181,12 @@ public:
     bool ExecJAAQuery(QString& out); // "JAA"
     bool ExecJAA(int count, int interval, QString& out); // "JAA,a,b", SamplingTimeoutMs
     bool ExecJWA(int count, int interval, QString& out); // "JWA,a,b", SamplingTimeoutMs
-    // Reply time-out of a waveform capture: 10 s plus the capture itself.
-    static int SamplingTimeoutMs(int count, int interval);
+    // Reply time-out of a waveform capture: 10 s, plus the capture itself
+    // (count samples every interval / 3072 s), plus the reply's own transfer
+    // at `baud` (10 bits a byte, `bytesPerSample` bytes a sample at most).
+    static int SamplingTimeoutMs(int count, int interval, int baud, int bytesPerSample);
+    static constexpr int kJwaBytesPerSample = 32; // "X,Y,Z;"
+    static constexpr int kJaaBytesPerSample = 12; // "v,"
     bool ExecSWD(const QString& code);
     bool ExecMSS(const QString& x, QString& out); // 50000 ms
     bool ExecHSS(const QString& x, QString& out); // 50000 ms

@@ -12,6 +12,9 @@
 #include "SerialPortReader.h"
 
 #include <QElapsedTimer>
+#include <QSerialPort>
+
+#include <cmath>
 
 namespace
 {
@@ -240,20 +243,29 @@ bool qxPublicConfig::ExecJAA(int count, int interval, QString& out)
 {
     const QString cmd = QStringLiteral("JAA,") + QString::number(count, 10) + QLatin1Char(',')
         + QString::number(interval, 10);
-    return AskNoError(WithCR(cmd), SamplingTimeoutMs(count, interval), &out);
+    return AskNoError(WithCR(cmd),
+        SamplingTimeoutMs(count, interval, SerialPortHolder::GetInstance()->GetInstrumentPort()->baudRate(),
+            kJaaBytesPerSample),
+        &out);
 }
 
 bool qxPublicConfig::ExecJWA(int count, int interval, QString& out)
 {
     const QString cmd = QStringLiteral("JWA,") + QString::number(count, 10) + QLatin1Char(',')
         + QString::number(interval, 10);
-    return AskNoError(WithCR(cmd), SamplingTimeoutMs(count, interval), &out);
+    return AskNoError(WithCR(cmd),
+        SamplingTimeoutMs(count, interval, SerialPortHolder::GetInstance()->GetInstrumentPort()->baudRate(),
+            kJwaBytesPerSample),
+        &out);
 }
 
-int qxPublicConfig::SamplingTimeoutMs(int count, int interval)
+int qxPublicConfig::SamplingTimeoutMs(int count, int interval, int baud, int bytesPerSample)
 {
-    // The probe answers once it has sampled count values every interval / 3072 s.
-    return 10000 + int(double(count) * interval * 1000.0 / 3072.0);
+    // The probe answers once it has sampled count values every interval /
+    // 3072 s; then the reply takes its time on the line.
+    const double sampling = double(count) * interval * 1000.0 / 3072.0;
+    const double wire = baud > 0 ? double(count) * bytesPerSample * 10.0 * 1000.0 / baud : 0.0;
+    return 10000 + int(std::ceil(sampling + wire));
 }
 
 bool qxPublicConfig::ExecSWD(const QString& code)

@@ -141,9 +141,10 @@ public:
     // Line speed the host has set on its end of the port (0 when unknown),
     // updated before every command or byte handler runs.
     int portBaud = 0;
-    // While set, replies in byte mode leave when a real cable would deliver
-    // them: the bytes received and the reply each take 10 bits per byte at
-    // portBaud.
+    // While set, replies leave when a real cable would deliver them: in byte
+    // mode the bytes received and the reply each take 10 bits per byte at
+    // portBaud; a command line's reply arrives whole once its last byte
+    // would have crossed the line.
     bool pacedWire = false;
     // Bytes a handler wants sent on their own some time after its reply
     // (a probe that restarts and then greets); taken and cleared by the

@@ -359,11 +359,25 @@ void ProbeSimulator::OnLine(const QByteArray& line)
     }
     if (reply.isEmpty())
         return;
+    bool paced = false;
+    int baud = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_modelMutex);
+        baud = m_model.portBaud;
+        paced = m_model.pacedWire && baud > 0;
+    }
     QByteArray bytes = reply + '\r';
     if (doubled)
         bytes += (second.isEmpty() ? reply : second) + '\r';
     bytes += trailing;
-    if (split && splitAt > 0 && splitAt < bytes.size()) {
+    if (paced) {
+        // The reply leaves after the probe's delay and arrives when a cable
+        // at the host's line speed has carried its last byte.
+        const auto perByte = std::chrono::nanoseconds(10LL * 1000000000LL / baud);
+        m_wireFree
+            = std::max(m_wireFree, Clock::now() + std::chrono::milliseconds(delay)) + perByte * bytes.size();
+        ScheduleAt(bytes, m_wireFree);
+    } else if (split && splitAt > 0 && splitAt < bytes.size()) {
         Schedule(bytes.left(splitAt), delay);
         Schedule(bytes.mid(splitAt), delay + gap);
     } else {

@@ -4,7 +4,11 @@
 // (N * d / 3072 s after the command). "SEN,c" selects the sensor (0 X, 1 Y,
 // 2 Z) that "STR,40" reports.
 //
+// Counts from 1 to 32767 are answered (every count the pages offer).
+//
 // Knobs in ProbeModel::values: "STR,40" the sensor ("1" at start);
+// "JWA.instant" "1": the capture's reply leaves at once, without the
+// sampling time (tests of large counts);
 // "JAA.header" the text in front of the JAA values ("OK00,JA;" by default;
 // a probe may answer with a twelve-character "JAA:" header); "JAA" the reply
 // data of the bare "JAA" query.
@@ -19,7 +23,7 @@ namespace
 using Args = QList<QByteArray>;
 
 constexpr double kSampleRate = 3072.0;
-constexpr int kMaxSamples = 8192;
+constexpr int kMaxSamples = 32767;
 
 bool ReadCapture(const Args& args, int& count, int& interval)
 {
@@ -47,6 +51,8 @@ double TimeOf(int i, int interval)
 
 void DelayForCapture(ProbeModel& m, int count, int interval)
 {
+    if (m.values.value("JWA.instant") == "1")
+        return;
     m.replyDelayMs = int(double(count) * interval * 1000.0 / kSampleRate);
 }
 

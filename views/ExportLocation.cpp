@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace ExportLocation
@@ -30,5 +31,12 @@ void Save(const QString& key, const QString& path)
         return;
     QSettings settings(SettingsPath(), QSettings::IniFormat);
     settings.setValue(key, path);
+}
+
+QString WithCsvSuffix(const QString& name)
+{
+    if (name.isEmpty() || !QFileInfo(name).suffix().isEmpty())
+        return name;
+    return name + QStringLiteral(".csv");
 }
 } // namespace ExportLocation

@@ -2,10 +2,15 @@
 
 #include "ColourResultRow.h"
 
+#include <cmath>
+
 namespace
 {
 QString Number(double v)
 {
+    // Differences of equal values come out as rounding dust (5.55112e-17).
+    if (std::abs(v) < 1e-12)
+        return QStringLiteral("0");
     return QString::number(v, 'g', 6);
 }
 
@@ -53,8 +58,8 @@ QString GammaExport::DifferenceGroup(const QString& colourName)
     return QStringLiteral("%1_Δx,%1_Δy,%1_Δz").arg(p);
 }
 
-QString GammaExport::Text(
-    const QList<GammaCurveData>& records, const ResultTableSnapshot& table, const QString& date)
+QString GammaExport::Text(const QList<GammaCurveData>& records, const ResultTableSnapshot& table,
+    const QStringList& rowColours, const QString& date)
 {
     QString text = QStringLiteral("Date,") + date + QLatin1Char('\n');
     if (records.isEmpty())
@@ -85,18 +90,18 @@ QString GammaExport::Text(
     text += QLatin1Char('\n');
 
     const QString tableHeader = HeaderText(table);
-    int section = 0;
-    text += records[section].colorName + QLatin1Char('\n') + tableHeader;
-    section = 1;
-    for (const ResultTableSnapshot::Row& row : table.rows) {
-        if (row.label.isEmpty()) {
-            if (section >= records.size())
-                break;
-            text += QLatin1Char('\n') + records[section].colorName + QLatin1Char('\n') + tableHeader;
-            ++section;
+    QString section;
+    for (int r = 0; r < table.rows.size(); ++r) {
+        const QString colour = rowColours.value(r);
+        if (colour.isEmpty())
             continue;
+        if (colour != section) {
+            if (!section.isEmpty())
+                text += QLatin1Char('\n');
+            text += colour + QLatin1Char('\n') + tableHeader;
+            section = colour;
         }
-        text += RowText(row, table.header.size());
+        text += RowText(table.rows[r], table.header.size());
     }
     return text;
 }

@@ -77,6 +77,12 @@ void qxColorGamut::InitColorGamut()
 
     for (QGroupBox* group : {form->gb_mes1, form->gb_mes2, form->gb_mes3, form->gb_mes4})
         connect(group, &QGroupBox::clicked, this, &qxColorGamut::CheckeboxChanged);
+    // Percentages belong to the primaries they were calculated from: a new
+    // reading (or a typed value) of an x or y clears them until the next
+    // "Calculate", so no export mixes the two.
+    for (QLineEdit* edit : {form->le_MFlickerX1, form->le_MFlickerX2, form->le_MFlickerX3,
+             form->le_MFlickerY1, form->le_MFlickerY2, form->le_MFlickerY3})
+        connect(edit, &QLineEdit::textChanged, this, &qxColorGamut::ClearResults);
 
     if (PortOpen() && !ExecMDS(DisplayMode::XyLv))
         WriteLog(tr("Set display mode failed!"), QStringLiteral("red"));
@@ -218,6 +224,12 @@ void qxColorGamut::ShowMeasureResult(QObject* group, QString x, QString y, QStri
             diagram->SetPoint(x.toDouble(), y.toDouble(), Lv.toDouble(), key);
         }
     }
+}
+
+void qxColorGamut::ClearResults()
+{
+    for (QLineEdit* edit : {form->le_NTSC, form->le_sRGB, form->le_DCI_P3, form->le_BT2020})
+        edit->clear();
 }
 
 void qxColorGamut::on_pbCalcu_clicked()

@@ -46,6 +46,8 @@ public slots:
     void on_pbCalcu_clicked();
     void on_pbExport_clicked();
     void CheckeboxChanged(bool bStatus);
+    // Empties the four percentages (their primaries changed).
+    void ClearResults();
 
 protected:
     void changeEvent(QEvent* event) override;

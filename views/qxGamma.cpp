@@ -3,6 +3,7 @@
 
 #include "ColourResultRow.h"
 #include "ColourText.h"
+#include "ExportLocation.h"
 #include "GammaExport.h"
 #include "GreyToneRule.h"
 #include "ResultTableTools.h"
@@ -42,6 +43,8 @@ const QStringList kHeaders = {QStringLiteral("Tone"), QStringLiteral("X"), QStri
     QStringLiteral("Averaging Times"), QStringLiteral("Integration Time"), QStringLiteral("Date"),
     QStringLiteral("Time")};
 constexpr int kLvColumn = 6;
+// Item data of a result row's first cell: the colour the row was measured for.
+constexpr int kColourRole = Qt::UserRole + 1;
 
 struct GraphStyle {
     QColor colour;
@@ -192,6 +195,7 @@ void qxGamma::RunGammaScan()
 
     for (int k = 0; k < curveData.size(); ++k) {
         const QStringList patterns = curveData[k].patterns;
+        const QString colour = curveData[k].colorName;
         for (int i = 0; i < patterns.size(); ++i) {
             if (scanStopped) {
                 m_scanning = false;
@@ -219,6 +223,8 @@ void qxGamma::RunGammaScan()
                 continue;
             RecvBrightResult(row[0], row[1], row[2], row[3], row[4], row[5], row[6], row[7], row[8], row[9],
                 row[10], row[11], row[12], row[13], row[14], row[15]);
+            if (QTableWidgetItem* first = m_ui->twMeasureData->item(usedRows - 1, 0))
+                first->setData(kColourRole, colour);
             // The table may have been cleared meanwhile; the record stays.
             if (k < curveData.size())
                 curveData[k].AddMeasurement(i, row[ColourResultRow::Y].toDouble(),
@@ -469,8 +475,10 @@ void qxGamma::ExportGammaCsv()
     QSettings store(QStringLiteral("QXVO"), QStringLiteral("qxTintaro"));
     QString start = store.value(QStringLiteral("file/OpenGammaCsvDir")).toString();
     if (start.isEmpty())
-        start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    const QString name = FileDialogs::GetSaveFileName(this, tr("Save File"), start, tr("file (*.csv)"));
+        start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)
+            + QStringLiteral("/GammaData.csv");
+    const QString name = ExportLocation::WithCsvSuffix(
+        FileDialogs::GetSaveFileName(this, tr("Save File"), start, tr("file (*.csv)")));
     if (name.isEmpty() || curveData.isEmpty())
         return;
     store.setValue(QStringLiteral("file/OpenGammaCsvDir"), name);
@@ -481,7 +489,14 @@ void qxGamma::ExportGammaCsv()
     for (GammaCurveData& record : curveData)
         record.Recompute();
     QTextStream out(&file);
-    out << GammaExport::Text(curveData, ResultTableTools::Snapshot(m_ui->twMeasureData),
+    // Each result row carries the colour it was measured for, so rows deleted
+    // from the table (separators included) move no row into another colour.
+    QStringList rowColours;
+    for (int r = 0; r < m_ui->twMeasureData->rowCount(); ++r) {
+        const QTableWidgetItem* first = m_ui->twMeasureData->item(r, 0);
+        rowColours << (first ? first->data(kColourRole).toString() : QString());
+    }
+    out << GammaExport::Text(curveData, ResultTableTools::Snapshot(m_ui->twMeasureData), rowColours,
         QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
     out.flush();
     file.close();

@@ -3,6 +3,7 @@
 
 #include "ColourResultRow.h"
 #include "ColourText.h"
+#include "ExportLocation.h"
 #include "GreyScanCsv.h"
 #include "ResultTableTools.h"
 #include "ScanWait.h"
@@ -306,8 +307,8 @@ void qxMeasure::on_pb_save_clicked()
 
 void qxMeasure::SaveCsv()
 {
-    const QString name
-        = FileDialogs::GetSaveFileName(this, tr("Save File"), ReadGrayLevelDataPath(), tr("file (*.csv)"));
+    const QString name = ExportLocation::WithCsvSuffix(
+        FileDialogs::GetSaveFileName(this, tr("Save File"), ReadGrayLevelDataPath(), tr("file (*.csv)")));
     if (name.isEmpty())
         return;
     QFile file(name);

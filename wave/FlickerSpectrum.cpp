@@ -5,6 +5,7 @@
 #include <qcustomplot.h>
 
 #include <cmath>
+#include <complex>
 #include <limits>
 #include <vector>
 
@@ -13,15 +14,19 @@ namespace
 constexpr double kPeakLimitHz = 200.0;
 constexpr double kPlotShiftDb = 100.0;
 
-// Offset of the true peak from bin p, in bins, from the parabola through the
-// magnitudes of bins p - 1, p, p + 1. A tone on a bin has (near) zero
-// neighbours and reads exactly; one between bins stays within half a bin.
-double PeakOffset(double prev, double peak, double next)
+// Offset of the true peak from bin p, in bins, from the complex spectrum at
+// bins p - 1, p and p + 1: Jacobsen's three-bin estimate with Candan's
+// correction for an unwindowed series of n values. A tone on a bin has
+// (near) zero neighbours and reads exactly; between bins it is within a few
+// hundredths of a bin.
+double PeakOffset(std::complex<double> prev, std::complex<double> peak, std::complex<double> next, int n)
 {
-    const double denominator = prev - 2.0 * peak + next;
-    if (!(std::abs(denominator) > 0) || !std::isfinite(denominator))
+    const std::complex<double> denominator = 2.0 * peak - prev - next;
+    if (!(std::abs(denominator) > 0) || !std::isfinite(std::abs(denominator)))
         return 0.0;
-    const double offset = 0.5 * (prev - next) / denominator;
+    const double jacobsen = ((prev - next) / denominator).real();
+    const double correction = std::tan(M_PI / n) / (M_PI / n);
+    const double offset = correction * jacobsen;
     if (!std::isfinite(offset))
         return 0.0;
     return std::max(-0.5, std::min(0.5, offset));
@@ -43,21 +48,21 @@ FlickerSpectrum FlickerSpectrum::Compute(
     if (!transform.Forward(series.data(), n, spectrum.data()))
         return s;
 
-    auto magnitude
-        = [&spectrum](int k) { return std::hypot(spectrum[size_t(2 * k)], spectrum[size_t(2 * k + 1)]); };
+    auto bin = [&spectrum](int k) {
+        return std::complex<double>(spectrum[size_t(2 * k)], spectrum[size_t(2 * k + 1)]);
+    };
+    auto magnitude = [&bin](int k) { return std::abs(bin(k)); };
     const double ref = magnitude(0);
     if (!(ref > 0) || !std::isfinite(ref))
         return s;
 
     const double rate = double(sampleRate) / double(interval);
     const int count = n / 2 - 1;
-    std::vector<double> magnitudes(static_cast<size_t>(count));
     s.frequencies.resize(count);
     s.levels.resize(count);
     for (int i = 0; i < count; ++i) {
         const int k = i + 1;
-        magnitudes[size_t(i)] = magnitude(k);
-        s.levels[i] = 20.0 * std::log10(magnitudes[size_t(i)] / ref);
+        s.levels[i] = 20.0 * std::log10(magnitude(k) / ref);
         s.frequencies[i] = k * rate / n;
     }
 
@@ -73,9 +78,8 @@ FlickerSpectrum FlickerSpectrum::Compute(
     }
     s.maxDb = s.levels[p];
     const bool inside = p > 0 && p + 1 < count;
-    const double offset = inside
-        ? PeakOffset(magnitudes[size_t(p - 1)], magnitudes[size_t(p)], magnitudes[size_t(p + 1)])
-        : 0.0;
+    // Bin p + 1 is entry p; its neighbours are bins p and p + 2.
+    const double offset = inside ? PeakOffset(bin(p), bin(p + 1), bin(p + 2), n) : 0.0;
     s.maxFreq = (p + 1 + offset) * rate / n;
     s.valid = std::isfinite(s.maxDb) && std::isfinite(s.maxFreq);
     return s;

@@ -386,9 +386,16 @@ void qxWaveFormJWA::DealWithLoopMeasure()
     if (exchangeOutstanding)
         return;
     const int count = ui_->cb_SamplingNumber->currentText().toInt();
-    const int interval = ui_->le_Decimationinterval->text().toInt();
+    const QString intervalText = ui_->le_Decimationinterval->text();
+    const int interval = intervalText.toInt();
     sensorId = buttonGroupSensor->checkedId();
 
+    if (!WavePage::IsDecimationText(intervalText)) {
+        // Never "JWA,N,0": a decimation the probe cannot take is not sent.
+        ShowMessage(tr("Over range,decimation interval range is 1-100!"));
+        ResetControls();
+        return;
+    }
     if (!PortOpen()) {
         // The probe went away: a loop would only fail again and again.
         WriteLog(tr("Serial port is not opened!"), QStringLiteral("red"));
@@ -412,13 +419,13 @@ void qxWaveFormJWA::DealWithLoopMeasure()
         }
         xPoints = run.xPoints;
         yPoints = run.yPoints;
-        ShowRun(run);
+        ShowRun(run, interval);
     }
     RunDeferred();
     EndRun(!good && waited.elapsed() < 50);
 }
 
-void qxWaveFormJWA::ShowRun(const WaveRun& run)
+void qxWaveFormJWA::ShowRun(const WaveRun& run, int interval)
 {
     lvPoints = run.points;
     const WaveStats stats = WaveStats::Of(run.values);
@@ -428,7 +435,7 @@ void qxWaveFormJWA::ShowRun(const WaveRun& run)
     ui_->le_min->setText(FlickerSpectrum::FieldText(lvMin));
     ui_->le_ave->setText(FlickerSpectrum::FieldText(stats.mean));
     UpdateTimeChart();
-    CalcFlicker(run.values);
+    CalcFlicker(run.values, interval);
     UpdateChartLable();
     ui_->le_flicker->setText(FlickerSpectrum::FieldText(flickerMaxDb));
     ui_->le_freq->setText(FlickerSpectrum::FieldText(flickerMaxFreq));
@@ -598,10 +605,9 @@ void qxWaveFormJWA::InitFlickerPlot()
     FlickerSpectrum::InitPlot(ui_->widget_flicker);
 }
 
-void qxWaveFormJWA::CalcFlicker(const QVector<double>& values)
+void qxWaveFormJWA::CalcFlicker(const QVector<double>& values, int interval)
 {
-    const FlickerSpectrum s = FlickerSpectrum::Compute(
-        values, sampleRate, ui_->le_Decimationinterval->text().toInt(), *transform);
+    const FlickerSpectrum s = FlickerSpectrum::Compute(values, sampleRate, interval, *transform);
     flickerMaxDb = s.valid ? s.maxDb : qQNaN();
     flickerMaxFreq = s.valid ? s.maxFreq : qQNaN();
     s.Draw(ui_->widget_flicker);

@@ -89,7 +89,9 @@ private:
     void InitLvChart();
     void UpdateTimeChart();
     void InitFlickerPlot();
-    void CalcFlicker(const QVector<double>& values);
+    // The spectrum of a run sampled at decimation `interval` (the run's own,
+    // not the field's, which may have changed while the run was out).
+    void CalcFlicker(const QVector<double>& values, int interval);
     void WriteLog(const QString& text, const QString& colour);
     QString LoadWaveFormPath();
     void SaveWaveFormPath(const QString& path);
@@ -97,7 +99,7 @@ private:
 
     bool PortOpen() const;
     bool SampleRun(int count, int interval, WaveRun& run);
-    void ShowRun(const WaveRun& run);
+    void ShowRun(const WaveRun& run, int interval);
     void EndRun(bool failedAtOnce);
     void ApplyXYRangeAfterRun();
     bool ApplyXYRangeOnClick();

@@ -5,9 +5,11 @@
 #include "CustomLable.h"
 #include "ResponseWaveReply.h"
 #include "WaveCaptureDetector.h"
+#include "WavePage.h"
 
 #include "link/DailyLogFile.h"
 #include "link/SerialPortHolder.h"
+#include "link/SerialPortReader.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
@@ -21,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QSerialPort>
 #include <QSettings>
@@ -202,27 +205,44 @@ void qxWaveResponseTime::ReturnToIdle()
 void qxWaveResponseTime::on_pb_Measure_clicked()
 {
     if (m_runActive) {
-        // "Stop" while a run waits for the probe: taken up when that run ends,
-        // so no command of its own slips into the run's exchange.
+        // "Stop" while a run waits for the probe: the wait ends now (a large
+        // capture can take many minutes) and the capture with it.
         if (IsStopText()) {
             m_stopPending = true;
             ui->pb_Measure->setEnabled(false);
+            reader->AbortWait();
         }
         return;
     }
     ui->lb_log->clear();
+    if (IsStopText()) {
+        // "Stop" between two runs of a capture: the next run is not sent.
+        ++m_runToken;
+        ReturnToIdle();
+        ShowLog(tr("Measurement stopped."), QStringLiteral("black"));
+        return;
+    }
     if (!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen()) {
         ShowMessage(tr("Serial port is not opened!"));
         return;
     }
-    const bool starting = !IsStopText();
-    if (starting && ui->cb_waveMode->isChecked()) {
+    if (!WavePage::IsDecimationText(ui->le_Decimationinterval->text())) {
+        ShowMessage(tr("Over range,decimation interval range is 1-100!"));
+        return;
+    }
+    if (ui->cb_waveMode->isChecked()) {
         bool ok = false;
         const float hz = ui->le_ScreenFreq->text().toFloat(&ok);
         if (!ok || !WaveCaptureDetector::IsUsableFrequency(hz)) {
             ShowMessage(tr("The screen frequency must give at least one sample per frame!"));
             return;
         }
+    }
+    if (reader->IsBusy()) {
+        // The reply of a stopped capture is still on its way.
+        ShowLog(tr("The probe is still sending the stopped capture, please try again later!"),
+            QStringLiteral("red"));
+        return;
     }
     if (ui->gb_GrayLevel->isChecked()) {
         pictureIndex = 0;
@@ -252,16 +272,9 @@ void qxWaveResponseTime::on_pb_Measure_clicked()
     SetRunControlsEnabled(false);
     ui->le_MesDelay->setEnabled(false);
 
-    if (ui->cb_waveMode->isChecked() && starting) {
-        samples.clear();
+    if (ui->cb_waveMode->isChecked()) {
         ui->pb_Measure->setText(tr("Stop"));
         ui->pb_Measure->setEnabled(true);
-    } else if (!starting) {
-        ui->cb_SamplingNumber->setEnabled(true);
-        ui->le_Decimationinterval->setEnabled(true);
-        ui->pb_Export->setEnabled(false);
-        ui->pb_Measure->setText(tr("Measure"));
-        ui->pb_Measure->setEnabled(false);
     }
 
     if (!ExecMDS(DisplayMode::Jeita)) {
@@ -270,7 +283,17 @@ void qxWaveResponseTime::on_pb_Measure_clicked()
         return;
     }
     emit Signal_SendChangeMDS(ProbeReply::ModeCode(DisplayMode::Jeita));
-    QTimer::singleShot(1, this, &qxWaveResponseTime::DealWithMeasure);
+    ++m_runToken;
+    QueueRun();
+}
+
+void qxWaveResponseTime::QueueRun()
+{
+    const int token = m_runToken;
+    QTimer::singleShot(1, this, [this, token] {
+        if (token == m_runToken)
+            DealWithMeasure();
+    });
 }
 
 void qxWaveResponseTime::WaitMs(int ms)
@@ -289,47 +312,78 @@ void qxWaveResponseTime::WaitMs(int ms)
 
 void qxWaveResponseTime::DealWithMeasure()
 {
-    if (m_runActive)
+    if (m_runActive || m_closing)
         return;
     m_runActive = true;
+    QPointer<qxWaveResponseTime> self(this);
     WaitMs(ui->le_MesDelay->text().toInt());
+    if (!self)
+        return;
+    // The run keeps the count and decimation it is sent with: the fields may
+    // change while it waits for the probe.
     const int n = ui->cb_SamplingNumber->currentText().toInt();
-    const int d = ui->le_Decimationinterval->text().toInt();
+    const QString decimation = ui->le_Decimationinterval->text();
+    if (!WavePage::IsDecimationText(decimation) || m_stopPending || m_closing) {
+        m_runActive = false;
+        if (!m_stopPending && !m_closing)
+            ShowMessage(tr("Over range,decimation interval range is 1-100!"));
+        m_stopPending = false;
+        ReturnToIdle();
+        return;
+    }
+    const int d = decimation.toInt();
     QString reply;
-    if (!ExecJWA(n, d, reply))
-        ShowLog(tr("Failed to measure waveform!"), QStringLiteral("red"));
+    const bool exchanged = ExecJWA(n, d, reply);
+    if (!self)
+        return;
     m_runActive = false;
+    const bool stopped = m_stopPending || m_closing;
+    m_stopPending = false;
+    if (stopped) {
+        // Stop or closing ended the wait: the capture is over and its reply
+        // (still on its way) is not ours to show.
+        ShowLog(tr("Measurement stopped."), QStringLiteral("black"));
+        ReturnToIdle();
+        return;
+    }
+    if (!exchanged)
+        ShowLog(tr("Failed to measure waveform!"), QStringLiteral("red"));
+    const bool capturing = IsStopText();
+    bool parsed = false;
     if (!reply.isEmpty()) {
-        ParseWaveReply(reply);
+        parsed = ParseWaveReply(reply, n, d);
         reanalysisAction->setEnabled(true);
+    }
+    if (capturing && (!exchanged || !parsed)) {
+        // A failed run ends the capture instead of leaving "Stop" with
+        // nothing running.
+        ShowLog(tr("Failed to measure waveform! The automatic capture has stopped."), QStringLiteral("red"));
+        ReturnToIdle();
+        return;
     }
     if (pictureTimer->isActive() && !IsStopText())
         pictureTimer->stop();
     SetRunControlsEnabled(true);
-    if (m_stopPending) {
-        // The "Stop" that came during the run: one final single run, as a
-        // click on "Stop" between runs does.
-        m_stopPending = false;
-        if (IsStopText())
-            on_pb_Measure_clicked();
-    }
 }
 
-void qxWaveResponseTime::ParseWaveReply(QString reply)
+bool qxWaveResponseTime::ParseWaveReply(QString reply, int count, int d)
 {
     times.clear();
     lvValues.clear();
     detectorSamples.clear();
-    const int d = ui->le_Decimationinterval->text().toInt();
     ResponseWaveReply::Data data;
     const bool ok = ResponseWaveReply::Parse(reply, d, data);
     times = data.times;
     lvValues = data.lv;
     detectorSamples = data.detectorSamples;
-    samples += data.samples;
+    // Only the run on show is kept (and exported): a capture on a static
+    // screen runs for hours.
+    samples = data.samples;
+    m_runCount = count;
+    m_runDecimation = d;
     if (!ok) {
         ShowLog(tr("Received measure datas format is error!"), QStringLiteral("red"));
-        return;
+        return false;
     }
     DrawWave(times, lvValues);
 
@@ -339,19 +393,20 @@ void qxWaveResponseTime::ParseWaveReply(QString reply)
         const int r = detector.Process(detectorSamples.size(), detectorSamples.constData());
         if (r == WaveCaptureDetector::TooFewSamples) {
             ShowMessage(tr("Sampling Number is too low!"));
-            return;
+            // No further run can find a step: the capture ends.
+            if (IsStopText())
+                ReturnToIdle();
+            return true;
         }
         if (IsStopText()) {
             if (r == WaveCaptureDetector::NoStep) {
-                if (!m_stopPending)
-                    QTimer::singleShot(1, this, &qxWaveResponseTime::DealWithMeasure);
+                QueueRun();
             } else {
                 ui->cb_SamplingNumber->setEnabled(true);
                 ui->le_Decimationinterval->setEnabled(true);
                 ui->pb_Export->setEnabled(false);
                 ui->pb_Measure->setText(tr("Measure"));
                 ui->pb_Measure->setEnabled(true);
-                m_stopPending = false;
                 const int left = r - detector.GetSamplesPerFrame() * detector.GetWindowFrames();
                 const float axisLeft = float((qint64(left) * d) / 3072.0);
                 const float axisRight = float((qint64(r) * d) / 3072.0);
@@ -370,6 +425,7 @@ void qxWaveResponseTime::ParseWaveReply(QString reply)
     ShowLog(tr("Show wave successfully!"), QStringLiteral("black"));
     QTimer::singleShot(3000, this, &qxWaveResponseTime::Slot_HideTextLog);
     ui->pb_Export->setEnabled(true);
+    return true;
 }
 
 void qxWaveResponseTime::DrawWave(QVector<double> t, QVector<double> lv)
@@ -567,12 +623,22 @@ bool qxWaveResponseTime::eventFilter(QObject* watched, QEvent* event)
 
 void qxWaveResponseTime::closeEvent(QCloseEvent* event)
 {
-    if (!ui->pb_Measure->isEnabled() || m_runActive) {
-        ShowMessage(tr("Please wait for the measurement to finish!"));
-        event->ignore();
-        return;
+    // Closing ends a run's wait for the probe (a large capture can take many
+    // minutes) and the capture with it.
+    if (m_runActive) {
+        m_closing = true;
+        reader->AbortWait();
+    } else if (IsStopText()) {
+        ++m_runToken; // the queued next run of the capture is not sent
+        ReturnToIdle();
     }
     qxPublicConfig::closeEvent(event);
+}
+
+void qxWaveResponseTime::showEvent(QShowEvent* event)
+{
+    m_closing = false;
+    qxPublicConfig::showEvent(event);
 }
 
 void qxWaveResponseTime::changeEvent(QEvent* event)

@@ -42,6 +42,11 @@ public:
     qxShowRGB* ColorWindow() const { return colorWindow; }
     QString CurrentColor() const { return currentColor; }
     bool IsRunning() const { return m_runActive; }
+    // The rows the export writes: the samples of the run on show.
+    const QVector<WaveSample>& Samples() const { return samples; }
+    // Count and decimation the run on show was sent with.
+    int RunCount() const { return m_runCount; }
+    int RunDecimation() const { return m_runDecimation; }
 
 signals:
     void Signal_SendChangeMDS(QString strMDS);
@@ -69,6 +74,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -78,7 +84,9 @@ private:
     void ShowLog(QString text, QString colour);
     QString GetWaveResponseTimePath();
     void SetWaveResponseTimePath(QString path);
-    void ParseWaveReply(QString reply);
+    // Parses the reply of a run sent with `count` samples at decimation `d`;
+    // false when its records are malformed.
+    bool ParseWaveReply(QString reply, int count, int d);
     void ClearLabels();
     void AddLabel(QPointF position, QString text, int align);
     void WaitMs(int ms);
@@ -87,6 +95,8 @@ private:
     void ShowMessage(const QString& text);
     bool IsStopText() const;
     void SetColor(const QString& color);
+    // The next run, 1 ms from now, unless Stop or a new Measure comes first.
+    void QueueRun();
 
     Ui::qxWaveResponseTime* ui;
     qxShowRGB* colorWindow = nullptr;
@@ -104,5 +114,9 @@ private:
     QVector<float> detectorSamples;
 
     bool m_runActive = false; // a sampling run is waiting for the probe
-    bool m_stopPending = false; // "Stop" clicked during a run: handled when the run ends
+    bool m_stopPending = false; // "Stop" clicked during a run: its wait ends, then the capture
+    bool m_closing = false; // the page closed during a run
+    int m_runCount = 0; // count and decimation of the run on show
+    int m_runDecimation = 1;
+    int m_runToken = 0; // a queued run goes out only while this is unchanged
 };

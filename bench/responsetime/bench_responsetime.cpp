@@ -2,7 +2,8 @@
 // step detector, threshold crossings) and the page from the Measure click
 // to the curve, cursors and labels painted, with the capture's reply served
 // at once by the simulated probe (its exchange included, so an upper bound of
-// the time from the reply's last byte).
+// the time from the reply's last byte). Then the heap held by the page over
+// 1,000 runs of an automatic capture that finds no step (a static screen).
 
 #include "wave/CalcResponseTime.h"
 #include "wave/ResponseWaveReply.h"
@@ -25,6 +26,8 @@
 #include <QSerialPort>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -40,6 +43,7 @@ double Median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Tintaro::InitResources();
@@ -107,5 +111,37 @@ int main(int argc, char** argv)
     }
     std::printf("page: Measure click to curve, cursors and labels painted: median %.1f ms (%d labels)\n",
         Median(pageTimes), page.LabelCount());
+
+    // A static screen: the capture samples again and again. The heap in use
+    // (not the resident size, which the allocator keeps) after 10 and after
+    // 1,000 runs of 1024 samples.
+    sim.Edit([](ProbeModel& m) {
+        m.lightWaveform = GreyStep(10, 10, 0, 0);
+        m.fixedReplies["JWA,1024,1"] = m.Answer("JWA,1024,1");
+    });
+    page.findChild<QComboBox*>(QStringLiteral("cb_SamplingNumber"))->setCurrentText(QStringLiteral("1024"));
+    page.findChild<QCheckBox*>(QStringLiteral("cb_waveMode"))->setChecked(true);
+    sim.ClearReceived();
+    auto runs = [&] { return sim.ReceivedCount() - 1; }; // after "MDS,8"
+    auto heapAfter = [&](int count) {
+        QElapsedTimer t;
+        t.start();
+        while (runs() < count + 1 && t.elapsed() < 600000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // In-use chunks plus the large blocks the allocator maps on their own.
+        const struct mallinfo2 info = mallinfo2();
+        return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+    };
+    QElapsedTimer total;
+    total.start();
+    page.on_pb_Measure_clicked();
+    const double after10 = heapAfter(10);
+    const double after1000 = heapAfter(1000);
+    std::printf("capture of 1024-sample runs on a static screen: heap in use %.1f MiB after 10 runs, "
+                "%.1f MiB after 1000 runs (%.1f s)\n",
+        after10, after1000, total.elapsed() / 1000.0);
+    page.on_pb_Measure_clicked(); // Stop
+    while (page.IsRunning() || !page.findChild<QPushButton*>(QStringLiteral("pb_Measure"))->isEnabled())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return 0;
 }

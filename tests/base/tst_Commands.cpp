@@ -2,6 +2,7 @@
 // bytes sent, time-out handed to the reader, success test, returned text,
 // log lines, the busy refusal and the shared-port guard.
 
+#include "ProbeModel.h"
 #include "SimProbe.h"
 #include "TintaroTest.h"
 
@@ -10,6 +11,7 @@
 #include "link/qxCfgData.h"
 #include "link/qxPublicConfig.h"
 
+#include <QElapsedTimer>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -85,8 +87,8 @@ const QList<BlockingRow>& BlockingRows()
         {"ExecMDS ok", [](Q& d, QString&) { return d.ExecMDS("7"); }, "MDS,7", "OK00", 500, true, kPrev, true},
         {"ExecMDS error", [](Q& d, QString&) { return d.ExecMDS("7"); }, "MDS,7", "ER10", 500, false, kPrev, true},
         {"ExecJAAQuery", [](Q& d, QString& o) { return d.ExecJAAQuery(o); }, "JAA", "OK00,12", 5000, true, "OK00,12", true},
-        {"ExecJAA", [](Q& d, QString& o) { return d.ExecJAA(8192, 1, o); }, "JAA,8192,1", "OK00,1,2", 12666, true, "OK00,1,2", true},
-        {"ExecJWA error", [](Q& d, QString& o) { return d.ExecJWA(512, 6, o); }, "JWA,512,6", "ER20", 11000, false, "ER20", true},
+        {"ExecJAA", [](Q& d, QString& o) { return d.ExecJAA(8192, 1, o); }, "JAA,8192,1", "OK00,1,2", 21200, true, "OK00,1,2", true},
+        {"ExecJWA error", [](Q& d, QString& o) { return d.ExecJWA(512, 6, o); }, "JWA,512,6", "ER20", 12423, false, "ER20", true},
         {"ExecSWD", [](Q& d, QString&) { return d.ExecSWD("18"); }, "SWD,18", "OK00", 5000, true, kPrev, true},
         {"ExecMSS data holding ER", [](Q& d, QString& o) { return d.ExecMSS("1", o); }, "MSS,1", "OK00,BERRY", 50000, false, "OK00,BERRY", true},
         {"ExecHSS no status code", [](Q& d, QString& o) { return d.ExecHSS("2", o); }, "HSS,2", "1,2,3", 50000, true, "1,2,3", true},
@@ -501,6 +503,64 @@ private slots:
         QCOMPARE(out, QStringLiteral("ER10"));
         QVERIFY(d.ExecJAD(out));
         QVERIFY(d.ExecCZR(2, out));
+    }
+
+    // The time-out of a capture covers the sampling and the reply's transfer
+    // at the port's line speed, with the simulator's own reply as the
+    // measure of its size: 8192 records at 115200 baud take about 19 s on
+    // the line alone.
+    void samplingTimeOutCoversTheTransfer_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<int>("baud");
+        QTest::newRow("8192 at 115200") << 8192 << 1 << 115200;
+        QTest::newRow("4096 at 9600") << 4096 << 1 << 9600;
+        QTest::newRow("32767, d 100 at 115200") << 32767 << 100 << 115200;
+        QTest::newRow("1024 at 921600") << 1024 << 1 << 921600;
+    }
+
+    void samplingTimeOutCoversTheTransfer()
+    {
+        QFETCH(int, count);
+        QFETCH(int, interval);
+        QFETCH(int, baud);
+        ProbeModel model;
+        const int bytes
+            = model.Answer(QStringLiteral("JWA,%1,%2").arg(count).arg(interval).toLatin1()).size() + 1;
+        const double samplingMs = double(count) * interval * 1000.0 / 3072.0;
+        const double wireMs = bytes * 10.0 * 1000.0 / baud;
+        const int timeout
+            = qxPublicConfig::SamplingTimeoutMs(count, interval, baud, qxPublicConfig::kJwaBytesPerSample);
+        QVERIFY2(timeout >= samplingMs + wireMs + 5000,
+            qPrintable(QString("time-out %1 ms for %2 ms of sampling and %3 ms on the line")
+                           .arg(timeout)
+                           .arg(samplingMs)
+                           .arg(wireMs)));
+        // Not unbounded either: the fixed 10 s plus at most twice the need.
+        QVERIFY(timeout <= 10000 + 2 * (samplingMs + wireMs));
+    }
+
+    // A reply paced at the line speed (256 records at 115200 baud, about
+    // 0.6 s on the line) arrives within the capture's time-out, which the
+    // command takes from the port.
+    void pacedCaptureArrivesWithinItsTimeOut()
+    {
+        probe->Sim().Edit([](ProbeModel& m) { m.pacedWire = true; });
+        RecordingDialog d;
+        QString out;
+        QElapsedTimer clock;
+        clock.start();
+        const bool ok = d.ExecJWA(256, 1, out);
+        const qint64 elapsed = clock.elapsed();
+        probe->Sim().Edit([](ProbeModel& m) { m.pacedWire = false; });
+        QVERIFY(ok);
+        QCOMPARE(out.mid(8).split(QLatin1Char(';'), Qt::SkipEmptyParts).size(), 256);
+        const double wireMs = (out.size() + 1) * 10.0 * 1000.0 / 115200;
+        QVERIFY2(
+            elapsed >= wireMs, qPrintable(QString("%1 ms for %2 ms on the line").arg(elapsed).arg(wireMs)));
+        QCOMPARE(calls.last().timeoutMs,
+            qxPublicConfig::SamplingTimeoutMs(256, 1, 115200, qxPublicConfig::kJwaBytesPerSample));
     }
 
     void bootLoaderHandshake()

@@ -178,6 +178,37 @@ private slots:
         QCOMPARE(rec.replies[0].data, QByteArray("OK00,VTR2-K40"));
     }
 
+    // A user's Stop ends a long blocking wait at once; the reply it still
+    // owes keeps the port until it has come and gone, so it answers nobody.
+    void abortedWaitKeepsThePortForTheOwedReply()
+    {
+        m_sim->SetDelayMs(500);
+        SerialPortReader reader(m_port.get());
+        SerialPortReader other(m_port.get());
+        QTimer::singleShot(100, &reader, [&reader] { reader.AbortWait(); });
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray reply;
+        QVERIFY(!reader.SendCommandSync("TYP\r", reply, '\r', 60000));
+        QVERIFY2(clock.elapsed() < 400, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(other.IsBusy());
+
+        // The next exchange waits for the owed reply to drain, then gets its own.
+        m_sim->SetDelayMs(0);
+        QVERIFY(other.SendCommandSync("VER,1\r", reply, '\r', 3000));
+        QCOMPARE(reply, QByteArray("OK00,5.00.10"));
+        QCOMPARE(Received(), (QList<QByteArray>{"TYP", "VER,1"}));
+
+        // An owed reply far off: the port stays taken, and closing it frees it.
+        m_sim->SetDelayMs(5000);
+        QTimer::singleShot(50, &reader, [&reader] { reader.AbortWait(); });
+        QVERIFY(!reader.SendCommandSync("TYP\r", reply, '\r', 60000));
+        WaitMs(300);
+        QVERIFY(other.IsBusy());
+        m_port->close();
+        QVERIFY(!other.IsBusy());
+    }
+
     void graceEndsByTimeOrByClosingThePort()
     {
         m_sim->SetMute(true);

@@ -11,10 +11,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSerialPort>
 #include <QSlider>
 #include <QTimer>
 #include <cmath>
@@ -49,9 +52,17 @@ private slots:
     void refusedRuns_data();
     void refusedRuns();
     void jwaErrorReply();
-    void stopDuringRunEndsAfterIt();
-    void silentProbeAndClosedMidWait();
+    void stopOrCloseEndsTheWait_data();
+    void stopOrCloseEndsTheWait();
+    void silentProbeEndsTheRun();
     void unplugMidRun();
+    void failedRunEndsTheCapture_data();
+    void failedRunEndsTheCapture();
+    void captureKeepsOnlyTheLastRun();
+    void runKeepsItsOwnCountAndDecimation_data();
+    void runKeepsItsOwnCountAndDecimation();
+    void largeCountsAgainstTheSimulator_data();
+    void largeCountsAgainstTheSimulator();
     void greyLevelCycle();
     void thresholdRanges();
     void screenshots();
@@ -217,25 +228,40 @@ void tst_ResponsePage::refusedRuns_data()
 {
     QTest::addColumn<bool>("portOpen");
     QTest::addColumn<QString>("screenFreq");
+    QTest::addColumn<QString>("decimation");
     QTest::addColumn<QString>("message");
     QTest::newRow("port closed") << false << "60"
+                                 << "1"
                                  << "Serial port is not opened!";
     const QString freq = QStringLiteral("The screen frequency must give at least one sample per frame!");
-    QTest::newRow("empty frequency") << true << "" << freq;
-    QTest::newRow("zero frequency") << true << "0" << freq;
-    QTest::newRow("frequency above 6144 Hz") << true << "10000" << freq;
-    QTest::newRow("not a number") << true << "abc" << freq;
+    QTest::newRow("empty frequency") << true << ""
+                                     << "1" << freq;
+    QTest::newRow("zero frequency") << true << "0"
+                                    << "1" << freq;
+    QTest::newRow("frequency above 6144 Hz") << true << "10000"
+                                             << "1" << freq;
+    QTest::newRow("not a number") << true << "abc"
+                                  << "1" << freq;
+    const QString range = QStringLiteral("Over range,decimation interval range is 1-100!");
+    QTest::newRow("empty decimation") << true << "60"
+                                      << "" << range;
+    QTest::newRow("decimation 0") << true << "60"
+                                  << "0" << range;
+    QTest::newRow("decimation 101") << true << "60"
+                                    << "101" << range;
 }
 
 void tst_ResponsePage::refusedRuns()
 {
     QFETCH(bool, portOpen);
     QFETCH(QString, screenFreq);
+    QFETCH(QString, decimation);
     QFETCH(QString, message);
     if (!portOpen)
         m_probe->CloseSharedPort();
     qxWaveResponseTime page(m_hub.get());
     Own<QLineEdit>(&page, "le_ScreenFreq")->setText(screenFreq);
+    Own<QLineEdit>(&page, "le_Decimationinterval")->setText(decimation);
     ModalAnswerer::AcceptNext();
     page.on_pb_Measure_clicked();
     QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{message}});
@@ -268,55 +294,76 @@ void tst_ResponsePage::jwaErrorReply()
     QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Sampling Number is too low!"});
     WaitMs(300);
     QCOMPARE(Sent().count(QStringLiteral("JWA,1024,1")), 1);
+    // No run can find a step: the capture has ended.
+    QCOMPARE(Own<QPushButton>(&page, "pb_Measure")->text(), QStringLiteral("Measure"));
+    QVERIFY(Own<QPushButton>(&page, "pb_Measure")->isEnabled());
 }
 
-void tst_ResponsePage::stopDuringRunEndsAfterIt()
+// Stop, or closing the page, ends the wait for a capture at once, also a
+// capture of 32767 samples at decimation 100 that the probe answers after
+// some 18 minutes. The owed reply answers nobody: until it has come the page
+// says the probe is still busy instead of sending.
+void tst_ResponsePage::stopOrCloseEndsTheWait_data()
 {
+    QTest::addColumn<bool>("close");
+    QTest::addColumn<bool>("capture");
+    QTest::newRow("Stop during a capture") << false << true;
+    QTest::newRow("page closed during a capture") << true << true;
+    QTest::newRow("page closed during a single run") << true << false;
+}
+
+void tst_ResponsePage::stopOrCloseEndsTheWait()
+{
+    QFETCH(bool, close);
+    QFETCH(bool, capture);
     m_probe->Sim().Edit([](ProbeModel& m) { m.lightWaveform = GreyStep(10, 10, 0, 0); }); // no step
     qxWaveResponseTime page(m_hub.get());
-    Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentIndex(0);
-    // Click "Stop" while the second run waits for the probe.
-    bool clicked = false;
-    bool disabledAfterClick = false;
+    page.show();
+    Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentText("32767");
+    Own<QLineEdit>(&page, "le_Decimationinterval")->setText("100");
+    Own<QCheckBox>(&page, "cb_waveMode")->setChecked(capture);
+    Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
+    QElapsedTimer clock;
     QTimer poll;
     connect(&poll, &QTimer::timeout, [&] {
-        if (clicked || Sent().count(QStringLiteral("JWA,1024,1")) < 2 || !page.IsRunning())
+        if (!page.IsRunning() || !Sent().contains(QStringLiteral("JWA,32767,100")) || clock.isValid())
             return;
-        clicked = true;
-        page.on_pb_Measure_clicked();
-        disabledAfterClick = !Own<QPushButton>(&page, "pb_Measure")->isEnabled();
+        clock.start();
+        if (close)
+            page.close();
+        else
+            page.on_pb_Measure_clicked();
     });
     poll.start(5);
     page.on_pb_Measure_clicked();
-    QVERIFY(WaitFor([&] { return clicked; }, 10000));
-    QVERIFY(disabledAfterClick);
-    RunUntilIdle(page);
-    // The run that was waiting, then one final run; no command inside a run.
-    QCOMPARE(Sent().count(QStringLiteral("JWA,1024,1")), 3);
-    QCOMPARE(Sent().count(QStringLiteral("MDS,8")), 2);
+    QVERIFY(WaitFor([&] { return clock.isValid(); }, 5000));
+    RunUntilIdle(page, 3000);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    poll.stop();
+    QCOMPARE(Sent(), (QStringList{"MDS,8", "JWA,32767,100"}));
+    QCOMPARE(page.isVisible(), !close);
+    QVERIFY(Own<QLabel>(&page, "lb_log")->text().contains("Measurement stopped."));
+
+    // The probe still owes the capture's reply: nothing is sent meanwhile.
+    page.show();
+    page.on_pb_Measure_clicked();
+    QVERIFY(Own<QLabel>(&page, "lb_log")->text().contains("The probe is still sending the stopped capture"));
+    QCOMPARE(Sent().size(), 2);
     QCOMPARE(Own<QPushButton>(&page, "pb_Measure")->text(), QStringLiteral("Measure"));
+    QVERIFY(Own<QPushButton>(&page, "pb_Measure")->isEnabled());
 }
 
-void tst_ResponsePage::silentProbeAndClosedMidWait()
+// A silent probe: the run ends with its time-out and the page is usable.
+void tst_ResponsePage::silentProbeEndsTheRun()
 {
     m_probe->Sim().SetMute(true);
     qxWaveResponseTime page(m_hub.get());
-    page.show();
-    Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentIndex(0);
     Own<QCheckBox>(&page, "cb_waveMode")->setChecked(false);
     Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
-    bool refusedClose = false;
-    QTimer::singleShot(500, &page, [&] {
-        ModalAnswerer::AcceptNext();
-        page.close();
-        refusedClose = page.isVisible();
-    });
     page.on_pb_Measure_clicked();
-    RunUntilIdle(page, 20000);
-    QVERIFY(refusedClose);
-    QCOMPARE(ModalAnswerer::AllTexts().value(0), QStringList{"Please wait for the measurement to finish!"});
-    QVERIFY(Own<QLabel>(&page, "lb_log")->text().contains("Set display mode failed!")
-        || DailyLog().contains("] Failed to measure waveform!"));
+    RunUntilIdle(page, 3000);
+    QVERIFY(Own<QLabel>(&page, "lb_log")->text().contains("Set display mode failed!"));
+    QCOMPARE(Sent(), QStringList{"MDS,8"});
 }
 
 void tst_ResponsePage::unplugMidRun()
@@ -326,10 +373,165 @@ void tst_ResponsePage::unplugMidRun()
     Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentIndex(0);
     Own<QCheckBox>(&page, "cb_waveMode")->setChecked(false);
     Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
-    QTimer::singleShot(100, [&] { m_probe->Sim().Unplug(); });
+    // The probe goes away; the program's port watch closes the port.
+    QTimer::singleShot(100, [&] {
+        m_probe->Sim().Unplug();
+        SerialPortHolder::GetInstance()->GetInstrumentPort()->close();
+    });
     page.on_pb_Measure_clicked();
-    RunUntilIdle(page, 20000);
-    QVERIFY(Own<QPushButton>(&page, "pb_Export")->isEnabled() || !page.IsRunning());
+    RunUntilIdle(page, 3000);
+    QVERIFY(!page.IsRunning());
+    QVERIFY(Own<QLabel>(&page, "lb_log")->text().contains("Failed to measure waveform!"));
+}
+
+// A capture whose run fails (an error reply, records that do not parse, or
+// the probe unplugged while it samples) ends: the button reads "Measure"
+// again, the page says why, and no further run is sent.
+void tst_ResponsePage::failedRunEndsTheCapture_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("error reply") << "error";
+    QTest::newRow("malformed records") << "records";
+    QTest::newRow("unplugged") << "unplug";
+}
+
+void tst_ResponsePage::failedRunEndsTheCapture()
+{
+    QFETCH(QString, fault);
+    m_probe->Sim().Edit([](ProbeModel& m) { m.lightWaveform = GreyStep(10, 10, 0, 0); }); // no step
+    if (fault == "error")
+        m_probe->Sim().SetErrorFor("JWA", "ER20");
+    else if (fault == "records")
+        m_probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["JWA,1024,1"] = "OK00,JW;1,2,3;4,5;"; });
+    qxWaveResponseTime page(m_hub.get());
+    Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentIndex(0);
+    Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
+    if (fault == "unplug") {
+        // The probe goes away; the program's port watch closes the port.
+        QTimer::singleShot(100, [&] {
+            m_probe->Sim().Unplug();
+            SerialPortHolder::GetInstance()->GetInstrumentPort()->close();
+        });
+    }
+    page.on_pb_Measure_clicked();
+    QCOMPARE(Own<QPushButton>(&page, "pb_Measure")->text(), QStringLiteral("Stop"));
+    RunUntilIdle(page, 8000);
+    QVERIFY2(Own<QLabel>(&page, "lb_log")->text().contains("The automatic capture has stopped."),
+        qPrintable(Own<QLabel>(&page, "lb_log")->text()));
+    QCOMPARE(Sent().count(QStringLiteral("JWA,1024,1")), 1);
+    WaitMs(100);
+    QCOMPARE(Sent().count(QStringLiteral("JWA,1024,1")), 1);
+    QVERIFY(!page.IsRunning());
+    if (fault == "unplug") {
+        // Measure then says the port is gone and changes nothing.
+        ModalAnswerer::AcceptNext();
+        page.on_pb_Measure_clicked();
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Serial port is not opened!"});
+        QCOMPARE(Own<QPushButton>(&page, "pb_Measure")->text(), QStringLiteral("Measure"));
+    }
+}
+
+// On a static screen the capture samples again and again: the page keeps
+// (and exports) the run on show, not every run since the click.
+void tst_ResponsePage::captureKeepsOnlyTheLastRun()
+{
+    m_probe->Sim().Edit([](ProbeModel& m) {
+        m.lightWaveform = GreyStep(10, 10, 0, 0);
+        m.values["JWA.instant"] = "1";
+    });
+    QVERIFY(TestEnv::Current()->WriteFile("sysconfig/setting.ini", "[FilePath]\nWaveResponseTimePath=\n"));
+    qxWaveResponseTime page(m_hub.get());
+    Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentIndex(0);
+    Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
+    page.on_pb_Measure_clicked();
+    QVERIFY(WaitFor([&] { return Sent().count(QStringLiteral("JWA,1024,1")) >= 4; }, 8000));
+    page.on_pb_Measure_clicked(); // Stop
+    RunUntilIdle(page, 3000);
+    QCOMPARE(page.Samples().size(), 1024);
+    QCOMPARE(page.Samples().last().time, 1023 / 3072.0);
+
+    const QString path = TestEnv::Current()->Path("out/last.csv");
+    QDir().mkpath(TestEnv::Current()->Path("out"));
+    FileDialogAnswer answer(path);
+    ModalAnswerer::AcceptNext();
+    page.on_pb_Export_clicked();
+    QCOMPARE(TestEnv::Current()->ReadFile("out/last.csv").count('\n'), 1024 + 1);
+}
+
+// Count and decimation changed while a run is out: the run is parsed, timed,
+// analysed and exported with those it was sent with.
+void tst_ResponsePage::runKeepsItsOwnCountAndDecimation_data()
+{
+    QTest::addColumn<bool>("capture");
+    QTest::newRow("single run") << false;
+    QTest::newRow("capture finding the step") << true;
+}
+
+void tst_ResponsePage::runKeepsItsOwnCountAndDecimation()
+{
+    QFETCH(bool, capture);
+    SetStep(20 / 60.0);
+    qxWaveResponseTime page(m_hub.get());
+    Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentIndex(1); // 2048
+    Own<QCheckBox>(&page, "cb_waveMode")->setChecked(capture);
+    Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
+    bool changed = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        if (changed || !page.IsRunning() || !Sent().contains(QStringLiteral("JWA,2048,1")))
+            return;
+        changed = true;
+        // The fields are disabled during the run; what they show must not
+        // matter to it either way.
+        Own<QLineEdit>(&page, "le_Decimationinterval")->setText("2");
+        Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentIndex(0);
+    });
+    poll.start(5);
+    page.on_pb_Measure_clicked();
+    RunUntilIdle(page);
+    QVERIFY(changed);
+    QCOMPARE(Sent().count(QStringLiteral("JWA,2048,1")), 1);
+    QCOMPARE(page.RunCount(), 2048);
+    QCOMPARE(page.RunDecimation(), 1);
+    QCOMPARE(page.Times().size(), 2048);
+    QCOMPARE(page.Times().at(1), 1 / 3072.0);
+    QCOMPARE(page.Samples().at(2047).time, 2047 / 3072.0);
+    if (capture) {
+        // The step lies at 0.333 s and the change takes 10 ms (8 ms from 10 % to 90 %).
+        auto* plot = Own<CustomPlotDrawPoint>(&page, "widget_lv");
+        QVERIFY2(plot->SecondPoint().x() > 20 / 60.0 && plot->SecondPoint().x() < 0.5,
+            qPrintable(QString::number(plot->SecondPoint().x())));
+        const QStringList labels = page.LabelTexts();
+        QCOMPARE(labels.size(), 3);
+        const double dTime = labels.at(2).mid(7).chopped(3).toDouble();
+        QVERIFY2(std::fabs(dTime - 0.008) <= 2.0 / 3072, qPrintable(labels.at(2)));
+    }
+}
+
+// The page offers 16384 and 32767 samples; the simulated probe answers them.
+void tst_ResponsePage::largeCountsAgainstTheSimulator_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("16384") << 16384;
+    QTest::newRow("32767") << 32767;
+}
+
+void tst_ResponsePage::largeCountsAgainstTheSimulator()
+{
+    QFETCH(int, count);
+    m_probe->Sim().Edit([](ProbeModel& m) { m.values["JWA.instant"] = "1"; });
+    qxWaveResponseTime page(m_hub.get());
+    QComboBox* counts = Own<QComboBox>(&page, "cb_SamplingNumber");
+    QVERIFY(counts->findText(QString::number(count)) >= 0);
+    counts->setCurrentText(QString::number(count));
+    Own<QCheckBox>(&page, "cb_waveMode")->setChecked(false);
+    Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
+    page.on_pb_Measure_clicked();
+    RunUntilIdle(page);
+    QCOMPARE(Sent(), (QStringList{"MDS,8", QStringLiteral("JWA,%1,1").arg(count)}));
+    QCOMPARE(page.Times().size(), count);
+    QVERIFY2(Own<QLabel>(&page, "lb_log")->text().contains("Show wave successfully!"),
+        qPrintable(Own<QLabel>(&page, "lb_log")->text()));
 }
 
 void tst_ResponsePage::greyLevelCycle()

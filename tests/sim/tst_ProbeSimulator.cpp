@@ -52,6 +52,8 @@ class tst_ProbeSimulator : public QObject
 private slots:
     void modelReplies_data();
     void modelReplies();
+    void waveCountsOfThePages_data();
+    void waveCountsOfThePages();
     void memoryRegisters();
     void channelDumpLayout();
     void measurementFollowsMode();
@@ -113,6 +115,43 @@ void tst_ProbeSimulator::modelReplies()
     for (const QByteArray& s : setup)
         QVERIFY2(m.Answer(s).startsWith("OK00"), s.constData());
     QCOMPARE(m.Answer(command), reply);
+}
+
+// Every sampling count the waveform pages offer is answered with that many
+// records (or values); counts outside 1 to 32767 are refused.
+void tst_ProbeSimulator::waveCountsOfThePages_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<int>("records"); // -1: refused
+    for (int n : {1024, 2048, 4096, 8192, 16384, 32767})
+        QTest::newRow(qPrintable(QString("JWA %1").arg(n)))
+            << QByteArray("JWA," + QByteArray::number(n) + ",1") << n;
+    QTest::newRow("JWA 32767 at d 100") << QByteArray("JWA,32767,100") << 32767;
+    QTest::newRow("JAA 8192") << QByteArray("JAA,8192,1") << 8192;
+    QTest::newRow("JWA 32768") << QByteArray("JWA,32768,1") << -1;
+    QTest::newRow("JWA 0") << QByteArray("JWA,0,1") << -1;
+    QTest::newRow("JWA decimation 0") << QByteArray("JWA,1024,0") << -1;
+}
+
+void tst_ProbeSimulator::waveCountsOfThePages()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(int, records);
+    ProbeModel m;
+    const QByteArray reply = m.Answer(command);
+    if (records < 0) {
+        QCOMPARE(reply, QByteArray("ER10"));
+        return;
+    }
+    QVERIFY(reply.startsWith("OK00,"));
+    const char separator = command.startsWith("JWA") ? ';' : ',';
+    QCOMPARE(reply.mid(8).count(separator), records);
+    // The capture takes its sampling time unless told to answer at once.
+    QCOMPARE(m.replyDelayMs, int(double(records) * command.split(',').at(2).toInt() * 1000.0 / 3072.0));
+    m.replyDelayMs = 0;
+    m.values["JWA.instant"] = "1";
+    QCOMPARE(m.Answer(command).mid(8).count(separator), records);
+    QCOMPARE(m.replyDelayMs, 0);
 }
 
 void tst_ProbeSimulator::memoryRegisters()

@@ -418,6 +418,56 @@ private slots:
         QFile::remove(TestEnv::Current()->Path("sysconfig/setting.ini"));
     }
 
+    // A new reading of a primary (or a typed x or y) after "Calculate" clears
+    // the percentages: the export never pairs new primaries with old ones.
+    void newReadingClearsStalePercentages_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("measured again") << false;
+        QTest::newRow("typed") << true;
+    }
+
+    void newReadingClearsStalePercentages()
+    {
+        QFETCH(bool, typed);
+        Open();
+        ShowPrimaries(kSrgb);
+        ui().pbmes1->click();
+        ui().pbmes2->click();
+        ui().pbmes3->click();
+        ui().pbCalcu->click();
+        QCOMPARE(Results().at(1), QString("100.0%"));
+
+        if (typed) {
+            ui().le_MFlickerY2->clear();
+            QTest::keyClicks(ui().le_MFlickerY2, ".71");
+        } else {
+            f.ColourPerMeasurement([](int, double& x, double& y, double& lv) {
+                x = 0.67;
+                y = 0.33;
+                lv = 50;
+            });
+            ui().pbmes1->click();
+            QCOMPARE(Group(0).at(0), QString("0.67"));
+        }
+        QCOMPARE(Results(), QStringList({"", "", "", ""}));
+
+        const QString file = TestEnv::Current()->Path("out/stale.csv");
+        QDir().mkpath(TestEnv::Current()->Path("out"));
+        {
+            FileDialogAnswer answer(file);
+            ModalAnswerer::AcceptNext();
+            ui().pbExport->click();
+        }
+        const QList<QByteArray> lines = TestEnv::Current()->ReadFile("out/stale.csv").split('\n');
+        QCOMPARE(lines.mid(6, 4), QList<QByteArray>({"NTSC:,", "sRGB:,", "DCI-P3:,", "BT.2020:,"}));
+
+        // Calculated again: the percentages of the primaries shown.
+        ui().pbCalcu->click();
+        QVERIFY(!Results().at(1).isEmpty());
+        QVERIFY(Results().at(1) != QString("100.0%"));
+    }
+
     void exportCancelledOrImpossible()
     {
         Open();

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -557,6 +558,45 @@ private slots:
         QCOMPARE(lines[22 + 15], QString());
         QCOMPARE(lines[22 + 16], QString("Green"));
         QCOMPARE(lines.size(), 22 + 15 + 3 + 17);
+    }
+
+    // A Delete Row that takes the separator between red and green: the green
+    // rows still export under "Green", each colour under its own title.
+    void deleteRowAcrossTheSeparator()
+    {
+        Colours(true, true, false, false);
+        Measure();
+        QCOMPARE(Label(table(), 17), QString());
+        table()->setRangeSelected(QTableWidgetSelectionRange(16, 0, 17, 3), true);
+        ModalAnswerer::AcceptNext();
+        page->slot_twMeasureData_DeleteRow();
+        QCOMPARE(page->usedRows, 34);
+
+        const QStringList lines = Export("separator.csv");
+        QCOMPARE(lines[20], QString("Red"));
+        QCOMPARE(lines[22 + 16], QString());
+        QCOMPARE(lines[22 + 17], QString("Green"));
+        QCOMPARE(lines.size(), 22 + 16 + 3 + 17);
+        // Every green row is a green level: x near the green primary.
+        for (int i = 22 + 16 + 2; i < lines.size(); ++i)
+            QVERIFY2(lines[i].split(',').value(4).toDouble() < 0.4, qPrintable(lines[i]));
+    }
+
+    // The Save dialog proposes a file (not a folder) and ".csv" is added to a
+    // name typed without it.
+    void saveProposesAFileAndAddsCsv()
+    {
+        QSettings("QXVO", "qxTintaro").remove("file/OpenGammaCsvDir");
+        Colours(true, false, false, false);
+        Measure();
+        const QString typed = TestEnv::Current()->Path("gamma_no_suffix");
+        FileDialogAnswer answer(typed);
+        ui().pb_save->click();
+        QVERIFY(answer.Dirs().first().endsWith(".csv"));
+        QVERIFY(!QFileInfo(answer.Dirs().first()).isDir());
+        QVERIFY(QFile::exists(typed + ".csv"));
+        QVERIFY(!QFile::exists(typed));
+        QCOMPARE(QSettings("QXVO", "qxTintaro").value("file/OpenGammaCsvDir").toString(), typed + ".csv");
     }
 
     void copyFromTheTable()

@@ -511,6 +511,20 @@ private slots:
         QCOMPARE(lines[4].split(',').size(), 18);
         QCOMPARE(lines[5], QString());
 
+        // A name typed without a suffix gets ".csv"; that file is remembered.
+        const QString typed = TestEnv::Current()->Path("grey_no_suffix");
+        {
+            FileDialogAnswer plain(typed);
+            ui().pb_save->click();
+        }
+        QVERIFY(QFile::exists(typed + ".csv"));
+        QVERIFY(!QFile::exists(typed));
+        {
+            FileDialogAnswer next(QString{});
+            ui().pb_save->click();
+            QCOMPARE(next.Dirs().first(), typed + ".csv");
+        }
+
         // Without setting.ini the path is not remembered.
         QFile::remove(TestEnv::Current()->Path("sysconfig/setting.ini"));
         FileDialogAnswer again(QString{});

@@ -17,6 +17,7 @@
 #include "sim/ProbeModel.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -352,6 +353,7 @@ private slots:
 
         ResultTableSnapshot table;
         table.header = kGammaHeader;
+        QStringList rowColours;
         int rowNumber = 0;
         for (GammaCurveData& record : records) {
             const bool red = record.colorName == "Red";
@@ -364,8 +366,10 @@ private slots:
                     QString::number(x, 'f', 4).toDouble(), QString::number(y, 'f', 4).toDouble(), Lv);
                 record.AddMeasurement(i, cells[2].toDouble(), cells[4].toDouble(), cells[5].toDouble());
                 table.rows << Row(QString::number(++rowNumber), cells);
+                rowColours << record.colorName;
             }
             table.rows << BlankRow(kGammaHeader.size());
+            rowColours << QString();
             ++rowNumber;
         }
         for (int i = 0; i < 5; ++i)
@@ -373,7 +377,7 @@ private slots:
         for (GammaCurveData& record : records)
             record.Recompute();
 
-        const QString text = GammaExport::Text(records, table, "2024/05/01");
+        const QString text = GammaExport::Text(records, table, rowColours, "2024/05/01");
         QFile fixture(QStringLiteral(GREY_DATA_DIR "/gamma_red_white_16.csv"));
         QVERIFY(fixture.open(QIODevice::ReadOnly));
         const QString expected = QString::fromUtf8(fixture.readAll());
@@ -420,15 +424,17 @@ private slots:
 
         ResultTableSnapshot table;
         table.header = kGammaHeader;
-        const QStringList lines = GammaExport::Text({red, white}, table, "2024/05/01").split('\n');
+        const QStringList lines = GammaExport::Text({red, white}, table, {}, "2024/05/01").split('\n');
         QCOMPARE(lines[2], QString("0,0.025,1,-0.3,-0.03,0.33,0,0,0"));
         QCOMPARE(lines[3], QString("15,,,,,,,,"));
         QCOMPARE(lines[4], QString("31,0.5,,-0.1,-0.01,0.11,,,"));
         QCOMPARE(lines[5], QString("47,1,,0,0,0,,,"));
     }
 
-    // Rows after a Delete Row: a numbered row with missing cells is written
-    // with what it has; each unlabelled row opens the next colour's section.
+    // Sections follow the colour each row was measured for, not the blank
+    // rows: after a Delete Row that took the separator between red and green
+    // the green row still opens its own section, and a row with missing
+    // cells is written with what it has.
     void gammaExportSections()
     {
         GammaCurveData red, green;
@@ -443,18 +449,44 @@ private slots:
         table.header = kGammaHeader;
         ResultTableSnapshot::Row partial = Row("1", {"255", "19.3939", "10"});
         partial.cells.resize(kGammaHeader.size());
-        table.rows << partial << BlankRow(20) << Row("3", GammaCells("255", 0.3, 0.6, 30)) << BlankRow(20)
-                   << Row("5", GammaCells("9", 0.3, 0.6, 1));
+        table.rows << partial << Row("2", GammaCells("255", 0.64, 0.33, 10))
+                   << Row("3", GammaCells("255", 0.3, 0.6, 30)) << BlankRow(20) << BlankRow(20);
+        const QStringList colours = {"Red", "Red", "Green"};
 
-        const QStringList lines = GammaExport::Text({red, green}, table, "d").split('\n');
+        const QStringList lines = GammaExport::Text({red, green}, table, colours, "d").split('\n');
         QCOMPARE(lines[1], QString("Tone,Red,Green,R_Δx,R_Δy,R_Δz,G_Δx,G_Δy,G_Δz"));
         QCOMPARE(lines[4], QString("Red"));
         QVERIFY(lines[6].startsWith("255,19.3939,10,"));
         QCOMPARE(lines[6].count(','), 9); // three cells and the six derived values
-        QCOMPARE(lines[8], QString("Green"));
-        QVERIFY(lines[10].startsWith("255,15,30,5,0.3000,0.6000,30,"));
-        // The table part ends at the blank row after the last colour.
-        QCOMPARE(lines.size(), 12);
+        QVERIFY(lines[7].startsWith("255,"));
+        QCOMPARE(lines[8], QString());
+        QCOMPARE(lines[9], QString("Green"));
+        QVERIFY(lines[11].startsWith("255,15,30,5,0.3000,0.6000,30,"));
+        // The table part ends with the last result row.
+        QCOMPARE(lines.size(), 13);
+
+        // Rows of one colour with another in between: each run of rows is a
+        // section under its own title.
+        const QStringList apart
+            = GammaExport::Text({red, green}, table, {"Red", "Green", "Red"}, "d").split('\n');
+        QCOMPARE(apart.filter(QRegularExpression("^(Red|Green)$")), (QStringList{"Red", "Green", "Red"}));
+    }
+
+    // Differences of equal values are rounding dust: written as 0.
+    void gammaExportWritesZeroForRoundingDust()
+    {
+        GammaCurveData red;
+        red.colorName = "Red";
+        red.levels = {0, 255};
+        red.AddMeasurement(0, 1, 0.1 + 0.2, 0.3);
+        red.AddMeasurement(1, 2, 0.3, 0.3);
+        red.Recompute();
+        QVERIFY(red.dx[0] != 0 && std::abs(red.dx[0]) < 1e-12);
+        ResultTableSnapshot table;
+        table.header = kGammaHeader;
+        const QStringList lines = GammaExport::Text({red}, table, {}, "d").split('\n');
+        QCOMPARE(lines[2], QString("0,0.5,0,0,0"));
+        QVERIFY(!lines.join('\n').contains("e-"));
     }
 
     void greyCsv()

@@ -11,6 +11,7 @@
 
 #include <unsupported/Eigen/FFT>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <random>
@@ -161,12 +162,15 @@ private slots:
         const double rate7 = 3072.0 / 7;
         QTest::newRow("interval 7 on bin")
             << 256 << 7 << QList<Tone>{{8 * rate7 / 256, 20}} << Db(20 / (2 * dc)) << 8 * rate7 / 256 << 1e-9;
-        // Between bins: within half a bin (1.5 Hz at 3 Hz spacing).
+        // Between bins (3 Hz spacing): within a tenth of a bin.
         QTest::newRow("between bins 61.3 Hz")
-            << 1024 << 1 << QList<Tone>{{61.3, 10}} << qQNaN() << 61.3 << 1.5;
-        QTest::newRow("half way 64.5 Hz") << 1024 << 1 << QList<Tone>{{64.5, 10}} << qQNaN() << 64.5 << 1.5;
+            << 1024 << 1 << QList<Tone>{{61.3, 10}} << qQNaN() << 61.3 << 0.3;
+        QTest::newRow("half way 64.5 Hz") << 1024 << 1 << QList<Tone>{{64.5, 10}} << qQNaN() << 64.5 << 0.3;
         QTest::newRow("8192 samples 100 Hz")
-            << 8192 << 1 << QList<Tone>{{100, 1}} << qQNaN() << 100.0 << 0.375 / 2;
+            << 8192 << 1 << QList<Tone>{{100, 1}} << qQNaN() << 100.0 << 0.375 / 10;
+        // Interval 3: 1024 Hz sampling, 2 Hz bins at 512 samples.
+        QTest::newRow("interval 3, 50 Hz mains")
+            << 512 << 3 << QList<Tone>{{50, 10}} << qQNaN() << 50.0 << 0.2;
     }
 
     void flickerOfTones()
@@ -189,6 +193,75 @@ private slots:
             QVERIFY2(std::abs(s.maxDb - maxDb) < 1e-6, qPrintable(QString::number(s.maxDb)));
         QVERIFY2(
             std::abs(s.maxFreq - maxFreq) <= freqTolerance, qPrintable(QString::number(s.maxFreq, 'g', 10)));
+    }
+
+    // The detected frequency over a sweep of tones, 20 to 190 Hz in 0.7 Hz
+    // steps plus the mains' 50 and 100 Hz: mean error at most 0.1 Hz, 95 % of
+    // the tones within 0.3 Hz, none off by more than 0.2 bin, 50 and 100 Hz
+    // each within 0.3 Hz.
+    void detectedFrequencyOverToneSweep_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<double>("amplitude");
+        QTest::newRow("512 samples, 10 % flicker") << 512 << 10.0;
+        QTest::newRow("1024 samples, 10 % flicker") << 1024 << 10.0;
+        QTest::newRow("512 samples, 80 % flicker") << 512 << 80.0;
+        QTest::newRow("1024 samples, 80 % flicker") << 1024 << 80.0;
+    }
+
+    void detectedFrequencyOverToneSweep()
+    {
+        QFETCH(int, n);
+        QFETCH(double, amplitude);
+        const double bin = 3072.0 / n;
+        QVector<double> tones;
+        for (int i = 0; 20 + 0.7 * i <= 190 + 1e-9; ++i)
+            tones << 20 + 0.7 * i;
+        tones << 50 << 100;
+
+        fft transform;
+        QVector<double> errors;
+        for (double f : tones) {
+            const FlickerSpectrum s
+                = FlickerSpectrum::Compute(Series(n, 1, 100, {{f, amplitude}}), 3072, 1, transform);
+            QVERIFY(s.valid);
+            const double error = std::abs(s.maxFreq - f);
+            QVERIFY2(
+                error <= 0.2 * bin, qPrintable(QString("%1 Hz read %2 Hz").arg(f).arg(s.maxFreq, 0, 'g', 8)));
+            if (f == 50 || f == 100)
+                QVERIFY2(
+                    error <= 0.3, qPrintable(QString("%1 Hz read %2 Hz").arg(f).arg(s.maxFreq, 0, 'g', 8)));
+            errors << error;
+        }
+        double mean = 0;
+        for (double e : errors)
+            mean += e;
+        mean /= errors.size();
+        std::sort(errors.begin(), errors.end());
+        const double p95 = errors.at(int(std::ceil(0.95 * errors.size())) - 1);
+        QVERIFY2(mean <= 0.1, qPrintable(QString("mean error %1 Hz").arg(mean)));
+        QVERIFY2(p95 <= 0.3, qPrintable(QString("95th percentile %1 Hz").arg(p95)));
+    }
+
+    // A tone on a bin reads its bin's frequency.
+    void onBinTonesReadExactly_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("k");
+        QTest::newRow("512, bin 4 (24 Hz)") << 512 << 4;
+        QTest::newRow("512, bin 25 (150 Hz)") << 512 << 25;
+        QTest::newRow("1024, bin 20 (60 Hz)") << 1024 << 20;
+        QTest::newRow("1024, bin 63 (189 Hz)") << 1024 << 63;
+    }
+
+    void onBinTonesReadExactly()
+    {
+        QFETCH(int, n);
+        QFETCH(int, k);
+        const double f = k * 3072.0 / n;
+        fft transform;
+        const FlickerSpectrum s = FlickerSpectrum::Compute(Series(n, 1, 100, {{f, 10}}), 3072, 1, transform);
+        QVERIFY2(std::abs(s.maxFreq - f) < 1e-9, qPrintable(QString::number(s.maxFreq, 'g', 15)));
     }
 
     void peakAtTheListEnds()

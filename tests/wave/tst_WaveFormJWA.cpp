@@ -384,10 +384,37 @@ private slots:
         Choose(4096, 3); // a 4 s capture
         probe->Sim().SetDelayMs(7000); // answered after 11 s, within 10 s + 4 s
         MeasureOnce(20000);
-        QCOMPARE(timeouts, QList<int>{14000});
+        QCOMPARE(timeouts,
+            QList<int>{
+                qxPublicConfig::SamplingTimeoutMs(4096, 3, 115200, qxPublicConfig::kJwaBytesPerSample)});
         QCOMPARE(page->Runs().Count(), 1);
         QCOMPARE(page->Runs().Runs().first().size(), 4096);
         QVERIFY(!Log().contains("Sampling measure is failed!"));
+    }
+
+    // A decimation typed while a run is out does not reach that run: its
+    // spectrum uses the decimation it was sent with (a 60 Hz light reads 60 Hz,
+    // not 20 Hz or 180 Hz).
+    void decimationChangedMidRunKeepsTheRunsOwn_data()
+    {
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("3, then 1") << 3 << "1";
+        QTest::newRow("1, then 9") << 1 << "9";
+    }
+
+    void decimationChangedMidRunKeepsTheRunsOwn()
+    {
+        QFETCH(int, sent);
+        QFETCH(QString, typed);
+        StartPage();
+        Choose(1024, sent);
+        MeasureOnce(); // sets the display mode
+        DuringCapture([this, typed] { ui().le_Decimationinterval->setText(typed); });
+        MeasureOnce();
+        QCOMPARE(ui().le_Decimationinterval->text(), typed);
+        QCOMPARE(page->Runs().Runs().first()[1].time, sent / 3072.0);
+        QVERIFY2(std::abs(ui().le_freq->text().toDouble() - 60) < 0.3, qPrintable(ui().le_freq->text()));
     }
 
     void silentProbeFailsTheRunAndKeepsTheLastOne()

@@ -147,5 +147,21 @@
         <source>The screen frequency must give at least one sample per frame!</source>
         <translation>屏幕频率须使每帧至少有一个采样点！</translation>
     </message>
+    <message>
+        <source>Over range,decimation interval range is 1-100!</source>
+        <translation>超出范围，抽样间隔范围为1-100！</translation>
+    </message>
+    <message>
+        <source>The probe is still sending the stopped capture, please try again later!</source>
+        <translation>探头仍在发送已停止的采集数据，请稍后再试！</translation>
+    </message>
+    <message>
+        <source>Measurement stopped.</source>
+        <translation>测量已停止。</translation>
+    </message>
+    <message>
+        <source>Failed to measure waveform! The automatic capture has stopped.</source>
+        <translation>波形测量失败！自动捕获已停止。</translation>
+    </message>
 </context>
 </TS>
