@@ -75,6 +75,18 @@ QList<TextContrast::Spot> TextContrast::Measure(QWidget* window, const QImage& p
         Spot s;
         s.what = Describe(w, text);
         s.box = QRect(w->mapTo(window, local.topLeft()), local.size());
+        // Only what shows: a text scrolled out of its scroll area, wholly or
+        // in part, is not measured; elsewhere the part inside every ancestor.
+        QRect shown = s.box;
+        bool scrolled = false;
+        for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+            const QRect r(p->mapTo(window, QPoint(0, 0)), p->size());
+            scrolled |= p->objectName() == QLatin1String("qt_scrollarea_viewport") && !r.contains(s.box);
+            shown &= r;
+        }
+        if (scrolled)
+            return;
+        s.box = shown;
         s.ratio = RatioIn(picture, s.box);
         if (s.ratio > 0)
             spots.append(s);
