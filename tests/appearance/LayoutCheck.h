@@ -10,8 +10,9 @@ class QWidget;
 namespace LayoutCheck
 {
 // Visible widgets of `window` smaller than what they need: their
-// minimumSizeHint(), where the form fixes no size of its own (a minimum
-// size it sets replaces the hint, a maximum size bounds it). Widgets that
+// minimumSizeHint() (for a tab bar: the size that shows every tab), where
+// the form fixes no size of its own (a minimum size it sets replaces the
+// hint, a maximum size bounds it). Widgets that
 // belong to a compound widget (table cells and headers, a combo box's or
 // spin box's inner parts, a tab bar's arrows, a scroll area's bars and
 // viewport) are sized by it and left out.
