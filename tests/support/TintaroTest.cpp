@@ -20,7 +20,7 @@ QString TintaroTest::Grab(QWidget* w, const QString& name)
 {
     if (!w)
         return QString();
-    const QString dir = QStringLiteral("/tmp/tintaro-shots");
+    const QString dir = qEnvironmentVariable("TINTARO_SHOTS_DIR", QStringLiteral("/tmp/tintaro-shots"));
     QDir().mkpath(dir);
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
     return w->grab().save(path) ? path : QString();

@@ -18,8 +18,9 @@ namespace TintaroTest
 // the program's resources and its palette, as the program starts.
 void InitApplication(QApplication& app);
 
-// Saves what the widget shows as "/tmp/tintaro-shots/<name>.png" (folder
-// created) and returns the path, or an empty text on failure.
+// Saves what the widget shows as "<folder>/<name>.png" (folder created;
+// TINTARO_SHOTS_DIR, else "/tmp/tintaro-shots") and returns the path, or an
+// empty text on failure.
 QString Grab(QWidget* w, const QString& name);
 
 // Installs (true) or removes (false) the compiled-in Chinese catalogue
