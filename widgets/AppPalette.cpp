@@ -126,8 +126,8 @@ bool StylesOwnSurface(const QString& selector, const QMetaObject* type)
 QStringList OwnDeclarations(const QString& sheet, const QMetaObject* type)
 {
     QStringList blocks;
-    static const QRegularExpression comment(QStringLiteral("/\\*.*?\\*/"),
-        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression comment(
+        QStringLiteral("/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption);
     QString text = sheet;
     text.remove(comment);
     QString outside;

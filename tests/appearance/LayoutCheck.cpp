@@ -132,7 +132,8 @@ QStringList LayoutCheck::Squashed(QWidget* window)
         const QSizePolicy policy = w->sizePolicy();
         // A tab bar's smallest size keeps room for scroll arrows only; it
         // needs the size that shows every tab whole.
-        QSize need = (qobject_cast<QTabBar*>(w) ? w->sizeHint() : w->minimumSizeHint()).expandedTo(QSize(0, 0));
+        QSize need
+            = (qobject_cast<QTabBar*>(w) ? w->sizeHint() : w->minimumSizeHint()).expandedTo(QSize(0, 0));
         if (policy.horizontalPolicy() == QSizePolicy::Ignored)
             need.setWidth(0);
         if (policy.verticalPolicy() == QSizePolicy::Ignored)

@@ -3,13 +3,13 @@
 #include "widgets/AppPalette.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
 #include <QRadioButton>
-#include <QAbstractItemView>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
@@ -121,8 +121,8 @@ QList<TextContrast::Spot> TextContrast::Measure(QWidget* window, const QImage& p
             opt.currentText = combo->currentText();
             opt.editable = combo->isEditable();
             opt.frame = combo->hasFrame();
-            const QRect r
-                = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+            const QRect r = combo->style()->subControlRect(
+                QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
             add(w, combo->currentText(), r);
         } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
             for (int i = 0; i < tabs->count(); ++i)
@@ -151,7 +151,8 @@ QList<TextContrast::Spot> TextContrast::MeasurePopups(QWidget* window)
         QTest::qWait(20);
         const QImage picture = popup->grab().toImage();
         for (int row = 0; row < combo->count(); ++row) {
-            const QModelIndex index = combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
+            const QModelIndex index
+                = combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
             // Entries scrolled out of the list are left out.
             const QRect whole = view->visualRect(index);
             const QRect item = whole & view->viewport()->rect();

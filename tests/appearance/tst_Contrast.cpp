@@ -118,13 +118,16 @@ private slots:
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<QString>("type");
         QTest::addColumn<bool>("dark");
-        QTest::newRow("plain light background") << "background-color: rgb(152, 200, 250);" << "QGroupBox" << true;
+        QTest::newRow("plain light background") << "background-color: rgb(152, 200, 250);"
+                                                << "QGroupBox" << true;
         QTest::newRow("light rule for the class") << "QComboBox{border:1px solid #5CACEE;background: white;}"
                                                   << "QComboBox" << true;
-        QTest::newRow("light rule for a base class") << "QWidget{background:#FFFFFF;}" << "QLabel" << true;
-        QTest::newRow("text colour named") << "QComboBox{color:black;background-color:#FFFFFF;}" << "QComboBox"
-                                           << false;
-        QTest::newRow("dark background") << "QGroupBox{background-color:#102240;}" << "QGroupBox" << false;
+        QTest::newRow("light rule for a base class") << "QWidget{background:#FFFFFF;}"
+                                                     << "QLabel" << true;
+        QTest::newRow("text colour named") << "QComboBox{color:black;background-color:#FFFFFF;}"
+                                           << "QComboBox" << false;
+        QTest::newRow("dark background") << "QGroupBox{background-color:#102240;}"
+                                         << "QGroupBox" << false;
         QTest::newRow("light indicator only")
             << "QCheckBox::indicator:checked{background-color: rgb(0, 255, 0);}"
                "QCheckBox::indicator:unchecked:pressed{background-color: rgb(255, 255, 255);}"
@@ -133,9 +136,10 @@ private slots:
                                              "QPushButton:hover{background-color:#FFFFFF;}"
                                           << "QPushButton" << false;
         QTest::newRow("light scroll bar of a table")
-            << "QScrollBar:vertical{background:#FFFFFF;}\nQScrollBar{background:white;}" << "QTableWidget" << false;
-        QTest::newRow("light rule for a descendant") << "QGroupBox QLineEdit{background:white;}" << "QGroupBox"
-                                                     << false;
+            << "QScrollBar:vertical{background:#FFFFFF;}\nQScrollBar{background:white;}"
+            << "QTableWidget" << false;
+        QTest::newRow("light rule for a descendant") << "QGroupBox QLineEdit{background:white;}"
+                                                     << "QGroupBox" << false;
         QTest::newRow("light rule in a comment") << "/* background:white; */ QFrame{background:#202020;}"
                                                  << "QFrame" << false;
     }

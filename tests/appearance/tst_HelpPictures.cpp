@@ -22,8 +22,10 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QSize>("size");
         const QString root = QStringLiteral(":/Tintaro/Resources/");
-        QTest::newRow("calibration en") << false << root + "calihelp.png" << root + "calihelp_en.png" << QSize(900, 427);
-        QTest::newRow("calibration zh") << true << root + "calihelp.png" << root + "calihelp_zh.png" << QSize(900, 427);
+        QTest::newRow("calibration en")
+            << false << root + "calihelp.png" << root + "calihelp_en.png" << QSize(900, 427);
+        QTest::newRow("calibration zh")
+            << true << root + "calihelp.png" << root + "calihelp_zh.png" << QSize(900, 427);
         QTest::newRow("channel copy en")
             << false << root + "downloadhelp.png" << root + "downloadhelp_en.png" << QSize(651, 326);
         QTest::newRow("channel copy zh")

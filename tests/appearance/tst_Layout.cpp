@@ -9,6 +9,7 @@
 #include "TintaroTest.h"
 
 #include "app/qxTintaro.h"
+#include "calibration/QXFactoryCalibration.h"
 #include "calibration/QXUserCalibration.h"
 #include "calibration/qxDownloadCoef.h"
 #include "calibration/qxMemeryCHInfo.h"
@@ -17,6 +18,7 @@
 #include "firmware/qxFirmwareUpgradeArm.h"
 #include "link/qxMessageDlg.h"
 #include "link/qxSerialPortSetting.h"
+#include "measure/qxFlickerSet.h"
 #include "shell/QXCommandTooler.h"
 #include "shell/qxLogin.h"
 #include "shell/qxPublicConfigNEW.h"
@@ -24,7 +26,6 @@
 #include "shell/qxSystemConfig.h"
 #include "shell/qxVersionInfo.h"
 #include "ui_qxTintaro.h"
-#include "widgets/AppPalette.h"
 #include "views/qxColorGamut.h"
 #include "views/qxGamma.h"
 #include "views/qxGrayLevel.h"
@@ -33,8 +34,7 @@
 #include "wave/qxWaveForm.h"
 #include "wave/qxWaveFormJWA.h"
 #include "wave/qxWaveResponseTime.h"
-#include "calibration/QXFactoryCalibration.h"
-#include "measure/qxFlickerSet.h"
+#include "widgets/AppPalette.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -136,7 +136,8 @@ private slots:
                     toggle();
                     return Shown{w, false, toggle};
                 }},
-            {"factoryCalibration", [](qxTintaro& m) { return Shown{InFront(m, m.FactoryCalibrationPage())}; }},
+            {"factoryCalibration",
+                [](qxTintaro& m) { return Shown{InFront(m, m.FactoryCalibrationPage())}; }},
             {"waveFormJWA", [](qxTintaro& m) { return Shown{InFront(m, m.WaveFormJWAPage())}; }},
             {"responseTime", [](qxTintaro& m) { return Shown{InFront(m, m.ResponseTimePage())}; }},
             {"gamma", [](qxTintaro& m) { return Shown{InFront(m, m.GammaPage())}; }},
@@ -156,10 +157,22 @@ private slots:
                     chooser->SelectWRGBChanged();
                     return Shown{chooser, true};
                 }},
-            {"greyScan", [](qxTintaro& m) { return Shown{new qxMeasure(m.Hub()), true}; }},
-            {"colourGamut", [](qxTintaro& m) { return Shown{new qxColorGamut(m.Hub()), true}; }},
-            {"memoryChannels", [](qxTintaro& m) { return Shown{new qxMemeryCHInfo(m.Hub()), true}; }},
-            {"channelCopy", [](qxTintaro& m) { return Shown{new qxDownloadCoef(m.Hub()), true}; }},
+            {"greyScan",
+                [](qxTintaro& m) {
+                    return Shown{new qxMeasure(m.Hub()), true};
+                }},
+            {"colourGamut",
+                [](qxTintaro& m) {
+                    return Shown{new qxColorGamut(m.Hub()), true};
+                }},
+            {"memoryChannels",
+                [](qxTintaro& m) {
+                    return Shown{new qxMemeryCHInfo(m.Hub()), true};
+                }},
+            {"channelCopy",
+                [](qxTintaro& m) {
+                    return Shown{new qxDownloadCoef(m.Hub()), true};
+                }},
             {"help",
                 [](qxTintaro& m) {
                     auto* help = new qxUserCaliHelp(m.Hub());
@@ -167,17 +180,38 @@ private slots:
                     return Shown{help, true};
                 }},
             {"port", [](qxTintaro& m) { return Shown{m.PortSetting()}; }},
-            {"parameters", [](qxTintaro& m) { return Shown{new qxPublicConfigNEW(m.Hub(), QString()), true}; }},
-            {"sync", [](qxTintaro& m) { return Shown{new qxSyncFreq(m.Hub()), true}; }},
+            {"parameters",
+                [](qxTintaro& m) {
+                    return Shown{new qxPublicConfigNEW(m.Hub(), QString()), true};
+                }},
+            {"sync",
+                [](qxTintaro& m) {
+                    return Shown{new qxSyncFreq(m.Hub()), true};
+                }},
             {"console",
                 [](qxTintaro& m) {
                     return Shown{new QXCommandTooler(m.Hub(), QObject::tr("Command Tool")), true};
                 }},
-            {"version", [](qxTintaro& m) { return Shown{new qxVersionInfo(&m), true}; }},
-            {"systemConfig", [](qxTintaro& m) { return Shown{new qxSystemConfig(m.Hub()), true}; }},
-            {"login", [](qxTintaro& m) { return Shown{new qxLogin(&m), true}; }},
-            {"firmwareUsb", [](qxTintaro& m) { return Shown{new qxFirmwareUpgradeArm(m.Hub(), QString()), true}; }},
-            {"firmwareSerial", [](qxTintaro& m) { return Shown{new qxFirmwareUpgrade(m.Hub(), QString()), true}; }},
+            {"version",
+                [](qxTintaro& m) {
+                    return Shown{new qxVersionInfo(&m), true};
+                }},
+            {"systemConfig",
+                [](qxTintaro& m) {
+                    return Shown{new qxSystemConfig(m.Hub()), true};
+                }},
+            {"login",
+                [](qxTintaro& m) {
+                    return Shown{new qxLogin(&m), true};
+                }},
+            {"firmwareUsb",
+                [](qxTintaro& m) {
+                    return Shown{new qxFirmwareUpgradeArm(m.Hub(), QString()), true};
+                }},
+            {"firmwareSerial",
+                [](qxTintaro& m) {
+                    return Shown{new qxFirmwareUpgrade(m.Hub(), QString()), true};
+                }},
             {"message",
                 [](qxTintaro& m) {
                     auto* box = new qxMessageDlg(&m);

@@ -235,7 +235,8 @@ private slots:
         else
             QVERIFY2(h >= 255 && h < 300, qPrintable(seen));
         // Above the curve white.
-        const QColor above = QColor::fromRgb(map->gradient().color(map->data()->cell(nm - 380, 75), map->dataRange()));
+        const QColor above
+            = QColor::fromRgb(map->gradient().color(map->data()->cell(nm - 380, 75), map->dataRange()));
         QCOMPARE(above, QColor(Qt::white));
     }
 
