@@ -1,8 +1,18 @@
 // Every page and dialog the main window can show, in English and in Chinese,
 // at the main window's default size and at each dialog's own size, is whole
-// and readable: no widget squashed below the size it needs, no widget over a
-// group box's title, every text (combo box pop-up lists included) at least
-// 4.5 : 1 against what is behind it on the grabbed picture.
+// and readable: no widget squashed below the size it needs or reaching out of
+// its parent, no widget over a group box's title, every text (combo box
+// pop-up lists included) at least 4.5 : 1 against what is behind it on the
+// grabbed picture.
+//
+// What is not a fault: hidden widgets (a page behind another tab, a panel
+// the page hides) are not looked at; the parts of compound widgets (table
+// cells and headers, a combo box's or spin box's inner parts, a scroll
+// area's viewport and bars) are sized by their owner; a size the form gives
+// a widget (a minimum or maximum size) stands in for its size hint; the
+// content of a scroll area may reach beyond its viewport, and a text
+// scrolled out of view is not measured; a container that draws nothing is
+// looked through to what it holds.
 
 #include "LayoutCheck.h"
 #include "TextContrast.h"
