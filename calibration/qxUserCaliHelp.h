@@ -18,9 +18,14 @@ public:
     explicit qxUserCaliHelp(QWidget* parent);
     ~qxUserCaliHelp() override;
 
-    // Shows the picture at `path` (resource or file); a picture that cannot
-    // be loaded leaves the panel empty.
+    // Shows the picture at `path` (resource or file), in the current
+    // language where there is one (see LocalisedPicture); a picture that
+    // cannot be loaded leaves the panel empty.
     void ShowHelpImage(const QString& path);
+    // The picture drawn in the current language, "<name>_<language>.<ext>"
+    // beside the one named ("calihelp_zh.png" for "calihelp.png" in
+    // Chinese), or `path` itself when there is none.
+    static QString LocalisedPicture(const QString& path);
 
 private:
     Ui::qxUserCaliHelp* m_ui;

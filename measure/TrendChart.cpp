@@ -55,6 +55,32 @@ QCPGraph* AddGraph(QCustomPlot* plot, QCPAxis* valueAxis, const QColor& colour, 
     return graph;
 }
 
+// The legend stands in a row of its own above the axes, where it covers no
+// point; a mode without legend gives the row back to the axes (the hidden
+// legend waits in the axes' inset layout, where it takes no room).
+void PlaceLegend(QCustomPlot* plot, bool shown)
+{
+    QCPLegend* legend = plot->legend;
+    QCPLayoutGrid* grid = plot->plotLayout();
+    QCPLayoutInset* inset = plot->axisRect()->insetLayout();
+    if (legend->layout() == grid) {
+        grid->take(legend);
+        grid->simplify();
+    }
+    if (shown) {
+        if (legend->layout() == inset)
+            inset->take(legend);
+        grid->insertRow(0);
+        grid->addElement(0, 0, legend);
+        grid->setRowStretchFactor(0, 0.001);
+        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+        legend->setMargins(QMargins(4, 2, 4, 2));
+    } else if (legend->layout() != inset) {
+        inset->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+    }
+    legend->setVisible(shown);
+}
+
 void SetInteractions(QCustomPlot* plot)
 {
     plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom | QCP::iSelectPlottables);
@@ -110,10 +136,8 @@ void TrendChart::Init(QCustomPlot* plot, Mode mode)
     plot->clearPlottables();
 
     const QFont font(kFontFamily, kFontPoints);
-    plot->legend->setVisible(true);
     plot->legend->setBrush(QBrush(QColor(255, 255, 255, 100), Qt::SolidPattern));
     plot->legend->setFont(font);
-    plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
     plot->xAxis->setLabelFont(font);
     plot->yAxis->setLabelFont(font);
     plot->yAxis2->setLabelFont(font);
@@ -136,7 +160,6 @@ void TrendChart::Init(QCustomPlot* plot, Mode mode)
         plot->yAxis->setLabel(mode == FMA ? QStringLiteral("Flicker[%]") : QStringLiteral("Flicker[dB]"));
         plot->yAxis2->setVisible(false);
         AddGraph(plot, plot->yAxis, red, QString());
-        plot->legend->setVisible(false);
         break;
     case Tcp:
         plot->yAxis->setLabel(QStringLiteral("Tcp[K]"));
@@ -161,6 +184,7 @@ void TrendChart::Init(QCustomPlot* plot, Mode mode)
         AddGraph(plot, plot->yAxis2, green, QStringLiteral("y"));
         break;
     }
+    PlaceLegend(plot, mode != FMA && mode != JEITA);
     // A new mode starts from neutral ranges, not from the last mode's.
     plot->xAxis->setRange(0, 10);
     plot->yAxis->setRange(mode == JEITA ? -1 : 0, mode == JEITA ? 0 : 1);

@@ -9,7 +9,9 @@ writes:
   lib/lumbrix/SpectralLocusTables.cpp  the spectral locus x, y from 360 nm to
                                        830 nm, rounded to 5 decimals;
   link/PlanckTable.cpp                 303 black-body chromaticities in the
-                                       CIE 1960 u, v plane, T = 1000 K * 1.01^i.
+                                       CIE 1960 u, v plane, T = 1000 K * 1.01^i;
+  views/SpectrumColourTable.cpp        the sRGB colour of each wavelength from
+                                       380 nm to 780 nm, for the spectrum plot.
 
 A few rows are pinned to the values the instruments' reference tables hold;
 where the computation differs from those (in the last digit) the pinned value
@@ -30,6 +32,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CMF = os.path.join(ROOT, "resources", "data", "cie1931-2deg-cmf-1nm.csv")
 LOCUS_OUT = os.path.join(ROOT, "lib", "lumbrix", "SpectralLocusTables.cpp")
 PLANCK_OUT = os.path.join(ROOT, "link", "PlanckTable.cpp")
+COLOUR_OUT = os.path.join(ROOT, "views", "SpectrumColourTable.cpp")
 
 # Second radiation constant, m*K. The first constant cancels out of u, v.
 C2 = 1.4388e-2
@@ -176,6 +179,50 @@ def planck_source(table):
     return "\n".join(lines)
 
 
+def spectrum_colours(rows):
+    """The sRGB colour of each wavelength, 380 nm to 780 nm: the colour-matching
+    values as XYZ, turned into linear sRGB, brought into the gamut by dropping
+    negative channels, scaled to a full channel and dimmed where the eye sees
+    little (the two ends of the range), then gamma-encoded."""
+    colours = []
+    for w, xb, yb, zb in rows:
+        if not 380 <= w <= 780:
+            continue
+        x, y, z = float(xb), float(yb), float(zb)
+        r = 3.2406 * x - 1.5372 * y - 0.4986 * z
+        g = -0.9689 * x + 1.8758 * y + 0.0415 * z
+        b = 0.0557 * x - 0.2040 * y + 1.0570 * z
+        # Spectral colours lie outside the sRGB gamut: the channels that
+        # would be negative are dropped, which keeps the hue.
+        r, g, b = max(r, 0.0), max(g, 0.0), max(b, 0.0)
+        top = max(r, g, b)
+        if top <= 0:
+            colours.append((0, 0, 0))
+            continue
+        brightness = min(1.0, (x + y + z) / 0.3) ** 0.5
+        encoded = []
+        for c in (r, g, b):
+            c = c / top * brightness
+            c = 12.92 * c if c <= 0.0031308 else 1.055 * c ** (1 / 2.4) - 0.055
+            encoded.append(int(round(255 * min(1.0, max(0.0, c)))))
+        colours.append(tuple(encoded))
+    return colours
+
+
+def colour_source(colours):
+    lines = [
+        HEADER,
+        '#include "SpectrumColourTable.h"',
+        "",
+        "// Row i: red, green, blue of 380 + i nm.",
+        "const unsigned char kSpectrumColours[kSpectrumColourRows][3] = {",
+    ]
+    for i in range(0, len(colours), 4):
+        lines.append("    " + " ".join("{%d, %d, %d}," % c for c in colours[i:i + 4]))
+    lines += ["};", ""]
+    return "\n".join(lines)
+
+
 def main():
     check = CHECK_ONLY
     rows = read_cmf()
@@ -183,7 +230,11 @@ def main():
     for i in range(338):  # below 699 nm neighbouring x values must differ
         if Decimal(xs[i]) == Decimal(xs[i + 1]):
             sys.exit("locus x repeats at %d nm" % (360 + i))
-    outputs = {LOCUS_OUT: locus_source(xs, ys), PLANCK_OUT: planck_source(planck(rows))}
+    outputs = {
+        LOCUS_OUT: locus_source(xs, ys),
+        PLANCK_OUT: planck_source(planck(rows)),
+        COLOUR_OUT: colour_source(spectrum_colours(rows)),
+    }
     stale = False
     for path, text in outputs.items():
         old = open(path).read() if os.path.exists(path) else None

@@ -1,5 +1,6 @@
 #include "SpectrumChart.h"
 
+#include "SpectrumColourTable.h"
 #include "SpectrumReply.h"
 
 #include <qcustomplot.h>
@@ -11,17 +12,21 @@ namespace
 constexpr double kDisplayScale = 1000000.0; // values shown in units of 1e-6
 constexpr double kFirstNm = SpectrumReply::kFirstNm;
 constexpr double kLastNm = kFirstNm + 400;
+constexpr double kHeadroom = 1.08; // top of the value axis over the peak
 
+// Each cell of the map holds (wavelength - 380) / 400, or 1 above the curve.
+// The gradient gives a cell the colour the eye sees at its wavelength (from
+// the CIE 1931 colour-matching functions), and 1 white.
 QCPColorGradient WavelengthGradient()
 {
     QCPColorGradient gradient;
     gradient.setColorInterpolation(QCPColorGradient::ciRGB);
-    gradient.setColorStopAt(0, QColor(0, 0, 100));
-    gradient.setColorStopAt(0.15, QColor(0, 50, 255));
-    gradient.setColorStopAt(0.35, QColor(0, 255, 255));
-    gradient.setColorStopAt(0.65, QColor(255, 255, 0));
-    gradient.setColorStopAt(0.85, QColor(255, 30, 0));
-    gradient.setColorStopAt(0.9999, QColor(100, 0, 0));
+    // Fine enough that neighbouring nanometres keep their own colour.
+    gradient.setLevelCount(4001);
+    for (int i = 0; i < SpectrumChart::kKeyCells; ++i) {
+        const unsigned char* rgb = kSpectrumColours[i];
+        gradient.setColorStopAt(double(i) / SpectrumChart::kKeyCells, QColor(rgb[0], rgb[1], rgb[2]));
+    }
     gradient.setColorStopAt(1, QColor(255, 255, 255));
     return gradient;
 }
@@ -81,7 +86,9 @@ void FillColourMap(QCPColorMap* map, const QVector<double>& values, double yMax)
             data->setCell(i, j, colour);
     }
     map->setGradient(WavelengthGradient());
-    map->rescaleDataRange(true);
+    // The whole gradient, whatever wavelengths the spectrum reaches: a
+    // range fitted to the values written would shift every colour.
+    map->setDataRange(QCPRange(0, 1));
 }
 } // namespace
 
@@ -124,8 +131,10 @@ SpectrumChart::Drawn SpectrumChart::Draw(QCustomPlot* plot, const QVector<double
     plot->graph(0)->setData(keys, values, true);
     plot->xAxis->setRange(kFirstNm, kLastNm);
     plot->xAxis->setTicker(WavelengthTicker());
-    // A spectrum without light still gets a visible value axis.
-    plot->yAxis->setRange(0, drawn.yMax > 0 ? drawn.yMax : 1);
+    // Room above the tallest peak, so that it shows whole; a spectrum
+    // without light still gets a visible value axis.
+    drawn.yTop = drawn.yMax > 0 ? drawn.yMax * kHeadroom : 1;
+    plot->yAxis->setRange(0, drawn.yTop);
 
     const bool withMap = colourMap && drawn.yMax >= 1;
     if (withMap) {

@@ -6,9 +6,9 @@
 class QCustomPlot;
 
 // Lays out and fills the spectrum plot: the line of the first 400 values
-// (380 nm to 779 nm, scaled by 1e6) and, in the "Hist." view, a colour map
-// that paints the area under the curve by wavelength, dark blue to dark
-// red, and the area above it white.
+// (380 nm to 779 nm, scaled by 1e6) below a little headroom and, in the
+// "Hist." view, a colour map that paints the area under the curve in the
+// colour of each wavelength and the area above it white.
 class SpectrumChart
 {
 public:
@@ -20,7 +20,8 @@ public:
 
     struct Drawn {
         int points = 0; // points of the line
-        double yMax = 0; // top of the value axis
+        double yMax = 0; // the largest value drawn
+        double yTop = 0; // top of the value axis, a little above yMax
         int keyCells = 0; // colour map size, 0 x 0 without a map
         int valueCells = 0;
     };

@@ -17,7 +17,7 @@ namespace
 const QColor kWindow(16, 34, 64);
 const QColor kWindowText(240, 244, 250);
 const QColor kDisabledWindowText(168, 180, 196);
-const QColor kButton(38, 84, 140);
+const QColor kButton(28, 62, 104);
 const QColor kDisabledButtonText(200, 210, 224);
 const QColor kField(255, 255, 255);
 const QColor kAlternateField(238, 243, 248);
@@ -36,11 +36,16 @@ double Channel(int v)
 
 // Group titles drawn under a style sheet take the field text colour, so
 // they are named here. A widget marked as a light surface (see below), and
-// everything on it, gets dark text. The rest of the colours come from the
-// palette.
+// everything on it, gets dark text. A combo box's pop-up list is a field of
+// its own, dark text on white, whatever the combo box looks like (a form's
+// combo style does not reach the list, which would otherwise show the
+// window's dark blue under the combo box's text colour). The rest of the
+// colours come from the palette.
 const char kAppStyleSheet[]
     = "QGroupBox::title { color: #F0F4FA; }\n"
-      "*[lightSurface=\"true\"], *[lightSurface=\"true\"] QWidget { color: #111111; }";
+      "*[lightSurface=\"true\"], *[lightSurface=\"true\"] QWidget { color: #111111; }\n"
+      "QComboBox QAbstractItemView { background-color: #FFFFFF; color: #111111;"
+      " selection-background-color: #CCE4F7; selection-color: #111111; }";
 
 // A form may give a widget a light background of its own in a style sheet
 // (a bar, a label box) without naming a text colour; the palette's light
@@ -64,7 +69,8 @@ public:
 private:
     static void Mark(QWidget* w, bool repolish)
     {
-        const bool light = !w->styleSheet().isEmpty() && AppPalette::NeedsDarkText(w->styleSheet());
+        const bool light
+            = !w->styleSheet().isEmpty() && AppPalette::NeedsDarkText(w->styleSheet(), w->metaObject());
         if (w->property("lightSurface").toBool() == light)
             return;
         w->setProperty("lightSurface", light);
@@ -91,35 +97,102 @@ private:
 };
 } // namespace
 
-bool AppPalette::NeedsDarkText(const QString& sheet)
+namespace
 {
-    static const QRegularExpression colour(QStringLiteral("(?:^|[;{\\s])color\\s*:"));
-    if (colour.match(sheet).hasMatch())
+// True when `selector` (one of a rule's comma-separated selectors) styles the
+// plain surface of a widget of class `type`: no descendant or child
+// combinator (those style other widgets), no sub-control (an indicator, a
+// drop-down arrow) and no state (hover, checked, disabled); its type, if
+// named, is the widget's class or a base class of it.
+bool StylesOwnSurface(const QString& selector, const QMetaObject* type)
+{
+    const QString s = selector.trimmed();
+    if (s.isEmpty())
+        return true;
+    if (s.contains(QLatin1Char(' ')) || s.contains(QLatin1Char('>')) || s.contains(QLatin1Char(':')))
         return false;
+    static const QRegularExpression typeName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*"));
+    const QString name = typeName.match(s).captured(0);
+    if (name.isEmpty() || !type)
+        return true;
+    for (const QMetaObject* m = type; m; m = m->superClass())
+        if (name == QLatin1String(m->className()))
+            return true;
+    return false;
+}
+
+// The declaration blocks of `sheet` that style the widget's own surface: the
+// text outside any braces, and the blocks of rules with such a selector.
+QStringList OwnDeclarations(const QString& sheet, const QMetaObject* type)
+{
+    QStringList blocks;
+    static const QRegularExpression comment(
+        QStringLiteral("/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption);
+    QString text = sheet;
+    text.remove(comment);
+    QString outside;
+    int pos = 0;
+    while (pos < text.size()) {
+        const int open = text.indexOf(QLatin1Char('{'), pos);
+        if (open < 0) {
+            outside += text.mid(pos);
+            break;
+        }
+        const int close = text.indexOf(QLatin1Char('}'), open);
+        // The selector is what follows the last declaration before the brace.
+        const QString before = text.mid(pos, open - pos);
+        const int cut = before.lastIndexOf(QLatin1Char(';'));
+        outside += before.left(cut + 1);
+        const QString selectors = before.mid(cut + 1);
+        const QString body = text.mid(open + 1, (close < 0 ? text.size() : close) - open - 1);
+        for (const QString& selector : selectors.split(QLatin1Char(','))) {
+            if (StylesOwnSurface(selector, type)) {
+                blocks << body;
+                break;
+            }
+        }
+        if (close < 0)
+            break;
+        pos = close + 1;
+    }
+    blocks << outside;
+    return blocks;
+}
+} // namespace
+
+bool AppPalette::NeedsDarkText(const QString& sheet, const QMetaObject* type)
+{
+    const QStringList blocks = OwnDeclarations(sheet, type);
+    static const QRegularExpression colour(QStringLiteral("(?:^|[;{\\s])color\\s*:"));
+    for (const QString& block : blocks)
+        if (colour.match(block).hasMatch())
+            return false;
     static const QRegularExpression background(
         QStringLiteral("(?:^|[;{\\s])background(?:-color)?\\s*:\\s*([^;}]*)"));
     static const QRegularExpression value(
         QStringLiteral("#[0-9a-fA-F]{3,8}|rgba?\\([^)]*\\)|\\b(?:white|yellow|cyan|lightgray|lightgrey)\\b"));
     double sum = 0;
     int count = 0;
-    auto blocks = background.globalMatch(sheet);
-    while (blocks.hasNext()) {
-        auto values = value.globalMatch(blocks.next().captured(1));
-        while (values.hasNext()) {
-            const QString v = values.next().captured(0);
-            QColor c;
-            if (v.startsWith(QLatin1String("rgb"))) {
-                const QStringList parts
-                    = v.mid(v.indexOf(QLatin1Char('(')) + 1).chopped(1).split(QLatin1Char(','));
-                if (parts.size() >= 3)
-                    c = QColor(
-                        parts[0].trimmed().toInt(), parts[1].trimmed().toInt(), parts[2].trimmed().toInt());
-            } else {
-                c = QColor(v);
-            }
-            if (c.isValid()) {
-                sum += Luminance(c);
-                ++count;
+    for (const QString& block : blocks) {
+        auto declarations = background.globalMatch(block);
+        while (declarations.hasNext()) {
+            auto values = value.globalMatch(declarations.next().captured(1));
+            while (values.hasNext()) {
+                const QString v = values.next().captured(0);
+                QColor c;
+                if (v.startsWith(QLatin1String("rgb"))) {
+                    const QStringList parts
+                        = v.mid(v.indexOf(QLatin1Char('(')) + 1).chopped(1).split(QLatin1Char(','));
+                    if (parts.size() >= 3)
+                        c = QColor(parts[0].trimmed().toInt(), parts[1].trimmed().toInt(),
+                            parts[2].trimmed().toInt());
+                } else {
+                    c = QColor(v);
+                }
+                if (c.isValid()) {
+                    sum += Luminance(c);
+                    ++count;
+                }
             }
         }
     }

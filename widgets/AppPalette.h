@@ -4,6 +4,7 @@
 #include <QPalette>
 
 class QApplication;
+struct QMetaObject;
 
 // The program's colours. The forms sit on a dark blue background picture, so
 // every text the palette colours (labels, radio buttons, check boxes, group
@@ -28,6 +29,10 @@ public:
     static constexpr double kMinimumContrast = 4.5;
 
     // True when a widget's own style sheet paints a light background and
-    // names no text colour: the widget is then given dark text.
-    static bool NeedsDarkText(const QString& styleSheet);
+    // names no text colour: the widget is then given dark text. Only the
+    // rules that style the widget's own surface count: declarations without
+    // a selector and rules for its class (or a base class, or any class when
+    // `type` is null) without sub-control, state or descendant; a light
+    // indicator, hover colour or scroll bar does not make the surface light.
+    static bool NeedsDarkText(const QString& styleSheet, const QMetaObject* type = nullptr);
 };

@@ -3,14 +3,18 @@
 #include "widgets/AppPalette.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
@@ -71,6 +75,18 @@ QList<TextContrast::Spot> TextContrast::Measure(QWidget* window, const QImage& p
         Spot s;
         s.what = Describe(w, text);
         s.box = QRect(w->mapTo(window, local.topLeft()), local.size());
+        // Only what shows: a text scrolled out of its scroll area, wholly or
+        // in part, is not measured; elsewhere the part inside every ancestor.
+        QRect shown = s.box;
+        bool scrolled = false;
+        for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+            const QRect r(p->mapTo(window, QPoint(0, 0)), p->size());
+            scrolled |= p->objectName() == QLatin1String("qt_scrollarea_viewport") && !r.contains(s.box);
+            shown &= r;
+        }
+        if (scrolled)
+            return;
+        s.box = shown;
         s.ratio = RatioIn(picture, s.box);
         if (s.ratio > 0)
             spots.append(s);
@@ -99,10 +115,58 @@ QList<TextContrast::Spot> TextContrast::Measure(QWidget* window, const QImage& p
             const QRect r
                 = group->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, group);
             add(w, group->title(), r);
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            QStyleOptionComboBox opt;
+            opt.initFrom(combo);
+            opt.currentText = combo->currentText();
+            opt.editable = combo->isEditable();
+            opt.frame = combo->hasFrame();
+            const QRect r = combo->style()->subControlRect(
+                QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+            add(w, combo->currentText(), r);
         } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
             for (int i = 0; i < tabs->count(); ++i)
                 add(w, tabs->tabText(i), tabs->tabRect(i).adjusted(4, 3, -4, -3));
         }
+    }
+    return spots;
+}
+
+QList<TextContrast::Spot> TextContrast::MeasurePopups(QWidget* window)
+{
+    QList<Spot> spots;
+    for (QComboBox* combo : window->findChildren<QComboBox*>()) {
+        if (!combo->isVisibleTo(window) || !combo->isEnabled() || combo->window() != window
+            || combo->count() == 0)
+            continue;
+        combo->showPopup();
+        QAbstractItemView* view = combo->view();
+        QWidget* popup = view->window();
+        if (!QTest::qWaitForWindowExposed(popup)) {
+            Spot s;
+            s.what = Describe(combo, QStringLiteral("pop-up list not shown"));
+            spots << s;
+            continue;
+        }
+        QTest::qWait(20);
+        const QImage picture = popup->grab().toImage();
+        for (int row = 0; row < combo->count(); ++row) {
+            const QModelIndex index
+                = combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
+            // Entries scrolled out of the list are left out.
+            const QRect whole = view->visualRect(index);
+            const QRect item = whole & view->viewport()->rect();
+            if (item.isEmpty() || item.height() < whole.height())
+                continue;
+            Spot s;
+            s.what = Describe(combo, QStringLiteral("list: ") + combo->itemText(row));
+            s.box = QRect(view->viewport()->mapTo(popup, item.topLeft()), item.size());
+            s.ratio = RatioIn(picture, s.box);
+            if (s.ratio > 0)
+                spots << s;
+        }
+        combo->hidePopup();
+        QTest::qWait(10);
     }
     return spots;
 }

@@ -18,7 +18,13 @@
 #include "ui_qxTintaro.h"
 #include "widgets/AppPalette.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include <functional>
 #include <memory>
@@ -103,6 +109,54 @@ private slots:
             QVERIFY(AppPalette::Contrast(p.color(g, QPalette::ColorRole(text)), QColor(32, 56, 94)) >= 4.5);
             QVERIFY(AppPalette::Contrast(p.color(g, QPalette::ColorRole(text)), QColor(8, 18, 38)) >= 4.5);
         }
+    }
+
+    // Which of a form's own style sheets make a surface light enough to need
+    // dark text: only the rules that paint the widget itself count.
+    void needsDarkText_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("plain light background") << "background-color: rgb(152, 200, 250);"
+                                                << "QGroupBox" << true;
+        QTest::newRow("light rule for the class") << "QComboBox{border:1px solid #5CACEE;background: white;}"
+                                                  << "QComboBox" << true;
+        QTest::newRow("light rule for a base class") << "QWidget{background:#FFFFFF;}"
+                                                     << "QLabel" << true;
+        QTest::newRow("text colour named") << "QComboBox{color:black;background-color:#FFFFFF;}"
+                                           << "QComboBox" << false;
+        QTest::newRow("dark background") << "QGroupBox{background-color:#102240;}"
+                                         << "QGroupBox" << false;
+        QTest::newRow("light indicator only")
+            << "QCheckBox::indicator:checked{background-color: rgb(0, 255, 0);}"
+               "QCheckBox::indicator:unchecked:pressed{background-color: rgb(255, 255, 255);}"
+            << "QCheckBox" << false;
+        QTest::newRow("light hover only") << "QPushButton{background-color:#26548C;}"
+                                             "QPushButton:hover{background-color:#FFFFFF;}"
+                                          << "QPushButton" << false;
+        QTest::newRow("light scroll bar of a table")
+            << "QScrollBar:vertical{background:#FFFFFF;}\nQScrollBar{background:white;}"
+            << "QTableWidget" << false;
+        QTest::newRow("light rule for a descendant") << "QGroupBox QLineEdit{background:white;}"
+                                                     << "QGroupBox" << false;
+        QTest::newRow("light rule in a comment") << "/* background:white; */ QFrame{background:#202020;}"
+                                                 << "QFrame" << false;
+    }
+
+    void needsDarkText()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QString, type);
+        QFETCH(bool, dark);
+        const QMetaObject* meta = nullptr;
+        for (const QMetaObject* m : {&QGroupBox::staticMetaObject, &QComboBox::staticMetaObject,
+                 &QLabel::staticMetaObject, &QCheckBox::staticMetaObject, &QPushButton::staticMetaObject,
+                 &QTableWidget::staticMetaObject, &QFrame::staticMetaObject})
+            if (type == QLatin1String(m->className()))
+                meta = m;
+        QVERIFY(meta);
+        QCOMPARE(AppPalette::NeedsDarkText(sheet, meta), dark);
     }
 
     void forms_data()

@@ -145,6 +145,23 @@ void tst_TrendChart::graphsPerMode()
     if (!rightLabel.isEmpty())
         QCOMPARE(plot.yAxis2->label(), rightLabel);
     QCOMPARE(plot.legend->visible(), legend);
+    // The legend covers no point: it stands outside the axes, and without a
+    // legend the axes take the whole height.
+    plot.resize(600, 300);
+    plot.replot();
+    const QRect axes = plot.axisRect()->outerRect();
+    if (legend) {
+        QVERIFY(plot.legend->outerRect().isValid());
+        QVERIFY2(!plot.legend->outerRect().intersects(axes),
+            qPrintable(QString("legend %1,%2 %3x%4, axes top %5")
+                           .arg(plot.legend->outerRect().x())
+                           .arg(plot.legend->outerRect().y())
+                           .arg(plot.legend->outerRect().width())
+                           .arg(plot.legend->outerRect().height())
+                           .arg(axes.top())));
+    } else {
+        QCOMPARE(axes.top(), 0);
+    }
 
     QStringList actual;
     for (int i = 0; i < plot.graphCount(); ++i) {

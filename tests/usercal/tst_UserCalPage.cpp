@@ -10,6 +10,7 @@
 #include "SerialPortHolder.h"
 #include "SimProbe.h"
 #include "qxMessageDlg.h"
+#include "qxUserCaliHelp.h"
 #include "ui_QXUserCalibration.h"
 
 #include <QDir>
@@ -948,7 +949,8 @@ void tst_UserCalPage::channelTableAndHelp()
     ui().pbHelp->click();
     QCOMPARE(tables, (QList<QWidget*>{hub.get()}));
     QCOMPARE(pictures, QStringList{":/Tintaro/Resources/calihelp.png"});
-    QVERIFY(QFile::exists(pictures.first()));
+    // The picture is there in the language shown.
+    QVERIFY(QFile::exists(qxUserCaliHelp::LocalisedPicture(pictures.first())));
 
     // Without the port the table is not offered; the help still is.
     probe->CloseSharedPort();

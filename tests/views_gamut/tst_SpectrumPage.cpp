@@ -99,7 +99,9 @@ private slots:
         double top = 0;
         for (int i = 0; i < 400; ++i)
             top = qMax(top, page->SpectrumData()[i] * 1e6);
-        QCOMPARE(page->Plot()->yAxis->range().upper, top);
+        // The peak shows whole, a little below the top of the value axis.
+        QVERIFY(page->Plot()->yAxis->range().upper > top);
+        QVERIFY(page->Plot()->yAxis->range().upper < 1.2 * top);
         QVERIFY(ColourMap());
         QVERIFY(ui().pb_Export->isEnabled() && ui().pb_Line->isEnabled() && ui().pb_Measure->isEnabled());
         TintaroTest::Grab(page.get(), "spectrum_hist_en");

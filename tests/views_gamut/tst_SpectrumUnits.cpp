@@ -145,7 +145,12 @@ private slots:
         QCOMPARE(drawn.points, 400);
         QCOMPARE(drawn.yMax, peak * 1e6);
         QCOMPARE(drawn.valueCells, valueCells);
-        QCOMPARE(plot.yAxis->range().upper, peak > 0 ? peak * 1e6 : 1.0);
+        // The tallest peak shows whole, below the top of the value axis.
+        QCOMPARE(plot.yAxis->range().upper, drawn.yTop);
+        if (peak > 0)
+            QVERIFY(drawn.yTop > drawn.yMax && drawn.yTop < 1.2 * drawn.yMax);
+        else
+            QCOMPARE(drawn.yTop, 1.0);
         QCOMPARE(bool(ColourMap(plot)), valueCells > 0);
         if (valueCells > 0) {
             QCOMPARE(drawn.keyCells, 400);
@@ -156,6 +161,62 @@ private slots:
             QCOMPARE(data->cell(121, 0), 1.0);
         }
         plot.replot();
+    }
+
+    // The area under the curve takes the colour the eye sees at each
+    // wavelength, whatever wavelengths the spectrum reaches (here only 410 nm
+    // and up), and the area above it is white.
+    void wavelengthColours_data()
+    {
+        QTest::addColumn<int>("nm");
+        QTest::addColumn<QString>("hue"); // red, orange, yellow, green, cyan, blue, violet
+        QTest::newRow("deep red") << 650 << "red";
+        QTest::newRow("red LED") << 625 << "red";
+        QTest::newRow("red-orange") << 610 << "red";
+        QTest::newRow("amber") << 590 << "orange";
+        QTest::newRow("yellow") << 570 << "yellow";
+        QTest::newRow("green") << 530 << "green";
+        QTest::newRow("cyan") << 490 << "cyan";
+        QTest::newRow("blue LED") << 455 << "blue";
+        QTest::newRow("violet") << 420 << "violet";
+    }
+
+    void wavelengthColours()
+    {
+        QFETCH(int, nm);
+        QFETCH(QString, hue);
+        QVector<double> spectrum(401, 0.0);
+        for (int i = 30; i < 400; ++i)
+            spectrum[i] = 50e-6;
+        spectrum[399] = 100e-6;
+        QCustomPlot plot;
+        plot.resize(800, 400);
+        SpectrumChart::Draw(&plot, spectrum, true, "Nanometers", "R");
+        QCPColorMap* map = ColourMap(plot);
+        QVERIFY(map);
+        const double cell = map->data()->cell(nm - 380, 0);
+        const QColor c = QColor::fromRgb(map->gradient().color(cell, map->dataRange()));
+        const int h = c.hsvHue();
+        const QString seen = QStringLiteral("%1 (hue %2, value %3)").arg(c.name()).arg(h).arg(c.value());
+        QVERIFY2(c.value() >= 150 && c.hsvSaturation() >= 200, qPrintable(seen));
+        if (hue == "red")
+            QVERIFY2(h <= 12 || h >= 350, qPrintable(seen));
+        else if (hue == "orange")
+            QVERIFY2(h > 12 && h < 45, qPrintable(seen));
+        else if (hue == "yellow")
+            QVERIFY2(h >= 45 && h < 70, qPrintable(seen));
+        else if (hue == "green")
+            QVERIFY2(h >= 90 && h < 150, qPrintable(seen));
+        else if (hue == "cyan")
+            QVERIFY2(h >= 165 && h < 200, qPrintable(seen));
+        else if (hue == "blue")
+            QVERIFY2(h >= 200 && h < 265, qPrintable(seen));
+        else
+            QVERIFY2(h >= 255 && h < 300, qPrintable(seen));
+        // Above the curve white.
+        const QColor above
+            = QColor::fromRgb(map->gradient().color(map->data()->cell(nm - 380, 75), map->dataRange()));
+        QCOMPARE(above, QColor(Qt::white));
     }
 
     void lineViewAndTicks()

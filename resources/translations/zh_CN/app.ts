@@ -238,4 +238,43 @@
         <translation type="unfinished" />
     </message>
 </context>
+<context>
+    <name>HelpPictures</name>
+    <message>
+        <source>1  Choose the memory channel (01 to 99; 00 holds the factory values) and its name</source>
+        <translation>1  选择存储通道（01～99；00 为出厂校准值，不能修改）并输入通道名称</translation>
+    </message>
+    <message>
+        <source>2  Import a saved reference file, or type the reference values</source>
+        <translation>2  导入保存的标准值文件，或直接输入标准值</translation>
+    </message>
+    <message>
+        <source>3  Measure the red, green, blue and white colours with the Mes buttons</source>
+        <translation>3  用测量按钮依次测量红、绿、蓝、白四个校准颜色</translation>
+    </message>
+    <message>
+        <source>4  Press Download (Export Ref saves the reference and measured values)</source>
+        <translation>4  点击“烧录”（“导出标准值”保存标准值和测量值）</translation>
+    </message>
+    <message>
+        <source>1  Choose the target channel, then the source channel: the source&apos;s content overwrites the target</source>
+        <translation>1  选择目标通道，再选择源通道：源通道的内容将覆盖目标通道</translation>
+    </message>
+    <message>
+        <source>2  Enter the name of the target channel</source>
+        <translation>2  输入目标通道的名称</translation>
+    </message>
+    <message>
+        <source>3  Press Download</source>
+        <translation>3  点击“烧录”</translation>
+    </message>
+</context>
+<context>
+    <name>qxUserCaliHelp</name>
+    <message>
+        <source>en</source>
+        <comment>language of the help pictures: the suffix of their file names</comment>
+        <translation>zh</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,263 @@
+// Every page and dialog the main window can show, in English and in Chinese,
+// at the main window's default size and at each dialog's own size, is whole
+// and readable: no widget squashed below the size it needs or reaching out of
+// its parent, no widget over a group box's title, every text (combo box
+// pop-up lists included) at least 4.5 : 1 against what is behind it on the
+// grabbed picture.
+//
+// What is not a fault: hidden widgets (a page behind another tab, a panel
+// the page hides) are not looked at; the parts of compound widgets (table
+// cells and headers, a combo box's or spin box's inner parts, a scroll
+// area's viewport and bars) are sized by their owner; a size the form gives
+// a widget (a minimum or maximum size) stands in for its size hint; the
+// content of a scroll area may reach beyond its viewport, and a text
+// scrolled out of view is not measured; a container that draws nothing is
+// looked through to what it holds.
+
+#include "LayoutCheck.h"
+#include "TextContrast.h"
+#include "TintaroTest.h"
+
+#include "app/qxTintaro.h"
+#include "calibration/QXFactoryCalibration.h"
+#include "calibration/QXUserCalibration.h"
+#include "calibration/qxDownloadCoef.h"
+#include "calibration/qxMemeryCHInfo.h"
+#include "calibration/qxUserCaliHelp.h"
+#include "firmware/qxFirmwareUpgrade.h"
+#include "firmware/qxFirmwareUpgradeArm.h"
+#include "link/qxMessageDlg.h"
+#include "link/qxSerialPortSetting.h"
+#include "measure/qxFlickerSet.h"
+#include "shell/QXCommandTooler.h"
+#include "shell/qxLogin.h"
+#include "shell/qxPublicConfigNEW.h"
+#include "shell/qxSyncFreq.h"
+#include "shell/qxSystemConfig.h"
+#include "shell/qxVersionInfo.h"
+#include "ui_qxTintaro.h"
+#include "views/qxColorGamut.h"
+#include "views/qxGamma.h"
+#include "views/qxGrayLevel.h"
+#include "views/qxMeasure.h"
+#include "views/qxSpectrum.h"
+#include "wave/qxWaveForm.h"
+#include "wave/qxWaveFormJWA.h"
+#include "wave/qxWaveResponseTime.h"
+#include "widgets/AppPalette.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+const char kAllPages[] = "[sysConfig]\nFactoryCalibrationVisible=KWP7\n[ExtendTab]\n"
+                         "extendTab=WAVEFORM_JWA,WAVERESPONSETIME_JWA,SPECTRUM\n";
+const char kDspWaveForm[] = "[ExtendTab]\nextendTab=WAVEFORM_DSP\n";
+
+// Puts `page` of `main` in front and returns the window to check.
+QWidget* InFront(qxTintaro& main, QWidget* page)
+{
+    QTabWidget* tabs = main.Form().tabWidget;
+    const int index = tabs->indexOf(page);
+    if (index < 0)
+        return nullptr;
+    tabs->setCurrentIndex(index);
+    return &main;
+}
+} // namespace
+
+// What a row shows: the window to check, made from the main window of all
+// pages; `owned` windows are deleted after the check.
+struct Shown {
+    QWidget* window = nullptr;
+    bool owned = false;
+    std::function<void()> undo = [] {}; // puts a shared page back as it was
+};
+using ShowMaker = std::function<Shown(qxTintaro& main)>;
+Q_DECLARE_METATYPE(ShowMaker)
+
+class tst_Layout : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<qxTintaro> m_main;
+
+    // The faults of `w` as shown, each line prefixed with the check that
+    // found it; the picture is kept as `shot`.
+    static QStringList Faults(QWidget* w, const QString& shot)
+    {
+        QStringList faults;
+        for (const QString& s : LayoutCheck::Squashed(w))
+            faults << QStringLiteral("squashed: ") + s;
+        for (const QString& s : LayoutCheck::CutOff(w))
+            faults << QStringLiteral("cut off: ") + s;
+        for (const QString& s : LayoutCheck::CoveredTitles(w))
+            faults << QStringLiteral("title covered: ") + s;
+        TintaroTest::Grab(w, shot);
+        QList<TextContrast::Spot> spots = TextContrast::Measure(w, w->grab().toImage());
+        spots += TextContrast::MeasurePopups(w);
+        for (const QString& s : TextContrast::Below(spots, AppPalette::kMinimumContrast))
+            faults << QStringLiteral("contrast: ") + s;
+        return faults;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(TestEnv::Current()->WriteFile(QStringLiteral("sysconfig/setting.ini"), kAllPages));
+        m_main.reset(new qxTintaro);
+        // The default size, which is also the smallest.
+        QCOMPARE(m_main->size(), QSize(1218, 680));
+        QCOMPARE(m_main->minimumSize(), QSize(1218, 680));
+        QCOMPARE(m_main->Form().tabWidget->count(), 7);
+        for (int i = 0; i < m_main->Form().tabWidget->count(); ++i)
+            QVERIFY(m_main->Form().tabWidget->isTabEnabled(i));
+    }
+
+    void cleanupTestCase()
+    {
+        TintaroTest::UseChinese(false);
+        m_main.reset();
+    }
+
+    void cleanup() { ModalAnswerer::Clear(); }
+
+    void wholeAndReadable_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<ShowMaker>("make");
+        const QList<QPair<QString, ShowMaker>> rows = {
+            // The pages, in the main window at its default size.
+            {"measure", [](qxTintaro& m) { return Shown{InFront(m, m.MeasurePage())}; }},
+            {"userCalibration", [](qxTintaro& m) { return Shown{InFront(m, m.UserCalibrationPage())}; }},
+            {"userCalibrationSetAndError",
+                [](qxTintaro& m) {
+                    QXUserCalibration* page = m.UserCalibrationPage();
+                    QWidget* w = InFront(m, page);
+                    auto toggle = [page] {
+                        for (const char* name : {"pbSetting", "pbHideError"})
+                            if (auto* button = page->findChild<QPushButton*>(name))
+                                button->click();
+                    };
+                    toggle();
+                    return Shown{w, false, toggle};
+                }},
+            {"factoryCalibration",
+                [](qxTintaro& m) { return Shown{InFront(m, m.FactoryCalibrationPage())}; }},
+            {"waveFormJWA", [](qxTintaro& m) { return Shown{InFront(m, m.WaveFormJWAPage())}; }},
+            {"responseTime", [](qxTintaro& m) { return Shown{InFront(m, m.ResponseTimePage())}; }},
+            {"gamma", [](qxTintaro& m) { return Shown{InFront(m, m.GammaPage())}; }},
+            {"spectrum", [](qxTintaro& m) { return Shown{InFront(m, m.SpectrumPage())}; }},
+            {"waveFormDSP",
+                [](qxTintaro&) {
+                    TestEnv::Current()->WriteFile(QStringLiteral("sysconfig/setting.ini"), kDspWaveForm);
+                    auto* other = new qxTintaro;
+                    TestEnv::Current()->WriteFile(QStringLiteral("sysconfig/setting.ini"), kAllPages);
+                    return Shown{InFront(*other, other->WaveFormPage()), true};
+                }},
+            // The dialogs, at their own size.
+            {"greyLevelChooser",
+                [](qxTintaro& m) {
+                    auto* chooser = new qxGrayLevel(m.Hub());
+                    chooser->SetSelection(GrayLevelSelection());
+                    chooser->SelectWRGBChanged();
+                    return Shown{chooser, true};
+                }},
+            {"greyScan",
+                [](qxTintaro& m) {
+                    return Shown{new qxMeasure(m.Hub()), true};
+                }},
+            {"colourGamut",
+                [](qxTintaro& m) {
+                    return Shown{new qxColorGamut(m.Hub()), true};
+                }},
+            {"memoryChannels",
+                [](qxTintaro& m) {
+                    return Shown{new qxMemeryCHInfo(m.Hub()), true};
+                }},
+            {"channelCopy",
+                [](qxTintaro& m) {
+                    return Shown{new qxDownloadCoef(m.Hub()), true};
+                }},
+            {"help",
+                [](qxTintaro& m) {
+                    auto* help = new qxUserCaliHelp(m.Hub());
+                    help->ShowHelpImage(QStringLiteral(":/Tintaro/Resources/calihelp.png"));
+                    return Shown{help, true};
+                }},
+            {"port", [](qxTintaro& m) { return Shown{m.PortSetting()}; }},
+            {"parameters",
+                [](qxTintaro& m) {
+                    return Shown{new qxPublicConfigNEW(m.Hub(), QString()), true};
+                }},
+            {"sync",
+                [](qxTintaro& m) {
+                    return Shown{new qxSyncFreq(m.Hub()), true};
+                }},
+            {"console",
+                [](qxTintaro& m) {
+                    return Shown{new QXCommandTooler(m.Hub(), QObject::tr("Command Tool")), true};
+                }},
+            {"version",
+                [](qxTintaro& m) {
+                    return Shown{new qxVersionInfo(&m), true};
+                }},
+            {"systemConfig",
+                [](qxTintaro& m) {
+                    return Shown{new qxSystemConfig(m.Hub()), true};
+                }},
+            {"login",
+                [](qxTintaro& m) {
+                    return Shown{new qxLogin(&m), true};
+                }},
+            {"firmwareUsb",
+                [](qxTintaro& m) {
+                    return Shown{new qxFirmwareUpgradeArm(m.Hub(), QString()), true};
+                }},
+            {"firmwareSerial",
+                [](qxTintaro& m) {
+                    return Shown{new qxFirmwareUpgrade(m.Hub(), QString()), true};
+                }},
+            {"message",
+                [](qxTintaro& m) {
+                    auto* box = new qxMessageDlg(&m);
+                    box->SetMessage(QObject::tr("Serial port is not opened!"), true, true);
+                    return Shown{box, true};
+                }},
+        };
+        for (bool zh : {false, true})
+            for (const auto& r : rows)
+                QTest::newRow(qPrintable(r.first + (zh ? "_zh" : "_en"))) << zh << r.second;
+    }
+
+    void wholeAndReadable()
+    {
+        QFETCH(bool, chinese);
+        QFETCH(ShowMaker, make);
+        QVERIFY(TintaroTest::UseChinese(chinese));
+        WaitMs(50);
+        const Shown shown = make(*m_main);
+        QVERIFY(shown.window);
+        shown.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.window));
+        WaitMs(100);
+        // A dialog whose layout needs more than the size it was made with is
+        // grown by Qt when shown; what the user sees is checked.
+        const QStringList faults = Faults(shown.window, QStringLiteral("layout_") + QTest::currentDataTag());
+        shown.undo();
+        shown.window->hide();
+        if (shown.owned)
+            delete shown.window;
+        // One line each (a failure message is cut short).
+        for (const QString& f : faults)
+            qInfo().noquote() << f;
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(faults.size())));
+    }
+};
+
+TINTARO_TEST_MAIN(tst_Layout)
+#include "tst_Layout.moc"
