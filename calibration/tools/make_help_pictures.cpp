@@ -7,7 +7,7 @@
 // writes calihelp_en.png, calihelp_zh.png, downloadhelp_en.png and
 // downloadhelp_zh.png into the folder given.
 
-#include "TintaroResources.h"
+#include "resources/TintaroResources.h"
 #include "calibration/QXUserCalibration.h"
 #include "calibration/qxDownloadCoef.h"
 #include "link/qxPublicConfig.h"
