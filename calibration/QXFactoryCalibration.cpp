@@ -7,6 +7,7 @@
 #include "FactoryMeasureReply.h"
 
 #include "link/DailyLogFile.h"
+#include "link/EventLoopWait.h"
 #include "link/LogFormat.h"
 #include "link/SerialPortHolder.h"
 #include "link/SerialPortReader.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QDoubleValidator>
 #include <QEvent>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMouseEvent>
@@ -679,9 +679,7 @@ void QXFactoryCalibration::MeasureGroup(QWidget* box)
 // responsive (the page's other sequences are held off meanwhile).
 void QXFactoryCalibration::PauseBetweenReadings()
 {
-    QEventLoop loop;
-    QTimer::singleShot(kReadingPauseMs, &loop, &QEventLoop::quit);
-    loop.exec();
+    EventLoopWait::Sleep(kReadingPauseMs);
 }
 
 void QXFactoryCalibration::SetMesValues(QWidget* box, const QString& x, const QString& y, const QString& z)

@@ -15,10 +15,14 @@ namespace
 // used elsewhere from corrupting the table.
 struct PortHold {
     const SerialPortReader* owner = nullptr;
+    bool ownerBlocking = false; // the owner waits in a blocking exchange
+    QElapsedTimer heldClock; // since the owner took the port
+    int heldTimeoutMs = 0; // the owner's time-out, unscaled
     QElapsedTimer graceClock; // invalid: no grace
     qint64 graceMs = 0;
     char graceTerminator = '\r';
     bool closeWatched = false; // the port's close ends the grace
+    bool silent = false; // the last exchange ran out of time, nothing came since
 
     bool InGrace() const { return graceClock.isValid() && graceClock.elapsed() < graceMs; }
 };
@@ -51,6 +55,10 @@ bool ReservedByOther(const QSerialPort* port, const SerialPortReader* reader)
 
 // Length of one wait of the blocking form.
 constexpr int kSliceMs = 50;
+// Length of one look of the wait for a free port.
+constexpr int kFreeLookMs = 20;
+
+double g_timeScale = 1.0;
 
 } // namespace
 
@@ -106,7 +114,24 @@ bool SerialPortReader::IsPortReserved(const QSerialPort* port)
 
 int SerialPortReader::GraceMs(int timeoutMs)
 {
-    return qBound(500, 2 * qMax(0, timeoutMs), 2000);
+    return Scaled(qBound(500, 2 * qMax(0, timeoutMs), 2000));
+}
+
+void SerialPortReader::SetTimeScale(double factor)
+{
+    g_timeScale = factor > 0.0 ? factor : 1.0;
+}
+
+double SerialPortReader::TimeScale()
+{
+    return g_timeScale;
+}
+
+int SerialPortReader::Scaled(int ms)
+{
+    if (g_timeScale == 1.0 || ms <= 0)
+        return ms;
+    return qMax(1, qRound(ms * g_timeScale));
 }
 
 bool SerialPortReader::PortTaken() const
@@ -117,7 +142,7 @@ bool SerialPortReader::PortTaken() const
     return (it != holds.constEnd() && (it->owner != nullptr || it->InGrace())) || ReservedByOther(m_port, this);
 }
 
-bool SerialPortReader::TryHoldPort()
+bool SerialPortReader::TryHoldPort(int timeoutMs, bool blocking)
 {
     std::lock_guard<std::mutex> lock(holdsMutex());
     if (ReservedByOther(m_port, this))
@@ -126,6 +151,9 @@ bool SerialPortReader::TryHoldPort()
     if (hold.owner != nullptr || hold.InGrace())
         return false;
     hold.owner = this;
+    hold.ownerBlocking = blocking;
+    hold.heldClock.start();
+    hold.heldTimeoutMs = timeoutMs;
     hold.graceClock.invalidate();
     return true;
 }
@@ -140,6 +168,7 @@ void SerialPortReader::ReleasePort(bool timedOut, int timeoutMs, char terminator
         if (it == holds.end() || it->owner != this)
             return;
         it->owner = nullptr;
+        it->silent = timedOut && m_port->isOpen();
         if (timedOut && m_port->isOpen()) {
             it->graceMs = GraceMs(timeoutMs);
             it->graceTerminator = terminator;
@@ -158,8 +187,10 @@ void SerialPortReader::ReleasePort(bool timedOut, int timeoutMs, char terminator
             std::lock_guard<std::mutex> lock(holdsMutex());
             auto& holds = portHolds();
             auto it = holds.find(port);
-            if (it != holds.end())
+            if (it != holds.end()) {
                 it->graceClock.invalidate();
+                it->silent = false;
+            }
         });
     }
 }
@@ -169,8 +200,17 @@ void SerialPortReader::EndGrace()
     std::lock_guard<std::mutex> lock(holdsMutex());
     auto& holds = portHolds();
     auto it = holds.find(m_port);
-    if (it != holds.end())
+    if (it != holds.end()) {
         it->graceClock.invalidate();
+        it->silent = false; // late, but the probe answered
+    }
+}
+
+bool SerialPortReader::ProbeSilent() const
+{
+    std::lock_guard<std::mutex> lock(holdsMutex());
+    auto it = portHolds().constFind(m_port);
+    return it != portHolds().constEnd() && it->silent && m_port->isOpen();
 }
 
 void SerialPortReader::DrainLateFrame()
@@ -205,9 +245,10 @@ bool SerialPortReader::IsBusy()
 void SerialPortReader::SendCommandAsync(
     unsigned int type, unsigned int operation, const QByteArray& command, char terminator, int timeoutMs)
 {
-    if (m_busy || !TryHoldPort())
+    if (m_busy || !TryHoldPort(timeoutMs, false))
         return;
 
+    m_timeoutMs = timeoutMs;
     m_type = type;
     m_terminator = terminator;
     m_operation = operation;
@@ -220,7 +261,7 @@ void SerialPortReader::SendCommandAsync(
     // the probe ends by its time-out like an unanswered one.
     if (m_port->isOpen())
         m_port->write(command);
-    m_timer.start(timeoutMs);
+    m_timer.start(Scaled(timeoutMs));
 }
 
 void SerialPortReader::handleReadyRead()
@@ -253,7 +294,7 @@ void SerialPortReader::handleTimeout()
     if (!m_busy)
         return;
     m_busy = false;
-    ReleasePort(true, m_timer.interval(), static_cast<char>(m_terminator));
+    ReleasePort(true, m_timeoutMs, static_cast<char>(m_terminator));
     m_buffer.clear();
     QString portName = m_port->portName();
     emit Signal_Timeout(portName, m_type, m_operation);
@@ -269,18 +310,49 @@ void SerialPortReader::handleError(QSerialPort::SerialPortError error)
     emit Signal_ComError(portName, errorText);
 }
 
+bool SerialPortReader::DrainingNobodyHolds() const
+{
+    std::lock_guard<std::mutex> lock(holdsMutex());
+    auto it = portHolds().constFind(m_port);
+    return it != portHolds().constEnd() && it->owner == nullptr && it->InGrace();
+}
+
 void SerialPortReader::WaitOutGrace()
 {
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> lock(holdsMutex());
-            auto it = portHolds().constFind(m_port);
-            if (it == portHolds().constEnd() || it->owner != nullptr || !it->InGrace())
-                return;
-        }
-        if (EventLoopWait::Sleep(20, m_port, SIGNAL(readyRead())) == EventLoopWait::Quitting)
-            return;
+    if (m_busy)
+        return;
+    EventLoopWait::Until(
+        [this] { return !DrainingNobodyHolds(); }, GraceMs(2000) + kFreeLookMs, m_port, SIGNAL(readyRead()));
+}
+
+qint64 SerialPortReader::FreeWaitBoundMs() const
+{
+    std::lock_guard<std::mutex> lock(holdsMutex());
+    if (ReservedByOther(m_port, this))
+        return -1;
+    auto it = portHolds().constFind(m_port);
+    if (it == portHolds().constEnd())
+        return 0;
+    if (it->owner == this || (it->owner != nullptr && it->ownerBlocking))
+        return -1;
+    if (it->owner != nullptr) {
+        // What the holder may still take, then the drain of a late reply.
+        const qint64 left = qMax<qint64>(0, Scaled(it->heldTimeoutMs) - it->heldClock.elapsed());
+        return left + GraceMs(it->heldTimeoutMs) + kFreeLookMs;
     }
+    return it->InGrace() ? qMax<qint64>(0, it->graceMs - it->graceClock.elapsed()) + kFreeLookMs : 0;
+}
+
+bool SerialPortReader::WaitPortFree(int maxMs)
+{
+    if (m_busy)
+        return false;
+    const qint64 bound = FreeWaitBoundMs();
+    if (bound < 0)
+        return false;
+    const qint64 limit = maxMs < 0 ? bound : qMin<qint64>(bound, maxMs);
+    EventLoopWait::Until([this] { return !PortTaken(); }, int(limit), m_port, SIGNAL(readyRead()));
+    return !PortTaken() && !EventLoopWait::QuitRequested();
 }
 
 bool SerialPortReader::SendCommandSync(
@@ -289,9 +361,8 @@ bool SerialPortReader::SendCommandSync(
     reply.clear();
     // A blocking exchange right after another one ran out of time waits for
     // the late reply to be drained, instead of failing.
-    if (!m_busy)
-        WaitOutGrace();
-    if (m_busy || !TryHoldPort())
+    WaitOutGrace();
+    if (m_busy || !TryHoldPort(timeoutMs, true))
         return false;
 
     DiscardInput();
@@ -314,12 +385,13 @@ bool SerialPortReader::SendCommandSync(
         ~Disconnect() { QObject::disconnect(connection); }
     } disconnectOnReturn{closeWatch};
 
+    const int scaledTimeoutMs = Scaled(timeoutMs);
     m_stopwatch.start();
-    while (m_stopwatch.elapsed() <= timeoutMs) {
+    while (m_stopwatch.elapsed() <= scaledTimeoutMs) {
         if (m_port->bytesAvailable() <= 0) {
             // Sleep in the event loop until bytes arrive or the slice ends;
             // timers, input and other signals are handled meanwhile.
-            const qint64 left = timeoutMs - m_stopwatch.elapsed();
+            const qint64 left = scaledTimeoutMs - m_stopwatch.elapsed();
             const int slice = static_cast<int>(qBound<qint64>(1, left + 1, kSliceMs));
             const EventLoopWait::Outcome outcome = EventLoopWait::Sleep(slice, m_port, SIGNAL(readyRead()));
             if (outcome == EventLoopWait::Quitting || closed || !m_port->isOpen()) {

@@ -3,6 +3,7 @@
 
 #include "AppPaths.h"
 #include "DailyLogFile.h"
+#include "EventLoopWait.h"
 #include "ExportLocation.h"
 #include "FileDialogs.h"
 #include "GamutMath.h"
@@ -13,7 +14,6 @@
 
 #include <QDoubleValidator>
 #include <QEvent>
-#include <QEventLoop>
 #include <QFile>
 #include <QPainter>
 #include <QRegExpValidator>
@@ -122,9 +122,7 @@ void qxColorGamut::SetMeasureButtonsEnabled(bool enabled)
 
 void qxColorGamut::Pause(int ms)
 {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    EventLoopWait::Sleep(ms);
 }
 
 void qxColorGamut::MeasureColor(QObject* button)

@@ -7,6 +7,7 @@
 #include "WaveCaptureDetector.h"
 
 #include "link/DailyLogFile.h"
+#include "link/EventLoopWait.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
@@ -16,15 +17,12 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QSerialPort>
 #include <QSettings>
-#include <QThread>
 
 namespace
 {
@@ -275,16 +273,7 @@ void qxWaveResponseTime::on_pb_Measure_clicked()
 
 void qxWaveResponseTime::WaitMs(int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QEventLoop loop;
-        QTimer::singleShot(int(qMin<qint64>(10, ms - clock.elapsed())), &loop, &QEventLoop::quit);
-        loop.exec();
-        // A loop that returns at once (the program is quitting) must not spin.
-        if (clock.elapsed() < ms)
-            QThread::msleep(1);
-    }
+    EventLoopWait::Sleep(ms);
 }
 
 void qxWaveResponseTime::DealWithMeasure()

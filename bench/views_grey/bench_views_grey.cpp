@@ -11,13 +11,13 @@
 // between the ticks of a 5 ms timer, less its interval; the same meter over
 // an idle event loop first shows what the machine itself adds.
 
-#include "ScanWait.h"
 #include "qxGamma.h"
 #include "qxMeasure.h"
 #include "ui_qxGamma.h"
 #include "ui_qxMeasure.h"
 
 #include "AppPaths.h"
+#include "EventLoopWait.h"
 #include "DisplayModel.h"
 #include "ProbeSimulator.h"
 #include "SerialPortHolder.h"
@@ -199,7 +199,7 @@ int main(int argc, char** argv)
         t.restart();
         const bool never = false;
         for (int i = 0; i < 20; ++i)
-            ScanWait::Sleep(kWaitMs, &never);
+            EventLoopWait::Until([&never] { return never; }, kWaitMs);
         std::printf("scan wait of %d ms: %.2f ms each\n", kWaitMs, t.nsecsElapsed() / 20e6);
     }
 
