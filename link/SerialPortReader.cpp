@@ -3,6 +3,7 @@
 #include "EventLoopWait.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <mutex>
 
@@ -57,6 +58,9 @@ bool ReservedByOther(const QSerialPort* port, const SerialPortReader* reader)
 constexpr int kSliceMs = 50;
 // Length of one look of the wait for a free port.
 constexpr int kFreeLookMs = 20;
+// What the wait for a free port allows beyond the holder's time-out and
+// drain: the timers that end them fire a little late on a busy machine.
+constexpr int kFreeSlackMs = 200;
 
 double g_timeScale = 1.0;
 
@@ -70,6 +74,19 @@ SerialPortReader::SerialPortReader(QSerialPort* port, QObject* parent)
     connect(m_port, &QSerialPort::errorOccurred, this, &SerialPortReader::handleError);
     connect(&m_timer, &QTimer::timeout, this, &SerialPortReader::handleTimeout);
     m_timer.setSingleShot(true);
+    // What is known of a port goes with it (a new one may get its address).
+    static QSet<const QSerialPort*> watched;
+    std::lock_guard<std::mutex> lock(holdsMutex());
+    if (watched.contains(port))
+        return;
+    watched.insert(port);
+    const QSerialPort* key = port;
+    connect(port, &QObject::destroyed, [key] {
+        std::lock_guard<std::mutex> lock(holdsMutex());
+        portHolds().remove(key);
+        portReservations().remove(key);
+        watched.remove(key);
+    });
 }
 
 SerialPortReader::~SerialPortReader()
@@ -220,7 +237,12 @@ void SerialPortReader::DrainLateFrame()
         std::lock_guard<std::mutex> lock(holdsMutex());
         auto& holds = portHolds();
         auto it = holds.find(m_port);
-        if (it == holds.end() || it->owner != nullptr || !it->InGrace())
+        if (it == holds.end())
+            return;
+        // Whatever comes from the probe shows it is not silent.
+        if (m_port->bytesAvailable() > 0)
+            it->silent = false;
+        if (it->owner != nullptr || !it->InGrace())
             return;
         terminator = it->graceTerminator;
     }
@@ -338,9 +360,9 @@ qint64 SerialPortReader::FreeWaitBoundMs() const
     if (it->owner != nullptr) {
         // What the holder may still take, then the drain of a late reply.
         const qint64 left = qMax<qint64>(0, Scaled(it->heldTimeoutMs) - it->heldClock.elapsed());
-        return left + GraceMs(it->heldTimeoutMs) + kFreeLookMs;
+        return left + GraceMs(it->heldTimeoutMs) + kFreeSlackMs;
     }
-    return it->InGrace() ? qMax<qint64>(0, it->graceMs - it->graceClock.elapsed()) + kFreeLookMs : 0;
+    return it->InGrace() ? qMax<qint64>(0, it->graceMs - it->graceClock.elapsed()) + kFreeSlackMs : 0;
 }
 
 bool SerialPortReader::WaitPortFree(int maxMs)

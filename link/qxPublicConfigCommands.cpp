@@ -62,12 +62,10 @@ bool qxPublicConfig::Refused()
     // drain of a late reply after a time-out, waits its turn (at most the
     // holder's time-out and the drain). One nested in an exchange that
     // cannot end before it (this reader's own, or another's blocking wait
-    // further down) is refused at once.
+    // further down) is refused at once. A refusal sends and logs nothing;
+    // the page says that the probe is busy.
     reader->WaitPortFree();
-    if (!reader->IsBusy())
-        return false;
-    AppendLog(GetTextLog(), tr("The probe is busy!"), QStringLiteral("red"));
-    return true;
+    return reader->IsBusy();
 }
 
 bool qxPublicConfig::SyncRequest(const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs)

@@ -399,7 +399,9 @@ private slots:
         if (mute) {
             QSignalSpy done(&w, &qxTintaro::Signal_ConnectChecksDone);
             QVERIFY(WaitFor([&]() { return done.count() > 0; }, 60000));
-            QVERIFY(probe.Sim().ReceivedCommands().contains("VER,1"));
+            // Asked once: the first time-out ends the checks.
+            QVERIFY(!probe.Sim().ReceivedCommands().contains("STR,1"));
+            QCOMPARE(w.statusBar()->currentMessage(), QString("The probe does not answer!"));
         } else {
             QVERIFY(WaitFor([&]() { return probe.Sim().ReceivedCommands().contains("STR,1"); }, 60000));
             const QList<QByteArray> sent = probe.Sim().ReceivedCommands();
@@ -605,10 +607,21 @@ private slots:
         QFETCH(QString, scenario);
         SimProbe probe;
         QVERIFY(probe.IsStarted());
-        probe.Sim().SetMute(true);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (scenario == "connect-checks") {
+            // The page's reset is answered; the checks' version query is
+            // not, and the window closes while they wait for it (in real
+            // time: the reply's time-out must outlast the scenario).
+            probe.Sim().SetTimeScale(1.0);
+            probe.Sim().Edit([](ProbeModel& m) {
+                m.SetHandler("VER", [](ProbeModel&, const QList<QByteArray>&) { return QByteArray(); });
+            });
+            env.insert("TINTARO_TEST_TIME_SCALE", "1");
+        } else {
+            probe.Sim().SetMute(true);
+        }
 
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TINTARO_APP_SCENARIO", scenario);
         env.insert("TINTARO_SCENARIO_PORT", probe.PortPath());
         child.setProcessEnvironment(env);
@@ -730,7 +743,6 @@ private slots:
         QFETCH(bool, reopen);
         freshAppDir(settingIni("", ""));
         SimProbe probe;
-        probe.Sim().SetDelayMs(4000);
         SerialPortHolder* holder = SerialPortHolder::GetInstance();
         holder->syncModeText = "PAL";
         holder->speedModeText = "Fast";
@@ -744,7 +756,14 @@ private slots:
         // timer that runs in their wait.
         QTimer poll;
         bool closed = false;
+        bool slowed = false;
         connect(&poll, &QTimer::timeout, [&] {
+            // The probe answers the page's quick mode command, then slowly
+            // (within the queries' time-outs).
+            if (!slowed && probe.Sim().ReceivedCommands().contains("MDS,0")) {
+                slowed = true;
+                probe.Sim().SetDelayMs(4000);
+            }
             if (closed || !probe.Sim().ReceivedCommands().contains("VER,1"))
                 return;
             closed = true;

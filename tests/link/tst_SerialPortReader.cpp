@@ -391,7 +391,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!reader.SendCommandSync("MES,1\r", reply, '\r', 300));
-        QVERIFY(clock.elapsed() >= 300);
+        QVERIFY(clock.elapsed() >= SerialPortReader::Scaled(300));
         QCOMPARE(reply, QByteArray("OK0"));
     }
 
@@ -597,7 +597,7 @@ private slots:
         // It waited for the holder's end, no longer than its time-out and drain.
         QCOMPARE(ownerRec.Events(), 1);
         QCOMPARE(ownerRec.replies.size(), holder == "answered" ? 1 : 0);
-        QVERIFY2(took <= SerialPortReader::Scaled(kTimeoutMs) + SerialPortReader::GraceMs(kTimeoutMs) + 300,
+        QVERIFY2(took <= SerialPortReader::Scaled(kTimeoutMs) + SerialPortReader::GraceMs(kTimeoutMs) + 400,
             qPrintable(QString::number(took)));
         if (holder == "silent")
             QVERIFY(took >= SerialPortReader::Scaled(kTimeoutMs));

@@ -667,7 +667,7 @@ void tst_ShellProbe::syncScanCancelledOrOutOfTime()
     QFETCH(bool, cancel);
     WriteScanSettings("0.1", "1", "20");
     SetValue("STR,7", "2");
-    m_probe->Sim().SetDelayMs(20);
+    m_probe->Sim().SetDelayMs(TintaroTest::Unscaled(20)); // against the scan's own time limit
     qxSyncFreq dlg(m_hub.get());
     dlg.SetScanTimeLimitMs(cancel ? 600000 : 1000);
     dlg.show();
@@ -1047,12 +1047,12 @@ void tst_ShellProbe::consoleReturnWhileWaitingIsIgnored()
     auto* edit = Own<QLineEdit>(&console, "le_commandText");
     edit->setText("TYP");
     bool buttonDisabledMeanwhile = false;
-    QTimer::singleShot(100, &console, [&] {
+    QTimer::singleShot(TintaroTest::Scaled(100), &console, [&] {
         buttonDisabledMeanwhile = !Own<QPushButton>(&console, "pbSendCmd")->isEnabled();
         QTest::keyClick(edit, Qt::Key_Return);
     });
     Own<QPushButton>(&console, "pbSendCmd")->click();
-    WaitMs(600);
+    WaitMs(TintaroTest::Scaled(600));
     QVERIFY(buttonDisabledMeanwhile);
     QCOMPARE(Sent(), QStringList{"TYP"});
 }

@@ -30,6 +30,11 @@ int TintaroTest::Scaled(int ms)
     return qMax(1, qRound(ms * TimeScale()));
 }
 
+int TintaroTest::Unscaled(int ms)
+{
+    return qRound(ms / TimeScale());
+}
+
 QString TintaroTest::Grab(QWidget* w, const QString& name)
 {
     if (!w)

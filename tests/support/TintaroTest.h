@@ -28,6 +28,9 @@ constexpr double kTimeScale = 0.2;
 double TimeScale();
 // A protocol time span (ms) of the program as the tests run it.
 int Scaled(int ms);
+// The simulator's reply delay that stays `ms` of real time (a probe whose
+// pace a test compares with the page's own, unscaled timers).
+int Unscaled(int ms);
 
 // Saves what the widget shows as "/tmp/tintaro-shots/<name>.png" (folder
 // created) and returns the path, or an empty text on failure.

@@ -339,7 +339,7 @@ private slots:
         page->show();
         fx->OnShown([this](const QString& c) {
             if (c == "0,0,0")
-                QTimer::singleShot(100, page.get(), &QWidget::close);
+                QTimer::singleShot(TintaroTest::Scaled(100), page.get(), &QWidget::close);
         });
         Scan();
         QCOMPARE(page->usedRows, rows);
