@@ -4,6 +4,7 @@
 #include "FirmwareImage.h"
 
 #include "link/SerialPortHolder.h"
+#include "link/SerialPortReader.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -104,13 +105,14 @@ void qxFirmwareUpgrade::on_pbUpgrade_clicked()
     const bool ok = Upload(firmware);
     if (ok) {
         ShowMessage(tr("Upgrade success!"));
-        // The probe restarts and greets; the greeting is awaited, not required.
+        // The probe restarts and greets; the greeting is awaited, not required
+        // (a probe time-out, scaled like the exchanges' own).
         QElapsedTimer clock;
         clock.start();
         do {
             if (ExecExpectText(QString(), QStringLiteral("Initial OK")))
                 break;
-        } while (clock.elapsed() <= 3000);
+        } while (clock.elapsed() <= SerialPortReader::Scaled(3000));
         WaitPortFree(3000);
         CheckComAndShowVersion();
         if (SharedPort()->isOpen())

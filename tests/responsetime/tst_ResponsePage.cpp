@@ -306,7 +306,7 @@ void tst_ResponsePage::silentProbeAndClosedMidWait()
     Own<QCheckBox>(&page, "cb_waveMode")->setChecked(false);
     Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
     bool refusedClose = false;
-    QTimer::singleShot(500, &page, [&] {
+    QTimer::singleShot(TintaroTest::Scaled(250), &page, [&] { // inside the mode command's wait
         ModalAnswerer::AcceptNext();
         page.close();
         refusedClose = page.isVisible();
@@ -326,7 +326,7 @@ void tst_ResponsePage::unplugMidRun()
     Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentIndex(0);
     Own<QCheckBox>(&page, "cb_waveMode")->setChecked(false);
     Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
-    QTimer::singleShot(100, [&] { m_probe->Sim().Unplug(); });
+    QTimer::singleShot(TintaroTest::Scaled(100), &page, [&] { m_probe->Sim().Unplug(); });
     page.on_pb_Measure_clicked();
     RunUntilIdle(page, 20000);
     QVERIFY(Own<QPushButton>(&page, "pb_Export")->isEnabled() || !page.IsRunning());

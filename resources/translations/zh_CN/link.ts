@@ -20,13 +20,6 @@
     </message>
 </context>
 <context>
-    <name>qxPublicConfig</name>
-    <message>
-        <source>The probe is busy!</source>
-        <translation>探头正忙！</translation>
-    </message>
-</context>
-<context>
     <name>qxMeasure</name>
     <message>
         <source>The probe is busy!</source>
