@@ -626,7 +626,8 @@ void qxTintaro::on_actionColorGamut_triggered()
     dlg->show();
     // The action stays here, sleeping in the event loop, while the dialog is
     // open (the user ends this wait; so does quitting).
-    EventLoopWait::Until([dlg] { return !dlg->isVisible(); }, EventLoopWait::kNoLimit, dlg, SIGNAL(finished(int)));
+    EventLoopWait::Until(
+        [dlg] { return !dlg->isVisible(); }, EventLoopWait::kNoLimit, dlg, SIGNAL(finished(int)));
     delete dlg;
 }
 

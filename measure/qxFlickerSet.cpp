@@ -1013,15 +1013,18 @@ void qxFlickerSet::on_pbreadmemorych_clicked()
         QComboBox* channels = form->cb_memorychannnel;
         const Read reads[] = {
             {[this](QString& r) { return ExecSTR(QStringLiteral("3"), r); },
-                [channels](const QString& r) { channels->setCurrentText(channels->itemText(int(r.mid(5).toUInt()))); },
+                [channels](const QString& r) {
+                    channels->setCurrentText(channels->itemText(int(r.mid(5).toUInt())));
+                },
                 tr("Read memory channel failed!")},
             {[this](QString& r) { return ExecCMR11(r); },
                 [this](const QString& r) { form->le_memoryname->setText(r); },
                 tr("Read memory channel name failed!")},
-            {[this](QString& r) { return ExecRPR(r); }, [this](const QString& r) { form->le_rprTag->setText(r); },
-                tr("Read Tag failed!")},
+            {[this](QString& r) { return ExecRPR(r); },
+                [this](const QString& r) { form->le_rprTag->setText(r); }, tr("Read Tag failed!")},
             {[this](QString& r) { return ExecTYP(r); },
-                [this](const QString& r) { form->le_devicemodel->setText(r); }, tr("Read Device Model failed!")},
+                [this](const QString& r) { form->le_devicemodel->setText(r); },
+                tr("Read Device Model failed!")},
         };
         for (const Read& read : reads) {
             QString reply;

@@ -1,6 +1,5 @@
 #include "ProbeSimulator.h"
 
-#include <cmath>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>

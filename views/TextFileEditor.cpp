@@ -43,7 +43,8 @@ TextFileEditor::Outcome TextFileEditor::Edit(const QString& path, QString* error
 
     QProcess process;
     bool ended = false;
-    QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), [&] { ended = true; });
+    QObject::connect(
+        &process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), [&] { ended = true; });
     QObject::connect(&process, &QProcess::errorOccurred, [&](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart)
             ended = true;

@@ -135,8 +135,8 @@ void qxGamma::on_pb_measure_clicked()
     messageDlg->setModal(false);
     messageDlg->show();
     tipClosed = false;
-    const bool closed = EventLoopWait::Until([this] { return tipClosed; }, EventLoopWait::kNoLimit)
-        == EventLoopWait::Woken;
+    const bool closed
+        = EventLoopWait::Until([this] { return tipClosed; }, EventLoopWait::kNoLimit) == EventLoopWait::Woken;
     if (!closed || !messageDlg->Consented(question)) {
         m_busy = false;
         return;

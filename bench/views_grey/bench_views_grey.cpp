@@ -17,8 +17,8 @@
 #include "ui_qxMeasure.h"
 
 #include "AppPaths.h"
-#include "EventLoopWait.h"
 #include "DisplayModel.h"
+#include "EventLoopWait.h"
 #include "ProbeSimulator.h"
 #include "SerialPortHolder.h"
 #include "qxMessageDlg.h"

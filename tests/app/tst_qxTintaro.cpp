@@ -30,11 +30,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSerialPort>
-#include <QStatusBar>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStatusBar>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 
 #include <memory>
@@ -725,7 +724,8 @@ private slots:
         QPushButton* measure = w.MeasurePage()->findChild<QPushButton*>("pbMeasure");
         QPushButton* read = w.MeasurePage()->findChild<QPushButton*>("pbreadmemorych");
         auto usable = [&] {
-            return done.count() > 0 && measure->isEnabled() && read->isEnabled() && SimProbe::WaitSharedPortFree(0);
+            return done.count() > 0 && measure->isEnabled() && read->isEnabled()
+                && SimProbe::WaitSharedPortFree(0);
         };
         // The port watch and the checks start on fixed one-second ticks.
         const int bound = TintaroTest::Scaled(15000 - 3000) + 3000;

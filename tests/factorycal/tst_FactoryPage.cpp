@@ -1004,11 +1004,15 @@ void tst_FactoryPage::gainGeneration_data()
     QTest::addColumn<double>("luminance");
     QTest::addColumn<QString>("holder"); // who else has the port
     QTest::addColumn<QString>("message");
-    QTest::newRow("white of 400") << 400.0 << "" << "RGE succeed!";
-    QTest::newRow("too dark") << 100.0 << "" << "RGE failed!";
+    QTest::newRow("white of 400") << 400.0 << ""
+                                  << "RGE succeed!";
+    QTest::newRow("too dark") << 100.0 << ""
+                              << "RGE failed!";
     // The gain waits for another dialog's request, then runs.
-    QTest::newRow("another request") << 400.0 << "request" << "RGE succeed!";
-    QTest::newRow("port reserved") << 400.0 << "reserved" << "The probe is busy, please try again later!";
+    QTest::newRow("another request") << 400.0 << "request"
+                                     << "RGE succeed!";
+    QTest::newRow("port reserved") << 400.0 << "reserved"
+                                   << "The probe is busy, please try again later!";
 }
 
 void tst_FactoryPage::gainGeneration()

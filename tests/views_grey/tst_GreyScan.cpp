@@ -441,7 +441,8 @@ private slots:
         }
         QStringList texts;
         ModalAnswerer::Run([&](QWidget* box) {
-            WaitFor([&] { return !ModalAnswerer::VisibleTexts(box).join(' ').contains("in progress"); }, 15000);
+            WaitFor(
+                [&] { return !ModalAnswerer::VisibleTexts(box).join(' ').contains("in progress"); }, 15000);
             texts = ModalAnswerer::VisibleTexts(box);
             ModalAnswerer::ClickButton(box, "pbOK");
         });
