@@ -360,14 +360,14 @@ void qxTintaro::RunConnectChecks()
     // may be exchanging with the probe at that moment (the measurement page
     // resets its mode on connect), and this check may even run inside that
     // exchange's wait; its queries would then be refused by the port guard.
-    // So the check runs only while the port is free, and otherwise tries
-    // again shortly, after the other exchange has ended.
+    // So the check waits for the port; inside such a wait it tries again
+    // shortly, after the other exchange has ended.
     QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
     if (!port->isOpen() || m_portClosedDuringChecks || EventLoopWait::QuitRequested()) {
         EndConnectChecks();
         return;
     }
-    if (m_hub->reader->IsBusy() && m_connectCheckClock.elapsed() < 20000) {
+    if (!m_hub->reader->WaitPortFree() && m_connectCheckClock.elapsed() < 20000) {
         QTimer::singleShot(100, this, &qxTintaro::RunConnectChecks);
         return;
     }

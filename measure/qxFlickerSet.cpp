@@ -338,8 +338,9 @@ void qxFlickerSet::ResetPage()
 void qxFlickerSet::ResetReadChannel()
 {
     // Right after the port opened the main window asks for the probe's
-    // version and model; an exchange refused meanwhile is tried again.
-    if (reader->IsBusy()) {
+    // version and model; an exchange that cannot wait for them (this runs
+    // inside theirs) is tried again.
+    if (!reader->WaitPortFree()) {
         resetReadPending = true;
         return;
     }
