@@ -23,14 +23,14 @@ enum Outcome {
 // `wakeSignal` (old-style SIGNAL() text; both may be null).
 Outcome Sleep(int ms, const QObject* sender = nullptr, const char* wakeSignal = nullptr);
 
-// Sleeps in the event loop until `done()` is true, looked at every 20 ms and
-// whenever `sender` emits `wakeSignal`, at most `maxMs` milliseconds.
-// Woken when `done()` became true (also at once), Elapsed when the time ran
-// out first (never with kNoLimit), Quitting when the program quits first.
 // For Until: a wait that only the user or quitting ends (a window open for
 // as long as the user likes). Waits on the probe are always bounded.
 constexpr int kNoLimit = -1;
 
+// Sleeps in the event loop until `done()` is true, looked at every 20 ms and
+// whenever `sender` emits `wakeSignal`, at most `maxMs` milliseconds.
+// Woken when `done()` became true (also at once), Elapsed when the time ran
+// out first (never with kNoLimit), Quitting when the program quits first.
 Outcome Until(const std::function<bool()>& done, int maxMs, const QObject* sender = nullptr,
     const char* wakeSignal = nullptr);
 
