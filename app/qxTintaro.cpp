@@ -7,7 +7,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHideEvent>
@@ -18,6 +17,7 @@
 #include <QSerialPort>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTextStream>
 #include <QTime>
 #include <QTranslator>
@@ -349,6 +349,8 @@ void qxTintaro::ShowPortClosed()
     ui->le_port->setText(tr("Not Open"));
     SetLampStyle(ui->pbportstatus, QStringLiteral("RED"));
     WriteLog(tr("Serial port is not opened: %1!").arg(m_portName), QStringLiteral("red"));
+    if (auto* bar = findChild<QStatusBar*>())
+        bar->clearMessage(); // no word of a probe that is no longer there
     m_portWasOpen = false;
 }
 
@@ -358,22 +360,29 @@ void qxTintaro::RunConnectChecks()
     // may be exchanging with the probe at that moment (the measurement page
     // resets its mode on connect), and this check may even run inside that
     // exchange's wait; its queries would then be refused by the port guard.
-    // So the check runs only while the port is free, and otherwise tries
-    // again shortly, after the other exchange has ended.
+    // So the check waits for the port; inside such a wait it tries again
+    // shortly, after the other exchange has ended.
     QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
     if (!port->isOpen() || m_portClosedDuringChecks || EventLoopWait::QuitRequested()) {
         EndConnectChecks();
         return;
     }
-    if (m_hub->reader->IsBusy() && m_connectCheckClock.elapsed() < 20000) {
+    if (!m_hub->reader->WaitPortFree() && m_connectCheckClock.elapsed() < 20000) {
         QTimer::singleShot(100, this, &qxTintaro::RunConnectChecks);
         return;
     }
-    CheckDeviceCapability();
+    // A probe that just let another page's command run out of time is not
+    // asked again and again: each unanswered query holds the port for
+    // seconds. The checks stop at their first time-out too.
+    if (!m_hub->reader->ProbeSilent())
+        CheckDeviceCapability();
     // Its constructor reads the probe's modes into the status texts; on a
     // port that closed meanwhile there is nothing to read.
-    if (port->isOpen() && !m_portClosedDuringChecks && !EventLoopWait::QuitRequested())
+    if (port->isOpen() && !m_portClosedDuringChecks && !EventLoopWait::QuitRequested()
+        && !m_hub->reader->ProbeSilent())
         qxPublicConfigNEW statusReader(nullptr, QString());
+    if (port->isOpen() && !m_portClosedDuringChecks && m_hub->reader->ProbeSilent())
+        ShowProbeSilent();
     EndConnectChecks();
 }
 
@@ -399,9 +408,8 @@ void qxTintaro::CheckDeviceCapability()
         if (m_responseTimePage)
             m_responseTimePage->setEnabled(false);
     }
-    // A time-out leaves the port reserved for a moment in case its reply
-    // comes late; the second query waits for that.
-    WaitForFreePort(m_hub->reader);
+    if (m_hub->reader->ProbeSilent())
+        return;
     QString model;
     if (m_hub->ExecTYP(model) && !model.contains(QLatin1String("VTR2-K40"))) {
         if (m_spectrumPage)
@@ -423,12 +431,11 @@ bool qxTintaro::WaitMsec(int ms)
     return EventLoopWait::Sleep(ms) != EventLoopWait::Quitting;
 }
 
-void qxTintaro::WaitForFreePort(SerialPortReader* reader)
+void qxTintaro::ShowProbeSilent()
 {
-    // Longer than the longest reservation after a time-out.
-    QElapsedTimer clock;
-    clock.start();
-    while (reader->IsBusy() && clock.elapsed() < 3000 && WaitMsec(20)) { }
+    const QString text = tr("The probe does not answer!");
+    WriteLog(text, QStringLiteral("red"));
+    statusBar()->showMessage(text);
 }
 
 void qxTintaro::WriteLog(QString text, QString colour)
@@ -567,7 +574,7 @@ void qxTintaro::on_actionFirmwareUpgrade_triggered()
     // loader by a failed upgrade) gets the serial dialog in mode Manual,
     // which re-flashes it from the boot loader's handshake.
     qxVersionInfo versionInfo(m_hub);
-    WaitForFreePort(versionInfo.reader);
+    versionInfo.reader->WaitPortFree();
     const QString version = versionInfo.GetMcuVersion();
     if (version.startsWith(QLatin1String("5.00"))) {
         qxFirmwareUpgradeArm* dlg = new qxFirmwareUpgradeArm(m_hub, portPath);
@@ -611,17 +618,10 @@ void qxTintaro::on_actionColorGamut_triggered()
     qxColorGamut* dlg = new qxColorGamut(m_hub);
     dlg->setModal(false);
     dlg->show();
-    // The action stays here while the dialog is open, sleeping in the event
-    // loop and looking every 100 ms whether it has been closed.
-    QEventLoop loop;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &loop, [&]() {
-        if (!dlg->isVisible())
-            loop.quit();
-    });
-    poll.start(100);
-    if (dlg->isVisible())
-        loop.exec();
+    // The action stays here, sleeping in the event loop, while the dialog is
+    // open (the user ends this wait; so does quitting).
+    EventLoopWait::Until(
+        [dlg] { return !dlg->isVisible(); }, EventLoopWait::kNoLimit, dlg, SIGNAL(finished(int)));
     delete dlg;
 }
 

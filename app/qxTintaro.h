@@ -123,10 +123,9 @@ protected:
 private:
     void RunConnectChecks();
     void EndConnectChecks();
-    // Sleeps until the reader may send again (another exchange or the
-    // reservation after a time-out has ended), for at most 3 s.
-    void WaitForFreePort(SerialPortReader* reader);
     void ShowPortClosed();
+    // Says on the window that the probe on the open port does not answer.
+    void ShowProbeSilent();
     void WriteUpgradeLog(const QString& text);
     bool SwitchLanguage(const QString& catalogue, const QString& value);
     QString ColorText() const;

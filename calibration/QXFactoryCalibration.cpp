@@ -9,6 +9,7 @@
 #include "UserDownloadPlan.h"
 
 #include "link/DailyLogFile.h"
+#include "link/EventLoopWait.h"
 #include "link/LogFormat.h"
 #include "link/SerialPortHolder.h"
 #include "link/SerialPortReader.h"
@@ -22,7 +23,6 @@
 #include <QApplication>
 #include <QDoubleValidator>
 #include <QEvent>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMouseEvent>
@@ -719,9 +719,7 @@ void QXFactoryCalibration::MeasureGroup(QWidget* box)
 // responsive (the page's other sequences are held off meanwhile).
 void QXFactoryCalibration::PauseBetweenReadings()
 {
-    QEventLoop loop;
-    QTimer::singleShot(kReadingPauseMs, &loop, &QEventLoop::quit);
-    loop.exec();
+    EventLoopWait::Sleep(kReadingPauseMs);
 }
 
 void QXFactoryCalibration::SetMesValues(QWidget* box, const QString& x, const QString& y, const QString& z)

@@ -1,5 +1,6 @@
 #include "QXUserCalibration.h"
 
+#include "EventLoopWait.h"
 #include "GroupAxisLabels.h"
 #include "UserCalFiles.h"
 #include "UserDownloadPlan.h"
@@ -20,7 +21,6 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDoubleValidator>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QRegExpValidator>
@@ -59,9 +59,7 @@ bool PortOpen()
 // Sleeps in the event loop (the page's controls are disabled meanwhile).
 void Pause(int ms)
 {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    EventLoopWait::Sleep(ms);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "FirmwareDialogBase.h"
 
+#include "link/EventLoopWait.h"
 #include "link/SerialPortHolder.h"
 #include "link/SerialPortReader.h"
 #include "link/qxMessageDlg.h"
@@ -8,13 +9,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QLayout>
 #include <QSerialPort>
 #include <QSettings>
-#include <QThread>
 #include <QTimer>
 
 namespace
@@ -165,30 +163,12 @@ void FirmwareDialogBase::closeEvent(QCloseEvent* event)
 
 void FirmwareDialogBase::SleepEvents(int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        const int left = int(ms - clock.elapsed());
-        QEventLoop loop;
-        QTimer::singleShot(left, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::AllEvents);
-        // After quit the loop returns at once: sleep instead of spinning.
-        const qint64 rest = ms - clock.elapsed();
-        if (rest > 0)
-            QThread::msleep(unsigned(qMin<qint64>(rest, 50)));
-    }
+    EventLoopWait::Sleep(ms);
 }
 
 bool FirmwareDialogBase::WaitPortFree(int maxMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (reader->IsBusy()) {
-        if (clock.elapsed() >= maxMs)
-            return false;
-        SleepEvents(20);
-    }
-    return true;
+    return reader->WaitPortFree(maxMs);
 }
 
 void FirmwareDialogBase::ShowMessage(const QString& text)

@@ -4,6 +4,7 @@
 #include "FirmwareImage.h"
 
 #include "link/SerialPortHolder.h"
+#include "link/SerialPortReader.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -184,12 +185,13 @@ void qxFirmwareUpgrade::on_pbUpgrade_clicked()
 // message was shown, has already arrived and is read at once.
 void qxFirmwareUpgrade::AwaitGreeting()
 {
+    // Awaited, not required; a probe time-out, scaled like the exchanges'.
     QElapsedTimer clock;
     clock.start();
     do {
         if (ExecExpectText(QString(), QStringLiteral("Initial OK")))
             return;
-    } while (clock.elapsed() <= 3000);
+    } while (clock.elapsed() <= SerialPortReader::Scaled(3000));
 }
 
 bool qxFirmwareUpgrade::Upload(const QByteArray& firmware)

@@ -4,6 +4,7 @@
 #include "DfuFileCheck.h"
 #include "DfuProgress.h"
 
+#include "link/EventLoopWait.h"
 #include "link/SerialPortHolder.h"
 #include "platform/AppPaths.h"
 
@@ -145,7 +146,11 @@ bool qxFirmwareUpgradeArm::RunTool(const QString& file, QString& output)
     silence.start();
     bool noDevice = false;
     while (tool.state() == QProcess::Running) {
-        tool.waitForReadyRead(10);
+        // Sleeps in the event loop until the tool writes, at most 100 ms.
+        // Quitting, no event loop runs any more: the tool (which may be
+        // writing the probe's flash) is then awaited here.
+        if (EventLoopWait::Sleep(100, &tool, SIGNAL(readyReadStandardOutput())) == EventLoopWait::Quitting)
+            tool.waitForReadyRead(100);
         const QByteArray chunk = tool.readAllStandardOutput();
         if (!chunk.isEmpty()) {
             silence.restart();
@@ -163,7 +168,6 @@ bool qxFirmwareUpgradeArm::RunTool(const QString& file, QString& output)
                 tool.kill();
             }
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         // A close request does not stop the tool: it waits for its end.
         if (silence.elapsed() > m_silenceLimitMs) {
             output += QLatin1Char('\n') + tr("The upgrade tool stopped answering.");

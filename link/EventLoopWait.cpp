@@ -1,6 +1,7 @@
 #include "EventLoopWait.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
@@ -43,6 +44,22 @@ Outcome Sleep(int ms, const QObject* sender, const char* wakeSignal)
     // Woken early: by the wake signal, or by a quit of every loop (the next
     // wait then sees it at once).
     return sender && wakeSignal ? Woken : Quitting;
+}
+
+Outcome Until(const std::function<bool()>& done, int maxMs, const QObject* sender, const char* wakeSignal)
+{
+    constexpr int kLookMs = 20;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (done())
+            return Woken;
+        const qint64 left = maxMs == kNoLimit ? kLookMs : maxMs - clock.elapsed();
+        if (left <= 0)
+            return Elapsed;
+        if (Sleep(int(qMin<qint64>(left, kLookMs)), sender, wakeSignal) == Quitting)
+            return done() ? Woken : Quitting;
+    }
 }
 
 bool QuitRequested()

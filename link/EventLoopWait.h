@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QObject;
 
 // Sleeping waits on the user-interface thread that keep the event loop
@@ -20,6 +22,17 @@ enum Outcome {
 // Runs a local event loop for `ms` milliseconds, or until `sender` emits
 // `wakeSignal` (old-style SIGNAL() text; both may be null).
 Outcome Sleep(int ms, const QObject* sender = nullptr, const char* wakeSignal = nullptr);
+
+// For Until: a wait that only the user or quitting ends (a window open for
+// as long as the user likes). Waits on the probe are always bounded.
+constexpr int kNoLimit = -1;
+
+// Sleeps in the event loop until `done()` is true, looked at every 20 ms and
+// whenever `sender` emits `wakeSignal`, at most `maxMs` milliseconds.
+// Woken when `done()` became true (also at once), Elapsed when the time ran
+// out first (never with kNoLimit), Quitting when the program quits first.
+Outcome Until(const std::function<bool()>& done, int maxMs, const QObject* sender = nullptr,
+    const char* wakeSignal = nullptr);
 
 // True once the program has been asked to quit while an event loop ran:
 // a local event loop started now would return at once.

@@ -3,6 +3,7 @@
 #include "EventLoopWait.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <climits>
 
@@ -17,10 +18,14 @@ namespace
 // used elsewhere from corrupting the table.
 struct PortHold {
     const SerialPortReader* owner = nullptr;
+    bool ownerBlocking = false; // the owner waits in a blocking exchange
+    QElapsedTimer heldClock; // since the owner took the port
+    int heldTimeoutMs = 0; // the owner's time-out, unscaled
     QElapsedTimer graceClock; // invalid: no grace
     qint64 graceMs = 0;
     char graceTerminator = '\r';
     bool closeWatched = false; // the port's close ends the grace
+    bool silent = false; // the last exchange ran out of time, nothing came since
 
     bool InGrace() const { return graceClock.isValid() && graceClock.elapsed() < graceMs; }
 };
@@ -53,6 +58,13 @@ bool ReservedByOther(const QSerialPort* port, const SerialPortReader* reader)
 
 // Length of one wait of the blocking form.
 constexpr int kSliceMs = 50;
+// Length of one look of the wait for a free port.
+constexpr int kFreeLookMs = 20;
+// What the wait for a free port allows beyond the holder's time-out and
+// drain: the timers that end them fire a little late on a busy machine.
+constexpr int kFreeSlackMs = 200;
+
+double g_timeScale = 1.0;
 
 } // namespace
 
@@ -65,6 +77,19 @@ SerialPortReader::SerialPortReader(QSerialPort* port, QObject* parent)
     connect(&m_timer, &QTimer::timeout, this, &SerialPortReader::handleTimeout);
     connect(m_port, &QIODevice::aboutToClose, this, [this] { m_tail.clear(); });
     m_timer.setSingleShot(true);
+    // What is known of a port goes with it (a new one may get its address).
+    static QSet<const QSerialPort*> watched;
+    std::lock_guard<std::mutex> lock(holdsMutex());
+    if (watched.contains(port))
+        return;
+    watched.insert(port);
+    const QSerialPort* key = port;
+    connect(port, &QObject::destroyed, [key] {
+        std::lock_guard<std::mutex> lock(holdsMutex());
+        portHolds().remove(key);
+        portReservations().remove(key);
+        watched.remove(key);
+    });
 }
 
 SerialPortReader::~SerialPortReader()
@@ -109,7 +134,24 @@ bool SerialPortReader::IsPortReserved(const QSerialPort* port)
 
 int SerialPortReader::GraceMs(int timeoutMs)
 {
-    return qBound(500, 2 * qMax(0, timeoutMs), 2000);
+    return Scaled(qBound(500, 2 * qMax(0, timeoutMs), 2000));
+}
+
+void SerialPortReader::SetTimeScale(double factor)
+{
+    g_timeScale = factor > 0.0 ? factor : 1.0;
+}
+
+double SerialPortReader::TimeScale()
+{
+    return g_timeScale;
+}
+
+int SerialPortReader::Scaled(int ms)
+{
+    if (g_timeScale == 1.0 || ms <= 0)
+        return ms;
+    return qMax(1, qRound(ms * g_timeScale));
 }
 
 bool SerialPortReader::PortTaken() const
@@ -120,7 +162,7 @@ bool SerialPortReader::PortTaken() const
     return (it != holds.constEnd() && (it->owner != nullptr || it->InGrace())) || ReservedByOther(m_port, this);
 }
 
-bool SerialPortReader::TryHoldPort()
+bool SerialPortReader::TryHoldPort(int timeoutMs, bool blocking)
 {
     std::lock_guard<std::mutex> lock(holdsMutex());
     if (ReservedByOther(m_port, this))
@@ -129,6 +171,9 @@ bool SerialPortReader::TryHoldPort()
     if (hold.owner != nullptr || hold.InGrace())
         return false;
     hold.owner = this;
+    hold.ownerBlocking = blocking;
+    hold.heldClock.start();
+    hold.heldTimeoutMs = timeoutMs;
     hold.graceClock.invalidate();
     return true;
 }
@@ -143,6 +188,7 @@ void SerialPortReader::ReleasePort(bool timedOut, int timeoutMs, char terminator
         if (it == holds.end() || it->owner != this)
             return;
         it->owner = nullptr;
+        it->silent = timedOut && m_port->isOpen();
         if (timedOut && m_port->isOpen()) {
             it->graceMs = graceMs >= 0 ? graceMs : GraceMs(timeoutMs);
             it->graceTerminator = terminator;
@@ -161,8 +207,10 @@ void SerialPortReader::ReleasePort(bool timedOut, int timeoutMs, char terminator
             std::lock_guard<std::mutex> lock(holdsMutex());
             auto& holds = portHolds();
             auto it = holds.find(port);
-            if (it != holds.end())
+            if (it != holds.end()) {
                 it->graceClock.invalidate();
+                it->silent = false;
+            }
         });
     }
 }
@@ -172,8 +220,17 @@ void SerialPortReader::EndGrace()
     std::lock_guard<std::mutex> lock(holdsMutex());
     auto& holds = portHolds();
     auto it = holds.find(m_port);
-    if (it != holds.end())
+    if (it != holds.end()) {
         it->graceClock.invalidate();
+        it->silent = false; // late, but the probe answered
+    }
+}
+
+bool SerialPortReader::ProbeSilent() const
+{
+    std::lock_guard<std::mutex> lock(holdsMutex());
+    auto it = portHolds().constFind(m_port);
+    return it != portHolds().constEnd() && it->silent && m_port->isOpen();
 }
 
 void SerialPortReader::DrainLateFrame()
@@ -183,7 +240,12 @@ void SerialPortReader::DrainLateFrame()
         std::lock_guard<std::mutex> lock(holdsMutex());
         auto& holds = portHolds();
         auto it = holds.find(m_port);
-        if (it == holds.end() || it->owner != nullptr || !it->InGrace())
+        if (it == holds.end())
+            return;
+        // Whatever comes from the probe shows it is not silent.
+        if (m_port->bytesAvailable() > 0)
+            it->silent = false;
+        if (it->owner != nullptr || !it->InGrace())
             return;
         terminator = it->graceTerminator;
     }
@@ -208,9 +270,10 @@ bool SerialPortReader::IsBusy()
 void SerialPortReader::SendCommandAsync(
     unsigned int type, unsigned int operation, const QByteArray& command, char terminator, int timeoutMs)
 {
-    if (m_busy || !TryHoldPort())
+    if (m_busy || !TryHoldPort(timeoutMs, false))
         return;
 
+    m_timeoutMs = timeoutMs;
     m_type = type;
     m_terminator = terminator;
     m_operation = operation;
@@ -223,7 +286,7 @@ void SerialPortReader::SendCommandAsync(
     // the probe ends by its time-out like an unanswered one.
     if (m_port->isOpen())
         m_port->write(command);
-    m_timer.start(timeoutMs);
+    m_timer.start(Scaled(timeoutMs));
 }
 
 void SerialPortReader::handleReadyRead()
@@ -256,7 +319,7 @@ void SerialPortReader::handleTimeout()
     if (!m_busy)
         return;
     m_busy = false;
-    ReleasePort(true, m_timer.interval(), static_cast<char>(m_terminator));
+    ReleasePort(true, m_timeoutMs, static_cast<char>(m_terminator));
     m_buffer.clear();
     QString portName = m_port->portName();
     emit Signal_Timeout(portName, m_type, m_operation);
@@ -277,22 +340,49 @@ void SerialPortReader::AbortWait()
     m_abortWait = true;
 }
 
+bool SerialPortReader::DrainingNobodyHolds() const
+{
+    std::lock_guard<std::mutex> lock(holdsMutex());
+    auto it = portHolds().constFind(m_port);
+    return it != portHolds().constEnd() && it->owner == nullptr && it->InGrace();
+}
+
 void SerialPortReader::WaitOutGrace()
 {
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        if (waited.elapsed() >= GraceMs(INT_MAX / 2))
-            return;
-        {
-            std::lock_guard<std::mutex> lock(holdsMutex());
-            auto it = portHolds().constFind(m_port);
-            if (it == portHolds().constEnd() || it->owner != nullptr || !it->InGrace())
-                return;
-        }
-        if (EventLoopWait::Sleep(20, m_port, SIGNAL(readyRead())) == EventLoopWait::Quitting)
-            return;
+    if (m_busy)
+        return;
+    EventLoopWait::Until(
+        [this] { return !DrainingNobodyHolds(); }, GraceMs(2000) + kFreeLookMs, m_port, SIGNAL(readyRead()));
+}
+
+qint64 SerialPortReader::FreeWaitBoundMs() const
+{
+    std::lock_guard<std::mutex> lock(holdsMutex());
+    if (ReservedByOther(m_port, this))
+        return -1;
+    auto it = portHolds().constFind(m_port);
+    if (it == portHolds().constEnd())
+        return 0;
+    if (it->owner == this || (it->owner != nullptr && it->ownerBlocking))
+        return -1;
+    if (it->owner != nullptr) {
+        // What the holder may still take, then the drain of a late reply.
+        const qint64 left = qMax<qint64>(0, Scaled(it->heldTimeoutMs) - it->heldClock.elapsed());
+        return left + GraceMs(it->heldTimeoutMs) + kFreeSlackMs;
     }
+    return it->InGrace() ? qMax<qint64>(0, it->graceMs - it->graceClock.elapsed()) + kFreeSlackMs : 0;
+}
+
+bool SerialPortReader::WaitPortFree(int maxMs)
+{
+    if (m_busy)
+        return false;
+    const qint64 bound = FreeWaitBoundMs();
+    if (bound < 0)
+        return false;
+    const qint64 limit = maxMs < 0 ? bound : qMin<qint64>(bound, maxMs);
+    EventLoopWait::Until([this] { return !PortTaken(); }, int(limit), m_port, SIGNAL(readyRead()));
+    return !PortTaken() && !EventLoopWait::QuitRequested();
 }
 
 bool SerialPortReader::SendCommandSync(
@@ -301,9 +391,8 @@ bool SerialPortReader::SendCommandSync(
     reply.clear();
     // A blocking exchange right after another one ran out of time waits for
     // the late reply to be drained, instead of failing.
-    if (!m_busy)
-        WaitOutGrace();
-    if (m_busy || !TryHoldPort())
+    WaitOutGrace();
+    if (m_busy || !TryHoldPort(timeoutMs, true))
         return false;
     m_abortWait = false;
 
@@ -350,20 +439,21 @@ bool SerialPortReader::SendCommandSync(
             return true;
     }
 
+    const int scaledTimeoutMs = Scaled(timeoutMs);
     m_stopwatch.start();
-    while (m_stopwatch.elapsed() <= timeoutMs) {
+    while (m_stopwatch.elapsed() <= scaledTimeoutMs) {
         if (m_abortWait) {
             // The reply is still on its way: keep the port from the next
             // command until it has come and gone.
             m_abortWait = false;
-            const qint64 owed = qMax<qint64>(0, timeoutMs - m_stopwatch.elapsed());
+            const qint64 owed = qMax<qint64>(0, scaledTimeoutMs - m_stopwatch.elapsed());
             ReleasePort(true, timeoutMs, terminator, int(qMin<qint64>(owed + GraceMs(timeoutMs), INT_MAX)));
             return false;
         }
         if (m_port->bytesAvailable() <= 0) {
             // Sleep in the event loop until bytes arrive or the slice ends;
             // timers, input and other signals are handled meanwhile.
-            const qint64 left = timeoutMs - m_stopwatch.elapsed();
+            const qint64 left = scaledTimeoutMs - m_stopwatch.elapsed();
             const int slice = static_cast<int>(qBound<qint64>(1, left + 1, kSliceMs));
             const EventLoopWait::Outcome outcome = EventLoopWait::Sleep(slice, m_port, SIGNAL(readyRead()));
             if (outcome == EventLoopWait::Quitting || closed || !m_port->isOpen()) {

@@ -65,6 +65,12 @@ public:
     // port closes; meanwhile other exchanges are refused as busy.
     void AbortWait();
 
+    // True when the last exchange on this reader's port ran out of time and
+    // nothing has come from the probe since (no reply, no late frame), until
+    // the port closes: the probe does not answer. A sequence of reads stops
+    // at its first time-out instead of waiting out every read.
+    bool ProbeSilent() const;
+
     // Keeps the port to this reader alone across many exchanges (a firmware
     // upload): until ReleaseReservation(), every other reader is refused as
     // busy even between this reader's exchanges. Returns false when another
@@ -78,9 +84,24 @@ public:
     // longer than the longest ordinary grace (a reply still owed by a
     // stopped capture keeps the port reserved longer).
     void WaitOutGrace();
+    // Sleeps until no other reader holds the port and its drain has ended,
+    // at most the holder's time-out left plus the drain (and at most
+    // `maxMs` when that is not negative). False at once when waiting cannot
+    // help: this reader has an exchange outstanding, the holder is a
+    // blocking exchange (this wait then runs inside it), another reader
+    // reserved the port, or the program is quitting; false too when the
+    // time ran out. True when the port is free for this reader.
+    bool WaitPortFree(int maxMs = -1);
     // How long the port stays reserved after an exchange with the given
-    // time-out ran out: twice the time-out, within 0.5 s and 2 s.
+    // time-out ran out: twice the time-out, within 0.5 s and 2 s (times the
+    // time scale).
     static int GraceMs(int timeoutMs);
+
+    // Every time-out and drain of the transport is multiplied by this factor
+    // (1 in the program; the test start-up makes silent-probe cases quick).
+    static void SetTimeScale(double factor);
+    static double TimeScale();
+    static int Scaled(int ms);
 
 signals:
     void Signal_RecvMessage(QString& portName, unsigned int type, unsigned int operation, QByteArray& reply);
@@ -94,13 +115,17 @@ private slots:
 
 private:
     bool PortTaken() const; // held by a reader, or reserved after a time-out
-    bool TryHoldPort(); // takes the port unless it is taken
+    bool DrainingNobodyHolds() const; // in the drain after a time-out, not held
+    // Takes the port unless it is taken; remembers how long it may be held.
+    bool TryHoldPort(int timeoutMs, bool blocking);
     // Frees the port; after a time-out it stays reserved for a late frame.
     // `graceMs` >= 0 replaces the grace that follows from the time-out.
     void ReleasePort(bool timedOut = false, int timeoutMs = 0, char terminator = '\r', int graceMs = -1);
     void DrainLateFrame(); // reads and drops a late reply during the grace
     void DiscardInput();
     void EndGrace();
+    // How long waiting for the port can take, or -1 when waiting cannot help.
+    qint64 FreeWaitBoundMs() const;
 
     QSerialPort* m_port;
     QByteArray m_buffer;
@@ -110,6 +135,7 @@ private:
     unsigned int m_operation = 0;
     bool m_busy = false;
     bool m_abortWait = false;
+    int m_timeoutMs = 0; // unscaled time-out of the outstanding request
     QElapsedTimer m_stopwatch;
     QByteArray m_tail; // bytes after the last blocking reply's terminator
 };

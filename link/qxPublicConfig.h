@@ -246,7 +246,8 @@ public:
     void SendMES1(const QString& text, int operation);
     void SendCommand(const QString& command, int operation, int unused = 0); // CR included
     void SendJAD(const QString& text, int operation);
-    void SendZRC(const QString& text, int operation);
+    // False when refused: the port stayed busy (see Refused()).
+    bool SendZRC(const QString& text, int operation);
     void SendFGD(const QString& argument, int operation); // "FGD" + argument (starts with ',')
     void SendFFD(const QString& text, int operation);
     void SendFSD(const QString& argument, int operation); // "FSD" + argument
@@ -455,7 +456,8 @@ private:
     bool Exchange(const QString& command, int timeoutMs, QByteArray& reply, bool logRecv = true,
         const QString& txPrefix = QString());
     // One typed request: busy refusal, operation code, Tx line, send.
-    void SendTyped(
+    // False when refused.
+    bool SendTyped(
         unsigned int type, int operation, const QString& command, int timeoutMs, bool storeOperation = true);
     bool SyncRequest(const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs);
 

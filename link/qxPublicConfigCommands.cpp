@@ -62,9 +62,13 @@ bool qxPublicConfig::Refused()
 {
     if (m_inBlockingExchange)
         return true;
-    // Right after a time-out the port drains a late reply for a moment; a
-    // command waits for that instead of being refused.
-    reader->WaitOutGrace();
+    // A command that finds another reader's exchange on the port, or the
+    // drain of a late reply after a time-out, waits its turn (at most the
+    // holder's time-out and the drain). One nested in an exchange that
+    // cannot end before it (this reader's own, or another's blocking wait
+    // further down) is refused at once. A refusal sends and logs nothing;
+    // the page says that the probe is busy.
+    reader->WaitPortFree();
     return reader->IsBusy();
 }
 
@@ -491,11 +495,11 @@ bool qxPublicConfig::ExecExpectLogged(const QString& request, const QString& exp
 // ---------------------------------------------------------------------------
 // Typed asynchronous methods
 
-void qxPublicConfig::SendTyped(
+bool qxPublicConfig::SendTyped(
     unsigned int type, int operation, const QString& command, int timeoutMs, bool storeOperation)
 {
     if (Refused())
-        return;
+        return false;
     if (storeOperation)
         SetOperateType(operation);
     lastCommandType = type;
@@ -512,6 +516,7 @@ void qxPublicConfig::SendTyped(
         Tap()(call);
     }
     reader->SendCommandAsync(type, op, bytes, kCR, timeoutMs);
+    return true;
 }
 
 void qxPublicConfig::SendIDO(int operation)
@@ -620,9 +625,9 @@ void qxPublicConfig::SendJAD(const QString&, int operation)
     SendTyped(CmdTypeJAD, operation, WithCR(QStringLiteral("JAD")), 10000);
 }
 
-void qxPublicConfig::SendZRC(const QString&, int operation)
+bool qxPublicConfig::SendZRC(const QString&, int operation)
 {
-    SendTyped(CmdTypeZRC, operation, WithCR(QStringLiteral("ZRC")), 10000);
+    return SendTyped(CmdTypeZRC, operation, WithCR(QStringLiteral("ZRC")), 10000);
 }
 
 void qxPublicConfig::SendFGD(const QString& argument, int operation)

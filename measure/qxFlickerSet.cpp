@@ -4,6 +4,7 @@
 #include "link/DailyLogFile.h"
 #include "platform/FileDialogs.h"
 #include "link/LogFormat.h"
+#include "link/EventLoopWait.h"
 #include "Lumbrix.h"
 #include "MeasureCsv.h"
 #include "MeasureStatistics.h"
@@ -20,12 +21,12 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCursor>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -44,6 +45,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -53,7 +55,6 @@ constexpr int kFormFlickerColumns = 6;
 constexpr int kJeitaLevels = 60;
 constexpr int kRefreshMs = 1000;
 constexpr int kChannelReadDelayMs = 100;
-constexpr int kWaitSliceMs = 10; // longest pass of the event loop while a run waits
 constexpr int kResultWaitMs = 100; // longest wait for a worker's result before looking again
 constexpr qint64 kTrendRefreshMs = 250; // the trend chart's redraw period while results stream in
 const char* const kRangeMarker = "Outside of measurement range!";
@@ -337,12 +338,21 @@ void qxFlickerSet::ResetPage()
 void qxFlickerSet::ResetReadChannel()
 {
     // Right after the port opened the main window asks for the probe's
-    // version and model; an exchange refused meanwhile is tried again.
-    if (reader->IsBusy()) {
+    // version and model; an exchange that cannot wait for them (this runs
+    // inside theirs) is tried again.
+    if (!reader->WaitPortFree()) {
         resetReadPending = true;
         return;
     }
     resetReadPending = false;
+    // The reset's mode command already ran out of time: the probe is not
+    // asked four times more, and the page is usable at once.
+    if (reader->ProbeSilent() && !RunActive()) {
+        ShowFailure(tr("The probe does not answer!"));
+        form->pbreadmemorych->setEnabled(true);
+        form->pbMeasure->setEnabled(true);
+        return;
+    }
     on_pbreadmemorych_clicked();
 }
 
@@ -652,30 +662,23 @@ void qxFlickerSet::StartContinuousMeasure()
 void qxFlickerSet::Slot_SyncMeasure(QString strResult, QString deltaT)
 {
     pendingResults.append(QStringList{strResult, deltaT});
-    if (resultWait)
-        resultWait->quit();
 }
 
 void qxFlickerSet::WaitForResult(int msec)
 {
     // Sleeps in the event loop until the worker hands over a result, the
-    // run stops or msec pass; the window stays responsive meanwhile and the
-    // thread does not wake for nothing while the probe takes its time.
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    if (workerThread)
-        connect(workerThread, &QThread::finished, &loop, &QEventLoop::quit);
-    timer.start(msec);
-    resultWait = &loop;
-    loop.exec();
-    resultWait = nullptr;
-    if (timer.isActive() && pendingResults.size() <= processedCount && !processStopped) {
-        // The application is quitting and no event loop runs any more:
-        // sleep a slice instead of spinning.
-        QThread::msleep(kWaitSliceMs);
-        QCoreApplication::processEvents();
+    // run stops or ends, or msec pass; the window stays responsive meanwhile.
+    const EventLoopWait::Outcome outcome = EventLoopWait::Until(
+        [this] {
+            return pendingResults.size() > processedCount || processStopped || !workerThread
+                || workerThread->isFinished();
+        },
+        msec, workerThread, SIGNAL(finished()));
+    // The program is quitting: no event loop runs any more, so the run ends
+    // here instead of being waited for.
+    if (outcome == EventLoopWait::Quitting && workerThread) {
+        workerThread->Stop();
+        workerThread->wait();
     }
 }
 
@@ -720,27 +723,9 @@ void qxFlickerSet::EndShortRun()
     on_pbStop_clicked();
 }
 
-void qxFlickerSet::UnblockSleep(int msec)
+bool qxFlickerSet::UnblockSleep(int msec)
 {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 left = msec;
-    while (left > 0) {
-        const int slice = int(std::min<qint64>(left, kWaitSliceMs));
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        timer.start(slice);
-        loop.exec();
-        if (timer.isActive()) {
-            // The application is quitting and no event loop runs any more:
-            // sleep the slice instead of spinning.
-            QThread::msleep(static_cast<unsigned long>(slice));
-            QCoreApplication::processEvents();
-        }
-        left = msec - clock.elapsed();
-    }
+    return EventLoopWait::Sleep(msec) != EventLoopWait::Quitting;
 }
 
 void qxFlickerSet::on_pbStop_clicked()
@@ -749,12 +734,14 @@ void qxFlickerSet::on_pbStop_clicked()
     if ((!form->rb_Cont->isChecked() && !RunActive()) || stopping)
         return;
     stopping = true;
-    if (resultWait)
-        resultWait->quit();
     if (workerThread) {
         workerThread->Stop();
-        while (workerThread->isRunning())
-            UnblockSleep(20);
+        while (workerThread->isRunning()) {
+            if (!UnblockSleep(20)) {
+                workerThread->wait(); // quitting: no event loop runs any more
+                break;
+            }
+        }
     }
     processStopped = true;
     chainActive = false;
@@ -991,9 +978,12 @@ void qxFlickerSet::on_pb0Cal_clicked()
         ShowFailure(tr("Serial port is not opened!"));
         return;
     }
-    if (reader->IsBusy())
+    // The command waits for another exchange to end; a probe that stays
+    // busy is said, not ignored.
+    if (!SendZRC(QString(), OpZeroCal)) {
+        ShowFailure(tr("The probe is busy!"));
         return;
-    SendZRC(QString(), OpZeroCal);
+    }
     messageDlg->SetMessage(tr("Zero calibration in progress..."), false, false);
     messageDlg->exec();
 }
@@ -1015,26 +1005,42 @@ void qxFlickerSet::on_pbreadmemorych_clicked()
         return;
     ConnectChannelCombo(false);
     if (PortIsOpen()) {
-        QString reply;
-        if (ExecSTR(QStringLiteral("3"), reply)) {
-            const uint channel = reply.mid(5).toUInt();
-            form->cb_memorychannnel->setCurrentText(form->cb_memorychannnel->itemText(int(channel)));
-        } else {
-            AppendLog(tr("Read memory channel failed!"), QStringLiteral("red"));
+        // What each read asks, where its answer goes, what its failure says.
+        struct Read {
+            std::function<bool(QString&)> ask;
+            std::function<void(const QString&)> show;
+            QString failure;
+        };
+        QComboBox* channels = form->cb_memorychannnel;
+        const Read reads[] = {
+            {[this](QString& r) { return ExecSTR(QStringLiteral("3"), r); },
+                [channels](const QString& r) {
+                    channels->setCurrentText(channels->itemText(int(r.mid(5).toUInt())));
+                },
+                tr("Read memory channel failed!")},
+            {[this](QString& r) { return ExecCMR11(r); },
+                [this](const QString& r) { form->le_memoryname->setText(r); },
+                tr("Read memory channel name failed!")},
+            {[this](QString& r) { return ExecRPR(r); },
+                [this](const QString& r) { form->le_rprTag->setText(r); }, tr("Read Tag failed!")},
+            {[this](QString& r) { return ExecTYP(r); },
+                [this](const QString& r) { form->le_devicemodel->setText(r); },
+                tr("Read Device Model failed!")},
+        };
+        for (const Read& read : reads) {
+            QString reply;
+            if (read.ask(reply)) {
+                read.show(reply);
+                continue;
+            }
+            AppendLog(read.failure, QStringLiteral("red"));
+            // The reads stop at the first one the probe lets run out of
+            // time: each would hold the port, and the page, for seconds.
+            if (reader->ProbeSilent()) {
+                ShowFailure(tr("The probe does not answer!"));
+                break;
+            }
         }
-        QString text;
-        if (ExecCMR11(text))
-            form->le_memoryname->setText(text);
-        else
-            AppendLog(tr("Read memory channel name failed!"), QStringLiteral("red"));
-        if (ExecRPR(text))
-            form->le_rprTag->setText(text);
-        else
-            AppendLog(tr("Read Tag failed!"), QStringLiteral("red"));
-        if (ExecTYP(text))
-            form->le_devicemodel->setText(text);
-        else
-            AppendLog(tr("Read Device Model failed!"), QStringLiteral("red"));
     } else {
         ShowFailure(tr("Serial port is not opened!"));
     }

@@ -13,7 +13,6 @@
 
 class QAbstractButton;
 class QButtonGroup;
-class QEventLoop;
 class QCustomPlot;
 class QMenu;
 class QPainter;
@@ -203,7 +202,7 @@ private:
     void StartContinuousMeasure();
     void Slot_ProcessMeasureResult();
     void EndShortRun();
-    void UnblockSleep(int msec);
+    bool UnblockSleep(int msec); // false when the program is quitting
     void WaitForResult(int msec);
     void ScheduleNextStep();
     void CountDownStep();
@@ -271,7 +270,6 @@ private:
     bool processStopped = true;
     bool chainActive = false; // the JEITA timer chain runs
     WorkerThread* workerThread = nullptr;
-    QEventLoop* resultWait = nullptr; // the processing loop waiting for a result
     bool sharedPortClosedByRun = false;
     bool stopping = false;
     QTimer startDelayTimer; // single shot: the JEITA chain's start delay

@@ -102,9 +102,20 @@ bool qxPublicConfigNEW::ReadProbeParameters()
 {
     QString reply;
     bool read = true;
+    // A probe that lets one read run out of time is not asked the others:
+    // their values stay unread, and the dialog opens at once.
+    bool silent = false;
+    auto readItem = [this, &silent](const QString& item, QString& out) {
+        if (silent)
+            return false;
+        if (ExecSTR(item, out))
+            return true;
+        silent = reader->ProbeSilent();
+        return false;
+    };
 
     int syncId = -1;
-    if (ExecSTR(QStringLiteral("1"), reply)) {
+    if (readItem(QStringLiteral("1"), reply)) {
         syncId = StrReply::Number(StrReply::Value(reply));
         CheckButtonById(m_syncGroup, syncId);
     } else {
@@ -112,27 +123,27 @@ bool qxPublicConfigNEW::ReadProbeParameters()
         CheckButtonById(m_syncGroup, -1);
         read = false;
     }
-    if (ExecSTR(QStringLiteral("28"), reply))
+    if (readItem(QStringLiteral("28"), reply))
         m_ui->le_Vsyncf->setText(StrReply::DropLastTwo(StrReply::Value(reply)));
     else
         read = false;
-    if (ExecSTR(QStringLiteral("17"), reply))
+    if (readItem(QStringLiteral("17"), reply))
         m_ui->le_ManualTime->setText(StrReply::DropLastTwo(StrReply::Value(reply)));
     else
         read = false;
     SetEditStatus(syncId);
 
-    if (ExecSTR(QStringLiteral("7"), reply)) {
+    if (readItem(QStringLiteral("7"), reply)) {
         CheckButtonById(m_speedGroup, StrReply::Number(StrReply::Value(reply)));
     } else {
         CheckButtonById(m_speedGroup, -1);
         read = false;
     }
-    if (ExecSTR(QStringLiteral("8"), reply))
+    if (readItem(QStringLiteral("8"), reply))
         m_ui->le_avgtime->setText(StrReply::Value(reply));
     else
         read = false;
-    if (ExecSTR(QStringLiteral("31"), reply)) {
+    if (readItem(QStringLiteral("31"), reply)) {
         if (reply.contains(QLatin1String("ER"))) {
             m_ui->cb_IntegrationTime->clear();
             m_ui->cb_IntegrationTime->setEnabled(false);
@@ -142,7 +153,7 @@ bool qxPublicConfigNEW::ReadProbeParameters()
     } else {
         read = false;
     }
-    if (ExecSTR(QStringLiteral("3"), reply))
+    if (readItem(QStringLiteral("3"), reply))
         m_ui->cb_memorychannnel->setCurrentIndex(StrReply::Number(StrReply::Value(reply)));
     else
         read = false;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -265,6 +266,10 @@ bool ProbeSimulator::OnBytes(const QByteArray& bytes)
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        laterMs = int(std::lround(laterMs * m_timeScale));
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
         Record(bytes);
     }
     if (paced) {
@@ -356,6 +361,10 @@ void ProbeSimulator::OnLine(const QByteArray& line)
         reply = m_model.Answer(line);
         delay += m_model.replyDelayMs;
         m_model.replyDelayMs = 0;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        delay = int(std::lround(delay * m_timeScale));
     }
     if (reply.isEmpty())
         return;
@@ -462,6 +471,12 @@ void ProbeSimulator::SetDelayMs(int ms)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_delayMs = std::max(0, ms);
+}
+
+void ProbeSimulator::SetTimeScale(double factor)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_timeScale = factor > 0.0 ? factor : 1.0;
 }
 
 void ProbeSimulator::SetSplitReply(bool on, int splitAt, int gapMs)

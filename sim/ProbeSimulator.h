@@ -50,6 +50,11 @@ public:
     // ---- fault injection
     void SetMute(bool on); // read commands, answer nothing
     void SetDelayMs(int ms); // delay before each reply
+    // Every reply delay (the one above, a handler's own and the delay of
+    // what the probe says later) is multiplied by this factor, so a test
+    // that shortens the program's time-outs keeps the probe as slow
+    // relative to them. 1 at start.
+    void SetTimeScale(double factor);
     void SetSplitReply(bool on, int splitAt = 2, int gapMs = 30); // reply in two writes
     // A second reply right after the first, in the same write; an empty
     // `second` repeats the first.
@@ -120,6 +125,7 @@ private:
     std::condition_variable m_cv;
     bool m_mute = false;
     int m_delayMs = 0;
+    double m_timeScale = 1.0;
     bool m_split = false;
     int m_splitAt = 2;
     int m_gapMs = 30;

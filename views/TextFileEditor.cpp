@@ -1,7 +1,8 @@
 #include "TextFileEditor.h"
 
+#include "link/EventLoopWait.h"
+
 #include <QDesktopServices>
-#include <QEventLoop>
 #include <QProcess>
 #include <QUrl>
 
@@ -41,22 +42,18 @@ TextFileEditor::Outcome TextFileEditor::Edit(const QString& path, QString* error
     arguments << path;
 
     QProcess process;
-    QEventLoop loop;
     bool ended = false;
-    QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop, [&] {
-        ended = true;
-        loop.quit();
-    });
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart) {
+    QObject::connect(
+        &process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), [&] { ended = true; });
+    QObject::connect(&process, &QProcess::errorOccurred, [&](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
             ended = true;
-            loop.quit();
-        }
     });
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(program, arguments);
-    if (!ended)
-        loop.exec();
+    // The user ends this wait by closing the editor; quitting ends it too.
+    EventLoopWait::Until([&ended] { return ended; }, EventLoopWait::kNoLimit, &process,
+        SIGNAL(stateChanged(QProcess::ProcessState)));
     if (process.error() == QProcess::FailedToStart) {
         if (error)
             *error = program;

@@ -3,6 +3,7 @@
 
 #include "platform/AppPaths.h"
 #include "link/DailyLogFile.h"
+#include "link/EventLoopWait.h"
 #include "ExportLocation.h"
 #include "platform/FileDialogs.h"
 #include "GamutMath.h"
@@ -13,7 +14,6 @@
 
 #include <QDoubleValidator>
 #include <QEvent>
-#include <QEventLoop>
 #include <QFile>
 #include <QPainter>
 #include <QRegExpValidator>
@@ -131,9 +131,7 @@ void qxColorGamut::SetMeasureButtonsEnabled(bool enabled)
 
 void qxColorGamut::Pause(int ms)
 {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    EventLoopWait::Sleep(ms);
 }
 
 void qxColorGamut::MeasureColor(QObject* button)

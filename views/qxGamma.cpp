@@ -7,9 +7,9 @@
 #include "GammaExport.h"
 #include "GreyToneRule.h"
 #include "ResultTableTools.h"
-#include "ScanWait.h"
 
 #include "link/DailyLogFile.h"
+#include "link/EventLoopWait.h"
 #include "link/LogFormat.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
@@ -138,7 +138,9 @@ void qxGamma::on_pb_measure_clicked()
     messageDlg->setModal(false);
     messageDlg->show();
     tipClosed = false;
-    if (!ScanWait::Until(&tipClosed) || !messageDlg->Consented(question)) {
+    const bool closed
+        = EventLoopWait::Until([this] { return tipClosed; }, EventLoopWait::kNoLimit) == EventLoopWait::Woken;
+    if (!closed || !messageDlg->Consented(question)) {
         m_busy = false;
         return;
     }
@@ -209,7 +211,7 @@ void qxGamma::RunGammaScan()
             const QString tone = QString::number(curveData[k].levels[i], 'g', 6);
             WriteLog(QStringLiteral("Show Picture:") + patterns[i]);
             ShowColour(patterns[i]);
-            if (!ScanWait::Sleep(wait, &scanStopped))
+            if (EventLoopWait::Until([this] { return scanStopped; }, wait) == EventLoopWait::Quitting)
                 scanStopped = true;
             if (scanStopped) {
                 m_scanning = false;

@@ -6,10 +6,10 @@
 #include "ExportLocation.h"
 #include "GreyScanCsv.h"
 #include "ResultTableTools.h"
-#include "ScanWait.h"
 #include "qxGrayLevel.h"
 
 #include "link/DailyLogFile.h"
+#include "link/EventLoopWait.h"
 #include "link/LogFormat.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
@@ -181,7 +181,7 @@ void qxMeasure::RunGrayScan()
             }
             WriteLog(QStringLiteral("Show Picture:%1").arg(colour));
             ShowColour(colour);
-            if (!ScanWait::Sleep(wait, &scanStopped))
+            if (EventLoopWait::Until([this] { return scanStopped; }, wait) == EventLoopWait::Quitting)
                 scanStopped = true;
             if (scanStopped) {
                 m_scanning = false;
@@ -218,7 +218,10 @@ void qxMeasure::on_pb_0cal_clicked()
         WriteLog(tr("Serial port is not opened!"));
         return;
     }
-    SendZRC(QString(), kZeroCalOperation);
+    if (!SendZRC(QString(), kZeroCalOperation)) {
+        Inform(tr("The probe is busy!"));
+        return;
+    }
     messageDlg->SetMessage(tr("Zero calibration in progress..."), false, false);
     messageDlg->exec();
 }

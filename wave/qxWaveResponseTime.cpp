@@ -8,6 +8,7 @@
 #include "WavePage.h"
 
 #include "link/DailyLogFile.h"
+#include "link/EventLoopWait.h"
 #include "link/SerialPortHolder.h"
 #include "link/SerialPortReader.h"
 #include "link/qxMessageDlg.h"
@@ -18,8 +19,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -27,7 +26,6 @@
 #include <QRegularExpressionValidator>
 #include <QSerialPort>
 #include <QSettings>
-#include <QThread>
 
 namespace
 {
@@ -298,16 +296,7 @@ void qxWaveResponseTime::QueueRun()
 
 void qxWaveResponseTime::WaitMs(int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QEventLoop loop;
-        QTimer::singleShot(int(qMin<qint64>(10, ms - clock.elapsed())), &loop, &QEventLoop::quit);
-        loop.exec();
-        // A loop that returns at once (the program is quitting) must not spin.
-        if (clock.elapsed() < ms)
-            QThread::msleep(1);
-    }
+    EventLoopWait::Sleep(ms);
 }
 
 void qxWaveResponseTime::DealWithMeasure()

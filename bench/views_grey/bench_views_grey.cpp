@@ -11,7 +11,6 @@
 // between the ticks of a 5 ms timer, less its interval; the same meter over
 // an idle event loop first shows what the machine itself adds.
 
-#include "ScanWait.h"
 #include "qxGamma.h"
 #include "qxMeasure.h"
 #include "ui_qxGamma.h"
@@ -19,6 +18,7 @@
 
 #include "AppPaths.h"
 #include "DisplayModel.h"
+#include "EventLoopWait.h"
 #include "ProbeSimulator.h"
 #include "SerialPortHolder.h"
 #include "qxMessageDlg.h"
@@ -186,7 +186,7 @@ int main(int argc, char** argv)
         t.restart();
         const bool never = false;
         for (int i = 0; i < 20; ++i)
-            ScanWait::Sleep(kWaitMs, &never);
+            EventLoopWait::Until([&never] { return never; }, kWaitMs);
         std::printf("scan wait of %d ms: %.2f ms each\n", kWaitMs, t.nsecsElapsed() / 20e6);
     }
 

@@ -36,6 +36,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -401,7 +402,9 @@ private slots:
         if (mute) {
             QSignalSpy done(&w, &qxTintaro::Signal_ConnectChecksDone);
             QVERIFY(WaitFor([&]() { return done.count() > 0; }, 60000));
-            QVERIFY(probe.Sim().ReceivedCommands().contains("VER,1"));
+            // Asked once: the first time-out ends the checks.
+            QVERIFY(!probe.Sim().ReceivedCommands().contains("STR,1"));
+            QCOMPARE(w.statusBar()->currentMessage(), QString("The probe does not answer!"));
         } else {
             QVERIFY(WaitFor([&]() { return probe.Sim().ReceivedCommands().contains("STR,1"); }, 60000));
             const QList<QByteArray> sent = probe.Sim().ReceivedCommands();
@@ -622,13 +625,16 @@ private slots:
         // The status bar names the port as the user picked it.
         QVERIFY(WaitFor([&]() { return w.Form().le_port->text() == "COM7"; }, 5000));
         QVERIFY(dailyLog().contains("] Serial port is opened: COM7!"));
-        // The connect checks and the page's reset run; then a measurement.
-        QVERIFY(WaitFor([&]() { return probe.Sim().ReceivedCommands().contains("STR,1"); }, 30000));
-        WaitMs(1500);
+        // A measurement as soon as the page allows it, while the main
+        // window's connect checks take their turns on the port: it waits for
+        // the port and measures; the checks still run.
+        QPushButton* measure = w.MeasurePage()->findChild<QPushButton*>("pbMeasure");
+        QVERIFY(WaitFor([&]() { return measure->isEnabled(); }, 15000));
         QCOMPARE(w.Form().tabWidget->currentIndex(), 0);
-        QTest::mouseClick(w.MeasurePage()->findChild<QPushButton*>("pbMeasure"), Qt::LeftButton);
+        QTest::mouseClick(measure, Qt::LeftButton);
         QVERIFY(WaitFor([&]() { return w.MeasurePage()->BrightRowCount() == 1; }, 15000));
         QVERIFY(probe.Sim().ReceivedCommands().contains("MES,1"));
+        QVERIFY(WaitFor([&]() { return probe.Sim().ReceivedCommands().contains("STR,1"); }, 30000));
         QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
         w.PortSetting()->hide();
     }
@@ -666,10 +672,21 @@ private slots:
         QFETCH(QString, scenario);
         SimProbe probe;
         QVERIFY(probe.IsStarted());
-        probe.Sim().SetMute(true);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (scenario == "connect-checks") {
+            // The page's reset is answered; the checks' version query is
+            // not, and the window closes while they wait for it (in real
+            // time: the reply's time-out must outlast the scenario).
+            probe.Sim().SetTimeScale(1.0);
+            probe.Sim().Edit([](ProbeModel& m) {
+                m.SetHandler("VER", [](ProbeModel&, const QList<QByteArray>&) { return QByteArray(); });
+            });
+            env.insert("TINTARO_TEST_TIME_SCALE", "1");
+        } else {
+            probe.Sim().SetMute(true);
+        }
 
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TINTARO_APP_SCENARIO", scenario);
         env.insert("TINTARO_SCENARIO_PORT", probe.PortPath());
         child.setProcessEnvironment(env);
@@ -755,12 +772,43 @@ private slots:
         QTest::newRow("closed and opened again") << true;
     }
 
+    // A probe that answers nothing: after Open Port the measurement page's
+    // reset, the main window's checks and its status read each stop at the
+    // first time-out instead of trying every read; the page is usable again
+    // within 15 s (of real time-outs) and the window says why nothing came.
+    void muteProbeFreesThePageSoon()
+    {
+        freshAppDir(settingIni("", "WAVEFORM_JWA,WAVERESPONSETIME_JWA,SPECTRUM"));
+        SimProbe probe;
+        QVERIFY(probe.IsStarted());
+        probe.Sim().SetMute(true);
+        qxTintaro w;
+        QSignalSpy done(&w, &qxTintaro::Signal_ConnectChecksDone);
+        QElapsedTimer clock;
+        QVERIFY(probe.OpenSharedPort());
+        clock.start();
+        QPushButton* measure = w.MeasurePage()->findChild<QPushButton*>("pbMeasure");
+        QPushButton* read = w.MeasurePage()->findChild<QPushButton*>("pbreadmemorych");
+        auto usable = [&] {
+            return done.count() > 0 && measure->isEnabled() && read->isEnabled()
+                && SimProbe::WaitSharedPortFree(0);
+        };
+        // The port watch and the checks start on fixed one-second ticks.
+        const int bound = TintaroTest::Scaled(15000 - 3000) + 3000;
+        QVERIFY(WaitFor(usable, 4 * bound));
+        QVERIFY2(clock.elapsed() < bound, qPrintable(QString::number(clock.elapsed())));
+        const QList<QByteArray> sent = probe.Sim().ReceivedCommands();
+        QVERIFY2(sent.size() <= 2, sent.join(' ').constData());
+        QVERIFY(!sent.contains("STR,1"));
+        QVERIFY(w.statusBar()->currentMessage().contains("The probe does not answer!"));
+        QCOMPARE(w.MeasurePage()->FailureLine(), QString("The probe does not answer!"));
+    }
+
     void portClosedDuringConnectChecks()
     {
         QFETCH(bool, reopen);
         freshAppDir(settingIni("", ""));
         SimProbe probe;
-        probe.Sim().SetDelayMs(4000);
         SerialPortHolder* holder = SerialPortHolder::GetInstance();
         holder->syncModeText = "PAL";
         holder->speedModeText = "Fast";
@@ -774,7 +822,14 @@ private slots:
         // timer that runs in their wait.
         QTimer poll;
         bool closed = false;
+        bool slowed = false;
         connect(&poll, &QTimer::timeout, [&] {
+            // The probe answers the page's quick mode command, then slowly
+            // (within the queries' time-outs).
+            if (!slowed && probe.Sim().ReceivedCommands().contains("MDS,0")) {
+                slowed = true;
+                probe.Sim().SetDelayMs(4000);
+            }
             if (closed || !probe.Sim().ReceivedCommands().contains("VER,1"))
                 return;
             closed = true;

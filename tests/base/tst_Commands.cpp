@@ -408,30 +408,37 @@ private slots:
         QCOMPARE(d.replies.size(), 1);
     }
 
-    // Another dialog's exchange on the shared port makes this dialog's
-    // methods refuse just as its own would, without a Tx or time-out line.
+    // Another dialog's typed request on the shared port: this dialog's
+    // methods wait for it to end (reply or time-out and drain), then run;
+    // the exchanges never interleave.
     void portGuard()
     {
         RecordingDialog a, b;
-        probe->Sim().SetMute(true);
+        probe->Sim().SetDelayMs(400);
         a.SendMES(QString(), 4);
         QVERIFY(b.reader->IsBusy());
         QString out = kPrev;
-        QVERIFY(!b.ExecVER(out));
+        QVERIFY(b.ExecVER(out));
+        QCOMPARE(a.replies.size(), 1);
+        QCOMPARE(probe->Sim().ReceivedCommands(), (QList<QByteArray>{"MES", "VER"}));
+        probe->Sim().SetMute(true);
+        a.SendMES(QString(), 4);
         b.SendMCH(QStringLiteral("01"), 4);
-        QCOMPARE(out, kPrev);
-        QVERIFY(PaneText(b).isEmpty());
-        QCOMPARE(b.operationCode, 0);
-        probe->Sim().SendRaw("OK00\r");
-        QVERIFY(WaitFor([&] { return !a.reader->IsBusy(); }, 5000));
+        QCOMPARE(b.operationCode, 4); // sent once a's request had timed out
+        QVERIFY(WaitFor([&] { return probe->Sim().ReceivedCommands().size() == 4; }, 2000));
+        QCOMPARE(probe->Sim().ReceivedCommands().mid(2), (QList<QByteArray>{"MES", "MCH,01"}));
+        QVERIFY(WaitFor([&] { return !b.reader->IsBusy(); }, 5000));
+        QVERIFY(SimProbe::WaitSharedPortFree());
         probe->Sim().SetMute(false);
+        probe->Sim().ClearReceived();
+        b.GetTextLog()->clear();
 
         // During a blocking exchange of `a` (which runs the event loop),
         // `b` is refused by a timer-driven call.
         probe->Sim().SetDelayMs(400);
         bool bResult = true;
         bool bRan = false;
-        QTimer::singleShot(100, [&] {
+        QTimer::singleShot(TintaroTest::Scaled(100), [&] {
             bRan = true;
             QString model;
             bResult = b.ExecTYP(model);
@@ -447,7 +454,7 @@ private slots:
         bRan = false;
         calls.clear();
         a.GetTextLog()->clear();
-        QTimer::singleShot(100, [&] {
+        QTimer::singleShot(TintaroTest::Scaled(100), [&] {
             bRan = true;
             QString model;
             ownResult = a.ExecTYP(model);
@@ -462,7 +469,7 @@ private slots:
         QCOMPARE(a.operationCode, 4); // still the code of the first request
         WaitMs(100);
         QCOMPARE(probe->Sim().ReceivedCommands().count("TYP"), 0);
-        QCOMPARE(probe->Sim().ReceivedCommands().count("MES"), 1);
+        QCOMPARE(probe->Sim().ReceivedCommands().count("MES"), 0); // the nested request was refused
     }
 
     void silence()

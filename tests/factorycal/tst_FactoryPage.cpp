@@ -1283,28 +1283,38 @@ void tst_FactoryPage::eraseFlash()
 void tst_FactoryPage::gainGeneration_data()
 {
     QTest::addColumn<double>("luminance");
-    QTest::addColumn<bool>("busy");
+    QTest::addColumn<QString>("holder"); // who else has the port
     QTest::addColumn<QString>("message");
-    QTest::newRow("white of 400") << 400.0 << false << "RGE succeed!";
-    QTest::newRow("too dark") << 100.0 << false << "RGE failed!";
-    QTest::newRow("port busy") << 400.0 << true << "The probe is busy, please try again later!";
+    QTest::newRow("white of 400") << 400.0 << ""
+                                  << "RGE succeed!";
+    QTest::newRow("too dark") << 100.0 << ""
+                              << "RGE failed!";
+    // The gain waits for another dialog's request, then runs.
+    QTest::newRow("another request") << 400.0 << "request"
+                                     << "RGE succeed!";
+    QTest::newRow("port reserved") << 400.0 << "reserved"
+                                   << "The probe is busy, please try again later!";
 }
 
 void tst_FactoryPage::gainGeneration()
 {
     QFETCH(double, luminance);
-    QFETCH(bool, busy);
+    QFETCH(QString, holder);
     QFETCH(QString, message);
+    const bool busy = holder == "reserved";
     StartPage();
     Model([&](ProbeModel& m) { m.SetxyLv(0.3127, 0.329, luminance / 0.97); });
     probe->Sim().ClearReceived();
     // Another dialog's request holds the port while the box is open.
     std::unique_ptr<qxPublicConfig> other;
-    if (busy) {
+    if (!holder.isEmpty()) {
         other.reset(new qxPublicConfig(nullptr));
         probe->Sim().SetDelayMs(800);
         ModalAnswerer::Run([&](QWidget* box) {
-            other->SendMES(QString(), 5);
+            if (busy)
+                QVERIFY(other->reader->ReservePort());
+            else
+                other->SendMES(QString(), 5);
             static_cast<QDialog*>(box)->reject(); // the title-bar close goes on too
         });
     } else {
@@ -1318,6 +1328,8 @@ void tst_FactoryPage::gainGeneration()
     QVERIFY2(pane.contains(message), qPrintable(pane));
     QCOMPARE(Commands().contains("RGE"), !busy);
     if (busy)
+        other->reader->ReleaseReservation();
+    if (other)
         QVERIFY(WaitFor([&] { return !other->reader->IsBusy(); }, 5000));
     probe->Sim().SetDelayMs(0);
 }
@@ -1566,7 +1578,7 @@ void tst_FactoryPage::windowClosedMidDownload()
     probe->Sim().SetDelayMs(100);
     Edit("le_MFlickerX1")->setText("0.3");
     TypeReference(4, "0.3127", "0.329", "100");
-    QTimer::singleShot(350, [] { emit qApp->lastWindowClosed(); });
+    QTimer::singleShot(TintaroTest::Scaled(350), [] { emit qApp->lastWindowClosed(); });
     probe->Sim().ClearReceived();
     ui().pbDownload->click();
     QVERIFY(Commands().size() < 8);

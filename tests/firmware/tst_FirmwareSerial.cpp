@@ -318,7 +318,7 @@ void tst_FirmwareSerial::missingGreetingStillSucceeds()
     clock.start();
     dlg->on_pbUpgrade_clicked();
     QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Upgrade success!"}});
-    QVERIFY(clock.elapsed() >= 3000);
+    QVERIFY(clock.elapsed() >= TintaroTest::Scaled(3000));
     // The wait sleeps in long tries; it never turns into a stream of failed exchanges.
     QVERIFY(DailyLog().count("Command execution error time out!") - timeoutsBefore <= 2);
     QCOMPARE(Own<QLineEdit>(dlg.get(), "le_McuVersion")->text(), QStringLiteral("4.10.0900"));

@@ -469,7 +469,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!reader.SendCommandSync("MES,1\r", reply, '\r', 300));
-        QVERIFY(clock.elapsed() >= 300);
+        QVERIFY(clock.elapsed() >= SerialPortReader::Scaled(300));
         QCOMPARE(reply, QByteArray("OK0"));
     }
 
@@ -618,6 +618,109 @@ private slots:
             QVERIFY(other.IsBusy());
         } // deleted with its request outstanding
         QVERIFY(!other.IsBusy());
+    }
+
+    // A reader waits for the port while another one's request is out (and
+    // while a late reply may still drain after its time-out), then has it;
+    // it is refused at once when waiting cannot help.
+    void waitForAFreePort_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<bool>("free");
+        QTest::newRow("another reader's request, answered") << "answered" << true;
+        QTest::newRow("another reader's request, unanswered") << "silent" << true;
+        QTest::newRow("the waiting reader's own request") << "own" << false;
+        QTest::newRow("another reader's blocking wait") << "blocking" << false;
+        QTest::newRow("another reader's reservation") << "reserved" << false;
+    }
+
+    void waitForAFreePort()
+    {
+        QFETCH(QString, holder);
+        QFETCH(bool, free);
+        SerialPortReader owner(m_port.get());
+        SerialPortReader waiter(m_port.get());
+        Recorder ownerRec(&owner);
+        constexpr int kTimeoutMs = 3000;
+        m_sim->SetDelayMs(1000);
+        m_sim->SetMute(holder == "silent");
+
+        bool result = !free;
+        qint64 took = -1;
+        auto wait = [&] {
+            QElapsedTimer clock;
+            clock.start();
+            result = waiter.WaitPortFree();
+            took = clock.elapsed();
+        };
+        if (holder == "blocking") {
+            QTimer::singleShot(20, wait); // runs inside the owner's wait
+            QByteArray reply;
+            QVERIFY(owner.SendCommandSync("TYP\r", reply, '\r', kTimeoutMs));
+        } else if (holder == "reserved") {
+            QVERIFY(owner.ReservePort());
+            wait();
+            owner.ReleaseReservation();
+        } else {
+            SerialPortReader& sender = holder == "own" ? waiter : owner;
+            sender.SendCommandAsync(31, 4, "TYP\r", '\r', kTimeoutMs);
+            wait();
+        }
+        QCOMPARE(result, free);
+        if (!free) {
+            QVERIFY2(took < 100, qPrintable(QString::number(took))); // refused at once
+            return;
+        }
+        QVERIFY(!waiter.IsBusy());
+        // It waited for the holder's end, no longer than its time-out and drain.
+        QCOMPARE(ownerRec.Events(), 1);
+        QCOMPARE(ownerRec.replies.size(), holder == "answered" ? 1 : 0);
+        QVERIFY2(took <= SerialPortReader::Scaled(kTimeoutMs) + SerialPortReader::GraceMs(kTimeoutMs) + 400,
+            qPrintable(QString::number(took)));
+        if (holder == "silent")
+            QVERIFY(took >= SerialPortReader::Scaled(kTimeoutMs));
+        m_sim->SetMute(false);
+        m_sim->SetDelayMs(0);
+        QByteArray reply;
+        QVERIFY(waiter.SendCommandSync("MCH\r", reply, '\r', kTimeoutMs));
+        QCOMPARE(reply, QByteArray("OK00,00"));
+    }
+
+    // After an exchange ran out of time every reader on the port knows the
+    // probe does not answer, until it speaks again or the port closes.
+    void probeSilentUntilItSpeaks_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("a reply") << "reply";
+        QTest::newRow("a late reply") << "late";
+        QTest::newRow("the port closes") << "close";
+    }
+
+    void probeSilentUntilItSpeaks()
+    {
+        QFETCH(QString, end);
+        SerialPortReader first(m_port.get());
+        SerialPortReader second(m_port.get());
+        QVERIFY(!second.ProbeSilent());
+        QByteArray reply;
+        if (end == "late")
+            m_sim->SetDelayMs(1400); // slower than the time-out, within its drain
+        else
+            m_sim->SetMute(true);
+        QVERIFY(!first.SendCommandSync("TYP\r", reply, '\r', 1000));
+        QVERIFY(first.ProbeSilent());
+        QVERIFY(second.ProbeSilent());
+
+        if (end == "reply") {
+            m_sim->SetMute(false);
+            QVERIFY(second.SendCommandSync("MCH\r", reply, '\r', 1000));
+        } else if (end == "late") {
+            QVERIFY(WaitFor([&] { return !second.IsBusy(); }, 3000));
+        } else {
+            m_port->close();
+        }
+        QVERIFY(!first.ProbeSilent());
+        QVERIFY(!second.ProbeSilent());
     }
 
     void guardIsPerPort()

@@ -16,6 +16,7 @@
 #include "qxMessageDlg.h"
 #include "ui_qxFlickerSet.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QSerialPort>
@@ -146,6 +147,8 @@ private slots:
     void zeroCalibration();
     void zeroCalibrationTimeout();
     void channelReadAndChange();
+    void channelReadStopsAtTheFirstTimeOut_data();
+    void channelReadStopsAtTheFirstTimeOut();
     void channelChangeRefused();
     void resetRetriedWhilePortBusy();
     void closeAndReopenKeepsResults();
@@ -593,6 +596,37 @@ void tst_FlickerSet::channelReadAndChange()
     QCOMPARE(probe->Model().memoryChannel, 12);
     QVERIFY(ui().le_memoryname->text().contains("Panel B"));
     QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH12"));
+}
+
+// The page's read of channel, name, tag and model asks a silent probe once:
+// every further read would hold the port (and the page) for seconds more.
+// A refusal by the probe is an answer, and the reads go on.
+void tst_FlickerSet::channelReadStopsAtTheFirstTimeOut_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("silent probe") << true << QStringList{"STR,3"};
+    QTest::newRow("channel read refused") << false << QStringList{"STR,3", "CMR,11", "RPR", "TYP"};
+}
+
+void tst_FlickerSet::channelReadStopsAtTheFirstTimeOut()
+{
+    QFETCH(bool, silent);
+    QFETCH(QStringList, sent);
+    if (silent)
+        probe->Sim().SetMute(true);
+    else
+        probe->Sim().SetErrorFor("STR", "ER10");
+    QElapsedTimer clock;
+    clock.start();
+    ui().pbreadmemorych->click();
+    QVERIFY(clock.elapsed() < TintaroTest::Scaled(5000) + 1000);
+    QCOMPARE(Commands(), sent);
+    QVERIFY(Log().contains("] Read memory channel failed!"));
+    QCOMPARE(page->FailureLine(), silent ? QString("The probe does not answer!") : QString());
+    if (!silent)
+        QCOMPARE(ui().le_devicemodel->text(), QString("VTR2-K40"));
+    QVERIFY(ui().pbreadmemorych->isEnabled() && ui().pbMeasure->isEnabled());
 }
 
 void tst_FlickerSet::channelChangeRefused()

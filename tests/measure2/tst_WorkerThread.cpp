@@ -147,7 +147,8 @@ private slots:
         // The first reply comes after its cycle gave up; it must not count
         // as the reply to the second command.
         NumberReplies();
-        probe->Sim().SetDelayMs(WorkerThread::ReplyTimeoutMs + 400);
+        probe->Sim().SetDelayMs(
+            TintaroTest::Unscaled(WorkerThread::ReplyTimeoutMs + 400)); // the worker keeps real time
         Start(2, 0, 1000);
         QVERIFY(probe->Sim().WaitForCommands(1, 10000));
         probe->Sim().SetDelayMs(0);

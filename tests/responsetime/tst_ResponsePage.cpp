@@ -374,7 +374,7 @@ void tst_ResponsePage::unplugMidRun()
     Own<QCheckBox>(&page, "cb_waveMode")->setChecked(false);
     Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
     // The probe goes away; the program's port watch closes the port.
-    QTimer::singleShot(100, [&] {
+    QTimer::singleShot(TintaroTest::Scaled(100), &page, [&] {
         m_probe->Sim().Unplug();
         SerialPortHolder::GetInstance()->GetInstrumentPort()->close();
     });

@@ -302,13 +302,14 @@ void tst_ShellProbe::paramWithoutProbeKeepsStatusTexts()
     QCOMPARE(StatusTexts(), (QStringList{"PAL:50.00[Hz]", "Fast", "7", "Single-Frame"}));
 }
 
-// Settings that could not be read (the port busy with another exchange, or
-// a silent probe) are never written back: the form says so, OK sends
-// nothing but the reads, and only once they succeed do the writes go out.
+// Settings that could not be read (the port kept by another reader, or a
+// silent probe) are never written back: the form says so, OK sends nothing
+// but the reads, and only once they succeed do the writes go out. A silent
+// probe is asked once, not seven times, so the dialog opens at once.
 void tst_ShellProbe::paramUnreadSettingsAreNeverWritten_data()
 {
     QTest::addColumn<bool>("silent");
-    QTest::newRow("port busy with another exchange") << false;
+    QTest::newRow("port kept by another reader") << false;
     QTest::newRow("probe silent") << true;
 }
 
@@ -322,17 +323,17 @@ void tst_ShellProbe::paramUnreadSettingsAreNeverWritten()
     SetValue("STR,1", "1");
     SetStatusTexts({"PAL:50.00[Hz]", "Fast", "7", "Single-Frame"});
     SerialPortReader other(SerialPortHolder::GetInstance()->GetInstrumentPort());
-    if (silent) {
+    if (silent)
         m_probe->Sim().SetMute(true);
-    } else {
-        m_probe->Sim().SetDelayMs(2000);
-        other.SendCommandAsync(1, 0, "TYP\r", '\r', 10000);
-        QVERIFY(other.IsBusy());
-        QVERIFY(WaitFor([&] { return Sent().contains("TYP"); }));
-    }
+    else
+        QVERIFY(other.ReservePort());
 
+    QElapsedTimer opening;
+    opening.start();
     qxPublicConfigNEW dlg(m_hub.get(), QString());
     dlg.show();
+    QVERIFY2(opening.elapsed() < TintaroTest::Scaled(8000), qPrintable(QString::number(opening.elapsed())));
+    QCOMPARE(Sent(), silent ? QStringList{"STR,1"} : QStringList());
     QVERIFY(!dlg.SettingsRead());
     QVERIFY(Own<QLabel>(&dlg, "lb_readFailed")->isVisible());
     QCOMPARE(StatusTexts(), (QStringList{"PAL:50.00[Hz]", "Fast", "7", "Single-Frame"}));
@@ -348,6 +349,7 @@ void tst_ShellProbe::paramUnreadSettingsAreNeverWritten()
 
     // Once the probe answers, OK reads first; the next OK writes.
     m_probe->Sim().ClearFaults();
+    other.ReleaseReservation();
     QVERIFY(SimProbe::WaitSharedPortFree(15000));
     m_probe->Sim().ClearReceived();
     ModalAnswerer::AcceptNext();
@@ -669,7 +671,7 @@ void tst_ShellProbe::syncScanCancelledOrOutOfTime()
     QFETCH(bool, cancel);
     WriteScanSettings("0.1", "1", "20");
     SetValue("STR,7", "2");
-    m_probe->Sim().SetDelayMs(20);
+    m_probe->Sim().SetDelayMs(TintaroTest::Unscaled(20)); // against the scan's own time limit
     qxSyncFreq dlg(m_hub.get());
     dlg.SetScanTimeLimitMs(cancel ? 600000 : 1000);
     dlg.show();
@@ -1049,12 +1051,12 @@ void tst_ShellProbe::consoleReturnWhileWaitingIsIgnored()
     auto* edit = Own<QLineEdit>(&console, "le_commandText");
     edit->setText("TYP");
     bool buttonDisabledMeanwhile = false;
-    QTimer::singleShot(100, &console, [&] {
+    QTimer::singleShot(TintaroTest::Scaled(100), &console, [&] {
         buttonDisabledMeanwhile = !Own<QPushButton>(&console, "pbSendCmd")->isEnabled();
         QTest::keyClick(edit, Qt::Key_Return);
     });
     Own<QPushButton>(&console, "pbSendCmd")->click();
-    WaitMs(600);
+    WaitMs(TintaroTest::Scaled(600));
     QVERIFY(buttonDisabledMeanwhile);
     QCOMPARE(Sent(), QStringList{"TYP"});
 }

@@ -13,6 +13,8 @@
 SimProbe::SimProbe(const QString& linkPath)
     : m_sim(linkPath)
 {
+    // The probe keeps its pace relative to the program's time-outs.
+    m_sim.SetTimeScale(SerialPortReader::TimeScale());
     m_started = m_sim.Start();
     if (!m_started)
         qWarning("SimProbe: the simulator did not start at %s", qPrintable(m_sim.PortPath()));

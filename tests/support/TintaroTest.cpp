@@ -1,6 +1,7 @@
 #include "TintaroTest.h"
 
 #include "TintaroResources.h"
+#include "link/SerialPortReader.h"
 #include "widgets/AppPalette.h"
 
 #include <QDir>
@@ -14,6 +15,24 @@ void TintaroTest::InitApplication(QApplication& app)
     QCoreApplication::setApplicationName(QStringLiteral("qxTintaro"));
     Tintaro::InitResources();
     AppPalette::Apply(app);
+    SerialPortReader::SetTimeScale(TimeScale());
+}
+
+double TintaroTest::TimeScale()
+{
+    bool ok = false;
+    const double fromEnv = qEnvironmentVariable("TINTARO_TEST_TIME_SCALE").toDouble(&ok);
+    return ok && fromEnv > 0.0 ? fromEnv : kTimeScale;
+}
+
+int TintaroTest::Scaled(int ms)
+{
+    return qMax(1, qRound(ms * TimeScale()));
+}
+
+int TintaroTest::Unscaled(int ms)
+{
+    return qRound(ms / TimeScale());
 }
 
 QString TintaroTest::ShotDir()

@@ -16,7 +16,21 @@ namespace TintaroTest
 // Application name and organisation of the program, so the per-user settings
 // store (QSettings "QXVO"/"qxTintaro") lands in the test's temporary HOME;
 // the program's resources and its palette, as the program starts.
+// Also sets the program's time scale (see TimeScale()).
 void InitApplication(QApplication& app);
+
+// The tests run the probe protocol's time-outs and drains, and the
+// simulator's reply delays, at this fraction of real time, so a silent
+// probe costs a test its logic rather than real five-second waits; every
+// delay keeps its place relative to the time-outs. TINTARO_TEST_TIME_SCALE
+// overrides it (1 runs in real time).
+constexpr double kTimeScale = 0.2;
+double TimeScale();
+// A protocol time span (ms) of the program as the tests run it.
+int Scaled(int ms);
+// The simulator's reply delay that stays `ms` of real time (a probe whose
+// pace a test compares with the page's own, unscaled timers).
+int Unscaled(int ms);
 
 // Where pictures go: the folder TINTARO_SHOT_DIR names, else
 // "/tmp/tintaro-shots" (created on first use).

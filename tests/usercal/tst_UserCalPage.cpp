@@ -996,7 +996,7 @@ void tst_UserCalPage::slowProbe()
     int ticks = 0;
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
-    ticker.start(100);
+    ticker.start(TintaroTest::Scaled(100));
     Download("Download color matrix parameter succeed!");
     QVERIFY2(ticks > 20, qPrintable(QString::number(ticks)));
     QCOMPARE(Channel(1).name, ui().le_memorychannelname->text());

@@ -387,7 +387,7 @@ private slots:
         fx->Probe().Sim().SetDelayMs(delayMs);
         fx->OnShown([this](const QString& c) {
             if (c == "15,0,0")
-                QTimer::singleShot(100, colourWindow.get(), &QWidget::close);
+                QTimer::singleShot(TintaroTest::Scaled(100), colourWindow.get(), &QWidget::close);
         });
         QStringList message;
         ModalAnswerer::Run([&](QWidget* box) {

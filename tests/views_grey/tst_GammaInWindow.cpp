@@ -44,9 +44,6 @@ private slots:
         qxGamma* page = w.GammaPage();
         QVERIFY(page);
         fx.Follow(w.ColorWindow());
-        // Let the window's connect checks finish: the port has one exchange at a time.
-        QVERIFY(WaitFor([&] { return fx.Commands().contains("TYP"); }, 15000));
-        WaitMs(1500);
         fx.ClearCommands();
 
         page->Form()->cbGammaCurveG->setChecked(false);

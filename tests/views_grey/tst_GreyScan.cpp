@@ -7,6 +7,7 @@
 #include "GreyPageFixture.h"
 
 #include "SerialPortHolder.h"
+#include "SerialPortReader.h"
 #include "qxCfgData.h"
 #include "qxMeasure.h"
 #include "qxMessageDlg.h"
@@ -284,7 +285,7 @@ private slots:
         Choose(1, {"0", "255"});
         Scan();
         QCOMPARE(page->usedRows, 2);
-        QVERIFY(RowTexts(table(), 1)[13].toInt() >= 300);
+        QVERIFY(RowTexts(table(), 1)[13].toInt() >= TintaroTest::Scaled(300));
     }
 
     void unplugMidRun()
@@ -338,7 +339,7 @@ private slots:
         page->show();
         fx->OnShown([this](const QString& c) {
             if (c == "0,0,0")
-                QTimer::singleShot(100, page.get(), &QWidget::close);
+                QTimer::singleShot(TintaroTest::Scaled(100), page.get(), &QWidget::close);
         });
         Scan();
         QCOMPARE(page->usedRows, rows);
@@ -382,6 +383,79 @@ private slots:
         QVERIFY(WaitFor([this] { return !page->messageDlg->isVisible(); }, 2000));
         if (reply.isEmpty())
             QVERIFY(fx->Log().contains("] Command execution error time out!"));
+    }
+
+    // Another reader's exchange holds the port when the scan starts (the
+    // main window's checks right after Open Port): each step waits its turn
+    // and measures, also when that exchange runs out of time.
+    void scanWaitsForAnotherReader_data()
+    {
+        QTest::addColumn<bool>("holderAnswered");
+        QTest::newRow("holder answered late") << true;
+        QTest::newRow("holder unanswered") << false;
+    }
+
+    void scanWaitsForAnotherReader()
+    {
+        QFETCH(bool, holderAnswered);
+        SerialPortReader other(SerialPortHolder::GetInstance()->GetInstrumentPort());
+        int otherEnded = 0;
+        connect(&other, &SerialPortReader::Signal_RecvMessage, [&] { ++otherEnded; });
+        connect(&other, &SerialPortReader::Signal_Timeout, [&] { ++otherEnded; });
+        if (holderAnswered)
+            fx->Probe().Sim().Edit([](ProbeModel& m) { m.replyDelayMs = 3000; });
+        else
+            fx->Probe().Sim().SetMute(true);
+        other.SendCommandAsync(31, 1, "TYP\r", '\r', 5000);
+        if (!holderAnswered)
+            fx->OnShown([this](const QString&) { fx->Probe().Sim().SetMute(false); });
+
+        Choose(1, {"0", "128", "255"});
+        Scan();
+        QCOMPARE(otherEnded, 1);
+        QCOMPARE(page->usedRows, 3);
+        QCOMPARE(fx->CountOf("MES,1"), 3);
+        for (int row = 0; row < 3; ++row)
+            QVERIFY(!RowTexts(table(), row)[1].isEmpty());
+    }
+
+    // Zero calibration waits for another reader's exchange; a port that
+    // stays taken (another reader reserved it) is said at once, and no box
+    // is left waiting for a reply that never comes.
+    void zeroCalibrationOnABusyPort_data()
+    {
+        QTest::addColumn<bool>("reserved");
+        QTest::newRow("another reader's request") << false;
+        QTest::newRow("reserved by another reader") << true;
+    }
+
+    void zeroCalibrationOnABusyPort()
+    {
+        QFETCH(bool, reserved);
+        SerialPortReader other(SerialPortHolder::GetInstance()->GetInstrumentPort());
+        if (reserved) {
+            QVERIFY(other.ReservePort());
+        } else {
+            fx->Probe().Sim().Edit([](ProbeModel& m) { m.replyDelayMs = 2000; });
+            other.SendCommandAsync(31, 1, "TYP\r", '\r', 5000);
+        }
+        QStringList texts;
+        ModalAnswerer::Run([&](QWidget* box) {
+            WaitFor(
+                [&] { return !ModalAnswerer::VisibleTexts(box).join(' ').contains("in progress"); }, 15000);
+            texts = ModalAnswerer::VisibleTexts(box);
+            ModalAnswerer::ClickButton(box, "pbOK");
+        });
+        ui().pb_0cal->click();
+        QVERIFY(WaitFor([this] { return !page->messageDlg->isVisible(); }, 15000));
+        if (reserved) {
+            QVERIFY2(texts.contains("The probe is busy!"), qPrintable(texts.join('|')));
+            QCOMPARE(fx->CountOf("ZRC"), 0);
+            other.ReleaseReservation();
+        } else {
+            QVERIFY2(texts.contains("Zero calibration succeed!"), qPrintable(texts.join('|')));
+            QCOMPARE(fx->CountOf("ZRC"), 1);
+        }
     }
 
     void zeroCalibrationWithPortClosed()

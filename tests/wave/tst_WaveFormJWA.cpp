@@ -339,7 +339,7 @@ private slots:
             ui().rb_SensorX->click();
             page->SetPageActive(false);
             stateAfterSwitch = page->MeasureState();
-            QTimer::singleShot(300, [&] { whileWaiting = Commands(); });
+            QTimer::singleShot(TintaroTest::Scaled(300), [&] { whileWaiting = Commands(); });
         });
         ui().pb_Measure->click();
         QVERIFY(WaitFor([this] { return CountOf("STR,40") == 1; }, 8000));

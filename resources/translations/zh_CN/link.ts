@@ -19,4 +19,29 @@
         <translation>取消</translation>
     </message>
 </context>
+<context>
+    <name>qxMeasure</name>
+    <message>
+        <source>The probe is busy!</source>
+        <translation>探头正忙！</translation>
+    </message>
+</context>
+<context>
+    <name>qxFlickerSet</name>
+    <message>
+        <source>The probe is busy!</source>
+        <translation>探头正忙！</translation>
+    </message>
+    <message>
+        <source>The probe does not answer!</source>
+        <translation>探头无应答！</translation>
+    </message>
+</context>
+<context>
+    <name>qxTintaro</name>
+    <message>
+        <source>The probe does not answer!</source>
+        <translation>探头无应答！</translation>
+    </message>
+</context>
 </TS>
