@@ -1,6 +1,6 @@
 #include "QXUserCalibration.h"
 
-#include "EventLoopWait.h"
+#include "link/EventLoopWait.h"
 #include "GroupAxisLabels.h"
 #include "UserCalFiles.h"
 #include "UserDownloadPlan.h"

@@ -182,7 +182,7 @@ private slots:
     // owes keeps the port until it has come and gone, so it answers nobody.
     void abortedWaitKeepsThePortForTheOwedReply()
     {
-        m_sim->SetDelayMs(500);
+        m_sim->SetDelayMs(TintaroTest::Unscaled(500)); // real time, against the Stop below
         SerialPortReader reader(m_port.get());
         SerialPortReader other(m_port.get());
         QTimer::singleShot(100, &reader, [&reader] { reader.AbortWait(); });
@@ -200,7 +200,7 @@ private slots:
         QCOMPARE(Received(), (QList<QByteArray>{"TYP", "VER,1"}));
 
         // An owed reply far off: the port stays taken, and closing it frees it.
-        m_sim->SetDelayMs(5000);
+        m_sim->SetDelayMs(TintaroTest::Unscaled(5000));
         QTimer::singleShot(50, &reader, [&reader] { reader.AbortWait(); });
         QVERIFY(!reader.SendCommandSync("TYP\r", reply, '\r', 60000));
         WaitMs(300);
