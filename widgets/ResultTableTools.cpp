@@ -1,11 +1,15 @@
 #include "ResultTableTools.h"
 
+#include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace
 {
@@ -16,6 +20,13 @@ bool RowHasItem(QTableWidget* table, int row)
             return true;
     }
     return false;
+}
+
+// Runs a layout the view has put off, so that its scroll range counts every
+// row (QTableView::indexAt lays out first when a layout is pending).
+void Settle(QTableWidget* table)
+{
+    table->indexAt(QPoint());
 }
 
 void SetLabel(QTableWidget* table, int row, const QString& text)
@@ -50,9 +61,22 @@ void ResultTableTools::PlaceRow(
     for (int c = 0; c < cells.size() && c < table->columnCount(); ++c)
         table->setItem(row, c, new QTableWidgetItem(cells[c]));
 
-    QScrollBar* bar = table->verticalScrollBar();
-    if ((usedRows > 1 && usedRows < MinimumRows) || bar->value() >= bar->maximum() - 2)
-        table->scrollToItem(table->item(row, scrollColumn), QAbstractItemView::PositionAtBottom);
+    if ((usedRows > 1 && usedRows < MinimumRows) || AtBottom(table))
+        ShowAtBottom(table, row, scrollColumn);
+}
+
+bool ResultTableTools::AtBottom(QTableWidget* table)
+{
+    Settle(table);
+    const QScrollBar* bar = table->verticalScrollBar();
+    return bar->value() >= bar->maximum() - 2 * bar->singleStep();
+}
+
+void ResultTableTools::ShowAtBottom(QTableWidget* table, int row, int column)
+{
+    Settle(table);
+    if (QTableWidgetItem* item = table->item(row, column))
+        table->scrollToItem(item, QAbstractItemView::PositionAtBottom);
 }
 
 void ResultTableTools::Clear(QTableWidget* table)
@@ -66,7 +90,15 @@ void ResultTableTools::Clear(QTableWidget* table)
 
 bool ResultTableTools::HasSelectedItem(QTableWidget* table)
 {
-    return !table->selectedItems().isEmpty();
+    for (const QTableWidgetSelectionRange& range : table->selectedRanges()) {
+        for (int r = range.topRow(); r <= range.bottomRow(); ++r) {
+            for (int c = range.leftColumn(); c <= range.rightColumn(); ++c) {
+                if (table->item(r, c))
+                    return true;
+            }
+        }
+    }
+    return false;
 }
 
 QString ResultTableTools::SelectionText(QTableWidget* table)
@@ -101,16 +133,81 @@ void ResultTableTools::RemoveSelectedRows(QTableWidget* table, int& usedRows)
         return;
     const int top = ranges.last().topRow();
     const int bottom = qMin(ranges.last().bottomRow(), usedRows - 1);
-    for (int r = top; r <= bottom; ++r) {
-        table->removeRow(top);
-        --usedRows;
+    if (bottom >= top) {
+        RemoveRows(table, top, bottom - top + 1);
+        usedRows -= bottom - top + 1;
     }
     if (table->rowCount() < MinimumRows)
         table->setRowCount(MinimumRows);
-    for (int r = 0; r < table->rowCount(); ++r) {
+    LabelRows(table, 0, table->rowCount() - 1, [table, usedRows](int r) {
         const bool numbered = r < usedRows && RowHasItem(table, r);
-        SetLabel(table, r, numbered ? QString::number(r + 1) : QString());
+        return numbered ? QString::number(r + 1) : QString();
+    });
+}
+
+void ResultTableTools::AppendRows(QTableWidget* table, int& usedRows, const QList<NewRow>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    const int first = usedRows;
+    usedRows += rows.size();
+    const int used = usedRows;
+    const bool spareRow = used >= MinimumRows;
+    if (spareRow)
+        table->setRowCount(used + 1);
+    else if (table->rowCount() < used)
+        table->setRowCount(used);
+
+    QAbstractItemModel* model = table->model();
+    const int columns = table->columnCount();
+    {
+        // The view hears of the block below once, not of every cell.
+        const QSignalBlocker hold(model);
+        for (int i = 0; i < rows.size(); ++i) {
+            const int row = first + i;
+            table->setVerticalHeaderItem(row, new QTableWidgetItem(rows[i].label));
+            const QStringList& cells = rows[i].cells;
+            for (int c = 0; c < cells.size() && c < columns; ++c)
+                table->setItem(row, c, new QTableWidgetItem(cells[c]));
+        }
+        if (spareRow)
+            table->setVerticalHeaderItem(used, new QTableWidgetItem(QString()));
     }
+    emit model->headerDataChanged(Qt::Vertical, first, spareRow ? used : used - 1);
+    if (columns > 0)
+        emit model->dataChanged(model->index(first, 0), model->index(used - 1, columns - 1));
+}
+
+void ResultTableTools::RemoveRows(QTableWidget* table, int top, int count)
+{
+    if (count > 0)
+        table->model()->removeRows(top, count);
+}
+
+void ResultTableTools::LabelRows(
+    QTableWidget* table, int first, int last, const std::function<QString(int row)>& label)
+{
+    QAbstractItemModel* model = table->model();
+    int changedFirst = -1;
+    int changedLast = -1;
+    {
+        const QSignalBlocker hold(model);
+        for (int row = first; row <= last; ++row) {
+            const QString text = label(row);
+            QTableWidgetItem* item = table->verticalHeaderItem(row);
+            if (item && item->text() == text)
+                continue;
+            if (item)
+                item->setText(text);
+            else
+                table->setVerticalHeaderItem(row, new QTableWidgetItem(text));
+            if (changedFirst < 0)
+                changedFirst = row;
+            changedLast = row;
+        }
+    }
+    if (changedFirst >= 0)
+        emit model->headerDataChanged(Qt::Vertical, changedFirst, changedLast);
 }
 
 ResultTableSnapshot ResultTableTools::Snapshot(QTableWidget* table)
