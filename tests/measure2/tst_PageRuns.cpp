@@ -4,6 +4,8 @@
 
 #include "PageFixture.h"
 
+#include "MeasureCsv.h"
+#include "MeasureStatistics.h"
 #include "WorkerThread.h"
 
 #include <QGuiApplication>
@@ -17,6 +19,59 @@ class tst_PageRuns : public QObject
 
 private:
     PageFixture f;
+
+    // What a colour run leaves in the table and the file, without what
+    // differs from one run to the next: the elapsed time, date and time.
+    struct RunResult {
+        int blocks = 0; // label notices the table had for its data rows
+        int rowCount = 0;
+        QStringList labels;
+        QList<QStringList> rows;
+        QStringList csv;
+    };
+
+    RunResult ColourRun(int count, int probeDelayMs, int stallMs)
+    {
+        f.VaryColour([](int n, double& x, double& y, double& lv) {
+            x = 0.30 + 0.001 * (n % 7);
+            y = 0.33 - 0.0005 * (n % 5);
+            lv = 100 + 3 * (n % 11);
+        });
+        f.probe->Sim().SetDelayMs(probeDelayMs);
+        RunResult r;
+        QTableWidget* table = f.bright();
+        QSignalSpy labelled(table->model(), &QAbstractItemModel::headerDataChanged);
+        if (stallMs > 0) {
+            // The user-interface thread busy for a while: the results
+            // handed over meanwhile wait for it together.
+            f.When(
+                this, [this] { return f.page->BrightRowCount() >= 1; }, [stallMs] { QThread::msleep(stallMs); });
+        }
+        f.SetCont(QString::number(count));
+        f.ui().pbMeasure->click();
+        for (const QList<QVariant>& notice : labelled) {
+            if (notice.at(0).value<Qt::Orientation>() == Qt::Vertical && notice.at(1).toInt() < count)
+                ++r.blocks;
+        }
+        r.rowCount = table->rowCount();
+        for (int row = 0; row < table->rowCount(); ++row) {
+            r.labels << PageFixture::Label(table, row);
+            QStringList cells;
+            for (int c = 0; c < table->columnCount(); ++c) {
+                if (row >= count || (c != 12 && c < 17))
+                    cells << PageFixture::Text(table, row, c);
+            }
+            r.rows << cells;
+        }
+        const QStringList lines = MeasureCsv::BuildText(MeasureCsv::FromTable(table), true).split('\n');
+        for (const QString& line : lines) {
+            QStringList fields = line.split(',');
+            if (fields.size() > 19)
+                fields = fields.mid(0, 13) + fields.mid(14, 4); // without Δt, date and time
+            r.csv << fields.join(',');
+        }
+        return r;
+    }
 
     void ExpectIdleAfterRun(const QString& count)
     {
@@ -483,6 +538,83 @@ private slots:
         for (int g = 0; g < plot->graphCount(); ++g)
             QCOMPARE(plot->graph(g)->dataCount(), rows);
         QCOMPARE(plot->xAxis->range().upper, double(rows));
+    }
+
+    // Results that queued up while the user-interface thread was busy go
+    // into the table together, and leave it as results taken one at a time
+    // do: rows, labels, statistics and the file.
+    void batchedRowsMatchRowsOneByOne()
+    {
+        const RunResult batched = ColourRun(40, 0, 300);
+        f.Stop();
+        QVERIFY(f.Start());
+        const RunResult single = ColourRun(40, 15, 0);
+
+        QCOMPARE(single.blocks, 40); // one block per result
+        QVERIFY2(batched.blocks < 20, qPrintable(QString::number(batched.blocks)));
+        QCOMPARE(batched.rowCount, 44);
+        QCOMPARE(batched.rowCount, single.rowCount);
+        QCOMPARE(batched.labels, single.labels);
+        QCOMPARE(batched.labels.mid(38, 6), (QStringList{"39", "40", "", "", "", ""}));
+        QCOMPARE(batched.rows, single.rows);
+        // The statistics below them cover all 40 rows.
+        QVector<double> x, y, lv;
+        for (int row = 0; row < 40; ++row) {
+            x << batched.rows.at(row).at(3).toDouble();
+            y << batched.rows.at(row).at(4).toDouble();
+            lv << batched.rows.at(row).at(5).toDouble();
+        }
+        QCOMPARE(batched.rows.at(42).mid(0, 13), MeasureStatistics::Values(x, y, lv));
+        QCOMPARE(batched.csv, single.csv);
+        QCOMPARE(batched.csv.size(), 42); // header, 40 rows, nothing after the last line feed
+    }
+
+    // The newest rows, and the statistics that close the run, stay on
+    // screen during and after a run on the page at the main window's size.
+    void runKeepsTheNewestRowsInView_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("one run of 100") << 100 << 1;
+        QTest::newRow("two runs of 25") << 25 << 2;
+        QTest::newRow("one run of 21") << 21 << 1;
+    }
+
+    void runKeepsTheNewestRowsInView()
+    {
+        QFETCH(int, count);
+        QFETCH(int, runs);
+        f.page->resize(1218, 680);
+        f.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
+        QTableWidget* table = f.bright();
+        auto inView = [table](int row) {
+            const QTableWidgetItem* item = table->item(row, 6);
+            return item && table->viewport()->rect().contains(table->visualItemRect(item).center());
+        };
+        f.probe->Sim().SetDelayMs(5);
+        QStringList missed;
+        f.When(
+            this, [this, count] { return f.page->BrightRowCount() == count - 3; },
+            [&] {
+                WaitMs(1); // the view follows once the event loop runs
+                if (!inView(f.page->BrightRowCount() - 1))
+                    missed << QString("row %1 during the run").arg(f.page->BrightRowCount());
+            });
+        for (int run = 1; run <= runs; ++run) {
+            f.SetCont(QString::number(count));
+            f.ui().pbMeasure->click();
+            WaitMs(20);
+            const int rows = run * count;
+            QCOMPARE(f.page->BrightRowCount(), rows);
+            if (!inView(rows - 1))
+                missed << QString("row %1 after run %2").arg(rows).arg(run);
+            for (int stat = rows; stat < rows + 3; ++stat) {
+                if (!inView(stat))
+                    missed << QString("statistics row %1 after run %2").arg(stat + 1).arg(run);
+            }
+        }
+        QVERIFY2(missed.isEmpty(), qPrintable(missed.join("; ")));
     }
 
     // Rows handled in one go (a run's results that queued up) bring the
