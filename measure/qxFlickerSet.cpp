@@ -44,6 +44,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -56,6 +57,7 @@ constexpr int kChannelReadDelayMs = 100;
 constexpr int kWaitSliceMs = 10; // longest pass of the event loop while a run waits
 constexpr int kResultWaitMs = 100; // longest wait for a worker's result before looking again
 constexpr qint64 kTrendRefreshMs = 250; // the trend chart's redraw period while results stream in
+constexpr qint64 kTableFrameMs = 250; // how often a threaded run's new rows go into the table
 const char* const kRangeMarker = "Outside of measurement range!";
 
 // "yyyy/MM/dd" and " hh:mm:ss" of one reading of the clock.
@@ -700,39 +702,48 @@ void qxFlickerSet::WaitForResult(int msec)
 
 void qxFlickerSet::Slot_ProcessMeasureResult()
 {
+    // The table takes the run's rows once per frame: every result handed
+    // over since the last frame goes in as one block.
+    std::unique_ptr<RowBatch> batch;
+    QElapsedTimer frame;
     while (!processStopped) {
+        if (batch && frame.elapsed() >= kTableFrameMs)
+            batch.reset();
         if (pendingResults.size() <= processedCount) {
             if (workerThread && workerThread->isFinished()) {
                 // The worker queued every result before it ended: take those
                 // still in the queue, then the run is over, short of its count.
                 QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
                 if (pendingResults.size() <= processedCount) {
+                    batch.reset();
                     EndShortRun();
                     return;
                 }
                 continue;
             }
-            WaitForResult(kResultWaitMs);
+            WaitForResult(batch ? int(std::max<qint64>(1, kTableFrameMs - frame.elapsed())) : kResultWaitMs);
             continue;
         }
-        {
-            // Every result handed over since the loop last looked goes into
-            // the table as one block.
-            const RowBatch batch(this);
-            while (pendingResults.size() > processedCount && processedCount < cycleCount) {
-                const QStringList entry = pendingResults.at(processedCount);
-                ++processedCount;
-                elapsedText = entry.value(1);
-                QString port;
-                QByteArray reply = entry.value(0).toLatin1();
-                OnMesReply(port, 0, 0, reply);
-                remainingCount = std::max(remainingCount - 1, 0);
-            }
+        if (!batch) {
+            batch.reset(new RowBatch(this));
+            frame.start();
+        }
+        while (pendingResults.size() > processedCount && processedCount < cycleCount) {
+            const QStringList entry = pendingResults.at(processedCount);
+            ++processedCount;
+            elapsedText = entry.value(1);
+            QString port;
+            QByteArray reply = entry.value(0).toLatin1();
+            OnMesReply(port, 0, 0, reply);
+            remainingCount = std::max(remainingCount - 1, 0);
         }
         form->le_Count->setText(QString::number(remainingCount));
-        if (processedCount >= cycleCount)
+        if (processedCount >= cycleCount) {
+            batch.reset();
             on_pbStop_clicked();
+        }
     }
+    batch.reset();
 }
 
 void qxFlickerSet::EndShortRun()
@@ -771,6 +782,7 @@ void qxFlickerSet::UnblockSleep(int msec)
 
 void qxFlickerSet::on_pbStop_clicked()
 {
+    FlushRows(); // rows held for the next frame first
     // A threaded run always ends here, so that the shared port comes back.
     if ((!form->rb_Cont->isChecked() && !RunActive()) || stopping)
         return;
@@ -1351,6 +1363,7 @@ void qxFlickerSet::RecvJeitaResult(QString strJatHz, QString strJatDb, QString s
 
 void qxFlickerSet::ResetStatisticsRows()
 {
+    FlushRows(); // rows held for the next frame first
     QTableWidget* table = form->twMeasureBright;
     table->removeRow(statRowMarker + 1);
     table->removeRow(statRowMarker);
@@ -1367,6 +1380,7 @@ void qxFlickerSet::ResetStatisticsRows()
 
 void qxFlickerSet::on_pbClearData_clicked()
 {
+    FlushRows(); // rows held for the next frame first
     if (brightRowCount > 0 || flickRowCount > 0) {
         messageDlg->SetMessage(tr("Clear Data, Confirm?"), true, true);
         messageDlg->exec();
@@ -1582,6 +1596,7 @@ bool qxFlickerSet::eventFilter(QObject* watched, QEvent* event)
 
 void qxFlickerSet::CopySelectedCells(QTableWidget* table)
 {
+    FlushRows(); // rows held for the next frame first
     const QList<QTableWidgetSelectionRange> ranges = table->selectedRanges();
     if (ranges.isEmpty())
         return;
@@ -1609,6 +1624,7 @@ void qxFlickerSet::CopySelectedCells(QTableWidget* table)
 
 void qxFlickerSet::DeleteSelectedRows(QTableWidget* table, int& rowCount)
 {
+    FlushRows(); // rows held for the next frame first
     if (!ResultTableTools::HasSelectedItem(table))
         return;
     messageDlg->SetMessage(tr("Are you sure to delete data of this line?"), true, true);
@@ -1691,6 +1707,7 @@ void qxFlickerSet::WriteMesPath(const QString& path)
 
 void qxFlickerSet::SaveTableToCsv()
 {
+    FlushRows(); // rows held for the next frame first
     QString path = FileDialogs::GetSaveFileName(this, tr("Save File"), ReadMesPath(), tr("file (*.csv)"));
     if (path.isEmpty())
         return;

@@ -20,8 +20,8 @@ class tst_PageRuns : public QObject
 private:
     PageFixture f;
 
-    // What a colour run leaves in the table and the file, without what
-    // differs from one run to the next: the elapsed time, date and time.
+    // What a colour run leaves in the table and the file, without the date
+    // and time.
     struct RunResult {
         int blocks = 0; // label notices the table had for its data rows
         int rowCount = 0;
@@ -30,47 +30,36 @@ private:
         QStringList csv;
     };
 
-    RunResult ColourRun(int count, int probeDelayMs, int stallMs)
+    RunResult Snap(int count, int blocks)
     {
-        f.VaryColour([](int n, double& x, double& y, double& lv) {
-            x = 0.30 + 0.001 * (n % 7);
-            y = 0.33 - 0.0005 * (n % 5);
-            lv = 100 + 3 * (n % 11);
-        });
-        f.probe->Sim().SetDelayMs(probeDelayMs);
-        RunResult r;
         QTableWidget* table = f.bright();
-        QSignalSpy labelled(table->model(), &QAbstractItemModel::headerDataChanged);
-        if (stallMs > 0) {
-            // The user-interface thread busy for a while: the results
-            // handed over meanwhile wait for it together.
-            f.When(
-                this, [this] { return f.page->BrightRowCount() >= 1; }, [stallMs] { QThread::msleep(stallMs); });
-        }
-        f.SetCont(QString::number(count));
-        f.ui().pbMeasure->click();
-        for (const QList<QVariant>& notice : labelled) {
-            if (notice.at(0).value<Qt::Orientation>() == Qt::Vertical && notice.at(1).toInt() < count)
-                ++r.blocks;
-        }
+        RunResult r;
+        r.blocks = blocks;
         r.rowCount = table->rowCount();
         for (int row = 0; row < table->rowCount(); ++row) {
             r.labels << PageFixture::Label(table, row);
             QStringList cells;
             for (int c = 0; c < table->columnCount(); ++c) {
-                if (row >= count || (c != 12 && c < 17))
+                if (row >= count || c < 17)
                     cells << PageFixture::Text(table, row, c);
             }
             r.rows << cells;
         }
         const QStringList lines = MeasureCsv::BuildText(MeasureCsv::FromTable(table), true).split('\n');
-        for (const QString& line : lines) {
-            QStringList fields = line.split(',');
-            if (fields.size() > 19)
-                fields = fields.mid(0, 13) + fields.mid(14, 4); // without Δt, date and time
-            r.csv << fields.join(',');
-        }
+        for (const QString& line : lines)
+            r.csv << line.split(',').mid(0, 18).join(','); // without date and time
         return r;
+    }
+
+    // Label notices the table had for its data rows.
+    static int Blocks(const QSignalSpy& labelled, int count)
+    {
+        int blocks = 0;
+        for (const QList<QVariant>& notice : labelled) {
+            if (notice.at(0).value<Qt::Orientation>() == Qt::Vertical && notice.at(1).toInt() < count)
+                ++blocks;
+        }
+        return blocks;
     }
 
     void ExpectIdleAfterRun(const QString& count)
@@ -89,7 +78,6 @@ private:
         QCOMPARE(f.ui().le_Count->text(), count);
         QVERIFY(!f.SyncMeasuring());
     }
-
 private slots:
     void initTestCase() { QVERIFY(DailyLogFile::GetInstance()->Open()); }
     void init() { QVERIFY(f.Start()); }
@@ -545,28 +533,53 @@ private slots:
     // do: rows, labels, statistics and the file.
     void batchedRowsMatchRowsOneByOne()
     {
-        const RunResult batched = ColourRun(40, 0, 300);
+        const int count = 40;
+        f.VaryColour([](int n, double& x, double& y, double& lv) {
+            x = 0.30 + 0.001 * (n % 7);
+            y = 0.33 - 0.0005 * (n % 5);
+            lv = 100 + 3 * (n % 11);
+        });
+        QSignalSpy labelled(f.bright()->model(), &QAbstractItemModel::headerDataChanged);
+        // The user-interface thread busy for a while: the results handed
+        // over meanwhile wait for it together.
+        f.When(
+            this, [this] { return f.page->BrightRowCount() >= 1; }, [] { QThread::msleep(300); });
+        f.SetCont(QString::number(count));
+        f.ui().pbMeasure->click();
+        const RunResult batched = Snap(count, Blocks(labelled, count));
+
+        // The same results handed to a fresh page one at a time, as the
+        // reply handler hands them over.
         f.Stop();
         QVERIFY(f.Start());
-        const RunResult single = ColourRun(40, 15, 0);
+        QSignalSpy single(f.bright()->model(), &QAbstractItemModel::headerDataChanged);
+        f.ui().rb_Cont->setChecked(true);
+        for (int row = 0; row < count; ++row) {
+            const QStringList& c = batched.rows.at(row);
+            f.page->remainingCount = count - row;
+            f.page->RecvBrightResult(c[0], c[1], c[2], c[3], c[4], c[12], "", "", "", c[8], c[9], c[6], c[7],
+                c[10], c[11]);
+        }
+        f.page->remainingCount = 0;
+        const RunResult oneByOne = Snap(count, Blocks(single, count));
 
-        QCOMPARE(single.blocks, 40); // one block per result
-        QVERIFY2(batched.blocks < 20, qPrintable(QString::number(batched.blocks)));
-        QCOMPARE(batched.rowCount, 44);
-        QCOMPARE(batched.rowCount, single.rowCount);
-        QCOMPARE(batched.labels, single.labels);
-        QCOMPARE(batched.labels.mid(38, 6), (QStringList{"39", "40", "", "", "", ""}));
-        QCOMPARE(batched.rows, single.rows);
+        QCOMPARE(oneByOne.blocks, count);
+        QVERIFY2(batched.blocks < count / 2, qPrintable(QString::number(batched.blocks)));
+        QCOMPARE(batched.rowCount, count + 4);
+        QCOMPARE(batched.rowCount, oneByOne.rowCount);
+        QCOMPARE(batched.labels, oneByOne.labels);
+        QCOMPARE(batched.labels.mid(count - 2, 6), (QStringList{"39", "40", "", "", "", ""}));
+        QCOMPARE(batched.rows, oneByOne.rows);
         // The statistics below them cover all 40 rows.
         QVector<double> x, y, lv;
-        for (int row = 0; row < 40; ++row) {
+        for (int row = 0; row < count; ++row) {
             x << batched.rows.at(row).at(3).toDouble();
             y << batched.rows.at(row).at(4).toDouble();
             lv << batched.rows.at(row).at(5).toDouble();
         }
-        QCOMPARE(batched.rows.at(42).mid(0, 13), MeasureStatistics::Values(x, y, lv));
-        QCOMPARE(batched.csv, single.csv);
-        QCOMPARE(batched.csv.size(), 42); // header, 40 rows, nothing after the last line feed
+        QCOMPARE(batched.rows.at(count + 2).mid(0, 13), MeasureStatistics::Values(x, y, lv));
+        QCOMPARE(batched.csv, oneByOne.csv);
+        QCOMPARE(batched.csv.size(), count + 2); // header, the rows, nothing after the last line feed
     }
 
     // The newest rows, and the statistics that close the run, stay on
@@ -595,11 +608,18 @@ private slots:
         f.probe->Sim().SetDelayMs(5);
         QStringList missed;
         f.When(
-            this, [this, count] { return f.page->BrightRowCount() == count - 3; },
+            this,
+            [this, table] {
+                // Grown past its first 20 rows while the run goes on.
+                return f.page->ThreadedRunActive() && !PageFixture::Label(table, 21).isEmpty();
+            },
             [&] {
                 WaitMs(1); // the view follows once the event loop runs
-                if (!inView(f.page->BrightRowCount() - 1))
-                    missed << QString("row %1 during the run").arg(f.page->BrightRowCount());
+                int newest = table->rowCount() - 1; // the newest row the table took
+                while (newest > 0 && PageFixture::Label(table, newest).isEmpty())
+                    --newest;
+                if (!inView(newest))
+                    missed << QString("row %1 during the run").arg(newest + 1);
             });
         for (int run = 1; run <= runs; ++run) {
             f.SetCont(QString::number(count));
