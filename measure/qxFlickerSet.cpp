@@ -60,12 +60,19 @@ constexpr qint64 kTrendRefreshMs = 250; // the trend chart's redraw period while
 constexpr qint64 kTableFrameMs = 250; // how often a threaded run's new rows go into the table
 const char* const kRangeMarker = "Outside of measurement range!";
 
-// "yyyy/MM/dd" and " hh:mm:ss" of one reading of the clock.
+// "yyyy/MM/dd" and " hh:mm:ss" of one reading of the clock. The rows of one
+// day share one date text, and those of one second one time text.
 void DateAndTime(QString& date, QString& time)
 {
+    static QString lastDate;
+    static QString lastTime;
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
-    date = now.left(10);
-    time = now.right(9);
+    if (now.leftRef(10) != lastDate)
+        lastDate = now.left(10);
+    if (now.rightRef(9) != lastTime)
+        lastTime = now.right(9);
+    date = lastDate;
+    time = lastTime;
 }
 } // namespace
 

@@ -13,6 +13,46 @@
 
 namespace
 {
+// A result cell holds one text, set once. Kept in the cell itself, it
+// spares each cell the list of (role, value) pairs a QTableWidgetItem
+// allocates; other roles, and a text set later, take the usual way.
+class ResultCell : public QTableWidgetItem
+{
+public:
+    explicit ResultCell(const QString& text)
+        : m_text(text)
+    {
+    }
+
+    QVariant data(int role) const override
+    {
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && !m_changed)
+            return m_text;
+        return QTableWidgetItem::data(role);
+    }
+
+    void setData(int role, const QVariant& value) override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            m_changed = true;
+            m_text = QString();
+        }
+        QTableWidgetItem::setData(role, value);
+    }
+
+    QTableWidgetItem* clone() const override
+    {
+        QTableWidgetItem* copy = QTableWidgetItem::clone();
+        if (!m_changed)
+            copy->setText(m_text);
+        return copy;
+    }
+
+private:
+    QString m_text;
+    bool m_changed = false;
+};
+
 bool RowHasItem(QTableWidget* table, int row)
 {
     for (int c = 0; c < table->columnCount(); ++c) {
@@ -145,6 +185,11 @@ void ResultTableTools::RemoveSelectedRows(QTableWidget* table, int& usedRows)
     });
 }
 
+QTableWidgetItem* ResultTableTools::NewCell(const QString& text)
+{
+    return new ResultCell(text);
+}
+
 void ResultTableTools::AppendRows(QTableWidget* table, int& usedRows, const QList<NewRow>& rows)
 {
     if (rows.isEmpty())
@@ -168,7 +213,7 @@ void ResultTableTools::AppendRows(QTableWidget* table, int& usedRows, const QLis
             table->setVerticalHeaderItem(row, new QTableWidgetItem(rows[i].label));
             const QStringList& cells = rows[i].cells;
             for (int c = 0; c < cells.size() && c < columns; ++c)
-                table->setItem(row, c, new QTableWidgetItem(cells[c]));
+                table->setItem(row, c, NewCell(cells[c]));
         }
         if (spareRow)
             table->setVerticalHeaderItem(used, new QTableWidgetItem(QString()));
@@ -194,13 +239,12 @@ void ResultTableTools::LabelRows(
         const QSignalBlocker hold(model);
         for (int row = first; row <= last; ++row) {
             const QString text = label(row);
-            QTableWidgetItem* item = table->verticalHeaderItem(row);
+            const QTableWidgetItem* item = table->verticalHeaderItem(row);
             if (item && item->text() == text)
                 continue;
-            if (item)
-                item->setText(text);
-            else
-                table->setVerticalHeaderItem(row, new QTableWidgetItem(text));
+            // A new item, not setText: a header item that changes its text
+            // is looked for among all the labels.
+            table->setVerticalHeaderItem(row, new QTableWidgetItem(text));
             if (changedFirst < 0)
                 changedFirst = row;
             changedLast = row;

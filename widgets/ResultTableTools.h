@@ -9,6 +9,7 @@
 #include <functional>
 
 class QTableWidget;
+class QTableWidgetItem;
 
 // Row handling shared by the result tables of the measurement page, the
 // grey scan and the gamma tab: at least 20 rows, labelled result rows, one
@@ -26,6 +27,10 @@ public:
         QString label;
         QStringList cells;
     };
+
+    // A cell showing `text`, lighter than a plain QTableWidgetItem: it keeps
+    // the text itself instead of in a list of roles.
+    static QTableWidgetItem* NewCell(const QString& text);
 
     // Adds `rows` below the `usedRows` rows in use and counts them: the
     // table grows once (at least 20 rows, and once it has grown one blank

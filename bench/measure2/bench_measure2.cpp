@@ -29,6 +29,7 @@
 #include "ProbeSimulator.h"
 #include "SerialPortHolder.h"
 
+#include "ResultTableTools.h"
 #include "qxMessageDlg.h"
 
 #include <QApplication>
@@ -212,14 +213,16 @@ double PageChainRate(int cycles)
 
 // Share of one core that the user-interface thread uses during a threaded
 // run of 100 cycles at the probe's 50 ms delay, with `rows` rows already on
-// the shown page.
-double UiCpuShare(ProbeSimulator& sim, int rows)
+// the shown page; `bytesPerRow` gets the heap those rows took.
+double UiCpuShare(ProbeSimulator& sim, int rows, double& bytesPerRow)
 {
     Page p;
     if (!p.Ready())
         return -1;
     p.Show();
+    const double before = HeapBytes();
     p.AddRows(rows);
+    bytesPerRow = (HeapBytes() - before) / rows;
     sim.SetDelayMs(50);
     p.SetCont(100);
     QElapsedTimer wall;
@@ -271,16 +274,29 @@ void WhereTheBytesGo(int n)
             items << new QTableWidgetItem(QString::number(0.3 + i * 1e-7, 'g', 6));
     });
     // A row's 19 cells, their texts made anew for every row as a reply
-    // gives them.
-    const double row = weigh([&](QList<QTableWidgetItem*>& items) {
-        for (int i = 0; i < n; ++i) {
-            for (const QString& text : cells)
-                items << new QTableWidgetItem(QString(text.constData(), text.size()));
-        }
+    // gives them (the status texts, date and time shared between rows);
+    // plain items and the tables' result cells.
+    auto rowOf = [&](const std::function<QTableWidgetItem*(const QString&)>& cell) {
+        return weigh([&](QList<QTableWidgetItem*>& items) {
+            for (int i = 0; i < n; ++i) {
+                for (int c = 0; c < cells.size(); ++c) {
+                    const QString& text = cells[c];
+                    items << cell(c >= 13 ? text : QString(text.constData(), text.size()));
+                }
+            }
+        });
+    };
+    const double plainRow = rowOf([](const QString& text) { return new QTableWidgetItem(text); });
+    const double resultRow = rowOf([](const QString& text) { return ResultTableTools::NewCell(text); });
+    const double lean = weigh([&](QList<QTableWidgetItem*>& items) {
+        for (int i = 0; i < n; ++i)
+            items << ResultTableTools::NewCell(QString::number(0.3 + i * 1e-7, 'g', 6));
     });
     std::printf("  %-42s %10.0f bytes\n", "one cell: item and its private part", bare);
     std::printf("  %-42s %10.0f bytes\n", "one cell with a text of its own", unique);
-    std::printf("  %-42s %10.0f bytes\n", "19 cells of a row", row);
+    std::printf("  %-42s %10.0f bytes\n", "one result cell with a text of its own", lean);
+    std::printf("  %-42s %10.0f bytes\n", "19 cells of a row, plain items", plainRow);
+    std::printf("  %-42s %10.0f bytes\n", "19 cells of a row, result cells", resultRow);
     std::printf("  %-42s %10.0f bytes\n", "row label (header item, unique text)", unique);
     std::printf("  %-42s %10.0f bytes\n", "the table's cell and label slots", 20.0 * sizeof(void*));
     std::printf("  %-42s %10.0f bytes\n", "trend key and series, kept x, y, Lv", 4.0 * 8 + 3.0 * 8);
@@ -378,8 +394,12 @@ int main(int argc, char** argv)
             return 1;
         const QByteArray what = argv[2];
         const int rows = std::atoi(argv[3]);
-        if (what == "ui")
-            std::printf("UI thread after %d rows: %.1f %% of a core\n", rows, 100.0 * UiCpuShare(sim, rows));
+        if (what == "ui") {
+            double bytesPerRow = -1;
+            const double share = UiCpuShare(sim, rows, bytesPerRow);
+            std::printf("UI thread after %d rows: %.1f %% of a core, heap per row %.0f bytes\n", rows,
+                100.0 * share, bytesPerRow);
+        }
         else if (what == "heap")
             std::printf("heap per colour row over %d rows: %.0f bytes\n", rows, HeapPerRow(rows));
         else if (what == "delete")
@@ -406,13 +426,13 @@ int main(int argc, char** argv)
     std::printf(
         "%-44s %10.1f cycles/s\n", "page, JEITA chain (user-interface thread)", PageChainRate(cycles));
     for (int rows : {1000, 30000}) {
+        double bytesPerRow = -1;
+        const double share = UiCpuShare(sim, rows, bytesPerRow);
         std::printf("%-44s %10.1f %% of a core\n",
-            qPrintable(QString("UI thread, 100 cycles at 50 ms after %1 rows").arg(rows)),
-            100.0 * UiCpuShare(sim, rows));
+            qPrintable(QString("UI thread, 100 cycles at 50 ms after %1 rows").arg(rows)), 100.0 * share);
+        std::printf(
+            "%-44s %10.0f bytes\n", qPrintable(QString("heap per colour row (%1 rows)").arg(rows)), bytesPerRow);
     }
-    for (int rows : {1000, 30000})
-        std::printf("%-44s %10.0f bytes\n", qPrintable(QString("heap per colour row (%1 rows)").arg(rows)),
-            HeapPerRow(rows));
     std::printf("where a colour row's bytes go:\n");
     WhereTheBytesGo(10000);
     std::printf("%-44s %10.1f ms\n", "delete half of 100,000 rows", DeleteHalf(sim, 100000));
