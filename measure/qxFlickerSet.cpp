@@ -1325,8 +1325,8 @@ void qxFlickerSet::RecvFlickResult(QString strFlick, QString strErrCode)
     QString date, time;
     DateAndTime(date, time);
     StageRow(form->twMeasureFlicker, flickRowCount,
-        {QString::number(m), {strFlick.isEmpty() ? QStringLiteral("-") : strFlick, strErrCode, date, time}}, 0,
-        m > 1 && m < kTableRows);
+        {QString::number(m), {strFlick.isEmpty() ? QStringLiteral("-") : strFlick, strErrCode, date, time}},
+        0, m > 1 && m < kTableRows);
     if (batchDepth == 0)
         FlushRows();
 
@@ -1372,16 +1372,13 @@ void qxFlickerSet::ResetStatisticsRows()
 {
     FlushRows(); // rows held for the next frame first
     QTableWidget* table = form->twMeasureBright;
-    table->removeRow(statRowMarker + 1);
-    table->removeRow(statRowMarker);
-    table->removeRow(statRowMarker - 1);
+    ResultTableTools::RemoveRows(table, statRowMarker - 1, 3);
     statRowMarker = 0;
     if (table->rowCount() < kTableRows) {
         table->setRowCount(kTableRows);
-        for (int i = 1; i <= kTableRows; ++i) {
-            table->setVerticalHeaderItem(
-                i - 1, new QTableWidgetItem(i <= brightRowCount ? QString::number(i) : QString()));
-        }
+        const int used = brightRowCount;
+        ResultTableTools::LabelRows(table, 0, kTableRows - 1,
+            [used](int row) { return row < used ? QString::number(row + 1) : QString(); });
     }
 }
 
@@ -1396,9 +1393,7 @@ void qxFlickerSet::on_pbClearData_clicked()
     }
     QTableWidget* bright = form->twMeasureBright;
     if (statRowMarker != 0) {
-        bright->removeRow(statRowMarker + 1);
-        bright->removeRow(statRowMarker);
-        bright->removeRow(statRowMarker - 1);
+        ResultTableTools::RemoveRows(bright, statRowMarker - 1, 3);
         statRowMarker = 0;
     }
     flickRowCount = 0;
@@ -1406,10 +1401,7 @@ void qxFlickerSet::on_pbClearData_clicked()
     brightNumbers.clear();
 
     QTableWidget* table = IsColourModeChecked() ? bright : form->twMeasureFlicker;
-    table->clearContents();
-    table->scrollToTop();
-    table->setRowCount(kTableRows);
-    table->setVerticalHeaderLabels(blankRowLabels);
+    ResultTableTools::Clear(table);
 
     form->le_FlickerX->setText(QStringLiteral("0.0000"));
     form->le_FlickerY->setText(QStringLiteral("0.0000"));
@@ -1439,7 +1431,8 @@ void qxFlickerSet::WriteStatisticsRows(int n)
     // The statistics come into view with the run's newest row: judged, like
     // that row, on where the view stood before they went in.
     const bool pendingHere = follow.pending && follow.table == table;
-    const bool shown = n + 3 <= kTableRows || (pendingHere ? follow.wanted : ResultTableTools::AtBottom(table));
+    const bool shown
+        = n + 3 <= kTableRows || (pendingHere ? follow.wanted : ResultTableTools::AtBottom(table));
     if (n + 3 >= kTableRows) {
         table->setRowCount(n + 4);
         for (int row = n + 1; row <= n + 3; ++row)

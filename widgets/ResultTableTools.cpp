@@ -225,7 +225,8 @@ void ResultTableTools::AppendRows(QTableWidget* table, int& usedRows, const QLis
 
 void ResultTableTools::RemoveRows(QTableWidget* table, int top, int count)
 {
-    if (count > 0)
+    count = std::min(count, table->rowCount() - top);
+    if (top >= 0 && count > 0)
         table->model()->removeRows(top, count);
 }
 

@@ -38,7 +38,8 @@ public:
     // once, and the view hears of the whole block once.
     static void AppendRows(QTableWidget* table, int& usedRows, const QList<NewRow>& rows);
 
-    // Removes `count` rows from `top` on in one step.
+    // Removes `count` rows from `top` on in one step (those of them the
+    // table has).
     static void RemoveRows(QTableWidget* table, int top, int count);
 
     // Gives rows `first` to `last` the labels `label(row)`; only labels that

@@ -211,6 +211,15 @@ double PageChainRate(int cycles)
     return p.page.FlickRowCount() == cycles ? cycles / seconds : -1;
 }
 
+// Shows the page and adds `rows` colour rows; the heap bytes per row.
+double ShowWithRows(Page& p, int rows)
+{
+    p.Show();
+    const double before = HeapBytes();
+    p.AddRows(rows);
+    return (HeapBytes() - before) / rows;
+}
+
 // Share of one core that the user-interface thread uses during a threaded
 // run of 100 cycles at the probe's 50 ms delay, with `rows` rows already on
 // the shown page; `bytesPerRow` gets the heap those rows took.
@@ -219,10 +228,7 @@ double UiCpuShare(ProbeSimulator& sim, int rows, double& bytesPerRow)
     Page p;
     if (!p.Ready())
         return -1;
-    p.Show();
-    const double before = HeapBytes();
-    p.AddRows(rows);
-    bytesPerRow = (HeapBytes() - before) / rows;
+    bytesPerRow = ShowWithRows(p, rows);
     sim.SetDelayMs(50);
     p.SetCont(100);
     QElapsedTimer wall;
@@ -239,12 +245,7 @@ double UiCpuShare(ProbeSimulator& sim, int rows, double& bytesPerRow)
 double HeapPerRow(int rows)
 {
     Page p;
-    if (!p.Ready())
-        return -1;
-    p.Show();
-    const double before = HeapBytes();
-    p.AddRows(rows);
-    return (HeapBytes() - before) / rows;
+    return p.Ready() ? ShowWithRows(p, rows) : -1;
 }
 
 // Where a colour row's bytes go: each part built on its own, `n` times,
@@ -399,8 +400,7 @@ int main(int argc, char** argv)
             const double share = UiCpuShare(sim, rows, bytesPerRow);
             std::printf("UI thread after %d rows: %.1f %% of a core, heap per row %.0f bytes\n", rows,
                 100.0 * share, bytesPerRow);
-        }
-        else if (what == "heap")
+        } else if (what == "heap")
             std::printf("heap per colour row over %d rows: %.0f bytes\n", rows, HeapPerRow(rows));
         else if (what == "delete")
             std::printf("delete half of %d rows: %.1f ms\n", rows, DeleteHalf(sim, rows));
@@ -430,8 +430,8 @@ int main(int argc, char** argv)
         const double share = UiCpuShare(sim, rows, bytesPerRow);
         std::printf("%-44s %10.1f %% of a core\n",
             qPrintable(QString("UI thread, 100 cycles at 50 ms after %1 rows").arg(rows)), 100.0 * share);
-        std::printf(
-            "%-44s %10.0f bytes\n", qPrintable(QString("heap per colour row (%1 rows)").arg(rows)), bytesPerRow);
+        std::printf("%-44s %10.0f bytes\n", qPrintable(QString("heap per colour row (%1 rows)").arg(rows)),
+            bytesPerRow);
     }
     std::printf("where a colour row's bytes go:\n");
     WhereTheBytesGo(10000);

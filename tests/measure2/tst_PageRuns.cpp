@@ -557,8 +557,8 @@ private slots:
         for (int row = 0; row < count; ++row) {
             const QStringList& c = batched.rows.at(row);
             f.page->remainingCount = count - row;
-            f.page->RecvBrightResult(c[0], c[1], c[2], c[3], c[4], c[12], "", "", "", c[8], c[9], c[6], c[7],
-                c[10], c[11]);
+            f.page->RecvBrightResult(
+                c[0], c[1], c[2], c[3], c[4], c[12], "", "", "", c[8], c[9], c[6], c[7], c[10], c[11]);
         }
         f.page->remainingCount = 0;
         const RunResult oneByOne = Snap(count, Blocks(single, count));
