@@ -210,7 +210,7 @@ void ResultTableTools::AppendRows(QTableWidget* table, int& usedRows, const QLis
         const QSignalBlocker hold(model);
         for (int i = 0; i < rows.size(); ++i) {
             const int row = first + i;
-            table->setVerticalHeaderItem(row, new QTableWidgetItem(rows[i].label));
+            table->setVerticalHeaderItem(row, NewCell(rows[i].label));
             const QStringList& cells = rows[i].cells;
             for (int c = 0; c < cells.size() && c < columns; ++c)
                 table->setItem(row, c, NewCell(cells[c]));
@@ -245,7 +245,7 @@ void ResultTableTools::LabelRows(
                 continue;
             // A new item, not setText: a header item that changes its text
             // is looked for among all the labels.
-            table->setVerticalHeaderItem(row, new QTableWidgetItem(text));
+            table->setVerticalHeaderItem(row, NewCell(text));
             if (changedFirst < 0)
                 changedFirst = row;
             changedLast = row;

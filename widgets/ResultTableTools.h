@@ -28,8 +28,9 @@ public:
         QStringList cells;
     };
 
-    // A cell showing `text`, lighter than a plain QTableWidgetItem: it keeps
-    // the text itself instead of in a list of roles.
+    // A cell or row label showing `text`, lighter than a plain
+    // QTableWidgetItem: it keeps the text itself instead of in a list of
+    // roles.
     static QTableWidgetItem* NewCell(const QString& text);
 
     // Adds `rows` below the `usedRows` rows in use and counts them: the
