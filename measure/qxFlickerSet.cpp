@@ -10,6 +10,7 @@
 #include "MeasureStatistics.h"
 #include "link/SerialPortHolder.h"
 #include "link/SerialPortReader.h"
+#include "widgets/RowLabelHeader.h"
 #include "WhitePoint.h"
 #include "WorkerThread.h"
 #include "link/qxCfgData.h"
@@ -36,7 +37,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QRegExpValidator>
-#include <QScrollBar>
 #include <QSerialPort>
 #include <QSettings>
 #include <QTableWidget>
@@ -46,6 +46,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -57,21 +58,46 @@ constexpr int kRefreshMs = 1000;
 constexpr int kChannelReadDelayMs = 100;
 constexpr int kResultWaitMs = 100; // longest wait for a worker's result before looking again
 constexpr qint64 kTrendRefreshMs = 250; // the trend chart's redraw period while results stream in
+constexpr qint64 kTableFrameMs = 250; // how often a threaded run's new rows go into the table
 const char* const kRangeMarker = "Outside of measurement range!";
 
-QTableWidgetItem* Cell(const QString& text)
-{
-    return new QTableWidgetItem(text);
-}
-
-// "yyyy/MM/dd" and " hh:mm:ss" of one reading of the clock.
+// "yyyy/MM/dd" and " hh:mm:ss" of one reading of the clock. The rows of one
+// day share one date text, and those of one second one time text.
 void DateAndTime(QString& date, QString& time)
 {
+    static QString lastDate;
+    static QString lastTime;
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
-    date = now.left(10);
-    time = now.right(9);
+    if (now.leftRef(10) != lastDate)
+        lastDate = now.left(10);
+    if (now.rightRef(9) != lastTime)
+        lastTime = now.right(9);
+    date = lastDate;
+    time = lastTime;
 }
 } // namespace
+
+// Holds the result rows handled while it lives and puts them into their
+// table together when the outermost batch closes.
+class qxFlickerSet::RowBatch
+{
+public:
+    explicit RowBatch(qxFlickerSet* page)
+        : m_page(page)
+    {
+        ++m_page->batchDepth;
+    }
+    ~RowBatch()
+    {
+        if (--m_page->batchDepth == 0)
+            m_page->FlushRows();
+    }
+    RowBatch(const RowBatch&) = delete;
+    RowBatch& operator=(const RowBatch&) = delete;
+
+private:
+    qxFlickerSet* m_page;
+};
 
 qxFlickerSet::qxFlickerSet(QWidget* parent)
     : qxPublicConfig(parent)
@@ -95,6 +121,8 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
     form->groupBox_4->hide();
     form->twMeasureBright->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     form->twMeasureFlicker->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    RowLabelHeader::Install(form->twMeasureBright);
+    RowLabelHeader::Install(form->twMeasureFlicker);
 
     portOpened = false;
     refreshTimer.setInterval(kRefreshMs);
@@ -684,32 +712,48 @@ void qxFlickerSet::WaitForResult(int msec)
 
 void qxFlickerSet::Slot_ProcessMeasureResult()
 {
+    // The table takes the run's rows once per frame: every result handed
+    // over since the last frame goes in as one block.
+    std::unique_ptr<RowBatch> batch;
+    QElapsedTimer frame;
     while (!processStopped) {
+        if (batch && frame.elapsed() >= kTableFrameMs)
+            batch.reset();
         if (pendingResults.size() <= processedCount) {
             if (workerThread && workerThread->isFinished()) {
                 // The worker queued every result before it ended: take those
                 // still in the queue, then the run is over, short of its count.
                 QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
                 if (pendingResults.size() <= processedCount) {
+                    batch.reset();
                     EndShortRun();
                     return;
                 }
                 continue;
             }
-            WaitForResult(kResultWaitMs);
+            WaitForResult(batch ? int(std::max<qint64>(1, kTableFrameMs - frame.elapsed())) : kResultWaitMs);
             continue;
         }
-        const QStringList entry = pendingResults.at(processedCount);
-        ++processedCount;
-        elapsedText = entry.value(1);
-        QString port;
-        QByteArray reply = entry.value(0).toLatin1();
-        OnMesReply(port, 0, 0, reply);
-        remainingCount = std::max(remainingCount - 1, 0);
+        if (!batch) {
+            batch.reset(new RowBatch(this));
+            frame.start();
+        }
+        while (pendingResults.size() > processedCount && processedCount < cycleCount) {
+            const QStringList entry = pendingResults.at(processedCount);
+            ++processedCount;
+            elapsedText = entry.value(1);
+            QString port;
+            QByteArray reply = entry.value(0).toLatin1();
+            OnMesReply(port, 0, 0, reply);
+            remainingCount = std::max(remainingCount - 1, 0);
+        }
         form->le_Count->setText(QString::number(remainingCount));
-        if (processedCount == cycleCount)
+        if (processedCount >= cycleCount) {
+            batch.reset();
             on_pbStop_clicked();
+        }
     }
+    batch.reset();
 }
 
 void qxFlickerSet::EndShortRun()
@@ -730,6 +774,7 @@ bool qxFlickerSet::UnblockSleep(int msec)
 
 void qxFlickerSet::on_pbStop_clicked()
 {
+    FlushRows(); // rows held for the next frame first
     // A threaded run always ends here, so that the shared port comes back.
     if ((!form->rb_Cont->isChecked() && !RunActive()) || stopping)
         return;
@@ -1107,8 +1152,7 @@ void qxFlickerSet::FollowNewestRow(QTableWidget* table, int row, int column, boo
     // Scrolling measures the row headers: it is done once for all the rows
     // handled before the event loop runs again (one or a run's batch).
     if (!follow.pending || follow.table != table) {
-        const QScrollBar* bar = table->verticalScrollBar();
-        follow.wanted = shortTable || bar->value() >= bar->maximum() - 2 * bar->singleStep();
+        follow.wanted = shortTable || ResultTableTools::AtBottom(table);
         follow.pending = true;
         followTimer.start();
     } else {
@@ -1127,8 +1171,7 @@ void qxFlickerSet::ScrollToNewestRow()
     follow.pending = false;
     if (!follow.wanted)
         return;
-    if (QTableWidgetItem* item = follow.table->item(follow.row, follow.column))
-        follow.table->scrollToItem(item, QAbstractItemView::PositionAtBottom);
+    ResultTableTools::ShowAtBottom(follow.table, follow.row, follow.column);
 }
 
 void qxFlickerSet::ScheduleTrendRefresh()
@@ -1143,6 +1186,40 @@ void qxFlickerSet::ScheduleTrendRefresh()
     }
 }
 
+void qxFlickerSet::StageRow(QTableWidget* table, int& rowCount, const ResultTableTools::NewRow& row,
+    int followColumn, bool shortTable)
+{
+    if (staged.table && staged.table != table)
+        FlushRows();
+    if (staged.rows.isEmpty())
+        staged.shortTable = false;
+    staged.table = table;
+    staged.rowCount = &rowCount;
+    staged.rows.append(row);
+    staged.followColumn = followColumn;
+    staged.shortTable = staged.shortTable || shortTable;
+    ++rowCount;
+}
+
+void qxFlickerSet::FlushRows()
+{
+    if (!staged.rows.isEmpty()) {
+        QTableWidget* table = staged.table;
+        int used = *staged.rowCount - staged.rows.size();
+        const int newest = *staged.rowCount - 1;
+        // Whether the view follows is judged before the rows go in.
+        FollowNewestRow(table, newest, staged.followColumn, staged.shortTable);
+        ResultTableTools::AppendRows(table, used, staged.rows);
+        staged.rows.clear();
+    }
+    staged.table = nullptr;
+    staged.rowCount = nullptr;
+    const int statistics = staged.statisticsAfter;
+    staged.statisticsAfter = 0;
+    if (statistics > 0)
+        WriteStatisticsRows(statistics);
+}
+
 void qxFlickerSet::RecvBrightResult(QString strBrightX, QString strBrightY, QString strBrightZ,
     QString strInitX, QString strInitZ, QString strCtt, QString strL, QString stra, QString strb,
     QString strTcp, QString strDuv, QString stru, QString strv, QString strWaveLength, QString strPe)
@@ -1151,22 +1228,19 @@ void qxFlickerSet::RecvBrightResult(QString strBrightX, QString strBrightY, QStr
     Q_UNUSED(stra);
     Q_UNUSED(strb);
     QTableWidget* table = form->twMeasureBright;
-    const int n = ++brightRowCount;
-    if (n >= kTableRows) {
-        table->setRowCount(n + 1);
-        table->setVerticalHeaderItem(n, new QTableWidgetItem(QString()));
-    }
+    const int n = brightRowCount + 1;
 
     const bool errorRow = measureMode == MeasureReply::ModeTcp && strBrightY.isEmpty() && strTcp.isEmpty()
         && strDuv.isEmpty();
+    QString label;
     if (errorRow) {
-        table->setVerticalHeaderItem(n - 1, new QTableWidgetItem(strPe));
+        label = strPe;
         const QString none = QStringLiteral("--");
         strBrightX = strBrightY = strBrightZ = strInitX = strInitZ = none;
         strTcp = strDuv = stru = strv = strWaveLength = strPe = none;
         strCtt = elapsedText;
     } else {
-        table->setVerticalHeaderItem(n - 1, new QTableWidgetItem(QString::number(n)));
+        label = QString::number(n);
         strTcp = MeasureReply::Fixed(strTcp, 0);
         strDuv = MeasureReply::Fixed(strDuv, 4);
         stru = MeasureReply::Fixed(stru, 4);
@@ -1200,28 +1274,12 @@ void qxFlickerSet::RecvBrightResult(QString strBrightX, QString strBrightY, QStr
     QString date, time;
     DateAndTime(date, time);
     auto derived = [](const QString& text) { return MeasureReply::Shown(text); };
-    const int row = n - 1;
-    table->setItem(row, 0, Cell(strBrightX));
-    table->setItem(row, 1, Cell(strBrightY));
-    table->setItem(row, 2, Cell(strBrightZ));
-    table->setItem(row, 3, Cell(strInitX));
-    table->setItem(row, 4, Cell(strInitZ));
-    table->setItem(row, 5, Cell(strBrightY));
-    table->setItem(row, 6, Cell(derived(stru)));
-    table->setItem(row, 7, Cell(derived(strv)));
-    table->setItem(row, 8, Cell(derived(strTcp)));
-    table->setItem(row, 9, Cell(derived(strDuv)));
-    table->setItem(row, 10, Cell(derived(strWaveLength)));
-    table->setItem(row, 11, Cell(derived(strPe)));
-    table->setItem(row, 12, Cell(strCtt));
-    table->setItem(row, 13, Cell(holder->syncModeText));
-    table->setItem(row, 14, Cell(holder->speedModeText));
-    table->setItem(row, 15, Cell(holder->averagingText));
-    table->setItem(row, 16, Cell(holder->integrationTimeText));
-    table->setItem(row, 17, Cell(date));
-    table->setItem(row, 18, Cell(time));
-
-    FollowNewestRow(table, row, 6, n > 0 && n <= kTableRows);
+    const QStringList cells{strBrightX, strBrightY, strBrightZ, strInitX, strInitZ, strBrightY, derived(stru),
+        derived(strv), derived(strTcp), derived(strDuv), derived(strWaveLength), derived(strPe), strCtt,
+        holder->syncModeText, holder->speedModeText, holder->averagingText, holder->integrationTimeText, date,
+        time};
+    StageRow(table, brightRowCount, {label, cells}, 6, n > 0 && n <= kTableRows);
+    brightNumbers.append({strInitX.toDouble(), strInitZ.toDouble(), strBrightY.toDouble()});
 
     QPainter idle; // not active on any device: the diagram draws on its own repaint
     emit Signal_HorseShoe(strInitX, strInitZ, strBrightY, &idle);
@@ -1256,17 +1314,14 @@ void qxFlickerSet::RecvBrightResult(QString strBrightX, QString strBrightY, QStr
     // The last reply of a continuous xyLv or XYZ run closes it with the
     // statistics over every data row.
     if ((form->rb_Color->isChecked() || form->rb_ColorXYZ->isChecked()) && remainingCount == 1)
-        WriteStatisticsRows(n);
+        staged.statisticsAfter = n;
+    if (batchDepth == 0)
+        FlushRows();
 }
 
 void qxFlickerSet::RecvFlickResult(QString strFlick, QString strErrCode)
 {
-    QTableWidget* table = form->twMeasureFlicker;
-    const int m = ++flickRowCount;
-    if (m >= kTableRows) {
-        table->setRowCount(m + 1);
-        table->setVerticalHeaderItem(m, new QTableWidgetItem(QString()));
-    }
+    const int m = flickRowCount + 1;
     if (HasLetter(strFlick)) {
         strErrCode = strFlick;
         strFlick = QStringLiteral("0");
@@ -1275,13 +1330,11 @@ void qxFlickerSet::RecvFlickResult(QString strFlick, QString strErrCode)
 
     QString date, time;
     DateAndTime(date, time);
-    const int row = m - 1;
-    table->setVerticalHeaderItem(row, new QTableWidgetItem(QString::number(m)));
-    table->setItem(row, 0, Cell(strFlick.isEmpty() ? QStringLiteral("-") : strFlick));
-    table->setItem(row, 1, Cell(strErrCode));
-    table->setItem(row, 2, Cell(date));
-    table->setItem(row, 3, Cell(time));
-    FollowNewestRow(table, row, 0, m > 1 && m < kTableRows);
+    StageRow(form->twMeasureFlicker, flickRowCount,
+        {QString::number(m), {strFlick.isEmpty() ? QStringLiteral("-") : strFlick, strErrCode, date, time}},
+        0, m > 1 && m < kTableRows);
+    if (batchDepth == 0)
+        FlushRows();
 
     trendKeys.append(m);
     trendSeries1.append(strFlick.toDouble());
@@ -1291,34 +1344,30 @@ void qxFlickerSet::RecvFlickResult(QString strFlick, QString strErrCode)
 void qxFlickerSet::RecvJeitaResult(QString strJatHz, QString strJatDb, QString strErrCode)
 {
     Q_UNUSED(strJatDb);
-    QTableWidget* table = form->twMeasureFlicker;
-    const int m = ++flickRowCount;
-    if (m >= kTableRows) {
-        table->setRowCount(m + 1);
-        table->setVerticalHeaderItem(m, new QTableWidgetItem(QString()));
-    }
+    const int m = flickRowCount + 1;
     const QStringList levels = strJatHz.mid(3).split(QLatin1Char(';'));
     double peak = MeasureReply::JeitaLevel(levels.first()).toDouble();
-    const int row = m - 1;
+    QStringList cells;
+    cells.reserve(kJeitaLevels + 4);
+    cells << QString();
     if (levels.size() == kJeitaLevels) {
         for (int k = 0; k < kJeitaLevels; ++k) {
             const QString level = MeasureReply::JeitaLevel(levels[k]);
-            table->setItem(row, 1 + k, Cell(level));
+            cells << level;
             peak = std::max(peak, level.toDouble());
         }
     } else {
         for (int k = 0; k < kJeitaLevels; ++k)
-            table->setItem(row, 1 + k, Cell(QStringLiteral("-")));
+            cells << QStringLiteral("-");
     }
-    table->setVerticalHeaderItem(row, new QTableWidgetItem(QString::number(m)));
     const bool showPeak = strErrCode.isEmpty() || strErrCode == QLatin1String(kRangeMarker);
-    table->setItem(row, 0, Cell(showPeak ? QString::number(peak, 'g', 6) : QStringLiteral("-")));
+    cells[0] = showPeak ? QString::number(peak, 'g', 6) : QStringLiteral("-");
     QString date, time;
     DateAndTime(date, time);
-    table->setItem(row, 61, Cell(strErrCode));
-    table->setItem(row, 62, Cell(date));
-    table->setItem(row, 63, Cell(time));
-    FollowNewestRow(table, row, 0, m > 1 && m < kTableRows);
+    cells << strErrCode << date << time;
+    StageRow(form->twMeasureFlicker, flickRowCount, {QString::number(m), cells}, 0, m > 1 && m < kTableRows);
+    if (batchDepth == 0)
+        FlushRows();
 
     trendKeys.append(m);
     trendSeries1.append(peak);
@@ -1327,22 +1376,21 @@ void qxFlickerSet::RecvJeitaResult(QString strJatHz, QString strJatDb, QString s
 
 void qxFlickerSet::ResetStatisticsRows()
 {
+    FlushRows(); // rows held for the next frame first
     QTableWidget* table = form->twMeasureBright;
-    table->removeRow(statRowMarker + 1);
-    table->removeRow(statRowMarker);
-    table->removeRow(statRowMarker - 1);
+    ResultTableTools::RemoveRows(table, statRowMarker - 1, 3);
     statRowMarker = 0;
     if (table->rowCount() < kTableRows) {
         table->setRowCount(kTableRows);
-        for (int i = 1; i <= kTableRows; ++i) {
-            table->setVerticalHeaderItem(
-                i - 1, new QTableWidgetItem(i <= brightRowCount ? QString::number(i) : QString()));
-        }
+        const int used = brightRowCount;
+        ResultTableTools::LabelRows(table, 0, kTableRows - 1,
+            [used](int row) { return row < used ? QString::number(row + 1) : QString(); });
     }
 }
 
 void qxFlickerSet::on_pbClearData_clicked()
 {
+    FlushRows(); // rows held for the next frame first
     if (brightRowCount > 0 || flickRowCount > 0) {
         messageDlg->SetMessage(tr("Clear Data, Confirm?"), true, true);
         messageDlg->exec();
@@ -1351,19 +1399,15 @@ void qxFlickerSet::on_pbClearData_clicked()
     }
     QTableWidget* bright = form->twMeasureBright;
     if (statRowMarker != 0) {
-        bright->removeRow(statRowMarker + 1);
-        bright->removeRow(statRowMarker);
-        bright->removeRow(statRowMarker - 1);
+        ResultTableTools::RemoveRows(bright, statRowMarker - 1, 3);
         statRowMarker = 0;
     }
     flickRowCount = 0;
     brightRowCount = 0;
+    brightNumbers.clear();
 
     QTableWidget* table = IsColourModeChecked() ? bright : form->twMeasureFlicker;
-    table->clearContents();
-    table->scrollToTop();
-    table->setRowCount(kTableRows);
-    table->setVerticalHeaderLabels(blankRowLabels);
+    ResultTableTools::Clear(table);
 
     form->le_FlickerX->setText(QStringLiteral("0.0000"));
     form->le_FlickerY->setText(QStringLiteral("0.0000"));
@@ -1390,6 +1434,11 @@ void qxFlickerSet::on_pbSaveAs_clicked()
 void qxFlickerSet::WriteStatisticsRows(int n)
 {
     QTableWidget* table = form->twMeasureBright;
+    // The statistics come into view with the run's newest row: judged, like
+    // that row, on where the view stood before they went in.
+    const bool pendingHere = follow.pending && follow.table == table;
+    const bool shown
+        = n + 3 <= kTableRows || (pendingHere ? follow.wanted : ResultTableTools::AtBottom(table));
     if (n + 3 >= kTableRows) {
         table->setRowCount(n + 4);
         for (int row = n + 1; row <= n + 3; ++row)
@@ -1415,23 +1464,22 @@ void qxFlickerSet::WriteStatisticsRows(int n)
     x.reserve(n);
     y.reserve(n);
     lv.reserve(n);
-    auto number = [table](int row, int column) {
-        const QTableWidgetItem* item = table->item(row, column);
-        return item ? item->text().toDouble() : 0.0;
-    };
-    for (int row = 0; row < n; ++row) {
-        x << number(row, 3);
-        y << number(row, 4);
-        lv << number(row, 5);
+    for (int row = 0; row < n && row < brightNumbers.size(); ++row) {
+        x << brightNumbers[row].x;
+        y << brightNumbers[row].y;
+        lv << brightNumbers[row].lv;
     }
     const QStringList values = MeasureStatistics::Values(x, y, lv);
     for (int column = 0; column < values.size(); ++column)
         table->setItem(n + 2, column, new QTableWidgetItem(values[column]));
 
-    const QScrollBar* bar = table->verticalScrollBar();
-    if (n + 3 <= kTableRows || bar->value() >= bar->maximum() - 2 * bar->singleStep()) {
-        for (int row = n; row <= n + 2; ++row)
-            table->scrollToItem(table->item(row, 6), QAbstractItemView::PositionAtBottom);
+    if (shown) {
+        follow.pending = true;
+        follow.wanted = true;
+        follow.table = table;
+        follow.row = n + 2;
+        follow.column = 6;
+        ScrollToNewestRow();
     }
 }
 
@@ -1557,6 +1605,7 @@ bool qxFlickerSet::eventFilter(QObject* watched, QEvent* event)
 
 void qxFlickerSet::CopySelectedCells(QTableWidget* table)
 {
+    FlushRows(); // rows held for the next frame first
     const QList<QTableWidgetSelectionRange> ranges = table->selectedRanges();
     if (ranges.isEmpty())
         return;
@@ -1584,7 +1633,8 @@ void qxFlickerSet::CopySelectedCells(QTableWidget* table)
 
 void qxFlickerSet::DeleteSelectedRows(QTableWidget* table, int& rowCount)
 {
-    if (table->selectedItems().isEmpty())
+    FlushRows(); // rows held for the next frame first
+    if (!ResultTableTools::HasSelectedItem(table))
         return;
     messageDlg->SetMessage(tr("Are you sure to delete data of this line?"), true, true);
     messageDlg->exec();
@@ -1605,24 +1655,25 @@ void qxFlickerSet::DeleteSelectedRows(QTableWidget* table, int& rowCount)
     bottom = std::min(bottom, rowCount - 1);
     const int count = bottom - top + 1;
 
-    // The statistics rows sit below the colour table's data rows and move
-    // up with them.
-    const bool brightTable = table == form->twMeasureBright;
-    for (int i = 0; i < count; ++i) {
-        table->removeRow(top);
-        --rowCount;
-        if (brightTable && statRowMarker != 0)
-            --statRowMarker;
+    // The rows from the first selected to the last selected go in one step;
+    // the statistics rows sit below the colour table's data rows and move up
+    // with them.
+    ResultTableTools::RemoveRows(table, top, count);
+    rowCount -= count;
+    if (table == form->twMeasureBright) {
+        if (statRowMarker != 0)
+            statRowMarker = std::max(statRowMarker - count, 0);
+        if (top < brightNumbers.size())
+            brightNumbers.remove(top, std::min(count, brightNumbers.size() - top));
     }
 
-    if (rowCount < kTableRows) {
+    const int used = rowCount;
+    if (used < kTableRows) {
         table->setRowCount(kTableRows);
-        for (int i = 1; i <= kTableRows; ++i)
-            table->setVerticalHeaderItem(
-                i - 1, new QTableWidgetItem(i <= rowCount ? QString::number(i) : QString()));
+        ResultTableTools::LabelRows(table, 0, kTableRows - 1,
+            [used](int row) { return row < used ? QString::number(row + 1) : QString(); });
     } else {
-        for (int i = 1; i <= rowCount; ++i)
-            table->setVerticalHeaderItem(i - 1, new QTableWidgetItem(QString::number(i)));
+        ResultTableTools::LabelRows(table, 0, used - 1, [](int row) { return QString::number(row + 1); });
     }
 
     auto trim = [top, count](QVector<double>& points) {
@@ -1665,6 +1716,7 @@ void qxFlickerSet::WriteMesPath(const QString& path)
 
 void qxFlickerSet::SaveTableToCsv()
 {
+    FlushRows(); // rows held for the next frame first
     QString path = FileDialogs::GetSaveFileName(this, tr("Save File"), ReadMesPath(), tr("file (*.csv)"));
     if (path.isEmpty())
         return;

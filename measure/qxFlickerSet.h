@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include "link/MeasureReply.h"
+#include "widgets/ResultTableTools.h"
 #include "TrendChart.h"
 #include "link/qxPublicConfig.h"
 
@@ -189,6 +190,12 @@ private:
     void SetFlickerColumns(bool jeita);
     void ResetStatisticsRows();
     void FollowNewestRow(QTableWidget* table, int row, int column, bool shortTable);
+    // Result rows wait in `staged` while a batch is open and go into their
+    // table together when it closes; outside a batch each row goes in at once.
+    void StageRow(QTableWidget* table, int& rowCount, const ResultTableTools::NewRow& row, int followColumn,
+        bool shortTable);
+    void FlushRows();
+    class RowBatch;
     void ScrollToNewestRow();
     void ScheduleTrendRefresh();
     void WriteStatisticsRows(int n);
@@ -249,6 +256,23 @@ private:
     QVector<double> trendSeries2;
     QVector<double> trendSeries3;
     QStringList blankRowLabels;
+    // x, y and Lv of every data row of the colour table, in row order: the
+    // statistics are computed from these, not read back from the cells.
+    struct ColourNumbers {
+        double x;
+        double y;
+        double lv;
+    };
+    QVector<ColourNumbers> brightNumbers;
+    struct StagedRows {
+        QTableWidget* table = nullptr;
+        int* rowCount = nullptr;
+        QList<ResultTableTools::NewRow> rows;
+        int followColumn = 0;
+        bool shortTable = false;
+        int statisticsAfter = 0; // data rows the statistics cover, 0 for none
+    } staged;
+    int batchDepth = 0;
     // The newest row to bring into view once the rows at hand are handled.
     struct Follow {
         bool pending = false;

@@ -1,7 +1,7 @@
 #include "ColourScanPage.h"
 
 #include "ColourResultRow.h"
-#include "ResultTableTools.h"
+#include "widgets/ResultTableTools.h"
 
 #include "link/DailyLogFile.h"
 #include "link/LogFormat.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GammaCurveData.h"
-#include "ResultTableSnapshot.h"
+#include "widgets/ResultTableSnapshot.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ResultTableSnapshot.h"
+#include "widgets/ResultTableSnapshot.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 #include "ExportLocation.h"
 #include "GammaExport.h"
 #include "GreyToneRule.h"
-#include "ResultTableTools.h"
+#include "widgets/ResultTableTools.h"
 
 #include "link/DailyLogFile.h"
 #include "link/EventLoopWait.h"

@@ -5,7 +5,7 @@
 #include "ColourText.h"
 #include "ExportLocation.h"
 #include "GreyScanCsv.h"
-#include "ResultTableTools.h"
+#include "widgets/ResultTableTools.h"
 #include "qxGrayLevel.h"
 
 #include "link/DailyLogFile.h"

@@ -10,9 +10,16 @@
 // shown on screen (offscreen platform) as a share of the worker alone; then
 // the user-interface thread's CPU time over 100 cycles of a threaded run at
 // a 50 ms probe delay, with 1,000 and with 30,000 rows already on the page
-// (shown), the memory each row takes, and the time the page takes to append
-// its 10,000th colour row when that row closes a run and brings the
-// statistics rows, against an ordinary row.
+// (shown); the heap each colour row takes (malloc's count of bytes in use,
+// not the resident size, which moves in whole pages) and where those bytes
+// go; the time "Delete Row" takes for half of 100,000 rows; and the time the
+// page takes to append its 10,000th colour row when that row closes a run
+// and brings the statistics rows, against an ordinary row.
+//
+// Single figures for comparing two builds run after run (see compare.sh):
+//   bench_measure2 N ui ROWS      UI thread's share of a core after ROWS rows
+//   bench_measure2 N heap ROWS    heap bytes per colour row over ROWS rows
+//   bench_measure2 N delete ROWS  ms to delete the first half of ROWS rows
 
 #include "WorkerThread.h"
 #include "qxFlickerSet.h"
@@ -22,11 +29,15 @@
 #include "ProbeSimulator.h"
 #include "SerialPortHolder.h"
 
+#include "ResultTableTools.h"
+#include "qxMessageDlg.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QSerialPort>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -34,8 +45,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include <malloc.h>
 #include <time.h>
-#include <unistd.h>
 
 namespace
 {
@@ -124,14 +135,10 @@ double ThreadCpuSeconds()
     return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
-// Resident memory of the process in bytes.
-double ResidentBytes()
+// Bytes of the heap in use.
+double HeapBytes()
 {
-    QFile statm("/proc/self/statm");
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.value(1).toDouble() * sysconf(_SC_PAGESIZE);
+    return double(mallinfo2().uordblks);
 }
 
 struct Page {
@@ -204,18 +211,24 @@ double PageChainRate(int cycles)
     return p.page.FlickRowCount() == cycles ? cycles / seconds : -1;
 }
 
+// Shows the page and adds `rows` colour rows; the heap bytes per row.
+double ShowWithRows(Page& p, int rows)
+{
+    p.Show();
+    const double before = HeapBytes();
+    p.AddRows(rows);
+    return (HeapBytes() - before) / rows;
+}
+
 // Share of one core that the user-interface thread uses during a threaded
 // run of 100 cycles at the probe's 50 ms delay, with `rows` rows already on
-// the shown page; `bytesPerRow` gets the memory those rows took.
+// the shown page; `bytesPerRow` gets the heap those rows took.
 double UiCpuShare(ProbeSimulator& sim, int rows, double& bytesPerRow)
 {
     Page p;
     if (!p.Ready())
         return -1;
-    p.Show();
-    const double before = ResidentBytes();
-    p.AddRows(rows);
-    bytesPerRow = (ResidentBytes() - before) / rows;
+    bytesPerRow = ShowWithRows(p, rows);
     sim.SetDelayMs(50);
     p.SetCont(100);
     QElapsedTimer wall;
@@ -226,6 +239,95 @@ double UiCpuShare(ProbeSimulator& sim, int rows, double& bytesPerRow)
     const double seconds = wall.nsecsElapsed() / 1e9;
     sim.SetDelayMs(0);
     return p.page.BrightRowCount() == rows + 100 ? cpu / seconds : -1;
+}
+
+// Heap bytes that each of `rows` colour rows adds to the shown page.
+double HeapPerRow(int rows)
+{
+    Page p;
+    return p.Ready() ? ShowWithRows(p, rows) : -1;
+}
+
+// Where a colour row's bytes go: each part built on its own, `n` times,
+// and weighed on the heap.
+void WhereTheBytesGo(int n)
+{
+    const QStringList cells{"95.0412", "100.123", "108.871", "0.312693", "0.329012", "100.123", "0.1978",
+        "0.4683", "6504", "0.0032", "585.47", "7.50", "52", "Internal", "Fast", "1", "100", "2026/12/12",
+        " 22:10:36"};
+    auto weigh = [n](const std::function<void(QList<QTableWidgetItem*>&)>& build) {
+        QList<QTableWidgetItem*> items;
+        items.reserve(n * 20);
+        const double before = HeapBytes();
+        build(items);
+        const double bytes = (HeapBytes() - before) / n;
+        qDeleteAll(items);
+        return bytes;
+    };
+    // A cell without its text: the item and its private part.
+    const double bare = weigh([&](QList<QTableWidgetItem*>& items) {
+        for (int i = 0; i < n; ++i)
+            items << new QTableWidgetItem;
+    });
+    // A cell holding a text that no other cell shares.
+    const double unique = weigh([&](QList<QTableWidgetItem*>& items) {
+        for (int i = 0; i < n; ++i)
+            items << new QTableWidgetItem(QString::number(0.3 + i * 1e-7, 'g', 6));
+    });
+    // A row's 19 cells, their texts made anew for every row as a reply
+    // gives them (the status texts, date and time shared between rows);
+    // plain items and the tables' result cells.
+    auto rowOf = [&](const std::function<QTableWidgetItem*(const QString&)>& cell) {
+        return weigh([&](QList<QTableWidgetItem*>& items) {
+            for (int i = 0; i < n; ++i) {
+                for (int c = 0; c < cells.size(); ++c) {
+                    const QString& text = cells[c];
+                    items << cell(c >= 13 ? text : QString(text.constData(), text.size()));
+                }
+            }
+        });
+    };
+    const double plainRow = rowOf([](const QString& text) { return new QTableWidgetItem(text); });
+    const double resultRow = rowOf([](const QString& text) { return ResultTableTools::NewCell(text); });
+    const double lean = weigh([&](QList<QTableWidgetItem*>& items) {
+        for (int i = 0; i < n; ++i)
+            items << ResultTableTools::NewCell(QString::number(0.3 + i * 1e-7, 'g', 6));
+    });
+    std::printf("  %-42s %10.0f bytes\n", "one cell: item and its private part", bare);
+    std::printf("  %-42s %10.0f bytes\n", "one cell with a text of its own", unique);
+    std::printf("  %-42s %10.0f bytes\n", "one result cell with a text of its own", lean);
+    std::printf("  %-42s %10.0f bytes\n", "19 cells of a row, plain items", plainRow);
+    std::printf("  %-42s %10.0f bytes\n", "19 cells of a row, result cells", resultRow);
+    std::printf("  %-42s %10.0f bytes\n", "row label (header item, unique text)", unique);
+    std::printf("  %-42s %10.0f bytes\n", "the table's cell and label slots", 20.0 * sizeof(void*));
+    std::printf("  %-42s %10.0f bytes\n", "trend key and series, kept x, y, Lv", 4.0 * 8 + 3.0 * 8);
+}
+
+// Milliseconds that "Delete Row" takes, once confirmed, for the first half
+// of `rows` colour rows closed by their statistics rows.
+double DeleteHalf(ProbeSimulator& sim, int rows)
+{
+    Page p;
+    if (!p.Ready())
+        return -1;
+    p.Show();
+    sim.SetDelayMs(0);
+    p.SetCont(rows);
+    p.ui().pbMeasure->click(); // a run fills the table as fast as the probe answers
+    if (p.page.BrightRowCount() != rows)
+        return -1;
+    QTableWidget* table = p.ui().twMeasureBright;
+    table->setRangeSelected(QTableWidgetSelectionRange(0, 0, rows / 2 - 1, 18), true);
+    QElapsedTimer t;
+    QTimer::singleShot(0, [&t] {
+        if (auto* box = qobject_cast<qxMessageDlg*>(QApplication::activeModalWidget())) {
+            t.start();
+            box->on_pbOK_clicked();
+        }
+    });
+    p.page.slot_twMeasureBright_DeleteRow();
+    const double ms = t.isValid() ? t.nsecsElapsed() / 1e6 : -1;
+    return p.page.BrightRowCount() == rows - rows / 2 ? ms : -1;
 }
 
 // Milliseconds of one RecvBrightResult on a table of `rows` - 1 rows.
@@ -285,16 +387,23 @@ int main(int argc, char** argv)
         sim.Stop();
         return 0;
     }
-    // "ui N" as second and third arguments: only the user-interface figure
-    // after N rows (for a profiler).
-    if (argc > 3 && QByteArray(argv[2]) == "ui") {
+    // "ui", "heap" or "delete" and a number of rows: that figure alone (for
+    // a profiler, or to compare two builds run after run).
+    if (argc > 3) {
         QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
         if (!OpenPort(*port, path))
             return 1;
-        double bytesPerRow = -1;
+        const QByteArray what = argv[2];
         const int rows = std::atoi(argv[3]);
-        std::printf(
-            "UI thread after %d rows: %.1f %% of a core\n", rows, 100.0 * UiCpuShare(sim, rows, bytesPerRow));
+        if (what == "ui") {
+            double bytesPerRow = -1;
+            const double share = UiCpuShare(sim, rows, bytesPerRow);
+            std::printf("UI thread after %d rows: %.1f %% of a core, heap per row %.0f bytes\n", rows,
+                100.0 * share, bytesPerRow);
+        } else if (what == "heap")
+            std::printf("heap per colour row over %d rows: %.0f bytes\n", rows, HeapPerRow(rows));
+        else if (what == "delete")
+            std::printf("delete half of %d rows: %.1f ms\n", rows, DeleteHalf(sim, rows));
         port->close();
         sim.Stop();
         return 0;
@@ -321,9 +430,12 @@ int main(int argc, char** argv)
         const double share = UiCpuShare(sim, rows, bytesPerRow);
         std::printf("%-44s %10.1f %% of a core\n",
             qPrintable(QString("UI thread, 100 cycles at 50 ms after %1 rows").arg(rows)), 100.0 * share);
-        std::printf(
-            "%-44s %10.0f bytes\n", qPrintable(QString("memory per row (%1 rows)").arg(rows)), bytesPerRow);
+        std::printf("%-44s %10.0f bytes\n", qPrintable(QString("heap per colour row (%1 rows)").arg(rows)),
+            bytesPerRow);
     }
+    std::printf("where a colour row's bytes go:\n");
+    WhereTheBytesGo(10000);
+    std::printf("%-44s %10.1f ms\n", "delete half of 100,000 rows", DeleteHalf(sim, 100000));
     double ordinaryMs = -1, closingMs = -1;
     RowTimes(10000, ordinaryMs, closingMs);
     std::printf("%-44s %10.2f ms\n", "9,999th colour row (ordinary)", ordinaryMs);

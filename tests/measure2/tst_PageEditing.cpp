@@ -4,6 +4,9 @@
 
 #include "PageFixture.h"
 
+#include "MeasureCsv.h"
+#include "MeasureStatistics.h"
+
 #include <QDir>
 
 #include <qcustomplot.h>
@@ -118,6 +121,84 @@ private slots:
         QCOMPARE(PageFixture::Text(f.bright(), 1, 5), QString("106"));
         QCOMPARE(Labels(4), (QStringList{"1", "2", "3", ""}));
         QCOMPARE(f.page->StatRowMarker(), 0);
+    }
+
+    // Deleting from a run of 25 rows closed by its statistics: the rows from
+    // the first selected to the last selected go, the rest are numbered
+    // again, the statistics rows move up unchanged, and the next statistics
+    // cover exactly the rows left.
+    void deleteRanges_data()
+    {
+        QTest::addColumn<QList<QPoint>>("cells"); // selected cells, (column, row)
+        QTest::addColumn<QList<int>>("gone"); // labels of the rows deleted
+        QTest::newRow("one row") << QList<QPoint>{{3, 7}} << QList<int>{8};
+        QTest::newRow("scattered rows") << QList<QPoint>{{0, 1}, {2, 4}, {5, 3}} << QList<int>{2, 3, 4, 5};
+        QTest::newRow("first rows, fewer than twenty left")
+            << QList<QPoint>{{0, 0}, {18, 9}} << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        QTest::newRow("last rows and the statistics below them")
+            << QList<QPoint>{{4, 20}, {4, 26}} << QList<int>{21, 22, 23, 24, 25};
+    }
+
+    void deleteRanges()
+    {
+        QFETCH(QList<QPoint>, cells);
+        QFETCH(QList<int>, gone);
+        AddRun(25);
+        QTableWidget* t = f.bright();
+        QStringList statistics;
+        for (int c = 0; c < 13; ++c)
+            statistics << PageFixture::Text(t, 27, c);
+        QVector<double> keptLv;
+        for (int n = 1; n <= 25; ++n) {
+            if (!gone.contains(n))
+                keptLv << 100 + n;
+        }
+        for (const QPoint& cell : cells)
+            Select(cell.y(), cell.x());
+        ModalAnswerer::AcceptNext();
+        f.page->slot_twMeasureBright_DeleteRow();
+
+        const int left = keptLv.size();
+        QCOMPARE(f.page->BrightRowCount(), left);
+        QCOMPARE(f.page->StatRowMarker(), left + 1);
+        QCOMPARE(t->rowCount(), std::max(20, left + 4)); // a blank row below the statistics
+        QStringList labels;
+        for (int n = 1; n <= left; ++n)
+            labels << QString::number(n);
+        while (labels.size() < t->rowCount())
+            labels << QString();
+        QCOMPARE(Labels(t->rowCount()), labels);
+        QVector<double> shownLv;
+        for (int row = 0; row < left; ++row)
+            shownLv << PageFixture::Text(t, row, 5).toDouble();
+        QCOMPARE(shownLv, keptLv);
+        QCOMPARE(f.page->TrendSeries(3), keptLv);
+        QCOMPARE(PageFixture::Text(t, left + 1, 12), QString("lv-max/min"));
+        QStringList moved;
+        for (int c = 0; c < 13; ++c)
+            moved << PageFixture::Text(t, left + 2, c);
+        QCOMPARE(moved, statistics); // not recomputed by a deletion
+        // The file holds the rows left, numbered again.
+        const MeasureCsv::Snapshot csv = MeasureCsv::FromTable(t);
+        QCOMPARE(csv.labels.size(), left);
+        QCOMPARE(csv.labels.last(), QString::number(left));
+
+        // The next run's statistics: every row left and the new ones.
+        f.ui().rb_Single->click();
+        f.ui().pbMeasure->click(); // removes the statistics rows, adds one row
+        QVERIFY(WaitFor([this, left] { return f.page->BrightRowCount() == left + 1; }, 5000));
+        AddRun(2);
+        const int rows = left + 3;
+        QVector<double> x, y, lv;
+        for (int row = 0; row < rows; ++row) {
+            x << PageFixture::Text(t, row, 3).toDouble();
+            y << PageFixture::Text(t, row, 4).toDouble();
+            lv << PageFixture::Text(t, row, 5).toDouble();
+        }
+        QStringList values;
+        for (int c = 0; c < 13; ++c)
+            values << PageFixture::Text(t, rows + 2, c);
+        QCOMPARE(values, MeasureStatistics::Values(x, y, lv));
     }
 
     void deleteDownToFewerThanTwentyRows()

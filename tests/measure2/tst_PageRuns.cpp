@@ -4,6 +4,8 @@
 
 #include "PageFixture.h"
 
+#include "MeasureCsv.h"
+#include "MeasureStatistics.h"
 #include "WorkerThread.h"
 
 #include <QGuiApplication>
@@ -17,6 +19,48 @@ class tst_PageRuns : public QObject
 
 private:
     PageFixture f;
+
+    // What a colour run leaves in the table and the file, without the date
+    // and time.
+    struct RunResult {
+        int blocks = 0; // label notices the table had for its data rows
+        int rowCount = 0;
+        QStringList labels;
+        QList<QStringList> rows;
+        QStringList csv;
+    };
+
+    RunResult Snap(int count, int blocks)
+    {
+        QTableWidget* table = f.bright();
+        RunResult r;
+        r.blocks = blocks;
+        r.rowCount = table->rowCount();
+        for (int row = 0; row < table->rowCount(); ++row) {
+            r.labels << PageFixture::Label(table, row);
+            QStringList cells;
+            for (int c = 0; c < table->columnCount(); ++c) {
+                if (row >= count || c < 17)
+                    cells << PageFixture::Text(table, row, c);
+            }
+            r.rows << cells;
+        }
+        const QStringList lines = MeasureCsv::BuildText(MeasureCsv::FromTable(table), true).split('\n');
+        for (const QString& line : lines)
+            r.csv << line.split(',').mid(0, 18).join(','); // without date and time
+        return r;
+    }
+
+    // Label notices the table had for its data rows.
+    static int Blocks(const QSignalSpy& labelled, int count)
+    {
+        int blocks = 0;
+        for (const QList<QVariant>& notice : labelled) {
+            if (notice.at(0).value<Qt::Orientation>() == Qt::Vertical && notice.at(1).toInt() < count)
+                ++blocks;
+        }
+        return blocks;
+    }
 
     void ExpectIdleAfterRun(const QString& count)
     {
@@ -34,7 +78,6 @@ private:
         QCOMPARE(f.ui().le_Count->text(), count);
         QVERIFY(!f.SyncMeasuring());
     }
-
 private slots:
     void initTestCase() { QVERIFY(DailyLogFile::GetInstance()->Open()); }
     void init() { QVERIFY(f.Start()); }
@@ -483,6 +526,115 @@ private slots:
         for (int g = 0; g < plot->graphCount(); ++g)
             QCOMPARE(plot->graph(g)->dataCount(), rows);
         QCOMPARE(plot->xAxis->range().upper, double(rows));
+    }
+
+    // Results that queued up while the user-interface thread was busy go
+    // into the table together, and leave it as results taken one at a time
+    // do: rows, labels, statistics and the file.
+    void batchedRowsMatchRowsOneByOne()
+    {
+        const int count = 40;
+        f.VaryColour([](int n, double& x, double& y, double& lv) {
+            x = 0.30 + 0.001 * (n % 7);
+            y = 0.33 - 0.0005 * (n % 5);
+            lv = 100 + 3 * (n % 11);
+        });
+        QSignalSpy labelled(f.bright()->model(), &QAbstractItemModel::headerDataChanged);
+        // The user-interface thread busy for a while: the results handed
+        // over meanwhile wait for it together.
+        f.When(
+            this, [this] { return f.page->BrightRowCount() >= 1; }, [] { QThread::msleep(300); });
+        f.SetCont(QString::number(count));
+        f.ui().pbMeasure->click();
+        const RunResult batched = Snap(count, Blocks(labelled, count));
+
+        // The same results handed to a fresh page one at a time, as the
+        // reply handler hands them over.
+        f.Stop();
+        QVERIFY(f.Start());
+        QSignalSpy single(f.bright()->model(), &QAbstractItemModel::headerDataChanged);
+        f.ui().rb_Cont->setChecked(true);
+        for (int row = 0; row < count; ++row) {
+            const QStringList& c = batched.rows.at(row);
+            f.page->remainingCount = count - row;
+            f.page->RecvBrightResult(
+                c[0], c[1], c[2], c[3], c[4], c[12], "", "", "", c[8], c[9], c[6], c[7], c[10], c[11]);
+        }
+        f.page->remainingCount = 0;
+        const RunResult oneByOne = Snap(count, Blocks(single, count));
+
+        QCOMPARE(oneByOne.blocks, count);
+        QVERIFY2(batched.blocks < count / 2, qPrintable(QString::number(batched.blocks)));
+        QCOMPARE(batched.rowCount, count + 4);
+        QCOMPARE(batched.rowCount, oneByOne.rowCount);
+        QCOMPARE(batched.labels, oneByOne.labels);
+        QCOMPARE(batched.labels.mid(count - 2, 6), (QStringList{"39", "40", "", "", "", ""}));
+        QCOMPARE(batched.rows, oneByOne.rows);
+        // The statistics below them cover all 40 rows.
+        QVector<double> x, y, lv;
+        for (int row = 0; row < count; ++row) {
+            x << batched.rows.at(row).at(3).toDouble();
+            y << batched.rows.at(row).at(4).toDouble();
+            lv << batched.rows.at(row).at(5).toDouble();
+        }
+        QCOMPARE(batched.rows.at(count + 2).mid(0, 13), MeasureStatistics::Values(x, y, lv));
+        QCOMPARE(batched.csv, oneByOne.csv);
+        QCOMPARE(batched.csv.size(), count + 2); // header, the rows, nothing after the last line feed
+    }
+
+    // The newest rows, and the statistics that close the run, stay on
+    // screen during and after a run on the page at the main window's size.
+    void runKeepsTheNewestRowsInView_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("one run of 100") << 100 << 1;
+        QTest::newRow("two runs of 25") << 25 << 2;
+        QTest::newRow("one run of 21") << 21 << 1;
+    }
+
+    void runKeepsTheNewestRowsInView()
+    {
+        QFETCH(int, count);
+        QFETCH(int, runs);
+        f.page->resize(1218, 680);
+        f.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
+        QTableWidget* table = f.bright();
+        auto inView = [table](int row) {
+            const QTableWidgetItem* item = table->item(row, 6);
+            return item && table->viewport()->rect().contains(table->visualItemRect(item).center());
+        };
+        f.probe->Sim().SetDelayMs(5);
+        QStringList missed;
+        f.When(
+            this,
+            [this, table] {
+                // Grown past its first 20 rows while the run goes on.
+                return f.page->ThreadedRunActive() && !PageFixture::Label(table, 21).isEmpty();
+            },
+            [&] {
+                WaitMs(1); // the view follows once the event loop runs
+                int newest = table->rowCount() - 1; // the newest row the table took
+                while (newest > 0 && PageFixture::Label(table, newest).isEmpty())
+                    --newest;
+                if (!inView(newest))
+                    missed << QString("row %1 during the run").arg(newest + 1);
+            });
+        for (int run = 1; run <= runs; ++run) {
+            f.SetCont(QString::number(count));
+            f.ui().pbMeasure->click();
+            WaitMs(20);
+            const int rows = run * count;
+            QCOMPARE(f.page->BrightRowCount(), rows);
+            if (!inView(rows - 1))
+                missed << QString("row %1 after run %2").arg(rows).arg(run);
+            for (int stat = rows; stat < rows + 3; ++stat) {
+                if (!inView(stat))
+                    missed << QString("statistics row %1 after run %2").arg(stat + 1).arg(run);
+            }
+        }
+        QVERIFY2(missed.isEmpty(), qPrintable(missed.join("; ")));
     }
 
     // Rows handled in one go (a run's results that queued up) bring the
