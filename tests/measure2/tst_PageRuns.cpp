@@ -608,7 +608,7 @@ private slots:
         f.probe->Sim().SetDelayMs(5);
         QStringList missed;
         f.When(
-            this,
+            f.page.get(), // goes with this row's page
             [this, table] {
                 // Grown past its first 20 rows while the run goes on.
                 return f.page->ThreadedRunActive() && !PageFixture::Label(table, 21).isEmpty();
