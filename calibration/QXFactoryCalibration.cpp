@@ -7,6 +7,7 @@
 #include "FactoryMeasureReply.h"
 
 #include "link/DailyLogFile.h"
+#include "link/DialogLook.h"
 #include "link/LogFormat.h"
 #include "link/SerialPortHolder.h"
 #include "link/SerialPortReader.h"
@@ -60,25 +61,6 @@ QString StyleWithBackground(const char* colour)
 }
 } // namespace
 
-// Marks a command sequence as running while it lives.
-class QXFactoryCalibration::Sequence
-{
-public:
-    explicit Sequence(QXFactoryCalibration* page)
-        : m_page(page)
-        , m_outer(page->m_running)
-    {
-        page->m_running = true;
-    }
-    ~Sequence() { m_page->m_running = m_outer; }
-    Sequence(const Sequence&) = delete;
-    Sequence& operator=(const Sequence&) = delete;
-
-private:
-    QXFactoryCalibration* m_page;
-    bool m_outer;
-};
-
 QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     : qxPublicConfig(parent)
 {
@@ -87,8 +69,7 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     form->setupUi(this);
     hub = parent;
 
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
     form->le_VariableGain_9->hide();
     UseNarrowValueFont();
 
@@ -163,7 +144,7 @@ bool QXFactoryCalibration::PortIsOpen() const
 
 void QXFactoryCalibration::UpdateWidget()
 {
-    if (m_running)
+    if (Busy().IsBusy())
         return; // a sequence in progress finishes first
     const bool open = PortIsOpen();
     if (open && !m_portOpen) {
@@ -201,7 +182,7 @@ void QXFactoryCalibration::InitPage()
 
 void QXFactoryCalibration::ReadWhenIdle()
 {
-    if (m_running) {
+    if (Busy().IsBusy()) {
         QTimer::singleShot(kReadDelayMs, this, &QXFactoryCalibration::ReadWhenIdle);
         return;
     }
@@ -262,10 +243,8 @@ void QXFactoryCalibration::ShowLog(const QString& text, const QString& colour)
 
 void QXFactoryCalibration::ShowBox(const QString& text)
 {
-    if (Stopping())
-        return;
-    messageDlg->SetMessage(text, false, true);
-    messageDlg->exec();
+    if (!Stopping())
+        ShowNotice(text);
 }
 
 bool QXFactoryCalibration::Confirm(const QString& text)
@@ -488,7 +467,7 @@ void QXFactoryCalibration::ShowChannelIndex(int index)
 void QXFactoryCalibration::on_cb_memorychannnel_currentIndexChanged(const QString& text)
 {
     const int picked = form->cb_memorychannnel->currentIndex();
-    if (m_running) {
+    if (Busy().IsBusy()) {
         ShowChannelIndex(m_probeChannel);
         return;
     }
@@ -516,7 +495,7 @@ void QXFactoryCalibration::on_cb_memorychannnel_currentIndexChanged(const QStrin
         ShowChannelIndex(m_probeChannel);
         return;
     }
-    const Sequence sequence(this);
+    const PageBusy::Scope busy(Busy());
     if (ExecMCH(text.right(2))) {
         // The notice has already run the read, which set the box.
         m_channelText = text;
@@ -620,10 +599,10 @@ void QXFactoryCalibration::on_pbmes5_clicked()
 
 void QXFactoryCalibration::MeasureFromButton(int group)
 {
-    if (m_running)
+    if (Busy().IsBusy())
         return;
     auto* button = findChild<QPushButton*>(QStringLiteral("pbmes") + QString::number(group));
-    const Sequence sequence(this);
+    const PageBusy::Scope busy(Busy());
     SetMesButtonsEnabled(false);
     MeasureGroup(button->parentWidget());
     SetMesButtonsEnabled(true);
@@ -705,9 +684,9 @@ void QXFactoryCalibration::SetMesValues(QWidget* box, const QString& x, const QS
 
 void QXFactoryCalibration::on_pbRead_clicked()
 {
-    if (m_running)
+    if (Busy().IsBusy())
         return;
-    const Sequence sequence(this);
+    const PageBusy::Scope busy(Busy());
     ReadChannel();
 }
 
@@ -788,7 +767,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
 
 void QXFactoryCalibration::on_pbEraseFlash_clicked()
 {
-    if (m_running)
+    if (Busy().IsBusy())
         return;
     if (!Confirm(tr("All settings will be erased, are you sure?")))
         return;
@@ -800,7 +779,7 @@ void QXFactoryCalibration::on_pbEraseFlash_clicked()
 
 void QXFactoryCalibration::on_pbRGE_clicked()
 {
-    if (m_running)
+    if (Busy().IsBusy())
         return;
     ShowLog(tr("Please set the device top of display, and turn on display!"), kGreen);
     ShowBox(tr("Please set the device top of display, and tune brightness to white 400nit!"));
@@ -821,7 +800,7 @@ void QXFactoryCalibration::RunDirectCommand(const QByteArray& command, int timeo
         ShowLog(tr("The probe is busy, please try again later!"), kRed);
         return;
     }
-    const Sequence sequence(this);
+    const PageBusy::Scope busy(Busy());
     LogSend(QString::fromLatin1(command));
     QByteArray reply;
     if (!reader->SendCommandSync(command, reply, '\r', timeoutMs)) {
@@ -852,9 +831,9 @@ void QXFactoryCalibration::ReadGroups(
 
 void QXFactoryCalibration::on_pbGenerate_clicked()
 {
-    if (m_running)
+    if (Busy().IsBusy())
         return;
-    const Sequence sequence(this);
+    const PageBusy::Scope busy(Busy());
     const unsigned n = GroupCount();
     if (GenerateMatrix(n, IsXYZMode(), n))
         SetParaTitle(
@@ -1134,9 +1113,11 @@ bool QXFactoryCalibration::EnterFactoryMode()
 
 void QXFactoryCalibration::on_pbDownload_clicked()
 {
-    if (m_running)
+    if (Busy().IsBusy())
         return;
-    const Sequence sequence(this);
+    // The main window's close waits for the download: a channel is never
+    // left half-written because the program went away.
+    const PageBusy::Scope busy(Busy(), PageBusy::Write);
     DownloadSteps();
 }
 
@@ -1172,8 +1153,6 @@ void QXFactoryCalibration::DownloadSteps()
     }
 
     for (const FactoryDownload::Step& step : FactoryDownload::Plan(in, white)) {
-        if (Stopping())
-            return;
         switch (step.kind) {
         case FactoryDownload::Step::FactoryMode:
             if (!EnterFactoryMode()) {

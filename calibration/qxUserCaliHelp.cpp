@@ -1,6 +1,7 @@
 #include "qxUserCaliHelp.h"
 #include "ui_qxUserCaliHelp.h"
 
+#include "link/DialogLook.h"
 #include "link/DpiScale.h"
 
 #include <QImage>
@@ -15,8 +16,7 @@ qxUserCaliHelp::qxUserCaliHelp(QWidget* parent)
     resize(int(width() * scale), int(height() * scale));
     ScaleWidgetForDpi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
 }
 
 qxUserCaliHelp::~qxUserCaliHelp()

@@ -113,36 +113,12 @@ void FirmwareDialogBase::EndRun()
 
 void FirmwareDialogBase::EnterBusy()
 {
-    ++m_busyDepth;
+    Busy().Enter();
 }
 
 void FirmwareDialogBase::LeaveBusy()
 {
-    if (--m_busyDepth == 0 && m_closePending) {
-        m_closePending = false;
-        QTimer::singleShot(0, this, &QWidget::close);
-    }
-}
-
-void FirmwareDialogBase::reject()
-{
-    if (m_busyDepth > 0) {
-        m_closePending = true;
-        CloseRequestedWhileBusy();
-        return;
-    }
-    qxPublicConfig::reject();
-}
-
-void FirmwareDialogBase::closeEvent(QCloseEvent* event)
-{
-    if (m_busyDepth > 0) {
-        m_closePending = true;
-        event->ignore();
-        CloseRequestedWhileBusy();
-        return;
-    }
-    qxPublicConfig::closeEvent(event);
+    Busy().Leave();
 }
 
 void FirmwareDialogBase::SleepEvents(int ms)
@@ -171,10 +147,4 @@ bool FirmwareDialogBase::WaitPortFree(int maxMs)
         SleepEvents(20);
     }
     return true;
-}
-
-void FirmwareDialogBase::ShowMessage(const QString& text)
-{
-    messageDlg->SetMessage(text, false, true);
-    messageDlg->exec();
 }

@@ -34,13 +34,9 @@ public:
     QString ReadMcuVersion();
 
     bool IsRunning() const { return m_running; }
-    bool IsBusy() const { return m_busyDepth > 0; }
-
-    void reject() override;
+    bool IsBusy() const { return Busy().IsBusy(); }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-
     // Starts an upgrade run: false when one is running already. A run holds
     // the port reservation until EndRun().
     bool BeginRun();
@@ -48,9 +44,6 @@ protected:
     // Marks a stretch that talks to the probe; a close waits for its end.
     void EnterBusy();
     void LeaveBusy();
-    // Called when a close request arrives while busy; the default only
-    // remembers it.
-    virtual void CloseRequestedWhileBusy() { }
     // Runs the event loop for `ms`, sleeping; also after the application was
     // asked to quit.
     static void SleepEvents(int ms);
@@ -59,11 +52,7 @@ protected:
     // still taken after `maxMs`.
     bool WaitPortFree(int maxMs);
 
-    void ShowMessage(const QString& text);
-
 private:
     QString m_portPath;
     bool m_running = false;
-    int m_busyDepth = 0;
-    bool m_closePending = false;
 };

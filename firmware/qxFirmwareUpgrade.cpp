@@ -3,6 +3,7 @@
 
 #include "FirmwareImage.h"
 
+#include "link/DialogLook.h"
 #include "link/SerialPortHolder.h"
 
 #include <QElapsedTimer>
@@ -22,8 +23,7 @@ qxFirmwareUpgrade::qxFirmwareUpgrade(QWidget* parent, QString portPath)
     , m_ui(new Ui::qxFirmwareUpgradeWidget)
 {
     m_ui->setupUi(this);
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
 }
 
 qxFirmwareUpgrade::~qxFirmwareUpgrade()
@@ -77,25 +77,25 @@ void qxFirmwareUpgrade::on_pbUpgrade_clicked()
         return; // an upload is under way: this click came from inside its waits
     const QString file = m_ui->le_BinFileName->text();
     if (file.isEmpty()) {
-        ShowMessage(tr("File is Empty, Please select first!"));
+        ShowNotice(tr("File is Empty, Please select first!"));
         return;
     }
     if (!QFileInfo::exists(file)) {
-        ShowMessage(tr("Bin File not exist, Please check!"));
+        ShowNotice(tr("Bin File not exist, Please check!"));
         return;
     }
     // The whole file is read and checked before the probe hears anything.
     QByteArray firmware;
     QString why;
     if (!FirmwareImage::Load(file, firmware, why)) {
-        ShowMessage(why);
+        ShowNotice(why);
         return;
     }
     if (!BeginRun())
         return;
     if (m_ui->rb_Auto->isChecked() && GetPortType() == 1) {
         EndRun();
-        ShowMessage(tr("Upgrade File only by USB, Please check the COM!"));
+        ShowNotice(tr("Upgrade File only by USB, Please check the COM!"));
         return;
     }
     m_ui->pbUpgrade->setEnabled(false);
@@ -103,7 +103,7 @@ void qxFirmwareUpgrade::on_pbUpgrade_clicked()
     m_ui->gb_SyncMode->setEnabled(false);
     const bool ok = Upload(firmware);
     if (ok) {
-        ShowMessage(tr("Upgrade success!"));
+        ShowNotice(tr("Upgrade success!"));
         // The probe restarts and greets; the greeting is awaited, not required.
         QElapsedTimer clock;
         clock.start();
@@ -121,7 +121,7 @@ void qxFirmwareUpgrade::on_pbUpgrade_clicked()
     m_ui->gb_SyncMode->setEnabled(true);
     EndRun();
     if (!ok)
-        ShowMessage(tr("Upgrade Failed!, please reboot device and try again!"));
+        ShowNotice(tr("Upgrade Failed!, please reboot device and try again!"));
 }
 
 bool qxFirmwareUpgrade::Upload(const QByteArray& firmware)

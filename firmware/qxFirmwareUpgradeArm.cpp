@@ -3,6 +3,7 @@
 
 #include "DfuProgress.h"
 
+#include "link/DialogLook.h"
 #include "link/SerialPortHolder.h"
 #include "platform/AppPaths.h"
 
@@ -38,8 +39,7 @@ qxFirmwareUpgradeArm::qxFirmwareUpgradeArm(QWidget* parent, QString portPath)
     m_ui->setupUi(this);
     m_ui->pbUpgrade->setEnabled(false);
     m_ui->textEdit->hide();
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
     ShowMcuVersion();
     m_versionTimer = new QTimer(this);
     connect(m_versionTimer, &QTimer::timeout, this, &qxFirmwareUpgradeArm::VersionWaitStep);
@@ -111,9 +111,8 @@ void qxFirmwareUpgradeArm::ShowManualDfuSteps(const QString& text)
     box.setWindowTitle(tr("Message"));
     box.setWindowFlags(
         Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
-    box.setObjectName(QStringLiteral("dialog"));
-    box.setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"
-                                     "QLabel{color:#F0F0F0;}"));
+    DialogLook::Apply(&box);
+    box.setStyleSheet(box.styleSheet() + QStringLiteral("QLabel{color:#F0F0F0;}"));
     QPushButton* ok = box.addButton(tr("OK"), QMessageBox::ActionRole);
     ok->setMinimumSize(81, 32);
     ok->setFlat(false);
@@ -184,11 +183,11 @@ void qxFirmwareUpgradeArm::on_pbUpgrade_clicked()
     m_ui->textEdit->hide();
     const QString file = m_ui->le_BinFileName->text();
     if (!QFileInfo(file).isFile()) {
-        ShowMessage(tr("Bin File not exist, Please check!"));
+        ShowNotice(tr("Bin File not exist, Please check!"));
         return;
     }
     if (PortOpen() && GetPortType() == 1) {
-        ShowMessage(tr("Upgrade File only by USB, Please check the COM!"));
+        ShowNotice(tr("Upgrade File only by USB, Please check the COM!"));
         return;
     }
     if (!BeginRun())
@@ -215,9 +214,9 @@ void qxFirmwareUpgradeArm::on_pbUpgrade_clicked()
     const bool ok = !m_stopRequested && RunTool(file, output);
     m_ui->textEdit->setPlainText(output);
     if (ok) {
-        ShowMessage(tr("Upgrade successful !"));
+        ShowNotice(tr("Upgrade successful !"));
     } else if (!m_stopRequested) {
-        ShowMessage(tr("Upgrade failed !"));
+        ShowNotice(tr("Upgrade failed !"));
         m_ui->textEdit->show();
     }
     EndRun();

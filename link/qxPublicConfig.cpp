@@ -4,6 +4,7 @@
 #include "DailyLogFile.h"
 #include "DpiScale.h"
 #include "LogFormat.h"
+#include "PageBusy.h"
 #include "PortConfigFile.h"
 #include "RegulateLog.h"
 #include "SerialPortHolder.h"
@@ -14,6 +15,7 @@
 #include "platform/AppPaths.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QSerialPort>
@@ -22,6 +24,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QUrl>
 
 namespace
@@ -43,6 +46,8 @@ qxPublicConfig::qxPublicConfig(QWidget* /*parent*/)
     ScaleWidgetForDpi(this);
 
     messageDlg = new qxMessageDlg(this);
+    m_pageBusy = new PageBusy(this);
+    connect(m_pageBusy, &PageBusy::closeDue, this, [this] { QTimer::singleShot(0, this, &QWidget::close); });
 
     ResetRegulateState(0);
     qxCfgData::GetInstance()->serialPortMode = 0;
@@ -343,6 +348,25 @@ void qxPublicConfig::showEvent(QShowEvent* event)
             HideBasePanels();
     }
     QDialog::showEvent(event);
+}
+
+void qxPublicConfig::closeEvent(QCloseEvent* event)
+{
+    if (m_pageBusy->DeferClose()) {
+        event->ignore();
+        CloseRequestedWhileBusy();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void qxPublicConfig::reject()
+{
+    if (m_pageBusy->DeferClose()) {
+        CloseRequestedWhileBusy();
+        return;
+    }
+    QDialog::reject();
 }
 
 void qxPublicConfig::Slot_UpdateMCH()

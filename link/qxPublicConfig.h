@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "MemoryCHInfo.h"
+#include "PageBusy.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -155,6 +156,12 @@ public:
     void CheckDisplayModeButton(unsigned int mode, int kind);
     bool CheckSingleRowSelected();
     void AppendEmptyEntry(QComboBox* box);
+
+    // The page's busy guard: a page marks each stretch that talks to the
+    // probe with a PageBusy::Scope. While it is busy a close request waits
+    // (CloseRequestedWhileBusy() is told) and the window closes once the
+    // last scope has ended.
+    PageBusy& Busy() const { return *m_pageBusy; }
 
     // Base-form panels (derived dialogs hide the first two).
     QWidget* PublicConfigPanel() const;
@@ -409,6 +416,14 @@ protected slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    // Called when a close request arrives while the page is busy; the close
+    // itself follows when the page's work has ended.
+    virtual void CloseRequestedWhileBusy() { }
+    // A message the user acknowledges: the dialog's message box with only
+    // the OK button.
+    void ShowNotice(const QString& text);
 
 private slots:
     void on_pb_MakeFile_clicked();
@@ -473,7 +488,6 @@ private:
     // `expected`. With logReply an Rx line for the reply, otherwise a
     // time-out line on time-out.
     bool ExpectReply(const QByteArray& request, const QByteArray& expected, bool logReply);
-    void ShowNotice(const QString& text);
     QString SelectDefaultFileName();
 
     // Empty hooks of the mode-file buttons.
@@ -484,4 +498,5 @@ private:
     void DispatchCopyData(const QByteArray& reply);
 
     bool m_inBlockingExchange = false;
+    PageBusy* m_pageBusy = nullptr;
 };

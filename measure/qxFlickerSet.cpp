@@ -15,6 +15,9 @@
 #include "qxHorseShoe.h"
 #include "qxMessageDlg.h"
 #include "ui_qxFlickerSet.h"
+
+#include "link/DialogLook.h"
+
 #include <qcustomplot.h>
 
 #include <QApplication>
@@ -85,8 +88,7 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
 
     setWindowFlags(Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
     hide();
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
 
     form->rb_Lab->hide();
     form->rb_Fast->hide();
@@ -548,8 +550,7 @@ void qxFlickerSet::MeasureSpecFun()
 void qxFlickerSet::on_pbMeasure_clicked()
 {
     if (qxCfgData::GetInstance()->serialPortMode == 1) {
-        messageDlg->SetMessage(tr("Configure a single serial port!"), false, true);
-        messageDlg->exec();
+        ShowNotice(tr("Configure a single serial port!"));
         return;
     }
     if (modeChangedElsewhere) {
@@ -608,8 +609,7 @@ void qxFlickerSet::StartContinuousMeasure()
     processedCount = 0;
     pendingResults.clear();
     if (cycleCount < 2) {
-        messageDlg->SetMessage(tr("The number of cycles should be greater than 2!"), false, true);
-        messageDlg->exec();
+        ShowNotice(tr("The number of cycles should be greater than 2!"));
         return;
     }
     if (!PortIsOpen()) {
@@ -1666,13 +1666,11 @@ void qxFlickerSet::SaveTableToCsv()
     QString error;
     if (!MeasureCsv::WriteFile(path, MeasureCsv::BuildText(MeasureCsv::FromTable(table), colour), &error)) {
         AppendLog(tr("Save failed!") + QLatin1Char(' ') + error, QStringLiteral("red"));
-        messageDlg->SetMessage(tr("Save failed!"), false, true);
-        messageDlg->exec();
+        ShowNotice(tr("Save failed!"));
         return;
     }
     WriteMesPath(QFileInfo(path).absoluteFilePath());
-    messageDlg->SetMessage(tr("Save successfully!"), false, true);
-    messageDlg->exec();
+    ShowNotice(tr("Save successfully!"));
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "ConsoleNotices.h"
 #include "FormSlots.h"
 #include "link/DailyLogFile.h"
+#include "link/DialogLook.h"
 #include "link/LogFormat.h"
 #include "link/SerialPortReader.h"
 
@@ -20,8 +21,7 @@ QXCommandTooler::QXCommandTooler(QWidget* parent, QString title)
     FormSlots::BindClicked(this, m_ui->pbSendCmd, SLOT(on_pbSendCmd_clicked()));
     FormSlots::BindClicked(this, m_ui->pbLogClear, SLOT(on_pbLogClear_clicked()));
     installEventFilter(this);
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
     m_ui->le_timeOut->setValidator(new QIntValidator(0, 30000, this));
     setWindowTitle(title);
 

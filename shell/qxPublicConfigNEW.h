@@ -52,7 +52,6 @@ private:
     void ApplySettings();
     bool SendINI();
     void ReportRefusedWrite(const QString& command);
-    void ShowMessage(const QString& text);
     ParamFormState FormState() const;
 
     Ui::qxPublicConfigNEWClass* m_ui;

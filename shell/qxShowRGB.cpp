@@ -1,6 +1,7 @@
 #include "qxShowRGB.h"
 #include "ui_qxShowRGB.h"
 
+#include "link/DialogLook.h"
 #include "link/DpiScale.h"
 
 #include <QCloseEvent>
@@ -16,8 +17,7 @@ qxShowRGB::qxShowRGB(QWidget* parent)
     resize(static_cast<int>(width() * scale), static_cast<int>(height() * scale));
     ScaleWidgetForDpi(this);
     setWindowFlags(NormalFlags());
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
 }
 
 qxShowRGB::~qxShowRGB()

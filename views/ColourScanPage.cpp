@@ -46,20 +46,14 @@ void ColourScanPage::WriteLog(const QString& text, const QString&)
         QStringLiteral("[%1] %2").arg(LogFormat::PaneTime(LogFormat::Now()), text));
 }
 
-void ColourScanPage::Inform(const QString& text)
-{
-    messageDlg->SetMessage(text, false, true);
-    messageDlg->exec();
-}
-
 bool ColourScanPage::ReadyToMeasure()
 {
     if (!PortIsOpen()) {
-        Inform(tr("Serial port is not opened!"));
+        ShowNotice(tr("Serial port is not opened!"));
         return false;
     }
     if (qxCfgData::GetInstance()->serialPortMode == 1) {
-        Inform(tr("Configure a single serial port!"));
+        ShowNotice(tr("Configure a single serial port!"));
         return false;
     }
     return true;

@@ -52,8 +52,6 @@ protected:
     StepResult MeasureStep(const QString& label, QStringList& row);
     // The port is open and set up as a single port; otherwise says why not.
     bool ReadyToMeasure();
-    // A message with the OK button only, modal.
-    void Inform(const QString& text);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -9,6 +9,7 @@
 #include "ScanWait.h"
 
 #include "link/DailyLogFile.h"
+#include "link/DialogLook.h"
 #include "link/LogFormat.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
@@ -91,8 +92,7 @@ qxGamma::qxGamma(QWidget* parent)
     colorText = ColourText::Black;
     m_ui->setupUi(this);
     m_ui->pb_0cal->hide();
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
 
     usedRows = 0;
     m_ui->le_ms->setValidator(
@@ -199,7 +199,7 @@ void qxGamma::RunGammaScan()
             }
             if (colorWindowClosed) {
                 m_scanning = false;
-                Inform(tr("Color window is closed!  measurement aborted!"));
+                ShowNotice(tr("Color window is closed!  measurement aborted!"));
                 return;
             }
             const QString tone = QString::number(curveData[k].levels[i], 'g', 6);

@@ -9,6 +9,7 @@
 #include "qxGrayLevel.h"
 
 #include "link/DailyLogFile.h"
+#include "link/DialogLook.h"
 #include "link/LogFormat.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
@@ -49,8 +50,7 @@ qxMeasure::qxMeasure(QWidget* parent)
     m_ui->setupUi(this);
     setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     m_ui->lb_color->installEventFilter(this);
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
 
     colorWindow = new qxShowRGB(this);
     colorText = ColourText::Black;
@@ -120,7 +120,7 @@ bool qxMeasure::CheckRGB(const QString& text)
 {
     if (ColourText::IsValid(text))
         return true;
-    Inform(tr("Over range,RGB range is rgb(0,0,0) - rgb(255,255,255)!"));
+    ShowNotice(tr("Over range,RGB range is rgb(0,0,0) - rgb(255,255,255)!"));
     m_ui->le_RGB->setText(ColourText::Black);
     return false;
 }
@@ -132,7 +132,7 @@ void qxMeasure::on_pb_measure_clicked()
     if (!ReadyToMeasure())
         return;
     if (m_ui->rb_graylevel->isChecked() && levelSelection.levels.isEmpty()) {
-        Inform(tr("Please select gray level first!"));
+        ShowNotice(tr("Please select gray level first!"));
         return;
     }
 
@@ -228,14 +228,14 @@ void qxMeasure::Slot_RecvMessage(QString&, unsigned int type, unsigned int, QByt
     if (type != CmdTypeZRC)
         return;
     const bool ok = data.contains("OK00") || data.contains("OK21");
-    Inform(ok ? tr("Zero calibration succeed!") : tr("Zero calibration failed!"));
+    ShowNotice(ok ? tr("Zero calibration succeed!") : tr("Zero calibration failed!"));
 }
 
 void qxMeasure::Slot_RecvTimeout(QString&, unsigned int type, unsigned int)
 {
     WriteLog(tr("Command execution error time out!"));
     if (type == CmdTypeZRC)
-        Inform(tr("Zero calibration failed!"));
+        ShowNotice(tr("Zero calibration failed!"));
 }
 
 void qxMeasure::Slot_ComError(QString&, QString&) { }

@@ -7,6 +7,7 @@
 #include "WaveCaptureDetector.h"
 
 #include "link/DailyLogFile.h"
+#include "link/DialogLook.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
@@ -48,8 +49,7 @@ qxWaveResponseTime::qxWaveResponseTime(qxPublicConfig* hub)
     HideBasePanels();
     ui->setupUi(this);
     setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
 
     ui->cb_SamplingNumber->setCurrentIndex(2);
     ui->le_Decimationinterval->setText(QStringLiteral("1"));
@@ -170,12 +170,6 @@ void qxWaveResponseTime::Slot_ReanalysisAction()
     ui->widget_lv->ClearPoints();
 }
 
-void qxWaveResponseTime::ShowMessage(const QString& text)
-{
-    messageDlg->SetMessage(text, false, true);
-    messageDlg->exec();
-}
-
 bool qxWaveResponseTime::IsStopText() const
 {
     return ui->pb_Measure->text().contains(tr("Stop"));
@@ -212,7 +206,7 @@ void qxWaveResponseTime::on_pb_Measure_clicked()
     }
     ui->lb_log->clear();
     if (!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen()) {
-        ShowMessage(tr("Serial port is not opened!"));
+        ShowNotice(tr("Serial port is not opened!"));
         return;
     }
     const bool starting = !IsStopText();
@@ -220,7 +214,7 @@ void qxWaveResponseTime::on_pb_Measure_clicked()
         bool ok = false;
         const float hz = ui->le_ScreenFreq->text().toFloat(&ok);
         if (!ok || !WaveCaptureDetector::IsUsableFrequency(hz)) {
-            ShowMessage(tr("The screen frequency must give at least one sample per frame!"));
+            ShowNotice(tr("The screen frequency must give at least one sample per frame!"));
             return;
         }
     }
@@ -338,7 +332,7 @@ void qxWaveResponseTime::ParseWaveReply(QString reply)
         detector.SetScreenFrequency(ui->le_ScreenFreq->text().toFloat());
         const int r = detector.Process(detectorSamples.size(), detectorSamples.constData());
         if (r == WaveCaptureDetector::TooFewSamples) {
-            ShowMessage(tr("Sampling Number is too low!"));
+            ShowNotice(tr("Sampling Number is too low!"));
             return;
         }
         if (IsStopText()) {
@@ -506,7 +500,7 @@ void qxWaveResponseTime::slot_StartThresholdEditingFinished()
 {
     const int v = ui->le_StartThreshold->text().toInt();
     if (v < 0 || v > 50) {
-        ShowMessage(tr("The start threshold range is 0 to 50!"));
+        ShowNotice(tr("The start threshold range is 0 to 50!"));
         ui->le_StartThreshold->setText(QString::number(ui->hSlider_StartThreshold->value()));
         return;
     }
@@ -517,7 +511,7 @@ void qxWaveResponseTime::slot_EndThresholdEditingFinished()
 {
     const int v = ui->le_EndThreshold->text().toInt();
     if (v < 50 || v > 100) {
-        ShowMessage(tr("The end threshold range is 50 to 100!"));
+        ShowNotice(tr("The end threshold range is 50 to 100!"));
         ui->le_EndThreshold->setText(QString::number(ui->hSlider_EndThreshold->value()));
         return;
     }
@@ -568,7 +562,7 @@ bool qxWaveResponseTime::eventFilter(QObject* watched, QEvent* event)
 void qxWaveResponseTime::closeEvent(QCloseEvent* event)
 {
     if (!ui->pb_Measure->isEnabled() || m_runActive) {
-        ShowMessage(tr("Please wait for the measurement to finish!"));
+        ShowNotice(tr("Please wait for the measurement to finish!"));
         event->ignore();
         return;
     }
@@ -614,7 +608,7 @@ void qxWaveResponseTime::on_pb_Export_clicked()
     if (name.isEmpty())
         return;
     if (QFileInfo::exists(name)) {
-        ShowMessage(tr("The file already exists,please rename this file!"));
+        ShowNotice(tr("The file already exists,please rename this file!"));
         return;
     }
     QByteArray text = "NO.,Time[ms],x,y,Lv\n";
@@ -632,9 +626,9 @@ void qxWaveResponseTime::on_pb_Export_clicked()
     const bool ok = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush();
     file.close();
     if (!ok || file.error() != QFileDevice::NoError) {
-        ShowMessage(tr("Export datas failed: %1").arg(file.errorString()));
+        ShowNotice(tr("Export datas failed: %1").arg(file.errorString()));
         return;
     }
     SetWaveResponseTimePath(name);
-    ShowMessage(tr("Export datas successfully!"));
+    ShowNotice(tr("Export datas successfully!"));
 }

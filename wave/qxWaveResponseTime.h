@@ -84,7 +84,6 @@ private:
     void WaitMs(int ms);
     void SetRunControlsEnabled(bool on);
     void ReturnToIdle();
-    void ShowMessage(const QString& text);
     bool IsStopText() const;
     void SetColor(const QString& color);
 

@@ -112,7 +112,7 @@ private:
     {
         Show(c);
         MesButton(group)->click();
-        QVERIFY(!page->Busy());
+        QVERIFY(!page->Busy().IsBusy());
     }
 
     QList<double> Measured(int group)
@@ -134,7 +134,7 @@ private:
         page = new QXUserCalibration(hub.get());
         page->SetPageActive(true);
         QVERIFY(WaitFor(
-            [this] { return page->PortInitialised() && ui().pbDownload->isEnabled() && !page->Busy(); },
+            [this] { return page->PortInitialised() && ui().pbDownload->isEnabled() && !page->Busy().IsBusy(); },
             8000));
         ui().le_mestimes->setText("2");
     }
@@ -303,7 +303,7 @@ void tst_UserCalPage::noticesAndActivation()
     QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH01"));
     QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Standard"));
     page->SetPageActive(true);
-    QVERIFY(WaitFor([this] { return page->ChannelText() == "MCH01" && !page->Busy(); }, 3000));
+    QVERIFY(WaitFor([this] { return page->ChannelText() == "MCH01" && !page->Busy().IsBusy(); }, 3000));
     QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Old 1"));
 }
 
@@ -909,7 +909,7 @@ void tst_UserCalPage::unplugMidMeasurement()
     probe->Sim().Replug();
     QVERIFY(probe->OpenSharedPort());
     page->UpdateWidget();
-    QVERIFY(WaitFor([this] { return page->LastReadComplete() && !page->Busy(); }, 8000));
+    QVERIFY(WaitFor([this] { return page->LastReadComplete() && !page->Busy().IsBusy(); }, 8000));
 }
 
 void tst_UserCalPage::windowClosedMidWait()
