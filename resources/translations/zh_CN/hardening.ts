@@ -60,6 +60,10 @@
         <source>The daily log cannot be written: %1</source>
         <translation>无法写入日志文件：%1</translation>
     </message>
+    <message>
+        <source>A download into the probe's memory is running: the window closes when it has ended.</source>
+        <translation>正在向探头存储器下载数据：下载结束后窗口将关闭。</translation>
+    </message>
 </context>
 <context>
     <name>qxSerialPortSetting</name>
