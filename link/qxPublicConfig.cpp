@@ -13,6 +13,7 @@
 #include "qxMessageDlg.h"
 
 #include "platform/AppPaths.h"
+#include "widgets/FailureLine.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -348,6 +349,24 @@ void qxPublicConfig::showEvent(QShowEvent* event)
             HideBasePanels();
     }
     QDialog::showEvent(event);
+}
+
+void qxPublicConfig::ShowFailure(const QString& text)
+{
+    AppendLog(text, QStringLiteral("red"));
+    ShowFailureLine(text);
+}
+
+void qxPublicConfig::ShowFailureLine(const QString& text)
+{
+    if (!m_failureLine)
+        m_failureLine = new FailureLine(this);
+    m_failureLine->Show(text);
+}
+
+QString qxPublicConfig::FailureText() const
+{
+    return m_failureLine ? m_failureLine->Text() : QString();
 }
 
 void qxPublicConfig::closeEvent(QCloseEvent* event)

@@ -15,6 +15,7 @@
 class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
+class FailureLine;
 class QEvent;
 class QTextEdit;
 class QWidget;
@@ -162,6 +163,8 @@ public:
     // (CloseRequestedWhileBusy() is told) and the window closes once the
     // last scope has ended.
     PageBusy& Busy() const { return *m_pageBusy; }
+    // The text of the page's failure line while it is shown; empty otherwise.
+    QString FailureText() const;
 
     // Base-form panels (derived dialogs hide the first two).
     QWidget* PublicConfigPanel() const;
@@ -424,6 +427,11 @@ protected:
     // A message the user acknowledges: the dialog's message box with only
     // the OK button.
     void ShowNotice(const QString& text);
+    // A failure, said on the page where it happened: a red line in the log
+    // (pane and daily log) and the failure line over the page.
+    void ShowFailure(const QString& text);
+    // The failure line alone, for a page that has logged the failure itself.
+    void ShowFailureLine(const QString& text);
 
 private slots:
     void on_pb_MakeFile_clicked();
@@ -499,4 +507,5 @@ private:
 
     bool m_inBlockingExchange = false;
     PageBusy* m_pageBusy = nullptr;
+    FailureLine* m_failureLine = nullptr; // made at the first failure
 };

@@ -255,7 +255,7 @@ void qxColorGamut::on_pbExport_clicked()
     }
     if (!written) {
         WriteLog(tr("Export failed!") + QLatin1Char(' ') + path, QStringLiteral("red"));
-        ShowNotice(tr("Export failed!"));
+        ShowFailureLine(tr("Export failed!"));
         return;
     }
     SaveExportPath(path);

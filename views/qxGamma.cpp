@@ -184,6 +184,7 @@ void qxGamma::RunGammaScan()
     scanStopped = false;
     colorWindowClosed = false;
     m_scanning = true;
+    BeginScanCount();
 
     // Another page may have left the probe in another display mode, whose
     // replies would be read here as x, y and Lv.
@@ -230,6 +231,7 @@ void qxGamma::RunGammaScan()
     }
     m_scanning = false;
     on_pb_stop_clicked();
+    ReportScanReadings();
 }
 
 void qxGamma::on_pb_stop_clicked()
@@ -475,16 +477,11 @@ void qxGamma::ExportGammaCsv()
         return;
     store.setValue(QStringLiteral("file/OpenGammaCsvDir"), name);
 
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
     for (GammaCurveData& record : curveData)
         record.Recompute();
-    QTextStream out(&file);
-    out << GammaExport::Text(curveData, ResultTableTools::Snapshot(m_ui->twMeasureData),
-        QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
-    out.flush();
-    file.close();
+    SaveExport(name,
+        GammaExport::Text(curveData, ResultTableTools::Snapshot(m_ui->twMeasureData),
+            QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"))));
 }
 
 // ---- events ----

@@ -171,6 +171,7 @@ void qxMeasure::RunGrayScan()
     const int wait = m_ui->le_ms->text().toInt() + ReadGrayScanTime();
     scanStopped = false;
     m_scanning = true;
+    BeginScanCount();
     const QList<GrayScanGroup> groups = grayGroups;
     for (const GrayScanGroup& group : groups) {
         for (const QString& colour : group.patterns) {
@@ -199,6 +200,7 @@ void qxMeasure::RunGrayScan()
     }
     m_scanning = false;
     on_pb_stop_clicked();
+    ReportScanReadings();
 }
 
 void qxMeasure::on_pb_stop_clicked()
@@ -310,13 +312,8 @@ void qxMeasure::SaveCsv()
         = FileDialogs::GetSaveFileName(this, tr("Save File"), ReadGrayLevelDataPath(), tr("file (*.csv)"));
     if (name.isEmpty())
         return;
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!SaveExport(name, GreyScanCsv::Text(ResultTableTools::Snapshot(m_ui->twMeasureData))))
         return;
-    QTextStream out(&file);
-    out << GreyScanCsv::Text(ResultTableTools::Snapshot(m_ui->twMeasureData));
-    out.flush();
-    file.close();
     WriteGrayLevelDataPath(name);
 }
 

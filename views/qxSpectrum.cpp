@@ -144,12 +144,12 @@ void qxSpectrum::on_pb_Export_clicked()
     file.close();
     written = written && file.error() == QFileDevice::NoError;
     if (!written) {
-        Fail(tr("Export failed!"));
+        ShowFailure(tr("Export failed!"));
         return;
     }
     SaveSpectrumPath(name);
     if (!form->widget_Spectrum->saveJpg(SpectrumCsv::PictureName(name), 0, 0, 1.0, -1, 96))
-        Fail(tr("Saving the picture failed!"));
+        ShowFailure(tr("Saving the picture failed!"));
 }
 
 QString qxSpectrum::LoadSpectrumPath()

@@ -361,6 +361,7 @@ bool qxWaveFormJWA::SampleRun(int count, int interval, WaveRun& run)
     exchangeOutstanding = false;
     if (!ok) {
         WriteLog(tr("Sampling measure is failed!"), QStringLiteral("red"));
+        ShowFailureLine(tr("Sampling measure is failed!"));
         return false;
     }
     if (measureState < 1)
@@ -368,6 +369,7 @@ bool qxWaveFormJWA::SampleRun(int count, int interval, WaveRun& run)
     if (count != kJaaCount.toInt()) {
         if (!WaveRun::ParseJwa(reply, interval, sensorId, run)) {
             WriteLog(tr("Received measure datas format is error!"), QStringLiteral("red"));
+            ShowFailureLine(tr("Received measure datas format is error!"));
             return false;
         }
     } else {
@@ -388,6 +390,7 @@ void qxWaveFormJWA::DealWithLoopMeasure()
     if (!PortOpen()) {
         // The probe went away: a loop would only fail again and again.
         WriteLog(tr("Serial port is not opened!"), QStringLiteral("red"));
+        ShowFailureLine(tr("Serial port is not opened!"));
         ResetControls();
         return;
     }

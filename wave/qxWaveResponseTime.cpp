@@ -290,8 +290,10 @@ void qxWaveResponseTime::DealWithMeasure()
     const int n = ui->cb_SamplingNumber->currentText().toInt();
     const int d = ui->le_Decimationinterval->text().toInt();
     QString reply;
-    if (!ExecJWA(n, d, reply))
+    if (!ExecJWA(n, d, reply)) {
         ShowLog(tr("Failed to measure waveform!"), QStringLiteral("red"));
+        ShowFailureLine(tr("Failed to measure waveform!"));
+    }
     m_runActive = false;
     if (!reply.isEmpty()) {
         ParseWaveReply(reply);

@@ -76,4 +76,19 @@
         <translation>%1 中 %2 的值无效，已使用默认值。</translation>
     </message>
 </context>
+<context>
+    <name>ColourScanPage</name>
+    <message>
+        <source>The scan got no reading from the probe!</source>
+        <translation>扫描未从探头得到任何测量值！</translation>
+    </message>
+    <message>
+        <source>Part of the scan got no reading from the probe!</source>
+        <translation>部分扫描未从探头得到测量值！</translation>
+    </message>
+    <message>
+        <source>Export failed!</source>
+        <translation>导出失败！</translation>
+    </message>
+</context>
 </TS>
