@@ -460,6 +460,7 @@ private slots:
             QVERIFY(fx->Log().contains("] " + logged));
         if (redPoints == 16)
             QVERIFY(!Keys(GammaGraph(0)).contains(31));
+        QCOMPARE(page->FailureText(), QString("Part of the scan got no reading from the probe!"));
 
         // The export leaves the levels without a value empty.
         const QStringList lines = Export("faulty.csv");
@@ -491,6 +492,7 @@ private slots:
         QCOMPARE(page->curveData[0].MeasuredCount(), 3);
         QCOMPARE(page->usedRows, 4);
         QVERIFY(ui().pb_measure->isEnabled());
+        QCOMPARE(page->FailureText(), QString("Part of the scan got no reading from the probe!"));
     }
 
     // The 59-line file of a red and white scan, and the remembered path.
@@ -523,6 +525,12 @@ private slots:
 
         ui().pb_save->click(); // the next dialog proposes the same file
         QCOMPARE(answer.Dirs().last(), path);
+        QCOMPARE(page->FailureText(), QString());
+
+        // A file that cannot be written is said on the page.
+        FileDialogAnswer unwritable(TestEnv::Current()->Path("no/such/folder/gamma.csv"));
+        ui().pb_save->click();
+        QCOMPARE(page->FailureText(), QString("Export failed!"));
     }
 
     void exportBeforeAnyScanWritesNothing()

@@ -261,6 +261,8 @@ private slots:
         if (!logged.isEmpty())
             QVERIFY(fx->Log().contains("] " + logged));
         QCOMPARE(ShownSteps(fx->Log()).size(), exchanges);
+        // The empty table is explained on the page.
+        QCOMPARE(page->FailureText(), QString("The scan got no reading from the probe!"));
     }
 
     // A silent probe on the second of three white levels: one row, black,
@@ -298,6 +300,7 @@ private slots:
         QCOMPARE(page->usedRows, 1);
         QVERIFY(ui().pb_measure->isEnabled());
         QCOMPARE(ModalAnswerer::AllTexts().size(), 0);
+        QCOMPARE(page->FailureText(), QString("Part of the scan got no reading from the probe!"));
     }
 
     // Stop during a wait: nothing measured for that step, the colour stays.
@@ -510,6 +513,19 @@ private slots:
         QVERIFY(lines[2].startsWith("2,15 15 15," + RowTexts(table(), 1)[1] + ","));
         QCOMPARE(lines[4].split(',').size(), 18);
         QCOMPARE(lines[5], QString());
+
+        QCOMPARE(page->FailureText(), QString());
+
+        // A file that cannot be written is said on the page, not remembered.
+        {
+            FileDialogAnswer answer(TestEnv::Current()->Path("no/such/folder/grey.csv"));
+            ui().pb_save->click();
+            QCOMPARE(page->FailureText(), QString("Export failed!"));
+            QCOMPARE(ModalAnswerer::AllTexts().size(), 0);
+            FileDialogAnswer next(QString{});
+            ui().pb_save->click();
+            QCOMPARE(next.Dirs().first(), path);
+        }
 
         // Without setting.ini the path is not remembered.
         QFile::remove(TestEnv::Current()->Path("sysconfig/setting.ini"));
