@@ -48,7 +48,7 @@ qxPublicConfig::qxPublicConfig(QWidget* /*parent*/)
 
     messageDlg = new qxMessageDlg(this);
     m_pageBusy = new PageBusy(this);
-    connect(m_pageBusy, &PageBusy::closeDue, this, [this] { QTimer::singleShot(0, this, &QWidget::close); });
+    connect(m_pageBusy, &PageBusy::closeDue, this, &QWidget::close);
 
     ResetRegulateState(0);
     qxCfgData::GetInstance()->serialPortMode = 0;

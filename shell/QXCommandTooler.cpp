@@ -53,11 +53,11 @@ void QXCommandTooler::WriteLog(QString text, QString colour)
 void QXCommandTooler::on_pbSendCmd_clicked()
 {
     const QString typed = m_ui->le_commandText->text();
-    if (typed.isEmpty() || m_sending)
+    if (typed.isEmpty() || Busy().IsBusy())
         return;
 
     m_ui->pbSendCmd->setEnabled(false);
-    m_sending = true;
+    const PageBusy::Scope busy(Busy());
     if (reader->IsBusy()) {
         WriteLog(tr("is Waiting receive!"), QStringLiteral("red"));
     } else {
@@ -76,7 +76,6 @@ void QXCommandTooler::on_pbSendCmd_clicked()
             WriteLog(tr("Command execution error time out!"), QStringLiteral("red"));
         }
     }
-    m_sending = false;
     m_ui->pbSendCmd->setEnabled(true);
 }
 

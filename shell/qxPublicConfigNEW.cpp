@@ -254,9 +254,9 @@ void qxPublicConfigNEW::on_pbOK_clicked()
 {
     // The commands wait in the event loop; a second click meanwhile would
     // start a second sequence on the same port.
-    if (m_applying)
+    if (Busy().IsBusy())
         return;
-    m_applying = true;
+    const PageBusy::Scope busy(Busy());
     if (m_settingsRead) {
         ApplySettings();
     } else if (ReadProbeParameters()) {
@@ -264,7 +264,6 @@ void qxPublicConfigNEW::on_pbOK_clicked()
     } else {
         ShowNotice(tr("The probe's settings could not be read: nothing was sent."));
     }
-    m_applying = false;
 }
 
 void qxPublicConfigNEW::ApplySettings()

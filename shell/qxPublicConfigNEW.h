@@ -57,6 +57,5 @@ private:
     Ui::qxPublicConfigNEWClass* m_ui;
     QButtonGroup* m_syncGroup = nullptr;
     QButtonGroup* m_speedGroup = nullptr;
-    bool m_applying = false;
     bool m_settingsRead = false;
 };

@@ -118,11 +118,12 @@ qxGamma::~qxGamma()
 
 void qxGamma::on_pb_measure_clicked()
 {
-    if (m_busy)
+    if (Busy().IsBusy())
         return;
     if (!ReadyToMeasure())
         return;
-    m_busy = true;
+    // Confirming or scanning: Measure is not taken again.
+    const PageBusy::Scope busy(Busy());
     emit signalShowColorWindow();
 
     QString text;
@@ -135,10 +136,8 @@ void qxGamma::on_pb_measure_clicked()
     messageDlg->setModal(false);
     messageDlg->show();
     tipClosed = false;
-    if (!ScanWait::Until(&tipClosed) || !messageDlg->Consented(question)) {
-        m_busy = false;
+    if (!ScanWait::Until(&tipClosed) || !messageDlg->Consented(question))
         return;
-    }
 
     curveData.clear();
     ResetCurvePlots();
@@ -147,7 +146,6 @@ void qxGamma::on_pb_measure_clicked()
     curveData = GammaCurveData::Plan(toneSelection);
     if (!curveData.isEmpty())
         RunGammaScan();
-    m_busy = false;
 }
 
 void qxGamma::BuildToneLevels()
