@@ -803,7 +803,7 @@ bool QXUserCalibration::CheckGroupXY(QGroupBox* box)
             else
                 edit->setFocus();
             ShowNotice(isX ? tr("Invalid calibration data, x should be in (0, 1)!")
-                            : tr("Invalid calibration data, y should be in (0, 1)!"));
+                           : tr("Invalid calibration data, y should be in (0, 1)!"));
             return false;
         }
     }

@@ -11,13 +11,13 @@
 #include "platform/AppPaths.h"
 
 #include <QCursor>
-#include <QTextStream>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSerialPort>
 #include <QSettings>
 #include <QTableWidget>
+#include <QTextStream>
 
 ColourScanPage::ColourScanPage(QWidget* parent)
     : qxPublicConfig(parent)

@@ -60,7 +60,8 @@ void FailureLine::changeEvent(QEvent* event)
     // The warning icon, as the style draws it (again after a style change).
     if (!event || event->type() == QEvent::StyleChange) {
         const int size = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-        m_icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).pixmap(size, size));
+        m_icon->setPixmap(
+            style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).pixmap(size, size));
     }
     if (event)
         QFrame::changeEvent(event);

@@ -765,9 +765,9 @@ private slots:
         w.Form().tabWidget->setCurrentWidget(page);
         QVERIFY(WaitFor(
             [&] {
-                return page->Form().cb_memorychannnel->currentText() == "MCH07" && page->Form().pbRead->isEnabled()
-                    && !page->SequenceRunning() && !w.UserCalibrationPage()->Busy().IsBusy()
-                    && !w.Hub()->reader->IsBusy();
+                return page->Form().cb_memorychannnel->currentText() == "MCH07"
+                    && page->Form().pbRead->isEnabled() && !page->SequenceRunning()
+                    && !w.UserCalibrationPage()->Busy().IsBusy() && !w.Hub()->reader->IsBusy();
             },
             30000));
         WaitMs(500);

@@ -1293,7 +1293,8 @@ void tst_FactoryPage::windowClosedMidDownload()
     probe->Sim().ClearReceived();
     ui().pbDownload->click();
     probe->Sim().SetDelayMs(0);
-    QVERIFY2(Commands().filter(QRegularExpression("^CMW,(0|8|11|12),")).size() == 4, qPrintable(Commands().join(' ')));
+    QVERIFY2(Commands().filter(QRegularExpression("^CMW,(0|8|11|12),")).size() == 4,
+        qPrintable(Commands().join(' ')));
     QCOMPARE(ModalAnswerer::AnsweredCount(), 0); // no box after the close
     Model([](ProbeModel& m) {
         QCOMPARE(m.channels[7].matrix[0], 1.5);

@@ -52,7 +52,8 @@ private slots:
         QTest::newRow("time-out") << "timeout" << false << "Measurement time out!";
         QTest::newRow("time-out, Chinese") << "timeout" << true << "";
         QTest::newRow("unplug in a continuous run")
-            << "unplug" << false << "Synchronous measurement: serial port lost! Synchronous measurement ended with ";
+            << "unplug" << false
+            << "Synchronous measurement: serial port lost! Synchronous measurement ended with ";
         QTest::newRow("unplug in a continuous run, Chinese") << "unplug" << true << "";
     }
 
@@ -76,7 +77,8 @@ private slots:
             f.When(
                 this, [this] { return f.page->BrightRowCount() >= 3; }, [this] { f.probe->Sim().Unplug(); });
             f.ui().pbMeasure->click();
-            QVERIFY(WaitFor([this] { return f.ui().pbMeasure->isEnabled() && !f.ui().pbStop->isEnabled(); }, 15000));
+            QVERIFY(WaitFor(
+                [this] { return f.ui().pbMeasure->isEnabled() && !f.ui().pbStop->isEnabled(); }, 15000));
             const int n = f.page->BrightRowCount();
             QVERIFY(n >= 3 && n < 1000);
             QVERIFY(f.page->FailureText().contains(QString("%1").arg(n)));

@@ -134,7 +134,9 @@ private:
         page = new QXUserCalibration(hub.get());
         page->SetPageActive(true);
         QVERIFY(WaitFor(
-            [this] { return page->PortInitialised() && ui().pbDownload->isEnabled() && !page->Busy().IsBusy(); },
+            [this] {
+                return page->PortInitialised() && ui().pbDownload->isEnabled() && !page->Busy().IsBusy();
+            },
             8000));
         ui().le_mestimes->setText("2");
     }
