@@ -625,6 +625,30 @@ private slots:
         WaitMs(50);
     }
 
+    // A scan whose every reading fails says so on the page, in both
+    // languages (pictures for a person to look at).
+    void noReadingLineInBothLanguages()
+    {
+        page->resize(page->minimumSize());
+        page->show();
+        fx->FixReply("MES,1", "ER10");
+        for (const bool chinese : {false, true}) {
+            QVERIFY(TintaroTest::UseChinese(chinese));
+            WaitMs(50);
+            Colours(true, false, false, false);
+            Measure();
+            QCOMPARE(page->curveData[0].MeasuredCount(), 0);
+            const QString line = page->FailureText();
+            if (chinese)
+                QVERIFY2(!line.isEmpty() && !line.contains("scan"), qPrintable(line));
+            else
+                QCOMPARE(line, QString("The scan got no reading from the probe!"));
+            QVERIFY(!TintaroTest::Grab(page.get(), chinese ? "gamma_failure_zh" : "gamma_failure_en").isEmpty());
+        }
+        QVERIFY(TintaroTest::UseChinese(false));
+        WaitMs(50);
+    }
+
     void screenshots()
     {
         Measure();
