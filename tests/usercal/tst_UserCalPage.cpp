@@ -183,6 +183,7 @@ private slots:
     void modeChangeResentBeforeMeasuring();
     void calibrateAndReadBack_data();
     void calibrateAndReadBack();
+    void programClosingMidDownloadKeepsTheChannelWhole();
     void downloadSequence_data();
     void downloadSequence();
     void logTxtRewrittenWhenPresent();
@@ -323,6 +324,31 @@ void tst_UserCalPage::modeChangeResentBeforeMeasuring()
     probe->Sim().ClearReceived();
     Measure(1, kColours[0]);
     QCOMPARE(Commands(), (QList<QByteArray>{"MES", "MES"}));
+}
+
+// The program going away mid-download (the main window waits for a write
+// sequence) never leaves the channel half-written: every register is written
+// and read back from the probe.
+void tst_UserCalPage::programClosingMidDownloadKeepsTheChannelWhole()
+{
+    Calibrate(4);
+    ui().le_memorychannelname->setText("Panel C");
+    probe->Sim().ClearReceived();
+    probe->Sim().SetDelayMs(100);
+    bool writingAtClose = false;
+    QTimer::singleShot(400, page, [this, &writingAtClose] {
+        writingAtClose = page->Busy().IsWriting();
+        emit qApp->lastWindowClosed();
+    });
+    Download("Download color matrix parameter succeed!");
+    probe->Sim().SetDelayMs(0);
+    QVERIFY(writingAtClose);
+    QVERIFY(!page->Busy().IsWriting());
+    QCOMPARE(CmwRegisters(Commands()), kMatrixRegs + Registers({14, 15, 16, 11, 12}));
+    const ProbeChannel ch = Channel(1);
+    QCOMPARE(ch.name, QStringLiteral("Panel C"));
+    for (int k = 0; k < 9; ++k)
+        QCOMPARE(ch.matrix[k], Edit("le_RFlicker", "XYZ"[k / 3], k % 3 + 1)->text().toDouble());
 }
 
 void tst_UserCalPage::calibrateAndReadBack_data()

@@ -643,7 +643,8 @@ private slots:
                 QVERIFY2(!line.isEmpty() && !line.contains("scan"), qPrintable(line));
             else
                 QCOMPARE(line, QString("The scan got no reading from the probe!"));
-            QVERIFY(!TintaroTest::Grab(page.get(), chinese ? "gamma_failure_zh" : "gamma_failure_en").isEmpty());
+            QVERIFY(
+                !TintaroTest::Grab(page.get(), chinese ? "gamma_failure_zh" : "gamma_failure_en").isEmpty());
         }
         QVERIFY(TintaroTest::UseChinese(false));
         WaitMs(50);
