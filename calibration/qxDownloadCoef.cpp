@@ -8,7 +8,6 @@
 #include "link/DialogLook.h"
 #include "link/SerialPortHolder.h"
 
-#include <QCloseEvent>
 #include <QDateTime>
 #include <QSerialPort>
 

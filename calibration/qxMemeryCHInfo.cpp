@@ -12,7 +12,6 @@
 #include "widgets/DeleteFocusGate.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QCursor>
 #include <QDateTime>
 #include <QDir>

@@ -6,7 +6,6 @@
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>

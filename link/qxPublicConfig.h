@@ -163,6 +163,8 @@ public:
     // (CloseRequestedWhileBusy() is told) and the window closes once the
     // last scope has ended.
     PageBusy& Busy() const { return *m_pageBusy; }
+    // Esc and Cancel: while busy, it waits like a close.
+    void reject() override;
     // The text of the page's failure line while it is shown; empty otherwise.
     QString FailureText() const;
 
@@ -420,7 +422,6 @@ protected slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;
     // Called when a close request arrives while the page is busy; the close
     // itself follows when the page's work has ended.
     virtual void CloseRequestedWhileBusy() { }
