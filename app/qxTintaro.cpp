@@ -1,6 +1,7 @@
 #include "qxTintaro.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDate>
@@ -111,6 +112,12 @@ qxTintaro::qxTintaro(QWidget* parent, Qt::WindowFlags flags)
     GamutReference::WriteDefaultIfMissing(GamutReference::DefaultPath());
     InitTabWidget();
     InitSerialPortStatus();
+    for (qxPublicConfig* page : DownloadPages()) {
+        connect(&page->Busy(), &PageBusy::writingChanged, this, [this](bool writing) {
+            if (!writing && m_closeAfterDownload)
+                QTimer::singleShot(0, this, &QWidget::close);
+        });
+    }
 
     if (!logOpened) {
         // Told once the window is up; the program runs on without the log.
@@ -635,6 +642,49 @@ void qxTintaro::on_actionSystem_Config_triggered()
 void qxTintaro::on_actionExit_triggered()
 {
     close();
+}
+
+QList<qxPublicConfig*> qxTintaro::DownloadPages() const
+{
+    QList<qxPublicConfig*> pages{m_userCalibrationPage};
+    if (m_factoryCalibrationPage)
+        pages << m_factoryCalibrationPage;
+    return pages;
+}
+
+bool qxTintaro::DownloadRunning() const
+{
+    for (const qxPublicConfig* page : DownloadPages()) {
+        if (page && page->Busy().IsWriting())
+            return true;
+    }
+    return false;
+}
+
+// Closing (or Exit) during a calibration download waits for the download to
+// end: stopping between two register writes would leave the channel
+// half-written. A box without buttons says so; the window closes when the
+// download has ended.
+void qxTintaro::closeEvent(QCloseEvent* event)
+{
+    if (DownloadRunning()) {
+        event->ignore();
+        if (!m_closeAfterDownload) {
+            m_closeAfterDownload = true;
+            if (!m_closeNotice)
+                m_closeNotice = new qxMessageDlg(this);
+            m_closeNotice->SetMessage(
+                tr("A download into the probe's memory is running: the window closes when it has ended."),
+                false, false);
+            m_closeNotice->setModal(false);
+            m_closeNotice->show();
+        }
+        return;
+    }
+    m_closeAfterDownload = false;
+    if (m_closeNotice)
+        m_closeNotice->hide();
+    QMainWindow::closeEvent(event);
 }
 
 QString qxTintaro::ManualPath(const QString& deviceModel)

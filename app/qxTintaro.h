@@ -75,6 +75,8 @@ public:
     qxSpectrum* SpectrumPage() const { return m_spectrumPage; }
     qxWaveResponseTime* ResponseTimePage() const { return m_responseTimePage; }
     qxGamma* GammaPage() const { return m_gammaPage; }
+    // A close arrived during a calibration download and waits for its end.
+    bool CloseWaitsForDownload() const { return m_closeAfterDownload; }
 
 signals:
     void Signal_QdlVersion(QString strVersion);
@@ -117,10 +119,14 @@ private slots:
     void changeEvent(QEvent* event) override;
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The calibration pages whose downloads a close waits for.
+    QList<qxPublicConfig*> DownloadPages() const;
+    bool DownloadRunning() const;
     void RunConnectChecks();
     void EndConnectChecks();
     void ShowPortClosed();
@@ -153,6 +159,8 @@ private:
     QStringList m_extendTabs;
     QTranslator* m_translator = nullptr;
     bool m_colorStepStop = false;
+    bool m_closeAfterDownload = false;
+    qxMessageDlg* m_closeNotice = nullptr; // says that the close waits
     // The port watch's sequence on a newly opened port is running (the
     // watch does not re-enter it); the port closed meanwhile.
     bool m_connectChecksRunning = false;

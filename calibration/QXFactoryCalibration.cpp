@@ -10,6 +10,7 @@
 
 #include "link/DailyLogFile.h"
 #include "link/EventLoopWait.h"
+#include "widgets/DialogLook.h"
 #include "link/LogFormat.h"
 #include "link/SerialPortHolder.h"
 #include "link/SerialPortReader.h"
@@ -62,25 +63,6 @@ QString StyleWithBackground(const char* colour)
 }
 } // namespace
 
-// Marks a command sequence as running while it lives.
-class QXFactoryCalibration::Sequence
-{
-public:
-    explicit Sequence(QXFactoryCalibration* page)
-        : m_page(page)
-        , m_outer(page->m_running)
-    {
-        page->m_running = true;
-    }
-    ~Sequence() { m_page->m_running = m_outer; }
-    Sequence(const Sequence&) = delete;
-    Sequence& operator=(const Sequence&) = delete;
-
-private:
-    QXFactoryCalibration* m_page;
-    bool m_outer;
-};
-
 QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     : qxPublicConfig(parent)
 {
@@ -89,8 +71,7 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     form->setupUi(this);
     hub = parent;
 
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
     form->le_VariableGain_9->hide();
     UseNarrowValueFont();
 
@@ -167,7 +148,7 @@ bool QXFactoryCalibration::PortIsOpen() const
 
 void QXFactoryCalibration::UpdateWidget()
 {
-    if (m_running)
+    if (Busy().IsBusy())
         return; // a sequence in progress finishes first
     const bool open = PortIsOpen();
     if (open && !m_portOpen) {
@@ -206,7 +187,7 @@ void QXFactoryCalibration::InitPage()
 
 void QXFactoryCalibration::ReadWhenIdle()
 {
-    if (m_running) {
+    if (Busy().IsBusy()) {
         QTimer::singleShot(kReadDelayMs, this, &QXFactoryCalibration::ReadWhenIdle);
         return;
     }
@@ -307,10 +288,8 @@ void QXFactoryCalibration::ShowLog(const QString& text, const QString& colour)
 
 void QXFactoryCalibration::ShowBox(const QString& text)
 {
-    if (Stopping())
-        return;
-    messageDlg->SetMessage(text, false, true);
-    messageDlg->exec();
+    if (!Stopping())
+        ShowNotice(text);
 }
 
 bool QXFactoryCalibration::Confirm(const QString& text)
@@ -534,7 +513,7 @@ void QXFactoryCalibration::ShowChannelIndex(int index)
 void QXFactoryCalibration::on_cb_memorychannnel_currentIndexChanged(const QString& text)
 {
     const int picked = form->cb_memorychannnel->currentIndex();
-    if (m_running) {
+    if (Busy().IsBusy()) {
         ShowChannelIndex(m_probeChannel);
         return;
     }
@@ -552,7 +531,7 @@ void QXFactoryCalibration::on_cb_memorychannnel_currentIndexChanged(const QStrin
         ShowChannelIndex(m_probeChannel);
         return;
     }
-    const Sequence sequence(this);
+    const PageBusy::Scope busy(Busy());
     if (ExecMCH(text.right(2))) {
         // The notice has already run the read, which set the box.
         m_channelText = text;
@@ -656,10 +635,10 @@ void QXFactoryCalibration::on_pbmes5_clicked()
 
 void QXFactoryCalibration::MeasureFromButton(int group)
 {
-    if (m_running)
+    if (Busy().IsBusy())
         return;
     auto* button = findChild<QPushButton*>(QStringLiteral("pbmes") + QString::number(group));
-    const Sequence sequence(this);
+    const PageBusy::Scope busy(Busy());
     SetMesButtonsEnabled(false);
     MeasureGroup(button->parentWidget());
     SetMesButtonsEnabled(true);
@@ -743,9 +722,9 @@ void QXFactoryCalibration::SetMesValues(QWidget* box, const QString& x, const QS
 
 void QXFactoryCalibration::on_pbRead_clicked()
 {
-    if (m_running)
+    if (Busy().IsBusy())
         return;
-    const Sequence sequence(this);
+    const PageBusy::Scope busy(Busy());
     ReadChannel();
 }
 
@@ -834,7 +813,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
 
 void QXFactoryCalibration::on_pbEraseFlash_clicked()
 {
-    if (m_running)
+    if (Busy().IsBusy())
         return;
     if (!Confirm(tr("All settings will be erased, are you sure?")))
         return;
@@ -851,7 +830,7 @@ void QXFactoryCalibration::on_pbEraseFlash_clicked()
 
 void QXFactoryCalibration::on_pbRGE_clicked()
 {
-    if (m_running)
+    if (Busy().IsBusy())
         return;
     ShowLog(tr("Please set the device top of display, and turn on display!"), kGreen);
     ShowBox(tr("Please set the device top of display, and tune brightness to white 400nit!"));
@@ -872,7 +851,7 @@ bool QXFactoryCalibration::RunDirectCommand(const QByteArray& command, int timeo
         ShowLog(tr("The probe is busy, please try again later!"), kRed);
         return false;
     }
-    const Sequence sequence(this);
+    const PageBusy::Scope busy(Busy());
     LogSend(QString::fromLatin1(command));
     QByteArray reply;
     if (!reader->SendCommandSync(command, reply, '\r', timeoutMs)) {
@@ -905,9 +884,9 @@ void QXFactoryCalibration::ReadGroups(
 
 void QXFactoryCalibration::on_pbGenerate_clicked()
 {
-    if (m_running)
+    if (Busy().IsBusy())
         return;
-    const Sequence sequence(this);
+    const PageBusy::Scope busy(Busy());
     const unsigned n = GroupCount();
     const bool fitted = GenerateMatrix(n, IsXYZMode(), n);
     // A refused fit leaves the edits with values the user meant to replace:
@@ -1212,9 +1191,11 @@ bool QXFactoryCalibration::EnterFactoryMode()
 
 void QXFactoryCalibration::on_pbDownload_clicked()
 {
-    if (m_running)
+    if (Busy().IsBusy())
         return;
-    const Sequence sequence(this);
+    // The main window's close waits for the download: a channel is never
+    // left half-written because the program went away.
+    const PageBusy::Scope busy(Busy(), PageBusy::Write);
     DownloadSteps();
 }
 
@@ -1330,11 +1311,9 @@ void QXFactoryCalibration::DownloadSteps()
                   .arg(writes);
     };
 
+    // A close waits for the download (the page is busy writing): every
+    // step runs.
     for (const FactoryDownload::Step& step : plan) {
-        if (Stopping()) {
-            halfWritten(); // the window closed: what was written stays known
-            return;
-        }
         switch (step.kind) {
         case FactoryDownload::Step::FactoryMode:
             if (!EnterFactoryMode()) {

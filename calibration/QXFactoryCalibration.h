@@ -27,8 +27,9 @@ class QXFactoryCalibration;
 // the probe whether it is still on that channel. A download that stops half-way
 // leaves the page the matrix the channel held before, for the next ReGen. Every probe exchange is blocking (the event loop runs while
 // it waits); while one of the page's command sequences runs, a second one
-// started from another button is ignored, and closing the main window ends a
-// sequence after the exchange in progress.
+// started from another button is ignored. Closing the main window ends a
+// read or measurement after the exchange in progress, and waits for a
+// download to finish.
 class QXFactoryCalibration : public qxPublicConfig
 {
     Q_OBJECT
@@ -89,7 +90,7 @@ public:
     bool PortOpenFlag() const { return m_portOpen; }
     bool ModeChangedFlag() const { return m_modeChanged; }
     QString CurrentChannelText() const { return m_channelText; }
-    bool SequenceRunning() const { return m_running; }
+    bool SequenceRunning() const { return Busy().IsBusy(); }
 
 public slots:
     void UpdateWidget();
@@ -130,9 +131,6 @@ protected slots:
     void Slot_ComError(QString& portName, QString& errorText) override;
 
 private:
-    // Marks a command sequence as running for its lifetime.
-    class Sequence;
-
     bool PortIsOpen() const;
     bool Stopping() const { return m_closing; }
     void ShowBox(const QString& text); // OK only
@@ -175,7 +173,6 @@ private:
     QString m_groupStash[9];
     QString m_labelMode; // mode text the axis labels were last set for
     QString m_paraTitle; // gb_para's title after a read or a fit; empty: the form's
-    bool m_running = false;
     bool m_closing = false;
 
     // Where the coefficient edits' values came from; Download writes only a

@@ -13,6 +13,7 @@
 #include "ui_QXUserCalibration.h"
 
 #include "link/DailyLogFile.h"
+#include "widgets/DialogLook.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
@@ -67,24 +68,20 @@ void Pause(int ms)
 // ---------------------------------------------------------------------------
 // Construction
 
-QXUserCalibration::BusyScope::BusyScope(QXUserCalibration* page)
-    : m_page(page)
+// The controls are off while the page talks to the probe; once it is idle
+// again they come back, a field that asked for the focus gets it and a
+// deletion that arrived meanwhile goes ahead.
+void QXUserCalibration::BusyChanged(bool busy)
 {
-    if (m_page->m_busyDepth++ == 0)
-        m_page->SetControlsEnabled(false);
-}
-
-QXUserCalibration::BusyScope::~BusyScope()
-{
-    if (--m_page->m_busyDepth > 0)
+    SetControlsEnabled(!busy);
+    if (busy)
         return;
-    m_page->SetControlsEnabled(true);
-    if (m_page->m_focusWhenIdle) {
-        m_page->m_focusWhenIdle->setFocus();
-        m_page->m_focusWhenIdle = nullptr;
+    if (m_focusWhenIdle) {
+        m_focusWhenIdle->setFocus();
+        m_focusWhenIdle = nullptr;
     }
-    if (m_page->m_deleteWhenIdle)
-        m_page->deleteLater();
+    if (m_deleteWhenIdle)
+        deleteLater();
 }
 
 QXUserCalibration::QXUserCalibration(QWidget* parent)
@@ -95,10 +92,10 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
     form->setupUi(this);
 
     m_hub = qobject_cast<qxPublicConfig*>(parent);
+    connect(&Busy(), &PageBusy::busyChanged, this, &QXUserCalibration::BusyChanged);
     setWindowFlags(Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
     hide();
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
 
     installEventFilter(this);
     form->le_mestimes->installEventFilter(this);
@@ -186,12 +183,6 @@ void QXUserCalibration::ShowLog(const QString& text, const QString& colour)
     DailyLogFile::GetInstance()->WriteLine(QLatin1Char('[')
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))
         + QStringLiteral("] ") + line);
-}
-
-void QXUserCalibration::ShowMessage(const QString& text)
-{
-    messageDlg->SetMessage(text, false, true);
-    messageDlg->exec();
 }
 
 void QXUserCalibration::HidePanels()
@@ -372,7 +363,7 @@ void QXUserCalibration::SetDisplayMode(const QString& mode)
     const bool xyz = mode.contains(QLatin1String("XYZ"));
     const QString code = ProbeReply::ModeCode(xyz ? DisplayMode::XYZ : DisplayMode::XyLv);
     {
-        BusyScope busy(this);
+        const PageBusy::Scope busy(Busy());
         if (!ExecMDS(code))
             ShowLog(tr("Set display mode failed!"), kRed);
     }
@@ -445,19 +436,19 @@ void QXUserCalibration::DelayTriggel()
 {
     if (!m_channelText.contains(QLatin1String("00")))
         return;
-    if (m_busyDepth > 0) {
+    if (Busy().IsBusy()) {
         // The probe is busy with this page; try once it is free.
         m_delayTimer->start(200);
         return;
     }
-    BusyScope busy(this);
+    const PageBusy::Scope busy(Busy());
     if (!ExecMCH(QStringLiteral("01")))
         ShowLog(tr("Set memory channel failed!"), kRed);
 }
 
 void QXUserCalibration::UpdateWidget()
 {
-    if (m_busyDepth > 0)
+    if (Busy().IsBusy())
         return; // the next tick looks again
     const bool open = PortOpen();
     if (open && !m_portOpen) {
@@ -495,7 +486,7 @@ void QXUserCalibration::InitPage()
     SetDisplayMode(form->cb_mode->currentText());
     QTimer::singleShot(100, this, [this] {
         // A read that finds the page busy waits for it.
-        if (m_busyDepth > 0) {
+        if (Busy().IsBusy()) {
             QTimer::singleShot(100, this, &QXUserCalibration::pbRead_clicked);
             return;
         }
@@ -553,7 +544,7 @@ void QXUserCalibration::on_cb_memorychannnel_currentIndexChanged(const QString& 
     }
     bool ok = false;
     {
-        BusyScope busy(this);
+        const PageBusy::Scope busy(Busy());
         ok = ExecMCH(text.right(2));
     }
     if (ok) {
@@ -561,14 +552,14 @@ void QXUserCalibration::on_cb_memorychannnel_currentIndexChanged(const QString& 
         return;
     }
     ShowLog(tr("Set memory channel failed!"), kRed);
-    ShowMessage(tr("Set memory channel failed!"));
+    ShowNotice(tr("Set memory channel failed!"));
     setBack();
 }
 
 void QXUserCalibration::on_pb_ShowCHInfo_clicked()
 {
     if (!PortOpen()) {
-        ShowMessage(tr("Serial port is not opened!"));
+        ShowNotice(tr("Serial port is not opened!"));
         return;
     }
     if (channelTableDialog)
@@ -589,14 +580,14 @@ bool QXUserCalibration::eventFilter(QObject* watched, QEvent* event)
     if (watched == this && event->type() == QEvent::MouseButtonPress && form->le_mestimes->hasFocus())
         form->le_mestimes->clearFocus();
     if (watched == this && event->type() == QEvent::WindowActivate
-        && m_channelText.contains(QLatin1String("00")) && m_busyDepth == 0) {
-        BusyScope busy(this);
+        && m_channelText.contains(QLatin1String("00")) && !Busy().IsBusy()) {
+        const PageBusy::Scope busy(Busy());
         if (!ExecMCH(QStringLiteral("01")))
             ShowLog(tr("Set memory channel failed!"), kRed);
     }
     if (watched == form->le_mestimes && event->type() == QEvent::FocusOut
         && !UserGroupMeasure::ValidMesTimes(form->le_mestimes->text())) {
-        ShowMessage(tr("Over range,mes times range is 1-50!"));
+        ShowNotice(tr("Over range,mes times range is 1-50!"));
         form->le_mestimes->setText(QStringLiteral("10"));
     }
     return false;
@@ -620,7 +611,7 @@ void QXUserCalibration::changeEvent(QEvent* event)
 
 void QXUserCalibration::closeEvent(QCloseEvent* event)
 {
-    if (m_busyDepth > 0)
+    if (Busy().IsBusy())
         m_closeRequested = true;
     QDialog::closeEvent(event);
 }
@@ -629,7 +620,7 @@ bool QXUserCalibration::event(QEvent* event)
 {
     // Never deleted in the middle of an exchange: the deletion waits until
     // the page's operation has returned.
-    if (event->type() == QEvent::DeferredDelete && m_busyDepth > 0) {
+    if (event->type() == QEvent::DeferredDelete && Busy().IsBusy()) {
         m_deleteWhenIdle = true;
         return true;
     }
@@ -641,7 +632,7 @@ bool QXUserCalibration::event(QEvent* event)
 
 void QXUserCalibration::pbRead_clicked()
 {
-    BusyScope busy(this);
+    const PageBusy::Scope busy(Busy());
     m_deviceId.clear();
     m_readComplete = false;
     QComboBox* combo = form->cb_memorychannnel;
@@ -731,9 +722,9 @@ void QXUserCalibration::on_pbmes5_clicked()
 void QXUserCalibration::MeasureGroup(QObject* button)
 {
     QGroupBox* box = button ? qobject_cast<QGroupBox*>(button->parent()) : nullptr;
-    if (!box || m_busyDepth > 0)
+    if (!box || Busy().IsBusy())
         return;
-    BusyScope busy(this);
+    const PageBusy::Scope busy(Busy());
     SetMesButtonsEnabled(false);
     m_closeRequested = false;
 
@@ -774,7 +765,7 @@ void QXUserCalibration::MeasureGroup(QObject* button)
         return; // the window went away: the group keeps what it had
     if (average.Count() == 0) {
         // No good reading: the group keeps its values.
-        ShowMessage(failure.isEmpty()
+        ShowNotice(failure.isEmpty()
                 ? tr("Over range,mes times range is 1-50!")
                 : failure + QLatin1Char('\n') + tr("The group keeps its previous values."));
         return;
@@ -815,12 +806,12 @@ bool QXUserCalibration::CheckGroupXY(QGroupBox* box)
         const double v = edit->text().toDouble();
         if (v >= 1.0 || v <= 0.0) {
             // A disabled edit takes no focus: it gets it once the page is idle.
-            if (m_busyDepth > 0)
+            if (Busy().IsBusy())
                 m_focusWhenIdle = edit;
             else
                 edit->setFocus();
-            ShowMessage(isX ? tr("Invalid calibration data, x should be in (0, 1)!")
-                            : tr("Invalid calibration data, y should be in (0, 1)!"));
+            ShowNotice(isX ? tr("Invalid calibration data, x should be in (0, 1)!")
+                           : tr("Invalid calibration data, y should be in (0, 1)!"));
             return false;
         }
     }
@@ -849,7 +840,7 @@ bool QXUserCalibration::CalculateError(const Eigen::MatrixXd& coef)
     if (!UserErrorTable::Calculate(coef, ReadGroups(), GroupCount(), !IsXyLvMode(), err)) {
         const QString text = tr(UserMatrixGen::RefusalText(UserMatrixGen::Refusal::ResultAllZero));
         ShowLog(text, kRed);
-        ShowMessage(text);
+        ShowNotice(text);
         return false;
     }
     for (int r = 0; r < 3; ++r)
@@ -873,7 +864,7 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
         return false;
     auto refuse = [this](const QString& text) {
         ShowLog(text, kRed);
-        ShowMessage(text);
+        ShowNotice(text);
         return false;
     };
 
@@ -943,12 +934,14 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
 
 void QXUserCalibration::on_pbDownload_clicked()
 {
-    if (m_busyDepth > 0)
+    if (Busy().IsBusy())
         return;
-    BusyScope busy(this);
+    // The main window's close waits for the download: a channel is never
+    // left half-written because the program went away.
+    const PageBusy::Scope busy(Busy(), PageBusy::Write);
     auto refuse = [this](const QString& log, const QString& box) {
         ShowLog(log, kRed);
-        ShowMessage(box);
+        ShowNotice(box);
         m_downloading = false;
     };
 
@@ -1042,11 +1035,11 @@ void QXUserCalibration::on_pbDownload_clicked()
     const QString success = tr("Download color matrix parameter succeed!");
     ShowLog(success, kGreen);
     if (recorded) {
-        ShowMessage(success);
+        ShowNotice(success);
     } else {
         const QString failed = tr("Write download record %1 failed!").arg(recordPath);
         ShowLog(failed, kRed);
-        ShowMessage(success + QLatin1Char('\n') + failed);
+        ShowNotice(success + QLatin1Char('\n') + failed);
     }
     ClearMesData();
     m_downloading = false;
@@ -1087,10 +1080,10 @@ void QXUserCalibration::on_pbImportRef_clicked()
         return;
     if (ImportDataFile(path, GroupCount())) {
         ShowLog(tr("Import data file %1 succeed!").arg(path), kGreen);
-        ShowMessage(tr("Import data file succeed!"));
+        ShowNotice(tr("Import data file succeed!"));
     } else {
         ShowLog(tr("Import data file %1 failed!").arg(path), kRed);
-        ShowMessage(tr("Import data file failed!"));
+        ShowNotice(tr("Import data file failed!"));
     }
 }
 
@@ -1118,10 +1111,10 @@ void QXUserCalibration::on_pbExportRef_clicked()
         return;
     if (ExportDataFile(path, GroupCount(), UserCalFiles::ReferenceFile)) {
         ShowLog(tr("Export data file %1 succeed!").arg(path), kGreen);
-        ShowMessage(tr("Export data file succeed!"));
+        ShowNotice(tr("Export data file succeed!"));
     } else {
         ShowLog(tr("Export data file %1 failed!").arg(path), kRed);
-        ShowMessage(tr("Export data file failed!"));
+        ShowNotice(tr("Export data file failed!"));
     }
 }
 

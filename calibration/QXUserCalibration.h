@@ -49,7 +49,6 @@ public:
     const QString& ChannelText() const { return m_channelText; }
     bool PortInitialised() const { return m_portOpen; }
     bool ModeChanged() const { return m_modeChanged; }
-    bool Busy() const { return m_busyDepth > 0; }
 
     // The two dialogs the page opens (the memory-channel table with the hub
     // as parent, the help picture with the page as parent); each runs modally
@@ -122,21 +121,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // Disables the page's controls while it lives (nested scopes count).
-    class BusyScope
-    {
-    public:
-        explicit BusyScope(QXUserCalibration* page);
-        ~BusyScope();
-
-    private:
-        QXUserCalibration* m_page;
-    };
-
+    void BusyChanged(bool busy);
     void SetControlsEnabled(bool enabled);
     void HidePanels(); // both panels hidden, flags set
     void AttachChannelCombo(bool attach);
-    void ShowMessage(const QString& text);
     unsigned GroupCount() const;
     bool IsXyLvMode() const;
     QLineEdit* Edit(const char* prefix, char row, int index) const;
@@ -162,7 +150,6 @@ private:
     QString m_savedGroup1[9];
 
     bool m_readComplete = false;
-    int m_busyDepth = 0;
     bool m_closeRequested = false; // the window was closed while the page waited
     bool m_deleteWhenIdle = false;
     // A download that stopped after some writes: the channel (and probe) it

@@ -6,9 +6,9 @@
 #include "qxUserCaliHelp.h"
 
 #include "link/DailyLogFile.h"
+#include "widgets/DialogLook.h"
 #include "link/SerialPortHolder.h"
 
-#include <QCloseEvent>
 #include <QDateTime>
 #include <QSerialPort>
 
@@ -23,8 +23,7 @@ qxDownloadCoef::qxDownloadCoef(QWidget* parent)
 {
     HideBasePanels();
     m_ui->setupUi(this);
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
     for (int ch = 1; ch <= 99; ++ch)
         m_ui->cb_memoryCH->addItem(MemoryCHFormat::ChannelText(ch));
     for (int ch = 0; ch <= 99; ++ch)
@@ -166,22 +165,17 @@ bool qxDownloadCoef::RunCopy()
 
 void qxDownloadCoef::on_pbDownload_clicked()
 {
-    if (m_copying)
+    if (Busy().IsBusy())
         return;
-    m_copying = true;
+    const PageBusy::Scope busy(Busy(), PageBusy::Write);
     SetControlsEnabled(false);
     RunCopy();
     SetControlsEnabled(true);
-    m_copying = false;
-    if (m_closePending) {
-        m_closePending = false;
-        close();
-    }
 }
 
 QString qxDownloadCoef::InitChannelFromMCH00(QString target)
 {
-    if (m_copying)
+    if (Busy().IsBusy())
         return tr("Download color matrix parameter failed!");
     const int channel = MemoryCHFormat::ChannelNumber(target);
     if (channel < 1 || channel > 99) {
@@ -225,25 +219,6 @@ void qxDownloadCoef::on_pbHelp_clicked()
     help->ShowHelpImage(QStringLiteral(":/Tintaro/Resources/downloadhelp.png"));
     help->exec();
     delete help;
-}
-
-void qxDownloadCoef::reject()
-{
-    if (m_copying) {
-        m_closePending = true;
-        return;
-    }
-    qxPublicConfig::reject();
-}
-
-void qxDownloadCoef::closeEvent(QCloseEvent* event)
-{
-    if (m_copying) {
-        m_closePending = true;
-        event->ignore();
-        return;
-    }
-    qxPublicConfig::closeEvent(event);
 }
 
 void qxDownloadCoef::changeEvent(QEvent* event)

@@ -31,7 +31,7 @@ public:
     // is sent and the failure text is returned.
     QString InitChannelFromMCH00(QString target);
 
-    bool IsCopying() const { return m_copying; }
+    bool IsCopying() const { return Busy().IsBusy(); }
 
 public slots:
     void on_pbDownload_clicked();
@@ -40,12 +40,6 @@ public slots:
     void on_cb_memorychannnel_currentIndexChanged(const QString& text);
     void changeEvent(QEvent* event) override;
 
-public:
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void WriteLog(const QString& text);
     bool RunCopy(); // the copy sequence; true when every step succeeded
@@ -53,8 +47,6 @@ private:
     void SetControlsEnabled(bool on);
 
     Ui::qxDownloadCoef* m_ui;
-    bool m_copying = false;
-    bool m_closePending = false;
     // The target whose name the name field holds: read from it after it was
     // selected, or typed while it was the target. Only that target's name
     // register is written.

@@ -5,13 +5,13 @@
 #include "qxDownloadCoef.h"
 
 #include "link/DailyLogFile.h"
+#include "widgets/DialogLook.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
 #include "widgets/DeleteFocusGate.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QCursor>
 #include <QDateTime>
 #include <QDir>
@@ -61,8 +61,7 @@ qxMemeryCHInfo::qxMemeryCHInfo(QWidget* parent)
 {
     HideBasePanels();
     m_ui->setupUi(this);
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
     m_delayTimer = new QTimer;
     m_delayTimer->setSingleShot(true);
     connect(m_delayTimer, &QTimer::timeout, this, &qxMemeryCHInfo::DelayTriggel);
@@ -115,23 +114,14 @@ void qxMemeryCHInfo::WriteLog(const QString& text)
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")), text));
 }
 
-void qxMemeryCHInfo::ShowMessage(const QString& text)
-{
-    messageDlg->SetMessage(text, false, true);
-    messageDlg->exec();
-}
-
 void qxMemeryCHInfo::EnterBusy()
 {
-    ++m_busy;
+    Busy().Enter();
 }
 
 void qxMemeryCHInfo::LeaveBusy()
 {
-    if (--m_busy == 0 && m_closePending) {
-        m_closePending = false;
-        QTimer::singleShot(0, this, &QWidget::close);
-    }
+    Busy().Leave();
 }
 
 bool qxMemeryCHInfo::RowHasRecord(int row) const
@@ -218,7 +208,7 @@ void qxMemeryCHInfo::slot_table_CHInfo_Init()
 {
     const int row = m_ui->table_CHInfo->currentRow();
     if (!RowHasRecord(row) || row > 99) {
-        ShowMessage(tr("This row holds no memory channel!"));
+        ShowNotice(tr("This row holds no memory channel!"));
         return;
     }
     const QString target = MemoryCHFormat::ChannelText(row);
@@ -231,9 +221,9 @@ void qxMemeryCHInfo::slot_table_CHInfo_Init()
     const QString outcome = copy->InitChannelFromMCH00(target);
     delete copy;
     if (outcome == tr("Download color matrix parameter succeed!"))
-        ShowMessage(tr("Initialize channel ok!"));
+        ShowNotice(tr("Initialize channel ok!"));
     else
-        ShowMessage(outcome);
+        ShowNotice(outcome);
     RefreshTable();
     LeaveBusy();
 }
@@ -252,7 +242,7 @@ void qxMemeryCHInfo::slot_table_CHInfo_Export()
 {
     const int row = m_ui->table_CHInfo->currentRow();
     if (!RowHasRecord(row)) {
-        ShowMessage(tr("This row holds no memory channel!"));
+        ShowNotice(tr("This row holds no memory channel!"));
         return;
     }
     const QString path
@@ -263,18 +253,18 @@ void qxMemeryCHInfo::slot_table_CHInfo_Export()
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         WriteLog(QStringLiteral("%1: %2").arg(path, file.errorString()));
-        ShowMessage(tr("Save failed!"));
+        ShowNotice(tr("Save failed!"));
         return;
     }
     const bool written = file.write(text) == text.size() && file.flush();
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {
         WriteLog(QStringLiteral("%1: %2").arg(path, file.errorString()));
-        ShowMessage(tr("Save failed!"));
+        ShowNotice(tr("Save failed!"));
         return;
     }
     SetFileDir(QFileInfo(path).absoluteFilePath());
-    ShowMessage(tr("Save successfully!"));
+    ShowNotice(tr("Save successfully!"));
 }
 
 QString qxMemeryCHInfo::GetFileDir()
@@ -296,25 +286,6 @@ void qxMemeryCHInfo::SetFileDir(const QString& path)
         return;
     QSettings settings(file, QSettings::IniFormat);
     settings.setValue(QStringLiteral("FilePath/MemoryCHPath"), path);
-}
-
-void qxMemeryCHInfo::reject()
-{
-    if (m_busy > 0) {
-        m_closePending = true;
-        return;
-    }
-    qxPublicConfig::reject();
-}
-
-void qxMemeryCHInfo::closeEvent(QCloseEvent* event)
-{
-    if (m_busy > 0) {
-        m_closePending = true;
-        event->ignore();
-        return;
-    }
-    qxPublicConfig::closeEvent(event);
 }
 
 void qxMemeryCHInfo::changeEvent(QEvent* event)

@@ -33,7 +33,7 @@ public:
     QMenu* ContextMenu() const { return m_menu; }
     // Whether `row` shows a channel record (rows 1..100 with a record).
     bool RowHasRecord(int row) const;
-    bool IsBusy() const { return m_busy > 0; }
+    bool IsBusy() const { return Busy().IsBusy(); }
 
 public slots:
     void DelayTriggel();
@@ -45,17 +45,12 @@ public slots:
     void slot_table_CHInfo_Clicked(int row, int column);
     void changeEvent(QEvent* event) override;
 
-public:
-    void reject() override;
-
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void InitTable();
     void WriteLog(const QString& text);
-    void ShowMessage(const QString& text);
     void UnselectHeaderRow();
     void EnterBusy();
     void LeaveBusy();
@@ -69,6 +64,4 @@ private:
     QAction* m_actDownload = nullptr;
     QAction* m_actExport = nullptr;
     MemoryCHMap m_records;
-    int m_busy = 0; // nesting depth of operations that talk to the probe
-    bool m_closePending = false;
 };

@@ -1,6 +1,7 @@
 #include "qxUserCaliHelp.h"
 #include "ui_qxUserCaliHelp.h"
 
+#include "widgets/DialogLook.h"
 #include "widgets/DpiScale.h"
 
 #include <QFileInfo>
@@ -16,8 +17,7 @@ qxUserCaliHelp::qxUserCaliHelp(QWidget* parent)
     resize(int(width() * scale), int(height() * scale));
     ScaleWidgetForDpi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
 }
 
 qxUserCaliHelp::~qxUserCaliHelp()

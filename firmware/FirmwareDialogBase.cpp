@@ -7,7 +7,6 @@
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLayout>
@@ -93,7 +92,7 @@ bool FirmwareDialogBase::BeginRun()
     clock.start();
     while (!reader->ReservePort()) {
         if (clock.elapsed() >= m_portWaitMs) {
-            ShowMessage(tr("The probe is busy with another exchange, please try again in a moment!"));
+            ShowNotice(tr("The probe is busy with another exchange, please try again in a moment!"));
             return false;
         }
         SleepEvents(20);
@@ -112,20 +111,17 @@ void FirmwareDialogBase::EndRun()
 
 void FirmwareDialogBase::EnterBusy()
 {
-    ++m_busyDepth;
+    Busy().Enter();
 }
 
 void FirmwareDialogBase::LeaveBusy()
 {
-    if (--m_busyDepth == 0 && m_closePending) {
-        m_closePending = false;
-        QTimer::singleShot(0, this, &QWidget::close);
-    }
+    Busy().Leave();
 }
 
 void FirmwareDialogBase::CloseRequestedWhileBusy()
 {
-    ShowNotice(tr("The upgrade is still running: the window closes when it has ended."));
+    ShowDialogNote(tr("The upgrade is still running: the window closes when it has ended."));
 }
 
 void FirmwareDialogBase::GrowToFit()
@@ -140,27 +136,6 @@ void FirmwareDialogBase::GrowToFit()
         resize(width(), needed);
 }
 
-void FirmwareDialogBase::reject()
-{
-    if (m_busyDepth > 0) {
-        m_closePending = true;
-        CloseRequestedWhileBusy();
-        return;
-    }
-    qxPublicConfig::reject();
-}
-
-void FirmwareDialogBase::closeEvent(QCloseEvent* event)
-{
-    if (m_busyDepth > 0) {
-        m_closePending = true;
-        event->ignore();
-        CloseRequestedWhileBusy();
-        return;
-    }
-    qxPublicConfig::closeEvent(event);
-}
-
 void FirmwareDialogBase::SleepEvents(int ms)
 {
     EventLoopWait::Sleep(ms);
@@ -169,10 +144,4 @@ void FirmwareDialogBase::SleepEvents(int ms)
 bool FirmwareDialogBase::WaitPortFree(int maxMs)
 {
     return reader->WaitPortFree(maxMs);
-}
-
-void FirmwareDialogBase::ShowMessage(const QString& text)
-{
-    messageDlg->SetMessage(text, false, true);
-    messageDlg->exec();
 }

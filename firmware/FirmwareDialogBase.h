@@ -35,15 +35,11 @@ public:
     QString ReadMcuVersion();
 
     bool IsRunning() const { return m_running; }
-    bool IsBusy() const { return m_busyDepth > 0; }
+    bool IsBusy() const { return Busy().IsBusy(); }
     // A close was asked for while busy; the dialog closes when idle.
-    bool ClosePending() const { return m_closePending; }
-
-    void reject() override;
+    bool ClosePending() const { return Busy().ClosePending(); }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-
     // Starts an upgrade run: false when one is running already, or, after
     // the busy message, when the port stays taken by another exchange for
     // longer than a moment. A run holds the port reservation until EndRun().
@@ -52,11 +48,11 @@ protected:
     // Marks a stretch that talks to the probe; a close waits for its end.
     void EnterBusy();
     void LeaveBusy();
-    // Called when a close request arrives while busy; the default says in
-    // the dialog that it closes once the upgrade has ended.
-    virtual void CloseRequestedWhileBusy();
+    // A close request arrived while busy: the dialog says in itself that it
+    // closes once the upgrade has ended.
+    void CloseRequestedWhileBusy() override;
     // A line of explanation in the dialog itself; empty hides it.
-    virtual void ShowNotice(const QString& text) = 0;
+    virtual void ShowDialogNote(const QString& text) = 0;
     // Grows the dialog so that a wrapped text its layout gained is seen
     // whole, without squashing the rows above it.
     void GrowToFit();
@@ -68,8 +64,6 @@ protected:
     // still taken after `maxMs`.
     bool WaitPortFree(int maxMs);
 
-    void ShowMessage(const QString& text);
-
 public:
     // How long an upgrade click waits for the port held by another exchange
     // before it says the probe is busy.
@@ -78,7 +72,5 @@ public:
 private:
     QString m_portPath;
     bool m_running = false;
-    int m_busyDepth = 0;
-    bool m_closePending = false;
     int m_portWaitMs = 3000;
 };

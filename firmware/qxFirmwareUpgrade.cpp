@@ -3,6 +3,7 @@
 
 #include "FirmwareImage.h"
 
+#include "widgets/DialogLook.h"
 #include "link/SerialPortHolder.h"
 #include "link/SerialPortReader.h"
 
@@ -60,8 +61,7 @@ qxFirmwareUpgrade::qxFirmwareUpgrade(QWidget* parent, QString portPath)
 {
     m_ui->setupUi(this);
     m_ui->lb_Notice->hide();
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
 }
 
 qxFirmwareUpgrade::~qxFirmwareUpgrade()
@@ -85,10 +85,10 @@ void qxFirmwareUpgrade::SetVersionUnreadable()
 {
     m_versionUnreadable = true;
     m_ui->rb_Manual->setChecked(true);
-    ShowNotice(VersionUnreadableText());
+    ShowDialogNote(VersionUnreadableText());
 }
 
-void qxFirmwareUpgrade::ShowNotice(const QString& text)
+void qxFirmwareUpgrade::ShowDialogNote(const QString& text)
 {
     m_ui->lb_Notice->setText(text);
     m_ui->lb_Notice->setVisible(!text.isEmpty());
@@ -137,25 +137,25 @@ void qxFirmwareUpgrade::on_pbUpgrade_clicked()
         return; // an upload is under way: this click came from inside its waits
     const QString file = m_ui->le_BinFileName->text();
     if (file.isEmpty()) {
-        ShowMessage(tr("File is Empty, Please select first!"));
+        ShowNotice(tr("File is Empty, Please select first!"));
         return;
     }
     if (!QFileInfo::exists(file)) {
-        ShowMessage(tr("Bin File not exist, Please check!"));
+        ShowNotice(tr("Bin File not exist, Please check!"));
         return;
     }
     // The whole file is read and checked before the probe hears anything.
     QByteArray firmware;
     QString why;
     if (!FirmwareImage::Load(file, firmware, why)) {
-        ShowMessage(why);
+        ShowNotice(why);
         return;
     }
     if (!BeginRun())
         return;
     if (m_ui->rb_Auto->isChecked() && GetPortType() == 1) {
         EndRun();
-        ShowMessage(tr("Upgrade File only by USB, Please check the COM!"));
+        ShowNotice(tr("Upgrade File only by USB, Please check the COM!"));
         return;
     }
     m_ui->pbUpgrade->setEnabled(false);
@@ -164,7 +164,7 @@ void qxFirmwareUpgrade::on_pbUpgrade_clicked()
     const LineSettings line(SharedPort());
     const bool ok = Upload(firmware);
     if (ok) {
-        ShowMessage(tr("Upgrade success!"));
+        ShowNotice(tr("Upgrade success!"));
         AwaitGreeting();
         WaitPortFree(3000);
         CheckComAndShowVersion();
@@ -177,7 +177,7 @@ void qxFirmwareUpgrade::on_pbUpgrade_clicked()
     m_ui->gb_SyncMode->setEnabled(true);
     EndRun();
     if (!ok)
-        ShowMessage(tr("Upgrade Failed!, please reboot device and try again!"));
+        ShowNotice(tr("Upgrade Failed!, please reboot device and try again!"));
 }
 
 // The probe restarts and greets; the greeting is awaited, not required. One
@@ -241,5 +241,5 @@ void qxFirmwareUpgrade::changeEvent(QEvent* event)
     if (IsRunning())
         m_ui->le_BinFileName->setText(file);
     if (m_versionUnreadable && !IsBusy())
-        ShowNotice(VersionUnreadableText());
+        ShowDialogNote(VersionUnreadableText());
 }

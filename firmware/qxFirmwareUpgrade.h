@@ -42,7 +42,7 @@ public slots:
     void changeEvent(QEvent* event) override;
 
 protected:
-    void ShowNotice(const QString& text) override;
+    void ShowDialogNote(const QString& text) override;
 
 private:
     bool Upload(const QByteArray& firmware); // false: show the failure message

@@ -5,6 +5,7 @@
 #include "DfuProgress.h"
 
 #include "link/EventLoopWait.h"
+#include "widgets/DialogLook.h"
 #include "link/SerialPortHolder.h"
 #include "platform/AppPaths.h"
 
@@ -42,8 +43,7 @@ qxFirmwareUpgradeArm::qxFirmwareUpgradeArm(QWidget* parent, QString portPath)
     m_ui->pbUpgrade->setEnabled(false);
     m_ui->textEdit->hide();
     m_ui->lb_Notice->hide();
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
     ShowMcuVersion();
     m_versionTimer = new QTimer(this);
     connect(m_versionTimer, &QTimer::timeout, this, &qxFirmwareUpgradeArm::VersionWaitStep);
@@ -115,9 +115,8 @@ void qxFirmwareUpgradeArm::ShowManualDfuSteps(const QString& text)
     box.setWindowTitle(tr("Message"));
     box.setWindowFlags(
         Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
-    box.setObjectName(QStringLiteral("dialog"));
-    box.setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"
-                                     "QLabel{color:#F0F0F0;}"));
+    DialogLook::Apply(&box);
+    box.setStyleSheet(box.styleSheet() + QStringLiteral("QLabel{color:#F0F0F0;}"));
     QPushButton* ok = box.addButton(tr("OK"), QMessageBox::ActionRole);
     ok->setMinimumSize(81, 32);
     ok->setFlat(false);
@@ -125,7 +124,7 @@ void qxFirmwareUpgradeArm::ShowManualDfuSteps(const QString& text)
     box.exec();
 }
 
-void qxFirmwareUpgradeArm::ShowNotice(const QString& text)
+void qxFirmwareUpgradeArm::ShowDialogNote(const QString& text)
 {
     m_ui->lb_Notice->setText(text);
     m_ui->lb_Notice->setVisible(!text.isEmpty());
@@ -187,25 +186,25 @@ void qxFirmwareUpgradeArm::on_pbUpgrade_clicked()
     m_ui->textEdit->hide();
     const QString file = m_ui->le_BinFileName->text();
     if (!QFileInfo(file).isFile()) {
-        ShowMessage(tr("Bin File not exist, Please check!"));
+        ShowNotice(tr("Bin File not exist, Please check!"));
         return;
     }
     // The file is checked before the user is told to restart the probe into
     // its DFU mode or the probe is switched into it.
     QFile dfu(file);
     if (!dfu.open(QIODevice::ReadOnly)) {
-        ShowMessage(tr("The firmware file cannot be read!"));
+        ShowNotice(tr("The firmware file cannot be read!"));
         return;
     }
     const QString problem = DfuFileCheck::Problem(dfu.readAll());
     dfu.close();
     if (!problem.isEmpty()) {
-        ShowMessage(tr("%1 is not a valid DfuSe file: %2. Nothing was sent to the probe.")
+        ShowNotice(tr("%1 is not a valid DfuSe file: %2. Nothing was sent to the probe.")
                         .arg(QFileInfo(file).fileName(), problem));
         return;
     }
     if (PortOpen() && GetPortType() == 1) {
-        ShowMessage(tr("Upgrade File only by USB, Please check the COM!"));
+        ShowNotice(tr("Upgrade File only by USB, Please check the COM!"));
         return;
     }
     if (!BeginRun())
@@ -236,9 +235,9 @@ void qxFirmwareUpgradeArm::on_pbUpgrade_clicked()
     const bool ok = RunTool(file, output);
     m_ui->textEdit->setPlainText(output);
     if (ok) {
-        ShowMessage(tr("Upgrade successful !"));
+        ShowNotice(tr("Upgrade successful !"));
     } else {
-        ShowMessage(tr("Upgrade failed !"));
+        ShowNotice(tr("Upgrade failed !"));
         m_ui->textEdit->show();
     }
     EndRun();

@@ -44,7 +44,7 @@ public slots:
     void updateVersion();
 
 protected:
-    void ShowNotice(const QString& text) override;
+    void ShowDialogNote(const QString& text) override;
 
 private:
     bool RunTool(const QString& file, QString& output);

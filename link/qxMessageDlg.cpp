@@ -1,5 +1,6 @@
 #include "qxMessageDlg.h"
 
+#include "widgets/DialogLook.h"
 #include "widgets/DpiScale.h"
 #include "ui_qxMessageDlg.h"
 
@@ -18,8 +19,7 @@ qxMessageDlg::qxMessageDlg(QWidget* parent)
     ScaleWidgetForDpi(this);
 
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
-    setObjectName("dialog");
-    setStyleSheet("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}");
+    DialogLook::Apply(this);
     m_bResult = false;
 }
 

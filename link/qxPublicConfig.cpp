@@ -4,6 +4,7 @@
 #include "DailyLogFile.h"
 #include "widgets/DpiScale.h"
 #include "LogFormat.h"
+#include "PageBusy.h"
 #include "PortConfigFile.h"
 #include "RegulateLog.h"
 #include "SerialPortHolder.h"
@@ -12,8 +13,10 @@
 #include "qxMessageDlg.h"
 
 #include "platform/AppPaths.h"
+#include "widgets/FailureLine.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QSerialPort>
@@ -43,6 +46,8 @@ qxPublicConfig::qxPublicConfig(QWidget* /*parent*/)
     ScaleWidgetForDpi(this);
 
     messageDlg = new qxMessageDlg(this);
+    m_pageBusy = new PageBusy(this);
+    connect(m_pageBusy, &PageBusy::closeDue, this, &QWidget::close);
 
     ResetRegulateState(0);
     qxCfgData::GetInstance()->serialPortMode = 0;
@@ -343,6 +348,43 @@ void qxPublicConfig::showEvent(QShowEvent* event)
             HideBasePanels();
     }
     QDialog::showEvent(event);
+}
+
+void qxPublicConfig::ShowFailure(const QString& text)
+{
+    AppendLog(text, QStringLiteral("red"));
+    ShowFailureLine(text);
+}
+
+void qxPublicConfig::ShowFailureLine(const QString& text)
+{
+    if (!m_failureLine)
+        m_failureLine = new FailureLine(this);
+    m_failureLine->Show(text);
+}
+
+QString qxPublicConfig::FailureText() const
+{
+    return m_failureLine ? m_failureLine->Text() : QString();
+}
+
+void qxPublicConfig::closeEvent(QCloseEvent* event)
+{
+    if (m_pageBusy->DeferClose()) {
+        event->ignore();
+        CloseRequestedWhileBusy();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void qxPublicConfig::reject()
+{
+    if (m_pageBusy->DeferClose()) {
+        CloseRequestedWhileBusy();
+        return;
+    }
+    QDialog::reject();
 }
 
 void qxPublicConfig::Slot_UpdateMCH()

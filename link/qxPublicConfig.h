@@ -11,10 +11,12 @@
 
 #include "MemoryCHInfo.h"
 #include "ProbeReply.h"
+#include "PageBusy.h"
 
 class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
+class FailureLine;
 class QEvent;
 class QTextEdit;
 class QWidget;
@@ -156,6 +158,16 @@ public:
     void CheckDisplayModeButton(unsigned int mode, int kind);
     bool CheckSingleRowSelected();
     void AppendEmptyEntry(QComboBox* box);
+
+    // The page's busy guard: a page marks each stretch that talks to the
+    // probe with a PageBusy::Scope. While it is busy a close request waits
+    // (CloseRequestedWhileBusy() is told) and the window closes once the
+    // last scope has ended.
+    PageBusy& Busy() const { return *m_pageBusy; }
+    // Esc and Cancel: while busy, it waits like a close.
+    void reject() override;
+    // The text of the page's failure line while it is shown; empty otherwise.
+    QString FailureText() const;
 
     // Base-form panels (derived dialogs hide the first two).
     QWidget* PublicConfigPanel() const;
@@ -426,6 +438,18 @@ protected slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Called when a close request arrives while the page is busy; the close
+    // itself follows when the page's work has ended.
+    virtual void CloseRequestedWhileBusy() { }
+    // A message the user acknowledges: the dialog's message box with only
+    // the OK button.
+    void ShowNotice(const QString& text);
+    // A failure, said on the page where it happened: a red line in the log
+    // (pane and daily log) and the failure line over the page.
+    void ShowFailure(const QString& text);
+    // The failure line alone, for a page that has logged the failure itself.
+    void ShowFailureLine(const QString& text);
 
 private slots:
     void on_pb_MakeFile_clicked();
@@ -491,7 +515,6 @@ private:
     // `expected`. With logReply an Rx line for the reply, otherwise a
     // time-out line on time-out.
     bool ExpectReply(const QByteArray& request, const QByteArray& expected, bool logReply);
-    void ShowNotice(const QString& text);
     QString SelectDefaultFileName();
 
     // Empty hooks of the mode-file buttons.
@@ -503,4 +526,6 @@ private:
 
     bool m_inBlockingExchange = false;
     QString m_probeMode; // display mode last set by this dialog or heard from the hub
+    PageBusy* m_pageBusy = nullptr;
+    FailureLine* m_failureLine = nullptr; // made at the first failure
 };

@@ -1,6 +1,7 @@
 #include "qxSerialPortSetting.h"
 
 #include "DailyLogFile.h"
+#include "widgets/DialogLook.h"
 #include "widgets/DpiScale.h"
 #include "LogFormat.h"
 #include "PortConfigFile.h"
@@ -54,8 +55,7 @@ qxSerialPortSetting::qxSerialPortSetting(QWidget* parent)
     ScaleWidgetForDpi(this);
 
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
 
     ui->cbQDLCom->setView(new QListView(ui->cbQDLCom));
 

@@ -17,6 +17,9 @@
 #include "widgets/qxHorseShoe.h"
 #include "link/qxMessageDlg.h"
 #include "ui_qxFlickerSet.h"
+
+#include "widgets/DialogLook.h"
+
 #include <qcustomplot.h>
 
 #include <QApplication>
@@ -112,8 +115,7 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
 
     setWindowFlags(Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
     hide();
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
 
     form->rb_Lab->hide();
     form->rb_Fast->hide();
@@ -429,46 +431,6 @@ void qxFlickerSet::SendDisplayMode(const QString& code)
         AppendLog(tr("Set display mode failed!"), QStringLiteral("red"));
 }
 
-void qxFlickerSet::ShowFailure(const QString& text)
-{
-    AppendLog(text, QStringLiteral("red"));
-    if (!m_failureLine) {
-        m_failureLine = new QLabel(this);
-        m_failureLine->setObjectName(QStringLiteral("lb_failure"));
-        // It stands over the page's controls for a while: clicks go through.
-        m_failureLine->setAttribute(Qt::WA_TransparentForMouseEvents);
-        // White on a deep red: readable on the page's dark background.
-        m_failureLine->setStyleSheet(QStringLiteral(
-            "QLabel#lb_failure{background-color:#B71C1C;color:#FFFFFF;border-radius:4px;padding:4px 10px;}"));
-        m_failureTimer = new QTimer(this);
-        m_failureTimer->setSingleShot(true);
-        connect(m_failureTimer, &QTimer::timeout, m_failureLine, &QWidget::hide);
-    }
-    m_failureLine->setText(text);
-    m_failureLine->adjustSize();
-    PlaceFailureLine();
-    m_failureLine->show();
-    m_failureLine->raise();
-    m_failureTimer->start(8000);
-}
-
-void qxFlickerSet::PlaceFailureLine()
-{
-    if (m_failureLine)
-        m_failureLine->move(qMax(0, width() - m_failureLine->width() - 12), 8);
-}
-
-QString qxFlickerSet::FailureLine() const
-{
-    return m_failureLine && m_failureLine->isVisibleTo(this) ? m_failureLine->text() : QString();
-}
-
-void qxFlickerSet::resizeEvent(QResizeEvent* event)
-{
-    qxPublicConfig::resizeEvent(event);
-    PlaceFailureLine();
-}
-
 void qxFlickerSet::MeasureModeFun()
 {
     if (!PortIsOpen()) {
@@ -586,8 +548,7 @@ void qxFlickerSet::MeasureSpecFun()
 void qxFlickerSet::on_pbMeasure_clicked()
 {
     if (qxCfgData::GetInstance()->serialPortMode == 1) {
-        messageDlg->SetMessage(tr("Configure a single serial port!"), false, true);
-        messageDlg->exec();
+        ShowNotice(tr("Configure a single serial port!"));
         return;
     }
     if (modeChangedElsewhere) {
@@ -646,8 +607,7 @@ void qxFlickerSet::StartContinuousMeasure()
     processedCount = 0;
     pendingResults.clear();
     if (cycleCount < 2) {
-        messageDlg->SetMessage(tr("The number of cycles should be greater than 2!"), false, true);
-        messageDlg->exec();
+        ShowNotice(tr("The number of cycles should be greater than 2!"));
         return;
     }
     if (!PortIsOpen()) {
@@ -756,15 +716,28 @@ void qxFlickerSet::Slot_ProcessMeasureResult()
     batch.reset();
 }
 
+// A threaded run that ended short of its count (the port could not be
+// opened, or the probe went away): the rows taken get their statistics, a
+// lost probe's fields are cleared, and the page says how the run ended.
 void qxFlickerSet::EndShortRun()
 {
+    const bool lost = workerThread && workerThread->PortLost();
+    QString why;
     if (workerThread && workerThread->PortOpenFailed())
-        AppendLog(tr("Synchronous measurement: open serial port failed!"), QStringLiteral("red"));
-    else if (workerThread && workerThread->PortLost())
-        AppendLog(tr("Synchronous measurement: serial port lost!"), QStringLiteral("red"));
-    AppendLog(tr("Synchronous measurement ended with %1 of %2 results.").arg(processedCount).arg(cycleCount),
-        QStringLiteral("red"));
+        why = tr("Synchronous measurement: open serial port failed!");
+    else if (lost)
+        why = tr("Synchronous measurement: serial port lost!");
+    const QString ended
+        = tr("Synchronous measurement ended with %1 of %2 results.").arg(processedCount).arg(cycleCount);
+    if ((form->rb_Color->isChecked() || form->rb_ColorXYZ->isChecked()) && processedCount > 0)
+        WriteStatisticsRows(brightRowCount);
+    if (lost) {
+        form->le_memoryname->clear();
+        form->le_devicemodel->clear();
+        form->le_rprTag->clear();
+    }
     on_pbStop_clicked();
+    ShowFailure(why.isEmpty() ? ended : why + QLatin1Char(' ') + ended);
 }
 
 bool qxFlickerSet::UnblockSleep(int msec)
@@ -998,7 +971,7 @@ void qxFlickerSet::Slot_RecvTimeout(QString& portName, unsigned int type, unsign
         form->pbSaveAs->setEnabled(true);
         form->pbMeasure->setEnabled(true);
         form->rb_Single->setEnabled(true);
-        AppendLog(tr("Measurement time out!"), QStringLiteral("red"));
+        ShowFailure(tr("Measurement time out!"));
         remainingCount = 0;
         // A chain whose step got no answer has ended.
         if (chainActive)
@@ -1727,13 +1700,11 @@ void qxFlickerSet::SaveTableToCsv()
     QString error;
     if (!MeasureCsv::WriteFile(path, MeasureCsv::BuildText(MeasureCsv::FromTable(table), colour), &error)) {
         AppendLog(tr("Save failed!") + QLatin1Char(' ') + error, QStringLiteral("red"));
-        messageDlg->SetMessage(tr("Save failed!"), false, true);
-        messageDlg->exec();
+        ShowNotice(tr("Save failed!"));
         return;
     }
     WriteMesPath(QFileInfo(path).absoluteFilePath());
-    messageDlg->SetMessage(tr("Save successfully!"), false, true);
-    messageDlg->exec();
+    ShowNotice(tr("Save successfully!"));
 }
 
 // ---------------------------------------------------------------------------

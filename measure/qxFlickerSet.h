@@ -43,10 +43,6 @@ class qxFlickerSet : public qxPublicConfig
     Q_OBJECT
 
 public:
-    // The failure line shown over the page's top right corner ("" while none).
-    QString FailureLine() const;
-
-public:
     // Ids of the display-mode buttons in modeGroup.
     enum ModeId {
         ModeXyLv = 0,
@@ -146,7 +142,6 @@ protected slots:
 
 protected:
     void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     // Releasing Ctrl on a result table copies its selection.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -154,17 +149,9 @@ private slots:
     void ResetReadChannel();
 
 private:
-    QLabel* m_failureLine = nullptr;
-    QTimer* m_failureTimer = nullptr;
-
     // Command types and operation codes of the page's asynchronous requests.
     enum : unsigned int { TypeMeasure = 32, TypeStep = 33, TypeJeita = 34, TypeZeroCal = 35 };
     enum : int { OpMeasure = 5, OpJeita = 4, OpZeroCal = 5 };
-
-    // A failure the user must see: logged in red and shown for a while in a
-    // line over the page, which the user need not dismiss.
-    void ShowFailure(const QString& text);
-    void PlaceFailureLine();
 
     void SetUp();
     void ResetPage();

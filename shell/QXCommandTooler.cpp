@@ -4,6 +4,7 @@
 #include "ConsoleNotices.h"
 #include "FormSlots.h"
 #include "link/DailyLogFile.h"
+#include "widgets/DialogLook.h"
 #include "link/LogFormat.h"
 #include "link/SerialPortHolder.h"
 #include "link/SerialPortReader.h"
@@ -21,8 +22,7 @@ QXCommandTooler::QXCommandTooler(QWidget* parent, QString title)
     FormSlots::BindClicked(this, m_ui->pbSendCmd, SLOT(on_pbSendCmd_clicked()));
     FormSlots::BindClicked(this, m_ui->pbLogClear, SLOT(on_pbLogClear_clicked()));
     installEventFilter(this);
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
     m_ui->le_timeOut->setValidator(new QIntValidator(0, 30000, this));
     setWindowTitle(title);
 
@@ -54,11 +54,11 @@ void QXCommandTooler::WriteLog(QString text, QString colour)
 void QXCommandTooler::on_pbSendCmd_clicked()
 {
     const QString typed = m_ui->le_commandText->text();
-    if (typed.isEmpty() || m_sending)
+    if (typed.isEmpty() || Busy().IsBusy())
         return;
 
     m_ui->pbSendCmd->setEnabled(false);
-    m_sending = true;
+    const PageBusy::Scope busy(Busy());
     if (reader->IsBusy()) {
         WriteLog(tr("is Waiting receive!"), QStringLiteral("red"));
     } else {
@@ -79,7 +79,6 @@ void QXCommandTooler::on_pbSendCmd_clicked()
             WriteLog(tr("Command execution error time out!"), QStringLiteral("red"));
         }
     }
-    m_sending = false;
     m_ui->pbSendCmd->setEnabled(true);
 }
 

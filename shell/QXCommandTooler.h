@@ -42,5 +42,4 @@ private slots:
 private:
     Ui::QXCommandTool* m_ui;
     // True while a send waits for its reply; Return is ignored meanwhile.
-    bool m_sending = false;
 };

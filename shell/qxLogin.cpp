@@ -2,6 +2,7 @@
 #include "ui_qxLogin.h"
 
 #include "LoginPassword.h"
+#include "widgets/DialogLook.h"
 #include "widgets/DpiScale.h"
 #include "link/qxMessageDlg.h"
 
@@ -14,8 +15,7 @@ qxLogin::qxLogin(QWidget* parent)
     resize(static_cast<int>(width() * scale), static_cast<int>(height() * scale));
     ScaleWidgetForDpi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
     m_messageDlg = new qxMessageDlg(this);
     m_ui->lineEdit->setFocus();
 }

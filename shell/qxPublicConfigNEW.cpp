@@ -4,6 +4,7 @@
 #include "FormSlots.h"
 #include "ParamStatusTexts.h"
 #include "SyncFreqRules.h"
+#include "widgets/DialogLook.h"
 #include "link/SerialPortHolder.h"
 #include "link/SerialPortReader.h"
 #include "link/qxMessageDlg.h"
@@ -51,8 +52,7 @@ qxPublicConfigNEW::qxPublicConfigNEW(QWidget* parent, QString title)
     m_ui->setupUi(this);
     FormSlots::BindClicked(this, m_ui->pbOK, SLOT(on_pbOK_clicked()));
     FormSlots::BindClicked(this, m_ui->pbCancel, SLOT(on_pbCancel_clicked()));
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
     m_ui->lb_prejudgemode->hide();
     m_ui->cb_selectmode->hide();
     // The radio buttons draw their state with two images; without them they
@@ -225,7 +225,7 @@ bool qxPublicConfigNEW::ChangeAvgTimes()
 {
     const int n = m_ui->le_avgtime->text().toInt(nullptr, 10);
     if (n < 1 || n > 100) {
-        ShowMessage(QStringLiteral("The range of averaging times is 1-100"));
+        ShowNotice(QStringLiteral("The range of averaging times is 1-100"));
         return false;
     }
     if (!ExecMSC(QString::number(n, 10))) {
@@ -235,18 +235,12 @@ bool qxPublicConfigNEW::ChangeAvgTimes()
     return true;
 }
 
-void qxPublicConfigNEW::ShowMessage(const QString& text)
-{
-    messageDlg->SetMessage(text, false, true);
-    messageDlg->exec();
-}
-
 void qxPublicConfigNEW::ReportRefusedWrite(const QString& command)
 {
     const QString text
         = tr("The probe did not take the setting (%1); the settings after it were not sent.").arg(command);
     AppendLog(GetTextLog(), text, QStringLiteral("red"));
-    ShowMessage(text);
+    ShowNotice(text);
 }
 
 bool qxPublicConfigNEW::SendINI()
@@ -271,17 +265,16 @@ void qxPublicConfigNEW::on_pbOK_clicked()
 {
     // The commands wait in the event loop; a second click meanwhile would
     // start a second sequence on the same port.
-    if (m_applying)
+    if (Busy().IsBusy())
         return;
-    m_applying = true;
+    const PageBusy::Scope busy(Busy());
     if (m_settingsRead) {
         ApplySettings();
     } else if (ReadProbeParameters()) {
-        ShowMessage(tr("The probe's settings have been read. Check them and press OK to send them."));
+        ShowNotice(tr("The probe's settings have been read. Check them and press OK to send them."));
     } else {
-        ShowMessage(tr("The probe's settings could not be read: nothing was sent."));
+        ShowNotice(tr("The probe's settings could not be read: nothing was sent."));
     }
-    m_applying = false;
 }
 
 void qxPublicConfigNEW::ApplySettings()

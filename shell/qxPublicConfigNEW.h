@@ -52,12 +52,10 @@ private:
     void ApplySettings();
     bool SendINI();
     void ReportRefusedWrite(const QString& command);
-    void ShowMessage(const QString& text);
     ParamFormState FormState() const;
 
     Ui::qxPublicConfigNEWClass* m_ui;
     QButtonGroup* m_syncGroup = nullptr;
     QButtonGroup* m_speedGroup = nullptr;
-    bool m_applying = false;
     bool m_settingsRead = false;
 };

@@ -1,6 +1,7 @@
 #include "qxShowPicture.h"
 #include "ui_qxShowPicture.h"
 
+#include "widgets/DialogLook.h"
 #include "widgets/DpiScale.h"
 
 #include <QResizeEvent>
@@ -16,8 +17,7 @@ qxShowPicture::qxShowPicture(QWidget* parent)
     ScaleWidgetForDpi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowMaximizeButtonHint
         | Qt::WindowCloseButtonHint);
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
     m_ui->widget->resize(size());
     m_ui->widget->xAxis->grid()->setVisible(false);
     m_ui->widget->yAxis->grid()->setVisible(false);

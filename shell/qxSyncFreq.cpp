@@ -4,6 +4,7 @@
 #include "FormSlots.h"
 #include "SyncFreqRules.h"
 #include "link/DailyLogFile.h"
+#include "widgets/DialogLook.h"
 #include "link/LogFormat.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
@@ -30,8 +31,7 @@ qxSyncFreq::qxSyncFreq(QWidget* parent)
     HideBasePanels();
     m_ui->setupUi(this);
     FormSlots::BindClicked(this, m_ui->pbSync, SLOT(on_pbSync_clicked()));
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
     m_ui->progressBar->hide();
     m_ui->pbCancelScan->hide();
     connect(m_ui->pbCancelScan, &QPushButton::clicked, this, &qxSyncFreq::CancelScan);
@@ -96,8 +96,7 @@ void qxSyncFreq::WriteLog(QString text, QString colour)
 
 void qxSyncFreq::Report(const QString& text)
 {
-    messageDlg->SetMessage(text, false, true);
-    messageDlg->exec();
+    ShowNotice(text);
     WriteLog(text, QStringLiteral("red"));
 }
 
@@ -111,8 +110,7 @@ void qxSyncFreq::on_pbSync_clicked()
 {
     QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
     if (!port->isOpen()) {
-        messageDlg->SetMessage(tr("Serial port is not opened!"), false, true);
-        messageDlg->exec();
+        ShowNotice(tr("Serial port is not opened!"));
         return;
     }
 

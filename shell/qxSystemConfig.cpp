@@ -136,8 +136,7 @@ void qxSystemConfig::on_pSaveConfig_clicked()
     emit Slot_SaveOk();
     emit Slot_CollectConfig(referenceMeterMode);
 
-    messageDlg->SetMessage(tr("Save successfully!"), false, true);
-    messageDlg->exec();
+    ShowNotice(tr("Save successfully!"));
     close();
 }
 

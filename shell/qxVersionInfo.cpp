@@ -3,6 +3,8 @@
 
 #include "FormSlots.h"
 
+#include "widgets/DialogLook.h"
+
 #include <QTimer>
 
 qxVersionInfo::qxVersionInfo(QWidget* parent)
@@ -13,8 +15,7 @@ qxVersionInfo::qxVersionInfo(QWidget* parent)
     m_ui->setupUi(this);
     FormSlots::BindClicked(this, m_ui->pbOK, SLOT(on_pbOK_clicked()));
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
     m_showTimer = new QTimer(this);
     m_showTimer->setSingleShot(true);
     connect(m_showTimer, &QTimer::timeout, this, &qxVersionInfo::DelayTriggel);

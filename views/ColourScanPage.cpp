@@ -17,6 +17,7 @@
 #include <QSerialPort>
 #include <QSettings>
 #include <QTableWidget>
+#include <QTextStream>
 
 ColourScanPage::ColourScanPage(QWidget* parent)
     : qxPublicConfig(parent)
@@ -46,20 +47,14 @@ void ColourScanPage::WriteLog(const QString& text, const QString&)
         QStringLiteral("[%1] %2").arg(LogFormat::PaneTime(LogFormat::Now()), text));
 }
 
-void ColourScanPage::Inform(const QString& text)
-{
-    messageDlg->SetMessage(text, false, true);
-    messageDlg->exec();
-}
-
 bool ColourScanPage::ReadyToMeasure()
 {
     if (!PortIsOpen()) {
-        Inform(tr("Serial port is not opened!"));
+        ShowNotice(tr("Serial port is not opened!"));
         return false;
     }
     if (qxCfgData::GetInstance()->serialPortMode == 1) {
-        Inform(tr("Configure a single serial port!"));
+        ShowNotice(tr("Configure a single serial port!"));
         return false;
     }
     return true;
@@ -100,18 +95,54 @@ ColourScanPage::StepResult ColourScanPage::MeasureStep(const QString& label, QSt
 {
     WriteLog(tr("SyncMeasure"));
     QString reply;
-    if (!ExecMES1(reply, &elapsedText))
+    if (!ExecMES1(reply, &elapsedText)) {
+        ++m_scanMissed;
         return ColourEnds;
+    }
     WriteLog(tr("RecvMeasure"));
     if (!reply.contains(QLatin1String("OK"))) {
         WriteLog(tr("Mes failed!"));
+        ++m_scanMissed;
         return ColourEnds;
     }
     if (!ColourResultRow::Build(label, reply, elapsedText, row)) {
         WriteLog(tr("Format error!"));
+        ++m_scanMissed;
         return StepUnreadable;
     }
+    ++m_scanReadings;
     return StepMeasured;
+}
+
+void ColourScanPage::BeginScanCount()
+{
+    m_scanReadings = 0;
+    m_scanMissed = 0;
+}
+
+void ColourScanPage::ReportScanReadings()
+{
+    if (m_scanReadings == 0)
+        ShowFailure(tr("The scan got no reading from the probe!"));
+    else if (m_scanMissed > 0)
+        ShowFailure(tr("Part of the scan got no reading from the probe!"));
+}
+
+bool ColourScanPage::SaveExport(const QString& path, const QString& text)
+{
+    QFile file(path);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (written) {
+        QTextStream out(&file);
+        out << text;
+        out.flush();
+        written = out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
+        file.close();
+        written = written && file.error() == QFileDevice::NoError;
+    }
+    if (!written)
+        ShowFailure(tr("Export failed!"));
+    return written;
 }
 
 void ColourScanPage::slot_twMeasureData_MenuRequested(QPoint)

@@ -52,12 +52,19 @@ protected:
     StepResult MeasureStep(const QString& label, QStringList& row);
     // The port is open and set up as a single port; otherwise says why not.
     bool ReadyToMeasure();
-    // A message with the OK button only, modal.
-    void Inform(const QString& text);
+    // Counting a scan's readings: from BeginScanCount() on, MeasureStep
+    // counts the steps measured and those without a reading; at the scan's
+    // end ReportScanReadings() says on the page when readings are missing.
+    void BeginScanCount();
+    void ReportScanReadings();
+    // Writes an export file; on failure says "Export failed!" on the page.
+    bool SaveExport(const QString& path, const QString& text);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QTableWidget* m_table = nullptr;
     int* m_usedRows = nullptr;
+    int m_scanReadings = 0;
+    int m_scanMissed = 0;
 };

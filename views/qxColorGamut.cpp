@@ -12,6 +12,8 @@
 #include "qxColorGamutHoseShose.h"
 #include "link/qxMessageDlg.h"
 
+#include "widgets/DialogLook.h"
+
 #include <QDoubleValidator>
 #include <QEvent>
 #include <QFile>
@@ -42,8 +44,7 @@ qxColorGamut::qxColorGamut(QWidget* parent)
     FollowModeNotices(parent);
     form = new Ui::qxColorGamut;
     form->setupUi(this);
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
     form->gb_mes4->hide();
     InitColorGamut();
 }
@@ -139,7 +140,7 @@ void qxColorGamut::MeasureColor(QObject* button)
     if (measuring)
         return;
     if (!PortOpen()) {
-        ShowMessage(tr("Serial port is not opened!"));
+        ShowNotice(tr("Serial port is not opened!"));
         return;
     }
     SetMeasureButtonsEnabled(false);
@@ -190,7 +191,7 @@ void qxColorGamut::MeasureColor(QObject* button)
     // Without a single good reading the group keeps what it showed.
     if (n == 0) {
         if (!failure.isEmpty() && !closed)
-            ShowMessage(failure);
+            ShowNotice(failure);
         return;
     }
     const QString x = QString::number(sumX / n, 'g', 6);
@@ -273,11 +274,11 @@ void qxColorGamut::on_pbExport_clicked()
     }
     if (!written) {
         WriteLog(tr("Export failed!") + QLatin1Char(' ') + path, QStringLiteral("red"));
-        ShowMessage(tr("Export failed!"));
+        ShowFailureLine(tr("Export failed!"));
         return;
     }
     SaveExportPath(path);
-    ShowMessage(tr("Export successfully!"));
+    ShowNotice(tr("Export successfully!"));
 }
 
 QString qxColorGamut::LoadExportPath()
@@ -308,12 +309,6 @@ void qxColorGamut::WriteLog(QString text, QString colour)
 {
     DailyLogFile::GetInstance()->WriteLine(
         LogFormat::FileLine(LogFormat::PaneLine(LogFormat::Now(), text, colour)));
-}
-
-void qxColorGamut::ShowMessage(const QString& text)
-{
-    messageDlg->SetMessage(text, false, true);
-    messageDlg->exec();
 }
 
 void qxColorGamut::changeEvent(QEvent* event)

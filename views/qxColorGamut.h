@@ -65,7 +65,6 @@ private:
     QString LoadExportPath();
     void SaveExportPath(QString path);
     void WriteLog(QString text, QString colour);
-    void ShowMessage(const QString& text);
     // Pauses between two readings, sleeping in the event loop.
     void Pause(int ms);
 

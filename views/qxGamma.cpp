@@ -10,6 +10,7 @@
 
 #include "link/DailyLogFile.h"
 #include "link/EventLoopWait.h"
+#include "widgets/DialogLook.h"
 #include "link/LogFormat.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
@@ -94,8 +95,7 @@ qxGamma::qxGamma(QWidget* parent)
     colorText = ColourText::Black;
     m_ui->setupUi(this);
     m_ui->pb_0cal->hide();
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
 
     usedRows = 0;
     m_ui->le_ms->setValidator(
@@ -121,11 +121,12 @@ qxGamma::~qxGamma()
 
 void qxGamma::on_pb_measure_clicked()
 {
-    if (m_busy)
+    if (Busy().IsBusy())
         return;
     if (!ReadyToMeasure())
         return;
-    m_busy = true;
+    // Confirming or scanning: Measure is not taken again.
+    const PageBusy::Scope busy(Busy());
     emit signalShowColorWindow();
 
     QString text;
@@ -140,10 +141,8 @@ void qxGamma::on_pb_measure_clicked()
     tipClosed = false;
     const bool closed
         = EventLoopWait::Until([this] { return tipClosed; }, EventLoopWait::kNoLimit) == EventLoopWait::Woken;
-    if (!closed || !messageDlg->Consented(question)) {
-        m_busy = false;
+    if (!closed || !messageDlg->Consented(question))
         return;
-    }
 
     curveData.clear();
     ResetCurvePlots();
@@ -152,7 +151,6 @@ void qxGamma::on_pb_measure_clicked()
     curveData = GammaCurveData::Plan(toneSelection);
     if (!curveData.isEmpty())
         RunGammaScan();
-    m_busy = false;
 }
 
 void qxGamma::BuildToneLevels()
@@ -189,6 +187,7 @@ void qxGamma::RunGammaScan()
     scanStopped = false;
     colorWindowClosed = false;
     m_scanning = true;
+    BeginScanCount();
 
     // Another page may have left the probe in another display mode, whose
     // replies would be read here as x, y and Lv.
@@ -205,7 +204,7 @@ void qxGamma::RunGammaScan()
             }
             if (colorWindowClosed) {
                 m_scanning = false;
-                Inform(tr("Color window is closed!  measurement aborted!"));
+                ShowNotice(tr("Color window is closed!  measurement aborted!"));
                 return;
             }
             const QString tone = QString::number(curveData[k].levels[i], 'g', 6);
@@ -238,6 +237,7 @@ void qxGamma::RunGammaScan()
     }
     m_scanning = false;
     on_pb_stop_clicked();
+    ReportScanReadings();
 }
 
 void qxGamma::on_pb_stop_clicked()
@@ -485,12 +485,8 @@ void qxGamma::ExportGammaCsv()
         return;
     store.setValue(QStringLiteral("file/OpenGammaCsvDir"), name);
 
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
     for (GammaCurveData& record : curveData)
         record.Recompute();
-    QTextStream out(&file);
     // Each result row carries the colour it was measured for, so rows deleted
     // from the table (separators included) move no row into another colour.
     QStringList rowColours;
@@ -498,10 +494,9 @@ void qxGamma::ExportGammaCsv()
         const QTableWidgetItem* first = m_ui->twMeasureData->item(r, 0);
         rowColours << (first ? first->data(kColourRole).toString() : QString());
     }
-    out << GammaExport::Text(curveData, ResultTableTools::Snapshot(m_ui->twMeasureData), rowColours,
-        QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
-    out.flush();
-    file.close();
+    SaveExport(name,
+        GammaExport::Text(curveData, ResultTableTools::Snapshot(m_ui->twMeasureData), rowColours,
+            QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"))));
 }
 
 // ---- events ----

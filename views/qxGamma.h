@@ -30,7 +30,7 @@ public:
     ~qxGamma() override;
 
     Ui::qxGamma* Form() const { return m_ui; }
-    bool IsBusy() const { return m_busy; }
+    bool IsBusy() const { return Busy().IsBusy(); }
     bool IsScanning() const { return m_scanning; }
 
     QString colorText;
@@ -100,6 +100,5 @@ private:
     void ApplyGraphVisibility();
 
     Ui::qxGamma* m_ui = nullptr;
-    bool m_busy = false; // confirming or scanning: Measure is not taken again
     bool m_scanning = false;
 };

@@ -6,6 +6,7 @@
 #include "TextFileEditor.h"
 
 #include "link/DailyLogFile.h"
+#include "widgets/DialogLook.h"
 #include "widgets/DpiScale.h"
 #include "link/LogFormat.h"
 #include "link/qxMessageDlg.h"
@@ -34,8 +35,7 @@ qxGrayLevel::qxGrayLevel(QWidget* parent)
     resize(static_cast<int>(width() * scale), static_cast<int>(height() * scale));
     ScaleWidgetForDpi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
 
     boxGrid = new QGridLayout(ui->widget);
     boxGrid->setAlignment(Qt::AlignTop | Qt::AlignLeft);

@@ -10,6 +10,7 @@
 
 #include "link/DailyLogFile.h"
 #include "link/EventLoopWait.h"
+#include "widgets/DialogLook.h"
 #include "link/LogFormat.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
@@ -50,8 +51,7 @@ qxMeasure::qxMeasure(QWidget* parent)
     m_ui->setupUi(this);
     setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     m_ui->lb_color->installEventFilter(this);
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
 
     colorWindow = new qxShowRGB(this);
     colorText = ColourText::Black;
@@ -121,7 +121,7 @@ bool qxMeasure::CheckRGB(const QString& text)
 {
     if (ColourText::IsValid(text))
         return true;
-    Inform(tr("Over range,RGB range is rgb(0,0,0) - rgb(255,255,255)!"));
+    ShowNotice(tr("Over range,RGB range is rgb(0,0,0) - rgb(255,255,255)!"));
     m_ui->le_RGB->setText(ColourText::Black);
     return false;
 }
@@ -133,7 +133,7 @@ void qxMeasure::on_pb_measure_clicked()
     if (!ReadyToMeasure())
         return;
     if (m_ui->rb_graylevel->isChecked() && levelSelection.levels.isEmpty()) {
-        Inform(tr("Please select gray level first!"));
+        ShowNotice(tr("Please select gray level first!"));
         return;
     }
 
@@ -172,6 +172,7 @@ void qxMeasure::RunGrayScan()
     const int wait = m_ui->le_ms->text().toInt() + ReadGrayScanTime();
     scanStopped = false;
     m_scanning = true;
+    BeginScanCount();
     const QList<GrayScanGroup> groups = grayGroups;
     for (const GrayScanGroup& group : groups) {
         for (const QString& colour : group.patterns) {
@@ -200,6 +201,7 @@ void qxMeasure::RunGrayScan()
     }
     m_scanning = false;
     on_pb_stop_clicked();
+    ReportScanReadings();
 }
 
 void qxMeasure::on_pb_stop_clicked()
@@ -232,14 +234,14 @@ void qxMeasure::Slot_RecvMessage(QString&, unsigned int type, unsigned int, QByt
     if (type != CmdTypeZRC)
         return;
     const bool ok = data.contains("OK00") || data.contains("OK21");
-    Inform(ok ? tr("Zero calibration succeed!") : tr("Zero calibration failed!"));
+    ShowNotice(ok ? tr("Zero calibration succeed!") : tr("Zero calibration failed!"));
 }
 
 void qxMeasure::Slot_RecvTimeout(QString&, unsigned int type, unsigned int)
 {
     WriteLog(tr("Command execution error time out!"));
     if (type == CmdTypeZRC)
-        Inform(tr("Zero calibration failed!"));
+        ShowNotice(tr("Zero calibration failed!"));
 }
 
 void qxMeasure::Slot_ComError(QString&, QString&) { }
@@ -314,13 +316,8 @@ void qxMeasure::SaveCsv()
         FileDialogs::GetSaveFileName(this, tr("Save File"), ReadGrayLevelDataPath(), tr("file (*.csv)")));
     if (name.isEmpty())
         return;
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!SaveExport(name, GreyScanCsv::Text(ResultTableTools::Snapshot(m_ui->twMeasureData))))
         return;
-    QTextStream out(&file);
-    out << GreyScanCsv::Text(ResultTableTools::Snapshot(m_ui->twMeasureData));
-    out.flush();
-    file.close();
     WriteGrayLevelDataPath(name);
 }
 

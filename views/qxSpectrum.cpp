@@ -12,6 +12,8 @@
 #include "SpectrumReply.h"
 #include "link/qxMessageDlg.h"
 
+#include "widgets/DialogLook.h"
+
 #include <qcustomplot.h>
 
 #include <QEvent>
@@ -27,8 +29,7 @@ qxSpectrum::qxSpectrum(QWidget* parent)
     form->setupUi(this);
     setWindowFlags(Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
     hide();
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
 
     // The display-mode notice of ExecMDS goes to the other pages.
     if (auto* hub = qobject_cast<qxPublicConfig*>(parent))
@@ -59,8 +60,7 @@ void qxSpectrum::ProgramClosing()
 void qxSpectrum::on_pb_Measure_clicked()
 {
     if (!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen()) {
-        messageDlg->SetMessage(tr("Serial port is not opened!"), false, true);
-        messageDlg->exec();
+        ShowNotice(tr("Serial port is not opened!"));
         return;
     }
     closing = false;
@@ -134,8 +134,7 @@ void qxSpectrum::on_pb_Export_clicked()
     if (name.isEmpty())
         return;
     if (QFile::exists(name)) {
-        messageDlg->SetMessage(tr("The file already exists,please rename this file!"), false, true);
-        messageDlg->exec();
+        ShowNotice(tr("The file already exists,please rename this file!"));
         return;
     }
 
@@ -145,12 +144,12 @@ void qxSpectrum::on_pb_Export_clicked()
     file.close();
     written = written && file.error() == QFileDevice::NoError;
     if (!written) {
-        Fail(tr("Export failed!"));
+        ShowFailure(tr("Export failed!"));
         return;
     }
     SaveSpectrumPath(name);
     if (!form->widget_Spectrum->saveJpg(SpectrumCsv::PictureName(name), 0, 0, 1.0, -1, 96))
-        Fail(tr("Saving the picture failed!"));
+        ShowFailure(tr("Saving the picture failed!"));
 }
 
 QString qxSpectrum::LoadSpectrumPath()
@@ -174,10 +173,8 @@ void qxSpectrum::WriteLog(const QString& text, const QString& colour)
 void qxSpectrum::Fail(const QString& text)
 {
     WriteLog(text, QStringLiteral("red"));
-    if (closing)
-        return;
-    messageDlg->SetMessage(text, false, true);
-    messageDlg->exec();
+    if (!closing)
+        ShowNotice(text);
 }
 
 void qxSpectrum::changeEvent(QEvent* event)

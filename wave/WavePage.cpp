@@ -1,5 +1,6 @@
 #include "WavePage.h"
 
+#include "widgets/DialogLook.h"
 #include "link/SerialPortHolder.h"
 
 #include <QAbstractButton>
@@ -20,9 +21,7 @@ void WavePage::SetUpFrame(QDialog* page)
 {
     page->setWindowFlags(Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
     page->hide();
-    page->setObjectName(QStringLiteral("dialog"));
-    page->setStyleSheet(
-        QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(page);
 }
 
 QButtonGroup* WavePage::MakeGroup(QObject* parent, std::initializer_list<QAbstractButton*> buttons)

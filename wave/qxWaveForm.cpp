@@ -61,12 +61,6 @@ qxWaveForm::~qxWaveForm()
     // The chart and its series belong to the chart view in widget_lv.
 }
 
-void qxWaveForm::ShowMessage(const QString& text)
-{
-    messageDlg->SetMessage(text, false, true);
-    messageDlg->exec();
-}
-
 void qxWaveForm::InitLvChart()
 {
     lvMax = 100;
@@ -116,7 +110,7 @@ void qxWaveForm::CalcFlicker(const QVector<double>& values)
 void qxWaveForm::on_pb_Measure_clicked()
 {
     if (!WavePage::InstrumentPortOpen()) {
-        ShowMessage(tr("Serial port is not opened!"));
+        ShowNotice(tr("Serial port is not opened!"));
         return;
     }
     QVector<QPointF> points;
@@ -147,11 +141,11 @@ void qxWaveForm::on_pb_Export_clicked()
     if (file.isEmpty())
         return;
     if (QFileInfo::exists(file)) {
-        ShowMessage(tr("The file already exists,please rename this file!"));
+        ShowNotice(tr("The file already exists,please rename this file!"));
         return;
     }
     if (!WaveExport::WriteFile(file, WaveExport::ValuesCsv(lvPoints))) {
-        ShowMessage(tr("The file could not be written!"));
+        ShowNotice(tr("The file could not be written!"));
         return;
     }
     SaveWaveFormPath(file);
@@ -171,7 +165,7 @@ void qxWaveForm::DeciIntervalTextChanged(const QString& text)
 {
     if (WavePage::IsDecimationText(text))
         return;
-    ShowMessage(tr("Over range,decimation interval range is 1-100!"));
+    ShowNotice(tr("Over range,decimation interval range is 1-100!"));
     ui_->le_Decimationinterval->setText(QStringLiteral("1"));
 }
 

@@ -53,7 +53,6 @@ private:
     void SaveWaveFormPath(const QString& path);
     void InitFlickerPlot();
     void CalcFlicker(const QVector<double>& values);
-    void ShowMessage(const QString& text);
 
     Ui::qxWaveForm* ui_ = nullptr;
     int sampleRate = 3072;

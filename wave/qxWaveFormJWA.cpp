@@ -119,12 +119,6 @@ bool qxWaveFormJWA::PortOpen() const
     return WavePage::InstrumentPortOpen();
 }
 
-void qxWaveFormJWA::ShowMessage(const QString& text)
-{
-    messageDlg->SetMessage(text, false, true);
-    messageDlg->exec();
-}
-
 // ---------------------------------------------------------------------------
 // Device state
 
@@ -192,7 +186,7 @@ void qxWaveFormJWA::DeciIntervalTextChanged(const QString& text)
 {
     if (WavePage::IsDecimationText(text))
         return;
-    ShowMessage(tr("Over range,decimation interval range is 1-100!"));
+    ShowNotice(tr("Over range,decimation interval range is 1-100!"));
     ui_->le_Decimationinterval->setText(QStringLiteral("1"));
 }
 
@@ -306,7 +300,7 @@ void qxWaveFormJWA::RunDeferred()
 void qxWaveFormJWA::on_pb_Measure_clicked()
 {
     if (!PortOpen()) {
-        ShowMessage(tr("Serial port is not opened!"));
+        ShowNotice(tr("Serial port is not opened!"));
         return;
     }
     // Start or stop by the page's state, not by the button's text: a
@@ -367,6 +361,7 @@ bool qxWaveFormJWA::SampleRun(int count, int interval, WaveRun& run)
     exchangeOutstanding = false;
     if (!ok) {
         WriteLog(tr("Sampling measure is failed!"), QStringLiteral("red"));
+        ShowFailureLine(tr("Sampling measure is failed!"));
         return false;
     }
     if (measureState < 1)
@@ -375,6 +370,7 @@ bool qxWaveFormJWA::SampleRun(int count, int interval, WaveRun& run)
                                                    : WaveRun::ParseJaa(reply, interval, sensorId, run);
     if (!parsed) {
         WriteLog(tr("Received measure datas format is error!"), QStringLiteral("red"));
+        ShowFailureLine(tr("Received measure datas format is error!"));
         return false;
     }
     return true;
@@ -399,6 +395,7 @@ void qxWaveFormJWA::DealWithLoopMeasure()
     if (!PortOpen()) {
         // The probe went away: a loop would only fail again and again.
         WriteLog(tr("Serial port is not opened!"), QStringLiteral("red"));
+        ShowFailureLine(tr("Serial port is not opened!"));
         ResetControls();
         return;
     }
@@ -546,7 +543,7 @@ bool qxWaveFormJWA::ApplyXYRangeOnClick()
 void qxWaveFormJWA::CurveClicked(QAbstractButton* box, QSplineSeries* series, bool xyBox)
 {
     if (!ui_->chb_Lv->isChecked() && !ui_->chb_x->isChecked() && !ui_->chb_y->isChecked()) {
-        ShowMessage(tr("At least one curve must be checked to show!"));
+        ShowNotice(tr("At least one curve must be checked to show!"));
         box->setChecked(true);
         return;
     }
@@ -642,13 +639,13 @@ void qxWaveFormJWA::on_pb_Export_clicked()
     if (file.isEmpty())
         return;
     if (QFileInfo::exists(file)) {
-        ShowMessage(tr("The file already exists,please rename this file!"));
+        ShowNotice(tr("The file already exists,please rename this file!"));
         return;
     }
     if (!WaveExport::WriteFile(file, WaveExport::RunsCsv(runList.Runs()))) {
-        ShowMessage(tr("The file could not be written!"));
+        ShowNotice(tr("The file could not be written!"));
         return;
     }
     SaveWaveFormPath(file);
-    ShowMessage(tr("Export datas successfully!"));
+    ShowNotice(tr("Export datas successfully!"));
 }

@@ -95,7 +95,6 @@ private:
     void WriteLog(const QString& text, const QString& colour);
     QString LoadWaveFormPath();
     void SaveWaveFormPath(const QString& path);
-    void ShowMessage(const QString& text);
 
     bool PortOpen() const;
     bool SampleRun(int count, int interval, WaveRun& run);

@@ -9,6 +9,7 @@
 
 #include "link/DailyLogFile.h"
 #include "link/EventLoopWait.h"
+#include "widgets/DialogLook.h"
 #include "link/SerialPortHolder.h"
 #include "link/SerialPortReader.h"
 #include "link/qxMessageDlg.h"
@@ -49,8 +50,7 @@ qxWaveResponseTime::qxWaveResponseTime(qxPublicConfig* hub)
     HideBasePanels();
     ui->setupUi(this);
     setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
 
     ui->cb_SamplingNumber->setCurrentIndex(2);
     ui->le_Decimationinterval->setText(QStringLiteral("1"));
@@ -171,12 +171,6 @@ void qxWaveResponseTime::Slot_ReanalysisAction()
     ui->widget_lv->ClearPoints();
 }
 
-void qxWaveResponseTime::ShowMessage(const QString& text)
-{
-    messageDlg->SetMessage(text, false, true);
-    messageDlg->exec();
-}
-
 bool qxWaveResponseTime::IsStopText() const
 {
     return ui->pb_Measure->text().contains(tr("Stop"));
@@ -221,7 +215,7 @@ void qxWaveResponseTime::on_pb_Measure_clicked()
         return;
     }
     if (!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen()) {
-        ShowMessage(tr("Serial port is not opened!"));
+        ShowNotice(tr("Serial port is not opened!"));
         return;
     }
     if (!WavePage::IsDecimationText(ui->le_Decimationinterval->text())) {
@@ -232,7 +226,7 @@ void qxWaveResponseTime::on_pb_Measure_clicked()
         bool ok = false;
         const float hz = ui->le_ScreenFreq->text().toFloat(&ok);
         if (!ok || !WaveCaptureDetector::IsUsableFrequency(hz)) {
-            ShowMessage(tr("The screen frequency must give at least one sample per frame!"));
+            ShowNotice(tr("The screen frequency must give at least one sample per frame!"));
             return;
         }
     }
@@ -335,8 +329,10 @@ void qxWaveResponseTime::DealWithMeasure()
         ReturnToIdle();
         return;
     }
-    if (!exchanged)
+    if (!exchanged) {
         ShowLog(tr("Failed to measure waveform!"), QStringLiteral("red"));
+        ShowFailureLine(tr("Failed to measure waveform!"));
+    }
     const bool capturing = IsStopText();
     bool parsed = false;
     if (!reply.isEmpty()) {
@@ -347,6 +343,7 @@ void qxWaveResponseTime::DealWithMeasure()
         // A failed run ends the capture instead of leaving "Stop" with
         // nothing running.
         ShowLog(tr("Failed to measure waveform! The automatic capture has stopped."), QStringLiteral("red"));
+        ShowFailureLine(tr("Failed to measure waveform! The automatic capture has stopped."));
         ReturnToIdle();
         return;
     }
@@ -372,6 +369,7 @@ bool qxWaveResponseTime::ParseWaveReply(QString reply, int count, int d)
     m_runDecimation = d;
     if (!ok) {
         ShowLog(tr("Received measure datas format is error!"), QStringLiteral("red"));
+        ShowFailureLine(tr("Received measure datas format is error!"));
         return false;
     }
     DrawWave(times, lvValues);
@@ -381,7 +379,7 @@ bool qxWaveResponseTime::ParseWaveReply(QString reply, int count, int d)
         detector.SetScreenFrequency(ui->le_ScreenFreq->text().toFloat());
         const int r = detector.Process(detectorSamples.size(), detectorSamples.constData());
         if (r == WaveCaptureDetector::TooFewSamples) {
-            ShowMessage(tr("Sampling Number is too low!"));
+            ShowNotice(tr("Sampling Number is too low!"));
             // No further run can find a step: the capture ends.
             if (IsStopText())
                 ReturnToIdle();
@@ -551,7 +549,7 @@ void qxWaveResponseTime::slot_StartThresholdEditingFinished()
 {
     const int v = ui->le_StartThreshold->text().toInt();
     if (v < 0 || v > 50) {
-        ShowMessage(tr("The start threshold range is 0 to 50!"));
+        ShowNotice(tr("The start threshold range is 0 to 50!"));
         ui->le_StartThreshold->setText(QString::number(ui->hSlider_StartThreshold->value()));
         return;
     }
@@ -562,7 +560,7 @@ void qxWaveResponseTime::slot_EndThresholdEditingFinished()
 {
     const int v = ui->le_EndThreshold->text().toInt();
     if (v < 50 || v > 100) {
-        ShowMessage(tr("The end threshold range is 50 to 100!"));
+        ShowNotice(tr("The end threshold range is 50 to 100!"));
         ui->le_EndThreshold->setText(QString::number(ui->hSlider_EndThreshold->value()));
         return;
     }
@@ -669,7 +667,7 @@ void qxWaveResponseTime::on_pb_Export_clicked()
     if (name.isEmpty())
         return;
     if (QFileInfo::exists(name)) {
-        ShowMessage(tr("The file already exists,please rename this file!"));
+        ShowNotice(tr("The file already exists,please rename this file!"));
         return;
     }
     QByteArray text = "NO.,Time[ms],x,y,Lv\n";
@@ -687,9 +685,9 @@ void qxWaveResponseTime::on_pb_Export_clicked()
     const bool ok = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush();
     file.close();
     if (!ok || file.error() != QFileDevice::NoError) {
-        ShowMessage(tr("Export datas failed: %1").arg(file.errorString()));
+        ShowNotice(tr("Export datas failed: %1").arg(file.errorString()));
         return;
     }
     SetWaveResponseTimePath(name);
-    ShowMessage(tr("Export datas successfully!"));
+    ShowNotice(tr("Export datas successfully!"));
 }

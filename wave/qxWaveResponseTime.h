@@ -92,7 +92,6 @@ private:
     void WaitMs(int ms);
     void SetRunControlsEnabled(bool on);
     void ReturnToIdle();
-    void ShowMessage(const QString& text);
     bool IsStopText() const;
     void SetColor(const QString& color);
     // The next run, 1 ms from now, unless Stop or a new Measure comes first.

@@ -1,7 +1,8 @@
 #include "qxShowRGB.h"
 #include "ui_qxShowRGB.h"
 
-#include "widgets/DpiScale.h"
+#include "DialogLook.h"
+#include "DpiScale.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -16,8 +17,7 @@ qxShowRGB::qxShowRGB(QWidget* parent)
     resize(static_cast<int>(width() * scale), static_cast<int>(height() * scale));
     ScaleWidgetForDpi(this);
     setWindowFlags(NormalFlags());
-    setObjectName(QStringLiteral("dialog"));
-    setStyleSheet(QStringLiteral("QDialog#dialog{border-image:url(:/Tintaro/Resources/background.bmp)}"));
+    DialogLook::Apply(this);
 }
 
 qxShowRGB::~qxShowRGB()

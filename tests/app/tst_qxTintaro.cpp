@@ -7,12 +7,14 @@
 #include "calibration/QXFactoryCalibration.h"
 #include "calibration/QXUserCalibration.h"
 #include "link/SerialPortHolder.h"
+#include "link/SerialPortReader.h"
 #include "link/qxCfgData.h"
 #include "link/qxPublicConfig.h"
 #include "link/qxSerialPortSetting.h"
 #include "measure/qxFlickerSet.h"
 #include "platform/AppPaths.h"
 #include "widgets/qxShowRGB.h"
+#include "ui_QXFactoryCalibration.h"
 #include "ui_qxTintaro.h"
 #include "views/qxSpectrum.h"
 #include "wave/qxWaveForm.h"
@@ -858,6 +860,63 @@ private slots:
         QVERIFY(WaitFor([&]() { return done.count() > 1; }, 20000));
         QCOMPARE(probe.Sim().ReceivedCommands().count("VER,1"), 2);
         QVERIFY(probe.Sim().ReceivedCommands().contains("STR,1"));
+    }
+
+    // Closing the window, or Exit, in the middle of a factory download waits
+    // for the download, then closes: the channel read back holds every value.
+    void closeWaitsForACalibrationDownload_data()
+    {
+        QTest::addColumn<bool>("viaExit");
+        QTest::newRow("window closed") << false;
+        QTest::newRow("Exit") << true;
+    }
+
+    void closeWaitsForACalibrationDownload()
+    {
+        QFETCH(bool, viaExit);
+        freshAppDir(settingIni("KWP7", ""));
+        SimProbe probe;
+        probe.Sim().Edit([](ProbeModel& m) { m.memoryChannel = 7; });
+        qApp->setQuitOnLastWindowClosed(false);
+        qxTintaro w;
+        w.show();
+        QVERIFY(probe.OpenSharedPort());
+        QXFactoryCalibration* page = w.FactoryCalibrationPage();
+        QVERIFY(page);
+        w.Form().tabWidget->setCurrentWidget(page);
+        QVERIFY(WaitFor(
+            [&] {
+                return page->Form().cb_memorychannnel->currentText() == "MCH07"
+                    && page->Form().pbRead->isEnabled() && !page->SequenceRunning()
+                    && !w.UserCalibrationPage()->Busy().IsBusy() && !w.Hub()->reader->IsBusy();
+            },
+            30000));
+        WaitMs(500);
+        page->Form().le_RFlickerX1->setText("1.5");
+        page->Form().le_RFlickerZ3->setText("0.75");
+        page->Form().le_memorychannelname->setText("Closed mid-way");
+        probe.Sim().SetDelayMs(TintaroTest::Unscaled(100));
+        bool heldOpen = false;
+        QTimer::singleShot(TintaroTest::Scaled(300), &w, [&] {
+            if (viaExit)
+                w.Form().actionExit->trigger();
+            else
+                w.close();
+            heldOpen = w.isVisible() && w.CloseWaitsForDownload();
+        });
+        ModalAnswerer::AcceptNext(); // the download's own outcome
+        page->Form().pbDownload->click();
+        probe.Sim().SetDelayMs(0);
+        QVERIFY(heldOpen);
+        QVERIFY(WaitFor([&] { return !w.isVisible(); }, 3000));
+        QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains("Download color matrix parameter succeed!"),
+            qPrintable(ModalAnswerer::LastTexts().join(' ')));
+        probe.Sim().Edit([](ProbeModel& m) {
+            QCOMPARE(m.channels[7].matrix[0], 1.5);
+            QCOMPARE(m.channels[7].matrix[8], 0.75);
+            QCOMPARE(m.channels[7].name, QString("Closed mid-way"));
+        });
+        qApp->setQuitOnLastWindowClosed(true);
     }
 
     // Pictures of the window in both languages for a person to look at.

@@ -1571,21 +1571,29 @@ void tst_FactoryPage::unplugMidMeasurement()
     probe->Sim().Replug();
 }
 
+// The program going away mid-download never leaves the channel half-written:
+// the writes run to their end (read back from the probe), without a box.
 void tst_FactoryPage::windowClosedMidDownload()
 {
     Model([](ProbeModel& m) { m.memoryChannel = 7; });
     StartPage();
     probe->Sim().SetDelayMs(100);
-    Edit("le_MFlickerX1")->setText("0.3");
-    TypeReference(4, "0.3127", "0.329", "100");
+    Edit("le_RFlickerX1")->setText("1.5");
+    Edit("le_RFlickerZ3")->setText("0.75");
+    ui().le_memorychannelname->setText("Closed mid-way");
     QTimer::singleShot(TintaroTest::Scaled(350), [] { emit qApp->lastWindowClosed(); });
     probe->Sim().ClearReceived();
     ui().pbDownload->click();
-    QVERIFY(Commands().size() < 8);
-    QCOMPARE(ModalAnswerer::AnsweredCount(), 0); // no box after the close
-    QVERIFY(!PaneText().contains("Download color matrix parameter succeed!"));
-    QCOMPARE(Edit("le_MFlickerX1")->text(), QString("0.3"));
     probe->Sim().SetDelayMs(0);
+    QVERIFY2(Commands().filter(QRegularExpression("^CMW,(0|8|11|12),")).size() == 4,
+        qPrintable(Commands().join(' ')));
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 0); // no box after the close
+    Model([](ProbeModel& m) {
+        QCOMPARE(m.channels[7].matrix[0], 1.5);
+        QCOMPARE(m.channels[7].matrix[8], 0.75);
+        QCOMPARE(m.channels[7].name, QString("Closed mid-way"));
+    });
+    QVERIFY(!page->SequenceRunning());
 }
 
 void tst_FactoryPage::portClosedAndReopened()

@@ -236,9 +236,11 @@ private slots:
 
         ExpectIdleAfterRun("5");
         QCOMPARE(f.page->BrightRowCount(), 4);
-        QCOMPARE(f.page->StatRowMarker(), 0); // the run had no last reply
+        // The rows taken get their statistics; the page says how the run ended.
+        QCOMPARE(f.page->StatRowMarker(), 5);
         QVERIFY(f.SharedPort()->isOpen());
         QVERIFY2(f.Log().contains("4 of 5"), qPrintable(f.Log()));
+        QVERIFY2(f.page->FailureText().contains("4 of 5"), qPrintable(f.page->FailureText()));
     }
 
     void workerPortFailureEndsTheRun()

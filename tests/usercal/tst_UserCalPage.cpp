@@ -113,7 +113,7 @@ private:
     {
         Show(c);
         MesButton(group)->click();
-        QVERIFY(!page->Busy());
+        QVERIFY(!page->Busy().IsBusy());
     }
 
     QList<double> Measured(int group)
@@ -135,7 +135,9 @@ private:
         page = new QXUserCalibration(hub.get());
         page->SetPageActive(true);
         QVERIFY(WaitFor(
-            [this] { return page->PortInitialised() && ui().pbDownload->isEnabled() && !page->Busy(); },
+            [this] {
+                return page->PortInitialised() && ui().pbDownload->isEnabled() && !page->Busy().IsBusy();
+            },
             8000));
         ui().le_mestimes->setText("2");
     }
@@ -182,6 +184,7 @@ private slots:
     void modeChangeResentBeforeMeasuring();
     void calibrateAndReadBack_data();
     void calibrateAndReadBack();
+    void programClosingMidDownloadKeepsTheChannelWhole();
     void downloadSequence_data();
     void downloadSequence();
     void logTxtRewrittenWhenPresent();
@@ -308,7 +311,7 @@ void tst_UserCalPage::noticesAndActivation()
     QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH01"));
     QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Standard"));
     page->SetPageActive(true);
-    QVERIFY(WaitFor([this] { return page->ChannelText() == "MCH01" && !page->Busy(); }, 3000));
+    QVERIFY(WaitFor([this] { return page->ChannelText() == "MCH01" && !page->Busy().IsBusy(); }, 3000));
     QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Old 1"));
 }
 
@@ -326,6 +329,31 @@ void tst_UserCalPage::modeChangeResentBeforeMeasuring()
     probe->Sim().ClearReceived();
     Measure(1, kColours[0]);
     QCOMPARE(Commands(), (QList<QByteArray>{"MES", "MES"}));
+}
+
+// The program going away mid-download (the main window waits for a write
+// sequence) never leaves the channel half-written: every register is written
+// and read back from the probe.
+void tst_UserCalPage::programClosingMidDownloadKeepsTheChannelWhole()
+{
+    Calibrate(4);
+    ui().le_memorychannelname->setText("Panel C");
+    probe->Sim().ClearReceived();
+    probe->Sim().SetDelayMs(100);
+    bool writingAtClose = false;
+    QTimer::singleShot(400, page, [this, &writingAtClose] {
+        writingAtClose = page->Busy().IsWriting();
+        emit qApp->lastWindowClosed();
+    });
+    Download("Download color matrix parameter succeed!");
+    probe->Sim().SetDelayMs(0);
+    QVERIFY(writingAtClose);
+    QVERIFY(!page->Busy().IsWriting());
+    QCOMPARE(CmwRegisters(Commands()), kMatrixRegs + Registers({14, 15, 16, 11, 12}));
+    const ProbeChannel ch = Channel(1);
+    QCOMPARE(ch.name, QStringLiteral("Panel C"));
+    for (int k = 0; k < 9; ++k)
+        QCOMPARE(ch.matrix[k], Edit("le_RFlicker", "XYZ"[k / 3], k % 3 + 1)->text().toDouble());
 }
 
 void tst_UserCalPage::calibrateAndReadBack_data()
@@ -1031,7 +1059,7 @@ void tst_UserCalPage::unplugMidMeasurement()
     probe->Sim().Replug();
     QVERIFY(probe->OpenSharedPort());
     page->UpdateWidget();
-    QVERIFY(WaitFor([this] { return page->LastReadComplete() && !page->Busy(); }, 8000));
+    QVERIFY(WaitFor([this] { return page->LastReadComplete() && !page->Busy().IsBusy(); }, 8000));
 }
 
 void tst_UserCalPage::windowClosedMidWait()

@@ -479,9 +479,9 @@ private slots:
         }
         {
             FileDialogAnswer answer(TestEnv::Current()->Path("no/such/folder/g.csv"));
-            ModalAnswerer::AcceptNext();
             ui().pbExport->click();
-            QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Export failed!"});
+            QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+            QCOMPARE(dlg->FailureText(), QString("Export failed!"));
         }
     }
 };

@@ -391,9 +391,10 @@ private slots:
         }
         QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
         FileDialogAnswer answer(TestEnv::Current()->Path("no/such/folder/s.csv"));
-        ModalAnswerer::AcceptNext();
         ui().pb_Export->click();
-        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Export failed!"});
+        QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+        QCOMPARE(page->FailureText(), QString("Export failed!"));
+        QVERIFY2(f.Log().contains("Export failed!"), qPrintable(f.Log()));
     }
 };
 

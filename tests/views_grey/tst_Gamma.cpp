@@ -461,6 +461,7 @@ private slots:
             QVERIFY(fx->Log().contains("] " + logged));
         if (redPoints == 16)
             QVERIFY(!Keys(GammaGraph(0)).contains(31));
+        QCOMPARE(page->FailureText(), QString("Part of the scan got no reading from the probe!"));
 
         // The export leaves the levels without a value empty.
         const QStringList lines = Export("faulty.csv");
@@ -492,6 +493,7 @@ private slots:
         QCOMPARE(page->curveData[0].MeasuredCount(), 3);
         QCOMPARE(page->usedRows, 4);
         QVERIFY(ui().pb_measure->isEnabled());
+        QCOMPARE(page->FailureText(), QString("Part of the scan got no reading from the probe!"));
     }
 
     // The 59-line file of a red and white scan, and the remembered path.
@@ -524,6 +526,12 @@ private slots:
 
         ui().pb_save->click(); // the next dialog proposes the same file
         QCOMPARE(answer.Dirs().last(), path);
+        QCOMPARE(page->FailureText(), QString());
+
+        // A file that cannot be written is said on the page.
+        FileDialogAnswer unwritable(TestEnv::Current()->Path("no/such/folder/gamma.csv"));
+        ui().pb_save->click();
+        QCOMPARE(page->FailureText(), QString("Export failed!"));
     }
 
     void exportBeforeAnyScanWritesNothing()
@@ -653,6 +661,31 @@ private slots:
         QVERIFY(ui().pb_measure->text() != QString("Measure"));
         QCOMPARE(page->tableMenu->actions().first()->text(), QString("Copy"));
         QCOMPARE(page->windowTitle(), QString("Gamma"));
+        QVERIFY(TintaroTest::UseChinese(false));
+        WaitMs(50);
+    }
+
+    // A scan whose every reading fails says so on the page, in both
+    // languages (pictures for a person to look at).
+    void noReadingLineInBothLanguages()
+    {
+        page->resize(page->minimumSize());
+        page->show();
+        fx->FixReply("MES,1", "ER10");
+        for (const bool chinese : {false, true}) {
+            QVERIFY(TintaroTest::UseChinese(chinese));
+            WaitMs(50);
+            Colours(true, false, false, false);
+            Measure();
+            QCOMPARE(page->curveData[0].MeasuredCount(), 0);
+            const QString line = page->FailureText();
+            if (chinese)
+                QVERIFY2(!line.isEmpty() && !line.contains("scan"), qPrintable(line));
+            else
+                QCOMPARE(line, QString("The scan got no reading from the probe!"));
+            QVERIFY(
+                !TintaroTest::Grab(page.get(), chinese ? "gamma_failure_zh" : "gamma_failure_en").isEmpty());
+        }
         QVERIFY(TintaroTest::UseChinese(false));
         WaitMs(50);
     }

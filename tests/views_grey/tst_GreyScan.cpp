@@ -262,6 +262,8 @@ private slots:
         if (!logged.isEmpty())
             QVERIFY(fx->Log().contains("] " + logged));
         QCOMPARE(ShownSteps(fx->Log()).size(), exchanges);
+        // The empty table is explained on the page.
+        QCOMPARE(page->FailureText(), QString("The scan got no reading from the probe!"));
     }
 
     // A silent probe on the second of three white levels: one row, black,
@@ -299,6 +301,7 @@ private slots:
         QCOMPARE(page->usedRows, 1);
         QVERIFY(ui().pb_measure->isEnabled());
         QCOMPARE(ModalAnswerer::AllTexts().size(), 0);
+        QCOMPARE(page->FailureText(), QString("Part of the scan got no reading from the probe!"));
     }
 
     // Stop during a wait: nothing measured for that step, the colour stays.
@@ -584,6 +587,19 @@ private slots:
         QVERIFY(lines[2].startsWith("2,15 15 15," + RowTexts(table(), 1)[1] + ","));
         QCOMPARE(lines[4].split(',').size(), 18);
         QCOMPARE(lines[5], QString());
+
+        QCOMPARE(page->FailureText(), QString());
+
+        // A file that cannot be written is said on the page, not remembered.
+        {
+            FileDialogAnswer answer(TestEnv::Current()->Path("no/such/folder/grey.csv"));
+            ui().pb_save->click();
+            QCOMPARE(page->FailureText(), QString("Export failed!"));
+            QCOMPARE(ModalAnswerer::AllTexts().size(), 0);
+            FileDialogAnswer next(QString{});
+            ui().pb_save->click();
+            QCOMPARE(next.Dirs().first(), path);
+        }
 
         // A name typed without a suffix gets ".csv"; that file is remembered.
         const QString typed = TestEnv::Current()->Path("grey_no_suffix");

@@ -60,6 +60,10 @@
         <source>The daily log cannot be written: %1</source>
         <translation>无法写入日志文件：%1</translation>
     </message>
+    <message>
+        <source>A download into the probe's memory is running: the window closes when it has ended.</source>
+        <translation>正在向探头存储器下载数据：下载结束后窗口将关闭。</translation>
+    </message>
 </context>
 <context>
     <name>qxSerialPortSetting</name>
@@ -70,6 +74,21 @@
     <message>
         <source>%1 holds invalid values for %2; the built-in values are used.</source>
         <translation>%1 中 %2 的值无效，已使用默认值。</translation>
+    </message>
+</context>
+<context>
+    <name>ColourScanPage</name>
+    <message>
+        <source>The scan got no reading from the probe!</source>
+        <translation>扫描未从探头得到任何测量值！</translation>
+    </message>
+    <message>
+        <source>Part of the scan got no reading from the probe!</source>
+        <translation>部分扫描未从探头得到测量值！</translation>
+    </message>
+    <message>
+        <source>Export failed!</source>
+        <translation>导出失败！</translation>
     </message>
 </context>
 </TS>

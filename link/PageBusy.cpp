@@ -1,0 +1,47 @@
+#include "PageBusy.h"
+
+PageBusy::Scope::Scope(PageBusy& busy, Kind kind)
+    : m_busy(busy)
+    , m_kind(kind)
+{
+    m_busy.Enter(m_kind);
+}
+
+PageBusy::Scope::~Scope()
+{
+    m_busy.Leave(m_kind);
+}
+
+PageBusy::PageBusy(QObject* parent)
+    : QObject(parent)
+{
+}
+
+bool PageBusy::DeferClose()
+{
+    if (m_depth == 0)
+        return false;
+    m_closePending = true;
+    return true;
+}
+
+void PageBusy::Enter(Kind kind)
+{
+    if (kind == Write && m_writeDepth++ == 0)
+        emit writingChanged(true);
+    if (m_depth++ == 0)
+        emit busyChanged(true);
+}
+
+void PageBusy::Leave(Kind kind)
+{
+    if (kind == Write && --m_writeDepth == 0)
+        emit writingChanged(false);
+    if (--m_depth > 0)
+        return;
+    emit busyChanged(false);
+    if (m_closePending && m_depth == 0) {
+        m_closePending = false;
+        emit closeDue();
+    }
+}
