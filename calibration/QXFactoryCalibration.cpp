@@ -200,7 +200,7 @@ void QXFactoryCalibration::ReadWhenIdle()
 // finds the probe on another channel than the box shows.
 void QXFactoryCalibration::Slot_UpdateCtrl()
 {
-    if (!m_running && (HasMeasurements() || m_fitUnsaved)) {
+    if (!Busy().IsBusy() && (HasMeasurements() || m_fitUnsaved)) {
         if (!Confirm(tr("Another window changed the probe's memory channel. Reading it clears the measure "
                         "data and the generated matrix: read it now?"))) {
             ShowLog(tr("The page keeps its data; Download is refused while the probe is on another memory "
@@ -823,7 +823,7 @@ void QXFactoryCalibration::on_pbEraseFlash_clicked()
             {tr("Erase flash succeed!"), tr("Erase flash failed!"), tr("Erase flash time out!")})) {
         // Erased, the probe may sit on another channel than the box shows.
         m_half = HalfWritten();
-        const Sequence sequence(this);
+        const PageBusy::Scope busy(Busy());
         ReadChannel();
     }
 }

@@ -775,7 +775,7 @@ void QXUserCalibration::MeasureGroup(QObject* button)
         // Some readings failed: the group holds the average of the others.
         const QString used = tr("%1 of %2 readings were used.").arg(average.Count()).arg(count);
         ShowLog(used, kRed);
-        ShowMessage(failure + QLatin1Char('\n') + used);
+        ShowNotice(failure + QLatin1Char('\n') + used);
     }
 }
 

@@ -221,7 +221,7 @@ void qxMeasure::on_pb_0cal_clicked()
         return;
     }
     if (!SendZRC(QString(), kZeroCalOperation)) {
-        Inform(tr("The probe is busy!"));
+        ShowNotice(tr("The probe is busy!"));
         return;
     }
     messageDlg->SetMessage(tr("Zero calibration in progress..."), false, false);

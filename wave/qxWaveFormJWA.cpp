@@ -388,7 +388,7 @@ void qxWaveFormJWA::DealWithLoopMeasure()
 
     if (!WavePage::IsDecimationText(intervalText)) {
         // Never "JWA,N,0": a decimation the probe cannot take is not sent.
-        ShowMessage(tr("Over range,decimation interval range is 1-100!"));
+        ShowNotice(tr("Over range,decimation interval range is 1-100!"));
         ResetControls();
         return;
     }

@@ -219,7 +219,7 @@ void qxWaveResponseTime::on_pb_Measure_clicked()
         return;
     }
     if (!WavePage::IsDecimationText(ui->le_Decimationinterval->text())) {
-        ShowMessage(tr("Over range,decimation interval range is 1-100!"));
+        ShowNotice(tr("Over range,decimation interval range is 1-100!"));
         return;
     }
     if (ui->cb_waveMode->isChecked()) {
@@ -309,7 +309,7 @@ void qxWaveResponseTime::DealWithMeasure()
     if (!WavePage::IsDecimationText(decimation) || m_stopPending || m_closing) {
         m_runActive = false;
         if (!m_stopPending && !m_closing)
-            ShowMessage(tr("Over range,decimation interval range is 1-100!"));
+            ShowNotice(tr("Over range,decimation interval range is 1-100!"));
         m_stopPending = false;
         ReturnToIdle();
         return;

@@ -803,7 +803,7 @@ private slots:
         QVERIFY2(sent.size() <= 2, sent.join(' ').constData());
         QVERIFY(!sent.contains("STR,1"));
         QVERIFY(w.statusBar()->currentMessage().contains("The probe does not answer!"));
-        QCOMPARE(w.MeasurePage()->FailureLine(), QString("The probe does not answer!"));
+        QCOMPARE(w.MeasurePage()->FailureText(), QString("The probe does not answer!"));
     }
 
     void portClosedDuringConnectChecks()

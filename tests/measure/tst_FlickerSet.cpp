@@ -623,7 +623,7 @@ void tst_FlickerSet::channelReadStopsAtTheFirstTimeOut()
     QVERIFY(clock.elapsed() < TintaroTest::Scaled(5000) + 1000);
     QCOMPARE(Commands(), sent);
     QVERIFY(Log().contains("] Read memory channel failed!"));
-    QCOMPARE(page->FailureLine(), silent ? QString("The probe does not answer!") : QString());
+    QCOMPARE(page->FailureText(), silent ? QString("The probe does not answer!") : QString());
     if (!silent)
         QCOMPARE(ui().le_devicemodel->text(), QString("VTR2-K40"));
     QVERIFY(ui().pbreadmemorych->isEnabled() && ui().pbMeasure->isEnabled());
