@@ -876,7 +876,12 @@ private slots:
         QFETCH(bool, viaExit);
         freshAppDir(settingIni("KWP7", ""));
         SimProbe probe;
-        probe.Sim().Edit([](ProbeModel& m) { m.memoryChannel = 7; });
+        // The channel's own matrix, read by the page, goes back with a new name.
+        probe.Sim().Edit([](ProbeModel& m) {
+            m.memoryChannel = 7;
+            m.channels[7].matrix[0] = 1.5;
+            m.channels[7].matrix[8] = 0.75;
+        });
         qApp->setQuitOnLastWindowClosed(false);
         qxTintaro w;
         w.show();
@@ -892,8 +897,13 @@ private slots:
             },
             30000));
         WaitMs(500);
-        page->Form().le_RFlickerX1->setText("1.5");
-        page->Form().le_RFlickerZ3->setText("0.75");
+        probe.Sim().Edit([](ProbeModel& m) {
+            m.channels[7].matrix[0] = 1;
+            m.channels[7].matrix[8] = 1;
+        });
+        page->Form().le_FlickerX4->setText("0.3127"); // the white point written with it
+        page->Form().le_FlickerY4->setText("0.329");
+        page->Form().le_FlickerZ4->setText("100");
         page->Form().le_memorychannelname->setText("Closed mid-way");
         probe.Sim().SetDelayMs(TintaroTest::Unscaled(100));
         bool heldOpen = false;

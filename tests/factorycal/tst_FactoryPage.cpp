@@ -1575,18 +1575,26 @@ void tst_FactoryPage::unplugMidMeasurement()
 // the writes run to their end (read back from the probe), without a box.
 void tst_FactoryPage::windowClosedMidDownload()
 {
-    Model([](ProbeModel& m) { m.memoryChannel = 7; });
+    // The channel's own matrix, read by the page, goes back with a new name.
+    Model([](ProbeModel& m) {
+        m.memoryChannel = 7;
+        m.channels[7].matrix[0] = 1.5;
+        m.channels[7].matrix[8] = 0.75;
+    });
     StartPage();
+    Model([](ProbeModel& m) {
+        m.channels[7].matrix[0] = 1;
+        m.channels[7].matrix[8] = 1;
+    });
     probe->Sim().SetDelayMs(100);
-    Edit("le_RFlickerX1")->setText("1.5");
-    Edit("le_RFlickerZ3")->setText("0.75");
+    TypeReference(4, "0.3127", "0.329", "100"); // the white point written with it
     ui().le_memorychannelname->setText("Closed mid-way");
     QTimer::singleShot(TintaroTest::Scaled(350), [] { emit qApp->lastWindowClosed(); });
     probe->Sim().ClearReceived();
     ui().pbDownload->click();
     probe->Sim().SetDelayMs(0);
     QVERIFY2(Commands().filter(QRegularExpression("^CMW,(0|8|11|12),")).size() == 4,
-        qPrintable(Commands().join(' ')));
+        qPrintable(Commands().join(QLatin1Char(' ')) + " | " + ModalAnswerer::LastTexts().join(" / ")));
     QCOMPARE(ModalAnswerer::AnsweredCount(), 0); // no box after the close
     Model([](ProbeModel& m) {
         QCOMPARE(m.channels[7].matrix[0], 1.5);
