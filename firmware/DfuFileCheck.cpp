@@ -49,44 +49,44 @@ QString DfuFileCheck::Problem(const QByteArray& file)
 {
     const qint64 size = file.size();
     if (size < kPrefixSize + kSuffixSize)
-        return Reason("the file is too short");
+        return Reason(QT_TRANSLATE_NOOP("qxFirmwareUpgradeArm", "the file is too short"));
     if (file.left(5) != "DfuSe" || file.at(5) != 1)
-        return Reason("it does not begin with the DfuSe prefix");
+        return Reason(QT_TRANSLATE_NOOP("qxFirmwareUpgradeArm", "it does not begin with the DfuSe prefix"));
     const qint64 suffix = size - kSuffixSize;
     if (file.mid(int(suffix) + 8, 3) != "UFD" || quint8(file.at(int(suffix) + 11)) != kSuffixSize)
-        return Reason("it has no DFU suffix");
+        return Reason(QT_TRANSLATE_NOOP("qxFirmwareUpgradeArm", "it has no DFU suffix"));
     if (SuffixCrc(file.left(int(size - 4))) != Field(file, size - 4))
-        return Reason("its CRC does not match its content (the file is damaged)");
+        return Reason(QT_TRANSLATE_NOOP("qxFirmwareUpgradeArm", "its CRC does not match its content (the file is damaged)"));
     if (Field(file, 6) != quint64(suffix))
-        return Reason("its image size does not match the file");
+        return Reason(QT_TRANSLATE_NOOP("qxFirmwareUpgradeArm", "its image size does not match the file"));
 
     const int targets = quint8(file.at(10));
     qint64 at = kPrefixSize;
     quint64 elementsToWrite = 0;
     for (int t = 0; t < targets; ++t) {
         if (at + kTargetHeaderSize > suffix || file.mid(int(at), 6) != "Target")
-            return Reason("one of its targets is damaged");
+            return Reason(QT_TRANSLATE_NOOP("qxFirmwareUpgradeArm", "one of its targets is damaged"));
         const qint64 end = at + kTargetHeaderSize + qint64(Field(file, at + 266));
         const quint32 elements = Field(file, at + 270);
         at += kTargetHeaderSize;
         if (end > suffix)
-            return Reason("one of its targets is damaged");
+            return Reason(QT_TRANSLATE_NOOP("qxFirmwareUpgradeArm", "one of its targets is damaged"));
         for (quint32 e = 0; e < elements; ++e) {
             if (at + kElementHeaderSize > end)
-                return Reason("one of its targets is damaged");
+                return Reason(QT_TRANSLATE_NOOP("qxFirmwareUpgradeArm", "one of its targets is damaged"));
             const qint64 length = Field(file, at + 4);
             at += kElementHeaderSize;
             if (length > end - at)
-                return Reason("one of its targets is damaged");
+                return Reason(QT_TRANSLATE_NOOP("qxFirmwareUpgradeArm", "one of its targets is damaged"));
             at += length;
         }
         if (at != end)
-            return Reason("one of its targets is damaged");
+            return Reason(QT_TRANSLATE_NOOP("qxFirmwareUpgradeArm", "one of its targets is damaged"));
         elementsToWrite += elements;
     }
     if (at != suffix)
-        return Reason("its image size does not match the file");
+        return Reason(QT_TRANSLATE_NOOP("qxFirmwareUpgradeArm", "its image size does not match the file"));
     if (elementsToWrite == 0)
-        return Reason("it holds no firmware to write");
+        return Reason(QT_TRANSLATE_NOOP("qxFirmwareUpgradeArm", "it holds no firmware to write"));
     return QString();
 }

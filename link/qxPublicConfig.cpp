@@ -30,7 +30,7 @@
 namespace
 {
 
-const char kPlaceholder[] = "Is getting data...";
+const char kPlaceholder[] = QT_TRANSLATE_NOOP("qxPublicConfig", "Is getting data...");
 
 } // namespace
 

@@ -72,7 +72,19 @@
     </message>
     <message>
         <source>File data is being transferred!</source>
-        <translation type="unfinished" />
+        <translation>文件数据正在传输！</translation>
+    </message>
+    <message>
+        <source>The daily log cannot be written: %1</source>
+        <translation>无法写入日志文件：%1</translation>
+    </message>
+    <message>
+        <source>A download into the probe's memory is running: the window closes when it has ended.</source>
+        <translation>正在向探头存储器下载数据：下载结束后窗口将关闭。</translation>
+    </message>
+    <message>
+        <source>The probe does not answer!</source>
+        <translation>探头无应答！</translation>
     </message>
 </context>
 <context>
@@ -95,15 +107,15 @@
     </message>
     <message>
         <source>R:</source>
-        <translation type="unfinished" />
+        <translation>R:</translation>
     </message>
     <message>
         <source>G:</source>
-        <translation type="unfinished" />
+        <translation>G:</translation>
     </message>
     <message>
         <source>B:</source>
-        <translation type="unfinished" />
+        <translation>B:</translation>
     </message>
     <message>
         <source>Show</source>
@@ -151,39 +163,39 @@
     </message>
     <message>
         <source>Bright Get</source>
-        <translation type="unfinished" />
+        <translation>亮度获取</translation>
     </message>
     <message>
         <source>Actual Draw</source>
-        <translation type="unfinished" />
+        <translation>实际绘制</translation>
     </message>
     <message>
         <source>System Burn</source>
-        <translation type="unfinished" />
+        <translation>系统烧录</translation>
     </message>
     <message>
         <source>Program Update</source>
-        <translation type="unfinished" />
+        <translation>程序更新</translation>
     </message>
     <message>
         <source>Config Update</source>
-        <translation type="unfinished" />
+        <translation>配置更新</translation>
     </message>
     <message>
         <source>EQP Operation</source>
-        <translation type="unfinished" />
+        <translation>设备操作</translation>
     </message>
     <message>
         <source>Regulate File Edit</source>
-        <translation type="unfinished" />
+        <translation>调节文件编辑</translation>
     </message>
     <message>
         <source>Regulate_Config</source>
-        <translation type="unfinished" />
+        <translation>调节配置</translation>
     </message>
     <message>
         <source>简体中文</source>
-        <translation type="unfinished" />
+        <translation>简体中文</translation>
     </message>
     <message>
         <source>User Calibration</source>
@@ -231,50 +243,11 @@
     </message>
     <message>
         <source>中文</source>
-        <translation type="unfinished" />
+        <translation>中文</translation>
     </message>
     <message>
         <source>English</source>
-        <translation type="unfinished" />
-    </message>
-</context>
-<context>
-    <name>HelpPictures</name>
-    <message>
-        <source>1  Choose the memory channel (01 to 99; 00 holds the factory values) and its name</source>
-        <translation>1  选择存储通道（01～99；00 为出厂校准值，不能修改）并输入通道名称</translation>
-    </message>
-    <message>
-        <source>2  Import a saved reference file, or type the reference values</source>
-        <translation>2  导入保存的标准值文件，或直接输入标准值</translation>
-    </message>
-    <message>
-        <source>3  Measure the red, green, blue and white colours with the Mes buttons</source>
-        <translation>3  用测量按钮依次测量红、绿、蓝、白四个校准颜色</translation>
-    </message>
-    <message>
-        <source>4  Press Download (Export Ref saves the reference and measured values)</source>
-        <translation>4  点击“烧录”（“导出标准值”保存标准值和测量值）</translation>
-    </message>
-    <message>
-        <source>1  Choose the target channel, then the source channel: the source&apos;s content overwrites the target</source>
-        <translation>1  选择目标通道，再选择源通道：源通道的内容将覆盖目标通道</translation>
-    </message>
-    <message>
-        <source>2  Enter the name of the target channel</source>
-        <translation>2  输入目标通道的名称</translation>
-    </message>
-    <message>
-        <source>3  Press Download</source>
-        <translation>3  点击“烧录”</translation>
-    </message>
-</context>
-<context>
-    <name>qxUserCaliHelp</name>
-    <message>
-        <source>en</source>
-        <comment>language of the help pictures: the suffix of their file names</comment>
-        <translation>zh</translation>
+        <translation>English</translation>
     </message>
 </context>
 </TS>

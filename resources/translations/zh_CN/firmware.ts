@@ -1,6 +1,59 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="zh_CN">
+<context>
+    <name>FirmwareDialogBase</name>
+    <message>
+        <source>The probe is busy with another exchange, please try again in a moment!</source>
+        <translation>探头正忙于其他通信，请稍后再试！</translation>
+    </message>
+    <message>
+        <source>The upgrade is still running: the window closes when it has ended.</source>
+        <translation>升级仍在进行：升级结束后窗口将自动关闭。</translation>
+    </message>
+</context>
+<context>
+    <name>qxFirmwareUpgrade</name>
+    <message>
+        <source>File is Empty, Please select first!</source>
+        <translation>文件名为空，请先选择文件！</translation>
+    </message>
+    <message>
+        <source>Bin File not exist, Please check!</source>
+        <translation>Bin文件不存在，请检查！</translation>
+    </message>
+    <message>
+        <source>Upgrade File only by USB, Please check the COM!</source>
+        <translation>请通过USB接口升级！</translation>
+    </message>
+    <message>
+        <source>Please wait!</source>
+        <translation>请稍候！</translation>
+    </message>
+    <message>
+        <source>Upgrade success!</source>
+        <translation>升级成功！</translation>
+    </message>
+    <message>
+        <source>Upgrade Failed!, please reboot device and try again!</source>
+        <translation>升级失败，请重启设备重试！</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>The firmware file must hold 1 to %1 bytes!</source>
+        <translation>固件文件大小必须为 1 到 %1 字节！</translation>
+    </message>
+    <message>
+        <source>The firmware file cannot be read!</source>
+        <translation>无法读取固件文件！</translation>
+    </message>
+    <message>
+        <source>The probe did not say its firmware version. If it is waiting in its boot loader (after a failed upgrade), choose the firmware file and click Upgrade in mode Manual to write it again.</source>
+        <translation>探头未返回其固件版本。如果探头停在引导程序中（升级失败之后），请在“手动”模式下选择固件文件并点击“升级”，重新写入固件。</translation>
+    </message>
+</context>
 <context>
     <name>qxFirmwareUpgradeARMWidget</name>
     <message>
@@ -22,6 +75,10 @@
     <message>
         <source>Vtr2. Mcu Version</source>
         <translation>Vtr2. Mcu 版本</translation>
+    </message>
+    <message>
+        <source>%p%</source>
+        <translation>%p%</translation>
     </message>
 </context>
 <context>
@@ -145,59 +202,9 @@
         <source>Manual</source>
         <translation>手动</translation>
     </message>
-</context>
-<context>
-    <name>qxFirmwareUpgrade</name>
     <message>
-        <source>File is Empty, Please select first!</source>
-        <translation>文件名为空，请先选择文件！</translation>
-    </message>
-    <message>
-        <source>Bin File not exist, Please check!</source>
-        <translation>Bin文件不存在，请检查！</translation>
-    </message>
-    <message>
-        <source>Upgrade File only by USB, Please check the COM!</source>
-        <translation>请通过USB接口升级！</translation>
-    </message>
-    <message>
-        <source>Please wait!</source>
-        <translation>请稍候！</translation>
-    </message>
-    <message>
-        <source>Upgrade success!</source>
-        <translation>升级成功！</translation>
-    </message>
-    <message>
-        <source>Upgrade Failed!, please reboot device and try again!</source>
-        <translation>升级失败，请重启设备重试！</translation>
-    </message>
-    <message>
-        <source>Open File</source>
-        <translation>打开文件</translation>
-    </message>
-    <message>
-        <source>The firmware file must hold 1 to %1 bytes!</source>
-        <translation>固件文件大小必须为 1 到 %1 字节！</translation>
-    </message>
-    <message>
-        <source>The firmware file cannot be read!</source>
-        <translation>无法读取固件文件！</translation>
-    </message>
-    <message>
-        <source>The probe did not say its firmware version. If it is waiting in its boot loader (after a failed upgrade), choose the firmware file and click Upgrade in mode Manual to write it again.</source>
-        <translation>探头未返回其固件版本。如果探头停在引导程序中（升级失败之后），请在“手动”模式下选择固件文件并点击“升级”，重新写入固件。</translation>
-    </message>
-</context>
-<context>
-    <name>FirmwareDialogBase</name>
-    <message>
-        <source>The probe is busy with another exchange, please try again in a moment!</source>
-        <translation>探头正忙于其他通信，请稍后再试！</translation>
-    </message>
-    <message>
-        <source>The upgrade is still running: the window closes when it has ended.</source>
-        <translation>升级仍在进行：升级结束后窗口将自动关闭。</translation>
+        <source>%p%</source>
+        <translation>%p%</translation>
     </message>
 </context>
 </TS>

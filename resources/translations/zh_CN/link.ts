@@ -1,47 +1,495 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="zh_CN">
 <context>
     <name>qxMessageDlg</name>
     <message>
-        <location filename="../../../link/qxMessageDlg.ui" line="14"/>
         <source>qxMessageDlg</source>
         <translation>消息</translation>
     </message>
     <message>
-        <location filename="../../../link/qxMessageDlg.ui" line="143"/>
         <source>OK</source>
         <translation>确认</translation>
     </message>
     <message>
-        <location filename="../../../link/qxMessageDlg.ui" line="181"/>
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
 </context>
 <context>
-    <name>qxMeasure</name>
+    <name>qxPublicConfig</name>
     <message>
-        <source>The probe is busy!</source>
-        <translation>探头正忙！</translation>
+        <source>Is getting data...</source>
+        <translation>等待设备回复...</translation>
+    </message>
+    <message>
+        <source>Command execution error time out!</source>
+        <translation>命令执行超时！</translation>
+    </message>
+    <message>
+        <source>Only Select One!</source>
+        <translation>只能选择一项！</translation>
+    </message>
+    <message>
+        <source>Reference meter brightness anomaly</source>
+        <translation>参考仪亮度异常</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>Configure a single serial port!</source>
+        <translation>请配置为单串口！</translation>
+    </message>
+    <message>
+        <source>Serial connection failed!</source>
+        <translation>串口连接失败！</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>setup files(*.fre);;All(*.*)</source>
+        <translation>设置文件(*.fre);;所有文件(*.*)</translation>
+    </message>
+    <message>
+        <source>Already The Bottom!</source>
+        <translation>已经到底了！</translation>
+    </message>
+    <message>
+        <source>Already The Top!</source>
+        <translation>已经到顶了！</translation>
+    </message>
+    <message>
+        <source>Regulate Success!</source>
+        <translation>调节成功！</translation>
     </message>
 </context>
 <context>
-    <name>qxFlickerSet</name>
+    <name>qxPublicConfigClass</name>
     <message>
-        <source>The probe is busy!</source>
-        <translation>探头正忙！</translation>
+        <source>Auto</source>
+        <translation>自动</translation>
     </message>
     <message>
-        <source>The probe does not answer!</source>
-        <translation>探头无应答！</translation>
+        <source>Clear</source>
+        <translation>清空日志</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>快速</translation>
+    </message>
+    <message>
+        <source>File Name</source>
+        <translation>新建文件</translation>
+    </message>
+    <message>
+        <source>Memory CH:</source>
+        <translation>通道号：</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存文件</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>Slow</source>
+        <translation>慢速</translation>
+    </message>
+    <message>
+        <source>Sync.Mode</source>
+        <translation>同步模式</translation>
+    </message>
+    <message>
+        <source>Para Setting</source>
+        <translation>参数设置</translation>
+    </message>
+    <message>
+        <source>Display Digits Mode</source>
+        <translation>显示位数模式</translation>
+    </message>
+    <message>
+        <source>Display Range</source>
+        <translation>显示范围</translation>
+    </message>
+    <message>
+        <source>Brightness Unit Mode</source>
+        <translation>亮度单位模式</translation>
+    </message>
+    <message>
+        <source>Display Mode</source>
+        <translation>显示模式</translation>
+    </message>
+    <message>
+        <source>Vsyncf:</source>
+        <translation>垂直同步频率:</translation>
+    </message>
+    <message>
+        <source>60.0</source>
+        <translation>60.0</translation>
+    </message>
+    <message>
+        <source>NTSC</source>
+        <translation>NTSC</translation>
+    </message>
+    <message>
+        <source>PAL</source>
+        <translation>PAL</translation>
+    </message>
+    <message>
+        <source>EXT</source>
+        <translation>EXT</translation>
+    </message>
+    <message>
+        <source>UNIV</source>
+        <translation>UNIV</translation>
+    </message>
+    <message>
+        <source>INT</source>
+        <translation>INT</translation>
+    </message>
+    <message>
+        <source>Memory ID:</source>
+        <translation>存储通道:</translation>
+    </message>
+    <message>
+        <source>Ref.Probe:</source>
+        <translation>参考探头:</translation>
+    </message>
+    <message>
+        <source>Cal.Mode:</source>
+        <translation>校准模式:</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>2</source>
+        <translation>2</translation>
+    </message>
+    <message>
+        <source>3</source>
+        <translation>3</translation>
+    </message>
+    <message>
+        <source>Ref.xyLv:</source>
+        <translation>参考xyLv:</translation>
+    </message>
+    <message>
+        <source>Cal.Probe:</source>
+        <translation>校准探头:</translation>
+    </message>
+    <message>
+        <source>6500K</source>
+        <translation>6500K</translation>
+    </message>
+    <message>
+        <source>.3127</source>
+        <translation>.3127</translation>
+    </message>
+    <message>
+        <source>.3293</source>
+        <translation>.3293</translation>
+    </message>
+    <message>
+        <source>160</source>
+        <translation>160</translation>
+    </message>
+    <message>
+        <source>4</source>
+        <translation>4</translation>
+    </message>
+    <message>
+        <source>cd/m2</source>
+        <translation>cd/m2</translation>
+    </message>
+    <message>
+        <source>QDL Type:</source>
+        <translation>QDL型号:</translation>
+    </message>
+    <message>
+        <source>QDL Version:</source>
+        <translation>QDL版本:</translation>
+    </message>
+    <message>
+        <source>Default Std:</source>
+        <translation>默认标准:</translation>
+    </message>
+    <message>
+        <source>Probe SNO:</source>
+        <translation>探头序列号:</translation>
+    </message>
+    <message>
+        <source>QDL01</source>
+        <translation>QDL01</translation>
+    </message>
+    <message>
+        <source>Ver1.00</source>
+        <translation>Ver1.00</translation>
+    </message>
+    <message>
+        <source>9300K</source>
+        <translation>9300K</translation>
+    </message>
+    <message>
+        <source>00000000</source>
+        <translation>00000000</translation>
+    </message>
+    <message>
+        <source>QDL Info</source>
+        <translation>QDL信息</translation>
+    </message>
+    <message>
+        <source>Averaging Mode</source>
+        <translation>平均模式</translation>
+    </message>
+    <message>
+        <source>xyLv</source>
+        <translation>xyLv</translation>
+    </message>
+    <message>
+        <source>duvT</source>
+        <translation>duvT</translation>
+    </message>
+    <message>
+        <source>u'v'</source>
+        <translation>u'v'</translation>
+    </message>
+    <message>
+        <source>FMA</source>
+        <translation>FMA</translation>
+    </message>
+    <message>
+        <source>JEITA</source>
+        <translation>JEITA</translation>
+    </message>
+    <message>
+        <source>XYZ</source>
+        <translation>XYZ</translation>
+    </message>
+    <message>
+        <source>Color:</source>
+        <translation>颜色:</translation>
+    </message>
+    <message>
+        <source>Flicker:</source>
+        <translation>闪烁:</translation>
+    </message>
+    <message>
+        <source>2.5</source>
+        <translation>2.5</translation>
+    </message>
+    <message>
+        <source>0.1</source>
+        <translation>0.1</translation>
+    </message>
+    <message>
+        <source>Memory Info</source>
+        <translation>存储信息</translation>
+    </message>
+    <message>
+        <source>Path...</source>
+        <translation>路径...</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>新建</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Get Mode</source>
+        <translation>获取模式</translation>
+    </message>
+    <message>
+        <source>Set Mode</source>
+        <translation>设置模式</translation>
+    </message>
+    <message>
+        <source>       Mode File Edit</source>
+        <translation>       模式文件编辑</translation>
+    </message>
+    <message>
+        <source>    Log</source>
+        <translation>    日志</translation>
+    </message>
+    <message>
+        <source>Freq File List</source>
+        <translation>频率文件列表</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>上移</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>下移</translation>
+    </message>
+    <message>
+        <source>Make File</source>
+        <translation>生成文件</translation>
     </message>
 </context>
 <context>
-    <name>qxTintaro</name>
+    <name>qxSerialPortSetting</name>
     <message>
-        <source>The probe does not answer!</source>
-        <translation>探头无应答！</translation>
+        <source>The probe is busy with a running measurement: open the port when it has ended!</source>
+        <translation>探头正在进行测量：请在测量结束后再打开串口！</translation>
+    </message>
+    <message>
+        <source>%1 holds invalid values for %2; the built-in values are used.</source>
+        <translation>%1 中 %2 的值无效，已使用默认值。</translation>
+    </message>
+    <message>
+        <source>qxSerialPortSetting</source>
+        <translation>串口设置</translation>
+    </message>
+    <message>
+        <source>Config</source>
+        <translation>配置</translation>
+    </message>
+    <message>
+        <source>Port setting</source>
+        <translation>串口号</translation>
+    </message>
+    <message>
+        <source>Baudrate</source>
+        <translation>波特率</translation>
+    </message>
+    <message>
+        <source>Data bits</source>
+        <translation>数据位</translation>
+    </message>
+    <message>
+        <source>Parity</source>
+        <translation>奇偶校验</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Even</source>
+        <translation>偶校验</translation>
+    </message>
+    <message>
+        <source>Odd</source>
+        <translation>奇校验</translation>
+    </message>
+    <message>
+        <source>Stop bits</source>
+        <translation>停止位</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存配置</translation>
+    </message>
+    <message>
+        <source>Mes</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Open Port</source>
+        <translation>打开串口</translation>
+    </message>
+    <message>
+        <source>Close Port</source>
+        <translation>关闭串口</translation>
+    </message>
+    <message>
+        <source>Save failed: %1 could not be written (%2)!</source>
+        <translation>保存失败：无法写入 %1（%2）！</translation>
+    </message>
+    <message>
+        <source>1200</source>
+        <translation>1200</translation>
+    </message>
+    <message>
+        <source>2400</source>
+        <translation>2400</translation>
+    </message>
+    <message>
+        <source>4800</source>
+        <translation>4800</translation>
+    </message>
+    <message>
+        <source>9600</source>
+        <translation>9600</translation>
+    </message>
+    <message>
+        <source>19200</source>
+        <translation>19200</translation>
+    </message>
+    <message>
+        <source>38400</source>
+        <translation>38400</translation>
+    </message>
+    <message>
+        <source>115200</source>
+        <translation>115200</translation>
+    </message>
+    <message>
+        <source>921600</source>
+        <translation>921600</translation>
+    </message>
+    <message>
+        <source>8</source>
+        <translation>8</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>Port is open status now: %1!</source>
+        <translation>端口当前已打开：%1！</translation>
+    </message>
+    <message>
+        <source>Open serial port succeed: %1!</source>
+        <translation>打开串口成功：%1！</translation>
+    </message>
+    <message>
+        <source>Open serial port failed: %1 error: %2!</source>
+        <translation>打开串口失败：%1 错误：%2！</translation>
+    </message>
+    <message>
+        <source>Close serial port succeed: %1!</source>
+        <translation>关闭串口成功：%1！</translation>
+    </message>
+    <message>
+        <source>Tintaro "VER" command failed!</source>
+        <translation>Tintaro "VER" 命令失败！</translation>
     </message>
 </context>
 </TS>

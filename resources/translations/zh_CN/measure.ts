@@ -1,8 +1,15 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="zh_CN">
 <context>
     <name>qxFlickerSet</name>
+    <message>
+        <source>The probe is busy!</source>
+        <translation>探头正忙！</translation>
+    </message>
+    <message>
+        <source>The probe does not answer!</source>
+        <translation>探头无应答！</translation>
+    </message>
     <message>
         <source>Set display mode failed!</source>
         <translation>设置显示模式失败！</translation>
@@ -98,6 +105,58 @@
     <message>
         <source>Clear Data, Confirm?</source>
         <translation>确认清除数据？</translation>
+    </message>
+    <message>
+        <source>The number of cycles should be greater than 2!</source>
+        <translation>循环次数应大于2！</translation>
+    </message>
+    <message>
+        <source>Synchronous measurement: open serial port failed!</source>
+        <translation>同步测量：打开串口失败！</translation>
+    </message>
+    <message>
+        <source>Synchronous measurement: serial port lost!</source>
+        <translation>同步测量：串口已断开！</translation>
+    </message>
+    <message>
+        <source>Synchronous measurement ended with %1 of %2 results.</source>
+        <translation>同步测量结束，共得到 %1 / %2 个结果。</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Delete Row</source>
+        <translation>删除行</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete data of this line?</source>
+        <translation>确定删除该行数据吗？</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>保存文件</translation>
+    </message>
+    <message>
+        <source>file (*.csv)</source>
+        <translation>文件 (*.csv)</translation>
+    </message>
+    <message>
+        <source>Save successfully!</source>
+        <translation>保存成功！</translation>
+    </message>
+    <message>
+        <source>Save failed!</source>
+        <translation>保存失败！</translation>
+    </message>
+    <message>
+        <source>White point %1, %2 in setting.ini is not inside the spectral locus; %3, %3 is used.</source>
+        <translation>setting.ini 中的白点 %1, %2 不在光谱轨迹内；改用 %3, %3。</translation>
+    </message>
+    <message>
+        <source>Measurement failed: %1</source>
+        <translation>测量失败：%1</translation>
     </message>
 </context>
 <context>
@@ -214,12 +273,161 @@
         <source>Integration Time</source>
         <translation>积分时间</translation>
     </message>
-</context>
-<context>
-    <name>qxHorseShoeClass</name>
     <message>
-        <source>Horse Shoe</source>
-        <translation>色度图</translation>
+        <source>QLineEdit{border:1px solid #5CACEE;border-radius:5px;padding:2px;background:#FFFFFF;selection-background-color:#1B89CA;}
+QLineEdit:disabled{background:#E0E0E0 !important;}</source>
+        <translation>QLineEdit{border:1px solid #5CACEE;border-radius:5px;padding:2px;background:#FFFFFF;selection-background-color:#1B89CA;}
+QLineEdit:disabled{background:#E0E0E0 !important;}</translation>
+    </message>
+    <message>
+        <source>xyLv</source>
+        <translation>xyLv</translation>
+    </message>
+    <message>
+        <source>XYZ</source>
+        <translation>XYZ</translation>
+    </message>
+    <message>
+        <source>FMA</source>
+        <translation>FMA</translation>
+    </message>
+    <message>
+        <source>JEITA</source>
+        <translation>JEITA</translation>
+    </message>
+    <message>
+        <source>Tcp,duv</source>
+        <translation>Tcp,duv</translation>
+    </message>
+    <message>
+        <source>λd,Pe</source>
+        <translation>λd,Pe</translation>
+    </message>
+    <message>
+        <source>Lab</source>
+        <translation>Lab</translation>
+    </message>
+    <message>
+        <source>100</source>
+        <translation>100</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>[s]</source>
+        <translation>[s]</translation>
+    </message>
+    <message>
+        <source>[ms]</source>
+        <translation>[ms]</translation>
+    </message>
+    <message>
+        <source>x:</source>
+        <translation>x:</translation>
+    </message>
+    <message>
+        <source>0.0000</source>
+        <translation>0.0000</translation>
+    </message>
+    <message>
+        <source>y:</source>
+        <translation>y:</translation>
+    </message>
+    <message>
+        <source>Lv:</source>
+        <translation>Lv:</translation>
+    </message>
+    <message>
+        <source>0.0</source>
+        <translation>0.0</translation>
+    </message>
+    <message>
+        <source>QScrollBar:vertical{width:10px;background:transparent;padding-top:10px;padding-bottom:10px;}
+QScrollBar:horizontal{height:10px;background:transparent;padding-left:10px;padding-right:10px;}
+QScrollBar::handle:vertical,QScrollBar::handle:horizontal{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #5CACEE,stop:1 #4F94CD);border-radius:4px;}
+QScrollBar::handle:vertical:hover,QScrollBar::handle:horizontal:hover{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #1B89CA,stop:1 rgb(16,119,181));}
+QScrollBar::add-line:vertical{height:10px;width:10px;subcontrol-origin:margin;subcontrol-position:bottom;border-image:url(:/Tintaro/Resources/add-line_vertical.png);}
+QScrollBar::add-line:horizontal{height:10px;width:10px;subcontrol-origin:margin;subcontrol-position:right;border-image:url(:/Tintaro/Resources/add-line_horizontal.png);}
+QScrollBar::sub-line:vertical{height:10px;width:10px;subcontrol-origin:margin;subcontrol-position:top;border-image:url(:/Tintaro/Resources/sub-line_vertical.png);}
+QScrollBar::sub-line:horizontal{height:10px;width:10px;subcontrol-origin:margin;subcontrol-position:left;border-image:url(:/Tintaro/Resources/sub-line_horizontal.png);}
+QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical,QScrollBar::add-page:horizontal,QScrollBar::sub-page:horizontal{background:#C0C0C0;}
+QScrollArea{border:0px;}</source>
+        <translation>QScrollBar:vertical{width:10px;background:transparent;padding-top:10px;padding-bottom:10px;}
+QScrollBar:horizontal{height:10px;background:transparent;padding-left:10px;padding-right:10px;}
+QScrollBar::handle:vertical,QScrollBar::handle:horizontal{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #5CACEE,stop:1 #4F94CD);border-radius:4px;}
+QScrollBar::handle:vertical:hover,QScrollBar::handle:horizontal:hover{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #1B89CA,stop:1 rgb(16,119,181));}
+QScrollBar::add-line:vertical{height:10px;width:10px;subcontrol-origin:margin;subcontrol-position:bottom;border-image:url(:/Tintaro/Resources/add-line_vertical.png);}
+QScrollBar::add-line:horizontal{height:10px;width:10px;subcontrol-origin:margin;subcontrol-position:right;border-image:url(:/Tintaro/Resources/add-line_horizontal.png);}
+QScrollBar::sub-line:vertical{height:10px;width:10px;subcontrol-origin:margin;subcontrol-position:top;border-image:url(:/Tintaro/Resources/sub-line_vertical.png);}
+QScrollBar::sub-line:horizontal{height:10px;width:10px;subcontrol-origin:margin;subcontrol-position:left;border-image:url(:/Tintaro/Resources/sub-line_horizontal.png);}
+QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical,QScrollBar::add-page:horizontal,QScrollBar::sub-page:horizontal{background:#C0C0C0;}
+QScrollArea{border:0px;}</translation>
+    </message>
+    <message>
+        <source>FMA(%)</source>
+        <translation>FMA(%)</translation>
+    </message>
+    <message>
+        <source>Jeita(db)</source>
+        <translation>Jeita(db)</translation>
+    </message>
+    <message>
+        <source>Jeita(hz)</source>
+        <translation>Jeita(hz)</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <translation>Z</translation>
+    </message>
+    <message>
+        <source>x</source>
+        <translation>x</translation>
+    </message>
+    <message>
+        <source>y</source>
+        <translation>y</translation>
+    </message>
+    <message>
+        <source>Lv</source>
+        <translation>Lv</translation>
+    </message>
+    <message>
+        <source>u'</source>
+        <translation>u'</translation>
+    </message>
+    <message>
+        <source>v'</source>
+        <translation>v'</translation>
+    </message>
+    <message>
+        <source>Tcp</source>
+        <translation>Tcp</translation>
+    </message>
+    <message>
+        <source>duv</source>
+        <translation>duv</translation>
+    </message>
+    <message>
+        <source>λd</source>
+        <translation>λd</translation>
+    </message>
+    <message>
+        <source>Pe</source>
+        <translation>Pe</translation>
+    </message>
+    <message>
+        <source>Δt</source>
+        <translation>Δt</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,4 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="zh_CN">
 <context>
     <name>QXCommandTool</name>
@@ -17,7 +16,7 @@
     </message>
     <message>
         <source>5000</source>
-        <translation type="unfinished"></translation>
+        <translation>5000</translation>
     </message>
     <message>
         <source>Send</source>
@@ -108,6 +107,18 @@
 <context>
     <name>qxPublicConfigNEW</name>
     <message>
+        <source>The probe did not take the setting (%1); the settings after it were not sent.</source>
+        <translation>探头未接受设置（%1），其后的设置未发送。</translation>
+    </message>
+    <message>
+        <source>The probe's settings have been read. Check them and press OK to send them.</source>
+        <translation>已读取探头的设置。请检查后按“确定”发送。</translation>
+    </message>
+    <message>
+        <source>The probe's settings could not be read: nothing was sent.</source>
+        <translation>未能读取探头的设置：未发送任何设置。</translation>
+    </message>
+    <message>
         <source>Command execution error!</source>
         <translation>命令执行错误！</translation>
     </message>
@@ -118,6 +129,10 @@
 </context>
 <context>
     <name>qxPublicConfigNEWClass</name>
+    <message>
+        <source>The probe's settings could not be read. OK reads them again and sends nothing until they have been read.</source>
+        <translation>未能读取探头的设置。按“确定”将重新读取，读取成功之前不会发送任何设置。</translation>
+    </message>
     <message>
         <source>Paramenters Setting</source>
         <translation>测量模式</translation>
@@ -171,18 +186,35 @@
     <name>qxShowPicture</name>
     <message>
         <source>qxShowPicture</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>qxShowRGB</name>
-    <message>
-        <source>qxShowRGB</source>
-        <translation type="unfinished"></translation>
+        <translation>qxShowPicture</translation>
     </message>
 </context>
 <context>
     <name>qxSyncFreq</name>
+    <message>
+        <source>The probe's speed mode could not be read: the scan was not started.</source>
+        <translation>未能读取探头的速度模式：未开始扫描。</translation>
+    </message>
+    <message>
+        <source>The probe's speed mode could not be set back to %1!</source>
+        <translation>未能将探头的速度模式恢复为 %1！</translation>
+    </message>
+    <message>
+        <source>The probe answered no frequency: %1</source>
+        <translation>探头返回的不是频率：%1</translation>
+    </message>
+    <message>
+        <source>The scan was cancelled.</source>
+        <translation>扫描已取消。</translation>
+    </message>
+    <message>
+        <source>The scan took longer than %1 s and was stopped.</source>
+        <translation>扫描超过 %1 秒，已停止。</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
     <message>
         <source>qxSyncFreq</source>
         <translation>同步频率</translation>
@@ -200,8 +232,8 @@
         <translation>Hz</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#ff6b6b;&quot;&gt;Please face the device to the screen before synchronizing&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#ff6b6b;&quot;&gt;同步前，请确认设备与屏幕已放置好&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#ff6b6b;"&gt;Please face the device to the screen before synchronizing&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#ff6b6b;"&gt;同步前，请确认设备与屏幕已放置好&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Scan freq.</source>

@@ -1,6 +1,113 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="zh_CN">
+<context>
+    <name>qxWaveForm</name>
+    <message>
+        <source>Setting</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Sampling Number</source>
+        <translation>采样数</translation>
+    </message>
+    <message>
+        <source>Decimation Interval</source>
+        <translation>采样间隔</translation>
+    </message>
+    <message>
+        <source>Set Waveform sampling conditions according 
+to Sync Mode</source>
+        <translation>请注意采样参数设置与屏幕的频率关系</translation>
+    </message>
+    <message>
+        <source>Will Read first!</source>
+        <translation>读取数据！</translation>
+    </message>
+    <message>
+        <source>Auto SWD</source>
+        <translation>自动波形采集</translation>
+    </message>
+    <message>
+        <source>Manual SWD</source>
+        <translation>手动波形采集</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>过滤器</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>正常速度</translation>
+    </message>
+    <message>
+        <source>Measure</source>
+        <translation>测量</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>结果</translation>
+    </message>
+    <message>
+        <source>Flicker(Max)</source>
+        <translation>闪烁(Max)</translation>
+    </message>
+    <message>
+        <source>dB</source>
+        <translation>dB</translation>
+    </message>
+    <message>
+        <source>Detected Freq.</source>
+        <translation>检测频率</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Hz</translation>
+    </message>
+    <message>
+        <source>Max.</source>
+        <translation>最大</translation>
+    </message>
+    <message>
+        <source>Min.</source>
+        <translation>最小</translation>
+    </message>
+    <message>
+        <source>Ave.</source>
+        <translation>平均</translation>
+    </message>
+    <message>
+        <source>Serial port is not opened!</source>
+        <translation>设备未连接！</translation>
+    </message>
+    <message>
+        <source>Over range,decimation interval range is 1-100!</source>
+        <translation>超出范围，采样间隔范围为1-100！</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>保存文件</translation>
+    </message>
+    <message>
+        <source>file (*.csv)</source>
+        <translation>文件 (*.csv)</translation>
+    </message>
+    <message>
+        <source>The file already exists,please rename this file!</source>
+        <translation>文件已存在，请重新命名！</translation>
+    </message>
+    <message>
+        <source>The file could not be written!</source>
+        <translation>文件无法写入！</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;cd/m&lt;span style=" vertical-align:super;"&gt;2&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;cd/m&lt;span style=" vertical-align:super;"&gt;2&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+</context>
 <context>
     <name>qxWaveFormJWA</name>
     <message>
@@ -74,7 +181,7 @@ to Sync Mode</source>
     </message>
     <message>
         <source>Flicker(Max)</source>
-        <translation type="unfinished"></translation>
+        <translation>闪烁(Max)</translation>
     </message>
     <message>
         <source>dB</source>
@@ -148,45 +255,68 @@ to Sync Mode</source>
         <source>Stop</source>
         <translation>停止</translation>
     </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;cd/m&lt;span style=" vertical-align:super;"&gt;2&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;cd/m&lt;span style=" vertical-align:super;"&gt;2&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
 </context>
 <context>
-    <name>qxWaveForm</name>
+    <name>qxWaveResponseTime</name>
     <message>
         <source>Setting</source>
         <translation>设置</translation>
     </message>
     <message>
+        <source>Show Picture</source>
+        <translation>显示图片</translation>
+    </message>
+    <message>
         <source>Sampling Number</source>
-        <translation>采样数</translation>
+        <translation>采样点数</translation>
     </message>
     <message>
         <source>Decimation Interval</source>
-        <translation>采样间隔</translation>
+        <translation>抽样间隔</translation>
     </message>
     <message>
-        <source>Set Waveform sampling conditions according 
-to Sync Mode</source>
-        <translation>请注意采样参数设置与屏幕的频率关系</translation>
+        <source>Auto Capture Wave</source>
+        <translation>自动捕获波形</translation>
     </message>
     <message>
-        <source>Will Read first!</source>
-        <translation>读取数据！</translation>
+        <source>Screen Freq[Hz]</source>
+        <translation>屏幕频率[Hz]</translation>
     </message>
     <message>
-        <source>Auto SWD</source>
-        <translation>自动波形采集</translation>
+        <source>Measure Delay[ms]</source>
+        <translation>测量延时[ms]</translation>
     </message>
     <message>
-        <source>Manual SWD</source>
-        <translation>手动波形采集</translation>
+        <source>Start Threshold</source>
+        <translation>起始阈值</translation>
     </message>
     <message>
-        <source>Filter</source>
-        <translation>过滤器</translation>
+        <source>End Threshold</source>
+        <translation>结束阈值</translation>
     </message>
     <message>
-        <source>Normal</source>
-        <translation>正常速度</translation>
+        <source>GrayL1</source>
+        <translation>灰阶1</translation>
+    </message>
+    <message>
+        <source>GrayL2</source>
+        <translation>灰阶2</translation>
+    </message>
+    <message>
+        <source>GrayL3</source>
+        <translation>灰阶3</translation>
+    </message>
+    <message>
+        <source>Interval[ms]</source>
+        <translation>间隔[ms]</translation>
+    </message>
+    <message>
+        <source>Double-click</source>
+        <translation>双击</translation>
     </message>
     <message>
         <source>Measure</source>
@@ -197,44 +327,56 @@ to Sync Mode</source>
         <translation>导出</translation>
     </message>
     <message>
-        <source>Result</source>
-        <translation>结果</translation>
+        <source>Stop</source>
+        <translation>停止</translation>
     </message>
     <message>
-        <source>Flicker(Max)</source>
-        <translation type="unfinished"></translation>
+        <source>Zoom</source>
+        <translation>缩放</translation>
     </message>
     <message>
-        <source>dB</source>
-        <translation>dB</translation>
+        <source>Move</source>
+        <translation>移动</translation>
     </message>
     <message>
-        <source>Detected Freq.</source>
-        <translation>检测频率</translation>
+        <source>Reset</source>
+        <translation>复位</translation>
     </message>
     <message>
-        <source>Hz</source>
-        <translation>Hz</translation>
-    </message>
-    <message>
-        <source>Max.</source>
-        <translation>最大</translation>
-    </message>
-    <message>
-        <source>Min.</source>
-        <translation>最小</translation>
-    </message>
-    <message>
-        <source>Ave.</source>
-        <translation>平均</translation>
+        <source>Reanalysis</source>
+        <translation>重新分析</translation>
     </message>
     <message>
         <source>Serial port is not opened!</source>
         <translation>设备未连接！</translation>
     </message>
     <message>
-        <source>Over range,decimation interval range is 1-100!</source>
-        <translation>超出范围，采样间隔范围为1-100！</translation>
+        <source>Set display mode failed!</source>
+        <translation>设置显示模式失败！</translation>
+    </message>
+    <message>
+        <source>Failed to measure waveform!</source>
+        <translation>波形测量失败！</translation>
+    </message>
+    <message>
+        <source>Received measure datas format is error!</source>
+        <translation>接收的测量数据格式错误！</translation>
+    </message>
+    <message>
+        <source>Sampling Number is too low!</source>
+        <translation>采样点数太少！</translation>
+    </message>
+    <message>
+        <source>Show wave successfully!</source>
+        <translation>显示波形成功！</translation>
+    </message>
+    <message>
+        <source>The start threshold range is 0 to 50!</source>
+        <translation>起始阈值范围为0到50！</translation>
+    </message>
+    <message>
+        <source>The end threshold range is 50 to 100!</source>
+        <translation>结束阈值范围为50到100！</translation>
     </message>
     <message>
         <source>Save File</source>
@@ -249,8 +391,88 @@ to Sync Mode</source>
         <translation>文件已存在，请重新命名！</translation>
     </message>
     <message>
-        <source>The file could not be written!</source>
-        <translation>文件无法写入！</translation>
+        <source>Export datas successfully!</source>
+        <translation>导出数据成功！</translation>
+    </message>
+    <message>
+        <source>Export datas failed: %1</source>
+        <translation>导出数据失败：%1</translation>
+    </message>
+    <message>
+        <source>The screen frequency must give at least one sample per frame!</source>
+        <translation>屏幕频率须使每帧至少有一个采样点！</translation>
+    </message>
+    <message>
+        <source>Over range,decimation interval range is 1-100!</source>
+        <translation>超出范围，抽样间隔范围为1-100！</translation>
+    </message>
+    <message>
+        <source>The probe is still sending the stopped capture, please try again later!</source>
+        <translation>探头仍在发送已停止的采集数据，请稍后再试！</translation>
+    </message>
+    <message>
+        <source>Measurement stopped.</source>
+        <translation>测量已停止。</translation>
+    </message>
+    <message>
+        <source>Failed to measure waveform! The automatic capture has stopped.</source>
+        <translation>波形测量失败！自动捕获已停止。</translation>
+    </message>
+    <message>
+        <source>1024</source>
+        <translation>1024</translation>
+    </message>
+    <message>
+        <source>2048</source>
+        <translation>2048</translation>
+    </message>
+    <message>
+        <source>4096</source>
+        <translation>4096</translation>
+    </message>
+    <message>
+        <source>8192</source>
+        <translation>8192</translation>
+    </message>
+    <message>
+        <source>16384</source>
+        <translation>16384</translation>
+    </message>
+    <message>
+        <source>32767</source>
+        <translation>32767</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>60</source>
+        <translation>60</translation>
+    </message>
+    <message>
+        <source>500</source>
+        <translation>500</translation>
+    </message>
+    <message>
+        <source>10</source>
+        <translation>10</translation>
+    </message>
+    <message>
+        <source>90</source>
+        <translation>90</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>255</source>
+        <translation>255</translation>
+    </message>
+    <message>
+        <source>1000</source>
+        <translation>1000</translation>
     </message>
 </context>
 </TS>
