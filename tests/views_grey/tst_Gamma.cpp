@@ -657,7 +657,7 @@ private slots:
         QVERIFY(TintaroTest::UseChinese(true));
         WaitMs(50);
         QCOMPARE(ui().le_ms->text(), QString("100"));
-        QCOMPARE(ui().cbbChromaticity->itemText(3), QString("White"));
+        QCOMPARE(ui().cbbChromaticity->itemText(3), QString::fromUtf8("白"));
         QVERIFY(ui().pb_measure->text() != QString("Measure"));
         QCOMPARE(page->tableMenu->actions().first()->text(), QString("Copy"));
         QCOMPARE(page->windowTitle(), QString("Gamma"));

@@ -106,27 +106,27 @@
     </message>
     <message>
         <source>Para Setting</source>
-        <translation>参数设置</translation>
+        <translation>Para Setting</translation>
     </message>
     <message>
         <source>Display Digits Mode</source>
-        <translation>显示位数模式</translation>
+        <translation>Display Digits Mode</translation>
     </message>
     <message>
         <source>Display Range</source>
-        <translation>显示范围</translation>
+        <translation>Display Range</translation>
     </message>
     <message>
         <source>Brightness Unit Mode</source>
-        <translation>亮度单位模式</translation>
+        <translation>Brightness Unit Mode</translation>
     </message>
     <message>
         <source>Display Mode</source>
-        <translation>显示模式</translation>
+        <translation>Display Mode</translation>
     </message>
     <message>
         <source>Vsyncf:</source>
-        <translation>垂直同步频率:</translation>
+        <translation>Vsyncf:</translation>
     </message>
     <message>
         <source>60.0</source>
@@ -154,15 +154,15 @@
     </message>
     <message>
         <source>Memory ID:</source>
-        <translation>存储通道:</translation>
+        <translation>Memory ID:</translation>
     </message>
     <message>
         <source>Ref.Probe:</source>
-        <translation>参考探头:</translation>
+        <translation>Ref.Probe:</translation>
     </message>
     <message>
         <source>Cal.Mode:</source>
-        <translation>校准模式:</translation>
+        <translation>Cal.Mode:</translation>
     </message>
     <message>
         <source>1</source>
@@ -182,11 +182,11 @@
     </message>
     <message>
         <source>Ref.xyLv:</source>
-        <translation>参考xyLv:</translation>
+        <translation>Ref.xyLv:</translation>
     </message>
     <message>
         <source>Cal.Probe:</source>
-        <translation>校准探头:</translation>
+        <translation>Cal.Probe:</translation>
     </message>
     <message>
         <source>6500K</source>
@@ -214,19 +214,19 @@
     </message>
     <message>
         <source>QDL Type:</source>
-        <translation>QDL型号:</translation>
+        <translation>QDL Type:</translation>
     </message>
     <message>
         <source>QDL Version:</source>
-        <translation>QDL版本:</translation>
+        <translation>QDL Version:</translation>
     </message>
     <message>
         <source>Default Std:</source>
-        <translation>默认标准:</translation>
+        <translation>Default Std:</translation>
     </message>
     <message>
         <source>Probe SNO:</source>
-        <translation>探头序列号:</translation>
+        <translation>Probe SNO:</translation>
     </message>
     <message>
         <source>QDL01</source>
@@ -246,11 +246,11 @@
     </message>
     <message>
         <source>QDL Info</source>
-        <translation>QDL信息</translation>
+        <translation>QDL Info</translation>
     </message>
     <message>
         <source>Averaging Mode</source>
-        <translation>平均模式</translation>
+        <translation>Averaging Mode</translation>
     </message>
     <message>
         <source>xyLv</source>
@@ -278,11 +278,11 @@
     </message>
     <message>
         <source>Color:</source>
-        <translation>颜色:</translation>
+        <translation>Color:</translation>
     </message>
     <message>
         <source>Flicker:</source>
-        <translation>闪烁:</translation>
+        <translation>Flicker:</translation>
     </message>
     <message>
         <source>2.5</source>
@@ -294,67 +294,67 @@
     </message>
     <message>
         <source>Memory Info</source>
-        <translation>存储信息</translation>
+        <translation>Memory Info</translation>
     </message>
     <message>
         <source>Path...</source>
-        <translation>路径...</translation>
+        <translation>Path...</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation>默认</translation>
+        <translation>Default</translation>
     </message>
     <message>
         <source>New</source>
-        <translation>新建</translation>
+        <translation>New</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation>删除</translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>Get Mode</source>
-        <translation>获取模式</translation>
+        <translation>Get Mode</translation>
     </message>
     <message>
         <source>Set Mode</source>
-        <translation>设置模式</translation>
+        <translation>Set Mode</translation>
     </message>
     <message>
         <source>       Mode File Edit</source>
-        <translation>       模式文件编辑</translation>
+        <translation>       Mode File Edit</translation>
     </message>
     <message>
         <source>    Log</source>
-        <translation>    日志</translation>
+        <translation>    Log</translation>
     </message>
     <message>
         <source>Freq File List</source>
-        <translation>频率文件列表</translation>
+        <translation>Freq File List</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation>名称</translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>Position</source>
-        <translation>位置</translation>
+        <translation>Position</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation>添加</translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>Up</source>
-        <translation>上移</translation>
+        <translation>Up</translation>
     </message>
     <message>
         <source>Down</source>
-        <translation>下移</translation>
+        <translation>Down</translation>
     </message>
     <message>
         <source>Make File</source>
-        <translation>生成文件</translation>
+        <translation>Make File</translation>
     </message>
 </context>
 <context>
@@ -473,23 +473,23 @@
     </message>
     <message>
         <source>Port is open status now: %1!</source>
-        <translation>端口当前已打开：%1！</translation>
+        <translation>Port is open status now: %1!</translation>
     </message>
     <message>
         <source>Open serial port succeed: %1!</source>
-        <translation>打开串口成功：%1！</translation>
+        <translation>Open serial port succeed: %1!</translation>
     </message>
     <message>
         <source>Open serial port failed: %1 error: %2!</source>
-        <translation>打开串口失败：%1 错误：%2！</translation>
+        <translation>Open serial port failed: %1 error: %2!</translation>
     </message>
     <message>
         <source>Close serial port succeed: %1!</source>
-        <translation>关闭串口成功：%1！</translation>
+        <translation>Close serial port succeed: %1!</translation>
     </message>
     <message>
         <source>Tintaro "VER" command failed!</source>
-        <translation>Tintaro "VER" 命令失败！</translation>
+        <translation>Tintaro "VER" command failed!</translation>
     </message>
 </context>
 </TS>
