@@ -407,11 +407,17 @@ void tst_ResponsePage::failedRunEndsTheCapture()
     Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentIndex(0);
     Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
     if (fault == "unplug") {
-        // The probe goes away; the program's port watch closes the port.
-        QTimer::singleShot(100, [&] {
+        // The probe goes away once the first run is out; the program's port
+        // watch closes the port.
+        auto* watch = new QTimer(&page);
+        QObject::connect(watch, &QTimer::timeout, &page, [&, watch] {
+            if (Sent().count(QStringLiteral("JWA,1024,1")) == 0)
+                return;
+            watch->stop();
             m_probe->Sim().Unplug();
             SerialPortHolder::GetInstance()->GetInstrumentPort()->close();
         });
+        watch->start(2);
     }
     page.on_pb_Measure_clicked();
     QCOMPARE(Own<QPushButton>(&page, "pb_Measure")->text(), QStringLiteral("Stop"));
