@@ -666,12 +666,12 @@ void tst_MemoryCHDialogs::helpPicture()
     QCOMPARE(help.size(), QSize(int(847 * scale), int(484 * scale)));
     QLabel* label = help.findChild<QLabel*>(QStringLiteral("lb_showHelp"));
     help.ShowHelpImage(QStringLiteral(":/Tintaro/Resources/calihelp.png"));
-    QCOMPARE(label->pixmap()->size(), QSize(900, 427));
+    QCOMPARE(label->pixmap(Qt::ReturnByValue).size(), QSize(900, 427));
     QVERIFY(label->hasScaledContents());
     help.ShowHelpImage(QStringLiteral(":/Tintaro/Resources/downloadhelp.png"));
-    QCOMPARE(label->pixmap()->size(), QSize(651, 326));
+    QCOMPARE(label->pixmap(Qt::ReturnByValue).size(), QSize(651, 326));
     help.ShowHelpImage(QStringLiteral(":/Tintaro/Resources/nothing.png"));
-    QVERIFY(!label->pixmap() || label->pixmap()->isNull());
+    QVERIFY(label->pixmap(Qt::ReturnByValue).isNull());
 }
 
 void tst_MemoryCHDialogs::helpButtonShowsDownloadPicture()
@@ -682,7 +682,7 @@ void tst_MemoryCHDialogs::helpButtonShowsDownloadPicture()
     ModalAnswerer::Run([&](QWidget* w) {
         title = w->windowTitle();
         if (QLabel* l = w->findChild<QLabel*>(QStringLiteral("lb_showHelp")))
-            shown = l->pixmap() ? l->pixmap()->size() : QSize();
+            shown = l->pixmap(Qt::ReturnByValue).size();
         static_cast<QDialog*>(w)->reject();
     });
     dlg.on_pbHelp_clicked();
