@@ -1,9 +1,9 @@
 #include <QApplication>
 #include <QTextCodec>
 
-#include "resources/TintaroResources.h"
 #include "app/qxTintaro.h"
 #include "link/qxSerialPortSetting.h"
+#include "resources/TintaroResources.h"
 #include "widgets/AppPalette.h"
 
 int main(int argc, char* argv[])

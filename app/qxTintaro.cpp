@@ -32,7 +32,6 @@
 #include "firmware/qxFirmwareUpgradeArm.h"
 #include "link/DailyLogFile.h"
 #include "link/DeviceModel.h"
-#include "widgets/DpiScale.h"
 #include "link/EventLoopWait.h"
 #include "link/LogFormat.h"
 #include "link/SerialPortHolder.h"
@@ -47,7 +46,6 @@
 #include "shell/QXCommandTooler.h"
 #include "shell/qxLogin.h"
 #include "shell/qxPublicConfigNEW.h"
-#include "widgets/qxShowRGB.h"
 #include "shell/qxSyncFreq.h"
 #include "shell/qxSystemConfig.h"
 #include "shell/qxVersionInfo.h"
@@ -59,6 +57,8 @@
 #include "wave/qxWaveForm.h"
 #include "wave/qxWaveFormJWA.h"
 #include "wave/qxWaveResponseTime.h"
+#include "widgets/DpiScale.h"
+#include "widgets/qxShowRGB.h"
 
 namespace
 {

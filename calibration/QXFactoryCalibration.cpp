@@ -10,13 +10,13 @@
 
 #include "link/DailyLogFile.h"
 #include "link/EventLoopWait.h"
-#include "widgets/DialogLook.h"
 #include "link/LogFormat.h"
 #include "link/SerialPortHolder.h"
 #include "link/SerialPortReader.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
+#include "widgets/DialogLook.h"
 
 #include "GroupAxisLabels.h"
 #include "qxMemeryCHInfo.h"

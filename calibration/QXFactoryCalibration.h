@@ -25,11 +25,10 @@ class QXFactoryCalibration;
 // numeric copy of them. Download writes only coefficients that a complete
 // read, a fit or an import gave for the channel the box shows, and first asks
 // the probe whether it is still on that channel. A download that stops half-way
-// leaves the page the matrix the channel held before, for the next ReGen. Every probe exchange is blocking (the event loop runs while
-// it waits); while one of the page's command sequences runs, a second one
-// started from another button is ignored. Closing the main window ends a
-// read or measurement after the exchange in progress, and waits for a
-// download to finish.
+// leaves the page the matrix the channel held before, for the next ReGen. Every probe exchange is blocking
+// (the event loop runs while it waits); while one of the page's command sequences runs, a second one started
+// from another button is ignored. Closing the main window ends a read or measurement after the exchange in
+// progress, and waits for a download to finish.
 class QXFactoryCalibration : public qxPublicConfig
 {
     Q_OBJECT

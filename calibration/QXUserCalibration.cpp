@@ -1,6 +1,5 @@
 #include "QXUserCalibration.h"
 
-#include "link/EventLoopWait.h"
 #include "GroupAxisLabels.h"
 #include "UserCalFiles.h"
 #include "UserDownloadPlan.h"
@@ -8,16 +7,17 @@
 #include "UserErrorTable.h"
 #include "UserGroupMeasure.h"
 #include "UserMatrixGen.h"
+#include "link/EventLoopWait.h"
 #include "qxMemeryCHInfo.h"
 #include "qxUserCaliHelp.h"
 #include "ui_QXUserCalibration.h"
 
 #include "link/DailyLogFile.h"
-#include "widgets/DialogLook.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
+#include "widgets/DialogLook.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -32,13 +32,13 @@ std::function<void(QWidget*)> QXUserCalibration::channelTableDialog = [](QWidget
     table->exec();
     delete table;
 };
-std::function<void(QWidget*, const QString&)> QXUserCalibration::helpDialog = [](QWidget* page,
-                                                                                    const QString& picture) {
-    qxUserCaliHelp* help = new qxUserCaliHelp(page);
-    help->ShowHelpImage(picture);
-    help->exec();
-    delete help;
-};
+std::function<void(QWidget*, const QString&)> QXUserCalibration::helpDialog
+    = [](QWidget* page, const QString& picture) {
+          qxUserCaliHelp* help = new qxUserCaliHelp(page);
+          help->ShowHelpImage(picture);
+          help->exec();
+          delete help;
+      };
 
 namespace
 {

@@ -6,8 +6,8 @@
 #include "qxUserCaliHelp.h"
 
 #include "link/DailyLogFile.h"
-#include "widgets/DialogLook.h"
 #include "link/SerialPortHolder.h"
+#include "widgets/DialogLook.h"
 
 #include <QDateTime>
 #include <QSerialPort>

@@ -5,11 +5,11 @@
 #include "qxDownloadCoef.h"
 
 #include "link/DailyLogFile.h"
-#include "widgets/DialogLook.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
 #include "widgets/DeleteFocusGate.h"
+#include "widgets/DialogLook.h"
 
 #include <QAction>
 #include <QCursor>

@@ -56,7 +56,8 @@ QString DfuFileCheck::Problem(const QByteArray& file)
     if (file.mid(int(suffix) + 8, 3) != "UFD" || quint8(file.at(int(suffix) + 11)) != kSuffixSize)
         return Reason(QT_TRANSLATE_NOOP("qxFirmwareUpgradeArm", "it has no DFU suffix"));
     if (SuffixCrc(file.left(int(size - 4))) != Field(file, size - 4))
-        return Reason(QT_TRANSLATE_NOOP("qxFirmwareUpgradeArm", "its CRC does not match its content (the file is damaged)"));
+        return Reason(QT_TRANSLATE_NOOP(
+            "qxFirmwareUpgradeArm", "its CRC does not match its content (the file is damaged)"));
     if (Field(file, 6) != quint64(suffix))
         return Reason(QT_TRANSLATE_NOOP("qxFirmwareUpgradeArm", "its image size does not match the file"));
 

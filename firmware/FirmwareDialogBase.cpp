@@ -38,7 +38,8 @@ QString FirmwareDialogBase::SelectBinFile(const QString& filter)
 {
     // The caption in each dialog's own translation context.
     [[maybe_unused]] static const char* const kCaptions[]
-        = {QT_TRANSLATE_NOOP("qxFirmwareUpgrade", "Open File"), QT_TRANSLATE_NOOP("qxFirmwareUpgradeArm", "Open File")};
+        = {QT_TRANSLATE_NOOP("qxFirmwareUpgrade", "Open File"),
+            QT_TRANSLATE_NOOP("qxFirmwareUpgradeArm", "Open File")};
     const QString caption = QCoreApplication::translate(metaObject()->className(), "Open File");
     const QString path = FileDialogs::GetOpenFileName(this, caption, LoadUpgradePath(), filter);
     if (path.isEmpty())

@@ -3,9 +3,9 @@
 
 #include "FirmwareImage.h"
 
-#include "widgets/DialogLook.h"
 #include "link/SerialPortHolder.h"
 #include "link/SerialPortReader.h"
+#include "widgets/DialogLook.h"
 
 #include <QElapsedTimer>
 #include <QFile>

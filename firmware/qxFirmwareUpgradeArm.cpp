@@ -5,9 +5,9 @@
 #include "DfuProgress.h"
 
 #include "link/EventLoopWait.h"
-#include "widgets/DialogLook.h"
 #include "link/SerialPortHolder.h"
 #include "platform/AppPaths.h"
+#include "widgets/DialogLook.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -200,7 +200,7 @@ void qxFirmwareUpgradeArm::on_pbUpgrade_clicked()
     dfu.close();
     if (!problem.isEmpty()) {
         ShowNotice(tr("%1 is not a valid DfuSe file: %2. Nothing was sent to the probe.")
-                        .arg(QFileInfo(file).fileName(), problem));
+                       .arg(QFileInfo(file).fileName(), problem));
         return;
     }
     if (PortOpen() && GetPortType() == 1) {

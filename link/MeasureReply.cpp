@@ -1,9 +1,9 @@
 #include "MeasureReply.h"
 
-#include "platform/AppPaths.h"
 #include "CalcCctDuv.h"
 #include "Lumbrix.h"
 #include "link/ProbeReply.h"
+#include "platform/AppPaths.h"
 
 #include <QFile>
 #include <QSettings>

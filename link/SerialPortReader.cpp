@@ -111,7 +111,8 @@ bool SerialPortReader::ReservePort()
 {
     std::lock_guard<std::mutex> lock(holdsMutex());
     auto it = portHolds().constFind(m_port);
-    if ((it != portHolds().constEnd() && it->owner != nullptr && it->owner != this) || ReservedByOther(m_port, this))
+    if ((it != portHolds().constEnd() && it->owner != nullptr && it->owner != this)
+        || ReservedByOther(m_port, this))
         return false;
     portReservations().insert(m_port, this);
     return true;
@@ -159,7 +160,8 @@ bool SerialPortReader::PortTaken() const
     std::lock_guard<std::mutex> lock(holdsMutex());
     const auto& holds = portHolds();
     auto it = holds.constFind(m_port);
-    return (it != holds.constEnd() && (it->owner != nullptr || it->InGrace())) || ReservedByOther(m_port, this);
+    return (it != holds.constEnd() && (it->owner != nullptr || it->InGrace()))
+        || ReservedByOther(m_port, this);
 }
 
 bool SerialPortReader::TryHoldPort(int timeoutMs, bool blocking)

@@ -1,8 +1,8 @@
 #include "qxMessageDlg.h"
 
+#include "ui_qxMessageDlg.h"
 #include "widgets/DialogLook.h"
 #include "widgets/DpiScale.h"
-#include "ui_qxMessageDlg.h"
 
 #include <QEvent>
 #include <QLayout>
@@ -40,7 +40,8 @@ void qxMessageDlg::SetMessage(QString text, bool showCancel, bool showOk)
     // the box grows (never shrinks) so that every line shows.
     if (QLayout* l = layout()) {
         l->activate();
-        const int needed = l->hasHeightForWidth() ? l->totalHeightForWidth(width()) : l->totalSizeHint().height();
+        const int needed
+            = l->hasHeightForWidth() ? l->totalHeightForWidth(width()) : l->totalSizeHint().height();
         if (needed > height())
             resize(width(), needed);
     }

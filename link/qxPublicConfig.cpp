@@ -2,7 +2,6 @@
 #include "ui_qxPublicConfig.h"
 
 #include "DailyLogFile.h"
-#include "widgets/DpiScale.h"
 #include "LogFormat.h"
 #include "PageBusy.h"
 #include "PortConfigFile.h"
@@ -11,6 +10,7 @@
 #include "SerialPortReader.h"
 #include "qxCfgData.h"
 #include "qxMessageDlg.h"
+#include "widgets/DpiScale.h"
 
 #include "platform/AppPaths.h"
 #include "widgets/FailureLine.h"

@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "MemoryCHInfo.h"
-#include "ProbeReply.h"
 #include "PageBusy.h"
+#include "ProbeReply.h"
 
 class QAbstractButton;
 class QButtonGroup;

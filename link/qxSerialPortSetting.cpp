@@ -1,8 +1,6 @@
 #include "qxSerialPortSetting.h"
 
 #include "DailyLogFile.h"
-#include "widgets/DialogLook.h"
-#include "widgets/DpiScale.h"
 #include "LogFormat.h"
 #include "PortConfigFile.h"
 #include "SerialPortHolder.h"
@@ -11,6 +9,8 @@
 #include "qxCfgData.h"
 #include "qxMessageDlg.h"
 #include "qxPublicConfig.h"
+#include "widgets/DialogLook.h"
+#include "widgets/DpiScale.h"
 
 #include "ui_qxSerialPortSetting.h"
 

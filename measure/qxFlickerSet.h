@@ -7,10 +7,10 @@
 #include <QTimer>
 #include <QVector>
 
-#include "link/MeasureReply.h"
-#include "widgets/ResultTableTools.h"
 #include "TrendChart.h"
+#include "link/MeasureReply.h"
 #include "link/qxPublicConfig.h"
+#include "widgets/ResultTableTools.h"
 
 class QAbstractButton;
 class QButtonGroup;

@@ -4,10 +4,10 @@
 #include "ConsoleNotices.h"
 #include "FormSlots.h"
 #include "link/DailyLogFile.h"
-#include "widgets/DialogLook.h"
 #include "link/LogFormat.h"
 #include "link/SerialPortHolder.h"
 #include "link/SerialPortReader.h"
+#include "widgets/DialogLook.h"
 
 #include <QDateTime>
 #include <QIntValidator>

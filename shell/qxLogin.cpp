@@ -2,9 +2,9 @@
 #include "ui_qxLogin.h"
 
 #include "LoginPassword.h"
+#include "link/qxMessageDlg.h"
 #include "widgets/DialogLook.h"
 #include "widgets/DpiScale.h"
-#include "link/qxMessageDlg.h"
 
 qxLogin::qxLogin(QWidget* parent)
     : QDialog(parent)

@@ -4,10 +4,10 @@
 #include "FormSlots.h"
 #include "ParamStatusTexts.h"
 #include "SyncFreqRules.h"
-#include "widgets/DialogLook.h"
 #include "link/SerialPortHolder.h"
 #include "link/SerialPortReader.h"
 #include "link/qxMessageDlg.h"
+#include "widgets/DialogLook.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

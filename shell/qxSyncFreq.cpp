@@ -4,11 +4,11 @@
 #include "FormSlots.h"
 #include "SyncFreqRules.h"
 #include "link/DailyLogFile.h"
-#include "widgets/DialogLook.h"
 #include "link/LogFormat.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
+#include "widgets/DialogLook.h"
 
 #include <QDateTime>
 #include <QFileInfo>

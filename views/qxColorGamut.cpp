@@ -1,16 +1,16 @@
 #include "qxColorGamut.h"
 #include "ui_qxColorGamut.h"
 
-#include "platform/AppPaths.h"
+#include "ExportLocation.h"
+#include "GamutMath.h"
 #include "link/DailyLogFile.h"
 #include "link/EventLoopWait.h"
-#include "ExportLocation.h"
-#include "platform/FileDialogs.h"
-#include "GamutMath.h"
 #include "link/LogFormat.h"
 #include "link/SerialPortHolder.h"
-#include "qxColorGamutHoseShose.h"
 #include "link/qxMessageDlg.h"
+#include "platform/AppPaths.h"
+#include "platform/FileDialogs.h"
+#include "qxColorGamutHoseShose.h"
 
 #include "widgets/DialogLook.h"
 

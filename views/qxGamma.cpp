@@ -10,12 +10,12 @@
 
 #include "link/DailyLogFile.h"
 #include "link/EventLoopWait.h"
-#include "widgets/DialogLook.h"
 #include "link/LogFormat.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
+#include "widgets/DialogLook.h"
 
 #include <QCloseEvent>
 #include <QCursor>

@@ -6,11 +6,11 @@
 #include "TextFileEditor.h"
 
 #include "link/DailyLogFile.h"
-#include "widgets/DialogLook.h"
-#include "widgets/DpiScale.h"
 #include "link/LogFormat.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
+#include "widgets/DialogLook.h"
+#include "widgets/DpiScale.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

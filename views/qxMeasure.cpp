@@ -5,17 +5,17 @@
 #include "ColourText.h"
 #include "ExportLocation.h"
 #include "GreyScanCsv.h"
-#include "widgets/ResultTableTools.h"
 #include "qxGrayLevel.h"
+#include "widgets/ResultTableTools.h"
 
 #include "link/DailyLogFile.h"
 #include "link/EventLoopWait.h"
-#include "widgets/DialogLook.h"
 #include "link/LogFormat.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
+#include "widgets/DialogLook.h"
 #include "widgets/qxShowRGB.h"
 
 #include <QCloseEvent>

@@ -1,16 +1,16 @@
 #include "qxSpectrum.h"
 #include "ui_qxSpectrum.h"
 
-#include "platform/AppPaths.h"
-#include "link/DailyLogFile.h"
 #include "ExportLocation.h"
-#include "platform/FileDialogs.h"
-#include "link/LogFormat.h"
-#include "link/SerialPortHolder.h"
 #include "SpectrumChart.h"
 #include "SpectrumCsv.h"
 #include "SpectrumReply.h"
+#include "link/DailyLogFile.h"
+#include "link/LogFormat.h"
+#include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
+#include "platform/AppPaths.h"
+#include "platform/FileDialogs.h"
 
 #include "widgets/DialogLook.h"
 

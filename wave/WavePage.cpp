@@ -1,7 +1,7 @@
 #include "WavePage.h"
 
-#include "widgets/DialogLook.h"
 #include "link/SerialPortHolder.h"
+#include "widgets/DialogLook.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
-#include "link/CalcCctDuv.h"
 #include "Korvex.h"
 #include "KorvexReferenceFit.h"
 #include "Lumbrix.h"
+#include "link/CalcCctDuv.h"
 
 #include <benchmark/benchmark.h>
 

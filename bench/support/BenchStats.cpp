@@ -43,8 +43,8 @@ double MedianMicros(int runs, const std::function<void()>& body)
     return Median(times);
 }
 
-void InterleavedMedianMicros(int runs, const std::function<void()>& first, const std::function<void()>& second,
-                             double& firstMicros, double& secondMicros)
+void InterleavedMedianMicros(int runs, const std::function<void()>& first,
+    const std::function<void()>& second, double& firstMicros, double& secondMicros)
 {
     std::vector<double> a, b;
     for (int r = 0; r < runs; ++r) {

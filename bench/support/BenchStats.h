@@ -17,8 +17,8 @@ double Percentile(std::vector<double> values, double p);
 double MedianMicros(int runs, const std::function<void()>& body);
 // Median times of two bodies, run alternately so that both see the same
 // machine load; microseconds.
-void InterleavedMedianMicros(int runs, const std::function<void()>& first, const std::function<void()>& second,
-                             double& firstMicros, double& secondMicros);
+void InterleavedMedianMicros(int runs, const std::function<void()>& first,
+    const std::function<void()>& second, double& firstMicros, double& secondMicros);
 
 double ProcessCpuSeconds();
 double ThreadCpuSeconds();

@@ -58,7 +58,8 @@ int BenchFft()
         const int runs = std::max(50, 400000 / n);
         double ours = 0, theirs = 0;
         Bench::InterleavedMedianMicros(
-            runs, [&] { transform.Forward(in.data(), n, out.data()); }, [&] { eigen.fwd(cout, cin); }, ours, theirs);
+            runs, [&] { transform.Forward(in.data(), n, out.data()); }, [&] { eigen.fwd(cout, cin); }, ours,
+            theirs);
         double worst = 0;
         for (int k = 0; k < n; ++k)
             worst = std::max(worst,

@@ -7,11 +7,11 @@
 // writes calihelp_en.png, calihelp_zh.png, downloadhelp_en.png and
 // downloadhelp_zh.png into the folder given.
 
-#include "resources/TintaroResources.h"
 #include "calibration/QXUserCalibration.h"
 #include "calibration/qxDownloadCoef.h"
 #include "link/qxPublicConfig.h"
 #include "platform/AppPaths.h"
+#include "resources/TintaroResources.h"
 #include "widgets/AppPalette.h"
 
 #include <QApplication>
@@ -144,10 +144,14 @@ QImage UserCalibrationHelp(qxPublicConfig* hub)
     mark.Step(3, {"pbmes1", "pbmes2", "pbmes3", "pbmes4"});
     mark.Step(4, {"pbDownload"});
     Notes(p, QRectF(316, 2, 580, 68),
-        {T(QT_TRANSLATE_NOOP("HelpPictures", "1  Choose the memory channel (01 to 99; 00 holds the factory values) and its name")),
-            T(QT_TRANSLATE_NOOP("HelpPictures", "2  Import a saved reference file, or type the reference values")),
-            T(QT_TRANSLATE_NOOP("HelpPictures", "3  Measure the red, green, blue and white colours with the Mes buttons")),
-            T(QT_TRANSLATE_NOOP("HelpPictures", "4  Press Download (Export Ref saves the reference and measured values)"))},
+        {T(QT_TRANSLATE_NOOP("HelpPictures",
+             "1  Choose the memory channel (01 to 99; 00 holds the factory values) and its name")),
+            T(QT_TRANSLATE_NOOP(
+                "HelpPictures", "2  Import a saved reference file, or type the reference values")),
+            T(QT_TRANSLATE_NOOP(
+                "HelpPictures", "3  Measure the red, green, blue and white colours with the Mes buttons")),
+            T(QT_TRANSLATE_NOOP(
+                "HelpPictures", "4  Press Download (Export Ref saves the reference and measured values)"))},
         11);
     return picture;
 }
@@ -170,7 +174,8 @@ QImage ChannelCopyHelp(qxPublicConfig* hub)
         {T(QT_TRANSLATE_NOOP("HelpPictures",
              "1  Choose the target channel, then the source channel: the source's content overwrites the "
              "target")),
-            QString(), T(QT_TRANSLATE_NOOP("HelpPictures", "2  Enter the name of the target channel")), QString(), T(QT_TRANSLATE_NOOP("HelpPictures", "3  Press Download"))},
+            QString(), T(QT_TRANSLATE_NOOP("HelpPictures", "2  Enter the name of the target channel")),
+            QString(), T(QT_TRANSLATE_NOOP("HelpPictures", "3  Press Download"))},
         13);
     return picture;
 }

@@ -104,19 +104,29 @@ private slots:
         QTest::addColumn<bool>("pressReturn");
         // What opening sends: the gamut dialog sets the display mode it reads in.
         QTest::addColumn<QList<QByteArray>>("onShow");
-        QTest::newRow("measurement") << PageMaker([](qxPublicConfig* h) { return new qxFlickerSet(h); }) << true << QList<QByteArray>{};
+        QTest::newRow("measurement") << PageMaker([](qxPublicConfig* h) { return new qxFlickerSet(h); })
+                                     << true << QList<QByteArray>{};
         QTest::newRow("user calibration")
-            << PageMaker([](qxPublicConfig* h) { return new QXUserCalibration(h); }) << true << QList<QByteArray>{};
+            << PageMaker([](qxPublicConfig* h) { return new QXUserCalibration(h); }) << true
+            << QList<QByteArray>{};
         QTest::newRow("factory calibration")
-            << PageMaker([](qxPublicConfig* h) { return new QXFactoryCalibration(h); }) << true << QList<QByteArray>{};
-        QTest::newRow("waveform") << PageMaker([](qxPublicConfig* h) { return new qxWaveForm(h); }) << true << QList<QByteArray>{};
-        QTest::newRow("JWA waveform") << PageMaker([](qxPublicConfig* h) { return new qxWaveFormJWA(h); }) << true << QList<QByteArray>{};
+            << PageMaker([](qxPublicConfig* h) { return new QXFactoryCalibration(h); }) << true
+            << QList<QByteArray>{};
+        QTest::newRow("waveform") << PageMaker([](qxPublicConfig* h) { return new qxWaveForm(h); }) << true
+                                  << QList<QByteArray>{};
+        QTest::newRow("JWA waveform") << PageMaker([](qxPublicConfig* h) { return new qxWaveFormJWA(h); })
+                                      << true << QList<QByteArray>{};
         QTest::newRow("response time")
-            << PageMaker([](qxPublicConfig* h) { return new qxWaveResponseTime(h); }) << true << QList<QByteArray>{};
-        QTest::newRow("gamma") << PageMaker([](qxPublicConfig* h) { return new qxGamma(h); }) << false << QList<QByteArray>{"MDS,0"};
-        QTest::newRow("spectrum") << PageMaker([](qxPublicConfig* h) { return new qxSpectrum(h); }) << false << QList<QByteArray>{};
-        QTest::newRow("colour gamut") << PageMaker([](qxPublicConfig* h) { return new qxColorGamut(h); }) << false << QList<QByteArray>{"MDS,0"};
-        QTest::newRow("measure view") << PageMaker([](qxPublicConfig* h) { return new qxMeasure(h); }) << false << QList<QByteArray>{"MDS,0"};
+            << PageMaker([](qxPublicConfig* h) { return new qxWaveResponseTime(h); }) << true
+            << QList<QByteArray>{};
+        QTest::newRow("gamma") << PageMaker([](qxPublicConfig* h) { return new qxGamma(h); }) << false
+                               << QList<QByteArray>{"MDS,0"};
+        QTest::newRow("spectrum") << PageMaker([](qxPublicConfig* h) { return new qxSpectrum(h); }) << false
+                                  << QList<QByteArray>{};
+        QTest::newRow("colour gamut") << PageMaker([](qxPublicConfig* h) { return new qxColorGamut(h); })
+                                      << false << QList<QByteArray>{"MDS,0"};
+        QTest::newRow("measure view") << PageMaker([](qxPublicConfig* h) { return new qxMeasure(h); })
+                                      << false << QList<QByteArray>{"MDS,0"};
     }
 
     void pagesSendNothingUntilTheUserActs()

@@ -13,13 +13,13 @@
 #include "link/qxSerialPortSetting.h"
 #include "measure/qxFlickerSet.h"
 #include "platform/AppPaths.h"
-#include "widgets/qxShowRGB.h"
 #include "ui_QXFactoryCalibration.h"
 #include "ui_qxTintaro.h"
 #include "views/qxSpectrum.h"
 #include "wave/qxWaveForm.h"
 #include "wave/qxWaveFormJWA.h"
 #include "wave/qxWaveResponseTime.h"
+#include "widgets/qxShowRGB.h"
 
 #include <QAction>
 #include <QComboBox>

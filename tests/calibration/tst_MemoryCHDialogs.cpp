@@ -7,8 +7,8 @@
 #include "calibration/qxUserCaliHelp.h"
 
 #include "link/DailyLogFile.h"
-#include "widgets/DpiScale.h"
 #include "link/SerialPortHolder.h"
+#include "widgets/DpiScale.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>

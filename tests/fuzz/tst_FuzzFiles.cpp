@@ -6,8 +6,8 @@
 #include "FuzzInput.h"
 #include "TintaroTest.h"
 
-#include "link/PortConfigFile.h"
 #include "link/MeasureReply.h"
+#include "link/PortConfigFile.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
-#include "widgets/DpiScale.h"
 #include "link/Statistics.h"
+#include "widgets/DpiScale.h"
 
 #include "TintaroTest.h"
 

@@ -4,17 +4,17 @@
 
 #include "TintaroTest.h"
 
-#include "link/CalcCctDuv.h"
 #include "DailyLogFile.h"
 #include "Lumbrix.h"
 #include "SerialPortHolder.h"
 #include "SerialPortReader.h"
 #include "SimProbe.h"
+#include "link/CalcCctDuv.h"
 #include "qxCfgData.h"
 #include "qxFlickerSet.h"
-#include "widgets/qxHorseShoe.h"
 #include "qxMessageDlg.h"
 #include "ui_qxFlickerSet.h"
+#include "widgets/qxHorseShoe.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,10 +2,10 @@
 
 #include "TintaroTest.h"
 
-#include "link/CalcCctDuv.h"
 #include "Lumbrix.h"
-#include "link/MeasureReply.h"
 #include "WhitePoint.h"
+#include "link/CalcCctDuv.h"
+#include "link/MeasureReply.h"
 
 namespace
 {

@@ -7,10 +7,10 @@
 #include "qxNumberLineEditUnsigned.h"
 #include "qxPublicConfigNEW.h"
 #include "qxShowPicture.h"
-#include "widgets/qxShowRGB.h"
 #include "qxSyncFreq.h"
 #include "qxSystemConfig.h"
 #include "qxVersionInfo.h"
+#include "widgets/qxShowRGB.h"
 
 #include "link/SerialPortHolder.h"
 

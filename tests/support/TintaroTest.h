@@ -54,7 +54,7 @@ bool UseChinese(bool on);
 #define TINTARO_SCREENSHOTS_ONLY()                                                                           \
     do {                                                                                                     \
         if (!TintaroTest::TakingScreenshots())                                                               \
-            QSKIP("pictures are written by the screenshots run (ctest -L screenshots)");                    \
+            QSKIP("pictures are written by the screenshots run (ctest -L screenshots)");                     \
     } while (false)
 
 // Like QTEST_MAIN with a QApplication, but first gives the test its own

@@ -11,8 +11,8 @@
 #include "qxCfgData.h"
 #include "qxGamma.h"
 #include "qxMessageDlg.h"
-#include "widgets/qxShowRGB.h"
 #include "ui_qxGamma.h"
+#include "widgets/qxShowRGB.h"
 
 #include <QApplication>
 #include <QClipboard>

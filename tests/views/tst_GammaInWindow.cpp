@@ -8,8 +8,8 @@
 #include "app/qxTintaro.h"
 #include "qxGamma.h"
 #include "qxMessageDlg.h"
-#include "widgets/qxShowRGB.h"
 #include "ui_qxGamma.h"
+#include "widgets/qxShowRGB.h"
 
 #include <QPushButton>
 #include <QTabWidget>

@@ -11,8 +11,8 @@
 #include "qxCfgData.h"
 #include "qxMeasure.h"
 #include "qxMessageDlg.h"
-#include "widgets/qxShowRGB.h"
 #include "ui_qxMeasure.h"
+#include "widgets/qxShowRGB.h"
 
 #include <QApplication>
 #include <QClipboard>
