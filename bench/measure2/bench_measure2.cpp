@@ -32,6 +32,8 @@
 #include "ResultTableTools.h"
 #include "qxMessageDlg.h"
 
+#include "BenchStats.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -116,31 +118,6 @@ double WorkerRate(const QString& path, int cycles)
     return received == cycles ? cycles / seconds : -1;
 }
 
-void WaitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < timeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
-
-// CPU seconds of the calling thread.
-double ThreadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
-
-// Bytes of the heap in use.
-double HeapBytes()
-{
-    return double(mallinfo2().uordblks);
-}
-
 struct Page {
     qxPublicConfig hub;
     qxFlickerSet page{&hub};
@@ -151,8 +128,8 @@ struct Page {
     {
         page.resize(1218, 620);
         page.show();
-        WaitUntil([this] { return page.isVisible(); }, 1000);
-        WaitUntil([] { return false; }, 50);
+        Bench::WaitUntil([this] { return page.isVisible(); }, 1000);
+        Bench::WaitUntil([] { return false; }, 50);
     }
 
     // n colour rows as a run leaves them, handled as they would come.
@@ -171,7 +148,7 @@ struct Page {
     bool Ready()
     {
         page.UpdateWidget(); // sees the open port: reset, mode xyLv
-        WaitUntil([this] { return ui().pbMeasure->isEnabled(); }, 5000);
+        Bench::WaitUntil([this] { return ui().pbMeasure->isEnabled(); }, 5000);
         return ui().pbMeasure->isEnabled();
     }
     void SetCont(int count)
@@ -206,7 +183,7 @@ double PageChainRate(int cycles)
     QElapsedTimer t;
     t.start();
     p.ui().pbMeasure->click();
-    WaitUntil([&] { return p.page.remainingCount == 0 && p.ui().pbMeasure->isEnabled(); }, 600000);
+    Bench::WaitUntil([&] { return p.page.remainingCount == 0 && p.ui().pbMeasure->isEnabled(); }, 600000);
     const double seconds = t.nsecsElapsed() / 1e9;
     return p.page.FlickRowCount() == cycles ? cycles / seconds : -1;
 }
@@ -215,9 +192,9 @@ double PageChainRate(int cycles)
 double ShowWithRows(Page& p, int rows)
 {
     p.Show();
-    const double before = HeapBytes();
+    const double before = Bench::HeapBytes();
     p.AddRows(rows);
-    return (HeapBytes() - before) / rows;
+    return (Bench::HeapBytes() - before) / rows;
 }
 
 // Share of one core that the user-interface thread uses during a threaded
@@ -233,9 +210,9 @@ double UiCpuShare(ProbeSimulator& sim, int rows, double& bytesPerRow)
     p.SetCont(100);
     QElapsedTimer wall;
     wall.start();
-    const double cpu0 = ThreadCpuSeconds();
+    const double cpu0 = Bench::ThreadCpuSeconds();
     p.ui().pbMeasure->click(); // returns when the run has ended
-    const double cpu = ThreadCpuSeconds() - cpu0;
+    const double cpu = Bench::ThreadCpuSeconds() - cpu0;
     const double seconds = wall.nsecsElapsed() / 1e9;
     sim.SetDelayMs(0);
     return p.page.BrightRowCount() == rows + 100 ? cpu / seconds : -1;
@@ -258,9 +235,9 @@ void WhereTheBytesGo(int n)
     auto weigh = [n](const std::function<void(QList<QTableWidgetItem*>&)>& build) {
         QList<QTableWidgetItem*> items;
         items.reserve(n * 20);
-        const double before = HeapBytes();
+        const double before = Bench::HeapBytes();
         build(items);
-        const double bytes = (HeapBytes() - before) / n;
+        const double bytes = (Bench::HeapBytes() - before) / n;
         qDeleteAll(items);
         return bytes;
     };

@@ -17,6 +17,8 @@
 #include "ProbeSimulator.h"
 #include "TintaroResources.h"
 
+#include "BenchStats.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,11 +36,6 @@
 
 namespace
 {
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -58,6 +55,7 @@ int main(int argc, char** argv)
         m.SetxyLv(0.31, 0.33, 10);
         m.lightWaveform = GreyStep(10, 100, 1.0, 0.010);
         reply = m.Answer("JWA,8192,1");
+        m.replyDelayMs = 0; // the capture time is for the reply built here, not for the next command
         m.fixedReplies["JWA,8192,1"] = reply;
         m.fixedReplies["MDS,8"] = "OK00";
     });
@@ -84,8 +82,8 @@ int main(int argc, char** argv)
         CalcResponseTime::Run(times, lv, 10, 90, &results);
         analysis.push_back(t.nsecsElapsed() / 1e6);
     }
-    std::printf("reply parse of 8192 samples: median %.3f ms\n", Median(parse));
-    std::printf("analysis of 8192 samples (detector, crossings): median %.3f ms\n", Median(analysis));
+    std::printf("reply parse of 8192 samples: median %.3f ms\n", Bench::Median(parse));
+    std::printf("analysis of 8192 samples (detector, crossings): median %.3f ms\n", Bench::Median(analysis));
 
     QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
     port->setPortName(sim.PortPath());
@@ -110,7 +108,7 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     std::printf("page: Measure click to curve, cursors and labels painted: median %.1f ms (%d labels)\n",
-        Median(pageTimes), page.LabelCount());
+        Bench::Median(pageTimes), page.LabelCount());
 
     // A static screen: the capture samples again and again. The heap in use
     // (not the resident size, which the allocator keeps) after 10 and after
@@ -118,6 +116,7 @@ int main(int argc, char** argv)
     sim.Edit([](ProbeModel& m) {
         m.lightWaveform = GreyStep(10, 10, 0, 0);
         m.fixedReplies["JWA,1024,1"] = m.Answer("JWA,1024,1");
+        m.replyDelayMs = 0;
     });
     page.findChild<QComboBox*>(QStringLiteral("cb_SamplingNumber"))->setCurrentText(QStringLiteral("1024"));
     page.findChild<QCheckBox*>(QStringLiteral("cb_waveMode"))->setChecked(true);
@@ -128,9 +127,7 @@ int main(int argc, char** argv)
         t.start();
         while (runs() < count + 1 && t.elapsed() < 600000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        // In-use chunks plus the large blocks the allocator maps on their own.
-        const struct mallinfo2 info = mallinfo2();
-        return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+        return Bench::HeapBytes() / (1024.0 * 1024.0);
     };
     QElapsedTimer total;
     total.start();

@@ -24,7 +24,8 @@ double ProcessCpuSeconds();
 double ThreadCpuSeconds();
 // Resident memory of the process in bytes, or -1.
 double ResidentBytes();
-// Bytes the heap has handed out and not taken back (malloc's own count).
+// Bytes the heap has handed out and not taken back: the in-use chunks plus
+// the large blocks the allocator maps on their own (malloc's own count).
 double HeapBytes();
 
 // Runs the event loop in short slices until `done` or `timeoutMs` passes.
