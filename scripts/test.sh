@@ -18,7 +18,12 @@ ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" -LE screenshots
 asan_dir="${build_dir}-asan"
 asan_tests=(tst_DateCommonInfo tst_CalendarWidget tst_RangeSlider tst_ZDateTimeEdit tst_DeleteFocusGate
             fuzz_replies fuzz_files)
-cmake -S . -B "$asan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTARO_SANITIZE=ON -DTINTARO_BUILD_BENCH=OFF >/dev/null
+asan_generator=()
+if [ ! -f "$asan_dir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
+  asan_generator=(-G Ninja)
+fi
+cmake -S . -B "$asan_dir" "${asan_generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTARO_SANITIZE=ON \
+  -DTINTARO_BUILD_BENCH=OFF >/dev/null
 cmake --build "$asan_dir" -j"$(nproc)" --target "${asan_tests[@]}"
 regex="^($(IFS='|'; echo "${asan_tests[*]}"))\$"
 ctest --test-dir "$asan_dir" --output-on-failure -j"$(nproc)" -R "$regex"
