@@ -9,6 +9,7 @@
 
 #include "calibration/QXUserCalibration.h"
 #include "calibration/qxDownloadCoef.h"
+#include "link/EventLoopWait.h"
 #include "link/qxPublicConfig.h"
 #include "platform/AppPaths.h"
 #include "resources/TintaroResources.h"
@@ -36,10 +37,7 @@ const QColor kNoteText(240, 244, 250);
 
 void Settle(int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EventLoopWait::Sleep(ms);
 }
 
 QString T(const char* text)
