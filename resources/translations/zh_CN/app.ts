@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
     <name>qxTintaro</name>
@@ -79,7 +80,7 @@
         <translation>无法写入日志文件：%1</translation>
     </message>
     <message>
-        <source>A download into the probe's memory is running: the window closes when it has ended.</source>
+        <source>A download into the probe&apos;s memory is running: the window closes when it has ended.</source>
         <translation>正在向探头存储器下载数据：下载结束后窗口将关闭。</translation>
     </message>
     <message>

@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
     <name>HelpPictures</name>
@@ -19,7 +20,7 @@
         <translation>4  点击“烧录”（“导出标准值”保存标准值和测量值）</translation>
     </message>
     <message>
-        <source>1  Choose the target channel, then the source channel: the source's content overwrites the target</source>
+        <source>1  Choose the target channel, then the source channel: the source&apos;s content overwrites the target</source>
         <translation>1  选择目标通道，再选择源通道：源通道的内容将覆盖目标通道</translation>
     </message>
     <message>
@@ -458,7 +459,7 @@
         <translation>通道名称为空：请输入名称，拒绝烧录！</translation>
     </message>
     <message>
-        <source>Invalid memory channel name: ";", line breaks and characters outside Latin-1 cannot be stored in the probe!</source>
+        <source>Invalid memory channel name: &quot;;&quot;, line breaks and characters outside Latin-1 cannot be stored in the probe!</source>
         <translation>通道名称无效：探头无法保存“;”、换行符和Latin-1以外的字符！</translation>
     </message>
     <message>
@@ -466,7 +467,7 @@
         <translation>通道只写入了一部分：与烧录前通道中的矩阵合成。</translation>
     </message>
     <message>
-        <source>Another window changed the probe's memory channel. Reading it clears the measure data and the generated matrix: read it now?</source>
+        <source>Another window changed the probe&apos;s memory channel. Reading it clears the measure data and the generated matrix: read it now?</source>
         <translation>其他窗口更改了设备的通道。读取该通道将清除测量数据和生成的矩阵：现在读取吗？</translation>
     </message>
     <message>
@@ -765,7 +766,7 @@
         <translation>生成校准系数成功！</translation>
     </message>
     <message>
-        <source>Invalid memory channel name: ";", line breaks and characters outside Latin-1 cannot be stored in the probe!</source>
+        <source>Invalid memory channel name: &quot;;&quot;, line breaks and characters outside Latin-1 cannot be stored in the probe!</source>
         <translation>通道名称无效：探头无法保存“;”、换行符和Latin-1以外的字符！</translation>
     </message>
     <message>
@@ -996,7 +997,7 @@
         <translation>烧录矩阵参数成功！</translation>
     </message>
     <message>
-        <source>Invalid memory channel name: ";", line breaks and characters outside Latin-1 cannot be stored in the probe!</source>
+        <source>Invalid memory channel name: &quot;;&quot;, line breaks and characters outside Latin-1 cannot be stored in the probe!</source>
         <translation>通道名称无效：探头无法保存“;”、换行符和Latin-1以外的字符！</translation>
     </message>
     <message>

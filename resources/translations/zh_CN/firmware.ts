@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
     <name>FirmwareDialogBase</name>
@@ -116,8 +117,8 @@
         <translation>确认</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style="font-size:10pt; "&gt;Please follow the steps below in order to manually execute the following operations:&lt;/span&gt;&lt;/p&gt;&lt;p&gt;1. First, disconnect the power supply for VT2.&lt;/p&gt;&lt;p&gt;2. Then, hold down the zero adjustment button and keep it pressed.&lt;/p&gt;&lt;p&gt;3. Next, reconnect the power supply.&lt;/p&gt;&lt;p&gt;4. After 8 seconds, release the zero adjustment button.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style="font-size:10pt; "&gt;请按顺序手动执行以下操作:&lt;/span&gt;&lt;/p&gt;&lt;p&gt;1. 先断开VTR2电源.&lt;/p&gt;&lt;p&gt;2. 然后按住校零键并保持.&lt;/p&gt;&lt;p&gt;3. 再连接电源.&lt;/p&gt;&lt;p&gt;4. 8秒后松开校零键.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot;font-size:10pt; &quot;&gt;Please follow the steps below in order to manually execute the following operations:&lt;/span&gt;&lt;/p&gt;&lt;p&gt;1. First, disconnect the power supply for VT2.&lt;/p&gt;&lt;p&gt;2. Then, hold down the zero adjustment button and keep it pressed.&lt;/p&gt;&lt;p&gt;3. Next, reconnect the power supply.&lt;/p&gt;&lt;p&gt;4. After 8 seconds, release the zero adjustment button.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot;font-size:10pt; &quot;&gt;请按顺序手动执行以下操作:&lt;/span&gt;&lt;/p&gt;&lt;p&gt;1. 先断开VTR2电源.&lt;/p&gt;&lt;p&gt;2. 然后按住校零键并保持.&lt;/p&gt;&lt;p&gt;3. 再连接电源.&lt;/p&gt;&lt;p&gt;4. 8秒后松开校零键.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Open File</source>

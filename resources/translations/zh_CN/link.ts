@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
     <name>qxMessageDlg</name>
@@ -261,8 +262,8 @@
         <translation>duvT</translation>
     </message>
     <message>
-        <source>u'v'</source>
-        <translation>u'v'</translation>
+        <source>u&apos;v&apos;</source>
+        <translation>u&apos;v&apos;</translation>
     </message>
     <message>
         <source>FMA</source>
@@ -488,8 +489,8 @@
         <translation>Close serial port succeed: %1!</translation>
     </message>
     <message>
-        <source>Tintaro "VER" command failed!</source>
-        <translation>Tintaro "VER" command failed!</translation>
+        <source>Tintaro &quot;VER&quot; command failed!</source>
+        <translation>Tintaro &quot;VER&quot; command failed!</translation>
     </message>
 </context>
 </TS>

@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
     <name>qxFlickerSet</name>
@@ -402,12 +403,12 @@ QScrollArea{border:0px;}</translation>
         <translation>Lv</translation>
     </message>
     <message>
-        <source>u'</source>
-        <translation>u'</translation>
+        <source>u&apos;</source>
+        <translation>u&apos;</translation>
     </message>
     <message>
-        <source>v'</source>
-        <translation>v'</translation>
+        <source>v&apos;</source>
+        <translation>v&apos;</translation>
     </message>
     <message>
         <source>Tcp</source>

@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
     <name>QXCommandTool</name>
@@ -111,11 +112,11 @@
         <translation>探头未接受设置（%1），其后的设置未发送。</translation>
     </message>
     <message>
-        <source>The probe's settings have been read. Check them and press OK to send them.</source>
+        <source>The probe&apos;s settings have been read. Check them and press OK to send them.</source>
         <translation>已读取探头的设置。请检查后按“确定”发送。</translation>
     </message>
     <message>
-        <source>The probe's settings could not be read: nothing was sent.</source>
+        <source>The probe&apos;s settings could not be read: nothing was sent.</source>
         <translation>未能读取探头的设置：未发送任何设置。</translation>
     </message>
     <message>
@@ -130,7 +131,7 @@
 <context>
     <name>qxPublicConfigNEWClass</name>
     <message>
-        <source>The probe's settings could not be read. OK reads them again and sends nothing until they have been read.</source>
+        <source>The probe&apos;s settings could not be read. OK reads them again and sends nothing until they have been read.</source>
         <translation>未能读取探头的设置。按“确定”将重新读取，读取成功之前不会发送任何设置。</translation>
     </message>
     <message>
@@ -192,11 +193,11 @@
 <context>
     <name>qxSyncFreq</name>
     <message>
-        <source>The probe's speed mode could not be read: the scan was not started.</source>
+        <source>The probe&apos;s speed mode could not be read: the scan was not started.</source>
         <translation>未能读取探头的速度模式：未开始扫描。</translation>
     </message>
     <message>
-        <source>The probe's speed mode could not be set back to %1!</source>
+        <source>The probe&apos;s speed mode could not be set back to %1!</source>
         <translation>未能将探头的速度模式恢复为 %1！</translation>
     </message>
     <message>
@@ -232,8 +233,8 @@
         <translation>Hz</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#ff6b6b;"&gt;Please face the device to the screen before synchronizing&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#ff6b6b;"&gt;同步前，请确认设备与屏幕已放置好&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#ff6b6b;&quot;&gt;Please face the device to the screen before synchronizing&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#ff6b6b;&quot;&gt;同步前，请确认设备与屏幕已放置好&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Scan freq.</source>
