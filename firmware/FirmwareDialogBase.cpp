@@ -92,14 +92,10 @@ bool FirmwareDialogBase::BeginRun()
     if (m_running)
         return false;
     // Another page's exchange ends soon: wait a moment for it.
-    QElapsedTimer clock;
-    clock.start();
-    while (!reader->ReservePort()) {
-        if (clock.elapsed() >= m_portWaitMs) {
-            ShowNotice(tr("The probe is busy with another exchange, please try again in a moment!"));
-            return false;
-        }
-        SleepEvents(20);
+    if (EventLoopWait::Until([this] { return reader->ReservePort(); }, m_portWaitMs)
+        != EventLoopWait::Woken) {
+        ShowNotice(tr("The probe is busy with another exchange, please try again in a moment!"));
+        return false;
     }
     m_running = true;
     EnterBusy();

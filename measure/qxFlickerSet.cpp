@@ -754,12 +754,11 @@ void qxFlickerSet::on_pbStop_clicked()
     stopping = true;
     if (workerThread) {
         workerThread->Stop();
-        while (workerThread->isRunning()) {
-            if (!UnblockSleep(20)) {
-                workerThread->wait(); // quitting: no event loop runs any more
-                break;
-            }
-        }
+        const EventLoopWait::Outcome outcome
+            = EventLoopWait::Until([this] { return !workerThread->isRunning(); }, EventLoopWait::kNoLimit,
+                workerThread, SIGNAL(finished()));
+        if (outcome == EventLoopWait::Quitting)
+            workerThread->wait(); // quitting: no event loop runs any more
     }
     processStopped = true;
     chainActive = false;
