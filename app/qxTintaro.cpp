@@ -35,7 +35,6 @@
 #include "link/EventLoopWait.h"
 #include "link/LogFormat.h"
 #include "link/SerialPortHolder.h"
-#include "link/SerialPortReader.h"
 #include "link/qxCfgData.h"
 #include "link/qxMessageDlg.h"
 #include "link/qxPublicConfig.h"
@@ -333,7 +332,7 @@ void qxTintaro::UpdateSerialPortStatus()
     QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
     // A firmware upload closes and reopens the port at other speeds: not a
     // disconnect, and nothing else may talk to the probe meanwhile.
-    if (SerialPortReader::IsPortReserved(port))
+    if (m_hub->PortReserved())
         return;
     const bool open = port->isOpen();
     if (!open && m_portWasOpen) {
@@ -374,21 +373,21 @@ void qxTintaro::RunConnectChecks()
         EndConnectChecks();
         return;
     }
-    if (!m_hub->reader->WaitPortFree() && m_connectCheckClock.elapsed() < 20000) {
+    if (!m_hub->WaitPortFree() && m_connectCheckClock.elapsed() < 20000) {
         QTimer::singleShot(100, this, &qxTintaro::RunConnectChecks);
         return;
     }
     // A probe that just let another page's command run out of time is not
     // asked again and again: each unanswered query holds the port for
     // seconds. The checks stop at their first time-out too.
-    if (!m_hub->reader->ProbeSilent())
+    if (!m_hub->ProbeSilent())
         CheckDeviceCapability();
     // Its constructor reads the probe's modes into the status texts; on a
     // port that closed meanwhile there is nothing to read.
     if (port->isOpen() && !m_portClosedDuringChecks && !EventLoopWait::QuitRequested()
-        && !m_hub->reader->ProbeSilent())
+        && !m_hub->ProbeSilent())
         qxPublicConfigNEW statusReader(nullptr, QString());
-    if (port->isOpen() && !m_portClosedDuringChecks && m_hub->reader->ProbeSilent())
+    if (port->isOpen() && !m_portClosedDuringChecks && m_hub->ProbeSilent())
         ShowProbeSilent();
     EndConnectChecks();
 }
@@ -415,7 +414,7 @@ void qxTintaro::CheckDeviceCapability()
         if (m_responseTimePage)
             m_responseTimePage->setEnabled(false);
     }
-    if (m_hub->reader->ProbeSilent())
+    if (m_hub->ProbeSilent())
         return;
     QString model;
     if (m_hub->ExecTYP(model) && !model.contains(QLatin1String("VTR2-K40"))) {
@@ -581,7 +580,7 @@ void qxTintaro::on_actionFirmwareUpgrade_triggered()
     // loader by a failed upgrade) gets the serial dialog in mode Manual,
     // which re-flashes it from the boot loader's handshake.
     qxVersionInfo versionInfo(m_hub);
-    versionInfo.reader->WaitPortFree();
+    versionInfo.WaitPortFree();
     const QString version = versionInfo.GetMcuVersion();
     if (version.startsWith(QLatin1String("5.00"))) {
         qxFirmwareUpgradeArm* dlg = new qxFirmwareUpgradeArm(m_hub, portPath);

@@ -11,8 +11,9 @@
 #include "link/DailyLogFile.h"
 #include "link/EventLoopWait.h"
 #include "link/LogFormat.h"
+#include "link/PageBusy.h"
+#include "link/ProbeReply.h"
 #include "link/SerialPortHolder.h"
-#include "link/SerialPortReader.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
@@ -839,8 +840,8 @@ void QXFactoryCalibration::on_pbRGE_clicked()
     RunDirectCommand("RGE\r", kGainTimeoutMs, {tr("RGE succeed!"), tr("RGE failed!"), tr("RGE time out!")});
 }
 
-// The long-running probe actions go out through the reader itself, with a
-// time-out of their own; they still wait for a free port and report a refusal.
+// The long-running probe actions go out as single exchanges with a time-out
+// of their own; they still wait for a free port and report a refusal.
 bool QXFactoryCalibration::RunDirectCommand(const QByteArray& command, int timeoutMs, const Outcome& outcome)
 {
     if (!PortIsOpen()) {
@@ -854,7 +855,7 @@ bool QXFactoryCalibration::RunDirectCommand(const QByteArray& command, int timeo
     const PageBusy::Scope busy(Busy());
     LogSend(QString::fromLatin1(command));
     QByteArray reply;
-    if (!reader->SendCommandSync(command, reply, '\r', timeoutMs)) {
+    if (!SyncRequest(command, reply, '\r', timeoutMs)) {
         ShowLog(outcome.timedOut, kRed);
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FactoryFit.h"
+#include "link/PageBusy.h"
 #include "link/qxPublicConfig.h"
 
 #include <QString>

@@ -13,6 +13,8 @@
 #include "ui_QXUserCalibration.h"
 
 #include "link/DailyLogFile.h"
+#include "link/PageBusy.h"
+#include "link/ProbeReply.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"

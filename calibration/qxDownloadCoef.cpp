@@ -6,6 +6,7 @@
 #include "qxUserCaliHelp.h"
 
 #include "link/DailyLogFile.h"
+#include "link/PageBusy.h"
 #include "link/SerialPortHolder.h"
 #include "widgets/DialogLook.h"
 

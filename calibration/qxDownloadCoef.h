@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/PageBusy.h"
 #include "link/qxPublicConfig.h"
 
 #include <QString>

@@ -5,6 +5,7 @@
 #include "qxDownloadCoef.h"
 
 #include "link/DailyLogFile.h"
+#include "link/PageBusy.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/MemoryCHInfo.h"
+#include "link/PageBusy.h"
 #include "link/qxPublicConfig.h"
 
 namespace Ui

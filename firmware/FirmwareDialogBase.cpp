@@ -1,8 +1,8 @@
 #include "FirmwareDialogBase.h"
 
 #include "link/EventLoopWait.h"
+#include "link/PageBusy.h"
 #include "link/SerialPortHolder.h"
-#include "link/SerialPortReader.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
@@ -31,7 +31,7 @@ FirmwareDialogBase::FirmwareDialogBase(QWidget* parent, const QString& portPath)
 
 FirmwareDialogBase::~FirmwareDialogBase()
 {
-    reader->ReleaseReservation();
+    ReleaseReservation();
 }
 
 QString FirmwareDialogBase::SelectBinFile(const QString& filter)
@@ -92,8 +92,7 @@ bool FirmwareDialogBase::BeginRun()
     if (m_running)
         return false;
     // Another page's exchange ends soon: wait a moment for it.
-    if (EventLoopWait::Until([this] { return reader->ReservePort(); }, m_portWaitMs)
-        != EventLoopWait::Woken) {
+    if (EventLoopWait::Until([this] { return ReservePort(); }, m_portWaitMs) != EventLoopWait::Woken) {
         ShowNotice(tr("The probe is busy with another exchange, please try again in a moment!"));
         return false;
     }
@@ -104,7 +103,7 @@ bool FirmwareDialogBase::BeginRun()
 
 void FirmwareDialogBase::EndRun()
 {
-    reader->ReleaseReservation();
+    ReleaseReservation();
     m_running = false;
     LeaveBusy();
 }
@@ -139,9 +138,4 @@ void FirmwareDialogBase::GrowToFit()
 void FirmwareDialogBase::SleepEvents(int ms)
 {
     EventLoopWait::Sleep(ms);
-}
-
-bool FirmwareDialogBase::WaitPortFree(int maxMs)
-{
-    return reader->WaitPortFree(maxMs);
 }

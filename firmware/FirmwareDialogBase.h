@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/PageBusy.h"
 #include "link/qxPublicConfig.h"
 
 #include <QString>
@@ -59,10 +60,6 @@ protected:
     // Runs the event loop for `ms`, sleeping; also after the application was
     // asked to quit.
     static void SleepEvents(int ms);
-    // Waits, sleeping, until the port takes an exchange again (a time-out
-    // keeps it reserved for a moment to drain a late reply); false when it is
-    // still taken after `maxMs`.
-    bool WaitPortFree(int maxMs);
 
 public:
     // How long an upgrade click waits for the port held by another exchange

@@ -3,8 +3,8 @@
 
 #include "FirmwareImage.h"
 
+#include "link/ProtocolTime.h"
 #include "link/SerialPortHolder.h"
-#include "link/SerialPortReader.h"
 #include "widgets/DialogLook.h"
 
 #include <QElapsedTimer>
@@ -191,7 +191,7 @@ void qxFirmwareUpgrade::AwaitGreeting()
     do {
         if (ExecExpectText(QString(), QStringLiteral("Initial OK")))
             return;
-    } while (clock.elapsed() <= SerialPortReader::Scaled(3000));
+    } while (clock.elapsed() <= ProtocolTime::Scaled(3000));
 }
 
 bool qxFirmwareUpgrade::Upload(const QByteArray& firmware)

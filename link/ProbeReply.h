@@ -1,17 +1,10 @@
 #pragma once
 
+#include "DisplayMode.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
-
-// The probe's display modes, the argument of "MDS,".
-enum class DisplayMode {
-    XyLv = 0, // x, y, Lv
-    ColourTemperature = 1, // X, Y, Z for the colour temperature
-    Flicker = 6, // FMA flicker
-    XYZ = 7, // X, Y, Z
-    Jeita = 8, // JEITA flicker, waveforms, response time
-};
 
 // The reply formats of the probe's measuring and sampling commands, read in
 // one place. Every field a format reads must be a finite number in the C

@@ -1,6 +1,7 @@
 #include "SerialPortReader.h"
 
 #include "EventLoopWait.h"
+#include "ProtocolTime.h"
 
 #include <QHash>
 #include <QSet>
@@ -63,8 +64,6 @@ constexpr int kFreeLookMs = 20;
 // What the wait for a free port allows beyond the holder's time-out and
 // drain: the timers that end them fire a little late on a busy machine.
 constexpr int kFreeSlackMs = 200;
-
-double g_timeScale = 1.0;
 
 } // namespace
 
@@ -135,24 +134,7 @@ bool SerialPortReader::IsPortReserved(const QSerialPort* port)
 
 int SerialPortReader::GraceMs(int timeoutMs)
 {
-    return Scaled(qBound(500, 2 * qMax(0, timeoutMs), 2000));
-}
-
-void SerialPortReader::SetTimeScale(double factor)
-{
-    g_timeScale = factor > 0.0 ? factor : 1.0;
-}
-
-double SerialPortReader::TimeScale()
-{
-    return g_timeScale;
-}
-
-int SerialPortReader::Scaled(int ms)
-{
-    if (g_timeScale == 1.0 || ms <= 0)
-        return ms;
-    return qMax(1, qRound(ms * g_timeScale));
+    return ProtocolTime::Scaled(qBound(500, 2 * qMax(0, timeoutMs), 2000));
 }
 
 bool SerialPortReader::PortTaken() const
@@ -288,7 +270,7 @@ void SerialPortReader::SendCommandAsync(
     // the probe ends by its time-out like an unanswered one.
     if (m_port->isOpen())
         m_port->write(command);
-    m_timer.start(Scaled(timeoutMs));
+    m_timer.start(ProtocolTime::Scaled(timeoutMs));
 }
 
 void SerialPortReader::handleReadyRead()
@@ -369,7 +351,8 @@ qint64 SerialPortReader::FreeWaitBoundMs() const
         return -1;
     if (it->owner != nullptr) {
         // What the holder may still take, then the drain of a late reply.
-        const qint64 left = qMax<qint64>(0, Scaled(it->heldTimeoutMs) - it->heldClock.elapsed());
+        const qint64 left
+            = qMax<qint64>(0, ProtocolTime::Scaled(it->heldTimeoutMs) - it->heldClock.elapsed());
         return left + GraceMs(it->heldTimeoutMs) + kFreeSlackMs;
     }
     return it->InGrace() ? qMax<qint64>(0, it->graceMs - it->graceClock.elapsed()) + kFreeSlackMs : 0;
@@ -441,7 +424,7 @@ bool SerialPortReader::SendCommandSync(
             return true;
     }
 
-    const int scaledTimeoutMs = Scaled(timeoutMs);
+    const int scaledTimeoutMs = ProtocolTime::Scaled(timeoutMs);
     m_stopwatch.start();
     while (m_stopwatch.elapsed() <= scaledTimeoutMs) {
         if (m_abortWait) {

@@ -93,15 +93,9 @@ public:
     // time ran out. True when the port is free for this reader.
     bool WaitPortFree(int maxMs = -1);
     // How long the port stays reserved after an exchange with the given
-    // time-out ran out: twice the time-out, within 0.5 s and 2 s (times the
-    // time scale).
+    // time-out ran out: twice the time-out, within 0.5 s and 2 s (scaled by
+    // ProtocolTime).
     static int GraceMs(int timeoutMs);
-
-    // Every time-out and drain of the transport is multiplied by this factor
-    // (1 in the program; the test start-up makes silent-probe cases quick).
-    static void SetTimeScale(double factor);
-    static double TimeScale();
-    static int Scaled(int ms);
 
 signals:
     void Signal_RecvMessage(QString& portName, unsigned int type, unsigned int operation, QByteArray& reply);

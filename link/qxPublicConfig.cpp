@@ -363,6 +363,11 @@ void qxPublicConfig::ShowFailureLine(const QString& text)
     m_failureLine->Show(text);
 }
 
+PageBusy& qxPublicConfig::Busy() const
+{
+    return *m_pageBusy;
+}
+
 QString qxPublicConfig::FailureText() const
 {
     return m_failureLine ? m_failureLine->Text() : QString();

@@ -9,14 +9,14 @@
 
 #include <functional>
 
+#include "DisplayMode.h"
 #include "MemoryCHInfo.h"
-#include "PageBusy.h"
-#include "ProbeReply.h"
 
 class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
 class FailureLine;
+class PageBusy;
 class QEvent;
 class QTextEdit;
 class QWidget;
@@ -153,6 +153,29 @@ public:
     // the port) has an exchange outstanding, or this dialog is itself waiting
     // in a blocking exchange (whose event loop may run our own timers).
     bool Refused();
+
+    // ---- the shared port, through this dialog's reader ----
+    // True while any reader (this dialog's included) has an exchange
+    // outstanding on the port, or while the port drains a late reply.
+    bool PortBusy();
+    // True when the last exchange on the port ran out of time and nothing has
+    // come from the probe since: a sequence of reads stops at its first
+    // time-out.
+    bool ProbeSilent() const;
+    // Sleeps until no other reader holds the port (bounded by the holder's
+    // time-out and the drain, and by `maxMs` when that is not negative);
+    // false at once when waiting cannot help. True when the port is free.
+    bool WaitPortFree(int maxMs = -1);
+    // Ends this dialog's blocking wait at its next slice (Stop, or the page
+    // closing during a long capture); the port stays reserved until the
+    // reply still owed is read and dropped or its time-out has passed.
+    void AbortWait();
+    // Keeps the port to this dialog alone across many exchanges (a firmware
+    // upload); false when another reader holds or reserves it.
+    bool ReservePort();
+    void ReleaseReservation();
+    // Whether some reader has reserved the port (a firmware upload runs).
+    bool PortReserved() const;
     void SetOperateType(int operation);
     bool HasLetter(const QString& text) const;
     void CheckDisplayModeButton(unsigned int mode, int kind);
@@ -163,7 +186,7 @@ public:
     // probe with a PageBusy::Scope. While it is busy a close request waits
     // (CloseRequestedWhileBusy() is told) and the window closes once the
     // last scope has ended.
-    PageBusy& Busy() const { return *m_pageBusy; }
+    PageBusy& Busy() const;
     // Esc and Cancel: while busy, it waits like a close.
     void reject() override;
     // The text of the page's failure line while it is shown; empty otherwise.
@@ -296,7 +319,6 @@ public:
 
     // ---- state used by derived dialogs and the main window ----
     qxMessageDlg* messageDlg = nullptr;
-    SerialPortReader* reader = nullptr;
     int operationCode = 0; // operation code of the latest typed request
     int commandType = 0; // command type of the latest SendSTR / SendMDS
     unsigned int lastCommandType = 0; // command type of the latest typed request of any kind
@@ -450,6 +472,11 @@ protected:
     void ShowFailure(const QString& text);
     // The failure line alone, for a page that has logged the failure itself.
     void ShowFailureLine(const QString& text);
+    // One blocking exchange of the caller's bytes, after the caller's own
+    // refusal check and Tx line; the transport tap sees it, and this dialog
+    // counts as waiting in a blocking exchange meanwhile. True when the reply
+    // ended in the terminator in time.
+    bool SyncRequest(const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs);
 
 private slots:
     void on_pb_MakeFile_clicked();
@@ -483,7 +510,6 @@ private:
     // False when refused.
     bool SendTyped(
         unsigned int type, int operation, const QString& command, int timeoutMs, bool storeOperation = true);
-    bool SyncRequest(const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs);
 
     // What a blocking command method writes to its output. A successful
     // reply is cut by `onSuccess`, any other reply by `onFailure`; a null cut
@@ -524,6 +550,8 @@ private:
 
     void DispatchCopyData(const QByteArray& reply);
 
+    // This dialog's reader on the shared instrument port.
+    SerialPortReader* reader = nullptr;
     bool m_inBlockingExchange = false;
     QString m_probeMode; // display mode last set by this dialog or heard from the hub
     PageBusy* m_pageBusy = nullptr;

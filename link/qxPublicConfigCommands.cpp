@@ -8,6 +8,7 @@
 
 #include "DeviceModel.h"
 #include "MemoryDumpParser.h"
+#include "ProbeReply.h"
 #include "SerialPortHolder.h"
 #include "SerialPortReader.h"
 
@@ -70,6 +71,41 @@ bool qxPublicConfig::Refused()
     // the page says that the probe is busy.
     reader->WaitPortFree();
     return reader->IsBusy();
+}
+
+bool qxPublicConfig::PortBusy()
+{
+    return reader->IsBusy();
+}
+
+bool qxPublicConfig::ProbeSilent() const
+{
+    return reader->ProbeSilent();
+}
+
+bool qxPublicConfig::WaitPortFree(int maxMs)
+{
+    return reader->WaitPortFree(maxMs);
+}
+
+void qxPublicConfig::AbortWait()
+{
+    reader->AbortWait();
+}
+
+bool qxPublicConfig::ReservePort()
+{
+    return reader->ReservePort();
+}
+
+void qxPublicConfig::ReleaseReservation()
+{
+    reader->ReleaseReservation();
+}
+
+bool qxPublicConfig::PortReserved() const
+{
+    return SerialPortReader::IsPortReserved(SerialPortHolder::GetInstance()->GetInstrumentPort());
 }
 
 bool qxPublicConfig::SyncRequest(const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs)

@@ -8,8 +8,8 @@
 #include "link/DailyLogFile.h"
 #include "link/EventLoopWait.h"
 #include "link/LogFormat.h"
+#include "link/ProbeReply.h"
 #include "link/SerialPortHolder.h"
-#include "link/SerialPortReader.h"
 #include "link/qxCfgData.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
@@ -370,14 +370,14 @@ void qxFlickerSet::ResetReadChannel()
     // Right after the port opened the main window asks for the probe's
     // version and model; an exchange that cannot wait for them (this runs
     // inside theirs) is tried again.
-    if (!reader->WaitPortFree()) {
+    if (!WaitPortFree()) {
         resetReadPending = true;
         return;
     }
     resetReadPending = false;
     // The reset's mode command already ran out of time: the probe is not
     // asked four times more, and the page is usable at once.
-    if (reader->ProbeSilent() && !RunActive()) {
+    if (ProbeSilent() && !RunActive()) {
         ShowFailure(tr("The probe does not answer!"));
         form->pbreadmemorych->setEnabled(true);
         form->pbMeasure->setEnabled(true);
@@ -388,7 +388,7 @@ void qxFlickerSet::ResetReadChannel()
 
 void qxFlickerSet::RetryPendingReset()
 {
-    if (resetModePending && !reader->IsBusy()) {
+    if (resetModePending && !PortBusy()) {
         resetModePending = false;
         if (ExecMDS(resetModeCode))
             measureMode = resetModeCode;
@@ -420,7 +420,7 @@ void qxFlickerSet::Slot_ChangeMesMode(QString mode)
 void qxFlickerSet::SendDisplayMode(const QString& code)
 {
     resetModePending = false;
-    if (inReset && reader->IsBusy()) {
+    if (inReset && PortBusy()) {
         resetModePending = true;
         resetModeCode = code;
         return;
@@ -1053,7 +1053,7 @@ void qxFlickerSet::on_pbreadmemorych_clicked()
             AppendLog(read.failure, QStringLiteral("red"));
             // The reads stop at the first one the probe lets run out of
             // time: each would hold the port, and the page, for seconds.
-            if (reader->ProbeSilent()) {
+            if (ProbeSilent()) {
                 ShowFailure(tr("The probe does not answer!"));
                 break;
             }

@@ -5,8 +5,8 @@
 #include "FormSlots.h"
 #include "link/DailyLogFile.h"
 #include "link/LogFormat.h"
+#include "link/PageBusy.h"
 #include "link/SerialPortHolder.h"
-#include "link/SerialPortReader.h"
 #include "widgets/DialogLook.h"
 
 #include <QDateTime>
@@ -59,14 +59,14 @@ void QXCommandTooler::on_pbSendCmd_clicked()
 
     m_ui->pbSendCmd->setEnabled(false);
     const PageBusy::Scope busy(Busy());
-    if (reader->IsBusy()) {
+    if (PortBusy()) {
         WriteLog(tr("is Waiting receive!"), QStringLiteral("red"));
     } else {
         const QString command = typed + QLatin1Char('\r');
         LogSend(command);
         const int timeoutMs = m_ui->le_timeOut->text().toInt(nullptr, 10);
         QByteArray reply;
-        if (reader->SendCommandSync(command.toLatin1(), reply, '\r', timeoutMs)) {
+        if (SyncRequest(command.toLatin1(), reply, '\r', timeoutMs)) {
             LogRecv(reply.constData());
             const ConsoleNotices notices = ConsoleNotices::For(command, QString(reply));
             if (notices.updateMch)

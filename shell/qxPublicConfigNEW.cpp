@@ -4,8 +4,8 @@
 #include "FormSlots.h"
 #include "ParamStatusTexts.h"
 #include "SyncFreqRules.h"
+#include "link/PageBusy.h"
 #include "link/SerialPortHolder.h"
-#include "link/SerialPortReader.h"
 #include "link/qxMessageDlg.h"
 #include "widgets/DialogLook.h"
 
@@ -110,7 +110,7 @@ bool qxPublicConfigNEW::ReadProbeParameters()
             return false;
         if (ExecSTR(item, out))
             return true;
-        silent = reader->ProbeSilent();
+        silent = ProbeSilent();
         return false;
     };
 
@@ -250,7 +250,7 @@ bool qxPublicConfigNEW::SendINI()
     const QString command = QStringLiteral("INI\r");
     LogSend(command);
     QByteArray reply;
-    if (reader->SendCommandSync(command.toLatin1(), reply, '\r', 5000)) {
+    if (SyncRequest(command.toLatin1(), reply, '\r', 5000)) {
         LogRecv(reply.constData());
         if (QString(reply).contains(QLatin1String("OK00")))
             return true;

@@ -5,6 +5,7 @@
 #include "SyncFreqRules.h"
 #include "link/DailyLogFile.h"
 #include "link/LogFormat.h"
+#include "link/ProbeReply.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"

@@ -5,6 +5,7 @@
 
 #include "link/DailyLogFile.h"
 #include "link/LogFormat.h"
+#include "link/ProbeReply.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxCfgData.h"
 #include "link/qxMessageDlg.h"

@@ -4,6 +4,7 @@
 #include "GrayLevelSelection.h"
 
 #include "ColourScanPage.h"
+#include "link/PageBusy.h"
 
 #include <QList>
 #include <QString>

@@ -5,6 +5,7 @@
 #include "WavePage.h"
 #include "fft.h"
 #include "link/DailyLogFile.h"
+#include "link/ProbeReply.h"
 #include "link/qxMessageDlg.h"
 #include "platform/FileDialogs.h"
 #include "ui_qxWaveFormJWA.h"

@@ -9,8 +9,8 @@
 
 #include "link/DailyLogFile.h"
 #include "link/EventLoopWait.h"
+#include "link/ProbeReply.h"
 #include "link/SerialPortHolder.h"
-#include "link/SerialPortReader.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
@@ -202,7 +202,7 @@ void qxWaveResponseTime::on_pb_Measure_clicked()
         if (IsStopText()) {
             m_stopPending = true;
             ui->pb_Measure->setEnabled(false);
-            reader->AbortWait();
+            AbortWait();
         }
         return;
     }
@@ -230,7 +230,7 @@ void qxWaveResponseTime::on_pb_Measure_clicked()
             return;
         }
     }
-    if (reader->IsBusy()) {
+    if (PortBusy()) {
         // The reply of a stopped capture is still on its way.
         ShowLog(tr("The probe is still sending the stopped capture, please try again later!"),
             QStringLiteral("red"));
@@ -614,7 +614,7 @@ void qxWaveResponseTime::closeEvent(QCloseEvent* event)
     // minutes) and the capture with it.
     if (m_runActive) {
         m_closing = true;
-        reader->AbortWait();
+        AbortWait();
     } else if (IsStopText()) {
         ++m_runToken; // the queued next run of the capture is not sent
         ReturnToIdle();

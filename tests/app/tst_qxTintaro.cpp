@@ -7,7 +7,6 @@
 #include "calibration/QXFactoryCalibration.h"
 #include "calibration/QXUserCalibration.h"
 #include "link/SerialPortHolder.h"
-#include "link/SerialPortReader.h"
 #include "link/qxCfgData.h"
 #include "link/qxPublicConfig.h"
 #include "link/qxSerialPortSetting.h"
@@ -893,7 +892,7 @@ private slots:
             [&] {
                 return page->Form().cb_memorychannnel->currentText() == "MCH07"
                     && page->Form().pbRead->isEnabled() && !page->SequenceRunning()
-                    && !w.UserCalibrationPage()->Busy().IsBusy() && !w.Hub()->reader->IsBusy();
+                    && !w.UserCalibrationPage()->Busy().IsBusy() && !w.Hub()->PortBusy();
             },
             30000));
         WaitMs(500);

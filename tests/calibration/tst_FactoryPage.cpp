@@ -8,7 +8,6 @@
 #include "DailyLogFile.h"
 #include "QXFactoryCalibration.h"
 #include "SerialPortHolder.h"
-#include "SerialPortReader.h"
 #include "SimProbe.h"
 #include "qxMessageDlg.h"
 #include "ui_QXFactoryCalibration.h"
@@ -1312,7 +1311,7 @@ void tst_FactoryPage::gainGeneration()
         probe->Sim().SetDelayMs(800);
         ModalAnswerer::Run([&](QWidget* box) {
             if (busy)
-                QVERIFY(other->reader->ReservePort());
+                QVERIFY(other->ReservePort());
             else
                 other->SendMES(QString(), 5);
             static_cast<QDialog*>(box)->reject(); // the title-bar close goes on too
@@ -1328,9 +1327,9 @@ void tst_FactoryPage::gainGeneration()
     QVERIFY2(pane.contains(message), qPrintable(pane));
     QCOMPARE(Commands().contains("RGE"), !busy);
     if (busy)
-        other->reader->ReleaseReservation();
+        other->ReleaseReservation();
     if (other)
-        QVERIFY(WaitFor([&] { return !other->reader->IsBusy(); }, 5000));
+        QVERIFY(WaitFor([&] { return !other->PortBusy(); }, 5000));
     probe->Sim().SetDelayMs(0);
 }
 

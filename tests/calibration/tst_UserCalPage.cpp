@@ -6,6 +6,7 @@
 #include "TintaroTest.h"
 
 #include "DailyLogFile.h"
+#include "PageBusy.h"
 #include "QXUserCalibration.h"
 #include "SerialPortHolder.h"
 #include "SimProbe.h"

@@ -6,7 +6,6 @@
 
 #include "link/DailyLogFile.h"
 #include "link/SerialPortHolder.h"
-#include "link/SerialPortReader.h"
 
 #include <QFile>
 #include <QLabel>
@@ -265,14 +264,14 @@ void tst_FirmwareDfu::refusals()
         ->setText(fileExists ? DfuFile() : TestEnv::Current()->Path("fw/missing.dfu"));
     qxPublicConfig other(nullptr);
     if (message.startsWith("The probe is busy"))
-        QVERIFY(other.reader->ReservePort());
+        QVERIFY(other.ReservePort());
     m_probe->Sim().ClearReceived();
     ModalAnswerer::AcceptNext();
     dlg.on_pbUpgrade_clicked();
     QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{message}});
     QVERIFY(!Sent().join(' ').contains("UDP"));
     QVERIFY(!dlg.IsRunning());
-    other.reader->ReleaseReservation();
+    other.ReleaseReservation();
 }
 
 // A file the download tool would refuse is refused before the probe is

@@ -5,9 +5,9 @@
 #include "firmware/FirmwareImage.h"
 #include "firmware/qxFirmwareUpgrade.h"
 
+#include "OtherReader.h"
 #include "link/DailyLogFile.h"
 #include "link/SerialPortHolder.h"
-#include "link/SerialPortReader.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -190,7 +190,7 @@ void tst_FirmwareSerial::autoUploadIsByteExact()
     QVERIFY(!port->isOpen());
     QCOMPARE(port->baudRate(), 57600);
     QCOMPARE(port->portName(), m_probe->PortPath());
-    QVERIFY(!SerialPortReader::IsPortReserved(port));
+    QVERIFY(!OtherReader::PortReserved());
 }
 
 void tst_FirmwareSerial::manualUploadSendsNoCommand()
@@ -244,7 +244,7 @@ void tst_FirmwareSerial::refusedBeforeAnyCommand()
     qxPublicConfig other(nullptr);
     const bool busy = message.startsWith("The probe is busy");
     if (busy)
-        QVERIFY(other.reader->ReservePort());
+        QVERIFY(other.ReservePort());
     std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
     dlg->SetPortWaitMs(100);
     Own<QLineEdit>(dlg.get(), "le_BinFileName")
@@ -256,7 +256,7 @@ void tst_FirmwareSerial::refusedBeforeAnyCommand()
     QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
     QVERIFY(!dlg->IsRunning());
     if (busy) {
-        other.reader->ReleaseReservation();
+        other.ReleaseReservation();
         QCOMPARE(SerialPortHolder::GetInstance()->GetInstrumentPort()->baudRate(), 115200);
     }
 }
@@ -297,7 +297,7 @@ void tst_FirmwareSerial::faultsFailTheUpload()
     QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{expected}});
     QCOMPARE(Own<QProgressBar>(dlg.get(), "progressBar")->value(), progress);
     QVERIFY(!Value("BOOT.State").startsWith("done"));
-    QVERIFY(!SerialPortReader::IsPortReserved(port));
+    QVERIFY(!OtherReader::PortReserved());
     QVERIFY(Own<QPushButton>(dlg.get(), "pbUpgrade")->isEnabled());
     // Whatever speed the failure left, the port is back on the pages' line.
     QVERIFY(port->isOpen());

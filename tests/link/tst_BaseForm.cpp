@@ -5,7 +5,6 @@
 #include "SimProbe.h"
 #include "TintaroTest.h"
 
-#include "link/SerialPortReader.h"
 #include "link/qxCfgData.h"
 #include "link/qxPublicConfig.h"
 
@@ -209,7 +208,7 @@ private slots:
         QCOMPARE(calls.first().type, 1u);
         QCOMPARE(calls.first().operation, 1u);
         QCOMPARE(saved.count(), 1);
-        QVERIFY(WaitFor([&] { return !d.reader->IsBusy(); }, 5000));
+        QVERIFY(WaitFor([&] { return !d.PortBusy(); }, 5000));
 
         calls.clear();
         d.AddModeRecord(CmdTypeSCS, QStringLiteral("1"), QString(), 0);
@@ -221,7 +220,7 @@ private slots:
         QCOMPARE(calls.first().operation, 0u);
         QCOMPARE(saved.count(), 2);
         QVERIFY(d.modeList.isEmpty());
-        QVERIFY(WaitFor([&] { return !d.reader->IsBusy(); }, 5000));
+        QVERIFY(WaitFor([&] { return !d.PortBusy(); }, 5000));
     }
 
     void applyModeRecord_data()

@@ -7,7 +7,6 @@
 #include "TintaroTest.h"
 
 #include "link/DeviceModel.h"
-#include "link/SerialPortReader.h"
 #include "link/qxCfgData.h"
 #include "link/qxPublicConfig.h"
 
@@ -375,7 +374,7 @@ private slots:
         probe->Sim().SetMute(true);
         RecordingDialog d;
         d.SendMES(QString(), 4);
-        QVERIFY(d.reader->IsBusy());
+        QVERIFY(d.PortBusy());
         d.GetTextLog()->clear();
         calls.clear();
 
@@ -404,7 +403,7 @@ private slots:
 
         // End the outstanding request with a late answer.
         probe->Sim().SendRaw("OK00\r");
-        QVERIFY(WaitFor([&] { return !d.reader->IsBusy(); }, 5000));
+        QVERIFY(WaitFor([&] { return !d.PortBusy(); }, 5000));
         QCOMPARE(d.replies.size(), 1);
     }
 
@@ -416,7 +415,7 @@ private slots:
         RecordingDialog a, b;
         probe->Sim().SetDelayMs(400);
         a.SendMES(QString(), 4);
-        QVERIFY(b.reader->IsBusy());
+        QVERIFY(b.PortBusy());
         QString out = kPrev;
         QVERIFY(b.ExecVER(out));
         QCOMPARE(a.replies.size(), 1);
@@ -427,7 +426,7 @@ private slots:
         QCOMPARE(b.operationCode, 4); // sent once a's request had timed out
         QVERIFY(WaitFor([&] { return probe->Sim().ReceivedCommands().size() == 4; }, 2000));
         QCOMPARE(probe->Sim().ReceivedCommands().mid(2), (QList<QByteArray>{"MES", "MCH,01"}));
-        QVERIFY(WaitFor([&] { return !b.reader->IsBusy(); }, 5000));
+        QVERIFY(WaitFor([&] { return !b.PortBusy(); }, 5000));
         QVERIFY(SimProbe::WaitSharedPortFree());
         probe->Sim().SetMute(false);
         probe->Sim().ClearReceived();
@@ -465,7 +464,7 @@ private slots:
         QVERIFY(!ownResult);
         QCOMPARE(calls.size(), 1);
         QCOMPARE(a.GetTextLog()->toPlainText().count(QLatin1String(" Tx ")), 1);
-        QVERIFY(!a.reader->IsBusy());
+        QVERIFY(!a.PortBusy());
         QCOMPARE(a.operationCode, 4); // still the code of the first request
         WaitMs(100);
         QCOMPARE(probe->Sim().ReceivedCommands().count("TYP"), 0);

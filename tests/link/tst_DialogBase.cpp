@@ -8,7 +8,6 @@
 #include "link/DailyLogFile.h"
 #include "link/LogFormat.h"
 #include "link/RegulateLog.h"
-#include "link/SerialPortReader.h"
 #include "link/qxCfgData.h"
 #include "link/qxPublicConfig.h"
 
@@ -291,7 +290,7 @@ private slots:
             StubPage d(nullptr);
             QSignalSpy flick(&d, &qxPublicConfig::SendFlickResult);
             d.SendZRC(QString(), op);
-            QVERIFY(WaitFor([&] { return !d.reader->IsBusy(); }, 5000));
+            QVERIFY(WaitFor([&] { return !d.PortBusy(); }, 5000));
             const int rxLines = d.GetTextLog()->toPlainText().count(QLatin1String("Rx 4--- OK21"));
             if (op == 5) {
                 QCOMPARE(flick.count(), 1);
@@ -318,8 +317,7 @@ private slots:
         StubPage d(nullptr);
         QSignalSpy bright(&d, &qxPublicConfig::SendBrightResult);
         d.SendXYZ(QString(), 5);
-        QVERIFY(WaitFor(
-            [&] { return probe->Sim().ReceivedCommands().size() >= 3 && !d.reader->IsBusy(); }, 5000));
+        QVERIFY(WaitFor([&] { return probe->Sim().ReceivedCommands().size() >= 3 && !d.PortBusy(); }, 5000));
         WaitMs(100);
         QCOMPARE(probe->Sim().ReceivedCommands(), (QList<QByteArray>{"XYZ", "STR,0", "STR,5"}));
         QCOMPARE(bright.count(), 1);
@@ -395,7 +393,7 @@ private slots:
         QCOMPARE(calls.isEmpty() ? QByteArray() : calls.first().command, followUp);
         QCOMPARE(d.GetTextLog()->toPlainText().count(QLatin1String(" Rx ")), rxLines);
         if (!followUp.isEmpty())
-            WaitFor([&] { return !d.reader->IsBusy(); }, 5000);
+            WaitFor([&] { return !d.PortBusy(); }, 5000);
     }
 
     void constructionReadsPortConfig()

@@ -1,3 +1,4 @@
+#include "link/ProtocolTime.h"
 #include "link/SerialPortReader.h"
 
 #include "SimProbe.h"
@@ -469,7 +470,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!reader.SendCommandSync("MES,1\r", reply, '\r', 300));
-        QVERIFY(clock.elapsed() >= SerialPortReader::Scaled(300));
+        QVERIFY(clock.elapsed() >= ProtocolTime::Scaled(300));
         QCOMPARE(reply, QByteArray("OK0"));
     }
 
@@ -675,10 +676,10 @@ private slots:
         // It waited for the holder's end, no longer than its time-out and drain.
         QCOMPARE(ownerRec.Events(), 1);
         QCOMPARE(ownerRec.replies.size(), holder == "answered" ? 1 : 0);
-        QVERIFY2(took <= SerialPortReader::Scaled(kTimeoutMs) + SerialPortReader::GraceMs(kTimeoutMs) + 400,
+        QVERIFY2(took <= ProtocolTime::Scaled(kTimeoutMs) + SerialPortReader::GraceMs(kTimeoutMs) + 400,
             qPrintable(QString::number(took)));
         if (holder == "silent")
-            QVERIFY(took >= SerialPortReader::Scaled(kTimeoutMs));
+            QVERIFY(took >= ProtocolTime::Scaled(kTimeoutMs));
         m_sim->SetMute(false);
         m_sim->SetDelayMs(0);
         QByteArray reply;

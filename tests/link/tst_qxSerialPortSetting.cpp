@@ -1,8 +1,8 @@
+#include "OtherReader.h"
 #include "ProbeSimulator.h"
 #include "link/DailyLogFile.h"
 #include "link/PortConfigFile.h"
 #include "link/SerialPortHolder.h"
-#include "link/SerialPortReader.h"
 #include "link/qxCfgData.h"
 #include "link/qxPublicConfig.h"
 #include "link/qxSerialPortSetting.h"
@@ -334,9 +334,9 @@ void tst_qxSerialPortSetting::openAppliesForm()
         qPrintable(lines.first()));
 
     // The probe answers on the opened port.
-    SerialPortReader reader(port());
+    OtherReader reader;
     QByteArray reply;
-    QVERIFY(reader.SendCommandSync("TYP\r", reply, '\r', 3000));
+    QVERIFY(reader.SendSync("TYP\r", reply, 3000));
     QCOMPARE(reply, QByteArray("OK00,VTR2-K40"));
 }
 
@@ -468,9 +468,9 @@ void tst_qxSerialPortSetting::unplugReplugReopensOnce()
     QCOMPARE(newLogLines("Open serial port succeed").size(), 4);
     QCOMPARE(newLogLines("Close serial port succeed").size() - closesBefore, 1);
 
-    SerialPortReader reader(port());
+    OtherReader reader;
     QByteArray reply;
-    QVERIFY(reader.SendCommandSync("TYP\r", reply, '\r', 3000));
+    QVERIFY(reader.SendSync("TYP\r", reply, 3000));
     QCOMPARE(reply, QByteArray("OK00,VTR2-K40"));
 
     // The port reports the removal as a resource error where the system

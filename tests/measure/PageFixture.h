@@ -8,7 +8,6 @@
 #include "DailyLogFile.h"
 #include "Lumbrix.h"
 #include "SerialPortHolder.h"
-#include "SerialPortReader.h"
 #include "SimProbe.h"
 #include "qxFlickerSet.h"
 #include "ui_qxFlickerSet.h"

@@ -7,7 +7,6 @@
 #include "DailyLogFile.h"
 #include "Lumbrix.h"
 #include "SerialPortHolder.h"
-#include "SerialPortReader.h"
 #include "SimProbe.h"
 #include "link/CalcCctDuv.h"
 #include "qxCfgData.h"
@@ -106,7 +105,7 @@ private:
     void MeasureOnce(int waitMs = 5000)
     {
         ui().pbMeasure->click();
-        QVERIFY(WaitFor([this] { return !page->reader->IsBusy(); }, waitMs));
+        QVERIFY(WaitFor([this] { return !page->PortBusy(); }, waitMs));
     }
 
     QAbstractButton* ModeButton(int id)

@@ -68,10 +68,11 @@ private slots:
         f.page->show();
         QVERIFY(WaitFor([&] { return !f.ui().le_devicemodel->text().isEmpty(); }, 5000));
         if (fault == "timeout") {
-            // The reader's time-out of the page's measurement request.
-            QString port;
-            emit f.page->reader->Signal_Timeout(port, 32, 5);
-            QVERIFY(f.ui().pbMeasure->isEnabled());
+            // The page's measurement request runs out of time.
+            f.probe->Sim().SetMute(true);
+            f.ui().pbMeasure->click();
+            QVERIFY(WaitFor([&] { return !f.page->FailureText().isEmpty(); }, 10000));
+            QVERIFY(WaitFor([&] { return f.ui().pbMeasure->isEnabled(); }, 5000));
         } else {
             f.SetCont("1000", "0", "20");
             f.When(

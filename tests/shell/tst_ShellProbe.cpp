@@ -6,9 +6,9 @@
 #include "qxSyncFreq.h"
 #include "qxVersionInfo.h"
 
+#include "OtherReader.h"
 #include "link/DailyLogFile.h"
 #include "link/SerialPortHolder.h"
-#include "link/SerialPortReader.h"
 #include "link/qxCfgData.h"
 
 #include <QAbstractButton>
@@ -322,11 +322,11 @@ void tst_ShellProbe::paramUnreadSettingsAreNeverWritten()
     }
     SetValue("STR,1", "1");
     SetStatusTexts({"PAL:50.00[Hz]", "Fast", "7", "Single-Frame"});
-    SerialPortReader other(SerialPortHolder::GetInstance()->GetInstrumentPort());
+    OtherReader other;
     if (silent)
         m_probe->Sim().SetMute(true);
     else
-        QVERIFY(other.ReservePort());
+        QVERIFY(other.Reserve());
 
     QElapsedTimer opening;
     opening.start();
@@ -349,7 +349,7 @@ void tst_ShellProbe::paramUnreadSettingsAreNeverWritten()
 
     // Once the probe answers, OK reads first; the next OK writes.
     m_probe->Sim().ClearFaults();
-    other.ReleaseReservation();
+    other.Release();
     QVERIFY(SimProbe::WaitSharedPortFree(15000));
     m_probe->Sim().ClearReceived();
     ModalAnswerer::AcceptNext();

@@ -1,8 +1,9 @@
 #include "SimProbe.h"
 
+#include "link/ProtocolTime.h"
 #include "link/SerialPortHolder.h"
-#include "link/SerialPortReader.h"
 
+#include "OtherReader.h"
 #include "WaitFor.h"
 
 #include <QSerialPort>
@@ -14,7 +15,7 @@ SimProbe::SimProbe(const QString& linkPath)
     : m_sim(linkPath)
 {
     // The probe keeps its pace relative to the program's time-outs.
-    m_sim.SetTimeScale(SerialPortReader::TimeScale());
+    m_sim.SetTimeScale(ProtocolTime::Scale());
     m_started = m_sim.Start();
     if (!m_started)
         qWarning("SimProbe: the simulator did not start at %s", qPrintable(m_sim.PortPath()));
@@ -88,6 +89,6 @@ void SimProbe::ListAs(const QString& name)
 
 bool SimProbe::WaitSharedPortFree(int timeoutMs)
 {
-    SerialPortReader reader(SerialPortHolder::GetInstance()->GetInstrumentPort());
-    return WaitFor([&reader] { return !reader.IsBusy(); }, timeoutMs);
+    const OtherReader reader;
+    return WaitFor([&reader] { return !reader.PortBusy(); }, timeoutMs);
 }

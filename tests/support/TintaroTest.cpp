@@ -1,7 +1,7 @@
 #include "TintaroTest.h"
 
 #include "TintaroResources.h"
-#include "link/SerialPortReader.h"
+#include "link/ProtocolTime.h"
 #include "widgets/AppPalette.h"
 
 #include <QDir>
@@ -15,7 +15,7 @@ void TintaroTest::InitApplication(QApplication& app)
     QCoreApplication::setApplicationName(QStringLiteral("qxTintaro"));
     Tintaro::InitResources();
     AppPalette::Apply(app);
-    SerialPortReader::SetTimeScale(TimeScale());
+    ProtocolTime::SetScale(TimeScale());
 }
 
 double TintaroTest::TimeScale()

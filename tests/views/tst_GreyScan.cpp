@@ -6,8 +6,8 @@
 
 #include "GreyPageFixture.h"
 
+#include "OtherReader.h"
 #include "SerialPortHolder.h"
-#include "SerialPortReader.h"
 #include "qxCfgData.h"
 #include "qxMeasure.h"
 #include "qxMessageDlg.h"
@@ -401,21 +401,18 @@ private slots:
     void scanWaitsForAnotherReader()
     {
         QFETCH(bool, holderAnswered);
-        SerialPortReader other(SerialPortHolder::GetInstance()->GetInstrumentPort());
-        int otherEnded = 0;
-        connect(&other, &SerialPortReader::Signal_RecvMessage, [&] { ++otherEnded; });
-        connect(&other, &SerialPortReader::Signal_Timeout, [&] { ++otherEnded; });
+        OtherReader other;
         if (holderAnswered)
             fx->Probe().Sim().Edit([](ProbeModel& m) { m.replyDelayMs = 3000; });
         else
             fx->Probe().Sim().SetMute(true);
-        other.SendCommandAsync(31, 1, "TYP\r", '\r', 5000);
+        other.SendAsync("TYP\r", 5000);
         if (!holderAnswered)
             fx->OnShown([this](const QString&) { fx->Probe().Sim().SetMute(false); });
 
         Choose(1, {"0", "128", "255"});
         Scan();
-        QCOMPARE(otherEnded, 1);
+        QCOMPARE(other.Ended(), 1);
         QCOMPARE(page->usedRows, 3);
         QCOMPARE(fx->CountOf("MES,1"), 3);
         for (int row = 0; row < 3; ++row)
@@ -435,12 +432,12 @@ private slots:
     void zeroCalibrationOnABusyPort()
     {
         QFETCH(bool, reserved);
-        SerialPortReader other(SerialPortHolder::GetInstance()->GetInstrumentPort());
+        OtherReader other;
         if (reserved) {
-            QVERIFY(other.ReservePort());
+            QVERIFY(other.Reserve());
         } else {
             fx->Probe().Sim().Edit([](ProbeModel& m) { m.replyDelayMs = 2000; });
-            other.SendCommandAsync(31, 1, "TYP\r", '\r', 5000);
+            other.SendAsync("TYP\r", 5000);
         }
         QStringList texts;
         ModalAnswerer::Run([&](QWidget* box) {
@@ -454,7 +451,7 @@ private slots:
         if (reserved) {
             QVERIFY2(texts.contains("The probe is busy!"), qPrintable(texts.join('|')));
             QCOMPARE(fx->CountOf("ZRC"), 0);
-            other.ReleaseReservation();
+            other.Release();
         } else {
             QVERIFY2(texts.contains("Zero calibration succeed!"), qPrintable(texts.join('|')));
             QCOMPARE(fx->CountOf("ZRC"), 1);

@@ -8,7 +8,6 @@
 #include "DailyLogFile.h"
 #include "FlickerLight.h"
 #include "SerialPortHolder.h"
-#include "SerialPortReader.h"
 #include "SimProbe.h"
 #include "qxWaveFormJWA.h"
 #include "ui_qxWaveFormJWA.h"
@@ -59,7 +58,7 @@ private:
     void Refresh()
     {
         QMetaObject::invokeMethod(page.get(), "UpdateWidget");
-        QVERIFY(WaitFor([this] { return !page->reader->IsBusy(); }));
+        QVERIFY(WaitFor([this] { return !page->PortBusy(); }));
     }
 
     void StartPage(const QByteArray& firmware = "5.00.1594")
