@@ -13,6 +13,11 @@
     sim/                                   the simulated probe: shares no code with
                                            the program, and the program none with it
 
+The transport stays inside link/: no other folder includes link/SerialPortReader.h;
+a page reaches the port through the dialog base (qxPublicConfig), so that a
+page never drives the reader past the base's refusal and logging, and a change
+to the transport recompiles link/ alone.
+
 An include of another folder's header names that folder ("link/SerialPortReader.h");
 a bare name is for a header beside the including file (or a library's public
 header), so that the folder a file leans on shows in the line itself.
@@ -38,6 +43,9 @@ ALLOWED = {
 }
 for page in PAGES:
     ALLOWED[page] = ["link", "widgets", "platform", "resources"] + LIBS
+
+# Headers only their own folder includes.
+FOLDER_PRIVATE = {"link/SerialPortReader.h": "link"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -80,6 +88,11 @@ def check(root):
                         if not m:
                             continue
                         target = m.group(1)
+                        owner = FOLDER_PRIVATE.get(target) or FOLDER_PRIVATE.get(f"link/{target}")
+                        if owner and here != owner:
+                            problems.append(f"{rel}:{number}: \"{target}\" is {owner}/'s own: "
+                                            f"go through the dialog base")
+                            continue
                         if target.startswith("ui_") or target.endswith(".moc") or "/" not in target and os.path.exists(
                                 os.path.join(dirpath, target)):
                             continue
