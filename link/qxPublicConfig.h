@@ -153,6 +153,11 @@ public:
     // the port) has an exchange outstanding, or this dialog is itself waiting
     // in a blocking exchange (whose event loop may run our own timers).
     bool Refused();
+    void SetOperateType(int operation);
+    bool HasLetter(const QString& text) const;
+    void CheckDisplayModeButton(unsigned int mode, int kind);
+    bool CheckSingleRowSelected();
+    void AppendEmptyEntry(QComboBox* box);
 
     // ---- the shared port, through this dialog's reader ----
     // True while any reader (this dialog's included) has an exchange
@@ -176,11 +181,6 @@ public:
     void ReleaseReservation();
     // Whether some reader has reserved the port (a firmware upload runs).
     bool PortReserved() const;
-    void SetOperateType(int operation);
-    bool HasLetter(const QString& text) const;
-    void CheckDisplayModeButton(unsigned int mode, int kind);
-    bool CheckSingleRowSelected();
-    void AppendEmptyEntry(QComboBox* box);
 
     // The page's busy guard: a page marks each stretch that talks to the
     // probe with a PageBusy::Scope. While it is busy a close request waits

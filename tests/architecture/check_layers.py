@@ -18,7 +18,7 @@ a page reaches the port through the dialog base (qxPublicConfig), so that a
 page never drives the reader past the base's refusal and logging, and a change
 to the transport recompiles link/ alone.
 
-An include of another folder's header names that folder ("link/SerialPortReader.h");
+An include of another folder's header names that folder ("link/PageBusy.h");
 a bare name is for a header beside the including file (or a library's public
 header), so that the folder a file leans on shows in the line itself.
 """
