@@ -6,6 +6,7 @@
 #include "TintaroTest.h"
 
 #include "DailyLogFile.h"
+#include "DailyLogTail.h"
 #include "PageBusy.h"
 #include "QXUserCalibration.h"
 #include "SerialPortHolder.h"
@@ -70,20 +71,13 @@ private:
     std::unique_ptr<SimProbe> probe;
     std::unique_ptr<qxPublicConfig> hub;
     QPointer<QXUserCalibration> page;
-    qint64 logOffset = 0;
+    DailyLogTail logTail;
 
     Ui::QXUserCalibration& ui() { return page->Form(); }
 
     QList<QByteArray> Commands() { return probe->Sim().ReceivedCommands(); }
 
-    QString Log()
-    {
-        QFile file(DailyLogFile::GetInstance()->FileName());
-        if (!file.open(QIODevice::ReadOnly))
-            return QString();
-        file.seek(logOffset);
-        return QString::fromUtf8(file.readAll());
-    }
+    QString Log() { return logTail.Text(); }
 
     QLineEdit* Edit(const QString& prefix, char row, int group)
     {
@@ -238,7 +232,7 @@ void tst_UserCalPage::init()
         }
     });
     QVERIFY(probe->OpenSharedPort());
-    logOffset = QFile(DailyLogFile::GetInstance()->FileName()).size();
+    logTail.Mark();
     if (QString(QTest::currentTestFunction()) != "constructionSendsNothing") {
         StartPage();
         probe->Sim().ClearReceived();

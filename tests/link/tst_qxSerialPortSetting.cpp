@@ -1,3 +1,4 @@
+#include "DailyLogTail.h"
 #include "OtherReader.h"
 #include "ProbeSimulator.h"
 #include "link/DailyLogFile.h"
@@ -36,7 +37,7 @@ private:
     std::unique_ptr<qxSerialPortSetting> m_panel;
     std::vector<std::unique_ptr<ProbeSimulator>> m_sims;
     std::unique_ptr<QTranslator> m_translator;
-    qint64 m_logStart = 0;
+    DailyLogTail m_logTail;
     int m_dirNo = 0;
 
     static QSerialPort* port() { return SerialPortHolder::GetInstance()->GetInstrumentPort(); }
@@ -89,14 +90,7 @@ private:
         qputenv("TINTARO_EXTRA_PORTS", pairs.join(':').toUtf8());
     }
 
-    QString newLog() const
-    {
-        QFile f(DailyLogFile::GetInstance()->FileName());
-        if (!f.open(QIODevice::ReadOnly))
-            return QString();
-        f.seek(m_logStart);
-        return QString::fromUtf8(f.readAll());
-    }
+    QString newLog() const { return m_logTail.Text(); }
     QStringList newLogLines(const QString& containing) const
     {
         QStringList hits;
@@ -162,7 +156,7 @@ private slots:
         freshAppDir(QByteArray());
         qxCfgData::GetInstance()->serialPortMode = 0;
         qxCfgData::GetInstance()->debugEnabled = false;
-        m_logStart = QFileInfo(DailyLogFile::GetInstance()->FileName()).size();
+        m_logTail.Mark();
         ModalAnswerer::Clear();
     }
     void cleanup()

@@ -6,16 +6,15 @@
 #include "TintaroTest.h"
 
 #include "DailyLogFile.h"
+#include "DailyLogTail.h"
 #include "Lumbrix.h"
 #include "SerialPortHolder.h"
 #include "SimProbe.h"
 #include "qxFlickerSet.h"
 #include "ui_qxFlickerSet.h"
 
-#include <QFile>
 #include <QSerialPort>
 #include <QTableWidget>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -26,7 +25,7 @@ public:
     std::unique_ptr<SimProbe> probe;
     std::unique_ptr<qxPublicConfig> hub;
     std::unique_ptr<qxFlickerSet> page;
-    qint64 logOffset = 0;
+    DailyLogTail logTail;
 
     Ui::qxFlickerSetClass& ui() { return page->Form(); }
     QTableWidget* bright() { return ui().twMeasureBright; }
@@ -41,8 +40,7 @@ public:
         probe->SteadyReadings();
         if (!probe->IsStarted() || !probe->OpenSharedPort())
             return false;
-        QFile log(DailyLogFile::GetInstance()->FileName());
-        logOffset = log.size();
+        logTail.Mark();
         hub.reset(new qxPublicConfig(nullptr));
         page.reset(new qxFlickerSet(hub.get()));
         page->UpdateWidget();
@@ -61,14 +59,7 @@ public:
 
     QSerialPort* SharedPort() { return SerialPortHolder::GetInstance()->GetInstrumentPort(); }
 
-    QString Log()
-    {
-        QFile file(DailyLogFile::GetInstance()->FileName());
-        if (!file.open(QIODevice::ReadOnly))
-            return QString();
-        file.seek(logOffset);
-        return QString::fromUtf8(file.readAll());
-    }
+    QString Log() { return logTail.Text(); }
 
     QStringList Commands()
     {
@@ -99,22 +90,6 @@ public:
         ui().le_InterValMin->setText(seconds);
         ui().le_InterValSec->setText(ms);
         ui().le_Delay->setText(delay);
-    }
-
-    // Runs `action` once `condition` holds, checked every few milliseconds
-    // by the event loop (also inside the page's own waits).
-    void When(QObject* owner, std::function<bool()> condition, std::function<void()> action)
-    {
-        QTimer* timer = new QTimer(owner);
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, owner, [timer, condition, action] {
-            if (!condition())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            action();
-        });
-        timer->start();
     }
 
     static QString Label(QTableWidget* table, int row)

@@ -5,6 +5,7 @@
 #include "TintaroTest.h"
 
 #include "DailyLogFile.h"
+#include "DailyLogTail.h"
 #include "Lumbrix.h"
 #include "SerialPortHolder.h"
 #include "SimProbe.h"
@@ -16,7 +17,6 @@
 #include "widgets/qxHorseShoe.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QSerialPort>
 #include <QTableWidget>
@@ -54,7 +54,7 @@ private:
     std::unique_ptr<SimProbe> probe;
     std::unique_ptr<qxPublicConfig> hub;
     std::unique_ptr<qxFlickerSet> page;
-    qint64 logOffset = 0;
+    DailyLogTail logTail;
 
     Ui::qxFlickerSetClass& ui() { return page->Form(); }
 
@@ -74,14 +74,7 @@ private:
         return lines;
     }
 
-    QString Log()
-    {
-        QFile file(DailyLogFile::GetInstance()->FileName());
-        if (!file.open(QIODevice::ReadOnly))
-            return QString();
-        file.seek(logOffset);
-        return QString::fromUtf8(file.readAll());
-    }
+    QString Log() { return logTail.Text(); }
 
     void SetXYZ(double X, double Y, double Z)
     {
@@ -178,8 +171,7 @@ void tst_FlickerSet::init()
     probe->SteadyReadings();
     QVERIFY(probe->IsStarted());
     QVERIFY(probe->OpenSharedPort());
-    QFile log(DailyLogFile::GetInstance()->FileName());
-    logOffset = log.size();
+    logTail.Mark();
     StartPage();
     probe->Sim().ClearReceived();
 }

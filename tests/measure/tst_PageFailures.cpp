@@ -75,7 +75,7 @@ private slots:
             QVERIFY(WaitFor([&] { return f.ui().pbMeasure->isEnabled(); }, 5000));
         } else {
             f.SetCont("1000", "0", "20");
-            f.When(
+            When(
                 this, [this] { return f.page->BrightRowCount() >= 3; }, [this] { f.probe->Sim().Unplug(); });
             f.ui().pbMeasure->click();
             QVERIFY(WaitFor(

@@ -99,7 +99,7 @@ private slots:
         bool syncSetDuringRun = false;
         QString countShown;
         int rowsThen = 0;
-        f.When(
+        When(
             this, [this] { return f.page->BrightRowCount() >= 50; },
             [&] {
                 portClosedDuringRun = !f.SharedPort()->isOpen();
@@ -176,7 +176,7 @@ private slots:
     {
         f.SetCont("100", "1");
         int rowsAtStop = -1;
-        f.When(
+        When(
             this, [this] { return f.page->BrightRowCount() == 1; },
             [&] {
                 rowsAtStop = f.page->BrightRowCount();
@@ -204,7 +204,7 @@ private slots:
     {
         QFETCH(bool, closing);
         f.SetCont("1000", "0", "50");
-        f.When(
+        When(
             this, [this] { return f.page->BrightRowCount() >= 3; },
             [&] {
                 if (closing)
@@ -264,7 +264,7 @@ private slots:
     void unplugMidRunEndsTheRun()
     {
         f.SetCont("1000", "0", "20");
-        f.When(
+        When(
             this, [this] { return f.page->BrightRowCount() >= 3; }, [this] { f.probe->Sim().Unplug(); });
         f.ui().pbMeasure->click();
 
@@ -481,7 +481,7 @@ private slots:
         f.SetCont("10", seconds, "0", delay);
         QElapsedTimer sinceStart, sinceStop;
         sinceStart.start();
-        f.When(
+        When(
             this,
             [&] { return f.page->Worker() && f.page->Worker()->isRunning() && sinceStart.elapsed() > 300; },
             [&] {
@@ -519,7 +519,7 @@ private slots:
         QCOMPARE(plot->yAxis->range(), QCPRange(0, 1));
 
         f.SetCont("1000");
-        f.When(
+        When(
             this, [this] { return f.page->BrightRowCount() >= 36 && f.page->BrightRowCount() % 10 != 0; },
             [this] { f.ui().pbStop->click(); });
         f.ui().pbMeasure->click();
@@ -544,7 +544,7 @@ private slots:
         QSignalSpy labelled(f.bright()->model(), &QAbstractItemModel::headerDataChanged);
         // The user-interface thread busy for a while: the results handed
         // over meanwhile wait for it together.
-        f.When(
+        When(
             this, [this] { return f.page->BrightRowCount() >= 1; }, [] { QThread::msleep(300); });
         f.SetCont(QString::number(count));
         f.ui().pbMeasure->click();
@@ -609,7 +609,7 @@ private slots:
         };
         f.probe->Sim().SetDelayMs(5);
         QStringList missed;
-        f.When(
+        When(
             f.page.get(), // goes with this row's page
             [this, table] {
                 // Grown past its first 20 rows while the run goes on.

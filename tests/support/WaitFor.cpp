@@ -1,6 +1,7 @@
 #include "WaitFor.h"
 
 #include <QTest>
+#include <QTimer>
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
 {
@@ -10,4 +11,18 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
 void WaitMs(int ms)
 {
     QTest::qWait(ms);
+}
+
+void When(QObject* owner, std::function<bool()> condition, std::function<void()> action)
+{
+    auto* timer = new QTimer(owner);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, owner, [timer, condition, action] {
+        if (!condition())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action();
+    });
+    timer->start();
 }

@@ -1,15 +1,13 @@
 #include "GreyPageFixture.h"
 
 #include "DailyLogFile.h"
-
-#include <QFile>
+#include "DailyLogTail.h"
 
 GreyPageFixture::GreyPageFixture()
     : m_probe(new SimProbe)
 {
     DailyLogFile::GetInstance()->Open();
-    QFile log(DailyLogFile::GetInstance()->FileName());
-    m_logOffset = log.size();
+    m_logTail.Mark();
     m_display.noise = 0;
     m_probe->Sim().Edit([this](ProbeModel& m) { m_display.Install(m); });
     m_probe->OpenSharedPort();
@@ -51,11 +49,7 @@ void GreyPageFixture::ClearCommands()
 
 QString GreyPageFixture::Log() const
 {
-    QFile file(DailyLogFile::GetInstance()->FileName());
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    file.seek(m_logOffset);
-    return QString::fromUtf8(file.readAll());
+    return m_logTail.Text();
 }
 
 void GreyPageFixture::FixReply(const QByteArray& line, const QByteArray& reply)

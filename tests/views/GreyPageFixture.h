@@ -2,6 +2,7 @@
 
 #include "SimProbe.h"
 
+#include "DailyLogTail.h"
 #include "sim/DisplayModel.h"
 
 #include <QString>
@@ -43,5 +44,5 @@ private:
     std::unique_ptr<DisplayFeed> m_feed;
     QStringList m_shown;
     std::function<void(const QString&)> m_hook;
-    qint64 m_logOffset = 0;
+    DailyLogTail m_logTail;
 };

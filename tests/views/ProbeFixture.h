@@ -6,13 +6,12 @@
 #include "TintaroTest.h"
 
 #include "DailyLogFile.h"
+#include "DailyLogTail.h"
 #include "SerialPortHolder.h"
 #include "SimProbe.h"
 #include "link/qxPublicConfig.h"
 
-#include <QFile>
 #include <QSerialPort>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -22,7 +21,7 @@ class ProbeFixture
 public:
     std::unique_ptr<SimProbe> probe;
     std::unique_ptr<qxPublicConfig> hub;
-    qint64 logOffset = 0;
+    DailyLogTail logTail;
 
     bool Start(bool openPort = true)
     {
@@ -31,8 +30,7 @@ public:
         if (!probe->IsStarted() || (openPort && !probe->OpenSharedPort()))
             return false;
         probe->Sim().Edit([](ProbeModel& m) { m.readingNoise = false; });
-        QFile log(DailyLogFile::GetInstance()->FileName());
-        logOffset = log.size();
+        logTail.Mark();
         hub.reset(new qxPublicConfig(nullptr));
         return true;
     }
@@ -46,14 +44,7 @@ public:
     static QSerialPort* SharedPort() { return SerialPortHolder::GetInstance()->GetInstrumentPort(); }
 
     // The daily log written since Start().
-    QString Log() const
-    {
-        QFile file(DailyLogFile::GetInstance()->FileName());
-        if (!file.open(QIODevice::ReadOnly))
-            return QString();
-        file.seek(logOffset);
-        return QString::fromUtf8(file.readAll());
-    }
+    QString Log() const { return logTail.Text(); }
 
     QStringList Commands() const
     {
@@ -61,22 +52,6 @@ public:
         for (const QByteArray& line : probe->Sim().ReceivedCommands())
             lines << QString::fromLatin1(line);
         return lines;
-    }
-
-    // Runs `action` once `condition` holds, polled from the event loop (the
-    // page under test is usually waiting in a blocking exchange then).
-    static void When(QObject* owner, std::function<bool()> condition, std::function<void()> action)
-    {
-        auto* timer = new QTimer(owner);
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, owner, [timer, condition, action] {
-            if (!condition())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            action();
-        });
-        timer->start();
     }
 
     // Sets the colour in front of the probe for the n-th measurement

@@ -246,12 +246,12 @@ private slots:
             f.probe->Sim().SetDelayMs(700);
         if (fault == "unplug") {
             f.probe->Sim().SetDelayMs(400);
-            ProbeFixture::When(
+            When(
                 this, [this] { return !f.Commands().isEmpty(); }, [this] { f.probe->Sim().Unplug(); });
         }
         bool buttonsOffMeanwhile = false;
         bool calculateUsable = false;
-        ProbeFixture::When(
+        When(
             this, [this] { return !f.Commands().isEmpty(); },
             [&] {
                 buttonsOffMeanwhile = !ui().pbmes1->isEnabled() && !ui().pbmes3->isEnabled();
@@ -283,7 +283,7 @@ private slots:
         gamut->show();
         f.probe->Sim().ClearReceived();
         f.probe->Sim().SetDelayMs(500);
-        ProbeFixture::When(
+        When(
             this, [this] { return !f.Commands().isEmpty(); }, [gamut] { gamut->close(); });
         QTimer::singleShot(0, gamut, [gamut] { gamut->Form().pbmes3->click(); });
         QVERIFY(WaitFor([&] { return !gamut->isVisible() && f.Commands().size() == 1; }, 5000));

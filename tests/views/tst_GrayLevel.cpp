@@ -3,7 +3,7 @@
 
 #include "TintaroTest.h"
 
-#include "DailyLogFile.h"
+#include "DailyLogTail.h"
 #include "qxGrayLevel.h"
 #include "ui_qxGrayLevel.h"
 
@@ -30,8 +30,7 @@ QStringList CheckedTexts(const qxGrayLevel& chooser)
 
 QString ReadLog()
 {
-    QFile file(DailyLogFile::GetInstance()->FileName());
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return DailyLogTail().Text();
 }
 } // namespace
 

@@ -268,11 +268,11 @@ private slots:
             f.probe->Sim().SetDelayMs(400);
         if (fault == "unplug") {
             f.probe->Sim().SetDelayMs(300);
-            ProbeFixture::When(
+            When(
                 this, [this] { return f.Commands().contains("MES,1"); }, [this] { f.probe->Sim().Unplug(); });
         }
         bool measureOffMeanwhile = false;
-        ProbeFixture::When(
+        When(
             this, [this] { return !f.Commands().isEmpty(); },
             [&] { measureOffMeanwhile = !ui().pb_Measure->isEnabled(); });
         if (!message.isEmpty())
@@ -309,7 +309,7 @@ private slots:
     {
         Open();
         f.probe->Sim().SetDelayMs(400);
-        ProbeFixture::When(
+        When(
             this, [this] { return f.Commands().contains("MES,1"); }, [] { emit qApp->lastWindowClosed(); });
         ui().pb_Measure->click();
         WaitMs(600);

@@ -6,13 +6,13 @@
 #include "TintaroTest.h"
 
 #include "DailyLogFile.h"
+#include "DailyLogTail.h"
 #include "FlickerLight.h"
 #include "SerialPortHolder.h"
 #include "SimProbe.h"
 #include "qxWaveFormJWA.h"
 #include "ui_qxWaveFormJWA.h"
 
-#include <QFile>
 #include <QSerialPort>
 #include <QTimer>
 #include <QtCharts/QChart>
@@ -31,7 +31,7 @@ private:
     std::unique_ptr<SimProbe> probe;
     std::unique_ptr<qxPublicConfig> hub;
     std::unique_ptr<qxWaveFormJWA> page;
-    qint64 logOffset = 0;
+    DailyLogTail logTail;
 
     Ui::qxWaveFormJWA& ui() { return page->Form(); }
 
@@ -45,14 +45,7 @@ private:
         return lines;
     }
 
-    QString Log()
-    {
-        QFile file(DailyLogFile::GetInstance()->FileName());
-        if (!file.open(QIODevice::ReadOnly))
-            return QString();
-        file.seek(logOffset);
-        return QString::fromUtf8(file.readAll());
-    }
+    QString Log() { return logTail.Text(); }
 
     // The refresh tick that finds the port newly open.
     void Refresh()
@@ -122,7 +115,7 @@ private slots:
         probe.reset(new SimProbe);
         QVERIFY(probe->IsStarted());
         QVERIFY(probe->OpenSharedPort());
-        logOffset = QFile(DailyLogFile::GetInstance()->FileName()).size();
+        logTail.Mark();
         qxPublicConfig::SetTransportTap(nullptr);
     }
 
