@@ -88,7 +88,8 @@ def check(root):
                         if not m:
                             continue
                         target = m.group(1)
-                        owner = FOLDER_PRIVATE.get(target) or FOLDER_PRIVATE.get(f"link/{target}")
+                        owner = next((o for h, o in FOLDER_PRIVATE.items() if target in (h, h.split("/")[-1])),
+                                     None)
                         if owner and here != owner:
                             problems.append(f"{rel}:{number}: \"{target}\" is {owner}/'s own: "
                                             f"go through the dialog base")
