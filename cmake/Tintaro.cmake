@@ -7,6 +7,15 @@
 # NAME_objects holds the folder's objects and usage requirements; NAME is
 # what executables link (the core library). LIBS naming another folder's
 # NAME means that folder's headers and requirements.
+#
+# Include directories follow the layers (ARCHITECTURE.md): a folder's files
+# see their own folder, and another folder's headers only as "folder/Name.h"
+# through that folder's include root (tintaro_include_root), which reaches
+# them only through LIBS. A folder that does not list a folder below it, nor
+# reach it through one it lists, cannot compile an include of it, and no
+# folder can compile an include of one above it. The source root itself is
+# no include directory of the program's code; tests and benchmarks see every
+# folder (tintaro_all_headers).
 function(tintaro_area name)
   cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS
@@ -28,8 +37,11 @@ function(tintaro_area name)
       qt5_wrap_ui(_ui_headers ${_ui})
     endif()
     add_library(${name}_objects OBJECT ${_src} ${_ui_headers})
-    target_include_directories(${name}_objects PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}
-                               ${PROJECT_SOURCE_DIR})
+    # The folder's own headers by their bare names (its sources and forms);
+    # other folders name them through the include root.
+    tintaro_include_root(_root)
+    target_include_directories(${name}_objects PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
+                               PUBLIC ${_root} ${CMAKE_CURRENT_BINARY_DIR})
     target_link_libraries(${name}_objects PUBLIC ${_libs})
     if(TINTARO_WERROR)
       target_compile_options(${name}_objects PRIVATE -Werror)
@@ -40,11 +52,27 @@ function(tintaro_area name)
   else()
     # A folder whose classes are still to come.
     add_library(${name}_objects INTERFACE)
-    target_include_directories(${name}_objects INTERFACE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
+    tintaro_include_root(_root)
+    target_include_directories(${name}_objects INTERFACE ${_root})
     target_link_libraries(${name}_objects INTERFACE ${_libs})
   endif()
   add_library(${name} INTERFACE)
   target_link_libraries(${name} INTERFACE tintaro_core)
+endfunction()
+
+# tintaro_include_root(OUT): the include root of the calling folder, a
+# directory of the build tree that holds one link, named after the folder, to
+# the folder's sources: "link/PageBusy.h" resolves through it and nothing
+# beside the folder does. The folder is recorded for tintaro_all_headers.
+function(tintaro_include_root out)
+  file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" _root_name "${_folder}")
+  set(_root ${CMAKE_BINARY_DIR}/include_roots/${_root_name})
+  get_filename_component(_parent ${_root}/${_folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${_parent})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${_root}/${_folder} SYMBOLIC)
+  set_property(GLOBAL APPEND PROPERTY TINTARO_SOURCE_FOLDERS ${CMAKE_CURRENT_SOURCE_DIR})
+  set(${out} ${_root} PARENT_SCOPE)
 endfunction()
 
 # The folder libraries a part's LIBS name stand for their object sets; the
@@ -84,6 +112,11 @@ function(tintaro_core_library)
     set_source_files_properties(${_mocs} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
     target_sources(tintaro_core PRIVATE ${_mocs})
   endif()
+  # Tests and benchmarks may include any folder's header, by "folder/Name.h"
+  # or by its bare name.
+  get_property(_folders GLOBAL PROPERTY TINTARO_SOURCE_FOLDERS)
+  add_library(tintaro_all_headers INTERFACE)
+  target_include_directories(tintaro_all_headers INTERFACE ${PROJECT_SOURCE_DIR} ${_folders})
 endfunction()
 
 # tintaro_test(NAME SOURCES... LIBS... [LABELS ...] [SCREENSHOTS fn...]):
