@@ -61,16 +61,22 @@ function(tintaro_area name)
 endfunction()
 
 # tintaro_include_root(OUT): the include root of the calling folder, a
-# directory of the build tree that holds one link, named after the folder, to
-# the folder's sources: "link/PageBusy.h" resolves through it and nothing
-# beside the folder does. The folder is recorded for tintaro_all_headers.
+# directory of the build tree that holds a directory named after the folder
+# with a link to each of the folder's headers: "link/PageBusy.h" resolves
+# through it, and nothing beside the folder does, not even by a detour such
+# as "link/../views/qxGamma.h". The folder is recorded for tintaro_all_headers.
 function(tintaro_include_root out)
   file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" _root_name "${_folder}")
   set(_root ${CMAKE_BINARY_DIR}/include_roots/${_root_name})
-  get_filename_component(_parent ${_root}/${_folder} DIRECTORY)
-  file(MAKE_DIRECTORY ${_parent})
-  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${_root}/${_folder} SYMBOLIC)
+  # Made afresh at each configure, so that a removed header is gone here too.
+  file(REMOVE_RECURSE ${_root})
+  file(MAKE_DIRECTORY ${_root}/${_folder})
+  file(GLOB _headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.hpp)
+  foreach(h ${_headers})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${h} ${_root}/${_folder}/${h} SYMBOLIC)
+  endforeach()
   set_property(GLOBAL APPEND PROPERTY TINTARO_SOURCE_FOLDERS ${CMAKE_CURRENT_SOURCE_DIR})
   set(${out} ${_root} PARENT_SCOPE)
 endfunction()

@@ -6,8 +6,9 @@ its layer may not include.
 
 For each folder the compiler preprocesses a probe, with the include
 directories of that folder's target, asking __has_include for one header of
-every other folder of ours, as "folder/Name.h" and by its bare name, and for
-the libraries' headers. What it finds must be what check_layers allows: an
+every other folder of ours, as "folder/Name.h", by its bare name and by a
+detour through the probing folder ("link/../views/Name.h"), and for the
+libraries' headers. What it finds must be what check_layers allows: an
 include that runs up the layers then does not compile.
 """
 import os
@@ -50,13 +51,14 @@ def main():
                 asked[name if other in check_layers.LIBS else f"{other}/{name}"] = other
                 if other not in check_layers.LIBS and other != folder:
                     asked[name] = other  # another folder's header by its bare name
+                    asked[f"{folder}/../{other}/{name}"] = other  # a detour through its own folder
             found = probe(root, compiler, dirs, sorted(asked), cwd)
             for name in sorted(found):
                 other = asked[name]
                 if other not in allowed:
                     problems.append(f"{folder}/ finds \"{name}\" of {other}/, a folder its layer may not include")
-                elif "/" not in name and other not in check_layers.LIBS:
-                    problems.append(f"{folder}/ finds \"{name}\" of {other}/ by its bare name")
+                elif not name.startswith(f"{other}/") and other not in check_layers.LIBS:
+                    problems.append(f"{folder}/ finds \"{name}\" of {other}/ without naming its folder")
             # The probe itself works: a folder finds its own headers by folder name.
             own = f"{folder}/{headers[folder]}"
             if folder != "sim" and own not in found:
