@@ -10,8 +10,8 @@
 #
 # Include directories follow the layers (ARCHITECTURE.md): a folder's files
 # see their own folder, and another folder's headers only as "folder/Name.h"
-# through that folder's include root (tintaro_include_root), which reaches
-# them only through LIBS. A folder that does not list a folder below it, nor
+# through that folder's include root (tintaro_include_root), which a folder
+# gets only through its LIBS. A folder that does not list a folder below it, nor
 # reach it through one it lists, cannot compile an include of it, and no
 # folder can compile an include of one above it. The source root itself is
 # no include directory of the program's code; tests and benchmarks see every
