@@ -8,11 +8,11 @@
 
 // The reply formats of the probe's measuring and sampling commands, read in
 // one place. A number field is a finite number in the C locale, white space
-// around it allowed (a reply may carry a CR or LF inside). Where a field
-// that does not read as a number is no number at all is said per reader:
-// a dark reading or the probe's own error text is a result, while a reading
-// that feeds a fit or an average, or a bright reading with a damaged field,
-// is refused, so a damaged reply never turns into a wrong value.
+// around it allowed (a reply may carry a CR or LF inside). What a field
+// that does not read as a number means is said per reader: a dark reading
+// or the probe's own error text is a result, while a reading that feeds a
+// fit or an average, or a bright reading with a damaged field, is refused,
+// so a damaged reply never turns into a wrong value.
 namespace ProbeReply
 {
 // The "MDS," argument of a mode ("0", "1", "6", "7", "8"), and back.
@@ -90,11 +90,11 @@ struct JeitaLevels {
 };
 bool ParseJeitaLevels(const QString& list, JeitaLevels& out);
 
-// A reply to "JAD". Any "ER" makes it failed, with the two characters
-// after the leading "ER" as its code; otherwise one with "OK" and exactly
-// two ","-separated parts whose level list reads is a result ("OK04":
-// outside of the measurement range); one with "OK" otherwise is malformed;
-// one with neither is unrecognised.
+// A reply to "JAD". Any "ER" makes it failed, its third and fourth
+// characters (the code after a leading "ER") being its code. Otherwise one
+// with "OK" and exactly two ","-separated parts whose level list reads is a
+// result ("OK04": outside of the measurement range), one with "OK" but not
+// so is malformed, and one with neither is unrecognised.
 struct Jeita {
     enum Kind { Result, Failed, Malformed, Unrecognised };
     Kind kind = Unrecognised;

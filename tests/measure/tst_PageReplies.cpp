@@ -65,6 +65,8 @@ private slots:
     {
         QFETCH(QString, button);
         QFETCH(QByteArray, reply);
+        f.page->resize(1100, 700);
+        f.page->show();
         if (button != "rb_Color")
             Choose(button);
         Answer("MES,1", reply);
@@ -78,6 +80,7 @@ private slots:
         QVERIFY(!PageFixture::Text(f.bright(), 0, 12).isEmpty()); // elapsed time
         QVERIFY(f.page->FailureText().isEmpty());
         QVERIFY2(!f.Log().contains("Format error!"), qPrintable(f.Log()));
+        TintaroTest::Grab(f.page.get(), "measure-dark-" + button);
     }
 
     // The FMA value as the probe means it: its error text under "ErrCode"
@@ -166,6 +169,8 @@ private slots:
     void jeitaReplyWithoutStatus()
     {
         QFETCH(bool, continuous);
+        f.page->resize(1100, 700);
+        f.page->show();
         Choose("rb_MeasureJEITA");
         f.probe->Sim().Edit([](ProbeModel& m) { m.values["JAD.Code"] = "XX00"; });
         if (continuous)
@@ -182,8 +187,10 @@ private slots:
         WaitMs(100);
         QCOMPARE(f.Commands().count("JAD"), 1); // no further step
         QCOMPARE(f.page->remainingCount, 0);
-        if (continuous)
+        if (continuous) {
             QCOMPARE(f.ui().le_Count->text(), QString("5"));
+            TintaroTest::Grab(f.page.get(), "measure-failure-jeita-status");
+        }
     }
 };
 
