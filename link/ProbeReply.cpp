@@ -259,7 +259,9 @@ Jeita::Kind ParseJad(const QString& reply, Jeita& out)
     } else if (reply.contains(QLatin1String("OK"))) {
         const QStringList parts = reply.split(QLatin1Char(','));
         JeitaLevels levels;
-        r.kind = parts.size() == 2 && ParseJeitaLevels(parts[1], levels) ? Jeita::Result : Jeita::Malformed;
+        // An "OK" without levels is no 0 dB reading.
+        const bool listed = parts.size() == 2 && !parts[1].mid(kJeitaListHeader).trimmed().isEmpty();
+        r.kind = listed && ParseJeitaLevels(parts[1], levels) ? Jeita::Result : Jeita::Malformed;
         if (r.kind == Jeita::Result) {
             r.head = parts[0];
             r.list = parts[1];

@@ -92,9 +92,9 @@ bool ParseJeitaLevels(const QString& list, JeitaLevels& out);
 
 // A reply to "JAD". Any "ER" makes it failed, its third and fourth
 // characters (the code after a leading "ER") being its code. Otherwise one
-// with "OK" and exactly two ","-separated parts whose level list reads is a
-// result ("OK04": outside of the measurement range), one with "OK" but not
-// so is malformed, and one with neither is unrecognised.
+// with "OK" and exactly two ","-separated parts whose level list is there
+// and reads is a result ("OK04": outside of the measurement range), one
+// with "OK" but not so is malformed, and one with neither is unrecognised.
 struct Jeita {
     enum Kind { Result, Failed, Malformed, Unrecognised };
     Kind kind = Unrecognised;

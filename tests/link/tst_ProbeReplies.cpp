@@ -397,6 +397,10 @@ private slots:
                                            << "8"
                                            << "OK00,JA:1;2,3"
                                            << "malformed";
+        QTest::newRow("JEITA OK without levels") << "jad"
+                                                 << "8"
+                                                 << "OK00,JA:"
+                                                 << "malformed";
         QTest::newRow("JEITA error") << "jad"
                                      << "8"
                                      << "ER31"
