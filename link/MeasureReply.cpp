@@ -18,8 +18,6 @@ const QString MeasureReply::ModeTcp = ProbeReply::ModeCode(DisplayMode::ColourTe
 
 namespace
 {
-// Replies to "MES\r" in FMA mode carry seven characters before the value.
-constexpr int kFlickerHeaderLength = 7;
 constexpr double kDefaultWhite = 0.3333;
 
 double ToDouble(const QString& text)
@@ -29,12 +27,14 @@ double ToDouble(const QString& text)
 
 } // namespace
 
-bool MeasureReply::ParseMeasureReply(const QString& reply, const QString& mode, const QString& elapsedIn,
-    QString& X, QString& Y, QString& Z, QString& x, QString& y, QString& elapsed)
+bool MeasureReply::ParseMeasureReply(const QString& reply, const QString& mode,
+    ProbeReply::Unreadable unreadable, const QString& elapsedIn, QString& X, QString& Y, QString& Z,
+    QString& x, QString& y, QString& elapsed)
 {
     DisplayMode displayMode;
     ProbeReply::Colour colour;
-    if (!ProbeReply::ModeFromCode(mode, displayMode) || !ProbeReply::ParseMes1(reply, displayMode, colour))
+    if (!ProbeReply::ModeFromCode(mode, displayMode)
+        || !ProbeReply::ParseMes1(reply, displayMode, unreadable, colour))
         return false;
     X = colour.X;
     Y = colour.Y;
@@ -85,35 +85,16 @@ void MeasureReply::ReadWhitePoint(double& whiteX, double& whiteY)
     whiteY = read("WhitePoint_DominantWave/White_y");
 }
 
-bool MeasureReply::BuildBrightResult(
-    const QString& reply, const QString& mode, const QString& elapsed, BrightResult& result)
+bool MeasureReply::BuildBrightResult(const QString& reply, const QString& mode,
+    ProbeReply::Unreadable unreadable, const QString& elapsed, BrightResult& result)
 {
     BrightResult r;
-    if (!ParseMeasureReply(reply, mode, elapsed, r.X, r.Y, r.Z, r.x, r.y, r.elapsed))
+    if (!ParseMeasureReply(reply, mode, unreadable, elapsed, r.X, r.Y, r.Z, r.x, r.y, r.elapsed))
         return false;
     CalcTcpDuv(r.X, r.Y, r.Z, r.Tcp, r.Duv, r.u, r.v);
     CalcDominantWave(r.x, r.y, r.waveLength, r.Pe);
     result = r;
     return true;
-}
-
-bool MeasureReply::ParseFlickerReply(const QString& reply, QString& value)
-{
-    const QString text = reply.mid(kFlickerHeaderLength).trimmed();
-    bool ok = false;
-    const double number = text.toDouble(&ok);
-    if (!ok || !std::isfinite(number))
-        return false;
-    value = text;
-    return true;
-}
-
-QString MeasureReply::JeitaLevel(const QString& level)
-{
-    const QString text = level.trimmed();
-    if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')))
-        return text;
-    return QLatin1Char('-') + text;
 }
 
 bool MeasureReply::IsColour(const QString& x, const QString& y)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/ProbeReply.h"
+
 #include <QString>
 
 // One colour result of the main measurement page: fifteen texts in the order
@@ -34,11 +36,13 @@ public:
     static const QString ModeTcp; // "1"
 
     // Splits the reply (without its carriage return) according to the display
-    // mode and derives the missing tristimulus or chromaticity values. Returns
-    // false, touching no output, when the field count does not fit the mode,
-    // a field read is not a number or a derived value is not finite.
-    static bool ParseMeasureReply(const QString& reply, const QString& mode, const QString& elapsedIn,
-        QString& X, QString& Y, QString& Z, QString& x, QString& y, QString& elapsed);
+    // mode and derives the missing tristimulus or chromaticity values; a
+    // luminance below 1e-6 makes all five texts "0.0". Returns false,
+    // touching no output, when the field count does not fit the mode, a
+    // field is refused as `unreadable` says or a derived value is not finite.
+    static bool ParseMeasureReply(const QString& reply, const QString& mode,
+        ProbeReply::Unreadable unreadable, const QString& elapsedIn, QString& X, QString& Y, QString& Z,
+        QString& x, QString& y, QString& elapsed);
 
     // Colour temperature, Duv, u' and v' of X, Y, Z, six significant digits.
     static void CalcTcpDuv(const QString& X, const QString& Y, const QString& Z, QString& Tcp, QString& Duv,
@@ -57,16 +61,8 @@ public:
 
     // Parse plus both derivations, as the page records a colour reply. False
     // when the reply is rejected; the record is then left untouched.
-    static bool BuildBrightResult(
-        const QString& reply, const QString& mode, const QString& elapsed, BrightResult& result);
-
-    // The flicker value of a reply to "MES" in FMA mode: the text after the
-    // seven-character header. False when that is not a finite number.
-    static bool ParseFlickerReply(const QString& reply, QString& value);
-
-    // A JEITA level as shown: the probe sends levels in dB below the
-    // reference without their sign; one that carries a sign is kept.
-    static QString JeitaLevel(const QString& level);
+    static bool BuildBrightResult(const QString& reply, const QString& mode,
+        ProbeReply::Unreadable unreadable, const QString& elapsed, BrightResult& result);
 
     // True when x and y read as a chromaticity: finite, positive, sum <= 1.
     static bool IsColour(const QString& x, const QString& y);

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -14,6 +16,8 @@ constexpr int kMesHeader = 8;
 constexpr int kMes1Header = 10;
 constexpr int kWaveHeader = 8;
 constexpr int kJaaTaggedHeader = 12;
+constexpr int kFmaHeader = 7;
+constexpr int kJeitaListHeader = 3;
 // Below this luminance a reading is dark.
 constexpr double kDarkLimit = 0.000001;
 
@@ -22,9 +26,9 @@ QString Text(double v)
     return QString::number(v, 'g', 6);
 }
 
-bool IsBlank(char c)
+bool IsSpace(char c)
 {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
 // The data part of a reply: `header` characters dropped, then one closing
@@ -75,9 +79,9 @@ bool ModeFromCode(const QString& code, DisplayMode& mode)
 
 bool Number(const char* begin, const char* end, double& value)
 {
-    while (begin < end && IsBlank(*begin))
+    while (begin < end && IsSpace(*begin))
         ++begin;
-    while (end > begin && IsBlank(end[-1]))
+    while (end > begin && IsSpace(end[-1]))
         --end;
     // from_chars knows no "+" sign; the probe may send one.
     if (begin < end && *begin == '+') {
@@ -120,7 +124,7 @@ bool ParseMes(const QString& reply, DisplayMode mode, MesReading& out)
     return true;
 }
 
-bool Mes1Fields(const QString& reply, DisplayMode mode, QStringList& fields)
+bool Mes1Fields(const QString& reply, DisplayMode mode, Unreadable unreadable, QStringList& fields)
 {
     const QStringList parts = reply.mid(kMes1Header).split(QLatin1Char(','));
     const int n = parts.size();
@@ -129,24 +133,39 @@ bool Mes1Fields(const QString& reply, DisplayMode mode, QStringList& fields)
         : (mode == DisplayMode::XyLv || mode == DisplayMode::XYZ) && n == 5;
     if (!counted)
         return false;
-    double v = 0;
-    for (int i = 0; i < 3; ++i)
-        if (!Number(parts[i], v))
-            return false;
+    // The luminance is the third field in the xyLv mode and Y otherwise.
+    const int luminanceField = mode == DisplayMode::XyLv ? 2 : 1;
+    double luminance = 0;
+    const bool luminanceRead = Number(parts[luminanceField], luminance);
+    const bool dark = !luminanceRead || luminance < kDarkLimit;
+    if (unreadable == Unreadable::Refused || !dark) {
+        double v = 0;
+        for (int i = 0; i < 3; ++i)
+            if (!Number(parts[i], v))
+                return false;
+    }
     fields = parts;
     return true;
 }
 
-bool ParseMes1(const QString& reply, DisplayMode mode, Colour& out)
+bool ParseMes1(const QString& reply, DisplayMode mode, Unreadable unreadable, Colour& out)
 {
     QStringList f;
-    if (!Mes1Fields(reply, mode, f))
+    if (!Mes1Fields(reply, mode, unreadable, f))
         return false;
+    Colour r;
+    const int luminanceField = mode == DisplayMode::XyLv ? 2 : 1;
+    double luminance = 0;
+    if (!Number(f[luminanceField], luminance) || luminance < kDarkLimit) {
+        const QString zero = QStringLiteral("0.0");
+        r.X = r.Y = r.Z = r.x = r.y = zero;
+        out = r;
+        return true;
+    }
     double a = 0, b = 0, c = 0;
     Number(f[0], a);
     Number(f[1], b);
     Number(f[2], c);
-    Colour r;
     double derived[2];
     if (mode == DisplayMode::XyLv) {
         r.x = f[0];
@@ -167,15 +186,90 @@ bool ParseMes1(const QString& reply, DisplayMode mode, Colour& out)
         r.x = Text(derived[0]);
         r.y = Text(derived[1]);
     }
-    const double luminance = mode == DisplayMode::XyLv ? c : b;
-    if (luminance < kDarkLimit) {
-        const QString zero = QStringLiteral("0.0");
-        r.X = r.Y = r.Z = r.x = r.y = zero;
-    } else if (!std::isfinite(derived[0]) || !std::isfinite(derived[1])) {
+    if (!std::isfinite(derived[0]) || !std::isfinite(derived[1]))
         return false;
+    out = r;
+    return true;
+}
+
+Flicker ParseFma(const QString& reply, QString& value)
+{
+    const QString text = reply.mid(kFmaHeader).trimmed();
+    if (text.isEmpty()) {
+        value.clear();
+        return Flicker::Empty;
+    }
+    for (QChar c : text) {
+        const char l = c.toLatin1();
+        if ((l >= 'a' && l <= 'z') || (l >= 'A' && l <= 'Z')) {
+            value = text;
+            return Flicker::ErrorText;
+        }
+    }
+    double v = 0;
+    if (!Number(text, v))
+        return Flicker::Unreadable;
+    value = text;
+    return Flicker::Value;
+}
+
+QString JeitaLevel(const QString& level)
+{
+    const QString text = level.trimmed();
+    if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')))
+        return text;
+    return QLatin1Char('-') + text;
+}
+
+bool ParseJeitaLevels(const QString& list, JeitaLevels& out)
+{
+    JeitaLevels r;
+    const QString body = list.mid(kJeitaListHeader);
+    if (body.trimmed().isEmpty()) {
+        out = r;
+        return true;
+    }
+    const QStringList levels = body.split(QLatin1Char(';'));
+    double v = 0;
+    if (levels.size() != kJeitaLevels) {
+        if (!Number(JeitaLevel(levels.first()), v))
+            return false;
+        r.peak = v;
+        out = r;
+        return true;
+    }
+    r.shown.reserve(kJeitaLevels);
+    for (int k = 0; k < kJeitaLevels; ++k) {
+        const QString level = JeitaLevel(levels[k]);
+        if (!Number(level, v))
+            return false;
+        r.peak = k == 0 ? v : std::max(r.peak, v);
+        r.shown << level;
     }
     out = r;
     return true;
+}
+
+Jeita::Kind ParseJad(const QString& reply, Jeita& out)
+{
+    Jeita r;
+    if (reply.contains(QLatin1String("ER"))) {
+        r.kind = Jeita::Failed;
+        r.code = reply.mid(2, 2);
+    } else if (reply.contains(QLatin1String("OK"))) {
+        const QStringList parts = reply.split(QLatin1Char(','));
+        JeitaLevels levels;
+        // An "OK" without levels is no 0 dB reading.
+        const bool listed = parts.size() == 2 && !parts[1].mid(kJeitaListHeader).trimmed().isEmpty();
+        r.kind = listed && ParseJeitaLevels(parts[1], levels) ? Jeita::Result : Jeita::Malformed;
+        if (r.kind == Jeita::Result) {
+            r.head = parts[0];
+            r.list = parts[1];
+            r.outOfRange = reply.contains(QLatin1String("OK04"));
+        }
+    }
+    out = r;
+    return r.kind;
 }
 
 bool ParseJwa(const QString& reply, QVector<Tristimulus>& records)

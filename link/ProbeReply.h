@@ -7,9 +7,12 @@
 #include <QVector>
 
 // The reply formats of the probe's measuring and sampling commands, read in
-// one place. Every field a format reads must be a finite number in the C
-// locale (blanks around it are allowed); one that is not fails the whole
-// reply, so a damaged reply never turns into a reading.
+// one place. A number field is a finite number in the C locale, white space
+// around it allowed (a reply may carry a CR or LF inside). What a field
+// that does not read as a number means is said per reader: a dark reading
+// or the probe's own error text is a result, while a reading that feeds a
+// fit or an average, or a bright reading with a damaged field, is refused,
+// so a damaged reply never turns into a wrong value.
 namespace ProbeReply
 {
 // The "MDS," argument of a mode ("0", "1", "6", "7", "8"), and back.
@@ -17,11 +20,12 @@ QString ModeCode(DisplayMode mode);
 bool ModeFromCode(const QString& code, DisplayMode& mode);
 
 // A number field: false for an empty text, text that is not wholly a
-// number, and infinities or NaN.
+// number once white space around it is dropped, and infinities or NaN.
 bool Number(const QString& text, double& value);
 bool Number(const char* begin, const char* end, double& value);
 
-// "MES": an 8-character header, then three ";"-separated fields (x, y, Lv
+// "MES": every field must be a number; the readers of this reply average
+// or fit it. An 8-character header, then three ";"-separated fields (x, y, Lv
 // in the xyLv mode, X, Y, Z otherwise); one closing ";" is allowed (the
 // fixed-column form). In the xyLv mode an x or y without a point is in
 // ten-thousandths and gets "0." in front ("3127" is 0.3127). `text` keeps
@@ -32,11 +36,22 @@ struct MesReading {
 };
 bool ParseMes(const QString& reply, DisplayMode mode, MesReading& out);
 
+// What a "MES,1" reading whose fields do not all read as numbers is.
+enum class Unreadable {
+    // Refused: the reading feeds a fit or an average, where a 0 taken for
+    // a damaged field would move the result.
+    Refused,
+    // A result row: a luminance that is empty or does not read counts as 0,
+    // so the reading is dark (the probe leaves Lv empty in the dark). A
+    // bright reading whose other fields do not read is still refused.
+    Zero,
+};
+
 // "MES,1": a 10-character header, then ","-separated fields: five in the
 // xyLv and XYZ modes, five or ten in the colour-temperature mode; the
-// first three are x, y, Lv (xyLv) or X, Y, Z and must be numbers, the rest
-// carry nothing read. False in the other modes.
-bool Mes1Fields(const QString& reply, DisplayMode mode, QStringList& fields);
+// first three are x, y, Lv (xyLv) or X, Y, Z and must read as `unreadable`
+// says, the rest carry nothing read. False in the other modes.
+bool Mes1Fields(const QString& reply, DisplayMode mode, Unreadable unreadable, QStringList& fields);
 
 // The colour of a "MES,1" reply: the three fields as sent and the two
 // values derived from them (x, y from X, Y, Z; X and Z from x, y, Lv, Z "0.0"
@@ -46,7 +61,49 @@ bool Mes1Fields(const QString& reply, DisplayMode mode, QStringList& fields);
 struct Colour {
     QString X, Y, Z, x, y;
 };
-bool ParseMes1(const QString& reply, DisplayMode mode, Colour& out);
+bool ParseMes1(const QString& reply, DisplayMode mode, Unreadable unreadable, Colour& out);
+
+// The value of a reply to "MES" in FMA mode: the text after the
+// seven-character header, white space around it dropped.
+enum class Flicker {
+    Value, // a number: the flicker in percent
+    Empty, // no value: shown "-", charted as 0
+    ErrorText, // holds a letter A to Z: the probe's own error text ("Over")
+    Unreadable, // digits and signs that make no number: refused
+};
+Flicker ParseFma(const QString& reply, QString& value);
+
+// A JEITA level as shown: the probe sends levels in dB below the reference
+// without their sign; one that carries a sign is kept.
+QString JeitaLevel(const QString& level);
+
+// The level list of a "JAD" reply: three leading characters, then levels
+// separated by ";". With exactly 60 levels `shown` holds them as JeitaLevel
+// shows them and `peak` is the highest; with any other count `shown` stays
+// empty and `peak` is the first level. False when a level so used does not
+// read as a number: its 0 would be taken for the highest level there is.
+// An empty list (the form of a failed reply) gives a peak of 0.
+constexpr int kJeitaLevels = 60;
+struct JeitaLevels {
+    QStringList shown;
+    double peak = 0;
+};
+bool ParseJeitaLevels(const QString& list, JeitaLevels& out);
+
+// A reply to "JAD". Any "ER" makes it failed, its third and fourth
+// characters (the code after a leading "ER") being its code. Otherwise one
+// with "OK" and exactly two ","-separated parts whose level list is there
+// and reads is a result ("OK04": outside of the measurement range), one
+// with "OK" but not so is malformed, and one with neither is unrecognised.
+struct Jeita {
+    enum Kind { Result, Failed, Malformed, Unrecognised };
+    Kind kind = Unrecognised;
+    QString code; // Failed
+    QString head; // Result: the part before the ","
+    QString list; // Result: the level list, as sent
+    bool outOfRange = false; // Result
+};
+Jeita::Kind ParseJad(const QString& reply, Jeita& out);
 
 // "JWA,N,d": an 8-character header, then records "X,Y,Z" separated by ";"
 // (one closing ";" dropped); fields after the third are ignored. Records

@@ -63,6 +63,14 @@ constexpr int kResultWaitMs = 100; // longest wait for a worker's result before 
 constexpr qint64 kTrendRefreshMs = 250; // the trend chart's redraw period while results stream in
 constexpr qint64 kTableFrameMs = 250; // how often a threaded run's new rows go into the table
 const char* const kRangeMarker = "Outside of measurement range!";
+constexpr int kReplyShownChars = 48;
+
+// A reply as the failure line quotes it: one line, long ones cut.
+QString ReplyShown(const QString& reply)
+{
+    const QString text = reply.simplified();
+    return text.size() <= kReplyShownChars ? text : text.left(kReplyShownChars) + QStringLiteral("...");
+}
 
 // "yyyy/MM/dd" and " hh:mm:ss" of one reading of the clock. The rows of one
 // day share one date text, and those of one second one time text.
@@ -266,7 +274,8 @@ void qxFlickerSet::ReadWhitePoint(double& whiteX, double& whiteY)
 bool qxFlickerSet::ParseMeasureReply(
     QString reply, QString& X, QString& Y, QString& Z, QString& x, QString& y, QString& elapsed)
 {
-    return MeasureReply::ParseMeasureReply(reply, measureMode, elapsedText, X, Y, Z, x, y, elapsed);
+    return MeasureReply::ParseMeasureReply(
+        reply, measureMode, ProbeReply::Unreadable::Zero, elapsedText, X, Y, Z, x, y, elapsed);
 }
 
 void qxFlickerSet::AppendLog(const QString& text, const QString& colour)
@@ -888,9 +897,12 @@ void qxFlickerSet::Slot_RecvMessage(
 
 void qxFlickerSet::RecordColourReply(const QString& reply)
 {
+    // Every reading is a row; a dark one (its luminance empty or unreadable)
+    // reads 0.0. Only a bright reading with a damaged field is refused.
     BrightResult r;
-    if (!MeasureReply::BuildBrightResult(reply, measureMode, elapsedText, r)) {
+    if (!MeasureReply::BuildBrightResult(reply, measureMode, ProbeReply::Unreadable::Zero, elapsedText, r)) {
         AppendLog(tr("Format error!"), QStringLiteral("red"));
+        ShowFailureLine(tr("Format error: %1").arg(ReplyShown(reply)));
         return;
     }
     RecvBrightResult(
@@ -899,9 +911,12 @@ void qxFlickerSet::RecordColourReply(const QString& reply)
 
 void qxFlickerSet::RecordFlickerReply(const QString& reply)
 {
+    // The probe's error text and an empty value are rows (RecvFlickResult
+    // shows the text under "ErrCode", and "-" for no value).
     QString value;
-    if (!MeasureReply::ParseFlickerReply(reply, value)) {
+    if (ProbeReply::ParseFma(reply, value) == ProbeReply::Flicker::Unreadable) {
         AppendLog(tr("Format error!"), QStringLiteral("red"));
+        ShowFailureLine(tr("Format error: %1").arg(ReplyShown(reply)));
         return;
     }
     RecvFlickResult(value, QString());
@@ -939,23 +954,31 @@ void qxFlickerSet::OnJeitaReply(QString& port, unsigned int type, unsigned int o
     Q_UNUSED(type);
     Q_UNUSED(operation);
     const QString s = QString::fromLatin1(reply);
-    if (s.contains(QLatin1String("ER"))) {
-        RecvJeitaResult(QString(), QString(), s.mid(2, 2));
+    ProbeReply::Jeita jeita;
+    switch (ProbeReply::ParseJad(s, jeita)) {
+    case ProbeReply::Jeita::Failed:
+        RecvJeitaResult(QString(), QString(), jeita.code);
         AppendLog(tr("Mes JTA flicker failed!"), QStringLiteral("red"));
         if (form->rb_Cont->isChecked() && remainingCount > 0)
             on_pbStop_clicked();
         return;
-    }
-    if (!s.contains(QLatin1String("OK")))
-        return;
-
-    const QStringList parts = s.split(QLatin1Char(','));
-    if (parts.size() == 2) {
-        const QString marker
-            = s.contains(QLatin1String("OK04")) ? QString::fromLatin1(kRangeMarker) : QString();
-        RecvJeitaResult(parts[1], parts[0], marker);
-    } else {
+    case ProbeReply::Jeita::Unrecognised:
+        // Neither a result nor an error: a run would wait for a step that
+        // never comes, so it ends here.
         AppendLog(tr("Mes JTA flicker failed!"), QStringLiteral("red"));
+        if (form->rb_Cont->isChecked() && remainingCount > 0)
+            on_pbStop_clicked();
+        ShowFailureLine(tr("Format error: %1").arg(ReplyShown(s)));
+        return;
+    case ProbeReply::Jeita::Result:
+        RecvJeitaResult(
+            jeita.list, jeita.head, jeita.outOfRange ? QString::fromLatin1(kRangeMarker) : QString());
+        break;
+    case ProbeReply::Jeita::Malformed:
+        // No row: a level that does not read would pass for the highest.
+        AppendLog(tr("Mes JTA flicker failed!"), QStringLiteral("red"));
+        ShowFailureLine(tr("Format error: %1").arg(ReplyShown(s)));
+        break;
     }
     if (form->rb_Cont->isChecked())
         CountDownStep(); // one step of a continuous JEITA run
@@ -1317,22 +1340,21 @@ void qxFlickerSet::RecvJeitaResult(QString strJatHz, QString strJatDb, QString s
 {
     Q_UNUSED(strJatDb);
     const int m = flickRowCount + 1;
-    const QStringList levels = strJatHz.mid(3).split(QLatin1Char(';'));
-    double peak = MeasureReply::JeitaLevel(levels.first()).toDouble();
+    // A failed reply brings no list: its row, like one whose list does not
+    // read, charts 0.
+    ProbeReply::JeitaLevels levels;
+    const bool read = ProbeReply::ParseJeitaLevels(strJatHz, levels);
+    const double peak = read ? levels.peak : 0.0;
     QStringList cells;
     cells.reserve(kJeitaLevels + 4);
     cells << QString();
-    if (levels.size() == kJeitaLevels) {
-        for (int k = 0; k < kJeitaLevels; ++k) {
-            const QString level = MeasureReply::JeitaLevel(levels[k]);
-            cells << level;
-            peak = std::max(peak, level.toDouble());
-        }
+    if (read && levels.shown.size() == kJeitaLevels) {
+        cells << levels.shown;
     } else {
         for (int k = 0; k < kJeitaLevels; ++k)
             cells << QStringLiteral("-");
     }
-    const bool showPeak = strErrCode.isEmpty() || strErrCode == QLatin1String(kRangeMarker);
+    const bool showPeak = read && (strErrCode.isEmpty() || strErrCode == QLatin1String(kRangeMarker));
     cells[0] = showPeak ? QString::number(peak, 'g', 6) : QStringLiteral("-");
     QString date, time;
     DateAndTime(date, time);

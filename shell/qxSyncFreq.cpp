@@ -80,7 +80,9 @@ bool qxSyncFreq::CheckFreqText()
 bool qxSyncFreq::ParseMesReply(QString reply, QString& Lv, QString& x, QString& y)
 {
     ProbeReply::Colour colour;
-    if (!ProbeReply::ParseMes1(reply, DisplayMode::XyLv, colour))
+    // The readings of one frequency are averaged: one that does not read is
+    // skipped, not taken as 0.
+    if (!ProbeReply::ParseMes1(reply, DisplayMode::XyLv, ProbeReply::Unreadable::Refused, colour))
         return false;
     Lv = colour.Y;
     x = colour.x;

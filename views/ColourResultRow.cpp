@@ -8,7 +8,10 @@ bool ColourResultRow::Build(
     const QString& label, const QString& reply, const QString& elapsed, QStringList& row)
 {
     QString X, Y, Z, x, y, dt;
-    if (!MeasureReply::ParseMeasureReply(reply, MeasureReply::ModeXyLv, elapsed, X, Y, Z, x, y, dt))
+    // A step is a result row: level 0 reads dark even where the probe leaves
+    // its luminance empty.
+    if (!MeasureReply::ParseMeasureReply(
+            reply, MeasureReply::ModeXyLv, ProbeReply::Unreadable::Zero, elapsed, X, Y, Z, x, y, dt))
         return false;
     QString tcp, duv, u, v, wave, purity;
     MeasureReply::CalcTcpDuv(X, Y, Z, tcp, duv, u, v);

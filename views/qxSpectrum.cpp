@@ -85,7 +85,8 @@ void qxSpectrum::Measure()
         return;
     }
     QStringList xyLv;
-    if (!ProbeReply::Mes1Fields(reply, DisplayMode::XyLv, xyLv)) {
+    // Shown as sent, a dark reading's empty luminance included.
+    if (!ProbeReply::Mes1Fields(reply, DisplayMode::XyLv, ProbeReply::Unreadable::Zero, xyLv)) {
         Fail(tr("Format error!"));
         return;
     }

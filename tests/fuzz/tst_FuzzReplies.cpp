@@ -80,7 +80,9 @@ private slots:
             const QString reply = QString::fromLatin1(input.Next());
             const DisplayMode mode = modes[i % 4];
             ProbeReply::Colour c;
-            if (ProbeReply::ParseMes1(reply, mode, c)) {
+            const ProbeReply::Unreadable rule
+                = (i / 4) % 2 ? ProbeReply::Unreadable::Zero : ProbeReply::Unreadable::Refused;
+            if (ProbeReply::ParseMes1(reply, mode, rule, c)) {
                 const QString bad = FirstNonNumber({c.X, c.Y, c.Z, c.x, c.y});
                 QVERIFY2(bad.isEmpty(), qPrintable(reply + " -> " + bad));
             }

@@ -1,6 +1,7 @@
 // The probe's reply formats, each read in one place: "MES" with ";" fields,
-// "MES,1" with "," fields, the fixed columns of the typed dispatcher, the
-// "JWA" and "JAA" sampling records and the number rule they share.
+// "MES,1" with "," fields, the FMA and JEITA flicker replies, the fixed
+// columns of the typed dispatcher, the "JWA" and "JAA" sampling records and
+// the number rule they share.
 
 #include "TintaroTest.h"
 
@@ -26,6 +27,11 @@ private slots:
         QTest::newRow("plain") << "120.5" << true << 120.5;
         QTest::newRow("blank before") << " 20.25" << true << 20.25;
         QTest::newRow("blanks around") << "\t7 " << true << 7.0;
+        // A dump line puts an LF before its CR.
+        QTest::newRow("LF before CR") << "0.5\n\r" << true << 0.5;
+        QTest::newRow("CR and LF around") << "\r\n-12.25\r\n" << true << -12.25;
+        QTest::newRow("LF inside") << "1\n2" << false << 0.0;
+        QTest::newRow("line ends only") << "\r\n" << false << 0.0;
         QTest::newRow("plus sign") << "+3" << true << 3.0;
         QTest::newRow("minus sign") << "-0.5" << true << -0.5;
         QTest::newRow("exponent") << "1.5e3" << true << 1500.0;
@@ -134,8 +140,8 @@ private slots:
         QCOMPARE((QList<double>{r.value[0], r.value[1], r.value[2]}), values);
     }
 
-    // "MES,1": 10-character header, "," fields; the colour with its derived
-    // values.
+    // "MES,1" as a fit or an average reads it: 10-character header, ","
+    // fields; the colour with its derived values.
     void mes1_data()
     {
         QTest::addColumn<QString>("fields");
@@ -220,7 +226,8 @@ private slots:
         const bool known = ProbeReply::ModeFromCode(mode, m);
         ProbeReply::Colour c;
         c.X = kRejected;
-        const bool ok = known && ProbeReply::ParseMes1(kMes1Header + fields, m, c);
+        const bool ok
+            = known && ProbeReply::ParseMes1(kMes1Header + fields, m, ProbeReply::Unreadable::Refused, c);
         QCOMPARE(ok, !colour.isEmpty());
         if (!ok) {
             QCOMPARE(c.X, kRejected);
@@ -231,7 +238,7 @@ private slots:
         // The fields themselves, as the spectrum shows them: as sent, a
         // dark reading included.
         QStringList sent;
-        QVERIFY(ProbeReply::Mes1Fields(kMes1Header + fields, m, sent));
+        QVERIFY(ProbeReply::Mes1Fields(kMes1Header + fields, m, ProbeReply::Unreadable::Refused, sent));
         QCOMPARE(sent, fields.split(QLatin1Char(',')));
     }
 
@@ -239,9 +246,274 @@ private slots:
     {
         QStringList fields{"kept"};
         for (const QString& reply : {QString("OK00"), QString("ER10"), kMes1Header.left(9)}) {
-            QVERIFY(!ProbeReply::Mes1Fields(reply, DisplayMode::XyLv, fields));
+            QVERIFY(!ProbeReply::Mes1Fields(reply, DisplayMode::XyLv, ProbeReply::Unreadable::Zero, fields));
             QCOMPARE(fields, QStringList{"kept"});
         }
+    }
+
+    // Each reply as the pages read it, one outcome text per reply:
+    // "MES,1" as a result row ("row") and as a fit reads it ("fit"): the
+    // colour X|Y|Z|x|y or "refused"; FMA: "value:", "empty", "error:" or
+    // "refused"; "JAD": "result:" peak, levels shown, range marker, or the
+    // kind of failure.
+    void readers_data()
+    {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("outcome");
+        const QString dark = "0.0|0.0|0.0|0.0|0.0";
+        const QString refused = "refused";
+        // The probe leaves the luminance of a dark reading empty, or sends a
+        // text there: a row of 0.0 in every colour mode.
+        QTest::newRow("row, xyLv, Lv empty") << "row"
+                                             << "0" << kMes1Header + "0.3127,0.3290,,0,0" << dark;
+        QTest::newRow("row, xyLv, Lv unreadable") << "row"
+                                                  << "0" << kMes1Header + "0.3127,0.3290,----,0,0" << dark;
+        QTest::newRow("row, xyLv, Lv below 1e-6")
+            << "row"
+            << "0" << kMes1Header + "0.3127,0.3290,0.0000005,0,0" << dark;
+        QTest::newRow("row, xyLv, dark with no x, y") << "row"
+                                                      << "0" << kMes1Header + ",,,0,0" << dark;
+        QTest::newRow("row, xyLv, Lv only line ends")
+            << "row"
+            << "0" << kMes1Header + "0.3127,0.3290,\r\n,0,0" << dark;
+        QTest::newRow("row, XYZ, Y empty") << "row"
+                                           << "7" << kMes1Header + "95.04,,108.9,0,0" << dark;
+        QTest::newRow("row, XYZ, Y nan") << "row"
+                                         << "7" << kMes1Header + "95.04,nan,108.9,0,0" << dark;
+        QTest::newRow("row, XYZ, Y below 1e-6") << "row"
+                                                << "7" << kMes1Header + "1,0.0000009,1,0,0" << dark;
+        QTest::newRow("row, Tcp, Y empty") << "row"
+                                           << "1" << kMes1Header + "95.04,,108.9,0,0" << dark;
+        QTest::newRow("row, Tcp ten fields, Y unreadable")
+            << "row"
+            << "1" << kMes1Header + "95.04,OVER,108.9,0,0,0,0,0,0,0" << dark;
+        QTest::newRow("row, Tcp, Y below 1e-6") << "row"
+                                                << "1" << kMes1Header + "0,0,0,0,0" << dark;
+        // A bright reading is a measurement only when all it uses reads.
+        QTest::newRow("row, xyLv bright, x unreadable")
+            << "row"
+            << "0" << kMes1Header + "abc,0.3290,100,0,0" << refused;
+        QTest::newRow("row, XYZ bright, Z empty") << "row"
+                                                  << "7" << kMes1Header + "95.04,100,,0,0" << refused;
+        QTest::newRow("row, Tcp bright, X unreadable") << "row"
+                                                       << "1" << kMes1Header + "--,100,108.9,0,0" << refused;
+        QTest::newRow("row, dark reading of four fields")
+            << "row"
+            << "0" << kMes1Header + "0.3127,0.3290,,0" << refused;
+        QTest::newRow("row, CR inside a field read") << "row"
+                                                     << "7" << kMes1Header + "95.04,100.0,108.9\r,0,0"
+                                                     << "95.04|100.0|108.9\r|0.312693|0.329012";
+        // A fit or an average takes no 0 for a field it cannot read; a
+        // dark reading that reads stays one.
+        QTest::newRow("fit, xyLv, Lv empty") << "fit"
+                                             << "0" << kMes1Header + "0.3127,0.3290,,0,0" << refused;
+        QTest::newRow("fit, XYZ, Y unreadable") << "fit"
+                                                << "7" << kMes1Header + "95.04,dark,108.9,0,0" << refused;
+        QTest::newRow("fit, Tcp, Y empty") << "fit"
+                                           << "1" << kMes1Header + "95.04,,108.9,0,0" << refused;
+        QTest::newRow("fit, XYZ, Y of 0") << "fit"
+                                          << "7" << kMes1Header + "1,0,1,0,0" << dark;
+        QTest::newRow("fit, xyLv, line ends around Lv") << "fit"
+                                                        << "0" << kMes1Header + "0.6,0.4,\n50\r,0,0"
+                                                        << "75|\n50\r|0.0|0.6|0.4";
+
+        // FMA: seven characters, then the value.
+        QTest::newRow("FMA value") << "fma"
+                                   << "6"
+                                   << "OK00,F,3.21"
+                                   << "value:3.21";
+        QTest::newRow("FMA negative") << "fma"
+                                      << "6"
+                                      << "OK00,F,-0.5"
+                                      << "value:-0.5";
+        QTest::newRow("FMA value, CR LF") << "fma"
+                                          << "6"
+                                          << "OK00,F,3.21\r\n"
+                                          << "value:3.21";
+        QTest::newRow("FMA error text") << "fma"
+                                        << "6"
+                                        << "OK00,F,Over"
+                                        << "error:Over";
+        QTest::newRow("FMA nan") << "fma"
+                                 << "6"
+                                 << "OK00,F,nan"
+                                 << "error:nan";
+        QTest::newRow("FMA empty") << "fma"
+                                   << "6"
+                                   << "OK00,F,"
+                                   << "empty";
+        QTest::newRow("FMA blanks only") << "fma"
+                                         << "6"
+                                         << "OK00,F, \n"
+                                         << "empty";
+        QTest::newRow("FMA too short") << "fma"
+                                       << "6"
+                                       << "OK00"
+                                       << "empty";
+        QTest::newRow("FMA colour reply cut at 7") << "fma"
+                                                   << "6"
+                                                   << "OK00,P1,1,95.04,100,108.9,0,0" << refused;
+        QTest::newRow("FMA two points") << "fma"
+                                        << "6"
+                                        << "OK00,F,1.2.3" << refused;
+
+        // JEITA: "OK" with one ",", then three characters and 60 levels.
+        QStringList levels;
+        for (int k = 0; k < 60; ++k)
+            levels << QString::number(20.0 + k * 0.5, 'f', 1);
+        const QString list = "JA:" + levels.join(';');
+        QTest::newRow("JEITA levels") << "jad"
+                                      << "8"
+                                      << "OK00," + list << "result:-20:60:";
+        QTest::newRow("JEITA out of range") << "jad"
+                                            << "8"
+                                            << "OK04," + list << "result:-20:60:range";
+        QTest::newRow("JEITA levels, CR LF at the end") << "jad"
+                                                        << "8"
+                                                        << "OK00," + list + "\r\n"
+                                                        << "result:-20:60:";
+        QStringList signedLevels = levels;
+        signedLevels[30] = "+1.5";
+        QTest::newRow("JEITA signed level is the peak")
+            << "jad"
+            << "8"
+            << "OK00,JA:" + signedLevels.join(';') << "result:1.5:60:";
+        QTest::newRow("JEITA 59 levels: the first")
+            << "jad"
+            << "8"
+            << "OK00,JA:" + levels.mid(1).join(';') << "result:-20.5:0:";
+        QStringList damaged = levels;
+        damaged[59] = "4x.5";
+        QTest::newRow("JEITA unreadable level") << "jad"
+                                                << "8"
+                                                << "OK00,JA:" + damaged.join(';') << "malformed";
+        damaged[59] = "";
+        QTest::newRow("JEITA empty level") << "jad"
+                                           << "8"
+                                           << "OK00,JA:" + damaged.join(';') << "malformed";
+        QTest::newRow("JEITA three parts") << "jad"
+                                           << "8"
+                                           << "OK00,JA:1;2,3"
+                                           << "malformed";
+        QTest::newRow("JEITA OK without levels") << "jad"
+                                                 << "8"
+                                                 << "OK00,JA:"
+                                                 << "malformed";
+        QTest::newRow("JEITA error") << "jad"
+                                     << "8"
+                                     << "ER31"
+                                     << "failed:31";
+        QTest::newRow("JEITA OK and ER") << "jad"
+                                         << "8"
+                                         << "OK00,ER52"
+                                         << "failed:00";
+        QTest::newRow("JEITA neither OK nor ER") << "jad"
+                                                 << "8"
+                                                 << "XX00," + list << "unrecognised";
+        QTest::newRow("JEITA empty reply") << "jad"
+                                           << "8"
+                                           << ""
+                                           << "unrecognised";
+    }
+
+    void readers()
+    {
+        QFETCH(QString, reader);
+        QFETCH(QString, mode);
+        QFETCH(QString, reply);
+        QFETCH(QString, outcome);
+        QString got;
+        if (reader == "row" || reader == "fit") {
+            DisplayMode m = DisplayMode::XyLv;
+            QVERIFY(ProbeReply::ModeFromCode(mode, m));
+            const ProbeReply::Unreadable rule
+                = reader == "row" ? ProbeReply::Unreadable::Zero : ProbeReply::Unreadable::Refused;
+            ProbeReply::Colour c;
+            c.X = kRejected;
+            const bool ok = ProbeReply::ParseMes1(reply, m, rule, c);
+            QStringList fields;
+            QCOMPARE(ProbeReply::Mes1Fields(reply, m, rule, fields), ok);
+            got = ok ? QStringList{c.X, c.Y, c.Z, c.x, c.y}.join('|') : "refused";
+            if (!ok)
+                QCOMPARE(c.X, kRejected);
+        } else if (reader == "fma") {
+            QString value = "kept";
+            switch (ProbeReply::ParseFma(reply, value)) {
+            case ProbeReply::Flicker::Value:
+                got = "value:" + value;
+                break;
+            case ProbeReply::Flicker::Empty:
+                QVERIFY(value.isEmpty());
+                got = "empty";
+                break;
+            case ProbeReply::Flicker::ErrorText:
+                got = "error:" + value;
+                break;
+            case ProbeReply::Flicker::Unreadable:
+                QCOMPARE(value, QString("kept"));
+                got = "refused";
+                break;
+            }
+        } else {
+            ProbeReply::Jeita j;
+            const ProbeReply::Jeita::Kind kind = ProbeReply::ParseJad(reply, j);
+            QCOMPARE(kind, j.kind);
+            if (kind == ProbeReply::Jeita::Result) {
+                ProbeReply::JeitaLevels levels;
+                QVERIFY(ProbeReply::ParseJeitaLevels(j.list, levels));
+                got = QString("result:%1:%2:%3")
+                          .arg(QString::number(levels.peak, 'g', 6))
+                          .arg(levels.shown.size())
+                          .arg(j.outOfRange ? "range" : "");
+                QCOMPARE(j.head, reply.section(',', 0, 0));
+                if (levels.shown.size() == 60) {
+                    QCOMPARE(levels.shown.first(), QString("-20.0"));
+                    QVERIFY(!levels.shown.last().contains('\r') && !levels.shown.last().contains('\n'));
+                }
+            } else if (kind == ProbeReply::Jeita::Failed) {
+                got = "failed:" + j.code;
+            } else {
+                got = kind == ProbeReply::Jeita::Malformed ? "malformed" : "unrecognised";
+            }
+        }
+        QCOMPARE(got, outcome);
+    }
+
+    // A JEITA level as shown: the probe's levels are dB below the reference,
+    // sent without their sign.
+    void jeitaLevelKeepsItsSign_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("unsigned") << "20.0"
+                                  << "-20.0";
+        QTest::newRow("signed") << "-20.0"
+                                << "-20.0";
+        QTest::newRow("plus") << "+3.5"
+                              << "+3.5";
+        QTest::newRow("blank around") << " 49.5"
+                                      << "-49.5";
+        QTest::newRow("CR LF after") << "49.5\r\n"
+                                     << "-49.5";
+    }
+
+    void jeitaLevelKeepsItsSign()
+    {
+        QFETCH(QString, level);
+        QFETCH(QString, shown);
+        QCOMPARE(ProbeReply::JeitaLevel(level), shown);
+    }
+
+    // A failed JEITA reply's row charts 0; it has no level list.
+    void failedJeitaRowChartsZero()
+    {
+        ProbeReply::JeitaLevels levels;
+        levels.peak = -1;
+        QVERIFY(ProbeReply::ParseJeitaLevels(QString(), levels));
+        QCOMPARE(levels.peak, 0.0);
+        QVERIFY(levels.shown.isEmpty());
     }
 
     // The fixed columns of the typed dispatcher: x at 8..11, y at 13..16,

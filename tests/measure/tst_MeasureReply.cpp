@@ -21,6 +21,8 @@ private slots:
 
     void rejectedReplyTouchesNothing_data();
     void rejectedReplyTouchesNothing();
+    void darkRecord_data();
+    void darkRecord();
     void shortTcpReplyGetsChromaticity();
     void dominantWaveInPercent();
     void colourTemperatureTexts();
@@ -29,10 +31,6 @@ private slots:
     void whitePointWithoutFileKeepsCallerValues();
     void noHueWithoutAColour_data();
     void noHueWithoutAColour();
-    void flickerReply_data();
-    void flickerReply();
-    void jeitaLevelKeepsItsSign_data();
-    void jeitaLevelKeepsItsSign();
     void whitePointInsideLocus_data();
     void whitePointInsideLocus();
 };
@@ -40,28 +38,67 @@ private slots:
 void tst_MeasureReply::rejectedReplyTouchesNothing_data()
 {
     QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("fit"); // read as a fit reads it, else as a result row
     QTest::addColumn<QString>("reply");
 
     // The formats are tested with the reply parser; here only that the
     // page's record stays as it was.
-    QTest::newRow("four fields") << "7" << kHeader + "1,2,3,4";
-    QTest::newRow("unreadable luminance") << "0" << kHeader + "0.3,0.3,dark,0,0";
-    QTest::newRow("FMA mode") << "6" << kHeader + "1,2,3,4,5";
+    QTest::newRow("four fields") << "7" << false << kHeader + "1,2,3,4";
+    QTest::newRow("bright, x unreadable") << "0" << false << kHeader + "x,0.3,100,0,0";
+    QTest::newRow("unreadable luminance, fit") << "0" << true << kHeader + "0.3,0.3,dark,0,0";
+    QTest::newRow("FMA mode") << "6" << false << kHeader + "1,2,3,4,5";
 }
 
 void tst_MeasureReply::rejectedReplyTouchesNothing()
 {
     QFETCH(QString, mode);
+    QFETCH(bool, fit);
     QFETCH(QString, reply);
+    const ProbeReply::Unreadable rule = fit ? ProbeReply::Unreadable::Refused : ProbeReply::Unreadable::Zero;
 
     QString X = "a", Y = "b", Z = "c", x = "d", y = "e", elapsed = "f";
-    QVERIFY(!MeasureReply::ParseMeasureReply(reply, mode, "12", X, Y, Z, x, y, elapsed));
+    QVERIFY(!MeasureReply::ParseMeasureReply(reply, mode, rule, "12", X, Y, Z, x, y, elapsed));
     QCOMPARE((QStringList{X, Y, Z, x, y, elapsed}), (QStringList{"a", "b", "c", "d", "e", "f"}));
 
     BrightResult record;
     record.Tcp = "kept";
-    QVERIFY(!MeasureReply::BuildBrightResult(reply, mode, "12", record));
+    QVERIFY(!MeasureReply::BuildBrightResult(reply, mode, rule, "12", record));
     QCOMPARE(record.Tcp, QString("kept"));
+}
+
+// A dark reading is a record of 0.0 with its elapsed time, whatever the
+// probe put in the luminance field; its derived values are undefined and
+// shown "--", not as numbers of a colour that was not there.
+void tst_MeasureReply::darkRecord_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("fields");
+    QTest::newRow("xyLv, Lv empty") << "0"
+                                    << "0.3127,0.3290,,0,0";
+    QTest::newRow("xyLv, Lv unreadable") << "0"
+                                         << "0.3127,0.3290,Under,0,0";
+    QTest::newRow("XYZ, Y below 1e-6") << "7"
+                                       << "0.0000002,0.0000001,0.0000003,0,0";
+    QTest::newRow("XYZ, Y empty") << "7"
+                                  << "1,,1,0,0";
+    QTest::newRow("Tcp, Y empty, LF inside") << "1"
+                                             << "95.04,\n,108.9,0,0,0,0,0,0,0";
+}
+
+void tst_MeasureReply::darkRecord()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, fields);
+    BrightResult r;
+    QVERIFY(MeasureReply::BuildBrightResult(kHeader + fields, mode, ProbeReply::Unreadable::Zero, "37", r));
+    QCOMPARE((QStringList{r.X, r.Y, r.Z, r.x, r.y, r.elapsed}),
+        (QStringList{"0.0", "0.0", "0.0", "0.0", "0.0", "37"}));
+    for (const QString& derived : {r.Tcp, r.Duv, r.u, r.v, r.waveLength, r.Pe}) {
+        QCOMPARE(derived, QString("nan"));
+        QCOMPARE(MeasureReply::Shown(derived), QString("--"));
+        QCOMPARE(MeasureReply::Fixed(derived, 2), QString("--"));
+    }
+    QVERIFY(r.L.isEmpty() && r.a.isEmpty() && r.b.isEmpty());
 }
 
 // The short colour-temperature reply carries X, Y, Z only; its record must
@@ -69,7 +106,8 @@ void tst_MeasureReply::rejectedReplyTouchesNothing()
 void tst_MeasureReply::shortTcpReplyGetsChromaticity()
 {
     BrightResult r;
-    QVERIFY(MeasureReply::BuildBrightResult(kHeader + "95.04,100.0,108.9,0,0", "1", "5", r));
+    QVERIFY(MeasureReply::BuildBrightResult(
+        kHeader + "95.04,100.0,108.9,0,0", "1", ProbeReply::Unreadable::Zero, "5", r));
     QCOMPARE(r.x, QString("0.312693"));
     QCOMPARE(r.y, QString("0.329012"));
 
@@ -178,51 +216,6 @@ void tst_MeasureReply::noHueWithoutAColour()
     QCOMPARE(MeasureReply::Fixed(wave, 2), QString("--"));
     QCOMPARE(MeasureReply::Fixed("611.4189", 2), QString("611.42"));
     QCOMPARE(MeasureReply::Shown("611.419"), QString("611.419"));
-}
-
-void tst_MeasureReply::flickerReply_data()
-{
-    QTest::addColumn<QString>("reply");
-    QTest::addColumn<bool>("accepted");
-    QTest::addColumn<QString>("value");
-    QTest::newRow("FMA value") << "OK00,F,3.21" << true << "3.21";
-    QTest::newRow("negative") << "OK00,F,-0.5" << true << "-0.5";
-    QTest::newRow("colour reply cut at 7") << "OK00,P1,1,95.04,100,108.9,0,0" << false << "";
-    QTest::newRow("empty value") << "OK00,F," << false << "";
-    QTest::newRow("letters") << "OK00,F,abc" << false << "";
-    QTest::newRow("not a number") << "OK00,F,nan" << false << "";
-    QTest::newRow("too short") << "OK00" << false << "";
-}
-
-void tst_MeasureReply::flickerReply()
-{
-    QFETCH(QString, reply);
-    QFETCH(bool, accepted);
-    QFETCH(QString, value);
-    QString out = "kept";
-    QCOMPARE(MeasureReply::ParseFlickerReply(reply, out), accepted);
-    QCOMPARE(out, accepted ? value : QString("kept"));
-}
-
-void tst_MeasureReply::jeitaLevelKeepsItsSign_data()
-{
-    QTest::addColumn<QString>("level");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("unsigned") << "20.0"
-                              << "-20.0";
-    QTest::newRow("signed") << "-20.0"
-                            << "-20.0";
-    QTest::newRow("plus") << "+3.5"
-                          << "+3.5";
-    QTest::newRow("blank around") << " 49.5"
-                                  << "-49.5";
-}
-
-void tst_MeasureReply::jeitaLevelKeepsItsSign()
-{
-    QFETCH(QString, level);
-    QFETCH(QString, shown);
-    QCOMPARE(MeasureReply::JeitaLevel(level), shown);
 }
 
 void tst_MeasureReply::whitePointInsideLocus_data()

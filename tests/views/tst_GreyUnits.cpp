@@ -182,6 +182,11 @@ private slots:
         QTest::newRow("zero") << "0.3127,0.3290,0,0,0" << QStringList{"0.0", "0.0", "0.0", "0.0", "0.0"};
         QTest::newRow("negative") << "0.3127,0.3290,-0.5,0,0"
                                   << QStringList{"0.0", "0.0", "0.0", "0.0", "0.0"};
+        // Level 0 of a scan: the probe may leave the luminance empty.
+        QTest::newRow("dark, Lv empty")
+            << "0.3127,0.3290,,0,0" << QStringList{"0.0", "0.0", "0.0", "0.0", "0.0"};
+        QTest::newRow("dark, Lv unreadable")
+            << "0.3127,0.3290,----,0,0" << QStringList{"0.0", "0.0", "0.0", "0.0", "0.0"};
         QTest::newRow("at the dark limit")
             << "0.3127,0.3290,0.000001,0,0"
             << QStringList{"9.50456e-07", "0.000001", "1.08906e-06", "0.3127", "0.3290"};
@@ -217,6 +222,7 @@ private slots:
         QTest::newRow("six fields") << kHeader + "0.3,0.3,10,0,0,0";
         QTest::newRow("ten characters") << kHeader;
         QTest::newRow("short") << QString("OK00");
+        QTest::newRow("bright, y unreadable") << kHeader + "0.3127,y,10,0,0";
     }
 
     void rejectedReplyLeavesRow()

@@ -159,6 +159,10 @@
         <source>Measurement failed: %1</source>
         <translation>测量失败：%1</translation>
     </message>
+    <message>
+        <source>Format error: %1</source>
+        <translation>格式错误：%1</translation>
+    </message>
 </context>
 <context>
     <name>qxFlickerSetClass</name>
