@@ -177,6 +177,46 @@ private slots:
         RoundTrip(chinese, before);
     }
 
+    // Pictures of the page after a bright reading and the widest reply in
+    // each colour mode, in both languages, for a look.
+    void screenshots()
+    {
+        TINTARO_SCREENSHOTS_ONLY();
+        ShowPage();
+        const QList<QPair<const char*, const char*>> modes = {{"xyLv", "rb_Color"}, {"XYZ", "rb_ColorXYZ"},
+            {"TcpDuv", "rb_Tcpduv"}, {"DominantWave", "rb_DominantWave"}};
+        for (bool zh : {false, true}) {
+            QVERIFY(TintaroTest::UseChinese(zh));
+            for (const auto& m : modes) {
+                if (f.page->BrightRowCount() > 0)
+                    ModalAnswerer::AcceptNext(); // clears the last mode's rows
+                SwitchMode(m.second);
+                {
+                    auto lock = f.probe->Sim().Lock();
+                    f.probe->Model().SetxyLv(0.2800, 0.2900, 12345.6);
+                }
+                f.ui().pbMeasure->click();
+                QVERIFY(
+                    WaitFor([this] { return !f.page->PortBusy() && f.page->BrightRowCount() > 0; }, 5000));
+                const QString code = QString(m.second) == "rb_ColorXYZ" ? MeasureReply::ModeXYZ
+                    : QString(m.second) == "rb_Tcpduv"                  ? MeasureReply::ModeTcp
+                                                                        : MeasureReply::ModeXyLv;
+                const QString reply = code == MeasureReply::ModeTcp
+                    ? "OK00,P1,1,95047.8888,99999.9999,98888.8888,0.3323,0.3495,0,0,0,0,0"
+                    : code == MeasureReply::ModeXYZ ? "OK00,P1,0,95047.8888,99999.9999,98888.8888,0,0"
+                                                    : "OK00,P1,0,0.3127,0.3290,99999.9999,0,0";
+                BrightResult r;
+                QVERIFY(MeasureReply::BuildBrightResult(reply, code, "250", r));
+                f.page->RecvBrightResult(r.X, r.Y, r.Z, r.x, r.y, r.elapsed, r.L, r.a, r.b, r.Tcp, r.Duv, r.u,
+                    r.v, r.waveLength, r.Pe);
+                WaitMs(50);
+                QVERIFY(!TintaroTest::Grab(
+                    f.page.get(), QStringLiteral("measure_bright_%1_%2").arg(m.first, zh ? "zh" : "en"))
+                             .isEmpty());
+            }
+        }
+    }
+
     // The flicker box keeps its value through a language change too.
     void flickerValueKept()
     {
