@@ -37,11 +37,14 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QRegExpValidator>
 #include <QSerialPort>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableWidget>
 #include <QTableWidgetItem>
 #include <QThread>
@@ -116,6 +119,7 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
     HideBasePanels();
     form = new Ui::qxFlickerSetClass;
     form->setupUi(this);
+    SizeValueBoxes();
 
     hub = qobject_cast<qxPublicConfig*>(parent);
     form->twMeasureBright->installEventFilter(this);
@@ -1731,9 +1735,64 @@ void qxFlickerSet::SaveTableToCsv()
 // ---------------------------------------------------------------------------
 // Language
 
+namespace
+{
+// The widest text a value box shows: a luminance or tristimulus value of an
+// HDR white, five integer digits and four decimals, drawn with the widest
+// digit of the box's font. Tcp, duv, λd and "Pe%" texts are narrower.
+int WidestValueText(const QFontMetrics& metrics)
+{
+    int digit = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+    return 9 * digit + metrics.horizontalAdvance(QLatin1Char('.'));
+}
+
+// The width a value box needs to show the widest value whole: the text, the
+// box's own two-pixel margins and cursor, and what its style puts around.
+int ValueBoxWidth(const QLineEdit* box)
+{
+    const QMargins text = box->textMargins();
+    const QMargins own = box->contentsMargins();
+    const int inner = WidestValueText(box->fontMetrics()) + 2 * 2 + 1 + text.left() + text.right();
+    QStyleOptionFrame opt;
+    opt.initFrom(box);
+    opt.rect = box->contentsRect();
+    opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken | QStyle::State_ReadOnly;
+    const QSize outer
+        = box->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(inner, box->height()), box);
+    return outer.width() + own.left() + own.right();
+}
+} // namespace
+
+QList<QLineEdit*> qxFlickerSet::ValueBoxes() const
+{
+    return {form->le_FlickerX, form->le_FlickerY, form->le_FlickerZ, form->le_FlickerValue};
+}
+
+void qxFlickerSet::SizeValueBoxes()
+{
+    // The boxes share one column; each is wide enough for the widest value
+    // in the font it has now, in either language.
+    int width = 0;
+    for (QLineEdit* box : ValueBoxes()) {
+        box->ensurePolished();
+        width = std::max(width, ValueBoxWidth(box));
+    }
+    for (QLineEdit* box : ValueBoxes())
+        box->setMinimumWidth(width);
+}
+
 void qxFlickerSet::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
+        // The form's texts include the boxes' start values; the values the
+        // page shows stay.
+        QStringList shown;
+        for (QLineEdit* box : ValueBoxes())
+            shown << box->text();
         // The flicker table keeps the FMA or JEITA headers the page gave it;
         // the form re-labels only its own six columns, so it is shown a
         // stand-in while it retranslates.
@@ -1748,6 +1807,12 @@ void qxFlickerSet::changeEvent(QEvent* event)
         form->twMeasureFlicker = flicker;
         // The form's texts are the xyLv labels; the mode's own come back.
         ShowValueLabels();
+        const QList<QLineEdit*> boxes = ValueBoxes();
+        for (int i = 0; i < boxes.size(); ++i)
+            boxes[i]->setText(shown[i]);
     }
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::FontChange
+        || event->type() == QEvent::StyleChange)
+        SizeValueBoxes();
     qxPublicConfig::changeEvent(event);
 }

@@ -27,6 +27,7 @@ namespace Ui
 class qxFlickerSetClass;
 }
 class QLabel;
+class QLineEdit;
 class QTimer;
 
 // The main measurement page, first tab of the main window: picks the probe's
@@ -170,6 +171,9 @@ private:
     // The display-mode code of the checked mode button.
     QString CheckedModeCode() const;
     void ShowValueLabels();
+    // The current-value boxes, and their width for the widest value.
+    QList<QLineEdit*> ValueBoxes() const;
+    void SizeValueBoxes();
     void ShowZeroCalResult(bool success);
 
     // Result tables.

@@ -9,9 +9,11 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTest>
@@ -124,6 +126,17 @@ QList<TextContrast::Spot> TextContrast::Measure(QWidget* window, const QImage& p
             const QRect r = combo->style()->subControlRect(
                 QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
             add(w, combo->currentText(), r);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            // The part of the box its text is drawn in.
+            QStyleOptionFrame opt;
+            opt.initFrom(edit);
+            opt.rect = edit->contentsRect();
+            opt.lineWidth
+                = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+            opt.midLineWidth = 0;
+            opt.state |= QStyle::State_Sunken;
+            const QRect r = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit);
+            add(w, edit->displayText(), r.adjusted(2, 0, -2, 0));
         } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
             for (int i = 0; i < tabs->count(); ++i)
                 add(w, tabs->tabText(i), tabs->tabRect(i).adjusted(4, 3, -4, -3));

@@ -8,9 +8,9 @@
 class QWidget;
 
 // Measures, on a picture of a window, how well each text shown by a label,
-// radio button, check box, group title, combo box or tab stands out from what
-// is behind it: the most frequent colour of the text's box is its
-// background, the pixel farthest from it in luminance its ink.
+// radio button, check box, group title, combo box, line edit or tab stands
+// out from what is behind it: the most frequent colour of the text's box is
+// its background, the pixel farthest from it in luminance its ink.
 namespace TextContrast
 {
 struct Spot {

@@ -3,7 +3,9 @@
 // and readable: no widget squashed below the size it needs or reaching out of
 // its parent, no widget over a group box's title, every text (combo box
 // pop-up lists included) at least 4.5 : 1 against what is behind it on the
-// grabbed picture.
+// grabbed picture, every line edit showing its whole text. The measurement
+// page is shown with the widest values a bright reading gives in each colour
+// mode.
 //
 // What is not a fault: hidden widgets (a page behind another tab, a panel
 // the page hides) are not looked at; the parts of compound widgets (table
@@ -16,6 +18,7 @@
 
 #include "LayoutCheck.h"
 #include "TextContrast.h"
+#include "TextFit.h"
 #include "TintaroTest.h"
 
 #include "app/qxTintaro.h"
@@ -26,6 +29,7 @@
 #include "calibration/qxUserCaliHelp.h"
 #include "firmware/qxFirmwareUpgrade.h"
 #include "firmware/qxFirmwareUpgradeArm.h"
+#include "link/MeasureReply.h"
 #include "link/qxMessageDlg.h"
 #include "link/qxSerialPortSetting.h"
 #include "measure/qxFlickerSet.h"
@@ -35,6 +39,7 @@
 #include "shell/qxSyncFreq.h"
 #include "shell/qxSystemConfig.h"
 #include "shell/qxVersionInfo.h"
+#include "ui_qxFlickerSet.h"
 #include "ui_qxTintaro.h"
 #include "views/qxColorGamut.h"
 #include "views/qxGamma.h"
@@ -46,7 +51,9 @@
 #include "wave/qxWaveResponseTime.h"
 #include "widgets/AppPalette.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 
 #include <functional>
@@ -80,6 +87,38 @@ struct Shown {
 using ShowMaker = std::function<Shown(qxTintaro& main)>;
 Q_DECLARE_METATYPE(ShowMaker)
 
+namespace
+{
+// Checks `button` on the measurement page and relabels the value boxes for
+// it as a language change does (without a probe the page keeps its mode).
+void CheckMode(qxFlickerSet* page, QAbstractButton* button)
+{
+    button->setChecked(true);
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(page, &change);
+}
+
+// The measurement page in front, `button`'s mode checked and its boxes
+// holding the widest reading: five integer digits and four decimals.
+Shown WidestReading(qxTintaro& m, QRadioButton* Ui::qxFlickerSetClass::*button, const QString& code)
+{
+    qxFlickerSet* page = m.MeasurePage();
+    QWidget* w = InFront(m, page);
+    Ui::qxFlickerSetClass& form = page->Form();
+    CheckMode(page, form.*button);
+    QString reply = QStringLiteral("OK00,P1,0,0.3127,0.3290,99999.9999,0,0");
+    if (code == MeasureReply::ModeXYZ)
+        reply = QStringLiteral("OK00,P1,0,95047.8888,99999.9999,98888.8888,0,0");
+    else if (code == MeasureReply::ModeTcp)
+        reply = QStringLiteral("OK00,P1,1,95047.8888,99999.9999,98888.8888,0.3323,0.3495,0,0,0,0,0");
+    BrightResult r;
+    if (MeasureReply::BuildBrightResult(reply, code, QStringLiteral("250"), r))
+        page->RecvBrightResult(
+            r.X, r.Y, r.Z, r.x, r.y, r.elapsed, r.L, r.a, r.b, r.Tcp, r.Duv, r.u, r.v, r.waveLength, r.Pe);
+    return Shown{w, false, [page] { CheckMode(page, page->Form().rb_Color); }};
+}
+} // namespace
+
 class tst_Layout : public QObject
 {
     Q_OBJECT
@@ -97,6 +136,8 @@ class tst_Layout : public QObject
             faults << QStringLiteral("cut off: ") + s;
         for (const QString& s : LayoutCheck::CoveredTitles(w))
             faults << QStringLiteral("title covered: ") + s;
+        for (const QString& s : TextFit::Unfit(w))
+            faults << QStringLiteral("text cut: ") + s;
         TintaroTest::Grab(w, shot);
         QList<TextContrast::Spot> spots = TextContrast::Measure(w, w->grab().toImage());
         spots += TextContrast::MeasurePopups(w);
@@ -133,6 +174,22 @@ private slots:
         const QList<QPair<QString, ShowMaker>> rows = {
             // The pages, in the main window at its default size.
             {"measure", [](qxTintaro& m) { return Shown{InFront(m, m.MeasurePage())}; }},
+            {"measureXyLv",
+                [](qxTintaro& m) {
+                    return WidestReading(m, &Ui::qxFlickerSetClass::rb_Color, MeasureReply::ModeXyLv);
+                }},
+            {"measureXYZ",
+                [](qxTintaro& m) {
+                    return WidestReading(m, &Ui::qxFlickerSetClass::rb_ColorXYZ, MeasureReply::ModeXYZ);
+                }},
+            {"measureTcpDuv",
+                [](qxTintaro& m) {
+                    return WidestReading(m, &Ui::qxFlickerSetClass::rb_Tcpduv, MeasureReply::ModeTcp);
+                }},
+            {"measureDominantWave",
+                [](qxTintaro& m) {
+                    return WidestReading(m, &Ui::qxFlickerSetClass::rb_DominantWave, MeasureReply::ModeXyLv);
+                }},
             {"userCalibration", [](qxTintaro& m) { return Shown{InFront(m, m.UserCalibrationPage())}; }},
             {"userCalibrationSetAndError",
                 [](qxTintaro& m) {
