@@ -112,7 +112,7 @@ Shown WidestReading(qxTintaro& m, QRadioButton* Ui::qxFlickerSetClass::*button, 
     else if (code == MeasureReply::ModeTcp)
         reply = QStringLiteral("OK00,P1,1,95047.8888,99999.9999,98888.8888,0.3323,0.3495,0,0,0,0,0");
     BrightResult r;
-    if (MeasureReply::BuildBrightResult(reply, code, QStringLiteral("250"), r))
+    if (MeasureReply::BuildBrightResult(reply, code, ProbeReply::Unreadable::Zero, QStringLiteral("250"), r))
         page->RecvBrightResult(
             r.X, r.Y, r.Z, r.x, r.y, r.elapsed, r.L, r.a, r.b, r.Tcp, r.Duv, r.u, r.v, r.waveLength, r.Pe);
     return Shown{w, false, [page] { CheckMode(page, page->Form().rb_Color); }};

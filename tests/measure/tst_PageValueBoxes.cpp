@@ -167,7 +167,7 @@ private slots:
         ShowPage();
         SwitchMode(mode);
         BrightResult r;
-        QVERIFY(MeasureReply::BuildBrightResult(reply, code, "250", r));
+        QVERIFY(MeasureReply::BuildBrightResult(reply, code, ProbeReply::Unreadable::Zero, "250", r));
         f.page->RecvBrightResult(
             r.X, r.Y, r.Z, r.x, r.y, r.elapsed, r.L, r.a, r.b, r.Tcp, r.Duv, r.u, r.v, r.waveLength, r.Pe);
         const BoxLook before = Look();
@@ -206,7 +206,7 @@ private slots:
                     : code == MeasureReply::ModeXYZ ? "OK00,P1,0,95047.8888,99999.9999,98888.8888,0,0"
                                                     : "OK00,P1,0,0.3127,0.3290,99999.9999,0,0";
                 BrightResult r;
-                QVERIFY(MeasureReply::BuildBrightResult(reply, code, "250", r));
+                QVERIFY(MeasureReply::BuildBrightResult(reply, code, ProbeReply::Unreadable::Zero, "250", r));
                 f.page->RecvBrightResult(r.X, r.Y, r.Z, r.x, r.y, r.elapsed, r.L, r.a, r.b, r.Tcp, r.Duv, r.u,
                     r.v, r.waveLength, r.Pe);
                 WaitMs(50);
