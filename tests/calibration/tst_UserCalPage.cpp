@@ -644,7 +644,7 @@ void tst_UserCalPage::garbledChannelNumberMovesNothing()
     });
     probe->Sim().ClearReceived();
     page->pbRead_clicked();
-    QCOMPARE(Commands(), (QStringList{"RPR", "STR,3"}));
+    QCOMPARE(Commands(), (QList<QByteArray>{"RPR", "STR,3"}));
     QVERIFY(Log().contains("Read memory channel failed!"));
     QCOMPARE(page->FailureText(), QStringLiteral("Read memory channel failed!"));
     QCOMPARE(page->ChannelText(), QStringLiteral("MCH01"));

@@ -149,7 +149,9 @@ private slots:
                                     << "Format error!" << true;
         // A value that is neither a number nor left out would be plotted
         // and exported as 0.
-        QStringList values(401, QStringLiteral("1.0e-03"));
+        QStringList values;
+        for (int i = 0; i < 401; ++i)
+            values << QStringLiteral("1.0e-03");
         values[200] = QStringLiteral("1.0e-0x");
         QTest::newRow("RSD text value") << QByteArray("RSD") << QByteArray("fixed")
                                         << ("OK00," + values.join(',')).toLatin1() << "Format error!" << true;
