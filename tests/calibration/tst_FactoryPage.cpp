@@ -366,9 +366,11 @@ void tst_FactoryPage::readFailures_data()
     // A channel number with a letter is no channel 0.
     QTest::newRow("status garbled") << QByteArray("STR,3") << "Read memory channel failed!" << 1 << false
                                     << QByteArray("OK00,7x");
-    QTest::newRow("name") << QByteArray("CMR,11") << "Read memory channel name failed!" << 2 << false << refused;
+    QTest::newRow("name") << QByteArray("CMR,11") << "Read memory channel name failed!" << 2 << false
+                          << refused;
     QTest::newRow("date") << QByteArray("CMR,12") << "Read date failed!" << 3 << false << refused;
-    QTest::newRow("factory mode") << QByteArray("FCS,1") << "Set factory mode failed!" << 4 << false << refused;
+    QTest::newRow("factory mode") << QByteArray("FCS,1") << "Set factory mode failed!" << 4 << false
+                                  << refused;
     QTest::newRow("register 4") << QByteArray("CMR,4") << "Read color matrix parameter 4 failed!" << 14 - 4
                                 << false << refused;
     QTest::newRow("gain table") << QByteArray("RGM") << QString() << 14 << true << refused;
