@@ -117,8 +117,8 @@ bool qxPublicConfigNEW::ReadProbeParameters()
         return false;
     };
 
-    // A mode id that is no number counts as 0; a value that does not follow
-    // an "OK00," code is not read at all.
+    // A mode id that does not read counts as 0. The texts of the frequency,
+    // time and averaging come only from a reply that opens with its code.
     auto id = [](const QString& r) {
         int n = 0;
         return ProbeReply::StatusIndex(r, std::numeric_limits<int>::max(), n) ? n : 0;
