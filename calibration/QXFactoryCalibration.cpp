@@ -755,16 +755,14 @@ bool QXFactoryCalibration::ReadChannelSteps()
         ShowLog(tr("Serial port is not opened!"), kRed);
         return false;
     }
-    QString reply;
-    bool isNumber = false;
-    const bool statusOk = ExecSTR(QStringLiteral("3"), reply);
-    const uint channel = reply.mid(5).toUInt(&isNumber);
-    if (!statusOk || !isNumber || channel >= uint(kChannels)) {
+    // A garbled answer is no channel: the box keeps what it showed.
+    const int channel = ProbeChannelNow();
+    if (channel < 0) {
         ShowLog(tr("Read memory channel failed!"), kRed);
         return false;
     }
-    form->cb_memorychannnel->setCurrentIndex(int(channel));
-    m_probeChannel = int(channel);
+    form->cb_memorychannnel->setCurrentIndex(channel);
+    m_probeChannel = channel;
 
     QString name;
     if (!ExecCMR11(name)) {
@@ -805,9 +803,15 @@ bool QXFactoryCalibration::ReadChannelSteps()
 
     QString gains;
     if (!Stopping() && ExecRGM(gains)) {
-        const QStringList parts = gains.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        for (int n = 0; n < parts.size() && n < 8; ++n)
-            Edit(QStringLiteral("le_VariableGain_") + QString::number(n + 1))->setText(parts[n]);
+        // The gains go back to the probe with the next download: a table
+        // that does not read as numbers is not shown.
+        QStringList parts;
+        if (ProbeReply::ParseGainTable(gains, parts)) {
+            for (int n = 0; n < parts.size() && n < 8; ++n)
+                Edit(QStringLiteral("le_VariableGain_") + QString::number(n + 1))->setText(parts[n]);
+        } else {
+            ShowLog(tr("Read variable gain failed!"), kRed);
+        }
     }
     return matrixRead && !Stopping();
 }
@@ -1203,11 +1207,10 @@ void QXFactoryCalibration::on_pbDownload_clicked()
 int QXFactoryCalibration::ProbeChannelNow()
 {
     QString reply;
-    bool isNumber = false;
-    if (!ExecSTR(QStringLiteral("3"), reply))
+    int channel = -1;
+    if (!ExecSTR(QStringLiteral("3"), reply) || !ProbeReply::StatusIndex(reply, kChannels - 1, channel))
         return -1;
-    const uint channel = reply.mid(5).toUInt(&isNumber);
-    return isNumber && channel < uint(kChannels) ? int(channel) : -1;
+    return channel;
 }
 
 void QXFactoryCalibration::DownloadSteps()

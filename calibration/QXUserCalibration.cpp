@@ -652,12 +652,15 @@ void QXUserCalibration::pbRead_clicked()
             return false;
         }
         m_deviceId = reply;
-        if (!ExecSTR(QStringLiteral("3"), reply)) {
+        // A garbled answer is no channel: read as 0 it would move the probe to
+        // channel 01.
+        int channel = 0;
+        if (!ExecSTR(QStringLiteral("3"), reply) || !ProbeReply::StatusIndex(reply, 99, channel)) {
             ShowLog(tr("Read memory channel failed!"), kRed);
+            ShowFailureLine(tr("Read memory channel failed!"));
             return false;
         }
-        unsigned channel = UserGroupMeasure::ChannelNumber(reply);
-        m_channelText = UserGroupMeasure::ChannelText(channel);
+        m_channelText = UserGroupMeasure::ChannelText(unsigned(channel));
         if (channel == 0) {
             channel = 1;
             if (m_firstRead && !ExecMCH(QStringLiteral("01"))) {

@@ -5,14 +5,6 @@
 namespace UserGroupMeasure
 {
 
-unsigned ChannelNumber(const QString& reply)
-{
-    const int comma = reply.indexOf(QLatin1Char(','));
-    bool ok = false;
-    const unsigned n = reply.mid(comma + 1).toUInt(&ok, 10);
-    return ok ? n : 0;
-}
-
 QString ChannelText(unsigned channel)
 {
     return QStringLiteral("MCH%1").arg(channel, 2, 10, QLatin1Char('0'));

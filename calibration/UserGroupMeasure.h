@@ -2,14 +2,10 @@
 
 #include <QString>
 
-// Reading the probe's answers for the user calibration: the current memory
-// channel of a status reply, and the average of several readings.
+// The user calibration's channel text and the average of several readings.
 namespace UserGroupMeasure
 {
 
-// The channel number of a "STR,3" reply: the text after its first comma (the
-// whole reply without one) as an unsigned decimal number, 0 when it is none.
-unsigned ChannelNumber(const QString& reply);
 // "MCH" and the number in two digits ("MCH07").
 QString ChannelText(unsigned channel);
 

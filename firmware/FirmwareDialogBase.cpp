@@ -2,6 +2,7 @@
 
 #include "link/EventLoopWait.h"
 #include "link/PageBusy.h"
+#include "link/ProbeReply.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
@@ -13,6 +14,8 @@
 #include <QSerialPort>
 #include <QSettings>
 #include <QTimer>
+
+#include <limits>
 
 namespace
 {
@@ -75,11 +78,13 @@ void FirmwareDialogBase::SaveUpgradePath(const QString& folder)
 
 int FirmwareDialogBase::GetPortType()
 {
+    // Whether the exchange succeeded does not matter: any answer without a
+    // number, and no answer, mean 0.
     QString reply;
     ExecSTR(QStringLiteral("30"), reply);
-    bool ok = false;
-    const int type = reply.mid(5).toInt(&ok);
-    return ok ? type : 0;
+    int type = 0;
+    ProbeReply::StatusIndex(reply, std::numeric_limits<int>::max(), type);
+    return type;
 }
 
 QString FirmwareDialogBase::ReadMcuVersion()

@@ -309,3 +309,86 @@ bool ParseJaa(const QString& reply, QVector<double>& values)
     });
 }
 } // namespace ProbeReply
+
+namespace ProbeReply
+{
+namespace
+{
+const QLatin1String kOkCode("OK00,");
+constexpr int kRsdHeader = 5;
+
+// The reply without the white space a probe may leave around it.
+QStringRef Trimmed(const QString& reply)
+{
+    return QStringRef(&reply).trimmed();
+}
+} // namespace
+
+bool StatusValue(const QString& reply, QString& value)
+{
+    const QStringRef text = Trimmed(reply);
+    if (!text.startsWith(kOkCode))
+        return false;
+    value = text.mid(kOkCode.size()).trimmed().toString();
+    return true;
+}
+
+bool StatusIndex(const QString& reply, int max, int& index)
+{
+    QString text;
+    double v = 0;
+    if (!StatusValue(reply, text) || !Number(text, v))
+        return false;
+    if (v < 0 || v > max || v != std::floor(v))
+        return false;
+    index = int(v);
+    return true;
+}
+
+bool ParseGainTable(const QString& data, QStringList& gains)
+{
+    QStringList read;
+    for (const QStringRef& part : data.splitRef(QLatin1Char(';'))) {
+        const QStringRef text = part.trimmed();
+        if (text.isEmpty())
+            continue;
+        double v = 0;
+        if (!Number(text.toString(), v))
+            return false;
+        read << text.toString();
+    }
+    gains = read;
+    return true;
+}
+
+bool ParseSpectrum(const QString& reply, int count, QVector<double>& values)
+{
+    const QVector<QStringRef> fields = Trimmed(reply).mid(kRsdHeader).split(QLatin1Char(','));
+    if (fields.size() != count)
+        return false;
+    QVector<double> read;
+    read.reserve(count);
+    for (const QStringRef& field : fields) {
+        double v = 0;
+        if (!field.trimmed().isEmpty() && !Number(field.toString(), v))
+            return false;
+        read.append(v);
+    }
+    values = read;
+    return true;
+}
+
+bool FixedFields(const QString& reply, int first, int width, int count, double* values)
+{
+    if (count <= 0 || reply.size() < first + count * (width + 1) - 1)
+        return false;
+    QVector<double> read(count);
+    for (int i = 0; i < count; ++i) {
+        if (!Number(reply.mid(first + i * (width + 1), width), read[i]))
+            return false;
+    }
+    for (int i = 0; i < count; ++i)
+        values[i] = read[i];
+    return true;
+}
+} // namespace ProbeReply

@@ -121,3 +121,39 @@ bool ParseJwa(const QString& reply, QVector<Tristimulus>& records);
 // values separated by "," (one closing "," dropped). Appends like ParseJwa.
 bool ParseJaa(const QString& reply, QVector<double>& values);
 } // namespace ProbeReply
+
+// Status values, gain table and spectrum. A number field follows Number();
+// a reply whose fields do not read is refused whole and its output left as
+// it was.
+namespace ProbeReply
+{
+// The value of an "OK00," reply ("STR,<item>", "MVS", "RPR"): the text after
+// the code and its comma, white space around it dropped. The code must open
+// the reply (after white space, such as the line feed a probe may leave
+// before it); false otherwise, so an error reply or a garbled one has no
+// value.
+bool StatusValue(const QString& reply, QString& value);
+
+// The value of an "OK00," reply as a whole number from 0 to `max` (a
+// channel, a mode id, a sensor); false when StatusValue() fails or the value
+// is no such number.
+bool StatusIndex(const QString& reply, int max, int& index);
+
+// The gain table of "RGM", given the data after the status code and its
+// comma: values separated by ";", empty parts (white space only included)
+// dropped. Every value must be a number; the texts are kept as sent, less
+// the white space around them.
+bool ParseGainTable(const QString& data, QStringList& gains);
+
+// "RSD": a 5-character header ("OK00,"), then `count` values separated by
+// ",". An empty value (white space only included) counts as 0: the probe
+// leaves one out where it has nothing to send. Any other value must be a
+// number; false when one is not or the count differs.
+bool ParseSpectrum(const QString& reply, int count, QVector<double>& values);
+
+// `count` fixed-width number fields of `width` characters, the first at
+// `first`, each separated from the next by one character ("OK00,MES" and
+// "12.34;56.78;90.12" read with 8, 5, 3). False when the reply is too short
+// or a field is not a number.
+bool FixedFields(const QString& reply, int first, int width, int count, double* values);
+} // namespace ProbeReply

@@ -548,7 +548,15 @@ private:
     void SetModeFileState(int) { }
     void FillModeFileList(const QStringList&, int) { }
 
+    // The byte-wise handler's reactions, one per operation code.
+    struct CopyDataReply;
     void DispatchCopyData(const QByteArray& reply);
+    void CopyDataChain(const CopyDataReply& r);
+    void CopyDataMeasure(const CopyDataReply& r);
+    void CopyDataIdentity(const CopyDataReply& r);
+    void CopyDataContrast(const CopyDataReply& r);
+    void CopyDataModeList(const CopyDataReply& r);
+    void CopyDataReadout(const CopyDataReply& r);
 
     // This dialog's reader on the shared instrument port.
     SerialPortReader* reader = nullptr;

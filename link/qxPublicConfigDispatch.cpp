@@ -5,12 +5,14 @@
 #include "qxPublicConfig.h"
 #include "ui_qxPublicConfig.h"
 
+#include "ProbeReply.h"
 #include "ReplyColumns.h"
 
 #include <QDebug>
 #include <QTimer>
 
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -133,231 +135,268 @@ void qxPublicConfig::RecvCopyData(const CopyDataMessage* message, long*)
     DispatchCopyData(QByteArray(recvBuffer, pos));
 }
 
+// A complete reply of the byte-wise handler, with what its reactions ask.
+struct qxPublicConfig::CopyDataReply {
+    QString text; // without the carriage return
+    unsigned int type = 0; // of the last command sent
+    QByteArray bytes;
+
+    // The reply's first four characters, its status code, are `code`.
+    bool Is(const char* code) const { return text.leftRef(4) == QLatin1String(code); }
+    bool IsAny(std::initializer_list<const char*> codes) const
+    {
+        for (const char* c : codes) {
+            if (Is(c))
+                return true;
+        }
+        return false;
+    }
+    bool After(unsigned int t) const { return type == t; }
+};
+
 void qxPublicConfig::DispatchCopyData(const QByteArray& reply)
 {
-    // `reply` is the complete reply without its carriage return.
-    const QString text = QString::fromLatin1(reply);
-    const QString code = text.left(4);
-    const unsigned int type = lastCommandType;
-    const QByteArray logBytes = reply;
-    auto log = [&] { LogRecv(logBytes.constData()); };
-    auto is = [&](const char* c) { return code == QLatin1String(c); };
-    auto isMes = [&] { return type == CmdTypeMES; };
-    const QString anomaly = tr("Reference meter brightness anomaly");
+    CopyDataReply r;
+    r.text = QString::fromLatin1(reply);
+    r.type = lastCommandType;
+    r.bytes = reply;
 
     switch (operationCode) {
+    case 0:
+        CopyDataModeList(r);
+        break;
+    case 1:
+        CopyDataIdentity(r);
+        break;
     case 3:
-        if (is("OK00") && type == CmdTypeSTR) {
-            log();
-            SendMDS(QStringLiteral("6"), 3);
-        } else if (is("OK00") && type == CmdTypeMDS6) {
-            log();
-            if (rangeFlag)
-                SendSTR(QStringLiteral("5"), 1);
-            else
-                SendARS(arsArgument, 3);
-        } else if (is("OK00") && type == CmdTypeARS) {
-            log();
-            SendMDS(QStringLiteral("0"), 3);
-        } else if (is("OK00") && type == CmdTypeMDS0) {
-            log();
-            operationCode = 0;
-        } else if (is("ER10")) {
-            log();
-        }
+        CopyDataChain(r);
         break;
-
-    case 4: {
-        log();
-        const bool okMeasure = (is("OK00") && (type == CmdTypeMES || type == CmdTypeCommand))
-            || (isMes()
-                && (is("OK01") || is("OK02") || is("OK03") || is("OK04") || is("OK05") || is("OK06")
-                    || is("OK07")));
-        if (okMeasure) {
-            const QString status = code.right(1);
-            if (measureMode == QLatin1String("0") || measureMode == QLatin1String("7")) {
-                bool ok = text.size() >= 25;
-                bool fx = false, fy = false, fz = false;
-                const double X = text.mid(8, 5).toDouble(&fx);
-                const double Y = text.mid(14, 5).toDouble(&fy);
-                const double Z = text.mid(20, 5).toDouble(&fz);
-                ok = ok && fx && fy && fz;
-                if (!ok)
-                    break;
-                const double sum = X + Y + Z;
-                const QString sx = Num6(X / sum), sy = Num6(Y / sum), sLv = Num6(Y);
-                if (measureMode == QLatin1String("0"))
-                    emit SendFlickxyLv(sx, sy, sLv, Num6(X), Num6(Z));
-                else
-                    emit SendFlickerXYZ(Num6(X), Num6(Y), Num6(Z), sx, sy);
-            } else if (measureMode == QLatin1String("6")) {
-                if (text.size() < 5)
-                    break;
-                emit SendFlickResult(text.right(5), status);
-            }
-        } else if (is("OK00") && type == CmdTypeJAD && measureMode == QLatin1String("8")) {
-            const QStringList parts = text.mid(5).split(QLatin1Char(','));
-            if (parts.size() >= 2)
-                emit SendJeitaResult(parts.at(0).trimmed(), parts.at(1).trimmed());
-        } else if (is("OK00") && type == CmdTypeSTR) {
-            SendSTR(QStringLiteral("5"), 4);
-        } else if (isMes()
-            && (is("ER10") || is("ER15") || is("ER20") || is("ER22") || is("ER23") || is("ER24") || is("ER50")
-                || is("ER51") || is("ER52") || is("ER53"))) {
-            emit SendFlickResult(text, QString());
-        }
+    case 4:
+        CopyDataMeasure(r);
         break;
-    }
-
     case 5: {
         QString port;
         QByteArray copy = reply;
-        DispatchReply(port, type, 5, copy);
+        DispatchReply(port, r.type, 5, copy);
         break;
     }
-
-    case 1:
-        if (is("OK00") && type == CmdTypeIDO) {
-            log();
-            const QStringList parts = text.mid(5).trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            ui->le_QDLType->setText(parts.value(0).trimmed());
-            ui->le_QDLVer->setText(parts.value(1).trimmed());
-            SendRPR(QString(), 1);
-        } else if (is("OK00") && type == CmdTypeRPR) {
-            log();
-            ui->le_ProbeSNO->setText(text.mid(5).trimmed());
-            SendIDP(QString(), 1);
-        } else if (is("OK00") && type == CmdTypeIDP) {
-            log();
-            SendSTR(QStringLiteral("0"), 1);
-        } else if (is("OK00") && type == CmdTypeSTR) {
-            log();
-            bool ok = false;
-            const unsigned int mode = text.mid(5).trimmed().toUInt(&ok);
-            if (ok)
-                CheckDisplayModeButton(mode, 4);
-            SendSTR(QStringLiteral("5"), 1);
-        } else if (is("OK00") && type == CmdTypeSTR5) {
-            log();
-            if (rangeFlag) {
-                rangeFlag = false;
-                const QString flicker = text.right(3);
-                if (!HasLetter(flicker))
-                    ui->le_FlickerValue->setText(flicker);
-                SendMDS(QStringLiteral("0"), 1);
-            } else {
-                const QString c1 = text.mid(5, 3);
-                const QString c2 = text.right(3);
-                if (!HasLetter(c1) && !HasLetter(c2)) {
-                    ui->le_ColorValue1->setText(c1);
-                    ui->le_ColorValue2->setText(c2);
-                }
-                SendMDS(QStringLiteral("6"), 3);
-            }
-        } else if (is("OK00") && type == CmdTypeMDS6) {
-            log();
-            SendMDS(QStringLiteral("0"), 1);
-        } else if ((is("OK00") && (type == CmdTypeMDS0 || type == CmdTypeMCH))
-            || (is("ER20") && type == CmdTypeSCS) || is("ER10")) {
-            log();
-        }
-        break;
-
     case 6:
-    case 8: {
-        const bool six = operationCode == 6;
-        if (is("OK00") && type == CmdTypeCOM) {
-            log();
-            SendMDS(QStringLiteral("0"), operationCode);
-        } else if (is("OK00") && type == CmdTypeMDS0) {
-            log();
-            if (six)
-                SendMES(QString(), 6);
-            else if (referenceMeterMode == eRegulateSingleProbe)
-                emit Signal_UserRegulate(QStringLiteral("SinglePotRefMeterStart"));
-        } else if ((is("OK00") || is("OK01") || is("OK04")) && isMes()) {
-            log();
-            if (!six) {
-                RegulateStep();
-            } else if (!qdlSide) {
-                if (rmContrastCount > 0) {
-                    --rmContrastCount;
-                    QTimer::singleShot(contrastDelayMs, this, &qxPublicConfig::RmContrastFuc);
-                } else {
-                    emit Signal_RmContrast();
-                }
-            } else {
-                if (qdlContrastCount > 0) {
-                    --qdlContrastCount;
-                    QTimer::singleShot(contrastDelayMs, this, &qxPublicConfig::QdlContrastFuc);
-                } else {
-                    emit Signal_QdlContrast();
-                }
-            }
-        } else if (is("ER10")) {
-            log();
-        } else {
-            log();
-            emit Signal_CollectError(anomaly);
-        }
+    case 8:
+        CopyDataContrast(r);
+        break;
+    case 7:
+        CopyDataReadout(r);
+        break;
+    default:
+        LogRecv(r.bytes.constData());
         break;
     }
+}
 
-    case 0:
-        if (is("OK00")
-            && (type == CmdTypeIDO || type == CmdTypeRPR || type == CmdTypeIDP || type == CmdTypeSTR
-                || type == CmdTypeSTR5 || type == CmdTypeMDS0 || type == CmdTypeMDS6
-                || (type >= CmdTypeSCS && type <= CmdTypeMSS))) {
-            log();
-            if (modeRecordPos <= modeRecordCount) {
-                ++modeRecordPos;
-                ApplyModeRecord(modeRecordPos);
-            }
-        } else if (is("OK00") && type == CmdTypeMCH) {
-            log();
-            modeRecordPos = 0;
-            modeRecordCount = 0;
-            modeList.clear();
-        } else if ((is("OK00") && type >= CmdTypeCOM && type <= CmdTypeVER)
-            || (is("ER20") && type == CmdTypeSCS) || is("ER10")) {
-            log();
+void qxPublicConfig::CopyDataChain(const CopyDataReply& r)
+{
+    const bool ok = r.Is("OK00");
+    if (ok && r.After(CmdTypeSTR)) {
+        LogRecv(r.bytes.constData());
+        SendMDS(QStringLiteral("6"), 3);
+    } else if (ok && r.After(CmdTypeMDS6)) {
+        LogRecv(r.bytes.constData());
+        if (rangeFlag)
+            SendSTR(QStringLiteral("5"), 1);
+        else
+            SendARS(arsArgument, 3);
+    } else if (ok && r.After(CmdTypeARS)) {
+        LogRecv(r.bytes.constData());
+        SendMDS(QStringLiteral("0"), 3);
+    } else if (ok && r.After(CmdTypeMDS0)) {
+        LogRecv(r.bytes.constData());
+        operationCode = 0;
+    } else if (r.Is("ER10")) {
+        LogRecv(r.bytes.constData());
+    }
+}
+
+void qxPublicConfig::CopyDataMeasure(const CopyDataReply& r)
+{
+    LogRecv(r.bytes.constData());
+    const bool isMes = r.After(CmdTypeMES);
+    const bool measured = (r.Is("OK00") && (isMes || r.After(CmdTypeCommand)))
+        || (isMes && r.IsAny({"OK01", "OK02", "OK03", "OK04", "OK05", "OK06", "OK07"}));
+    if (measured) {
+        const QString status = r.text.mid(3, 1);
+        if (measureMode == QLatin1String("0") || measureMode == QLatin1String("7")) {
+            // X, Y, Z in 5-character fields from position 8; a reply whose
+            // fields do not read is no measurement.
+            double xyz[3];
+            if (!ProbeReply::FixedFields(r.text, 8, 5, 3, xyz))
+                return;
+            const double sum = xyz[0] + xyz[1] + xyz[2];
+            const QString sx = Num6(xyz[0] / sum), sy = Num6(xyz[1] / sum);
+            if (measureMode == QLatin1String("0"))
+                emit SendFlickxyLv(sx, sy, Num6(xyz[1]), Num6(xyz[0]), Num6(xyz[2]));
+            else
+                emit SendFlickerXYZ(Num6(xyz[0]), Num6(xyz[1]), Num6(xyz[2]), sx, sy);
+        } else if (measureMode == QLatin1String("6") && r.text.size() >= 5) {
+            // The flicker value as the probe wrote it: the receiver reads it.
+            emit SendFlickResult(r.text.right(5), status);
         }
-        break;
+    } else if (r.Is("OK00") && r.After(CmdTypeJAD) && measureMode == QLatin1String("8")) {
+        QString value;
+        ProbeReply::StatusValue(r.text, value);
+        const QStringList parts = value.split(QLatin1Char(','));
+        if (parts.size() >= 2)
+            emit SendJeitaResult(parts.at(0).trimmed(), parts.at(1).trimmed());
+    } else if (r.Is("OK00") && r.After(CmdTypeSTR)) {
+        SendSTR(QStringLiteral("5"), 4);
+    } else if (isMes
+        && r.IsAny({"ER10", "ER15", "ER20", "ER22", "ER23", "ER24", "ER50", "ER51", "ER52", "ER53"})) {
+        emit SendFlickResult(r.text, QString());
+    }
+}
 
-    case 7:
-        if (is("OK00") && type == CmdTypeCOM) {
-            log();
-            SendMDS(QStringLiteral("6"), 7);
-        } else if (is("OK00") && type == CmdTypeMDS6) {
-            log();
-            SendMES(QString(), 7);
-        } else if ((is("OK00") || is("OK02")) && isMes()) {
-            log();
-            SendFGD(QStringLiteral(",1"), 7);
-        } else if (is("OK00") && type == CmdTypeFGD) {
-            log();
-            SendFSD(QStringLiteral(",1,512,1"), 7);
-        } else if (is("OK00") && type == CmdTypeFSD) {
-            log();
-            readoutAccumulator = text.mid(8);
-            SendFFD(QString(), 7);
-        } else if (is("OK00") && type == CmdTypeFFD) {
-            log();
-            const QString part = text.mid(8);
-            readoutAccumulator += part;
-            if (!part.contains(QLatin1Char('E'))) {
-                SendFFD(QString(), 7);
+void qxPublicConfig::CopyDataIdentity(const CopyDataReply& r)
+{
+    const bool ok = r.Is("OK00");
+    QString value;
+    ProbeReply::StatusValue(r.text, value);
+    if (ok && r.After(CmdTypeIDO)) {
+        LogRecv(r.bytes.constData());
+        const QStringList parts = value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        ui->le_QDLType->setText(parts.value(0));
+        ui->le_QDLVer->setText(parts.value(1));
+        SendRPR(QString(), 1);
+    } else if (ok && r.After(CmdTypeRPR)) {
+        LogRecv(r.bytes.constData());
+        ui->le_ProbeSNO->setText(value);
+        SendIDP(QString(), 1);
+    } else if (ok && r.After(CmdTypeIDP)) {
+        LogRecv(r.bytes.constData());
+        SendSTR(QStringLiteral("0"), 1);
+    } else if (ok && r.After(CmdTypeSTR)) {
+        LogRecv(r.bytes.constData());
+        // A mode that does not read checks no button.
+        int mode = 0;
+        if (ProbeReply::StatusIndex(r.text, std::numeric_limits<int>::max(), mode))
+            CheckDisplayModeButton(unsigned(mode), 4);
+        SendSTR(QStringLiteral("5"), 1);
+    } else if (ok && r.After(CmdTypeSTR5)) {
+        LogRecv(r.bytes.constData());
+        // Ranges of three characters; one holding a letter is not shown.
+        if (rangeFlag) {
+            rangeFlag = false;
+            const QString flicker = value.right(3);
+            if (!HasLetter(flicker))
+                ui->le_FlickerValue->setText(flicker);
+            SendMDS(QStringLiteral("0"), 1);
+        } else {
+            const QString c1 = value.left(3);
+            const QString c2 = value.right(3);
+            if (!HasLetter(c1) && !HasLetter(c2)) {
+                ui->le_ColorValue1->setText(c1);
+                ui->le_ColorValue2->setText(c2);
+            }
+            SendMDS(QStringLiteral("6"), 3);
+        }
+    } else if (ok && r.After(CmdTypeMDS6)) {
+        LogRecv(r.bytes.constData());
+        SendMDS(QStringLiteral("0"), 1);
+    } else if ((ok && (r.After(CmdTypeMDS0) || r.After(CmdTypeMCH))) || (r.Is("ER20") && r.After(CmdTypeSCS))
+        || r.Is("ER10")) {
+        LogRecv(r.bytes.constData());
+    }
+}
+
+void qxPublicConfig::CopyDataContrast(const CopyDataReply& r)
+{
+    const bool six = operationCode == 6;
+    if (r.Is("OK00") && r.After(CmdTypeCOM)) {
+        LogRecv(r.bytes.constData());
+        SendMDS(QStringLiteral("0"), operationCode);
+    } else if (r.Is("OK00") && r.After(CmdTypeMDS0)) {
+        LogRecv(r.bytes.constData());
+        if (six)
+            SendMES(QString(), 6);
+        else if (referenceMeterMode == eRegulateSingleProbe)
+            emit Signal_UserRegulate(QStringLiteral("SinglePotRefMeterStart"));
+    } else if (r.IsAny({"OK00", "OK01", "OK04"}) && r.After(CmdTypeMES)) {
+        LogRecv(r.bytes.constData());
+        if (!six) {
+            RegulateStep();
+        } else if (!qdlSide) {
+            if (rmContrastCount > 0) {
+                --rmContrastCount;
+                QTimer::singleShot(contrastDelayMs, this, &qxPublicConfig::RmContrastFuc);
             } else {
-                emit Signal_RMValue(readoutAccumulator);
-                readoutAccumulator.clear();
+                emit Signal_RmContrast();
             }
-        } else if ((is("OK10") && type == CmdTypeCOM) || is("ER10")) {
-            log();
+        } else if (qdlContrastCount > 0) {
+            --qdlContrastCount;
+            QTimer::singleShot(contrastDelayMs, this, &qxPublicConfig::QdlContrastFuc);
+        } else {
+            emit Signal_QdlContrast();
         }
-        break;
+    } else {
+        LogRecv(r.bytes.constData());
+        if (!r.Is("ER10"))
+            emit Signal_CollectError(tr("Reference meter brightness anomaly"));
+    }
+}
 
-    default:
-        log();
-        break;
+void qxPublicConfig::CopyDataModeList(const CopyDataReply& r)
+{
+    const bool ok = r.Is("OK00");
+    const unsigned int t = r.type;
+    const bool listCommand = t == CmdTypeIDO || t == CmdTypeRPR || t == CmdTypeIDP || t == CmdTypeSTR
+        || t == CmdTypeSTR5 || t == CmdTypeMDS0 || t == CmdTypeMDS6 || (t >= CmdTypeSCS && t <= CmdTypeMSS);
+    if (ok && listCommand) {
+        LogRecv(r.bytes.constData());
+        if (modeRecordPos <= modeRecordCount) {
+            ++modeRecordPos;
+            ApplyModeRecord(modeRecordPos);
+        }
+    } else if (ok && r.After(CmdTypeMCH)) {
+        LogRecv(r.bytes.constData());
+        modeRecordPos = 0;
+        modeRecordCount = 0;
+        modeList.clear();
+    } else if ((ok && t >= CmdTypeCOM && t <= CmdTypeVER) || (r.Is("ER20") && r.After(CmdTypeSCS))
+        || r.Is("ER10")) {
+        LogRecv(r.bytes.constData());
+    }
+}
+
+void qxPublicConfig::CopyDataReadout(const CopyDataReply& r)
+{
+    // The read-out's parts follow an 8-character header.
+    constexpr int kReadoutHeader = 8;
+    const bool ok = r.Is("OK00");
+    if (ok && r.After(CmdTypeCOM)) {
+        LogRecv(r.bytes.constData());
+        SendMDS(QStringLiteral("6"), 7);
+    } else if (ok && r.After(CmdTypeMDS6)) {
+        LogRecv(r.bytes.constData());
+        SendMES(QString(), 7);
+    } else if (r.IsAny({"OK00", "OK02"}) && r.After(CmdTypeMES)) {
+        LogRecv(r.bytes.constData());
+        SendFGD(QStringLiteral(",1"), 7);
+    } else if (ok && r.After(CmdTypeFGD)) {
+        LogRecv(r.bytes.constData());
+        SendFSD(QStringLiteral(",1,512,1"), 7);
+    } else if (ok && r.After(CmdTypeFSD)) {
+        LogRecv(r.bytes.constData());
+        readoutAccumulator = r.text.mid(kReadoutHeader);
+        SendFFD(QString(), 7);
+    } else if (ok && r.After(CmdTypeFFD)) {
+        LogRecv(r.bytes.constData());
+        const QString part = r.text.mid(kReadoutHeader);
+        readoutAccumulator += part;
+        if (!part.contains(QLatin1Char('E'))) {
+            SendFFD(QString(), 7);
+        } else {
+            emit Signal_RMValue(readoutAccumulator);
+            readoutAccumulator.clear();
+        }
+    } else if ((r.Is("OK10") && r.After(CmdTypeCOM)) || r.Is("ER10")) {
+        LogRecv(r.bytes.constData());
     }
 }

@@ -3,6 +3,7 @@
 #include "DailyLogFile.h"
 #include "LogFormat.h"
 #include "PortConfigFile.h"
+#include "ProbeReply.h"
 #include "SerialPortHolder.h"
 #include "SerialPortReader.h"
 #include "platform/PortPaths.h"
@@ -383,9 +384,9 @@ void qxSerialPortSetting::Slot_RecvMessage(
 {
     if (type != 4)
         return;
-    const QString reply = QString::fromUtf8(data);
-    if (reply.contains(QLatin1String("OK00")))
-        emit Signal_QdlVersion(reply.mid(5));
+    QString version;
+    if (ProbeReply::StatusValue(QString::fromUtf8(data), version))
+        emit Signal_QdlVersion(version);
     else
         AppendLog(tr("Tintaro \"VER\" command failed!"), QStringLiteral("red"));
 }

@@ -1058,8 +1058,14 @@ void qxFlickerSet::on_pbreadmemorych_clicked()
         QComboBox* channels = form->cb_memorychannnel;
         const Read reads[] = {
             {[this](QString& r) { return ExecSTR(QStringLiteral("3"), r); },
-                [channels](const QString& r) {
-                    channels->setCurrentText(channels->itemText(int(r.mid(5).toUInt())));
+                [this, channels](const QString& r) {
+                    // A garbled number is no channel 0: the box keeps the
+                    // channel it showed, and the page says why.
+                    int channel = 0;
+                    if (ProbeReply::StatusIndex(r, channels->count() - 1, channel))
+                        channels->setCurrentIndex(channel);
+                    else
+                        ShowFailure(tr("Read memory channel failed!"));
                 },
                 tr("Read memory channel failed!")},
             {[this](QString& r) { return ExecCMR11(r); },

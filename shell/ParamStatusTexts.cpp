@@ -21,10 +21,3 @@ QString StrReply::DropLastTwo(const QString& value)
 {
     return value.size() < 2 ? value : value.left(value.size() - 2);
 }
-
-int StrReply::Number(const QString& value)
-{
-    bool ok = false;
-    const uint n = value.toUInt(&ok, 10);
-    return ok && n <= 0x7fffffffu ? static_cast<int>(n) : 0;
-}

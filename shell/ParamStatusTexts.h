@@ -27,15 +27,11 @@ struct ParamStatusTexts {
     void UpdateFrom(const ParamFormState& form);
 };
 
-// Pieces of the probe's "STR" replies ("OK00," followed by the value).
+// The value of a status item less its last two characters (a frequency or
+// time of four decimals shown with two); a value shorter than two
+// characters stays whole.
 class StrReply
 {
 public:
-    // The reply without its status code and comma.
-    static QString Value(const QString& reply) { return reply.mid(5); }
-    // The value less its last two characters; a value shorter than two
-    // characters stays whole.
     static QString DropLastTwo(const QString& value);
-    // The value as an unsigned decimal number; 0 when it is no number.
-    static int Number(const QString& value);
 };

@@ -5,6 +5,7 @@
 #include "ParamStatusTexts.h"
 #include "SyncFreqRules.h"
 #include "link/PageBusy.h"
+#include "link/ProbeReply.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "widgets/DialogLook.h"
@@ -15,6 +16,8 @@
 #include <QIntValidator>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+
+#include <limits>
 
 namespace
 {
@@ -114,33 +117,40 @@ bool qxPublicConfigNEW::ReadProbeParameters()
         return false;
     };
 
+    // A mode id that does not read counts as 0. The texts of the frequency,
+    // time and averaging come only from a reply that opens with its code.
+    auto id = [](const QString& r) {
+        int n = 0;
+        return ProbeReply::StatusIndex(r, std::numeric_limits<int>::max(), n) ? n : 0;
+    };
+    QString value;
     int syncId = -1;
     if (readItem(QStringLiteral("1"), reply)) {
-        syncId = StrReply::Number(StrReply::Value(reply));
+        syncId = id(reply);
         CheckButtonById(m_syncGroup, syncId);
     } else {
         // The form's default is no news of the probe: nothing is shown.
         CheckButtonById(m_syncGroup, -1);
         read = false;
     }
-    if (readItem(QStringLiteral("28"), reply))
-        m_ui->le_Vsyncf->setText(StrReply::DropLastTwo(StrReply::Value(reply)));
+    if (readItem(QStringLiteral("28"), reply) && ProbeReply::StatusValue(reply, value))
+        m_ui->le_Vsyncf->setText(StrReply::DropLastTwo(value));
     else
         read = false;
-    if (readItem(QStringLiteral("17"), reply))
-        m_ui->le_ManualTime->setText(StrReply::DropLastTwo(StrReply::Value(reply)));
+    if (readItem(QStringLiteral("17"), reply) && ProbeReply::StatusValue(reply, value))
+        m_ui->le_ManualTime->setText(StrReply::DropLastTwo(value));
     else
         read = false;
     SetEditStatus(syncId);
 
     if (readItem(QStringLiteral("7"), reply)) {
-        CheckButtonById(m_speedGroup, StrReply::Number(StrReply::Value(reply)));
+        CheckButtonById(m_speedGroup, id(reply));
     } else {
         CheckButtonById(m_speedGroup, -1);
         read = false;
     }
-    if (readItem(QStringLiteral("8"), reply))
-        m_ui->le_avgtime->setText(StrReply::Value(reply));
+    if (readItem(QStringLiteral("8"), reply) && ProbeReply::StatusValue(reply, value))
+        m_ui->le_avgtime->setText(value);
     else
         read = false;
     if (readItem(QStringLiteral("31"), reply)) {
@@ -148,13 +158,17 @@ bool qxPublicConfigNEW::ReadProbeParameters()
             m_ui->cb_IntegrationTime->clear();
             m_ui->cb_IntegrationTime->setEnabled(false);
         } else {
-            m_ui->cb_IntegrationTime->setCurrentIndex(StrReply::Number(StrReply::Value(reply)) - 1);
+            m_ui->cb_IntegrationTime->setCurrentIndex(id(reply) - 1);
         }
     } else {
         read = false;
     }
-    if (readItem(QStringLiteral("3"), reply))
-        m_ui->cb_memorychannnel->setCurrentIndex(StrReply::Number(StrReply::Value(reply)));
+    // OK selects the channel shown: one the probe's answer does not give is
+    // not shown as if it had.
+    int channel = 0;
+    if (readItem(QStringLiteral("3"), reply)
+        && ProbeReply::StatusIndex(reply, m_ui->cb_memorychannnel->count() - 1, channel))
+        m_ui->cb_memorychannnel->setCurrentIndex(channel);
     else
         read = false;
 

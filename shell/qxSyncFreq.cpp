@@ -17,6 +17,8 @@
 #include <QSerialPort>
 #include <QSettings>
 
+#include <limits>
+
 namespace
 {
 const char kWhite[] = "background:#FFFFFF;";
@@ -123,10 +125,9 @@ void qxSyncFreq::on_pbSync_clicked()
         // The scan measures in its own speed mode and then puts back the
         // probe's: a mode that could not be read is not guessed.
         QString reply;
-        bool known = false;
         int savedSpeed = 0;
-        if (ExecSTR(QStringLiteral("7"), reply))
-            savedSpeed = reply.mid(5).toInt(&known, 10);
+        const bool known = ExecSTR(QStringLiteral("7"), reply)
+            && ProbeReply::StatusIndex(reply, std::numeric_limits<int>::max(), savedSpeed);
         if (!known) {
             Report(tr("The probe's speed mode could not be read: the scan was not started."));
         } else {
@@ -224,12 +225,13 @@ void qxSyncFreq::SetFrequencyDirect()
     }
     if (reply.contains(QLatin1String("OK00"))) {
         // The probe's answer goes into a command: a number only.
-        if (!SyncFreqRules::IsPlainNumber(reply.mid(5))) {
+        QString frequency;
+        if (!ProbeReply::StatusValue(reply, frequency) || !SyncFreqRules::IsPlainNumber(frequency)) {
             SetResult(QString(), QString::fromLatin1(kRed));
             Report(tr("The probe answered no frequency: %1").arg(reply));
             return;
         }
-        SetResult(reply.mid(5), QString::fromLatin1(kGreen));
+        SetResult(frequency, QString::fromLatin1(kGreen));
         if (!ExecSCS(QStringLiteral("4,") + m_ui->le_actualfreq->text()))
             Report(tr("Set INT mode failed!"));
     } else if (reply.contains(QLatin1String("ER"))) {

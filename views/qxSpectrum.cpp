@@ -101,7 +101,7 @@ void qxSpectrum::Measure()
         Fail(tr("Get SpectrumData failed!"));
         return;
     }
-    if (!SpectrumReply::ParseSpectrum(spectrumReply, spectrumData)) {
+    if (!ProbeReply::ParseSpectrum(spectrumReply, SpectrumReply::kValueCount, spectrumData)) {
         Fail(tr("Format error!"));
         return;
     }
@@ -175,6 +175,7 @@ void qxSpectrum::WriteLog(const QString& text, const QString& colour)
 void qxSpectrum::Fail(const QString& text)
 {
     WriteLog(text, QStringLiteral("red"));
+    ShowFailureLine(text);
     if (!closing)
         ShowNotice(text);
 }

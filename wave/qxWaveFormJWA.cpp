@@ -21,6 +21,7 @@
 #include <QtCharts/QValueAxis>
 
 #include <algorithm>
+#include <limits>
 
 using namespace QtCharts;
 
@@ -152,9 +153,11 @@ void qxWaveFormJWA::QueryDevice()
     }
     QString status;
     if (ExecSTR(QStringLiteral("40"), status)) {
-        bool ok = false;
-        const uint sensor = status.mid(5).trimmed().toUInt(&ok);
-        if (QAbstractButton* rb = buttonGroupSensor->button(ok ? int(sensor) : 0))
+        // An answer without a number selects the X sensor; a number of no
+        // sensor leaves the radios as they are.
+        int sensor = 0;
+        ProbeReply::StatusIndex(status, std::numeric_limits<int>::max(), sensor);
+        if (QAbstractButton* rb = buttonGroupSensor->button(sensor))
             rb->setChecked(true);
     }
 }

@@ -18,6 +18,7 @@
 #include "ProbeModel.h"
 #include "SpectrumChart.h"
 #include "SpectrumReply.h"
+#include "link/ProbeReply.h"
 
 #include "BenchStats.h"
 
@@ -85,13 +86,13 @@ int main(int argc, char** argv)
                                         .arg(colourMap ? "%1 x %2" : "no")
                                         .toLatin1();
             // The first drawing (fonts, buffers) is left out of the figures.
-            SpectrumReply::ParseSpectrum(reply, spectrum);
+            ProbeReply::ParseSpectrum(reply, SpectrumReply::kValueCount, spectrum);
             drawn = SpectrumChart::Draw(plot, spectrum, colourMap, "Nanometers", "Radiance(e-06)");
             page.repaint();
             const QByteArray label
                 = QString::fromLatin1(what).arg(drawn.keyCells).arg(drawn.valueCells).toLatin1();
             Report(label.constData(), runs, [&] {
-                SpectrumReply::ParseSpectrum(reply, spectrum);
+                ProbeReply::ParseSpectrum(reply, SpectrumReply::kValueCount, spectrum);
                 SpectrumChart::Draw(plot, spectrum, colourMap, "Nanometers", "Radiance(e-06)");
                 page.repaint();
             });

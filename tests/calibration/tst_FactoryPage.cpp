@@ -359,14 +359,24 @@ void tst_FactoryPage::readFailures_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("commands"); // sent by the read
     QTest::addColumn<bool>("matrixRead");
+    QTest::addColumn<QByteArray>("reply");
 
-    QTest::newRow("status") << QByteArray("STR,3") << "Read memory channel failed!" << 1 << false;
-    QTest::newRow("name") << QByteArray("CMR,11") << "Read memory channel name failed!" << 2 << false;
-    QTest::newRow("date") << QByteArray("CMR,12") << "Read date failed!" << 3 << false;
-    QTest::newRow("factory mode") << QByteArray("FCS,1") << "Set factory mode failed!" << 4 << false;
+    const QByteArray refused = "ER10";
+    QTest::newRow("status") << QByteArray("STR,3") << "Read memory channel failed!" << 1 << false << refused;
+    // A channel number with a letter is no channel 0.
+    QTest::newRow("status garbled") << QByteArray("STR,3") << "Read memory channel failed!" << 1 << false
+                                    << QByteArray("OK00,7x");
+    QTest::newRow("name") << QByteArray("CMR,11") << "Read memory channel name failed!" << 2 << false
+                          << refused;
+    QTest::newRow("date") << QByteArray("CMR,12") << "Read date failed!" << 3 << false << refused;
+    QTest::newRow("factory mode") << QByteArray("FCS,1") << "Set factory mode failed!" << 4 << false
+                                  << refused;
     QTest::newRow("register 4") << QByteArray("CMR,4") << "Read color matrix parameter 4 failed!" << 14 - 4
-                                << false;
-    QTest::newRow("gain table") << QByteArray("RGM") << QString() << 14 << true;
+                                << false << refused;
+    QTest::newRow("gain table") << QByteArray("RGM") << QString() << 14 << true << refused;
+    // The gains go back with the next download: text among them is not shown.
+    QTest::newRow("gain table garbled") << QByteArray("RGM") << "Read variable gain failed!" << 14 << true
+                                        << QByteArray("OK00,0.9;abc;0.9;0.9;0.9;0.9;0.9;0.9;");
 }
 
 // A failed step ends the read (a failed matrix register still lets the title
@@ -377,6 +387,7 @@ void tst_FactoryPage::readFailures()
     QFETCH(QString, message);
     QFETCH(int, commands);
     QFETCH(bool, matrixRead);
+    QFETCH(QByteArray, reply);
     Model([](ProbeModel& m) {
         m.memoryChannel = 7;
         for (int k = 0; k < 9; ++k)
@@ -385,16 +396,23 @@ void tst_FactoryPage::readFailures()
     });
     StartPage();
     Model([&](ProbeModel& m) {
-        m.fixedReplies[line] = "ER10";
+        m.fixedReplies[line] = reply;
         for (int k = 0; k < 9; ++k)
             m.channels[7].matrix[k] = 20 + k;
     });
+    ui().cb_memorychannnel->blockSignals(true);
+    ui().cb_memorychannnel->setCurrentIndex(3);
+    ui().cb_memorychannnel->blockSignals(false);
     probe->Sim().ClearReceived();
     ui().pbmes1->setEnabled(false);
     ui().pbRead->click();
     QCOMPARE(Commands().size(), commands);
     if (!message.isEmpty())
         QVERIFY2(PaneText().contains(message), qPrintable(PaneText()));
+    // A channel that was not read leaves the box as it was.
+    QCOMPARE(ui().cb_memorychannnel->currentText(), line == "STR,3" ? QString("MCH03") : QString("MCH07"));
+    for (int n = 1; n <= 8; ++n)
+        QCOMPARE(page->findChild<QLineEdit*>(QString("le_VariableGain_%1").arg(n))->text(), QString("1.5"));
     QVERIFY(ui().pbmes1->isEnabled() && ui().pbRead->isEnabled());
     if (line == "CMR,4") {
         QCOMPARE(Matrix().mid(0, 5), (QStringList{"20", "21", "22", "23", "6"}));

@@ -193,6 +193,7 @@ private slots:
     void failedChannelReadWritesNothing();
     void channelNameRefused_data();
     void channelNameRefused();
+    void garbledChannelNumberMovesNothing();
     void halfWrittenChannel();
     void recordNameAndFailedRecord();
     void measurementWithoutGoodReading();
@@ -631,6 +632,25 @@ void tst_UserCalPage::failedChannelReadWritesNothing()
     Download("Read memory channel failed, no calibration matrix was generated!");
     QVERIFY(CmwRegisters(Commands()).isEmpty());
     QVERIFY(Log().contains("Read color matrix parameter 0 failed!"));
+}
+
+// An answer to "STR,3" without a channel number is no channel 00: read so,
+// the page would move the probe to channel 01 and show that one.
+void tst_UserCalPage::garbledChannelNumberMovesNothing()
+{
+    probe->Sim().Edit([](ProbeModel& m) {
+        m.memoryChannel = 5;
+        m.fixedReplies["STR,3"] = "OK00,5x";
+    });
+    probe->Sim().ClearReceived();
+    page->pbRead_clicked();
+    QCOMPARE(Commands(), (QList<QByteArray>{"RPR", "STR,3"}));
+    QVERIFY(Log().contains("Read memory channel failed!"));
+    QCOMPARE(page->FailureText(), QStringLiteral("Read memory channel failed!"));
+    QCOMPARE(page->ChannelText(), QStringLiteral("MCH01"));
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH01"));
+    QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Old 1"));
+    probe->Sim().Edit([](ProbeModel& m) { QCOMPARE(m.memoryChannel, 5); });
 }
 
 void tst_UserCalPage::channelNameRefused_data()

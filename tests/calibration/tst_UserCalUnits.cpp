@@ -575,9 +575,6 @@ void tst_UserCalUnits::readingsAndChannelReplies()
     QCOMPARE(avg.Text(0), QStringLiteral("1.5"));
     QCOMPARE(avg.Text(2), QStringLiteral("3.5"));
 
-    QCOMPARE(UserGroupMeasure::ChannelNumber("OK00,7"), 7u);
-    QCOMPARE(UserGroupMeasure::ChannelNumber("OK00,x"), 0u);
-    QCOMPARE(UserGroupMeasure::ChannelNumber("12"), 12u);
     QCOMPARE(UserGroupMeasure::ChannelText(7), QStringLiteral("MCH07"));
     QCOMPARE(UserGroupMeasure::ChannelText(0), QStringLiteral("MCH00"));
 }

@@ -247,6 +247,9 @@ void tst_FirmwareDfu::refusals_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("missing file") << false << QByteArray("0") << "Bin File not exist, Please check!";
     QTest::newRow("COM link") << true << QByteArray("1") << "Upgrade File only by USB, Please check the COM!";
+    // The line feed a probe leaves after one reply, before the next.
+    QTest::newRow("COM link after a line feed")
+        << true << QByteArray("\nOK00,1") << "Upgrade File only by USB, Please check the COM!";
     QTest::newRow("port kept by another page")
         << true << QByteArray("0")
         << "The probe is busy with another exchange, please try again in a moment!";
@@ -257,7 +260,12 @@ void tst_FirmwareDfu::refusals()
     QFETCH(bool, fileExists);
     QFETCH(QByteArray, portType);
     QFETCH(QString, message);
-    m_probe->Sim().Edit([&](ProbeModel& m) { m.values["STR,30"] = portType; });
+    m_probe->Sim().Edit([&](ProbeModel& m) {
+        if (portType.startsWith('\n'))
+            m.fixedReplies["STR,30"] = portType;
+        else
+            m.values["STR,30"] = portType;
+    });
     qxFirmwareUpgradeArm dlg(m_hub.get(), QStringLiteral("port"));
     dlg.SetPortWaitMs(100);
     Own<QLineEdit>(&dlg, "le_BinFileName")

@@ -6,6 +6,7 @@
 #include "link/qxPublicConfig.h"
 
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSignalSpy>
 
 namespace
@@ -180,6 +181,32 @@ private slots:
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls.first().command, QByteArray("RPR,1\r"));
         QCOMPARE(calls.first().operation, 1u);
+    }
+
+    // The display mode the probe reports after "STR,0": a mode that does not
+    // read checks no button (the form's xyLv stays); the chain goes on.
+    void identityDisplayMode_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("checked");
+        QTest::newRow("XYZ") << QByteArray("OK00,7\r") << "rb_Dispalymode7";
+        QTest::newRow("blank before the mode") << QByteArray("OK00, 6\r") << "rb_Dispalymode6";
+        QTest::newRow("letter after the mode") << QByteArray("OK00,7x\r") << "rb_Dispalymode0";
+        QTest::newRow("no mode") << QByteArray("OK00,\r") << "rb_Dispalymode0";
+        QTest::newRow("comma lost") << QByteArray("OK007\r") << "rb_Dispalymode0";
+    }
+
+    void identityDisplayMode()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, checked);
+        qxPublicConfig d(nullptr);
+        d.SetOperateType(1);
+        d.lastCommandType = CmdTypeSTR;
+        Feed(d, reply);
+        QVERIFY(d.findChild<QRadioButton*>(checked)->isChecked());
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first().command, QByteArray("STR,5\r"));
     }
 
     void contrastAnomaly()

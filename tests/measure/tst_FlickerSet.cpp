@@ -141,6 +141,8 @@ private slots:
     void channelReadAndChange();
     void channelReadStopsAtTheFirstTimeOut_data();
     void channelReadStopsAtTheFirstTimeOut();
+    void channelReadOfAGarbledNumber_data();
+    void channelReadOfAGarbledNumber();
     void channelChangeRefused();
     void resetRetriedWhilePortBusy();
     void closeAndReopenKeepsResults();
@@ -617,6 +619,44 @@ void tst_FlickerSet::channelReadStopsAtTheFirstTimeOut()
     QCOMPARE(page->FailureText(), silent ? QString("The probe does not answer!") : QString());
     if (!silent)
         QCOMPARE(ui().le_devicemodel->text(), QString("VTR2-K40"));
+    QVERIFY(ui().pbreadmemorych->isEnabled() && ui().pbMeasure->isEnabled());
+}
+
+// An answer to "STR,3" without a channel number is no channel 0: the box
+// keeps the channel it showed (later writes go where the probe really is),
+// the page says so, and the other reads go on.
+void tst_FlickerSet::channelReadOfAGarbledNumber_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter after the number") << QByteArray("OK00,7x") << "MCH05";
+    QTest::newRow("no number") << QByteArray("OK00,") << "MCH05";
+    QTest::newRow("no comma") << QByteArray("OK00") << "MCH05";
+    QTest::newRow("code not first") << QByteArray("STR,3OK00,7") << "MCH05";
+    QTest::newRow("beyond the channels") << QByteArray("OK00,100") << "MCH05";
+    // The line feed a probe leaves after a reply arrives before the next.
+    QTest::newRow("line feed before") << QByteArray("\nOK00,7") << "MCH07";
+}
+
+void tst_FlickerSet::channelReadOfAGarbledNumber()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, shown);
+    {
+        auto lock = probe->Sim().Lock();
+        probe->Model().memoryChannel = 5;
+    }
+    ui().pbreadmemorych->click();
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH05"));
+    QCOMPARE(page->FailureText(), QString());
+
+    probe->Sim().Edit([reply](ProbeModel& m) { m.fixedReplies["STR,3"] = reply; });
+    probe->Sim().ClearReceived();
+    ui().pbreadmemorych->click();
+    QCOMPARE(ui().cb_memorychannnel->currentText(), shown);
+    const bool garbled = shown == "MCH05";
+    QCOMPARE(page->FailureText(), garbled ? QString("Read memory channel failed!") : QString());
+    QCOMPARE(Commands(), (QStringList{"STR,3", "CMR,11", "RPR", "TYP"}));
     QVERIFY(ui().pbreadmemorych->isEnabled() && ui().pbMeasure->isEnabled());
 }
 

@@ -109,6 +109,7 @@ private slots:
     void syncScanMeasurementFails();
     void syncDirectReplyMustBeANumber_data();
     void syncDirectReplyMustBeANumber();
+    void syncScanNeedsTheSpeedModeRead_data();
     void syncScanNeedsTheSpeedModeRead();
     void syncScanCancelledOrOutOfTime_data();
     void syncScanCancelledOrOutOfTime();
@@ -257,13 +258,32 @@ void tst_ShellProbe::paramReadsEdgeReplies_data()
         << QStringList{"earlier", "earlier", "earlier", "earlier"};
     QTest::newRow("EXT") << QByteArray("STR,1") << QByteArray("2") << 2 << "60.00" << 0 << true
                          << QStringList{"EXT", "Auto", "1", "-----"};
+    // A mode id that is no number counts as 0.
+    QTest::newRow("sync mode with a letter is NTSC")
+        << QByteArray("STR,1") << QByteArray("4x") << 0 << "60.00" << 0 << true
+        << QStringList{"NTSC:59.94[Hz]", "Auto", "1", "Single-Frame"};
+    // Whole replies from here on: the line feed a probe leaves after one
+    // reply arrives before the next.
+    QTest::newRow("line feed before the sync mode")
+        << QByteArray("STR,1") << QByteArray("\nOK00,4") << 4 << "60.00" << 0 << true
+        << QStringList{"INT:60.00[Hz]", "Auto", "1", "Single-Frame"};
+    // OK selects the channel shown: a garbled channel is not read as MCH00.
+    QTest::newRow("garbled channel: not read")
+        << QByteArray("STR,3") << QByteArray("OK00,7x") << 0 << "60.00" << 0 << true
+        << QStringList{"earlier", "earlier", "earlier", "earlier"};
+    QTest::newRow("frequency without its comma: not read")
+        << QByteArray("STR,28") << QByteArray("OK0059.9400") << 0 << "" << 0 << true
+        << QStringList{"earlier", "earlier", "earlier", "earlier"};
 }
 
 void tst_ShellProbe::paramReadsEdgeReplies()
 {
     QFETCH(QByteArray, item);
     QFETCH(QByteArray, value);
-    SetValue(item, value);
+    if (value.startsWith("OK") || value.startsWith('\n'))
+        m_probe->Sim().Edit([item, value](ProbeModel& m) { m.fixedReplies[item] = value; });
+    else
+        SetValue(item, value);
     SetStatusTexts({"earlier", "earlier", "earlier", "earlier"});
     qxPublicConfigNEW dlg(m_hub.get(), QString());
     QTEST(CheckedId(&dlg, "rb_SyncMode", 6), "syncId");
@@ -621,6 +641,7 @@ void tst_ShellProbe::syncDirectReplyMustBeANumber_data()
     QTest::newRow("more arguments") << QByteArray("OK00,60,1");
     QTest::newRow("text") << QByteArray("OK00,abc");
     QTest::newRow("nothing") << QByteArray("OK00");
+    QTest::newRow("code not first") << QByteArray("MVS,OK00,60");
 }
 
 void tst_ShellProbe::syncDirectReplyMustBeANumber()
@@ -642,9 +663,19 @@ void tst_ShellProbe::syncDirectReplyMustBeANumber()
 
 // A speed mode that could not be read is not "restored" as Slow: the scan
 // does not start.
+void tst_ShellProbe::syncScanNeedsTheSpeedModeRead_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("refused") << QByteArray("ER10");
+    QTest::newRow("letter after the mode") << QByteArray("OK00,3x");
+    QTest::newRow("no mode") << QByteArray("OK00,");
+    QTest::newRow("comma lost") << QByteArray("OK003");
+}
+
 void tst_ShellProbe::syncScanNeedsTheSpeedModeRead()
 {
-    SetValue("STR,7", "ER10");
+    QFETCH(QByteArray, reply);
+    m_probe->Sim().Edit([reply](ProbeModel& m) { m.fixedReplies["STR,7"] = reply; });
     qxSyncFreq dlg(m_hub.get());
     dlg.show();
     Own<QLineEdit>(&dlg, "le_freqsetting")->setText("60");

@@ -249,14 +249,9 @@ void tst_ShellRules::statusTextsKeptWithoutCheckedButtons()
 
 void tst_ShellRules::strReplyPieces()
 {
-    QCOMPARE(StrReply::Value("OK00,5994"), QStringLiteral("5994"));
     QCOMPARE(StrReply::DropLastTwo("59.9400"), QStringLiteral("59.94"));
     QCOMPARE(StrReply::DropLastTwo("7"), QStringLiteral("7"));
     QCOMPARE(StrReply::DropLastTwo("12"), QString());
-    QCOMPARE(StrReply::Number("3"), 3);
-    QCOMPARE(StrReply::Number("x"), 0);
-    QCOMPARE(StrReply::Number(""), 0);
-    QCOMPARE(StrReply::Number("-1"), 0);
 }
 
 void tst_ShellRules::consoleNotices_data()

@@ -147,6 +147,17 @@ private slots:
                                     << "Format error!" << true;
         QTest::newRow("402 values") << QByteArray("RSD") << QByteArray("RSD.Count") << QByteArray("402")
                                     << "Format error!" << true;
+        // A value that is neither a number nor left out would be plotted
+        // and exported as 0.
+        QStringList values;
+        for (int i = 0; i < 401; ++i)
+            values << QStringLiteral("1.0e-03");
+        values[200] = QStringLiteral("1.0e-0x");
+        QTest::newRow("RSD text value") << QByteArray("RSD") << QByteArray("fixed")
+                                        << ("OK00," + values.join(',')).toLatin1() << "Format error!" << true;
+        values[200] = QStringLiteral("nan");
+        QTest::newRow("RSD nan value") << QByteArray("RSD") << QByteArray("fixed")
+                                       << ("OK00," + values.join(',')).toLatin1() << "Format error!" << true;
         QTest::newRow("RSD error") << QByteArray("RSD") << QByteArray() << QByteArray("ER10")
                                    << "Get SpectrumData failed!" << true;
         QTest::newRow("MES,1 error") << QByteArray("MES") << QByteArray() << QByteArray("ER10")
@@ -168,12 +179,15 @@ private slots:
         f.probe->Sim().Edit([](ProbeModel& m) { m.SetxyLv(0.64, 0.33, 40); });
         if (knob.isEmpty())
             f.probe->Sim().SetErrorFor(mnemonic, value);
+        else if (knob == "fixed")
+            f.probe->Sim().Edit([mnemonic, value](ProbeModel& m) { m.fixedReplies[mnemonic] = value; });
         else
             f.probe->Sim().Edit([knob, value](ProbeModel& m) { m.values[knob] = value; });
         ModalAnswerer::AcceptNext();
         ui().pb_Measure->click();
         QCOMPARE(ModalAnswerer::LastTexts(), QStringList{message});
         QVERIFY2(f.Log().contains(message), qPrintable(f.Log()));
+        QCOMPARE(page->FailureText(), message);
         QCOMPARE(page->SpectrumData(), before); // the previous spectrum stays
         QCOMPARE(GraphPoints(), 400);
         QCOMPARE(Shown().first(), valuesShown ? QString("0.6400") : QString("0.3127"));

@@ -7,6 +7,7 @@
 #include "SpectrumChart.h"
 #include "SpectrumCsv.h"
 #include "SpectrumReply.h"
+#include "link/ProbeReply.h"
 
 #include <qcustomplot.h>
 
@@ -50,35 +51,13 @@ private slots:
         QFETCH(QString, reply);
         QFETCH(bool, ok);
         QVector<double> values{7.0};
-        QCOMPARE(SpectrumReply::ParseSpectrum(reply, values), ok);
+        QCOMPARE(ProbeReply::ParseSpectrum(reply, SpectrumReply::kValueCount, values), ok);
         if (ok) {
             QCOMPARE(values.size(), 401);
             QCOMPARE(values.first(), 1.5e-4);
         } else {
             QCOMPARE(values, QVector<double>{7.0}); // the previous spectrum stays
         }
-    }
-
-    void unreadableValuesCountZero_data()
-    {
-        QTest::addColumn<QString>("value");
-        QTest::newRow("empty") << "";
-        QTest::newRow("text") << "abc";
-        QTest::newRow("infinite") << "inf";
-        QTest::newRow("nan") << "nan";
-        QTest::newRow("overflow") << "1e999";
-    }
-
-    void unreadableValuesCountZero()
-    {
-        QFETCH(QString, value);
-        QStringList values;
-        for (int i = 0; i < 401; ++i)
-            values << (i == 200 ? value : QString("2e-4"));
-        QVector<double> out;
-        QVERIFY(SpectrumReply::ParseSpectrum("OK00," + values.join(','), out));
-        QCOMPARE(out[200], 0.0);
-        QCOMPARE(out[201], 2e-4);
     }
 
     void csvText()
@@ -255,7 +234,8 @@ private slots:
         m.readingNoise = false;
         m.SetxyLv(x, y, Lv);
         QVector<double> values;
-        QVERIFY(SpectrumReply::ParseSpectrum(QString::fromLatin1(m.Answer("RSD")), values));
+        QVERIFY(ProbeReply::ParseSpectrum(
+            QString::fromLatin1(m.Answer("RSD")), SpectrumReply::kValueCount, values));
         double X, Y, Z;
         CieObserver::Integrate(values.constData(), X, Y, Z);
         QVERIFY(qAbs(Y / Lv - 1) < 1e-4);
@@ -272,7 +252,8 @@ private slots:
         m.readingNoise = false;
         m.SetxyLv(0.08, 0.83, 50);
         QVector<double> values;
-        QVERIFY(SpectrumReply::ParseSpectrum(QString::fromLatin1(m.Answer("RSD")), values));
+        QVERIFY(ProbeReply::ParseSpectrum(
+            QString::fromLatin1(m.Answer("RSD")), SpectrumReply::kValueCount, values));
         double X, Y, Z;
         CieObserver::Integrate(values.constData(), X, Y, Z);
         QVERIFY(qAbs(Y / 50 - 1) < 1e-4);

@@ -163,6 +163,11 @@ private slots:
             << QByteArray("5.00.1594") << QByteArray("7") << true << true << 1;
         QTest::newRow("STR fails: unchanged")
             << QByteArray("5.00.1594") << QByteArray("ER10") << true << true << 1;
+        QTest::newRow("STR with a letter after the number: X")
+            << QByteArray("5.00.1594") << QByteArray("2x") << true << true << 0;
+        // The line feed a probe leaves after one reply, before the next.
+        QTest::newRow("STR after a line feed")
+            << QByteArray("5.00.1594") << QByteArray("\nOK00,2") << true << true << 2;
     }
 
     void refreshReadsBuildAndSensor()
@@ -172,7 +177,12 @@ private slots:
         QFETCH(bool, has8192);
         QFETCH(bool, radiosWith8192);
         QFETCH(int, checked);
-        Edit([sensor](ProbeModel& m) { m.values["STR,40"] = sensor; });
+        Edit([sensor](ProbeModel& m) {
+            if (sensor.startsWith('\n'))
+                m.fixedReplies["STR,40"] = sensor;
+            else
+                m.values["STR,40"] = sensor;
+        });
         StartPage(firmware);
         QCOMPARE(ui().cb_SamplingNumber->findText("8192") >= 0, has8192);
         QVERIFY(ui().rb_SensorX->isEnabled());

@@ -510,6 +510,10 @@
         <source>The memory channel is still half-written from an earlier download: the next Download writes the values shown again.</source>
         <translation>通道仍是之前烧录时只写入了一部分的状态：下次烧录将重新写入当前显示的数值。</translation>
     </message>
+    <message>
+        <source>Read variable gain failed!</source>
+        <translation>读取可变增益失败！</translation>
+    </message>
 </context>
 <context>
     <name>QXUserCalibration</name>
