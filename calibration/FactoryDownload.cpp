@@ -71,8 +71,11 @@ QList<Step> Plan(const Input& in, const QString white[3])
             write(14 + k, white[k]);
         }
     }
-    factory();
-    write(11, in.name);
+    // An empty name is not written: the channel keeps its own.
+    if (!in.name.isEmpty()) {
+        factory();
+        write(11, in.name);
+    }
     steps << Step{Step::FactoryModeAlways, -1, QString()};
     write(12, in.date);
     if (in.writeGains)

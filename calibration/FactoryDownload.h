@@ -13,7 +13,7 @@ struct Input {
     bool xyzMode = false; // the white texts are X, Y, Z
     unsigned groupCount = 4; // 3: no white point is written
     bool allChannels = false; // ALL00: factory mode before every write
-    QString name;
+    QString name; // empty: register 11 is not written
     QString date; // "yyyy-MM-dd hh:mm:ss"
     bool writeGains = false;
     QString gains[8];

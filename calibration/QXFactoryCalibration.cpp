@@ -285,12 +285,22 @@ void QXFactoryCalibration::ShowLog(const QString& text, const QString& colour)
     form->textLog->append(LogFormat::PaneLine(now, text.toHtmlEscaped(), colour));
     form->textLog->moveCursor(QTextCursor::End);
     DailyLogFile::GetInstance()->WriteLine(QStringLiteral("[%1] %2").arg(LogFormat::PaneTime(now), text));
+    // The log pane may be scrolled or out of sight: a failure also shows on
+    // the page's failure line (its first line; the log keeps the rest).
+    if (colour == kRed)
+        ShowFailureLine(text.section(QLatin1Char('\n'), 0, 0));
 }
 
 void QXFactoryCalibration::ShowBox(const QString& text)
 {
     if (!Stopping())
         ShowNotice(text);
+}
+
+void QXFactoryCalibration::FailureBox(const QString& text)
+{
+    ShowFailureLine(text);
+    ShowBox(text);
 }
 
 bool QXFactoryCalibration::Confirm(const QString& text)
@@ -556,7 +566,7 @@ void QXFactoryCalibration::on_pbLogClear_clicked()
 void QXFactoryCalibration::on_pb_ShowCHInfo_clicked()
 {
     if (!PortIsOpen()) {
-        ShowBox(tr("Serial port is not opened!"));
+        FailureBox(tr("Serial port is not opened!"));
         return;
     }
     auto* table = new qxMemeryCHInfo(hub);
@@ -573,7 +583,7 @@ bool QXFactoryCalibration::eventFilter(QObject* watched, QEvent* event)
         if (watched == times && event->type() == QEvent::FocusOut) {
             static const QRegularExpression range(QStringLiteral("\\A(?:[1-9]|([1-4][0-9]|50))\\z"));
             if (!range.match(times->text()).hasMatch()) {
-                ShowBox(tr("Over range,mes times range is 1-50!"));
+                FailureBox(tr("Over range,mes times range is 1-50!"));
                 times->setText(QStringLiteral("10"));
             }
         }
@@ -1041,8 +1051,8 @@ bool QXFactoryCalibration::CheckGroupXY(QWidget* box)
         const double v = edit->text().toDouble();
         if (v >= 1 || v <= 0) {
             edit->setFocus();
-            ShowBox(isX ? tr("Invalid calibration data, x should be in (0, 1)!")
-                        : tr("Invalid calibration data, y should be in (0, 1)!"));
+            FailureBox(isX ? tr("Invalid calibration data, x should be in (0, 1)!")
+                           : tr("Invalid calibration data, y should be in (0, 1)!"));
             return false;
         }
     }
@@ -1226,17 +1236,14 @@ void QXFactoryCalibration::DownloadSteps()
             tr("The memory channel is half-written: generate or import its matrix before downloading!"));
         return;
     }
+    // An empty name is not written: the channel keeps the name it has.
     const QString name = form->le_memorychannelname->text();
-    if (name.isEmpty()) {
-        ReportFailure(tr("The memory channel name is empty: please type a name, download refused!"));
-        return;
-    }
     if (!UserDownloadPlan::NameAllowed(name)) {
         ReportFailure(tr("Invalid memory channel name: \";\", line breaks and characters outside Latin-1 "
                          "cannot be stored in the probe!"));
         return;
     }
-    if (m_nameChannel != channel) {
+    if (!name.isEmpty() && m_nameChannel != channel) {
         ReportFailure(tr("The memory channel name was not read from this channel: please read the channel "
                          "again or type the name, download refused!"));
         return;
@@ -1315,6 +1322,7 @@ void QXFactoryCalibration::DownloadSteps()
                   .arg(writes);
     };
 
+    QString nameNote; // said with the success when the name was not written
     // A close waits for the download (the page is busy writing): every
     // step runs.
     for (const FactoryDownload::Step& step : plan) {
@@ -1362,6 +1370,11 @@ void QXFactoryCalibration::DownloadSteps()
                 m_readMatrix = MatrixOfEdits(); // what the channel holds now
                 m_readChannel = channel;
                 ShowLog(tr("Download color matrix parameter succeed!"), kGreen);
+                if (name.isEmpty()) {
+                    nameNote = tr("The memory channel name is empty: the name was not written, the channel "
+                                  "keeps its name.");
+                    ShowLog(nameNote, kGreen);
+                }
             }
             break;
         case FactoryDownload::Step::Gains:
@@ -1372,6 +1385,7 @@ void QXFactoryCalibration::DownloadSteps()
             break;
         }
     }
-    ShowBox(tr("Download color matrix parameter succeed!"));
+    const QString success = tr("Download color matrix parameter succeed!");
+    ShowBox(nameNote.isEmpty() ? success : success + QLatin1Char('\n') + nameNote);
     ClearMesData();
 }

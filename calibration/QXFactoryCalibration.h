@@ -134,6 +134,7 @@ private:
     bool PortIsOpen() const;
     bool Stopping() const { return m_closing; }
     void ShowBox(const QString& text); // OK only
+    void FailureBox(const QString& text); // failure line and box
     bool Confirm(const QString& text); // OK and Cancel; true only for OK
     void ReportFailure(const QString& text); // red line and box
     QLineEdit* Edit(const QString& objectName) const;

@@ -4,6 +4,7 @@
 #include "UserCalFiles.h"
 #include "UserDownloadPlan.h"
 #include "UserDownloadRecord.h"
+#include "UserDownloadRecovery.h"
 #include "UserErrorTable.h"
 #include "UserGroupMeasure.h"
 #include "UserMatrixGen.h"
@@ -23,6 +24,7 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QDoubleValidator>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -112,6 +114,10 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
     InitControls();
     connect(
         form->le_memorychannelname, &QLineEdit::textEdited, this, [this] { m_nameChannel = m_channelText; });
+    for (int g = 1; g <= 5; ++g)
+        for (char row : {'X', 'Y', 'Z'})
+            connect(Edit("le_MFlicker", row, g), &QLineEdit::textEdited, this,
+                [this, g] { m_mesNow[g - 1] = false; });
 
     if (m_hub) {
         connect(this, &qxPublicConfig::Signal_SendUpdateMCH, m_hub, &qxPublicConfig::Slot_UpdateMCH);
@@ -242,6 +248,7 @@ void QXUserCalibration::ClearMesData()
     for (int g = 1; g <= 5; ++g)
         for (char row : {'X', 'Y', 'Z'})
             Edit("le_MFlicker", row, g)->setText(QStringLiteral("0.0"));
+    std::fill(std::begin(m_mesNow), std::end(m_mesNow), false);
 }
 
 void QXUserCalibration::SetValidators()
@@ -300,6 +307,8 @@ void QXUserCalibration::UpdateGroupWidgets(unsigned n)
                 m_savedGroup1[i++] = Edit(prefix, row, 1)->text();
                 Edit(prefix, row, 1)->setText(Edit(prefix, row, 4)->text());
             }
+        m_savedMesNow1 = m_mesNow[0];
+        m_mesNow[0] = m_mesNow[3];
     } else if (n != m_groupCount && m_groupCount == 1) {
         form->gb_ref1->setStyleSheet(QString::fromLatin1(kIndicatorStyle).arg(QStringLiteral("255, 0, 0")));
         int i = 0;
@@ -308,6 +317,8 @@ void QXUserCalibration::UpdateGroupWidgets(unsigned n)
                 Edit(prefix, row, 4)->setText(Edit(prefix, row, 1)->text());
                 Edit(prefix, row, 1)->setText(m_savedGroup1[i++]);
             }
+        m_mesNow[3] = m_mesNow[0];
+        m_mesNow[0] = m_savedMesNow1;
     }
     m_groupCount = n;
     QGroupBox* refs[5] = {form->gb_ref1, form->gb_ref2, form->gb_ref3, form->gb_ref4, form->gb_ref5};
@@ -776,6 +787,9 @@ void QXUserCalibration::MeasureGroup(QObject* button)
         return;
     }
     SetMesValues(box, average.Text(0), average.Text(1), average.Text(2));
+    for (int g = 0; g < 5; ++g)
+        if (box->objectName() == QStringLiteral("gb_mes%1").arg(g + 1))
+            m_mesNow[g] = true;
     if (average.Count() < count) {
         // Some readings failed: the group holds the average of the others.
         const QString used = tr("%1 of %2 readings were used.").arg(average.Count()).arg(count);
@@ -906,16 +920,52 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
         return refuse(tr("Memory channel 00 holds the factory calibration and cannot be calibrated!"));
 
     Eigen::MatrixXd read(3, 3);
-    const bool halfWritten
-        = m_half.active && m_half.channel == m_channelText && m_half.deviceId == m_deviceId;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            read(r, c) = halfWritten ? m_half.before[r][c]
-                                     : UserCalFloat(Edit("le_RFlicker", kRows[r], c + 1)->text());
-    if (halfWritten)
-        ShowLog(tr("The memory channel is half-written: composing with the matrix it held before the "
-                   "download."),
-            kRed);
+            read(r, c) = UserCalFloat(Edit("le_RFlicker", kRows[r], c + 1)->text());
+
+    // A channel that an interrupted download left half-written holds part of
+    // a matrix that was never complete. Values measured before that download
+    // (or typed, or imported) were measured through the matrix it held
+    // before, which the recovery file keeps; values measured since, through
+    // what it holds now.
+    m_composeNote.clear();
+    const QString recoveryPath = RecoveryPath();
+    UserDownloadRecovery::Entry recovery;
+    switch (UserDownloadRecovery::Find(recoveryPath, m_deviceId, m_channelText, recovery)) {
+    case UserDownloadRecovery::Found::None:
+        break;
+    case UserDownloadRecovery::Found::Unreadable:
+        return refuse(
+            tr("The recovery file %1 of this memory channel cannot be read: the matrix the channel "
+               "held before an interrupted download is unknown, no calibration matrix was generated!")
+                .arg(QDir::toNativeSeparators(recoveryPath)));
+    case UserDownloadRecovery::Found::Entry: {
+        const unsigned used = std::max(1u, std::min(calcCount, 5u));
+        unsigned measuredNow = 0;
+        for (unsigned g = 0; g < used; ++g)
+            measuredNow += m_mesNow[g] ? 1 : 0;
+        if (measuredNow != 0 && measuredNow != used)
+            return refuse(
+                tr("Some groups were measured before an interrupted download left the memory channel "
+                   "half-written and some after it: please measure all groups again!"));
+        if (measuredNow == 0) {
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    read(r, c) = recovery.before[r][c];
+            m_composeNote = tr("The memory channel was left half-written by an interrupted download: the new "
+                               "fit is composed with the matrix it held before, kept in %1.")
+                                .arg(QDir::toNativeSeparators(recoveryPath));
+        } else {
+            m_composeNote
+                = tr("The memory channel was left half-written by an interrupted download; the groups "
+                     "were measured through it as it is now, so the new fit is composed with what it "
+                     "holds now.");
+        }
+        ShowLog(m_composeNote, kRed);
+        break;
+    }
+    }
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             m_before[r][c] = read(r, c);
@@ -950,16 +1000,11 @@ void QXUserCalibration::on_pbDownload_clicked()
         m_downloading = false;
     };
 
+    // An empty name is not written: the channel keeps the name it has.
     const QString name = form->le_memorychannelname->text();
     if (!UserDownloadPlan::NameAllowed(name)) {
         const QString text = tr("Invalid memory channel name: \";\", line breaks and characters outside "
                                 "Latin-1 cannot be stored in the probe!");
-        refuse(text, text);
-        return;
-    }
-
-    if (name.isEmpty()) {
-        const QString text = tr("The memory channel name is empty: please type a name, download refused!");
         refuse(text, text);
         return;
     }
@@ -971,7 +1016,7 @@ void QXUserCalibration::on_pbDownload_clicked()
         m_downloading = false;
         return;
     }
-    if (m_nameChannel != m_channelText) {
+    if (!name.isEmpty() && m_nameChannel != m_channelText) {
         const QString text = tr("The memory channel name was not read from this channel: please read the "
                                 "channel again or type the name, download refused!");
         refuse(text, text);
@@ -995,11 +1040,31 @@ void QXUserCalibration::on_pbDownload_clicked()
     const QList<UserDownloadPlan::Write> plan
         = UserDownloadPlan::Plan(matrix, groupCount, whiteValues, name, QDateTime::currentDateTime());
 
-    // The record goes out before the first write: it keeps the matrix the
-    // channel held before, should the download stop half-way.
-    const QString recordPath = UserDownloadRecord::Path(
-        AppPaths::ApplicationDir(), QDate::currentDate(), m_deviceId, form->cb_memorychannnel->currentText());
-    const bool recorded = ExportDataFile(recordPath, groupCount, UserCalFiles::DownloadRecord);
+    // Before the first write: the matrix the channel held (the one the fit
+    // was composed with) goes to the recovery file, so that a download that
+    // stops half-way can be completed later, by this page or by one started
+    // after the program was closed.
+    const QString recoveryPath = RecoveryPath();
+    const QString recoveryName = QDir::toNativeSeparators(recoveryPath);
+    UserDownloadRecovery::Entry earlier;
+    const bool wasHalfWritten = UserDownloadRecovery::Find(recoveryPath, m_deviceId, m_channelText, earlier)
+        == UserDownloadRecovery::Found::Entry;
+    UserDownloadRecovery::Entry entry;
+    entry.deviceId = m_deviceId;
+    entry.channel = m_channelText;
+    entry.started = wasHalfWritten ? earlier.started : QDateTime::currentDateTime();
+    for (int reg = 0; reg < 9; ++reg) {
+        entry.before[reg / 3][reg % 3] = m_before[reg / 3][reg % 3];
+        entry.written[reg] = matrix[reg];
+    }
+    if (!UserDownloadRecovery::Write(recoveryPath, entry)) {
+        const QString text
+            = tr("Write recovery file %1 failed: download refused, nothing was written!").arg(recoveryName);
+        refuse(text, text);
+        return;
+    }
+    // The measured values now belong to the matrix the recovery file keeps.
+    std::fill(std::begin(m_mesNow), std::end(m_mesNow), false);
 
     int written = 0;
     for (const UserDownloadPlan::Write& w : plan) {
@@ -1012,42 +1077,61 @@ void QXUserCalibration::on_pbDownload_clicked()
             log = log.arg(w.reg);
         QString box = tr(w.boxText);
         if (written > 0) {
-            if (!(m_half.active && m_half.channel == m_channelText && m_half.deviceId == m_deviceId)) {
-                m_half.active = true;
-                m_half.channel = m_channelText;
-                m_half.deviceId = m_deviceId;
-                for (int i = 0; i < 9; ++i)
-                    m_half.before[i / 3][i % 3] = m_before[i / 3][i % 3];
-            }
             box += QLatin1Char('\n')
                 + tr("The memory channel is half-written: %1 of %2 values are new. The matrix it held before "
                      "is kept; the next Download composes the new fit with it.")
                       .arg(written)
-                      .arg(plan.size());
-            if (recorded)
-                box += QLatin1Char('\n')
-                    + tr("The download record %1 holds that matrix too.").arg(recordPath);
-        } else if (m_half.active && m_half.channel == m_channelText && m_half.deviceId == m_deviceId) {
+                      .arg(plan.size())
+                + QLatin1Char('\n')
+                + tr("The matrix is kept in %1, also for after a restart.").arg(recoveryName);
+        } else if (wasHalfWritten) {
             box += QLatin1Char('\n')
                 + tr("The memory channel is still half-written from an earlier download; the next Download "
                      "composes the new fit with the matrix it held before.");
+        } else {
+            // Nothing was written: the channel is as it was.
+            UserDownloadRecovery::Remove(recoveryPath);
         }
         refuse(log, box);
         return;
     }
-    m_half = HalfWritten();
+
+    QStringList notes;
+    if (!m_composeNote.isEmpty())
+        notes << m_composeNote;
+    if (name.isEmpty()) {
+        const QString skipped
+            = tr("The memory channel name is empty: the name was not written, the channel keeps its name.");
+        ShowLog(skipped, kRed);
+        notes << skipped;
+    }
+    if (!UserDownloadRecovery::Remove(recoveryPath)) {
+        const QString stale
+            = tr("Remove recovery file %1 failed: please delete it, the memory channel is whole.")
+                  .arg(recoveryName);
+        ShowLog(stale, kRed);
+        notes << stale;
+    }
+    // The record of a download that completed.
+    const QString recordPath = UserDownloadRecord::Path(
+        AppPaths::ApplicationDir(), QDate::currentDate(), m_deviceId, form->cb_memorychannnel->currentText());
+    const bool recorded = ExportDataFile(recordPath, groupCount, UserCalFiles::DownloadRecord);
 
     const QString success = tr("Download color matrix parameter succeed!");
     ShowLog(success, kGreen);
-    if (recorded) {
-        ShowNotice(success);
-    } else {
+    if (!recorded) {
         const QString failed = tr("Write download record %1 failed!").arg(recordPath);
         ShowLog(failed, kRed);
-        ShowNotice(success + QLatin1Char('\n') + failed);
+        notes << failed;
     }
+    ShowNotice(notes.isEmpty() ? success : success + QLatin1Char('\n') + notes.join(QLatin1Char('\n')));
     ClearMesData();
     m_downloading = false;
+}
+
+QString QXUserCalibration::RecoveryPath() const
+{
+    return UserDownloadRecovery::Path(AppPaths::ApplicationDir(), m_deviceId, m_channelText);
 }
 
 // ---------------------------------------------------------------------------
@@ -1075,6 +1159,8 @@ void QXUserCalibration::WriteTexts(const UserCalTexts& texts, unsigned groupCoun
             Edit("le_Flicker", kRows[r], g + 1)->setText(texts.ref[g][r]);
             Edit("le_MFlicker", kRows[r], g + 1)->setText(texts.mes[g][r]);
         }
+    for (unsigned g = 0; g < groupCount && g < 5; ++g)
+        m_mesNow[g] = false;
 }
 
 void QXUserCalibration::on_pbImportRef_clicked()

@@ -131,6 +131,8 @@ private:
     UserGroupArrays ReadGroups() const;
     UserCalTexts ReadTexts() const;
     void WriteTexts(const UserCalTexts& texts, unsigned groupCount);
+    // The recovery file of the probe's channel as the last read found it.
+    QString RecoveryPath() const;
 
     Ui::QXUserCalibration* form = nullptr;
     qxPublicConfig* m_hub = nullptr;
@@ -152,14 +154,15 @@ private:
     bool m_readComplete = false;
     bool m_closeRequested = false; // the window was closed while the page waited
     bool m_deleteWhenIdle = false;
-    // A download that stopped after some writes: the channel (and probe) it
-    // left half-written and the matrix that channel held before it began.
-    // Every later generation for that channel composes with this matrix.
-    struct HalfWritten {
-        bool active = false;
-        QString channel, deviceId;
-        double before[3][3] = {};
-    } m_half;
+    // Per group: its measured values were measured by the page through the
+    // channel as it is now. Typed or imported values, and values measured
+    // before a download that left the channel half-written, count as measured
+    // through the matrix the recovery file keeps.
+    bool m_mesNow[5] = {};
+    bool m_savedMesNow1 = false; // group 1's flag while the page shows one group
+    // What the last generation said about the matrix it composed with (a
+    // half-written channel); the download's closing message repeats it.
+    QString m_composeNote;
     // The channel whose name the name edit holds: read from it after it was
     // selected, or typed while it was the page's channel.
     QString m_nameChannel;

@@ -65,7 +65,8 @@ QList<Write> Plan(const QString matrix[9], unsigned groupCount, const QString wh
             writes << Write{14 + i, white[i], texts[i], texts[i]};
     }
     const char* nameText = QT_TRANSLATE_NOOP("QXUserCalibration", "Solidify memory channel name failed!");
-    writes << Write{11, name, nameText, nameText};
+    if (!name.isEmpty())
+        writes << Write{11, name, nameText, nameText};
     const char* dateText = QT_TRANSLATE_NOOP("QXUserCalibration", "Solidify calibration date&time failed!");
     writes << Write{12, now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), dateText, dateText};
     return writes;

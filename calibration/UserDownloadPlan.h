@@ -33,7 +33,8 @@ bool WhitePoint(const QString texts[3], bool isXYZ, QString out[3]);
 int WhiteGroupIndex(unsigned groupCount);
 
 // The writes in order: matrix 0..8, the white point 14..16 unless three
-// groups are in use, the name 11 and the date 12.
+// groups are in use, the name 11 (not an empty name: the channel keeps its
+// own) and the date 12.
 QList<Write> Plan(const QString matrix[9], unsigned groupCount, const QString white[3], const QString& name,
     const QDateTime& now);
 

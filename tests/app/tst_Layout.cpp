@@ -52,6 +52,7 @@
 #include "widgets/AppPalette.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -205,6 +206,22 @@ private slots:
                 }},
             {"factoryCalibration",
                 [](qxTintaro& m) { return Shown{InFront(m, m.FactoryCalibrationPage())}; }},
+            // A refused Generate: the failure line over the page, in view.
+            {"factoryCalibrationFailure",
+                [](qxTintaro& m) {
+                    QXFactoryCalibration* page = m.FactoryCalibrationPage();
+                    QWidget* w = InFront(m, page);
+                    auto* mode = page->findChild<QComboBox*>("cb_mode");
+                    mode->setCurrentIndex(0); // XYZ: no range check box; all references 0
+                    page->findChild<QPushButton*>("pbGenerate")->click();
+                    QWidget* line = page->findChild<QWidget*>("lb_failure");
+                    if (!line || !line->isVisibleTo(page))
+                        return Shown{};
+                    return Shown{w, false, [line, mode] {
+                                     mode->setCurrentIndex(1);
+                                     line->hide();
+                                 }};
+                }},
             {"waveFormJWA", [](qxTintaro& m) { return Shown{InFront(m, m.WaveFormJWAPage())}; }},
             {"responseTime", [](qxTintaro& m) { return Shown{InFront(m, m.ResponseTimePage())}; }},
             {"gamma", [](qxTintaro& m) { return Shown{InFront(m, m.GammaPage())}; }},

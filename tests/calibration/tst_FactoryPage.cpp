@@ -14,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSerialPort>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -220,6 +222,10 @@ private slots:
     void repeatedColoursAreNotFitted();
     void downloadRefusedBeforeAnyWrite_data();
     void downloadRefusedBeforeAnyWrite();
+    void emptyNameIsNotWritten_data();
+    void emptyNameIsNotWritten();
+    void failuresOnTheFailureLine_data();
+    void failuresOnTheFailureLine();
     void interruptedDownloadKeepsTheMatrixBefore();
     void channelChangedElsewhereAsksFirst();
     void regenComposesWithTheChannel();
@@ -841,9 +847,6 @@ void tst_FactoryPage::downloadRefusedBeforeAnyWrite_data()
                                 << badWhite << false;
     QTest::newRow("white XYZ, Y negative")
         << true << QStringList{"10", "-20", "50"} << "-" << QByteArray() << -1 << badWhite << false;
-    QTest::newRow("empty name") << false << white << "" << QByteArray() << -1
-                                << "The memory channel name is empty: please type a name, download refused!"
-                                << false;
     QTest::newRow("name with ';'") << false << white << "Panel;8" << QByteArray() << -1
                                    << "Invalid memory channel name" << false;
     QTest::newRow("name with a line feed")
@@ -904,6 +907,126 @@ void tst_FactoryPage::downloadRefusedBeforeAnyWrite()
     if (ui().le_memorychannelname->text().isEmpty())
         ui().le_memorychannelname->setText("Panel");
     Download("Download color matrix parameter succeed!");
+}
+
+void tst_FactoryPage::emptyNameIsNotWritten_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("keptName");
+    QTest::addColumn<int>("factoryModes"); // "FCS,0" sent
+    QTest::newRow("MCH07") << 7 << "Panel 7" << 1;
+    // ALL00: factory mode before every write but the skipped name.
+    QTest::newRow("ALL00") << 0 << "Standard" << 14;
+}
+
+// An empty name field downloads everything but the name: the channel keeps
+// the name it has, and the page says so.
+void tst_FactoryPage::emptyNameIsNotWritten()
+{
+    QFETCH(int, channel);
+    QFETCH(QString, keptName);
+    QFETCH(int, factoryModes);
+    Model([&](ProbeModel& m) { m.memoryChannel = channel; });
+    StartPage();
+    QCOMPARE(ui().cb_memorychannnel->currentIndex(), channel);
+    TypeReference(4, "0.3127", "0.329", "100");
+    ui().le_memorychannelname->clear();
+    const QStringList matrix = Matrix();
+    probe->Sim().ClearReceived();
+    Download("Download color matrix parameter succeed!");
+    QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains(
+                 "The memory channel name is empty: the name was not written, the channel keeps its name."),
+        qPrintable(ModalAnswerer::LastTexts().join(' ')));
+    QStringList registers;
+    for (const QString& c : Commands().filter(QRegularExpression("^CMW,")))
+        registers << c.section(',', 1, 1);
+    QCOMPARE(registers, QString("0 1 2 3 4 5 6 7 8 14 15 16 12").split(' '));
+    QCOMPARE(Commands().filter(QRegularExpression("^FCS,0$")).size(), factoryModes);
+    Model([&](ProbeModel& m) {
+        QCOMPARE(m.channels[channel].name, keptName);
+        QCOMPARE(m.channels[channel].whiteLv, 100.0);
+        for (int k = 0; k < 9; ++k)
+            QCOMPARE(m.channels[channel].matrix[k], matrix[k].toDouble());
+    });
+}
+
+void tst_FactoryPage::failuresOnTheFailureLine_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("line"); // empty: in Chinese, checked for place only
+    const QString repeated
+        = "Invalid calibration measure data, two groups measure the same colour (was the test "
+          "colour changed between them?)!";
+    QTest::newRow("Generate: repeated colours") << "repeated" << repeated;
+    QTest::newRow("Generate: repeated colours, Chinese") << "repeated" << QString();
+    QTest::newRow("Generate: no reference") << "noReference"
+                                            << "Invalid calibration reference data, all the data are 0!";
+    QTest::newRow("Generate: x out of range (box)") << "xRange"
+                                                    << "Invalid calibration data, x should be in (0, 1)!";
+    QTest::newRow("Download: register 5 refused") << "download"
+                                                  << "Solidify color matrix parameter 5 failed!";
+    QTest::newRow("Read: name refused") << "read"
+                                        << "Read memory channel name failed!";
+}
+
+// A failure shows on the page's failure line, over the page at its top: the
+// log pane, further down, may be scrolled or out of sight.
+void tst_FactoryPage::failuresOnTheFailureLine()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, line);
+    Model([](ProbeModel& m) { m.memoryChannel = 7; });
+    QVERIFY(TintaroTest::UseChinese(line.isEmpty()));
+    StartPage();
+    page->resize(1110, 643);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    QCOMPARE(page->FailureText(), QString());
+    // Scrolled down to the channel buttons, as for Download.
+    auto* scroll = page->findChild<QScrollArea*>("pageScroll");
+    QVERIFY(scroll);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    if (failure == "repeated") {
+        ui().cb_mode->setCurrentIndex(0);
+        ui().cb_datagroupcount->setCurrentText("3");
+        ui().le_mestimes->setText("2");
+        for (int g = 1; g <= 3; ++g) {
+            TypeReference(g, kColours[g - 1], true);
+            Measure(g, kColours[g == 3 ? 1 : g - 1]);
+        }
+        ui().pbGenerate->click();
+    } else if (failure == "noReference") {
+        ui().cb_mode->setCurrentIndex(0);
+        ui().pbGenerate->click();
+    } else if (failure == "xRange") {
+        ModalAnswerer::AcceptNext();
+        ui().pbGenerate->click();
+        QCOMPARE(ModalAnswerer::LastTexts().join(' '), line);
+    } else if (failure == "download") {
+        // The matrix shown is the channel's own: what got written before the
+        // refusal leaves every register as it was.
+        TypeReference(4, "0.3127", "0.329", "100");
+        const QList<QStringList> registers = Registers();
+        Model([](ProbeModel& m) { m.values["CMW.Refuse"] = "5"; });
+        Download("Solidify color matrix parameter failed!");
+        QVERIFY(PaneText().contains("half-written"));
+        QCOMPARE(Registers(), registers);
+    } else {
+        Model([](ProbeModel& m) { m.fixedReplies["CMR,11"] = "ER10"; });
+        ui().pbRead->click();
+        QVERIFY(!page->SequenceRunning());
+    }
+    if (line.isEmpty())
+        QVERIFY(page->FailureText().contains(QString::fromUtf8("同一颜色")));
+    else
+        QCOMPARE(page->FailureText(), line);
+    auto* shown = page->findChild<QWidget*>("lb_failure");
+    QVERIFY(shown && shown->isVisible());
+    QVERIFY2(page->rect().contains(shown->geometry()),
+        qPrintable(
+            QString("%1,%2 %3x%4").arg(shown->x()).arg(shown->y()).arg(shown->width()).arg(shown->height())));
+    QCOMPARE(
+        shown->parentWidget(), static_cast<QWidget*>(page.get())); // over the scrolled content, not in it
 }
 
 // A download stopped half-way keeps the matrix the channel held before it:

@@ -425,16 +425,22 @@ void tst_FactoryUnits::downloadPlans_data()
     QTest::addColumn<bool>("all");
     QTest::addColumn<unsigned>("groups");
     QTest::addColumn<bool>("gains");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("wire");
 
     const QString matrix = "W0,W1,W2,W3,W4,W5,W6,W7,W8";
-    QTest::newRow("MCH07, four groups") << false << 4u << false << (matrix + ",W14,W15,W16,W11,F!,W12");
-    QTest::newRow("MCH07, three groups") << false << 3u << true << (matrix + ",W11,F!,W12,G");
+    QTest::newRow("MCH07, four groups")
+        << false << 4u << false << "cal" << (matrix + ",W14,W15,W16,W11,F!,W12");
+    QTest::newRow("MCH07, three groups") << false << 3u << true << "cal" << (matrix + ",W11,F!,W12,G");
     QTest::newRow("ALL00, four groups")
-        << true << 4u << false
+        << true << 4u << false << "cal"
         << "F,F,W0,F,W1,F,W2,F,W3,F,W4,F,W5,F,W6,F,W7,F,W8,F,W14,F,W15,F,W16,F,W11,F!,W12";
-    QTest::newRow("ALL00, three groups")
-        << true << 3u << false << "F,F,W0,F,W1,F,W2,F,W3,F,W4,F,W5,F,W6,F,W7,F,W8,F,W11,F!,W12";
+    QTest::newRow("ALL00, three groups") << true << 3u << false << "cal"
+                                         << "F,F,W0,F,W1,F,W2,F,W3,F,W4,F,W5,F,W6,F,W7,F,W8,F,W11,F!,W12";
+    // An empty name is not written, nor is factory mode sent for it.
+    QTest::newRow("MCH07, no name") << false << 4u << false << "" << (matrix + ",W14,W15,W16,F!,W12");
+    QTest::newRow("ALL00, no name") << true << 3u << false << ""
+                                    << "F,F,W0,F,W1,F,W2,F,W3,F,W4,F,W5,F,W6,F,W7,F,W8,F!,W12";
 }
 
 void tst_FactoryUnits::downloadPlans()
@@ -442,6 +448,7 @@ void tst_FactoryUnits::downloadPlans()
     QFETCH(bool, all);
     QFETCH(unsigned, groups);
     QFETCH(bool, gains);
+    QFETCH(QString, name);
     QFETCH(QString, wire);
     FactoryDownload::Input in;
     in.allChannels = all;
@@ -452,7 +459,7 @@ void tst_FactoryUnits::downloadPlans()
     in.white[0] = "0.3127";
     in.white[1] = "0.329";
     in.white[2] = "100";
-    in.name = "cal";
+    in.name = name;
     in.date = "2026-12-12 10:00:00";
     QString white[3];
     QCOMPARE(int(FactoryDownload::Check(in, white)), int(FactoryDownload::Refusal::None));
@@ -477,7 +484,7 @@ void tst_FactoryUnits::downloadPlans()
         }
     }
     QCOMPARE(steps.join(','), wire);
-    QCOMPARE(factory, all ? (groups == 3 ? 12 : 15) : 1);
+    QCOMPARE(factory, all ? (groups == 3 ? 12 : 15) - (name.isEmpty() ? 1 : 0) : 1);
 }
 
 void tst_FactoryUnits::downloadRefusals_data()

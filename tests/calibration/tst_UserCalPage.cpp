@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSerialPort>
 #include <QSettings>
@@ -158,6 +159,43 @@ private:
             + page->DeviceId() + "_" + ui().cb_memorychannnel->currentText() + ".ini";
     }
 
+    QString RecoveryPath()
+    {
+        return TestEnv::Current()->AppDir() + "//Datas//" + page->DeviceId() + "_" + page->ChannelText()
+            + ".recovery";
+    }
+
+    // Clicks Download and returns the text of the box it shows.
+    QString DownloadText()
+    {
+        ModalAnswerer::AcceptNext();
+        ui().pbDownload->click();
+        const QString text = ModalAnswerer::LastTexts().join('\n');
+        ModalAnswerer::Clear();
+        return text;
+    }
+
+    // The nine matrix registers of a channel as the probe holds them.
+    QList<double> MatrixOf(int channel)
+    {
+        const ProbeChannel ch = Channel(channel);
+        return QList<double>(ch.matrix, ch.matrix + 9);
+    }
+
+    // Measures groups 1 and 4 again and checks that the probe now reads them
+    // as their references.
+    void ChannelReadsTheReferences()
+    {
+        for (int g : {1, 4}) {
+            Measure(g, kColours[g - 1]);
+            const QList<double> v = Measured(g);
+            QVERIFY2(std::abs(v[0] - kColours[g - 1].X) < 1e-3 * kColours[g - 1].X
+                    && std::abs(v[1] - kColours[g - 1].Y) < 1e-3 * kColours[g - 1].Y
+                    && std::abs(v[2] - kColours[g - 1].Z) < 1e-3 * kColours[g - 1].Z,
+                qPrintable(QString("group %1: %2 %3 %4").arg(g).arg(v[0]).arg(v[1]).arg(v[2])));
+        }
+    }
+
     void Download(const QString& expectedBoxStart)
     {
         ModalAnswerer::AcceptNext();
@@ -194,7 +232,13 @@ private slots:
     void channelNameRefused_data();
     void channelNameRefused();
     void garbledChannelNumberMovesNothing();
+    void emptyNameKeepsTheChannelsName();
     void halfWrittenChannel();
+    void restartedPageCompletesTheChannel_data();
+    void restartedPageCompletesTheChannel();
+    void failedDownloadKeepsTheDaysRecord();
+    void recoveryFileUnusable_data();
+    void recoveryFileUnusable();
     void recordNameAndFailedRecord();
     void measurementWithoutGoodReading();
     void measurementAveragesGoodReadings();
@@ -222,6 +266,7 @@ void tst_UserCalPage::init()
     ModalAnswerer::Clear();
     TestEnv::Current()->WriteFile("sysconfig/setting.ini", "[FilePath]\nImportPath=\nExportPath=\n");
     QDir(TestEnv::Current()->AppDir() + "/Datas").removeRecursively();
+    QFile::remove(TestEnv::Current()->AppDir() + "/Datas"); // a file a test put in the folder's place
     probe.reset(new SimProbe);
     QVERIFY(probe->IsStarted());
     probe->Sim().Edit([](ProbeModel& m) {
@@ -660,7 +705,6 @@ void tst_UserCalPage::channelNameRefused_data()
     QTest::newRow("line feed") << "A\nB";
     QTest::newRow("carriage return") << "A\rB";
     QTest::newRow("Chinese") << QString::fromUtf8("面板");
-    QTest::newRow("empty") << QString();
 }
 
 void tst_UserCalPage::channelNameRefused()
@@ -669,8 +713,7 @@ void tst_UserCalPage::channelNameRefused()
     Calibrate(4);
     ui().le_memorychannelname->setText(name);
     probe->Sim().ClearReceived();
-    Download(name.isEmpty() ? "The memory channel name is empty: please type a name, download refused!"
-                            : "Invalid memory channel name");
+    Download("Invalid memory channel name");
     QVERIFY(Commands().isEmpty());
     QCOMPARE(Channel(1).name, QStringLiteral("Old 1"));
     QVERIFY(Measured(1)[1] > 0); // measurements kept for the next try
@@ -683,12 +726,13 @@ void tst_UserCalPage::halfWrittenChannel()
     probe->Sim().Edit([](ProbeModel& m) { m.values["CMW.Refuse"] = "5"; });
     Download("Solidify color matrix parameter failed!");
     QVERIFY(Log().contains("Solidify color matrix parameter 5 failed!"));
-    // The record went out before the first write, with the matrix the
-    // channel held before.
+    // No record of a download that did not complete; the matrix the channel
+    // held before is in the recovery file.
+    QVERIFY(!QFile::exists(RecordPath()));
     {
-        QSettings record(RecordPath(), QSettings::IniFormat);
-        QCOMPARE(record.value("MatrixParaData_Before/Y2").toString(), QStringLiteral("1.03"));
-        QCOMPARE(record.value("MatrixParaData_Before/X1").toString(), QStringLiteral("0.98"));
+        QSettings recovery(RecoveryPath(), QSettings::IniFormat);
+        QCOMPARE(recovery.value("MatrixParaData_Before/Y2").toDouble(), double(1.03f));
+        QCOMPARE(recovery.value("MatrixParaData_Before/X1").toDouble(), double(0.98f));
     }
     ProbeChannel ch = Channel(1);
     QVERIFY(ch.matrix[4] != 1.03); // written
@@ -699,16 +743,13 @@ void tst_UserCalPage::halfWrittenChannel()
     // Again, stopped later: the box says how much is new.
     auto downloadRefusing = [this](const char* reg) {
         probe->Sim().Edit([reg](ProbeModel& m) { m.values["CMW.Refuse"] = reg; });
-        ModalAnswerer::AcceptNext();
-        ui().pbDownload->click();
-        const QString text = ModalAnswerer::LastTexts().join('\n');
-        ModalAnswerer::Clear();
-        return text;
+        return DownloadText();
     };
     const QString text = downloadRefusing("11");
     QVERIFY2(text.contains("Solidify memory channel name failed!") && text.contains("half-written: 12 of 14")
-            && text.contains("The download record " + RecordPath() + " holds that matrix too."),
+            && text.contains("The matrix is kept in " + QDir::toNativeSeparators(RecoveryPath())),
         qPrintable(text));
+    QCOMPARE(Channel(1).name, QStringLiteral("Old 1"));
 
     // Completed with an input changed (the same value typed differently): the
     // fit is composed with the matrix the channel held before the
@@ -716,18 +757,175 @@ void tst_UserCalPage::halfWrittenChannel()
     probe->Sim().Edit([](ProbeModel& m) { m.values.remove("CMW.Refuse"); });
     Edit("le_Flicker", 'Z', 1)->setText(Edit("le_Flicker", 'Z', 1)->text() + "0");
     Download("Download color matrix parameter succeed!");
-    for (int g : {1, 4}) {
-        Measure(g, kColours[g - 1]);
-        const QList<double> v = Measured(g);
-        QVERIFY2(std::abs(v[0] - kColours[g - 1].X) < 1e-3 * kColours[g - 1].X
-                && std::abs(v[1] - kColours[g - 1].Y) < 1e-3 * kColours[g - 1].Y,
-            qPrintable(QString("%1 %2").arg(v[0]).arg(v[1])));
-    }
+    QVERIFY(!QFile::exists(RecoveryPath()));
+    QCOMPARE(QSettings(RecordPath(), QSettings::IniFormat).value("MatrixParaData_Before/Y2").toString(),
+        QStringLiteral("1.03"));
+    ChannelReadsTheReferences();
 
-    // A refused first write leaves the channel as it was and says nothing of
-    // half-writing.
+    // A refused first write leaves the channel as it was, says nothing of
+    // half-writing and leaves no recovery file.
     Calibrate(4);
+    const QList<double> whole = MatrixOf(1);
     QVERIFY(!downloadRefusing("0").contains("half-written"));
+    QCOMPARE(MatrixOf(1), whole);
+    QVERIFY(!QFile::exists(RecoveryPath()));
+}
+
+// An empty name is not written: the download completes and the channel keeps
+// the name it had.
+void tst_UserCalPage::emptyNameKeepsTheChannelsName()
+{
+    Calibrate(4);
+    ui().le_memorychannelname->clear();
+    probe->Sim().ClearReceived();
+    const QString text = DownloadText();
+    QVERIFY2(text.startsWith("Download color matrix parameter succeed!")
+            && text.contains("The memory channel name is empty: the name was not written"),
+        qPrintable(text));
+    QCOMPARE(CmwRegisters(Commands()), kMatrixRegs + Registers({14, 15, 16, 12}));
+    const ProbeChannel ch = Channel(1);
+    QCOMPARE(ch.name, QStringLiteral("Old 1"));
+    for (int k = 0; k < 9; ++k)
+        QCOMPARE(ch.matrix[k], Edit("le_RFlicker", "XYZ"[k / 3], k % 3 + 1)->text().toDouble());
+    QVERIFY(QFile::exists(RecordPath()));
+}
+
+void tst_UserCalPage::restartedPageCompletesTheChannel_data()
+{
+    QTest::addColumn<QString>("after"); // what the restarted page measures with
+    QTest::newRow("values measured before, typed again") << "typed";
+    QTest::newRow("all groups measured again") << "measured";
+    QTest::newRow("some measured again, some typed") << "mixed";
+}
+
+// A download stopped half-way; the program is closed and started again. The
+// recovery file lets the new page compose the fit with the matrix the values
+// were measured through: the one the channel held before the download for
+// values measured then, the half-written one for values measured since.
+void tst_UserCalPage::restartedPageCompletesTheChannel()
+{
+    QFETCH(QString, after);
+    SelectMode("XYZ");
+    Calibrate(4);
+    QStringList measuredTexts;
+    for (int g = 1; g <= 4; ++g)
+        for (char row : {'X', 'Y', 'Z'})
+            measuredTexts << Edit("le_MFlicker", row, g)->text();
+    probe->Sim().Edit([](ProbeModel& m) { m.values["CMW.Refuse"] = "5"; });
+    QVERIFY(DownloadText().startsWith("Solidify color matrix parameter failed!"));
+    const QList<double> halfWritten = MatrixOf(1);
+    QCOMPARE(halfWritten.mid(5), QList<double>(kChannelStart + 5, kChannelStart + 9));
+    QVERIFY(halfWritten.mid(0, 5) != QList<double>(kChannelStart, kChannelStart + 5));
+    const QString recovery = RecoveryPath();
+    QVERIFY(QFile::exists(recovery));
+    QVERIFY(!QFile::exists(RecordPath()));
+
+    // The program goes away and starts again.
+    delete page.data();
+    hub.reset();
+    probe->Sim().Edit([](ProbeModel& m) { m.values.remove("CMW.Refuse"); });
+    StartPage();
+    QCOMPARE(page->ChannelText(), QStringLiteral("MCH01"));
+    SelectMode("XYZ");
+    for (int g = 1; g <= 4; ++g)
+        TypeRef(g, kColours[g - 1]);
+    auto typeMeasured = [&](int g) {
+        for (int r = 0; r < 3; ++r)
+            Edit("le_MFlicker", "XYZ"[r], g)->setText(measuredTexts[3 * (g - 1) + r]);
+    };
+    for (int g = 1; g <= 4; ++g) {
+        if (after == "typed" || (after == "mixed" && g > 1))
+            typeMeasured(g);
+        else
+            Measure(g, kColours[g - 1]);
+    }
+    probe->Sim().ClearReceived();
+    const QString text = DownloadText();
+
+    if (after == "mixed") {
+        QVERIFY2(
+            text.startsWith("Some groups were measured before an interrupted download"), qPrintable(text));
+        QVERIFY(CmwRegisters(Commands()).isEmpty());
+        QCOMPARE(MatrixOf(1), halfWritten);
+        QVERIFY(QFile::exists(recovery));
+        return;
+    }
+    QVERIFY2(text.startsWith("Download color matrix parameter succeed!"), qPrintable(text));
+    QVERIFY2(text.contains(after == "typed" ? "composed with the matrix it held before"
+                                            : "measured through it as it is now"),
+        qPrintable(text));
+    QCOMPARE(CmwRegisters(Commands()), kMatrixRegs + Registers({14, 15, 16, 11, 12}));
+    QVERIFY(!QFile::exists(recovery));
+    QCOMPARE(QSettings(RecordPath(), QSettings::IniFormat).value("MatrixParaData_Before/Y2").toString(),
+        after == "typed" ? QStringLiteral("1.03") : QString::number(halfWritten[4], 'g', 6));
+    ChannelReadsTheReferences();
+}
+
+// The day's record of the channel's last good download stays as it was when
+// a later download fails, whether before or after its first write.
+void tst_UserCalPage::failedDownloadKeepsTheDaysRecord()
+{
+    Calibrate(4);
+    ui().le_memorychannelname->setText("Good");
+    Download("Download color matrix parameter succeed!");
+    QFile record(RecordPath());
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    const QByteArray good = record.readAll();
+    record.close();
+    const QList<double> goodMatrix = MatrixOf(1);
+
+    for (const char* refused : {"0", "3", "12"}) {
+        Calibrate(4);
+        ui().le_memorychannelname->setText("Bad");
+        probe->Sim().Edit([refused](ProbeModel& m) { m.values["CMW.Refuse"] = refused; });
+        QVERIFY(!DownloadText().startsWith("Download color matrix parameter succeed!"));
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        QCOMPARE(record.readAll(), good);
+        record.close();
+        // What the probe holds: untouched before the first write, else the
+        // registers up to the refused one.
+        const ProbeChannel ch = Channel(1);
+        if (QByteArray(refused) == "0") {
+            QCOMPARE(MatrixOf(1), goodMatrix);
+            QVERIFY(!QFile::exists(RecoveryPath()));
+        } else {
+            QVERIFY(QFile::exists(RecoveryPath()));
+        }
+        QCOMPARE(ch.name, QByteArray(refused) == "12" ? QStringLiteral("Bad") : QStringLiteral("Good"));
+    }
+}
+
+void tst_UserCalPage::recoveryFileUnusable_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("recovery file unreadable") << "unreadable";
+    QTest::newRow("recovery file cannot be written") << "unwritable";
+}
+
+// Without a sound recovery file the page writes nothing: it could not put the
+// channel right should the download stop half-way.
+void tst_UserCalPage::recoveryFileUnusable()
+{
+    QFETCH(QString, fault);
+    Calibrate(4);
+    const QString datas = TestEnv::Current()->AppDir() + "/Datas";
+    if (fault == "unreadable") {
+        QVERIFY(QDir().mkpath(datas));
+        TestEnv::Current()->WriteFile("Datas/" + QFileInfo(RecoveryPath()).fileName(),
+            "[MemoryChannel]\nDeviceId=SIM0001\nChannel=MCH01\n");
+    } else {
+        QDir(datas).removeRecursively();
+        TestEnv::Current()->WriteFile("Datas", "a file where the folder should be");
+    }
+    const ProbeChannel before = Channel(1);
+    probe->Sim().ClearReceived();
+    const QString text = DownloadText();
+    QVERIFY2(text.startsWith(fault == "unreadable" ? "The recovery file" : "Write recovery file"),
+        qPrintable(text));
+    QVERIFY(CmwRegisters(Commands()).isEmpty());
+    QCOMPARE(MatrixOf(1), QList<double>(before.matrix, before.matrix + 9));
+    QCOMPARE(Channel(1).name, before.name);
+    QVERIFY(Measured(1)[1] > 0);
 }
 
 void tst_UserCalPage::recordNameAndFailedRecord()
@@ -740,8 +938,8 @@ void tst_UserCalPage::recordNameAndFailedRecord()
         qPrintable(QDir(TestEnv::Current()->AppDir() + "/Datas").entryList().join(',')));
 
     // A record that cannot be written is reported with the success.
-    QDir(TestEnv::Current()->AppDir() + "/Datas").removeRecursively();
-    TestEnv::Current()->WriteFile("Datas", "a file where the folder should be");
+    QVERIFY(QFile::remove(TestEnv::Current()->AppDir() + "/Datas/" + name));
+    QVERIFY(QDir().mkpath(TestEnv::Current()->AppDir() + "/Datas/" + name + "/in the way"));
     Calibrate(4);
     Download("Download color matrix parameter succeed!\nWrite download record");
     QVERIFY(Log().contains("Write download record"));

@@ -7,10 +7,12 @@
 #include "UserCalFiles.h"
 #include "UserDownloadPlan.h"
 #include "UserDownloadRecord.h"
+#include "UserDownloadRecovery.h"
 #include "UserErrorTable.h"
 #include "UserGroupMeasure.h"
 #include "UserMatrixGen.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -100,6 +102,9 @@ private slots:
     void recordName();
     void downloadPlan_data();
     void downloadPlan();
+    void recoveryRoundTrip();
+    void recoveryFileFaults_data();
+    void recoveryFileFaults();
     void channelNames_data();
     void channelNames();
     void whitePoint();
@@ -498,34 +503,128 @@ void tst_UserCalUnits::recordName()
 void tst_UserCalUnits::downloadPlan_data()
 {
     QTest::addColumn<unsigned>("groups");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QList<int>>("registers");
     const QList<int> matrix{0, 1, 2, 3, 4, 5, 6, 7, 8};
-    QTest::newRow("1 group") << 1u << matrix + QList<int>{14, 15, 16, 11, 12};
-    QTest::newRow("3 groups") << 3u << matrix + QList<int>{11, 12};
-    QTest::newRow("4 groups") << 4u << matrix + QList<int>{14, 15, 16, 11, 12};
-    QTest::newRow("5 groups") << 5u << matrix + QList<int>{14, 15, 16, 11, 12};
+    QTest::newRow("1 group") << 1u << "Panel A" << matrix + QList<int>{14, 15, 16, 11, 12};
+    QTest::newRow("3 groups") << 3u << "Panel A" << matrix + QList<int>{11, 12};
+    QTest::newRow("4 groups") << 4u << "Panel A" << matrix + QList<int>{14, 15, 16, 11, 12};
+    QTest::newRow("5 groups") << 5u << "Panel A" << matrix + QList<int>{14, 15, 16, 11, 12};
+    // An empty name is not written: the channel keeps its own.
+    QTest::newRow("4 groups, no name") << 4u << "" << matrix + QList<int>{14, 15, 16, 12};
+    QTest::newRow("3 groups, no name") << 3u << "" << matrix + QList<int>{12};
+    QTest::newRow("blank name") << 4u << " " << matrix + QList<int>{14, 15, 16, 11, 12};
 }
 
 void tst_UserCalUnits::downloadPlan()
 {
     QFETCH(unsigned, groups);
+    QFETCH(QString, name);
     QFETCH(QList<int>, registers);
     QString matrix[9];
     for (int i = 0; i < 9; ++i)
         matrix[i] = QString::number(i);
     const QString white[3] = {"0.31", "0.33", "120"};
-    const auto plan = UserDownloadPlan::Plan(
-        matrix, groups, white, "Panel A", QDateTime(QDate(2024, 5, 17), QTime(8, 9, 10)));
+    const auto plan
+        = UserDownloadPlan::Plan(matrix, groups, white, name, QDateTime(QDate(2024, 5, 17), QTime(8, 9, 10)));
     QList<int> regs;
     for (const auto& w : plan)
         regs << w.reg;
     QCOMPARE(regs, registers);
     QCOMPARE(plan[4].value, QStringLiteral("4"));
     QCOMPARE(plan.last().value, QStringLiteral("2024-05-17 08:09:10"));
-    QCOMPARE(plan[plan.size() - 2].value, QStringLiteral("Panel A"));
+    if (!name.isEmpty())
+        QCOMPARE(plan[plan.size() - 2].value, name);
     if (groups != 3)
         QCOMPARE(plan[11].value, QStringLiteral("120"));
     QCOMPARE(UserDownloadPlan::WhiteGroupIndex(groups), groups == 1 ? 0 : 3);
+}
+
+// The matrix a half-written channel held before comes back exactly as it was
+// composed with, for this probe and channel only; a rewrite replaces the
+// whole entry.
+void tst_UserCalUnits::recoveryRoundTrip()
+{
+    QTemporaryDir dir;
+    const QString path = UserDownloadRecovery::Path(dir.path(), "../VTR 2:7", "MCH07");
+    QCOMPARE(path, dir.path() + "//Datas//..VTR27_MCH07.recovery");
+
+    UserDownloadRecovery::Entry entry;
+    entry.deviceId = "../VTR 2:7";
+    entry.channel = "MCH07";
+    entry.started = QDateTime(QDate(2024, 5, 17), QTime(8, 9, 10));
+    const double before[9] = {0.98, 1.0 / 3.0, -2.5e-07, 0, 1.0300000429153442, 1e300, -0.02, 0.01, 0.97};
+    for (int k = 0; k < 9; ++k) {
+        entry.before[k / 3][k % 3] = before[k];
+        entry.written[k] = QString::number(k) + ".0000000e+00";
+    }
+    QVERIFY(UserDownloadRecovery::Write(path, entry)); // makes the Datas folder
+    QSettings text(path, QSettings::IniFormat);
+    QCOMPARE(text.value("MatrixParaData_Before/Y2").toString(), QStringLiteral("1.0300000429153442"));
+    QCOMPARE(text.value("MatrixParaData/Z3").toString(), QStringLiteral("8.0000000e+00"));
+
+    UserDownloadRecovery::Entry found;
+    QCOMPARE(
+        UserDownloadRecovery::Find(path, "../VTR 2:7", "MCH07", found), UserDownloadRecovery::Found::Entry);
+    for (int k = 0; k < 9; ++k)
+        QCOMPARE(found.before[k / 3][k % 3], before[k]);
+    QCOMPARE(found.started, entry.started);
+    QCOMPARE(found.written[4], QStringLiteral("4.0000000e+00"));
+    // Another probe whose ID keeps the same characters, or another channel.
+    QCOMPARE(
+        UserDownloadRecovery::Find(path, "..VTR27", "MCH07", found), UserDownloadRecovery::Found::Unreadable);
+    QCOMPARE(UserDownloadRecovery::Find(path, "../VTR 2:7", "MCH08", found),
+        UserDownloadRecovery::Found::Unreadable);
+
+    // A rewrite leaves nothing of the earlier entry.
+    {
+        QSettings extra(path, QSettings::IniFormat);
+        extra.setValue("Other/Key", "stale");
+    }
+    entry.before[1][1] = 2.0;
+    QVERIFY(UserDownloadRecovery::Write(path, entry));
+    QVERIFY(!QSettings(path, QSettings::IniFormat).contains("Other/Key"));
+    QCOMPARE(
+        UserDownloadRecovery::Find(path, "../VTR 2:7", "MCH07", found), UserDownloadRecovery::Found::Entry);
+    QCOMPARE(found.before[1][1], 2.0);
+
+    QVERIFY(UserDownloadRecovery::Remove(path));
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(UserDownloadRecovery::Remove(path)); // nothing to remove
+    QCOMPARE(
+        UserDownloadRecovery::Find(path, "../VTR 2:7", "MCH07", found), UserDownloadRecovery::Found::None);
+}
+
+void tst_UserCalUnits::recoveryFileFaults_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray head = "[MemoryChannel]\nDeviceId=SIM0001\nChannel=MCH01\n[MatrixParaData_Before]\n";
+    const QByteArray rest = "X2=0\nX3=0\nY1=0\nY2=1\nY3=0\nZ1=0\nZ2=0\nZ3=1\n";
+    QTest::newRow("complete") << head + "X1=1\n" + rest;
+    QTest::newRow("coefficient missing") << head + rest;
+    QTest::newRow("coefficient no number") << head + "X1=abc\n" + rest;
+    QTest::newRow("coefficient infinite") << head + "X1=inf\n" + rest;
+    QTest::newRow("empty file") << QByteArray();
+}
+
+// A recovery file that cannot be read in full is not taken as "nothing to
+// recover": the page must not compose with a matrix it only half knows.
+void tst_UserCalUnits::recoveryFileFaults()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = UserDownloadRecovery::Path(dir.path(), "SIM0001", "MCH01");
+    QVERIFY(QDir().mkpath(dir.path() + "/Datas"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    UserDownloadRecovery::Entry found;
+    const bool complete = QByteArray(QTest::currentDataTag()) == "complete";
+    QCOMPARE(UserDownloadRecovery::Find(path, "SIM0001", "MCH01", found),
+        complete ? UserDownloadRecovery::Found::Entry : UserDownloadRecovery::Found::Unreadable);
+    if (complete)
+        QCOMPARE(found.before[1][1], 1.0);
 }
 
 void tst_UserCalUnits::channelNames_data()

@@ -455,10 +455,6 @@
         <translation>无效的校准测量数据，有两组测量的是同一颜色（两组之间是否更换了测试颜色？）！</translation>
     </message>
     <message>
-        <source>The memory channel name is empty: please type a name, download refused!</source>
-        <translation>通道名称为空：请输入名称，拒绝烧录！</translation>
-    </message>
-    <message>
         <source>Invalid memory channel name: &quot;;&quot;, line breaks and characters outside Latin-1 cannot be stored in the probe!</source>
         <translation>通道名称无效：探头无法保存“;”、换行符和Latin-1以外的字符！</translation>
     </message>
@@ -513,6 +509,10 @@
     <message>
         <source>Read variable gain failed!</source>
         <translation>读取可变增益失败！</translation>
+    </message>
+    <message>
+        <source>The memory channel name is empty: the name was not written, the channel keeps its name.</source>
+        <translation>通道名称为空：未写入名称，通道保留原名称。</translation>
     </message>
 </context>
 <context>
@@ -886,14 +886,6 @@
         <translation>无效的校准测量数据，有两组测量的是同一颜色（两组之间是否更换了测试颜色？）！</translation>
     </message>
     <message>
-        <source>The memory channel name is empty: please type a name, download refused!</source>
-        <translation>通道名称为空：请输入名称，拒绝烧录！</translation>
-    </message>
-    <message>
-        <source>The memory channel is half-written: composing with the matrix it held before the download.</source>
-        <translation>通道只写入了一部分：与烧录前通道中的矩阵合成。</translation>
-    </message>
-    <message>
         <source>Invalid white point: x and y should be in (0, 1) and Lv should be positive, download refused!</source>
         <translation>白点无效：x和y需要在(0,1)之间且Lv需要大于0，拒绝烧录！</translation>
     </message>
@@ -910,12 +902,40 @@
         <translation>通道只写入了一部分：%2个数值中%1个已更新。烧录前的矩阵已保留；下次烧录将用它合成新的拟合结果。</translation>
     </message>
     <message>
-        <source>The download record %1 holds that matrix too.</source>
-        <translation>烧录记录%1中也保存了该矩阵。</translation>
-    </message>
-    <message>
         <source>The memory channel is still half-written from an earlier download; the next Download composes the new fit with the matrix it held before.</source>
         <translation>通道仍是之前烧录时只写入了一部分的状态；下次烧录将用烧录前的矩阵合成新的拟合结果。</translation>
+    </message>
+    <message>
+        <source>The recovery file %1 of this memory channel cannot be read: the matrix the channel held before an interrupted download is unknown, no calibration matrix was generated!</source>
+        <translation>无法读取该通道的恢复文件%1：中断的烧录之前通道中的矩阵未知，未生成校准矩阵！</translation>
+    </message>
+    <message>
+        <source>Some groups were measured before an interrupted download left the memory channel half-written and some after it: please measure all groups again!</source>
+        <translation>部分颜色组是在中断的烧录使通道只写入一部分之前测量的，部分是在之后测量的：请重新测量所有颜色组！</translation>
+    </message>
+    <message>
+        <source>The memory channel was left half-written by an interrupted download: the new fit is composed with the matrix it held before, kept in %1.</source>
+        <translation>通道因烧录中断只写入了一部分：新的拟合结果与烧录前通道中的矩阵合成，该矩阵保存在%1中。</translation>
+    </message>
+    <message>
+        <source>The memory channel was left half-written by an interrupted download; the groups were measured through it as it is now, so the new fit is composed with what it holds now.</source>
+        <translation>通道因烧录中断只写入了一部分；各颜色组是按通道当前状态测量的，因此新的拟合结果与通道当前的矩阵合成。</translation>
+    </message>
+    <message>
+        <source>Write recovery file %1 failed: download refused, nothing was written!</source>
+        <translation>写入恢复文件%1失败：拒绝烧录，未写入任何数据！</translation>
+    </message>
+    <message>
+        <source>The matrix is kept in %1, also for after a restart.</source>
+        <translation>该矩阵保存在%1中，重新启动后仍可使用。</translation>
+    </message>
+    <message>
+        <source>The memory channel name is empty: the name was not written, the channel keeps its name.</source>
+        <translation>通道名称为空：未写入名称，通道保留原名称。</translation>
+    </message>
+    <message>
+        <source>Remove recovery file %1 failed: please delete it, the memory channel is whole.</source>
+        <translation>删除恢复文件%1失败：请手动删除，通道数据已完整。</translation>
     </message>
 </context>
 <context>
