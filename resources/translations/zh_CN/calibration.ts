@@ -510,6 +510,14 @@
         <source>The memory channel is still half-written from an earlier download: the next Download writes the values shown again.</source>
         <translation>通道仍是之前烧录时只写入了一部分的状态：下次烧录将重新写入当前显示的数值。</translation>
     </message>
+    <message>
+        <source>Para (Read %1)</source>
+        <translation>参数 (读取 %1)</translation>
+    </message>
+    <message>
+        <source>Para (Generate %1)</source>
+        <translation>参数 (生成 %1)</translation>
+    </message>
 </context>
 <context>
     <name>QXUserCalibration</name>
@@ -912,6 +920,14 @@
     <message>
         <source>The memory channel is still half-written from an earlier download; the next Download composes the new fit with the matrix it held before.</source>
         <translation>通道仍是之前烧录时只写入了一部分的状态；下次烧录将用烧录前的矩阵合成新的拟合结果。</translation>
+    </message>
+    <message>
+        <source>Para (Read %1)</source>
+        <translation>参数 (读取 %1)</translation>
+    </message>
+    <message>
+        <source>Para (Generate %1)</source>
+        <translation>参数 (生成 %1)</translation>
     </message>
 </context>
 <context>
