@@ -591,10 +591,11 @@ bool QXFactoryCalibration::eventFilter(QObject* watched, QEvent* event)
     return qxPublicConfig::eventFilter(watched, event);
 }
 
-void QXFactoryCalibration::SetParaTitle(const QString& title)
+void QXFactoryCalibration::SetParaTitle(const char* text, const QString& channel)
 {
-    m_paraTitle = title;
-    form->gb_para->setTitle(title);
+    m_paraText = text;
+    m_paraChannel = channel;
+    form->gb_para->setTitle(tr(text).arg(channel));
 }
 
 void QXFactoryCalibration::changeEvent(QEvent* event)
@@ -613,8 +614,8 @@ void QXFactoryCalibration::changeEvent(QEvent* event)
             RelabelAxes(form->gb_ref, m_labelMode);
             RelabelAxes(form->gb_mes, m_labelMode);
         }
-        if (!m_paraTitle.isEmpty())
-            form->gb_para->setTitle(m_paraTitle);
+        if (m_paraText)
+            form->gb_para->setTitle(tr(m_paraText).arg(m_paraChannel));
     }
     // Not the base: its form would retitle this page "Para Setting".
     QDialog::changeEvent(event);
@@ -809,7 +810,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
         Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[k / 3]) + QString::number(k % 3 + 1))
             ->setText(value);
     }
-    SetParaTitle(QStringLiteral("Para (Read ") + form->cb_memorychannnel->currentText() + QLatin1Char(')'));
+    SetParaTitle(QT_TR_NOOP("Para (Read %1)"), form->cb_memorychannnel->currentText());
 
     QString gains;
     if (!Stopping() && ExecRGM(gains)) {
@@ -910,8 +911,7 @@ void QXFactoryCalibration::on_pbGenerate_clicked()
     m_coefSource = fitted ? CoefSource::Fit : CoefSource::None;
     m_fitUnsaved = fitted;
     if (fitted)
-        SetParaTitle(
-            QStringLiteral("Para (Generate ") + form->cb_memorychannnel->currentText() + QLatin1Char(')'));
+        SetParaTitle(QT_TR_NOOP("Para (Generate %1)"), form->cb_memorychannnel->currentText());
 }
 
 QString QXFactoryCalibration::CheckMessage(FactoryFit::Check check)

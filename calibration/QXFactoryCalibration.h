@@ -153,7 +153,8 @@ private:
     void ReadWhenIdle(); // the read after InitPage, once no sequence runs
     void DownloadSteps();
     bool RunFileButton(int kind, bool import);
-    void SetParaTitle(const QString& title);
+    // gb_para's title: `text` ("Para (Read %1)", untranslated) with the channel.
+    void SetParaTitle(const char* text, const QString& channel);
     static QString CheckMessage(FactoryFit::Check check); // the red line of a refused fit
     void UseNarrowValueFont();
     bool HasMeasurements() const;
@@ -173,7 +174,8 @@ private:
     unsigned m_groupCount = 0; // applied last by UpdateGroupWidgets; 0: none yet
     QString m_groupStash[9];
     QString m_labelMode; // mode text the axis labels were last set for
-    QString m_paraTitle; // gb_para's title after a read or a fit; empty: the form's
+    const char* m_paraText = nullptr; // gb_para's title after a read or a fit; null: the form's
+    QString m_paraChannel;
     bool m_closing = false;
 
     // Where the coefficient edits' values came from; Download writes only a

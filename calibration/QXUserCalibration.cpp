@@ -614,12 +614,21 @@ void QXUserCalibration::changeEvent(QEvent* event)
     // Texts the page set itself follow its state again.
     HideError(m_errorsHidden);
     HideSetting(m_settingsHidden);
+    if (m_paraText)
+        form->gb_para->setTitle(tr(m_paraText).arg(m_paraChannel));
     if (!measureMode.isEmpty() && m_portOpen) {
         const QString mode
             = measureMode == QLatin1String("7") ? QStringLiteral("XYZ") : QStringLiteral("xyLv");
         RelabelAxes(form->gb_ref, mode);
         RelabelAxes(form->gb_mes, mode);
     }
+}
+
+void QXUserCalibration::SetParaTitle(const char* text, const QString& channel)
+{
+    m_paraText = text;
+    m_paraChannel = channel;
+    form->gb_para->setTitle(tr(text).arg(channel));
 }
 
 void QXUserCalibration::closeEvent(QCloseEvent* event)
@@ -697,7 +706,7 @@ void QXUserCalibration::pbRead_clicked()
             }
             Edit("le_RFlicker", kRows[reg / 3], reg % 3 + 1)->setText(reply);
         }
-        form->gb_para->setTitle(QStringLiteral("Para (Read ") + combo->currentText() + QLatin1Char(')'));
+        SetParaTitle(QT_TR_NOOP("Para (Read %1)"), combo->currentText());
         return reg == 9;
     };
     const bool complete = read();
@@ -872,8 +881,7 @@ bool QXUserCalibration::pbGenerate_clicked()
 {
     const bool ok = GenerateMatrix(GroupCount(), form->cb_mode->currentText().contains(QLatin1String("XYZ")),
         form->cb_CalcuGroupCount->currentText().toUInt(nullptr, 10));
-    form->gb_para->setTitle(
-        QStringLiteral("Para (Generate ") + form->cb_memorychannnel->currentText() + QLatin1Char(')'));
+    SetParaTitle(QT_TR_NOOP("Para (Generate %1)"), form->cb_memorychannnel->currentText());
     return ok;
 }
 

@@ -121,6 +121,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // gb_para's title: `text` ("Para (Read %1)", untranslated) with the channel.
+    void SetParaTitle(const char* text, const QString& channel);
     void BusyChanged(bool busy);
     void SetControlsEnabled(bool enabled);
     void HidePanels(); // both panels hidden, flags set
@@ -140,6 +142,8 @@ private:
     QTimer m_updateTimer;
     bool m_portOpen = false;
     bool m_errorsHidden = false;
+    const char* m_paraText = nullptr; // gb_para's title after a read or a fit; null: the form's
+    QString m_paraChannel;
     bool m_settingsHidden = false;
     bool m_beforeSet = false;
     double m_before[3][3] = {};

@@ -385,6 +385,10 @@ void qxPublicConfig::closeEvent(QCloseEvent* event)
 
 void qxPublicConfig::reject()
 {
+    // A page shown inside a tab is no window of its own: Escape (or Cancel)
+    // there would hide it and leave its tab empty.
+    if (!isWindow())
+        return;
     if (m_pageBusy->DeferClose()) {
         CloseRequestedWhileBusy();
         return;

@@ -187,7 +187,8 @@ public:
     // (CloseRequestedWhileBusy() is told) and the window closes once the
     // last scope has ended.
     PageBusy& Busy() const;
-    // Esc and Cancel: while busy, it waits like a close.
+    // Esc and Cancel: while busy, it waits like a close. A page shown in a
+    // tab keeps showing.
     void reject() override;
     // The text of the page's failure line while it is shown; empty otherwise.
     QString FailureText() const;

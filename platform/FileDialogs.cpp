@@ -1,6 +1,7 @@
 #include "FileDialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace
 {
@@ -24,12 +25,33 @@ QString FileDialogs::GetOpenFileName(
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
-QString FileDialogs::GetSaveFileName(
-    QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
+QString FileDialogs::GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+    const QString& filter, const QString& defaultSuffix)
 {
-    if (answerer())
-        return answerer()(SaveFile, caption, dir, filter);
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    if (answerer()) {
+        // As the dialog does: the suffix first, then the question about the
+        // file of that name.
+        const QString name = WithDefaultSuffix(answerer()(SaveFile, caption, dir, filter), defaultSuffix);
+        if (name.isEmpty() || !QFileInfo::exists(name))
+            return name;
+        return answerer()(ReplaceFile, name, dir, filter).isEmpty() ? QString() : name;
+    }
+    if (defaultSuffix.isEmpty())
+        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+QString FileDialogs::WithDefaultSuffix(const QString& name, const QString& defaultSuffix)
+{
+    if (name.isEmpty() || defaultSuffix.isEmpty() || !QFileInfo(name).suffix().isEmpty())
+        return name;
+    return name + QLatin1Char('.') + defaultSuffix;
 }
 
 QString FileDialogs::GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir)

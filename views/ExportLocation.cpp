@@ -3,7 +3,6 @@
 #include "platform/AppPaths.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSettings>
 
 namespace ExportLocation
@@ -31,12 +30,5 @@ void Save(const QString& key, const QString& path)
         return;
     QSettings settings(SettingsPath(), QSettings::IniFormat);
     settings.setValue(key, path);
-}
-
-QString WithCsvSuffix(const QString& name)
-{
-    if (name.isEmpty() || !QFileInfo(name).suffix().isEmpty())
-        return name;
-    return name + QStringLiteral(".csv");
 }
 } // namespace ExportLocation

@@ -10,7 +10,4 @@ namespace ExportLocation
 // The key's text, or `fallback` when the file or the text is missing.
 QString Load(const QString& key, const QString& fallback);
 void Save(const QString& key, const QString& path);
-// A file name chosen in a save dialog, with ".csv" added when it has no
-// suffix of its own ("data" becomes "data.csv", "data.txt" stays).
-QString WithCsvSuffix(const QString& name);
 } // namespace ExportLocation

@@ -3,7 +3,6 @@
 
 #include "ColourResultRow.h"
 #include "ColourText.h"
-#include "ExportLocation.h"
 #include "GammaExport.h"
 #include "GreyToneRule.h"
 #include "widgets/ResultTableTools.h"
@@ -19,6 +18,7 @@
 #include "widgets/DialogLook.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDate>
 #include <QFile>
@@ -29,6 +29,7 @@
 #include <QRegularExpressionValidator>
 #include <QSerialPort>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -38,12 +39,34 @@
 
 namespace
 {
-const QStringList kHeaders = {QStringLiteral("Tone"), QStringLiteral("X"), QStringLiteral("Y"),
-    QStringLiteral("Z"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("Lv"), QStringLiteral("u'"),
-    QStringLiteral("v'"), QStringLiteral("Tcp"), QStringLiteral("duv"), QStringLiteral("λd"),
-    QStringLiteral("Pe"), QStringLiteral("Δt"), QStringLiteral("Sync Mode"), QStringLiteral("Measure Speed"),
-    QStringLiteral("Averaging Times"), QStringLiteral("Integration Time"), QStringLiteral("Date"),
-    QStringLiteral("Time")};
+// The result table's columns as the export names them, whatever the language
+// on show; the words among them are shown translated (HeaderTexts).
+const char* const kHeaders[] = {"Tone", "X", "Y", "Z", "x", "y", "Lv", "u'", "v'", "Tcp", "duv", "λd", "Pe",
+    "Δt", QT_TRANSLATE_NOOP("qxGamma", "Sync Mode"), QT_TRANSLATE_NOOP("qxGamma", "Measure Speed"),
+    QT_TRANSLATE_NOOP("qxGamma", "Averaging Times"), QT_TRANSLATE_NOOP("qxGamma", "Integration Time"),
+    QT_TRANSLATE_NOOP("qxGamma", "Date"), QT_TRANSLATE_NOOP("qxGamma", "Time")};
+constexpr int kToneColumn = 0;
+// The colour names of the records, in the order of the chromaticity
+// chooser's items (whose texts are translated).
+const char* const kChromaticityColours[] = {"Red", "Green", "Blue", "White"};
+
+QStringList ExportHeaders()
+{
+    QStringList headers;
+    for (const char* h : kHeaders)
+        headers << QString::fromUtf8(h);
+    return headers;
+}
+
+QStringList HeaderTexts()
+{
+    QStringList headers;
+    for (const char* h : kHeaders)
+        headers << QCoreApplication::translate("qxGamma", h);
+    headers[kToneColumn] = qxGamma::tr("Tone", "result table column: the grey level");
+    return headers;
+}
+
 constexpr int kLvColumn = 6;
 // Item data of a result row's first cell: the colour the row was measured for.
 constexpr int kColourRole = Qt::UserRole + 1;
@@ -106,7 +129,13 @@ qxGamma::qxGamma(QWidget* parent)
         emptyRowLabels << QString();
     ConnectModeNotice(parent);
     connect(messageDlg, &QDialog::finished, this, &qxGamma::slot_TipFinished);
-    InitResultTable(m_ui->twMeasureData, &usedRows, kHeaders);
+    {
+        // Not yet a change of the chosen colour: the plots come below.
+        const QSignalBlocker quiet(m_ui->cbbChromaticity);
+        for (int i = 0; i < m_ui->cbbChromaticity->count() && i < 4; ++i)
+            m_ui->cbbChromaticity->setItemData(i, QString::fromLatin1(kChromaticityColours[i]));
+    }
+    InitResultTable(m_ui->twMeasureData, &usedRows, HeaderTexts());
     for (int c = 14; c <= 17; ++c)
         m_ui->twMeasureData->setColumnWidth(c, 140);
     ResetCurvePlots();
@@ -379,7 +408,7 @@ void qxGamma::DrawGammaCurves()
 
 void qxGamma::DrawChromaticityCurves()
 {
-    const QString chosen = m_ui->cbbChromaticity->currentText();
+    const QString chosen = m_ui->cbbChromaticity->currentData().toString();
     const GammaCurveData* record = nullptr;
     for (const GammaCurveData& r : curveData) {
         if (r.colorName == chosen) {
@@ -480,8 +509,8 @@ void qxGamma::ExportGammaCsv()
     if (start.isEmpty())
         start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)
             + QStringLiteral("/GammaData.csv");
-    const QString name = ExportLocation::WithCsvSuffix(
-        FileDialogs::GetSaveFileName(this, tr("Save File"), start, tr("file (*.csv)")));
+    const QString name = FileDialogs::GetSaveFileName(
+        this, tr("Save File"), start, tr("file (*.csv)"), QStringLiteral("csv"));
     if (name.isEmpty() || curveData.isEmpty())
         return;
     store.setValue(QStringLiteral("file/OpenGammaCsvDir"), name);
@@ -495,17 +524,22 @@ void qxGamma::ExportGammaCsv()
         const QTableWidgetItem* first = m_ui->twMeasureData->item(r, 0);
         rowColours << (first ? first->data(kColourRole).toString() : QString());
     }
+    // The file keeps its column names in every language.
+    ResultTableSnapshot snapshot = ResultTableTools::Snapshot(m_ui->twMeasureData);
+    snapshot.header = ExportHeaders();
     SaveExport(name,
-        GammaExport::Text(curveData, ResultTableTools::Snapshot(m_ui->twMeasureData), rowColours,
-            QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"))));
+        GammaExport::Text(
+            curveData, snapshot, rowColours, QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"))));
 }
 
 // ---- events ----
 
 void qxGamma::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         m_ui->retranslateUi(this);
+        m_ui->twMeasureData->setHorizontalHeaderLabels(HeaderTexts());
+    }
     QDialog::changeEvent(event);
 }
 

@@ -3,7 +3,6 @@
 
 #include "ColourResultRow.h"
 #include "ColourText.h"
-#include "ExportLocation.h"
 #include "GreyScanCsv.h"
 #include "qxGrayLevel.h"
 #include "widgets/ResultTableTools.h"
@@ -312,8 +311,8 @@ void qxMeasure::on_pb_save_clicked()
 
 void qxMeasure::SaveCsv()
 {
-    const QString name = ExportLocation::WithCsvSuffix(
-        FileDialogs::GetSaveFileName(this, tr("Save File"), ReadGrayLevelDataPath(), tr("file (*.csv)")));
+    const QString name = FileDialogs::GetSaveFileName(
+        this, tr("Save File"), ReadGrayLevelDataPath(), tr("file (*.csv)"), QStringLiteral("csv"));
     if (name.isEmpty())
         return;
     if (!SaveExport(name, GreyScanCsv::Text(ResultTableTools::Snapshot(m_ui->twMeasureData))))

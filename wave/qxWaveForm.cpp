@@ -14,6 +14,19 @@
 #include <QtCharts/QSplineSeries>
 #include <QtCharts/QValueAxis>
 
+#include <qcustomplot.h>
+
+namespace
+{
+// The flicker plot's axis titles in the current language.
+void LabelFlickerAxes(QCustomPlot* plot)
+{
+    plot->xAxis->setLabel(qxWaveForm::tr("Frequency[Hz]"));
+    plot->yAxis->setLabel(qxWaveForm::tr("Flicker[dB]"));
+    plot->yAxis2->setLabel(qxWaveForm::tr("Flicker[dB]"));
+}
+} // namespace
+
 using namespace QtCharts;
 
 qxWaveForm::qxWaveForm(QWidget* parent)
@@ -70,7 +83,7 @@ void qxWaveForm::InitLvChart()
     axisTime->setRange(0, 1);
     axisTime->setLabelFormat(QStringLiteral("%.3f"));
     axisLv->setRange(0, 100);
-    WavePage::StyleAxis(axisTime, QStringLiteral("Time[sec]"), true);
+    WavePage::StyleAxis(axisTime, tr("Time[sec]"), true);
     WavePage::StyleAxis(axisLv, QStringLiteral("Lv[cd/m") + QChar(0x00B2) + QLatin1Char(']'), true);
     seriesLv = WavePage::MakeSeries(QStringLiteral("spline"), Qt::blue);
 
@@ -96,6 +109,7 @@ void qxWaveForm::UpdateTimeChart(const QVector<QPointF>& points)
 void qxWaveForm::InitFlickerPlot()
 {
     FlickerSpectrum::InitPlot(ui_->widget_flicker);
+    LabelFlickerAxes(ui_->widget_flicker);
 }
 
 void qxWaveForm::CalcFlicker(const QVector<double>& values)
@@ -136,8 +150,8 @@ void qxWaveForm::on_pb_Measure_clicked()
 
 void qxWaveForm::on_pb_Export_clicked()
 {
-    const QString file
-        = FileDialogs::GetSaveFileName(this, tr("Save File"), LoadWaveFormPath(), tr("file (*.csv)"));
+    const QString file = FileDialogs::GetSaveFileName(
+        this, tr("Save File"), LoadWaveFormPath(), tr("file (*.csv)"), QStringLiteral("csv"));
     if (file.isEmpty())
         return;
     if (QFileInfo::exists(file)) {
@@ -183,6 +197,10 @@ void qxWaveForm::Slot_ChangeMesMode(QString mode)
 
 void qxWaveForm::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         ui_->retranslateUi(this);
+        axisTime->setTitleText(tr("Time[sec]"));
+        LabelFlickerAxes(ui_->widget_flicker);
+        ui_->widget_flicker->replot(QCustomPlot::rpQueuedReplot);
+    }
 }

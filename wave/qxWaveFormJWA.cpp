@@ -46,6 +46,14 @@ void MinMax(const QVector<double>& values, double& max, double& min)
     max = s.max;
     min = s.min;
 }
+// The flicker plot's axis titles in the current language (the time chart's
+// titles stay as they are in every language).
+void LabelFlickerAxes(QCustomPlot* plot)
+{
+    plot->xAxis->setLabel(qxWaveFormJWA::tr("Frequency[Hz]"));
+    plot->yAxis->setLabel(qxWaveFormJWA::tr("Flicker[dB]"));
+    plot->yAxis2->setLabel(qxWaveFormJWA::tr("Flicker[dB]"));
+}
 } // namespace
 
 qxWaveFormJWA::qxWaveFormJWA(QWidget* parent)
@@ -256,6 +264,8 @@ void qxWaveFormJWA::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
         ui_->retranslateUi(this);
+        LabelFlickerAxes(ui_->widget_flicker);
+        ui_->widget_flicker->replot(QCustomPlot::rpQueuedReplot);
         // The form's texts are the idle ones; a running loop keeps its Stop
         // button, and the curve box keeps the name of the plotted sensor.
         if (measureState == 2)
@@ -604,6 +614,7 @@ void qxWaveFormJWA::UpdateChartLable()
 void qxWaveFormJWA::InitFlickerPlot()
 {
     FlickerSpectrum::InitPlot(ui_->widget_flicker);
+    LabelFlickerAxes(ui_->widget_flicker);
 }
 
 void qxWaveFormJWA::CalcFlicker(const QVector<double>& values, int interval)
@@ -638,8 +649,8 @@ void qxWaveFormJWA::SaveWaveFormPath(const QString& path)
 
 void qxWaveFormJWA::on_pb_Export_clicked()
 {
-    const QString file
-        = FileDialogs::GetSaveFileName(this, tr("Save File"), LoadWaveFormPath(), tr("file (*.csv)"));
+    const QString file = FileDialogs::GetSaveFileName(
+        this, tr("Save File"), LoadWaveFormPath(), tr("file (*.csv)"), QStringLiteral("csv"));
     if (file.isEmpty())
         return;
     if (QFileInfo::exists(file)) {

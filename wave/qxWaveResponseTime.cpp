@@ -136,7 +136,7 @@ void qxWaveResponseTime::InitPlot()
     QFont axisFont(QStringLiteral("Microsoft YaHei UI"));
     plot->xAxis->setLabelFont(axisFont);
     plot->yAxis->setLabelFont(axisFont);
-    plot->xAxis->setLabel(QStringLiteral("Time[sec]"));
+    plot->xAxis->setLabel(tr("Time[sec]"));
     plot->yAxis->setLabel(QStringLiteral("Lv[cd/m") + QChar(0x00B2) + QStringLiteral("]"));
     plot->xAxis->setRange(0, 1000);
     plot->yAxis->setRange(0, 100);
@@ -197,10 +197,21 @@ void qxWaveResponseTime::ReturnToIdle()
 void qxWaveResponseTime::on_pb_Measure_clicked()
 {
     if (m_runActive) {
-        // "Stop" while a run waits for the probe: the wait ends now (a large
-        // capture can take many minutes) and the capture with it.
-        if (IsStopText()) {
+        if (!IsStopText())
+            return;
+        if (!m_runSent) {
+            // Still waiting to send: nothing goes out.
             m_stopPending = true;
+            ui->pb_Measure->setEnabled(false);
+        } else if (!m_stopPending) {
+            // The run on its way is the capture's last: it is drawn when it
+            // comes (a large one takes a while).
+            m_stopPending = true;
+            ShowLog(tr("Stopping: the run on its way is kept. Press Stop again to drop it."),
+                QStringLiteral("black"));
+        } else {
+            // A second Stop: the wait ends now, without the run.
+            m_dropRun = true;
             ui->pb_Measure->setEnabled(false);
             AbortWait();
         }
@@ -290,7 +301,8 @@ void qxWaveResponseTime::QueueRun()
 
 void qxWaveResponseTime::WaitMs(int ms)
 {
-    EventLoopWait::Sleep(ms);
+    // Stop and closing end the wait.
+    EventLoopWait::Until([this] { return m_stopPending || m_closing; }, ms);
 }
 
 void qxWaveResponseTime::DealWithMeasure()
@@ -316,18 +328,27 @@ void qxWaveResponseTime::DealWithMeasure()
     }
     const int d = decimation.toInt();
     QString reply;
+    m_runSent = true;
     const bool exchanged = ExecJWA(n, d, reply);
     if (!self)
         return;
     m_runActive = false;
-    const bool stopped = m_stopPending || m_closing;
+    m_runSent = false;
+    const bool dropped = m_dropRun || m_closing;
+    const bool lastRun = m_stopPending;
     m_stopPending = false;
-    if (stopped) {
-        // Stop or closing ended the wait: the capture is over and its reply
-        // (still on its way) is not ours to show.
+    m_dropRun = false;
+    if (dropped) {
+        // A second Stop or closing ended the wait: the capture is over and
+        // its reply (still on its way) is not ours to show.
         ShowLog(tr("Measurement stopped."), QStringLiteral("black"));
         ReturnToIdle();
         return;
+    }
+    if (lastRun) {
+        // Stopped while this run was out: it is shown as a single run and
+        // the capture goes no further.
+        ui->pb_Measure->setText(tr("Measure"));
     }
     if (!exchanged) {
         ShowLog(tr("Failed to measure waveform!"), QStringLiteral("red"));
@@ -635,6 +656,8 @@ void qxWaveResponseTime::changeEvent(QEvent* event)
         const QString title = windowTitle();
         ui->retranslateUi(this);
         setWindowTitle(title);
+        ui->widget_lv->xAxis->setLabel(tr("Time[sec]"));
+        ui->widget_lv->replot(QCustomPlot::rpQueuedReplot);
         if (stop)
             ui->pb_Measure->setText(tr("Stop"));
     }
@@ -662,8 +685,8 @@ void qxWaveResponseTime::SetWaveResponseTimePath(QString path)
 
 void qxWaveResponseTime::on_pb_Export_clicked()
 {
-    const QString name
-        = FileDialogs::GetSaveFileName(this, tr("Save File"), GetWaveResponseTimePath(), tr("file (*.csv)"));
+    const QString name = FileDialogs::GetSaveFileName(
+        this, tr("Save File"), GetWaveResponseTimePath(), tr("file (*.csv)"), QStringLiteral("csv"));
     if (name.isEmpty())
         return;
     if (QFileInfo::exists(name)) {

@@ -113,7 +113,9 @@ private:
     QVector<float> detectorSamples;
 
     bool m_runActive = false; // a sampling run is waiting for the probe
-    bool m_stopPending = false; // "Stop" clicked during a run: its wait ends, then the capture
+    bool m_runSent = false; // ... and its command has gone out
+    bool m_stopPending = false; // "Stop" clicked during a run: the capture ends with it
+    bool m_dropRun = false; // "Stop" clicked again: the run's wait ends without it
     bool m_closing = false; // the page closed during a run
     int m_runCount = 0; // count and decimation of the run on show
     int m_runDecimation = 1;

@@ -7,6 +7,23 @@
 #include "calibration/qxUserCaliHelp.h"
 
 #include <QLabel>
+#include <QTranslator>
+
+namespace
+{
+// A language the program has no help pictures for.
+class FrenchHelp : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (QByteArray(context) == "qxUserCaliHelp" && QByteArray(source) == "en")
+            return QStringLiteral("fr");
+        return QString();
+    }
+};
+} // namespace
 
 class tst_HelpPictures : public QObject
 {
@@ -56,6 +73,35 @@ private slots:
         QCOMPARE(help.size(), own);
         QVERIFY(label->hasScaledContents());
         TintaroTest::Grab(&help, QStringLiteral("help_") + QTest::currentDataTag());
+    }
+
+    // The pictures under the names the dialogs ask for exist, and are what a
+    // language without pictures of its own shows.
+    void namedPictureIsTheFallback_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("calibration") << "calihelp" << QSize(900, 427);
+        QTest::newRow("channel copy") << "downloadhelp" << QSize(651, 326);
+    }
+
+    void namedPictureIsTheFallback()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        const QString named = QStringLiteral(":/Tintaro/Resources/%1.png").arg(name);
+        const QImage picture(named);
+        QCOMPARE(picture.size(), size);
+        FrenchHelp french;
+        QCoreApplication::installTranslator(&french);
+        QCOMPARE(qxUserCaliHelp::LocalisedPicture(named), named);
+        qxUserCaliHelp help(nullptr);
+        help.ShowHelpImage(named);
+        QCoreApplication::removeTranslator(&french);
+        auto* label = help.findChild<QLabel*>(QStringLiteral("lb_showHelp"));
+        QVERIFY(label && !label->pixmap(Qt::ReturnByValue).isNull());
+        QCOMPARE(label->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_RGB32),
+            picture.convertToFormat(QImage::Format_RGB32));
     }
 
     // The two languages' pictures are not the same picture.

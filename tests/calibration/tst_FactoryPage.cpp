@@ -1632,10 +1632,12 @@ void tst_FactoryPage::languageSwitchKeepsTheValues()
     for (int i = 0; i < edits.size(); ++i)
         QCOMPARE(edits[i]->text(), QString::number(i + 0.5));
     QCOMPARE(ui().lb_X1->text(), QString("X:"));
-    QCOMPARE(ui().gb_para->title(), QString("Para (Read MCH07)"));
+    // The title of the last read follows the language, channel and all.
+    QCOMPARE(ui().gb_para->title(), QString::fromUtf8("参数 (读取 MCH07)"));
     QCOMPARE(page->windowTitle(), QString("FactoryCalibration"));
     QVERIFY(TintaroTest::UseChinese(false));
     QVERIFY(WaitFor([this] { return ui().pbRead->text() == QString("Read"); }, 2000));
+    QCOMPARE(ui().gb_para->title(), QString("Para (Read MCH07)"));
     QCOMPARE(edits[62]->text(), QString::number(62.5));
     QCOMPARE(page->windowTitle(), QString("FactoryCalibration"));
 }

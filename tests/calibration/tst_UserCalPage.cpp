@@ -326,6 +326,13 @@ void tst_UserCalPage::firstReadLeavesChannel00()
     QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH01"));
     QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Old 1"));
     QCOMPARE(ui().gb_para->title(), QStringLiteral("Para (Read MCH01)"));
+    // The title follows the language, channel and all.
+    QVERIFY(TintaroTest::UseChinese(true));
+    WaitMs(50);
+    QCOMPARE(ui().gb_para->title(), QString::fromUtf8("参数 (读取 MCH01)"));
+    QVERIFY(TintaroTest::UseChinese(false));
+    WaitMs(50);
+    QCOMPARE(ui().gb_para->title(), QStringLiteral("Para (Read MCH01)"));
     QCOMPARE(ui().le_RFlickerY2->text().toDouble(), 1.03);
     QCOMPARE(page->DeviceId(), QStringLiteral("SIM0001"));
     QCOMPARE(ui().cb_mode->currentText(), QStringLiteral("xyLv"));

@@ -70,6 +70,9 @@ private slots:
     void sameBoxTwiceInARow();
     void unexpectedModalIsClosed();
     void fileDialogAnswers();
+    void saveDialogSuffixAndReplaceQuestion_data();
+    void saveDialogSuffixAndReplaceQuestion();
+    void grabWritesOnlyInTheScreenshotsRun();
 };
 
 void tst_TestSupport::environmentIsPrivate()
@@ -209,6 +212,76 @@ void tst_TestSupport::fileDialogAnswers()
     FileDialogAnswer next(QString("/tmp/c"));
     QCOMPARE(FileDialogs::GetOpenFileName(nullptr, "x", "", ""), QString("/tmp/c"));
     QCOMPARE(next.Calls(), 1);
+}
+
+// A save dialog with a default suffix adds it to a name typed without one,
+// then asks about an existing file of the full name; refusing reads as
+// Cancel.
+void tst_TestSupport::saveDialogSuffixAndReplaceQuestion_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("refuse");
+    QTest::addColumn<QString>("returned");
+    QTest::addColumn<QStringList>("asked");
+    const QString dir = TestEnv::Current()->Path("saves/");
+    QTest::newRow("new name") << dir + "new"
+                              << "csv" << false << dir + "new.csv" << QStringList{};
+    QTest::newRow("own suffix kept") << dir + "new.txt"
+                                     << "csv" << false << dir + "new.txt" << QStringList{};
+    QTest::newRow("dotted folder") << dir + "v1.2/new"
+                                   << "csv" << false << dir + "v1.2/new.csv" << QStringList{};
+    QTest::newRow("existing, agreed") << dir + "old"
+                                      << "csv" << false << dir + "old.csv" << QStringList{dir + "old.csv"};
+    QTest::newRow("existing, refused") << dir + "old"
+                                       << "csv" << true << QString() << QStringList{dir + "old.csv"};
+    QTest::newRow("no default suffix") << dir + "old"
+                                       << "" << false << dir + "old" << QStringList{};
+    QTest::newRow("cancelled") << ""
+                               << "csv" << false << "" << QStringList{};
+}
+
+void tst_TestSupport::saveDialogSuffixAndReplaceQuestion()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, suffix);
+    QFETCH(bool, refuse);
+    QFETCH(QString, returned);
+    QFETCH(QStringList, asked);
+    QVERIFY(TestEnv::Current()->WriteFile("saves/old.csv", "x"));
+    FileDialogAnswer answer(typed);
+    if (refuse)
+        answer.RefuseReplace();
+    QCOMPARE(FileDialogs::GetSaveFileName(nullptr, "Save", "", "file (*.csv)", suffix), returned);
+    QCOMPARE(answer.ReplaceAsked(), asked);
+    QCOMPARE(answer.Calls(), 1);
+}
+
+// Ordinary runs draw the widget and write no picture anywhere; the
+// screenshots run writes into its folder.
+void tst_TestSupport::grabWritesOnlyInTheScreenshotsRun()
+{
+    const QByteArray before = qgetenv("TINTARO_SHOT_DIR");
+    const bool had = qEnvironmentVariableIsSet("TINTARO_SHOT_DIR");
+    QLabel label("picture");
+    label.resize(80, 20);
+    const QString name = QStringLiteral("support_grab_%1").arg(QCoreApplication::applicationPid());
+
+    qunsetenv("TINTARO_SHOT_DIR");
+    const QString plain = TintaroTest::Grab(&label, name);
+    QVERIFY(!plain.isEmpty());
+    QVERIFY(!QFile::exists(QStringLiteral("/tmp/tintaro-shots/%1.png").arg(name)));
+
+    const QString shots = TestEnv::Current()->Path("shots");
+    qputenv("TINTARO_SHOT_DIR", shots.toUtf8());
+    const QString written = TintaroTest::Grab(&label, name);
+    QCOMPARE(written, shots + "/" + name + ".png");
+    QVERIFY(!QImage(written).isNull());
+
+    if (had)
+        qputenv("TINTARO_SHOT_DIR", before);
+    else
+        qunsetenv("TINTARO_SHOT_DIR");
 }
 
 TINTARO_TEST_MAIN(tst_TestSupport)

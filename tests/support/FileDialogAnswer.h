@@ -8,7 +8,9 @@
 
 // Answers the program's file dialogs (FileDialogs::) while it lives: each
 // dialog takes the next of the given paths; once they are used up, or for an
-// empty path, the dialog reads as cancelled. Records what was asked.
+// empty path, the dialog reads as cancelled. Records what was asked. The save
+// dialog's question whether an existing file may be replaced is answered Yes
+// unless RefuseReplace() was called; ReplaceAsked() lists the files it named.
 //
 //     FileDialogAnswer answer(env.Path("out.csv"));
 //     page.on_pbExport_clicked();
@@ -26,8 +28,12 @@ public:
     QStringList Filters() const { return m_filters; }
     QList<FileDialogs::Kind> Kinds() const { return m_kinds; }
     int Remaining() const { return m_answers.size(); }
+    void RefuseReplace() { m_replace = false; }
+    QStringList ReplaceAsked() const { return m_replaceAsked; }
 
 private:
+    bool m_replace = true;
+    QStringList m_replaceAsked;
     QStringList m_answers;
     QStringList m_captions;
     QStringList m_dirs;

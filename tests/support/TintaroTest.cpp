@@ -53,6 +53,8 @@ QString TintaroTest::Grab(QWidget* w, const QString& name)
 {
     if (!w)
         return QString();
+    if (!TakingScreenshots())
+        return w->grab().isNull() ? QString() : name;
     const QString dir = ShotDir();
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
     return w->grab().save(path) ? path : QString();

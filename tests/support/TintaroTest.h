@@ -39,8 +39,9 @@ QString ShotDir();
 // which sets TINTARO_SHOT_DIR.
 bool TakingScreenshots();
 
-// Saves what the widget shows as "<ShotDir>/<name>.png" and returns the
-// path, or an empty text on failure.
+// In the screenshots run, saves what the widget shows as
+// "<ShotDir>/<name>.png" and returns the path. Other runs write nothing:
+// the widget is only drawn, and `name` is returned. Empty on failure.
 QString Grab(QWidget* w, const QString& name);
 
 // Installs (true) or removes (false) the compiled-in Chinese catalogue

@@ -161,6 +161,7 @@ private slots:
 
     void cleanup()
     {
+        TintaroTest::UseChinese(false);
         page.reset();
         colourWindow.reset();
         hub.reset();
@@ -590,19 +591,32 @@ private slots:
             QVERIFY2(lines[i].split(',').value(4).toDouble() < 0.4, qPrintable(lines[i]));
     }
 
-    // The Save dialog proposes a file (not a folder) and ".csv" is added to a
-    // name typed without it.
+    // The Save dialog proposes a file (not a folder); a name typed without
+    // ".csv" is that ".csv" file, which the dialog's own question covers: an
+    // existing one is replaced only when the user agrees.
     void saveProposesAFileAndAddsCsv()
     {
         QSettings("QXVO", "qxTintaro").remove("file/OpenGammaCsvDir");
         Colours(true, false, false, false);
         Measure();
         const QString typed = TestEnv::Current()->Path("gamma_no_suffix");
-        FileDialogAnswer answer(typed);
-        ui().pb_save->click();
-        QVERIFY(answer.Dirs().first().endsWith(".csv"));
-        QVERIFY(!QFileInfo(answer.Dirs().first()).isDir());
-        QVERIFY(QFile::exists(typed + ".csv"));
+        QVERIFY(TestEnv::Current()->WriteFile("gamma_no_suffix.csv", "keep me\n"));
+        {
+            FileDialogAnswer answer(typed);
+            answer.RefuseReplace();
+            ui().pb_save->click();
+            QVERIFY(answer.Dirs().first().endsWith(".csv"));
+            QVERIFY(!QFileInfo(answer.Dirs().first()).isDir());
+            QCOMPARE(answer.ReplaceAsked(), QStringList{typed + ".csv"});
+        }
+        QCOMPARE(TestEnv::Current()->ReadFile("gamma_no_suffix.csv"), QByteArray("keep me\n"));
+        QVERIFY(!QSettings("QXVO", "qxTintaro").contains("file/OpenGammaCsvDir"));
+        {
+            FileDialogAnswer answer(typed);
+            ui().pb_save->click();
+            QCOMPARE(answer.ReplaceAsked(), QStringList{typed + ".csv"});
+        }
+        QVERIFY(TestEnv::Current()->ReadFile("gamma_no_suffix.csv").startsWith("Date,"));
         QVERIFY(!QFile::exists(typed));
         QCOMPARE(QSettings("QXVO", "qxTintaro").value("file/OpenGammaCsvDir").toString(), typed + ".csv");
     }
@@ -663,6 +677,37 @@ private slots:
         QCOMPARE(page->windowTitle(), QString("Gamma"));
         QVERIFY(TintaroTest::UseChinese(false));
         WaitMs(50);
+    }
+
+    // In Chinese the chooser's texts are translated; the difference plot
+    // still shows the chosen colour, during the scan and after it, and the
+    // table's word columns are translated while the export keeps its names.
+    void chromaticityChartInChinese()
+    {
+        QVERIFY(TintaroTest::UseChinese(true));
+        WaitMs(50);
+        QCOMPARE(ui().cbbChromaticity->currentText(), QString::fromUtf8("红"));
+        QVERIFY(table()->horizontalHeaderItem(0)->text() != QString("Tone"));
+        QVERIFY(table()->horizontalHeaderItem(14)->text() != QString("Sync Mode"));
+        Colours(true, false, false, true);
+        Measure();
+        QCOMPARE(Values(DeltaGraph(0)).size(), 17); // red, drawn by the scan
+        QCOMPARE(Values(DeltaGraph(0)).last(), 0.0);
+        ui().cbbChromaticity->setCurrentIndex(3); // white
+        QCOMPARE(Values(DeltaGraph(2)).size(), 17);
+        QCOMPARE(page->chromaticityPlot->xAxis->range(), QCPRange(0, 255));
+        ui().cbbChromaticity->setCurrentIndex(1); // green: not scanned
+        QVERIFY(Values(DeltaGraph(0)).isEmpty());
+
+        const QStringList lines = Export("gamma_zh.csv");
+        QCOMPARE(lines.value(1), QString("Tone,Red,White,R_Δx,R_Δy,R_Δz,W_Δx,W_Δy,W_Δz"));
+        QCOMPARE(lines.value(21),
+            QString("Tone,X,Y,Z,x,y,Lv,u',v',Tcp,duv,λd,Pe,Δt,Sync Mode,Measure Speed,"
+                    "Averaging Times,Integration Time,Date,Time,"));
+        QVERIFY(TintaroTest::UseChinese(false));
+        WaitMs(50);
+        QCOMPARE(table()->horizontalHeaderItem(0)->text(), QString("Tone"));
+        QCOMPARE(ui().cbbChromaticity->currentText(), QString("Green"));
     }
 
     // A scan whose every reading fails says so on the page, in both

@@ -598,12 +598,24 @@ private slots:
             QCOMPARE(next.Dirs().first(), path);
         }
 
-        // A name typed without a suffix gets ".csv"; that file is remembered.
+        // A name typed without a suffix is that ".csv" file: an existing one
+        // is replaced only after the dialog's question; the file is
+        // remembered.
         const QString typed = TestEnv::Current()->Path("grey_no_suffix");
+        QVERIFY(TestEnv::Current()->WriteFile("grey_no_suffix.csv", "keep me\n"));
+        {
+            FileDialogAnswer refused(typed);
+            refused.RefuseReplace();
+            ui().pb_save->click();
+            QCOMPARE(refused.ReplaceAsked(), QStringList{typed + ".csv"});
+        }
+        QCOMPARE(TestEnv::Current()->ReadFile("grey_no_suffix.csv"), QByteArray("keep me\n"));
         {
             FileDialogAnswer plain(typed);
             ui().pb_save->click();
+            QCOMPARE(plain.ReplaceAsked(), QStringList{typed + ".csv"});
         }
+        QVERIFY(TestEnv::Current()->ReadFile("grey_no_suffix.csv").startsWith(" ,"));
         QVERIFY(QFile::exists(typed + ".csv"));
         QVERIFY(!QFile::exists(typed));
         {

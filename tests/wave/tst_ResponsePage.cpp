@@ -54,6 +54,7 @@ private slots:
     void jwaErrorReply();
     void stopOrCloseEndsTheWait_data();
     void stopOrCloseEndsTheWait();
+    void stopKeepsTheRunOnItsWay();
     void silentProbeEndsTheRun();
     void unplugMidRun();
     void failedRunEndsTheCapture_data();
@@ -195,6 +196,24 @@ void tst_ResponsePage::exportWritesMilliseconds()
         page.on_pb_Export_clicked();
         QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"The file already exists,please rename this file!"});
     }
+    // A name typed without a suffix is the ".csv" file of that name: the
+    // existing one is refused, a new one written under the full name.
+    {
+        FileDialogAnswer typed(QStringList{TestEnv::Current()->Path("out/rt"), QString()});
+        ModalAnswerer::AcceptNext();
+        page.on_pb_Export_clicked();
+        QCOMPARE(typed.ReplaceAsked(), QStringList{path});
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"The file already exists,please rename this file!"});
+        QCOMPARE(TestEnv::Current()->ReadFile("out/rt.csv").count('\n'), 1024 + 1);
+    }
+    {
+        FileDialogAnswer typed(TestEnv::Current()->Path("out/second"));
+        ModalAnswerer::AcceptNext();
+        page.on_pb_Export_clicked();
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Export datas successfully!"});
+        QCOMPARE(TestEnv::Current()->ReadFile("out/second.csv").count('\n'), 1024 + 1);
+        QVERIFY(!QFile::exists(TestEnv::Current()->Path("out/second")));
+    }
     {
         FileDialogAnswer missing(TestEnv::Current()->Path("no/such/dir/rt.csv"));
         ModalAnswerer::AcceptNext();
@@ -299,17 +318,19 @@ void tst_ResponsePage::jwaErrorReply()
     QVERIFY(Own<QPushButton>(&page, "pb_Measure")->isEnabled());
 }
 
-// Stop, or closing the page, ends the wait for a capture at once, also a
-// capture of 32767 samples at decimation 100 that the probe answers after
-// some 18 minutes. The owed reply answers nobody: until it has come the page
-// says the probe is still busy instead of sending.
+// A second Stop, or closing the page, ends the wait for a capture at once,
+// also a capture of 32767 samples at decimation 100 that the probe answers
+// after some 18 minutes (the first Stop keeps waiting for the run on its
+// way). The owed reply answers nobody: until it has come the page says the
+// probe is still busy instead of sending.
 void tst_ResponsePage::stopOrCloseEndsTheWait_data()
 {
     QTest::addColumn<bool>("close");
     QTest::addColumn<bool>("capture");
-    QTest::newRow("Stop during a capture") << false << true;
+    QTest::newRow("Stop twice during a capture") << false << true;
     QTest::newRow("page closed during a capture") << true << true;
     QTest::newRow("page closed during a single run") << true << false;
+    QTest::newRow("page closed after one Stop") << true << true;
 }
 
 void tst_ResponsePage::stopOrCloseEndsTheWait()
@@ -323,11 +344,27 @@ void tst_ResponsePage::stopOrCloseEndsTheWait()
     Own<QLineEdit>(&page, "le_Decimationinterval")->setText("100");
     Own<QCheckBox>(&page, "cb_waveMode")->setChecked(capture);
     Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
+    const bool stopFirst = !close || QByteArray(QTest::currentDataTag()).contains("Stop");
     QElapsedTimer clock;
+    QElapsedTimer firstStop;
+    bool keptWaiting = false;
     QTimer poll;
     connect(&poll, &QTimer::timeout, [&] {
         if (!page.IsRunning() || !Sent().contains(QStringLiteral("JWA,32767,100")) || clock.isValid())
             return;
+        if (stopFirst && !firstStop.isValid()) {
+            firstStop.start();
+            page.on_pb_Measure_clicked();
+            return;
+        }
+        if (stopFirst) {
+            if (firstStop.elapsed() < 100)
+                return;
+            // The first Stop waits for the run on its way.
+            keptWaiting = page.IsRunning()
+                && Own<QLabel>(&page, "lb_log")->text().contains("Press Stop again")
+                && Own<QPushButton>(&page, "pb_Measure")->isEnabled();
+        }
         clock.start();
         if (close)
             page.close();
@@ -340,7 +377,9 @@ void tst_ResponsePage::stopOrCloseEndsTheWait()
     RunUntilIdle(page, 3000);
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     poll.stop();
+    QCOMPARE(keptWaiting, stopFirst);
     QCOMPARE(Sent(), (QStringList{"MDS,8", "JWA,32767,100"}));
+    QVERIFY(page.Samples().isEmpty());
     QCOMPARE(page.isVisible(), !close);
     QVERIFY(Own<QLabel>(&page, "lb_log")->text().contains("Measurement stopped."));
 
@@ -351,6 +390,46 @@ void tst_ResponsePage::stopOrCloseEndsTheWait()
     QCOMPARE(Sent().size(), 2);
     QCOMPARE(Own<QPushButton>(&page, "pb_Measure")->text(), QStringLiteral("Measure"));
     QVERIFY(Own<QPushButton>(&page, "pb_Measure")->isEnabled());
+}
+
+// Stop while a run of the capture is out: the capture sends nothing more,
+// and the run that comes within its time-out is drawn and can be exported.
+void tst_ResponsePage::stopKeepsTheRunOnItsWay()
+{
+    m_probe->Sim().Edit([](ProbeModel& m) { m.lightWaveform = GreyStep(10, 10, 0, 0); }); // no step
+    QVERIFY(TestEnv::Current()->WriteFile("sysconfig/setting.ini", "[FilePath]\nWaveResponseTimePath=\n"));
+    qxWaveResponseTime page(m_hub.get());
+    Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
+    QCOMPARE(Own<QComboBox>(&page, "cb_SamplingNumber")->currentText(), QStringLiteral("4096"));
+    QTimer poll;
+    bool stopped = false;
+    connect(&poll, &QTimer::timeout, [&] {
+        if (stopped || !page.IsRunning() || !Sent().contains(QStringLiteral("JWA,4096,1")))
+            return;
+        stopped = true;
+        page.on_pb_Measure_clicked();
+    });
+    poll.start(2);
+    page.on_pb_Measure_clicked();
+    RunUntilIdle(page, 5000);
+    poll.stop();
+    QVERIFY(stopped);
+    QCOMPARE(Sent(), (QStringList{"MDS,8", "JWA,4096,1"}));
+    QCOMPARE(page.Samples().size(), 4096);
+    QCOMPARE(page.Times().size(), 4096);
+    QCOMPARE(page.Times().last(), 4095 / 3072.0);
+    QVERIFY(Own<QPushButton>(&page, "pb_Export")->isEnabled());
+    QVERIFY2(Own<QLabel>(&page, "lb_log")->text().contains("Show wave successfully!"),
+        qPrintable(Own<QLabel>(&page, "lb_log")->text()));
+    WaitMs(50);
+    QCOMPARE(Sent().count(QStringLiteral("JWA,4096,1")), 1);
+
+    const QString path = TestEnv::Current()->Path("kept.csv");
+    FileDialogAnswer answer(path);
+    ModalAnswerer::AcceptNext();
+    page.on_pb_Export_clicked();
+    QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Export datas successfully!"});
+    QCOMPARE(TestEnv::Current()->ReadFile("kept.csv").count('\n'), 4096 + 1);
 }
 
 // A silent probe: the run ends with its time-out and the page is usable.

@@ -77,6 +77,16 @@ private slots:
                 ModalAnswerer::LastTexts(), QStringList{"The file already exists,please rename this file!"});
         }
         {
+            // Typed without its suffix: the same file, refused as well.
+            FileDialogAnswer answer(TestEnv::Current()->Path("dsp"));
+            ModalAnswerer::AcceptNext();
+            page->Form().pb_Export->click();
+            QCOMPARE(answer.ReplaceAsked(), QStringList{path});
+            QCOMPARE(
+                ModalAnswerer::LastTexts(), QStringList{"The file already exists,please rename this file!"});
+            QVERIFY(!QFile::exists(TestEnv::Current()->Path("dsp")));
+        }
+        {
             FileDialogAnswer answer(TestEnv::Current()->Path("no/such/dir.csv"));
             ModalAnswerer::AcceptNext();
             page->Form().pb_Export->click();

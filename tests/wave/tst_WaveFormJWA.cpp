@@ -594,6 +594,25 @@ private slots:
                 ModalAnswerer::LastTexts(), QStringList{"The file already exists,please rename this file!"});
         }
         {
+            // Typed without its suffix: the same ".csv" file, refused too.
+            FileDialogAnswer answer(TestEnv::Current()->Path("runs"));
+            ModalAnswerer::AcceptNext();
+            ui().pb_Export->click();
+            QCOMPARE(answer.ReplaceAsked(), QStringList{path});
+            QCOMPARE(
+                ModalAnswerer::LastTexts(), QStringList{"The file already exists,please rename this file!"});
+            QCOMPARE(TestEnv::Current()->ReadFile("runs.csv").split('\n').size(), 64 + 3);
+        }
+        {
+            // A new name without a suffix is written as a ".csv" file.
+            FileDialogAnswer answer(TestEnv::Current()->Path("runs_again"));
+            ModalAnswerer::AcceptNext();
+            ui().pb_Export->click();
+            QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Export datas successfully!"});
+            QVERIFY(QFile::exists(TestEnv::Current()->Path("runs_again.csv")));
+            QVERIFY(!QFile::exists(TestEnv::Current()->Path("runs_again")));
+        }
+        {
             // A file that cannot be written: said so, the path is not kept.
             FileDialogAnswer answer(TestEnv::Current()->Path("missing/dir/x.csv"));
             ModalAnswerer::AcceptNext();
@@ -603,7 +622,7 @@ private slots:
         {
             FileDialogAnswer answer{QString()}; // cancelled
             ui().pb_Export->click();
-            QCOMPARE(answer.Dirs().first(), path);
+            QCOMPARE(answer.Dirs().first(), TestEnv::Current()->Path("runs_again.csv"));
         }
     }
 

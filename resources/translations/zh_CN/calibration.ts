@@ -514,6 +514,14 @@
         <source>The memory channel name is empty: the name was not written, the channel keeps its name.</source>
         <translation>通道名称为空：未写入名称，通道保留原名称。</translation>
     </message>
+    <message>
+        <source>Para (Read %1)</source>
+        <translation>参数 (读取 %1)</translation>
+    </message>
+    <message>
+        <source>Para (Generate %1)</source>
+        <translation>参数 (生成 %1)</translation>
+    </message>
 </context>
 <context>
     <name>QXUserCalibration</name>
@@ -936,6 +944,14 @@
     <message>
         <source>Remove recovery file %1 failed: please delete it, the memory channel is whole.</source>
         <translation>删除恢复文件%1失败：请手动删除，通道数据已完整。</translation>
+    </message>
+    <message>
+        <source>Para (Read %1)</source>
+        <translation>参数 (读取 %1)</translation>
+    </message>
+    <message>
+        <source>Para (Generate %1)</source>
+        <translation>参数 (生成 %1)</translation>
     </message>
 </context>
 <context>

@@ -292,6 +292,35 @@
         <source>Set display mode failed!</source>
         <translation>设置显示模式失败！</translation>
     </message>
+    <message>
+        <source>Sync Mode</source>
+        <translation>同步模式</translation>
+    </message>
+    <message>
+        <source>Measure Speed</source>
+        <translation>测量速度</translation>
+    </message>
+    <message>
+        <source>Averaging Times</source>
+        <translation>平均次数</translation>
+    </message>
+    <message>
+        <source>Integration Time</source>
+        <translation>积分时间</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>日期</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Tone</source>
+        <comment>result table column: the grey level</comment>
+        <translation>色阶</translation>
+    </message>
 </context>
 <context>
     <name>qxGrayLevel</name>

@@ -108,6 +108,18 @@ to Sync Mode</source>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;cd/m&lt;span style=&quot; vertical-align:super;&quot;&gt;2&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;cd/m&lt;span style=&quot; vertical-align:super;&quot;&gt;2&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
+    <message>
+        <source>Frequency[Hz]</source>
+        <translation>频率[Hz]</translation>
+    </message>
+    <message>
+        <source>Flicker[dB]</source>
+        <translation>闪烁[dB]</translation>
+    </message>
+    <message>
+        <source>Time[sec]</source>
+        <translation>时间[秒]</translation>
+    </message>
 </context>
 <context>
     <name>qxWaveFormJWA</name>
@@ -259,6 +271,14 @@ to Sync Mode</source>
     <message>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;cd/m&lt;span style=&quot; vertical-align:super;&quot;&gt;2&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;cd/m&lt;span style=&quot; vertical-align:super;&quot;&gt;2&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Frequency[Hz]</source>
+        <translation>频率[Hz]</translation>
+    </message>
+    <message>
+        <source>Flicker[dB]</source>
+        <translation>闪烁[dB]</translation>
     </message>
 </context>
 <context>
@@ -474,6 +494,14 @@ to Sync Mode</source>
     <message>
         <source>1000</source>
         <translation>1000</translation>
+    </message>
+    <message>
+        <source>Time[sec]</source>
+        <translation>时间[秒]</translation>
+    </message>
+    <message>
+        <source>Stopping: the run on its way is kept. Press Stop again to drop it.</source>
+        <translation>正在停止：正在传回的这次测量将保留。再按一次“停止”则放弃它。</translation>
     </message>
 </context>
 </TS>
