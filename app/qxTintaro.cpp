@@ -324,7 +324,8 @@ void qxTintaro::InitSerialPortStatus()
 
 void qxTintaro::UpdateSerialPortStatus()
 {
-    if (m_hub && m_hub->syncMeasuring)
+    // A run may close the shared port to work the probe over one of its own.
+    if ((m_hub && m_hub->syncMeasuring) || PortKeeper::RunActive())
         return;
     // The checks of a newly opened port wait in the event loop, where this
     // timer fires again; they report what happened to the port when they end.

@@ -120,10 +120,10 @@ void qxSystemConfig::on_pSaveConfig_clicked()
     // Save closes the probe's port so that the new settings apply when it
     // opens again. While someone holds the port (a page talks to or writes
     // into the probe, a run, an upgrade) nothing is saved or closed: the
-    // notice says why and the dialog stays open.
+    // notice (which wraps the text in this narrow dialog) says why and the
+    // dialog stays open.
     const QString refusal = PortKeeper::AwaitTurn(this);
     if (!refusal.isEmpty()) {
-        ShowFailureLine(refusal);
         ShowNotice(refusal);
         return;
     }

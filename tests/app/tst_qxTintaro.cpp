@@ -1004,7 +1004,7 @@ private slots:
             [&] {
                 ModalAnswerer::AcceptNext();
                 config.findChild<QPushButton*>("pSaveConfig")->click();
-                return config.FailureText();
+                return ModalAnswerer::LastTexts().join(' ');
             },
             [&] {
                 // Switching tabs is harmless; a continuous run does not start.
@@ -1059,6 +1059,9 @@ private slots:
             QCOMPARE(m.channels[7].name, QString("Kept whole"));
         });
 
+        // The reason on the status bar is whole at the window's size.
+        QVERIFY2(w.statusBar()->fontMetrics().horizontalAdvance(reason) < w.statusBar()->width(),
+            qPrintable(QString::number(w.statusBar()->width())));
         // The write over, the pages are usable and Close Port closes.
         QVERIFY(measure->isEnabled());
         QVERIFY(!w.statusBar()->currentMessage().contains(reason));

@@ -428,8 +428,8 @@ void tst_ShellDialogs::systemConfigSaveInChinese()
 }
 
 // Save closes the probe's port to apply the settings: while another page
-// writes into the probe's memory it saves and closes nothing, says why on
-// the dialog, and stays open; afterwards it saves as usual.
+// writes into the probe's memory it saves and closes nothing, says why in
+// its notice, and stays open; afterwards it saves as usual.
 void tst_ShellDialogs::systemConfigSaveWaitsForAPageThatWrites()
 {
     const QByteArray stored = "[sysConfig]\nBaudRate=9600\nDatabits=7\n";
@@ -445,7 +445,6 @@ void tst_ShellDialogs::systemConfigSaveWaitsForAPageThatWrites()
         ModalAnswerer::AcceptNext();
         dlg.findChild<QPushButton*>("pSaveConfig")->click();
         QCOMPARE(ModalAnswerer::LastTexts(), QStringList{reason});
-        QCOMPARE(dlg.FailureText(), reason);
         QCOMPARE(saveOk.count(), 0);
         QVERIFY(dlg.isVisible());
         QFile file(TestEnv::Current()->Path("sysconfig/config.ini"));
