@@ -27,8 +27,9 @@ class qxSerialPortSetting;
 // that finds the shared port closed while the remembered port is listed and
 // selected opens it again with the form's settings (after an unplug, after
 // Save, after anyone else closed it) - until the user presses Close Port.
-// The re-open waits while the main measurement page's threaded synchronous
-// measurement owns the probe.
+// The re-open waits quietly while someone holds the port (PortKeeper: a
+// page that writes into the probe, a run, an upgrade); Open, Close and
+// Save are refused then, with a notice that says why.
 class qxSerialPortSetting : public QDialog
 {
     Q_OBJECT
