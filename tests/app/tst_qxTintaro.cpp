@@ -995,7 +995,7 @@ private slots:
             QString said;
         };
         QList<Outcome> outcomes;
-        const QList<std::function<QString()>> actions{
+        QList<std::function<QString()>> actions{
             [&] {
                 ModalAnswerer::AcceptNext();
                 w.PortSetting()->findChild<QPushButton*>("pbcloseport")->click();
@@ -1019,6 +1019,16 @@ private slots:
                 return w.statusBar()->currentMessage() + ' ' + measure->FailureText();
             },
         };
+        // The menu actions that would start a sequence of their own say why
+        // instead of opening their dialogs.
+        for (QAction* menuAction : {w.Form().actionCommandTool, w.Form().actionModeSetting,
+                 w.Form().actionSyncFreq, w.Form().actionMeasure, w.Form().actionVersion}) {
+            actions << [menuAction] {
+                ModalAnswerer::AcceptNext();
+                menuAction->trigger();
+                return ModalAnswerer::LastTexts().join(' ');
+            };
+        }
         QTimer poll;
         poll.setInterval(20);
         connect(&poll, &QTimer::timeout, this, [&] {
