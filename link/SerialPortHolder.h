@@ -11,8 +11,9 @@ class QSerialPort;
 // settings write and the result rows of the measuring views copy.
 //
 // The port objects are created without parent or settings and are never
-// deleted; the port settings panel names, configures, opens and closes the
-// instrument port.
+// deleted. The instrument port is opened and closed through PortKeeper,
+// which keeps it for whoever holds it (the port settings panel names and
+// configures it there).
 class SerialPortHolder
 {
 public:

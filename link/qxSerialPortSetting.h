@@ -27,8 +27,9 @@ class qxSerialPortSetting;
 // that finds the shared port closed while the remembered port is listed and
 // selected opens it again with the form's settings (after an unplug, after
 // Save, after anyone else closed it) - until the user presses Close Port.
-// The re-open waits while the main measurement page's threaded synchronous
-// measurement owns the probe.
+// The re-open waits quietly while someone holds the port (PortKeeper: a
+// page that writes into the probe, a run, an upgrade); Open, Close and
+// Save are refused then, with a notice that says why.
 class qxSerialPortSetting : public QDialog
 {
     Q_OBJECT
@@ -74,6 +75,8 @@ private slots:
 
 private:
     QString DeviceName() const;
+    // A refused action: a red line in the daily log and the notice.
+    void ShowRefusal(const QString& text);
     bool DeviceGone() const;
 
     Ui::qxSerialPortSetting* ui = nullptr;
@@ -85,6 +88,7 @@ private:
     SerialPortReader* m_reader = nullptr;
     QStringList m_lastPortList; // as the system listed them at the last rebuild
     QString m_openError; // why the last open failed
+    QString m_openRefusal; // why the last open was refused (someone held the port)
 
     // As read from config.ini.
     int m_portNumber = 0;
