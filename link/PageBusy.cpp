@@ -1,5 +1,16 @@
 #include "PageBusy.h"
 
+#include <QSet>
+
+namespace
+{
+QSet<const PageBusy*>& liveGuards()
+{
+    static QSet<const PageBusy*> guards;
+    return guards;
+}
+} // namespace
+
 PageBusy::Scope::Scope(PageBusy& busy, Kind kind)
     : m_busy(busy)
     , m_kind(kind)
@@ -15,6 +26,17 @@ PageBusy::Scope::~Scope()
 PageBusy::PageBusy(QObject* parent)
     : QObject(parent)
 {
+    liveGuards().insert(this);
+}
+
+PageBusy::~PageBusy()
+{
+    liveGuards().remove(this);
+}
+
+QList<const PageBusy*> PageBusy::Live()
+{
+    return liveGuards().values();
 }
 
 bool PageBusy::DeferClose()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 
 // Marks the stretches in which a page or dialog talks to the probe.
@@ -30,6 +31,10 @@ public:
     };
 
     explicit PageBusy(QObject* parent = nullptr);
+    ~PageBusy() override;
+
+    // Every guard alive now: the shared port's rule looks at them all.
+    static QList<const PageBusy*> Live();
 
     bool IsBusy() const { return m_depth > 0; }
     bool IsWriting() const { return m_writeDepth > 0; }

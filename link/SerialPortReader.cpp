@@ -132,6 +132,26 @@ bool SerialPortReader::IsPortReserved(const QSerialPort* port)
     return portReservations().contains(port);
 }
 
+const SerialPortReader* SerialPortReader::PortReserver(const QSerialPort* port)
+{
+    std::lock_guard<std::mutex> lock(holdsMutex());
+    return portReservations().value(port, nullptr);
+}
+
+const SerialPortReader* SerialPortReader::PortHolder(const QSerialPort* port)
+{
+    std::lock_guard<std::mutex> lock(holdsMutex());
+    auto it = portHolds().constFind(port);
+    return it != portHolds().constEnd() ? it->owner : nullptr;
+}
+
+bool SerialPortReader::PortInUse(const QSerialPort* port)
+{
+    std::lock_guard<std::mutex> lock(holdsMutex());
+    auto it = portHolds().constFind(port);
+    return it != portHolds().constEnd() && (it->owner != nullptr || it->InGrace());
+}
+
 int SerialPortReader::GraceMs(int timeoutMs)
 {
     return ProtocolTime::Scaled(qBound(500, 2 * qMax(0, timeoutMs), 2000));

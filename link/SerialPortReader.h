@@ -79,6 +79,13 @@ public:
     void ReleaseReservation();
     // Whether some reader has reserved `port`.
     static bool IsPortReserved(const QSerialPort* port);
+    // The reader that reserved `port`; null when none did.
+    static const SerialPortReader* PortReserver(const QSerialPort* port);
+    // The reader with an exchange outstanding on `port`; null when none.
+    static const SerialPortReader* PortHolder(const QSerialPort* port);
+    // True while some reader has an exchange outstanding on `port` or the
+    // port drains a late reply after a time-out.
+    static bool PortInUse(const QSerialPort* port);
     // Sleeps while the port drains a late reply after an exchange's
     // time-out (a grace nobody holds), at most the grace's length and never
     // longer than the longest ordinary grace (a reply still owed by a

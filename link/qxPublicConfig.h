@@ -153,6 +153,10 @@ public:
     // the port) has an exchange outstanding, or this dialog is itself waiting
     // in a blocking exchange (whose event loop may run our own timers).
     bool Refused();
+    // Why the last refused command did not go out, when the port's rule
+    // refused it (another page writes, a run or an upgrade holds the port);
+    // empty for a plain busy refusal.
+    QString RefusalReason() const { return m_refusal; }
     void SetOperateType(int operation);
     bool HasLetter(const QString& text) const;
     void CheckDisplayModeButton(unsigned int mode, int kind);
@@ -555,5 +559,6 @@ private:
     bool m_inBlockingExchange = false;
     QString m_probeMode; // display mode last set by this dialog or heard from the hub
     PageBusy* m_pageBusy = nullptr;
+    QString m_refusal; // see RefusalReason()
     FailureLine* m_failureLine = nullptr; // made at the first failure
 };

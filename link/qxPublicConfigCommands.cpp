@@ -8,6 +8,7 @@
 
 #include "DeviceModel.h"
 #include "MemoryDumpParser.h"
+#include "PortKeeper.h"
 #include "ProbeReply.h"
 #include "SerialPortHolder.h"
 #include "SerialPortReader.h"
@@ -61,7 +62,14 @@ void qxPublicConfig::SetTransportTap(std::function<void(const ProbeTransportCall
 
 bool qxPublicConfig::Refused()
 {
+    m_refusal.clear();
     if (m_inBlockingExchange)
+        return true;
+    // The port has one user at a time: while another page writes into the
+    // probe's memory, a run or a reservation holds it, no command of this
+    // dialog goes out, whatever the transport would say between two of
+    // their exchanges.
+    if (!PortKeeper::MayExchange(this, &m_refusal))
         return true;
     // A command that finds another reader's exchange on the port, or the
     // drain of a late reply after a time-out, waits its turn (at most the

@@ -1,0 +1,206 @@
+#include "PortKeeper.h"
+
+#include "EventLoopWait.h"
+#include "PageBusy.h"
+#include "ProtocolTime.h"
+#include "SerialPortHolder.h"
+#include "SerialPortReader.h"
+
+#include <QList>
+#include <QPointer>
+
+namespace
+{
+
+QSerialPort* sharedPort()
+{
+    return SerialPortHolder::GetInstance()->GetInstrumentPort();
+}
+
+// A guard or a reader stands for the page it belongs to.
+const QObject* OwnerOf(const QObject* object)
+{
+    if (object && (qobject_cast<const PageBusy*>(object) || qobject_cast<const SerialPortReader*>(object)))
+        return object->parent() ? object->parent() : object;
+    return object;
+}
+
+bool SameOwner(const QObject* object, const QObject* asker)
+{
+    return asker && object && OwnerOf(object) == OwnerOf(asker);
+}
+
+QList<QPointer<const QObject>>& runOwners()
+{
+    static QList<QPointer<const QObject>> owners;
+    return owners;
+}
+
+bool RunOfOther(const QObject* asker)
+{
+    for (const QPointer<const QObject>& owner : runOwners()) {
+        if (owner && !SameOwner(owner, asker))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+PortKeeper::Hold PortKeeper::HoldNow(const QObject* asker)
+{
+    const QSerialPort* port = sharedPort();
+    const SerialPortReader* reserver = SerialPortReader::PortReserver(port);
+    if (reserver && !SameOwner(reserver, asker))
+        return Reservation;
+    if (RunOfOther(asker))
+        return Run;
+    bool busy = false;
+    for (const PageBusy* guard : PageBusy::Live()) {
+        if (SameOwner(guard, asker))
+            continue;
+        if (guard->IsWriting())
+            return Write;
+        busy = busy || guard->IsBusy();
+    }
+    if (busy)
+        return Exchange;
+    if (SerialPortReader::PortInUse(port)) {
+        const SerialPortReader* holder = SerialPortReader::PortHolder(port);
+        if (!holder || !SameOwner(holder, asker))
+            return Exchange;
+    }
+    return Free;
+}
+
+QString PortKeeper::Reason(Hold hold)
+{
+    switch (hold) {
+    case Free:
+        return QString();
+    case Exchange:
+        return tr("The probe is busy with another page: try again when it has finished!");
+    case Write:
+        return tr("A download into the probe's memory is running: the probe's port is kept for it until it "
+                  "has ended!");
+    case Run:
+        return tr("A continuous measurement is running: the probe's port is kept for it until it has "
+                  "ended!");
+    case Reservation:
+        return tr("A firmware upgrade is running: the probe's port is kept for it until it has ended!");
+    }
+    return QString();
+}
+
+QString PortKeeper::AwaitTurn(const QObject* asker, int maxMs)
+{
+    const int limit = maxMs < 0 ? ProtocolTime::Scaled(kTurnWaitMs) : maxMs;
+    if (HoldNow(asker) == Exchange) {
+        EventLoopWait::Until(
+            [asker] { return HoldNow(asker) != Exchange; }, limit, sharedPort(), SIGNAL(readyRead()));
+    }
+    return Reason(HoldNow(asker));
+}
+
+bool PortKeeper::MayExchange(const QObject* asker, QString* why)
+{
+    const Hold hold = HoldNow(asker);
+    const bool may = hold == Free || hold == Exchange;
+    if (why)
+        *why = may ? QString() : Reason(hold);
+    return may;
+}
+
+bool PortKeeper::WriteRunning()
+{
+    for (const PageBusy* guard : PageBusy::Live()) {
+        if (guard->IsWriting())
+            return true;
+    }
+    return false;
+}
+
+bool PortKeeper::Open(const LineSettings& settings, const QObject* asker, QString* why)
+{
+    QSerialPort* port = sharedPort();
+    const QString refusal = AwaitTurn(asker);
+    if (why)
+        *why = refusal;
+    if (!refusal.isEmpty() || port->isOpen())
+        return false;
+    port->setPortName(settings.portName);
+    port->setBaudRate(settings.baudRate, QSerialPort::AllDirections);
+    port->setDataBits(settings.dataBits);
+    port->setStopBits(settings.stopBits);
+    port->setParity(settings.parity);
+    if (port->open(QIODevice::ReadWrite))
+        return true;
+    if (why)
+        *why = port->errorString();
+    return false;
+}
+
+bool PortKeeper::Reopen(const QObject* asker, QString* why)
+{
+    QSerialPort* port = sharedPort();
+    const QString refusal = AwaitTurn(asker);
+    if (why)
+        *why = refusal;
+    if (!refusal.isEmpty() || port->isOpen())
+        return false;
+    if (port->open(QIODevice::ReadWrite))
+        return true;
+    if (why)
+        *why = port->errorString();
+    return false;
+}
+
+bool PortKeeper::Close(const QObject* asker, QString* why)
+{
+    const QString refusal = AwaitTurn(asker);
+    if (why)
+        *why = refusal;
+    if (!refusal.isEmpty())
+        return false;
+    sharedPort()->close();
+    return true;
+}
+
+void PortKeeper::CloseLost()
+{
+    sharedPort()->close();
+}
+
+void PortKeeper::CloseSecondPort()
+{
+    SerialPortHolder::GetInstance()->GetSecondPort()->close();
+}
+
+bool PortKeeper::BeginRun(const QObject* owner, QString* why)
+{
+    const QString refusal = AwaitTurn(owner);
+    if (why)
+        *why = refusal;
+    if (!refusal.isEmpty())
+        return false;
+    runOwners().append(QPointer<const QObject>(owner));
+    return true;
+}
+
+void PortKeeper::EndRun(const QObject* owner)
+{
+    auto& owners = runOwners();
+    for (int i = owners.size() - 1; i >= 0; --i) {
+        if (!owners[i] || owners[i] == owner)
+            owners.removeAt(i);
+    }
+}
+
+bool PortKeeper::RunActive()
+{
+    for (const QPointer<const QObject>& owner : runOwners()) {
+        if (owner)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QSerialPort>
+#include <QString>
+
+class QObject;
+
+// Who holds the probe's shared port now, and the one door through which the
+// port is opened, closed and handed to a run.
+//
+// The port has one user at a time. It is held
+// - while a page or dialog is busy with the probe (its PageBusy), or a reader
+//   has an exchange outstanding or drains a late reply (Exchange);
+// - while a page writes into the probe's memory (a PageBusy::Write scope);
+// - while a continuous run holds it (BeginRun .. EndRun);
+// - while a reader reserved it (a firmware upload).
+//
+// An action that would close, reopen or reconfigure the port, or start
+// another sequence on it, asks first. `asker` is the page or dialog that
+// asks (or its PageBusy, or its reader): its own busy guard, run and
+// reservation do not count against it. The texts are for the notice or the
+// failure line that says why the action did not run.
+//
+// Everything runs on the user-interface thread.
+class PortKeeper
+{
+    Q_DECLARE_TR_FUNCTIONS(PortKeeper)
+
+public:
+    // Strongest first when several hold the port.
+    enum Hold {
+        Free,
+        Exchange, // a page talks to the probe: ends soon, worth waiting for
+        Write, // a page writes into the probe's memory
+        Run, // a continuous run
+        Reservation, // a firmware upload
+    };
+
+    // Who holds the port now, not counting `asker`.
+    static Hold HoldNow(const QObject* asker = nullptr);
+    // The user-readable reason for `hold`; empty for Free.
+    static QString Reason(Hold hold);
+    // Waits its turn: sleeps in the event loop while the port is held by a
+    // mere exchange, at most `maxMs` (scaled kTurnWaitMs when negative); a
+    // write, a run or a reservation is not waited for. Empty when the port
+    // is free for `asker`, otherwise why it is not.
+    static QString AwaitTurn(const QObject* asker = nullptr, int maxMs = -1);
+    // True when `asker` may send a command now: no other page writes, no run
+    // or reservation of another holds the port. Exchanges are the
+    // transport's own business (it waits for them or refuses).
+    static bool MayExchange(const QObject* asker, QString* why = nullptr);
+    // Whether any page writes into the probe's memory.
+    static bool WriteRunning();
+
+    // The line settings Open applies.
+    struct LineSettings {
+        QString portName; // the device path
+        qint32 baudRate = 115200;
+        QSerialPort::DataBits dataBits = QSerialPort::Data8;
+        QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+        QSerialPort::Parity parity = QSerialPort::NoParity;
+    };
+    // Applies the settings and opens the shared port read-write. False
+    // without touching the port when another holds it (`why` the reason) or
+    // it is open already (`why` empty); false with the port's error text
+    // when the open fails.
+    static bool Open(const LineSettings& settings, const QObject* asker, QString* why = nullptr);
+    // Opens the shared port again with the settings it had (a run hands it
+    // back). As Open.
+    static bool Reopen(const QObject* asker, QString* why = nullptr);
+    // Closes the shared port; false (nothing closed, `why` the reason) while
+    // another holds it. True too when it was not open.
+    static bool Close(const QObject* asker, QString* why = nullptr);
+    // Closes the shared port whoever holds it: the device is gone (an
+    // unplug) or the program ends. Whoever held it sees the close.
+    static void CloseLost();
+    // The second port is never opened; Save closes it with the first.
+    static void CloseSecondPort();
+
+    // A continuous run holds the port from BeginRun to EndRun (the owner may
+    // then close and reopen it). False with the reason while another holds
+    // it; nothing is marked then.
+    static bool BeginRun(const QObject* owner, QString* why = nullptr);
+    static void EndRun(const QObject* owner);
+    static bool RunActive();
+
+    // How long AwaitTurn waits for an exchange by default (unscaled).
+    static constexpr int kTurnWaitMs = 3000;
+};
