@@ -7,6 +7,7 @@
 #include "WorkerThread.h"
 #include "link/DailyLogFile.h"
 #include "link/LogFormat.h"
+#include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxCfgData.h"
@@ -623,9 +624,15 @@ void qxFlickerSet::StartContinuousMeasure()
         ShowFailure(tr("Serial port is not opened!"));
         return;
     }
-    // The run takes the port for itself: not while another exchange holds it.
+    // The run holds the port from here to its end; not while another page
+    // talks to the probe or writes into it, a run or an upgrade holds it.
     if (!TakeTurn())
         return;
+    QString why;
+    if (!PortKeeper::BeginRun(this, &why)) {
+        ShowFailure(why);
+        return;
+    }
 
     remainingCount = cycleCount;
     SetContinuousEditsDisabled(true);
@@ -645,9 +652,13 @@ void qxFlickerSet::StartContinuousMeasure()
     // port stays closed until the run has ended. The run is carried by the
     // worker's queued results and its end notice: this returns at once.
     const int intervalMs = IntervalMs();
-    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
-    const QString portName = port->portName();
-    port->close();
+    const QString portName = SerialPortHolder::GetInstance()->GetInstrumentPort()->portName();
+    if (!PortKeeper::Close(this, &why)) {
+        remainingCount = 0;
+        FinishRun();
+        ShowFailure(why);
+        return;
+    }
     sharedPortClosedByRun = true;
     if (hub)
         hub->syncMeasuring = true;
@@ -774,12 +785,18 @@ void qxFlickerSet::StopOnLeaving()
 
 bool qxFlickerSet::TakeTurn()
 {
-    // Waits, bounded, for another reader's exchange to end.
-    if (Refused()) {
-        ShowFailure(tr("The probe is busy!"));
-        return false;
+    // Another page's exchange is waited for (bounded); a page writing into
+    // the probe, a run or an upgrade is not.
+    QString why = PortKeeper::AwaitTurn(this);
+    if (why.isEmpty() && Refused()) {
+        why = RefusalReason();
+        if (why.isEmpty())
+            why = tr("The probe is busy!");
     }
-    return true;
+    if (why.isEmpty())
+        return true;
+    ShowFailure(why);
+    return false;
 }
 
 void qxFlickerSet::on_pbStop_clicked()
@@ -818,10 +835,10 @@ void qxFlickerSet::FinishRun()
     workerEnding = false;
     SetRunControlsEnabled(true);
     SetContinuousEditsDisabled(false);
-    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
-    if (sharedPortClosedByRun && !port->isOpen() && !port->open(QIODevice::ReadWrite))
+    if (sharedPortClosedByRun && !PortIsOpen() && !PortKeeper::Reopen(this))
         ShowFailure(tr("Serial port is not opened!"));
     sharedPortClosedByRun = false;
+    PortKeeper::EndRun(this);
     if (hub)
         hub->syncMeasuring = false;
 }
@@ -831,11 +848,11 @@ void qxFlickerSet::StopForClosing()
     if (remainingCount > 0 || RunActive())
         on_pbStop_clicked();
     // No event loop brings the worker's end notice any more: the worker
-    // (stopped, it ends within a read slice) is waited for here.
-    if (workerEnding && workerThread) {
-        workerThread->wait();
+    // (stopped, it ends within a read slice) is waited for here, at most
+    // for its longest exchange.
+    if (workerEnding && workerThread
+        && workerThread->wait(WorkerThread::WriteTimeoutMs + WorkerThread::ReplyTimeoutMs))
         FinishRun();
-    }
 }
 
 void qxFlickerSet::StartDelayFun()

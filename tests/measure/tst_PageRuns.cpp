@@ -7,6 +7,7 @@
 #include "MeasureCsv.h"
 #include "MeasureStatistics.h"
 #include "OtherReader.h"
+#include "PortKeeper.h"
 #include "WorkerThread.h"
 
 #include <QGuiApplication>
@@ -349,7 +350,7 @@ private slots:
         const int expectedRows = reserved ? 0 : continuous ? 3 : 1;
         QVERIFY(WaitFor([&] { return f.page->BrightRowCount() == expectedRows; }, 10000));
         if (reserved) {
-            QCOMPARE(f.page->FailureText(), QString("The probe is busy!"));
+            QCOMPARE(f.page->FailureText(), PortKeeper::Reason(PortKeeper::Reservation));
             QVERIFY(f.SharedPort()->isOpen());
             QVERIFY(OtherReader::PortReserved());
             QVERIFY(f.Commands().isEmpty());

@@ -55,9 +55,8 @@ private slots:
         w.show();
         qxFlickerSet* page = w.MeasurePage();
         Ui::qxFlickerSetClass& form = page->Form();
+        // The page's reset on the open port has read the channel.
         QVERIFY(WaitFor([&] { return form.pbMeasure->isEnabled(); }, 15000));
-        // The main window's connect checks have had their turn on the port.
-        QVERIFY(WaitFor([&] { return probe.Sim().ReceivedCommands().contains("STR,1"); }, 30000));
         QVERIFY(SimProbe::WaitSharedPortFree());
 
         form.rb_Cont->click();
@@ -69,12 +68,15 @@ private slots:
             &w, [&] { return page->BrightRowCount() >= 3; },
             [&] {
                 rowsAtOpen = page->BrightRowCount();
+                // Should the run stand still under the dialog (or the menu
+                // action wait on it), the dialog is closed after a while and
+                // the test fails.
+                QTimer::singleShot(TintaroTest::Scaled(15000), &w, [] {
+                    if (QWidget* open = OpenGamutDialog())
+                        open->close();
+                });
                 w.Form().actionColorGamut->trigger();
                 gamut = OpenGamutDialog();
-                // Should the run stand still under the dialog, the dialog is
-                // closed after a while and the test fails.
-                if (gamut)
-                    QTimer::singleShot(TintaroTest::Scaled(15000), gamut.data(), &QWidget::close);
             });
         QTest::mouseClick(form.pbMeasure, Qt::LeftButton);
         QVERIFY(page->ThreadedRunActive());
