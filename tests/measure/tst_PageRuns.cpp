@@ -7,6 +7,7 @@
 #include "MeasureCsv.h"
 #include "MeasureStatistics.h"
 #include "OtherReader.h"
+#include "PageBusy.h"
 #include "PortKeeper.h"
 #include "WorkerThread.h"
 
@@ -319,27 +320,33 @@ private slots:
         }
     }
 
-    // Measure while another reader has the port: it waits for that
-    // exchange to end, then measures; a reserved port is not taken (a
-    // single request is not sent, a run does not close the port) and the
+    // Measure while someone else has the port. Another page's exchange is
+    // waited for, then the page measures. A port reserved for an upgrade,
+    // or another page writing into the probe's memory, is not taken: a
+    // single request is not sent, a run does not close the port, and the
     // page says why.
-    void measureWhileAnotherReaderHoldsThePort_data()
+    void measureWhileSomeoneElseHoldsThePort_data()
     {
         QTest::addColumn<bool>("continuous");
-        QTest::addColumn<bool>("reserved");
-        QTest::newRow("single, exchange") << false << false;
-        QTest::newRow("single, reservation") << false << true;
-        QTest::newRow("run, exchange") << true << false;
-        QTest::newRow("run, reservation") << true << true;
+        QTest::addColumn<QString>("holder");
+        for (bool continuous : {false, true}) {
+            for (QString holder : {"exchange", "reservation", "write"}) {
+                QTest::addRow("%s, %s", continuous ? "run" : "single", qPrintable(holder))
+                    << continuous << holder;
+            }
+        }
     }
 
-    void measureWhileAnotherReaderHoldsThePort()
+    void measureWhileSomeoneElseHoldsThePort()
     {
         QFETCH(bool, continuous);
-        QFETCH(bool, reserved);
+        QFETCH(QString, holder);
         OtherReader other;
-        if (reserved) {
+        qxPublicConfig writer(nullptr); // another page, in a write sequence
+        if (holder == "reservation") {
             QVERIFY(other.Reserve());
+        } else if (holder == "write") {
+            writer.Busy().Enter(PageBusy::Write);
         } else {
             f.probe->Sim().SetDelayMs(300);
             other.SendAsync("TYP\r", 5000);
@@ -347,25 +354,30 @@ private slots:
         if (continuous)
             f.SetCont("3");
         QVERIFY(f.RunToEnd());
-        const int expectedRows = reserved ? 0 : continuous ? 3 : 1;
+        const bool refused = holder != "exchange";
+        const int expectedRows = refused ? 0 : continuous ? 3 : 1;
         QVERIFY(WaitFor([&] { return f.page->BrightRowCount() == expectedRows; }, 10000));
-        if (reserved) {
-            QCOMPARE(f.page->FailureText(), PortKeeper::Reason(PortKeeper::Reservation));
-            QVERIFY(f.SharedPort()->isOpen());
-            QVERIFY(OtherReader::PortReserved());
+        QVERIFY(f.SharedPort()->isOpen());
+        if (refused) {
+            const PortKeeper::Hold hold = holder == "write" ? PortKeeper::Write : PortKeeper::Reservation;
+            QCOMPARE(f.page->FailureText(), PortKeeper::Reason(hold));
+            QVERIFY(!f.page->FailureText().isEmpty());
             QVERIFY(f.Commands().isEmpty());
-            other.Release();
+            QVERIFY(holder != "reservation" || OtherReader::PortReserved());
         } else {
             QCOMPARE(other.Ended(), 1);
             QCOMPARE(f.Commands().value(0), QString("TYP"));
             QCOMPARE(f.Commands().count("MES,1"), expectedRows);
             QCOMPARE(f.page->FailureText(), QString());
-            QVERIFY(f.SharedPort()->isOpen());
         }
         QVERIFY(!f.SyncMeasuring());
         QVERIFY(f.ui().pbMeasure->isEnabled());
         QVERIFY(!f.ui().pbStop->isEnabled());
         QCOMPARE(f.page->remainingCount, 0);
+        if (holder == "reservation")
+            other.Release();
+        if (holder == "write")
+            writer.Busy().Leave(PageBusy::Write);
     }
 
     void silentCycleEndsTheRunShort()
