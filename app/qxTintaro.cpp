@@ -34,6 +34,8 @@
 #include "link/DeviceModel.h"
 #include "link/EventLoopWait.h"
 #include "link/LogFormat.h"
+#include "link/PageBusy.h"
+#include "link/PortKeeper.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxCfgData.h"
 #include "link/qxMessageDlg.h"
@@ -111,12 +113,11 @@ qxTintaro::qxTintaro(QWidget* parent, Qt::WindowFlags flags)
     GamutReference::WriteDefaultIfMissing(GamutReference::DefaultPath());
     InitTabWidget();
     InitSerialPortStatus();
-    for (qxPublicConfig* page : DownloadPages()) {
-        connect(&page->Busy(), &PageBusy::writingChanged, this, [this](bool writing) {
-            if (!writing && m_closeAfterDownload)
-                QTimer::singleShot(0, this, &QWidget::close);
-        });
-    }
+    connect(&PageBusy::AnyWrite(), &PageBusy::writingChanged, this, [this](bool writing) {
+        FollowWrites(writing);
+        if (!writing && m_closeAfterDownload)
+            QTimer::singleShot(0, this, &QWidget::close);
+    });
 
     if (!logOpened) {
         // Told once the window is up; the program runs on without the log.
@@ -168,7 +169,7 @@ qxTintaro::~qxTintaro()
     delete m_colorWindow;
     m_colorWindow = nullptr;
 
-    SerialPortHolder::GetInstance()->GetInstrumentPort()->close();
+    PortKeeper::CloseLost();
     m_statusTimer.stop();
     if (m_translator) {
         QCoreApplication::removeTranslator(m_translator);
@@ -323,7 +324,8 @@ void qxTintaro::InitSerialPortStatus()
 
 void qxTintaro::UpdateSerialPortStatus()
 {
-    if (m_hub && m_hub->syncMeasuring)
+    // A run may close the shared port to work the probe over one of its own.
+    if ((m_hub && m_hub->syncMeasuring) || PortKeeper::RunActive())
         return;
     // The checks of a newly opened port wait in the event loop, where this
     // timer fires again; they report what happened to the port when they end.
@@ -369,7 +371,9 @@ void qxTintaro::RunConnectChecks()
     // So the check waits for the port; inside such a wait it tries again
     // shortly, after the other exchange has ended.
     QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
-    if (!port->isOpen() || m_portClosedDuringChecks || EventLoopWait::QuitRequested()) {
+    // What is waiting runs first, so that a close or a quit it brings is seen.
+    if (EventLoopWait::RunPendingEvents() == EventLoopWait::Quitting || !port->isOpen()
+        || m_portClosedDuringChecks) {
         EndConnectChecks();
         return;
     }
@@ -384,8 +388,8 @@ void qxTintaro::RunConnectChecks()
         CheckDeviceCapability();
     // Its constructor reads the probe's modes into the status texts; on a
     // port that closed meanwhile there is nothing to read.
-    if (port->isOpen() && !m_portClosedDuringChecks && !EventLoopWait::QuitRequested()
-        && !m_hub->ProbeSilent())
+    if (EventLoopWait::RunPendingEvents() != EventLoopWait::Quitting && port->isOpen()
+        && !m_portClosedDuringChecks && !m_hub->ProbeSilent())
         qxPublicConfigNEW statusReader(nullptr, QString());
     if (port->isOpen() && !m_portClosedDuringChecks && m_hub->ProbeSilent())
         ShowProbeSilent();
@@ -553,6 +557,8 @@ void qxTintaro::on_actionPortSetting_triggered()
 
 void qxTintaro::on_actionModeSetting_triggered()
 {
+    if (RefusedWhilePortHeld())
+        return;
     if (!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen()) {
         m_messageDlg->SetMessage(tr("Serial port is not opened!"), false, true);
         m_messageDlg->exec();
@@ -565,6 +571,8 @@ void qxTintaro::on_actionModeSetting_triggered()
 
 void qxTintaro::on_actionFirmwareUpgrade_triggered()
 {
+    if (RefusedWhilePortHeld())
+        return;
     {
         qxLogin login(this);
         login.exec();
@@ -600,6 +608,8 @@ void qxTintaro::on_actionFirmwareUpgrade_triggered()
 
 void qxTintaro::on_actionCommandTool_triggered()
 {
+    if (RefusedWhilePortHeld())
+        return;
     QXCommandTooler* dlg = new QXCommandTooler(m_hub, tr("Command Tool"));
     dlg->exec();
     delete dlg;
@@ -607,6 +617,8 @@ void qxTintaro::on_actionCommandTool_triggered()
 
 void qxTintaro::on_actionMeasure_triggered()
 {
+    if (RefusedWhilePortHeld())
+        return;
     qxMeasure* dlg = new qxMeasure(m_hub);
     dlg->exec();
     delete dlg;
@@ -614,6 +626,8 @@ void qxTintaro::on_actionMeasure_triggered()
 
 void qxTintaro::on_actionSyncFreq_triggered()
 {
+    if (RefusedWhilePortHeld())
+        return;
     qxSyncFreq* dlg = new qxSyncFreq(m_hub);
     dlg->exec();
     delete dlg;
@@ -656,7 +670,46 @@ bool qxTintaro::DownloadRunning() const
         if (page && page->Busy().IsWriting())
             return true;
     }
-    return false;
+    return PortKeeper::WriteRunning();
+}
+
+void qxTintaro::FollowWrites(bool writing)
+{
+    if (writing) {
+        for (int i = 0; i < ui->tabWidget->count(); ++i) {
+            QWidget* page = ui->tabWidget->widget(i);
+            auto* dialog = qobject_cast<qxPublicConfig*>(page);
+            if (!page->isEnabled() || (dialog && dialog->Busy().IsWriting()))
+                continue;
+            page->setEnabled(false);
+            m_pagesWaitingForWrite << page;
+        }
+        m_writeNotice = PortKeeper::Reason(PortKeeper::Write);
+        statusBar()->showMessage(m_writeNotice);
+        return;
+    }
+    for (const QPointer<QWidget>& page : qAsConst(m_pagesWaitingForWrite)) {
+        if (page)
+            page->setEnabled(true);
+    }
+    m_pagesWaitingForWrite.clear();
+    if (!m_writeNotice.isEmpty() && statusBar()->currentMessage() == m_writeNotice)
+        statusBar()->clearMessage();
+    m_writeNotice.clear();
+}
+
+bool qxTintaro::RefusedWhilePortHeld()
+{
+    PortKeeper::Hold hold = PortKeeper::HoldNow();
+    if (hold == PortKeeper::Exchange)
+        hold = PortKeeper::Free; // the dialog's own commands wait for it
+    if (hold == PortKeeper::Free && m_hub && m_hub->syncMeasuring)
+        hold = PortKeeper::Run;
+    if (hold == PortKeeper::Free)
+        return false;
+    m_messageDlg->SetMessage(PortKeeper::Reason(hold), false, true);
+    m_messageDlg->exec();
+    return true;
 }
 
 // Closing (or Exit) during a calibration download waits for the download to
@@ -705,6 +758,8 @@ void qxTintaro::on_actionHelp_triggered()
 
 void qxTintaro::on_actionVersion_triggered()
 {
+    if (RefusedWhilePortHeld())
+        return;
     qxVersionInfo dlg(m_hub);
     connect(&dlg, &qxVersionInfo::Signal_EndWait, this, &qxTintaro::EndWaitVersionFun);
     dlg.exec();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -127,6 +129,13 @@ private:
     // The calibration pages whose downloads a close waits for.
     QList<qxPublicConfig*> DownloadPages() const;
     bool DownloadRunning() const;
+    // While a page writes into the probe's memory the other pages wait: they
+    // are disabled, and the status bar says why. Tabs still switch.
+    void FollowWrites(bool writing);
+    // A menu action that would start another sequence on the probe asks
+    // first: while a page writes, a run or an upgrade holds the port it is
+    // refused with a notice that says why (true).
+    bool RefusedWhilePortHeld();
     void RunConnectChecks();
     void EndConnectChecks();
     void ShowPortClosed();
@@ -161,6 +170,8 @@ private:
     bool m_colorStepStop = false;
     bool m_closeAfterDownload = false;
     qxMessageDlg* m_closeNotice = nullptr; // says that the close waits
+    QList<QPointer<QWidget>> m_pagesWaitingForWrite; // disabled by FollowWrites
+    QString m_writeNotice; // the status bar's text while they wait
     // The port watch's sequence on a newly opened port is running (the
     // watch does not re-enter it); the port closed meanwhile.
     bool m_connectChecksRunning = false;

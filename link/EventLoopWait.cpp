@@ -62,14 +62,14 @@ Outcome Until(const std::function<bool()>& done, int maxMs, const QObject* sende
     }
 }
 
-bool QuitRequested()
+Outcome RunPendingEvents()
 {
     if (QCoreApplication::closingDown())
-        return true;
+        return Quitting;
     DeliverPendingQuit();
-    QEventLoop probe;
-    QTimer::singleShot(0, &probe, [&probe] { probe.exit(0); });
-    return probe.exec() < 0;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&loop] { loop.exit(0); });
+    return loop.exec() < 0 ? Quitting : Elapsed;
 }
 
 } // namespace EventLoopWait

@@ -34,8 +34,10 @@ constexpr int kNoLimit = -1;
 Outcome Until(const std::function<bool()>& done, int maxMs, const QObject* sender = nullptr,
     const char* wakeSignal = nullptr);
 
-// True once the program has been asked to quit while an event loop ran:
-// a local event loop started now would return at once.
-bool QuitRequested();
+// Runs the events that are waiting now, once, in a local event loop (a
+// pending quit is delivered first). Quitting when the program has been
+// asked to quit (the loop then returns at once, as every later one would),
+// Elapsed otherwise.
+Outcome RunPendingEvents();
 
 } // namespace EventLoopWait

@@ -9,6 +9,8 @@ QSet<const PageBusy*>& liveGuards()
     static QSet<const PageBusy*> guards;
     return guards;
 }
+
+int writingGuards = 0; // guards with a write scope open
 } // namespace
 
 PageBusy::Scope::Scope(PageBusy& busy, Kind kind)
@@ -32,6 +34,18 @@ PageBusy::PageBusy(QObject* parent)
 PageBusy::~PageBusy()
 {
     liveGuards().remove(this);
+    if (m_writeDepth > 0 && --writingGuards == 0)
+        emit AnyWrite().writingChanged(false);
+}
+
+PageBusy& PageBusy::AnyWrite()
+{
+    static PageBusy* const any = [] {
+        auto* guard = new PageBusy;
+        liveGuards().remove(guard);
+        return guard;
+    }();
+    return *any;
 }
 
 QList<const PageBusy*> PageBusy::Live()
@@ -49,16 +63,22 @@ bool PageBusy::DeferClose()
 
 void PageBusy::Enter(Kind kind)
 {
-    if (kind == Write && m_writeDepth++ == 0)
+    if (kind == Write && m_writeDepth++ == 0) {
         emit writingChanged(true);
+        if (writingGuards++ == 0)
+            emit AnyWrite().writingChanged(true);
+    }
     if (m_depth++ == 0)
         emit busyChanged(true);
 }
 
 void PageBusy::Leave(Kind kind)
 {
-    if (kind == Write && --m_writeDepth == 0)
+    if (kind == Write && --m_writeDepth == 0) {
         emit writingChanged(false);
+        if (--writingGuards == 0)
+            emit AnyWrite().writingChanged(false);
+    }
     if (--m_depth > 0)
         return;
     emit busyChanged(false);

@@ -35,6 +35,10 @@ public:
 
     // Every guard alive now: the shared port's rule looks at them all.
     static QList<const PageBusy*> Live();
+    // A guard no scope enters and that Live() leaves out: its
+    // writingChanged() tells when the first write scope of any guard starts
+    // and when the last one ends.
+    static PageBusy& AnyWrite();
 
     bool IsBusy() const { return m_depth > 0; }
     bool IsWriting() const { return m_writeDepth > 0; }

@@ -344,21 +344,6 @@ void SerialPortReader::AbortWait()
     m_abortWait = true;
 }
 
-bool SerialPortReader::DrainingNobodyHolds() const
-{
-    std::lock_guard<std::mutex> lock(holdsMutex());
-    auto it = portHolds().constFind(m_port);
-    return it != portHolds().constEnd() && it->owner == nullptr && it->InGrace();
-}
-
-void SerialPortReader::WaitOutGrace()
-{
-    if (m_busy)
-        return;
-    EventLoopWait::Until(
-        [this] { return !DrainingNobodyHolds(); }, GraceMs(2000) + kFreeLookMs, m_port, SIGNAL(readyRead()));
-}
-
 qint64 SerialPortReader::FreeWaitBoundMs() const
 {
     std::lock_guard<std::mutex> lock(holdsMutex());
@@ -378,6 +363,27 @@ qint64 SerialPortReader::FreeWaitBoundMs() const
     return it->InGrace() ? qMax<qint64>(0, it->graceMs - it->graceClock.elapsed()) + kFreeSlackMs : 0;
 }
 
+bool SerialPortReader::SleepUntilPort(const std::function<bool()>& done, qint64 limitMs)
+{
+    // What is waiting runs first: a quit it brings ends the wait. From then
+    // on `done` is the last thing asked before returning, with no event
+    // loop in between in which another reader could take the port.
+    if (EventLoopWait::RunPendingEvents() == EventLoopWait::Quitting)
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (done())
+            return true;
+        const qint64 left = limitMs - clock.elapsed();
+        if (left <= 0)
+            return false;
+        if (EventLoopWait::Sleep(int(qMin<qint64>(left, kFreeLookMs)), m_port, SIGNAL(readyRead()))
+            == EventLoopWait::Quitting)
+            return false;
+    }
+}
+
 bool SerialPortReader::WaitPortFree(int maxMs)
 {
     if (m_busy)
@@ -386,18 +392,63 @@ bool SerialPortReader::WaitPortFree(int maxMs)
     if (bound < 0)
         return false;
     const qint64 limit = maxMs < 0 ? bound : qMin<qint64>(bound, maxMs);
-    EventLoopWait::Until([this] { return !PortTaken(); }, int(limit), m_port, SIGNAL(readyRead()));
-    return !PortTaken() && !EventLoopWait::QuitRequested();
+    return SleepUntilPort([this] { return !PortTaken(); }, limit);
+}
+
+bool SerialPortReader::HoldPortWhenFree(int timeoutMs, bool blocking, bool waitForHolder)
+{
+    if (m_busy)
+        return false;
+    if (TryHoldPort(timeoutMs, blocking))
+        return true;
+    const qint64 bound = FreeWaitBoundMs();
+    if (bound < 0)
+        return false;
+    // The port is looked at and taken in one step, so no other reader can
+    // take it between the two.
+    bool gaveUp = false;
+    const bool held = SleepUntilPort(
+        [&] {
+            if (!m_busy && TryHoldPort(timeoutMs, blocking))
+                return true;
+            gaveUp = m_busy || (!waitForHolder && PortHolder(m_port) != nullptr);
+            return gaveUp;
+        },
+        bound);
+    return held && !gaveUp;
+}
+
+bool SerialPortReader::WriteWithin(const QByteArray& command, int timeoutMs)
+{
+    if (m_port->write(command) < 0)
+        return false;
+    // The bytes go out while the event loop runs, at most for the command's
+    // own time-out: a stalled line does not hold the window.
+    EventLoopWait::Until([this] { return !m_port->isOpen() || m_port->bytesToWrite() <= 0; },
+        ProtocolTime::Scaled(timeoutMs), m_port, SIGNAL(bytesWritten(qint64)));
+    return m_port->isOpen() && m_port->bytesToWrite() <= 0;
 }
 
 bool SerialPortReader::SendCommandSync(
     const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs)
 {
+    return SyncExchange(command, reply, terminator, timeoutMs, false);
+}
+
+bool SerialPortReader::SendCommandSyncInTurn(
+    const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs)
+{
+    return SyncExchange(command, reply, terminator, timeoutMs, true);
+}
+
+bool SerialPortReader::SyncExchange(
+    const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs, bool waitForHolder)
+{
     reply.clear();
     // A blocking exchange right after another one ran out of time waits for
-    // the late reply to be drained, instead of failing.
-    WaitOutGrace();
-    if (m_busy || !TryHoldPort(timeoutMs, true))
+    // the late reply to be drained (and, in turn, for another reader's
+    // exchange to end), instead of failing.
+    if (!HoldPortWhenFree(timeoutMs, true, waitForHolder))
         return false;
     m_abortWait = false;
 
@@ -412,8 +463,7 @@ bool SerialPortReader::SendCommandSync(
         DiscardInput();
     m_tail.clear();
 
-    if (!m_port->isOpen()
-        || (!command.isEmpty() && (m_port->write(command) < 0 || !m_port->waitForBytesWritten(30000)))) {
+    if (!m_port->isOpen() || (!command.isEmpty() && !WriteWithin(command, timeoutMs))) {
         ReleasePort();
         return false;
     }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 // Carries one request and its reply at a time over the shared probe port.
 //
 // Every probe dialog has a reader of its own on the one instrument port; the
@@ -16,7 +18,10 @@
 //   expiry of the time-out as Signal_Timeout, both tagged with the caller's
 //   command type and operation code;
 // - SendCommandSync writes the command and waits, sleeping in the event loop,
-//   until the reply or the time-out.
+//   until the reply or the time-out; the write itself waits at most the
+//   command's own time-out. SendCommandSyncInTurn first waits (bounded) for
+//   an exchange of another reader that can end meanwhile, and takes the
+//   port in the same step as it finds it free.
 //
 // Exchanges on one port never interleave: while any reader has an exchange
 // (of either form) outstanding on a port, every reader on that port - the
@@ -55,6 +60,10 @@ public:
     // and starts from the bytes that followed the previous blocking reply's
     // terminator (a greeting sent right behind an acknowledgement).
     bool SendCommandSync(const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs);
+    // The same, but a port another reader holds is waited for first (as
+    // WaitPortFree, bounded) and taken in the same step as it is found
+    // free: no other reader can slip in between.
+    bool SendCommandSyncInTurn(const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs);
     // True while any reader (this one included) has an exchange outstanding
     // on the port, or while the port is reserved after a time-out.
     bool IsBusy();
@@ -86,11 +95,6 @@ public:
     // True while some reader has an exchange outstanding on `port` or the
     // port drains a late reply after a time-out.
     static bool PortInUse(const QSerialPort* port);
-    // Sleeps while the port drains a late reply after an exchange's
-    // time-out (a grace nobody holds), at most the grace's length and never
-    // longer than the longest ordinary grace (a reply still owed by a
-    // stopped capture keeps the port reserved longer).
-    void WaitOutGrace();
     // Sleeps until no other reader holds the port and its drain has ended,
     // at most the holder's time-out left plus the drain (and at most
     // `maxMs` when that is not negative). False at once when waiting cannot
@@ -116,7 +120,6 @@ private slots:
 
 private:
     bool PortTaken() const; // held by a reader, or reserved after a time-out
-    bool DrainingNobodyHolds() const; // in the drain after a time-out, not held
     // Takes the port unless it is taken; remembers how long it may be held.
     bool TryHoldPort(int timeoutMs, bool blocking);
     // Frees the port; after a time-out it stays reserved for a late frame.
@@ -127,6 +130,19 @@ private:
     void EndGrace();
     // How long waiting for the port can take, or -1 when waiting cannot help.
     qint64 FreeWaitBoundMs() const;
+    // Sleeps in the event loop until `done()`, at most `limitMs`; false at
+    // once when the program is quitting.
+    bool SleepUntilPort(const std::function<bool()>& done, qint64 limitMs);
+    // Waits (as WaitPortFree) until the port is free and takes it in the
+    // same step. False when waiting cannot help or the time ran out.
+    // With `waitForHolder` false only a drain nobody holds is waited for;
+    // a port another reader holds is refused at once.
+    bool HoldPortWhenFree(int timeoutMs, bool blocking, bool waitForHolder);
+    bool SyncExchange(
+        const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs, bool waitForHolder);
+    // Writes the command and waits for it to go out, at most the command's
+    // own (scaled) time-out. False when it did not go out whole.
+    bool WriteWithin(const QByteArray& command, int timeoutMs);
 
     QSerialPort* m_port;
     QByteArray m_buffer;

@@ -126,7 +126,9 @@ bool qxPublicConfig::SyncRequest(const QByteArray& command, QByteArray& reply, c
         Tap()(call);
     }
     m_inBlockingExchange = true;
-    const bool ok = reader->SendCommandSync(command, reply, terminator, timeoutMs);
+    // Whatever took the port since the caller's refusal check is waited for
+    // here, and the port taken as it is found free.
+    const bool ok = reader->SendCommandSyncInTurn(command, reply, terminator, timeoutMs);
     m_inBlockingExchange = false;
     return ok;
 }

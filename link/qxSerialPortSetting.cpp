@@ -3,6 +3,7 @@
 #include "DailyLogFile.h"
 #include "LogFormat.h"
 #include "PortConfigFile.h"
+#include "PortKeeper.h"
 #include "SerialPortHolder.h"
 #include "SerialPortReader.h"
 #include "platform/PortPaths.h"
@@ -213,7 +214,11 @@ void qxSerialPortSetting::on_cbQDLCom_currentIndexChanged(QString text)
         m_rememberedPort = text;
         return;
     }
-    if (m_openedFromPanel && !instrumentPort()->isOpen() && !SyncMeasurementRunning())
+    // The automatic re-open waits quietly while someone holds the port (a
+    // run works the probe over a port of its own, an upgrade reopens it at
+    // other speeds); the next refresh tries again.
+    if (m_openedFromPanel && !instrumentPort()->isOpen() && !SyncMeasurementRunning()
+        && PortKeeper::HoldNow(this) == PortKeeper::Free)
         on_pbopenport_clicked();
 }
 
@@ -254,11 +259,7 @@ void qxSerialPortSetting::on_pbopenport_clicked()
     // The threaded measurement works the probe over a port of its own while
     // the shared one is closed; opening it now would talk across that run.
     if (SyncMeasurementRunning()) {
-        const QString text
-            = tr("The probe is busy with a running measurement: open the port when it has ended!");
-        AppendLog(text, QStringLiteral("red"));
-        m_messageDlg->SetMessage(text, false, true);
-        m_messageDlg->exec();
+        ShowRefusal(tr("The probe is busy with a running measurement: open the port when it has ended!"));
         return;
     }
 
@@ -270,6 +271,8 @@ void qxSerialPortSetting::on_pbopenport_clicked()
         AppendLog(tr("Open serial port succeed: %1!").arg(device), QStringLiteral("green"));
         SetLampStyle(ui->pbportstatus, QStringLiteral("GREEN"));
         m_openedFromPanel = true;
+    } else if (!m_openRefusal.isEmpty()) {
+        ShowRefusal(m_openRefusal);
     } else {
         AppendLog(
             tr("Open serial port failed: %1 error: %2!").arg(device, m_openError), QStringLiteral("red"));
@@ -277,19 +280,27 @@ void qxSerialPortSetting::on_pbopenport_clicked()
     }
 }
 
+void qxSerialPortSetting::ShowRefusal(const QString& text)
+{
+    AppendLog(text, QStringLiteral("red"));
+    m_messageDlg->SetMessage(text, false, true);
+    m_messageDlg->exec();
+}
+
 bool qxSerialPortSetting::ApplySettingsAndOpen()
 {
-    QSerialPort* port = instrumentPort();
     m_openError.clear();
-    port->setPortName(DeviceName());
-    port->setBaudRate(qint32(ui->cbBaudRate->currentText().toUInt()), QSerialPort::AllDirections);
+    m_openRefusal.clear();
+    PortKeeper::LineSettings settings;
+    settings.portName = DeviceName();
+    settings.baudRate = qint32(ui->cbBaudRate->currentText().toUInt());
     const uint dataBits = ui->le_Databits->text().toUInt();
-    port->setDataBits(QSerialPort::DataBits(dataBits));
+    settings.dataBits = QSerialPort::DataBits(dataBits);
     const uint stopBits = ui->le_Stopbits->text().toUInt();
-    port->setStopBits(QSerialPort::StopBits(stopBits));
+    settings.stopBits = QSerialPort::StopBits(stopBits);
     const int parityItem = ui->cbTestMethods->currentIndex();
-    port->setParity(parityItem < 0 ? QSerialPort::UnknownParity
-                                   : QSerialPort::Parity(ui->cbTestMethods->itemData(parityItem).toInt()));
+    settings.parity = parityItem < 0 ? QSerialPort::UnknownParity
+                                     : QSerialPort::Parity(ui->cbTestMethods->itemData(parityItem).toInt());
 
     // Some serial back ends quietly replace a value they do not know by a
     // default and open anyway; such a form must not open the probe's port.
@@ -301,17 +312,25 @@ bool qxSerialPortSetting::ApplySettingsAndOpen()
         m_openError = QStringLiteral("Invalid stop bits value");
         return false;
     }
-    if (!port->open(QIODevice::ReadWrite)) {
-        m_openError = port->errorString();
+    // Refused, with the reason, while someone else holds the port.
+    if (const QString refusal = PortKeeper::AwaitTurn(this); !refusal.isEmpty()) {
+        m_openRefusal = refusal;
         return false;
     }
-    return true;
+    return PortKeeper::Open(settings, this, &m_openError);
 }
 
 void qxSerialPortSetting::on_pbcloseport_clicked()
 {
     const QString device = DeviceName();
-    instrumentPort()->close();
+    // A page that talks to or writes into the probe, a run or an upgrade
+    // keeps the port: closing it under them would leave a sequence (a
+    // channel) half done.
+    QString why;
+    if (!PortKeeper::Close(this, &why)) {
+        ShowRefusal(why);
+        return;
+    }
     SetLampStyle(ui->pbportstatus, QStringLiteral("RED"));
     AppendLog(tr("Close serial port succeed: %1!").arg(device), QStringLiteral("green"));
     m_openedFromPanel = false;
@@ -322,13 +341,21 @@ void qxSerialPortSetting::handleSerialError(QSerialPort::SerialPortError error)
     if (error != QSerialPort::ResourceError && !(error == QSerialPort::ReadError && DeviceGone()))
         return;
     const QString device = DeviceName();
-    instrumentPort()->close();
+    // The device is gone: whoever held the port sees the close.
+    PortKeeper::CloseLost();
     SetLampStyle(ui->pbportstatus, QStringLiteral("RED"));
     AppendLog(tr("Close serial port succeed: %1!").arg(device), QStringLiteral("green"));
 }
 
 void qxSerialPortSetting::on_pbsave_clicked()
 {
+    // Save closes the port to apply the settings: while someone holds the
+    // port nothing is saved or closed, and the notice says why.
+    const QString refusal = PortKeeper::AwaitTurn(this);
+    if (!refusal.isEmpty()) {
+        ShowRefusal(refusal);
+        return;
+    }
     PortConfigFile::SaveValues values;
     values.portName = ui->cbQDLCom->currentText();
     values.baudRate = ui->cbBaudRate->currentText();
@@ -342,11 +369,10 @@ void qxSerialPortSetting::on_pbsave_clicked()
     QString error;
     const bool saved = PortConfigFile::Save(values, &error);
 
-    SerialPortHolder* holder = SerialPortHolder::GetInstance();
-    holder->GetInstrumentPort()->close();
-    holder->GetSecondPort()->close();
-    SetLampStyle(ui->pbportstatus,
-        holder->GetInstrumentPort()->isOpen() ? QStringLiteral("GREEN") : QStringLiteral("RED"));
+    PortKeeper::Close(this);
+    PortKeeper::CloseSecondPort();
+    SetLampStyle(
+        ui->pbportstatus, instrumentPort()->isOpen() ? QStringLiteral("GREEN") : QStringLiteral("RED"));
 
     if (saved) {
         m_messageDlg->SetMessage(QStringLiteral("Save successfully!"), false, true);

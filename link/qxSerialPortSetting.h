@@ -74,6 +74,8 @@ private slots:
 
 private:
     QString DeviceName() const;
+    // A refused action: a red line in the daily log and the notice.
+    void ShowRefusal(const QString& text);
     bool DeviceGone() const;
 
     Ui::qxSerialPortSetting* ui = nullptr;
@@ -85,6 +87,7 @@ private:
     SerialPortReader* m_reader = nullptr;
     QStringList m_lastPortList; // as the system listed them at the last rebuild
     QString m_openError; // why the last open failed
+    QString m_openRefusal; // why the last open was refused (someone held the port)
 
     // As read from config.ini.
     int m_portNumber = 0;

@@ -3,7 +3,7 @@
 
 #include "FormSlots.h"
 #include "SystemConfigRules.h"
-#include "link/SerialPortHolder.h"
+#include "link/PortKeeper.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
@@ -117,6 +117,16 @@ void qxSystemConfig::ReadConfig()
 
 void qxSystemConfig::on_pSaveConfig_clicked()
 {
+    // Save closes the probe's port so that the new settings apply when it
+    // opens again. While someone holds the port (a page talks to or writes
+    // into the probe, a run, an upgrade) nothing is saved or closed: the
+    // notice (which wraps the text in this narrow dialog) says why and the
+    // dialog stays open.
+    const QString refusal = PortKeeper::AwaitTurn(this);
+    if (!refusal.isEmpty()) {
+        ShowNotice(refusal);
+        return;
+    }
     QSettings settings(ConfigFile(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("sysConfig"));
     settings.setValue(
@@ -129,9 +139,8 @@ void qxSystemConfig::on_pSaveConfig_clicked()
     settings.endGroup();
     settings.sync();
 
-    SerialPortHolder* holder = SerialPortHolder::GetInstance();
-    holder->GetInstrumentPort()->close();
-    holder->GetSecondPort()->close();
+    PortKeeper::Close(this);
+    PortKeeper::CloseSecondPort();
 
     emit Slot_SaveOk();
     emit Slot_CollectConfig(referenceMeterMode);

@@ -58,7 +58,9 @@ bool FailureLine::eventFilter(QObject* watched, QEvent* event)
 void FailureLine::changeEvent(QEvent* event)
 {
     // The warning icon, as the style draws it (again after a style change).
-    if (!event || event->type() == QEvent::StyleChange) {
+    // A page with a style sheet of its own sends a style change while the
+    // line is still being built, before the icon exists.
+    if (m_icon && (!event || event->type() == QEvent::StyleChange)) {
         const int size = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
         m_icon->setPixmap(
             style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).pixmap(size, size));

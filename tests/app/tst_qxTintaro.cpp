@@ -6,12 +6,15 @@
 #include "app/qxTintaro.h"
 #include "calibration/QXFactoryCalibration.h"
 #include "calibration/QXUserCalibration.h"
+#include "link/PortConfigFile.h"
+#include "link/PortKeeper.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxCfgData.h"
 #include "link/qxPublicConfig.h"
 #include "link/qxSerialPortSetting.h"
 #include "measure/qxFlickerSet.h"
 #include "platform/AppPaths.h"
+#include "shell/qxSystemConfig.h"
 #include "ui_QXFactoryCalibration.h"
 #include "ui_qxTintaro.h"
 #include "views/qxSpectrum.h"
@@ -41,6 +44,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 // The main window: its settings file, tab set, page switching, language,
@@ -927,6 +932,143 @@ private slots:
             QCOMPARE(m.channels[7].name, QString("Closed mid-way"));
         });
         qApp->setQuitOnLastWindowClosed(true);
+    }
+
+    // While a page writes into the probe's memory nothing else closes or
+    // takes the port: Close Port, System Config's Save, a continuous run and
+    // a single Measure on the measurement tab each leave it and say why; the
+    // write then ends whole, as the channel read back shows.
+    void aPageWritingKeepsThePort()
+    {
+        freshAppDir(settingIni("KWP7", ""));
+        SimProbe probe;
+        probe.Sim().Edit([](ProbeModel& m) {
+            m.memoryChannel = 7;
+            m.channels[7].matrix[0] = 1.5;
+            m.channels[7].matrix[8] = 0.75;
+        });
+        qxTintaro w;
+        w.show();
+        QVERIFY(probe.OpenSharedPort());
+        QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+        QXFactoryCalibration* page = w.FactoryCalibrationPage();
+        QVERIFY(page);
+        w.Form().tabWidget->setCurrentWidget(page);
+        QVERIFY(WaitFor(
+            [&] {
+                return page->Form().cb_memorychannnel->currentText() == "MCH07"
+                    && page->Form().pbRead->isEnabled() && !page->SequenceRunning()
+                    && !w.UserCalibrationPage()->Busy().IsBusy() && !w.Hub()->PortBusy();
+            },
+            30000));
+        WaitMs(500);
+        probe.Sim().Edit([](ProbeModel& m) {
+            m.channels[7].matrix[0] = 1;
+            m.channels[7].matrix[8] = 1;
+        });
+        page->Form().le_FlickerX4->setText("0.3127");
+        page->Form().le_FlickerY4->setText("0.329");
+        page->Form().le_FlickerZ4->setText("100");
+        page->Form().le_memorychannelname->setText("Kept whole");
+
+        qxSystemConfig config(w.Hub());
+        config.show();
+        auto configFile = [] {
+            QFile f(PortConfigFile::Path());
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        };
+        const QByteArray configBefore = configFile();
+        qxFlickerSet* measure = w.MeasurePage();
+        auto* measureButton = measure->findChild<QPushButton*>("pbMeasure");
+        const QString reason = PortKeeper::Reason(PortKeeper::Write);
+        auto sentDuringWrite = [&](const QByteArray& mnemonic) {
+            const QList<QByteArray> sent = probe.Sim().ReceivedCommands();
+            return std::any_of(sent.begin(), sent.end(),
+                [&](const QByteArray& c) { return c == mnemonic || c.startsWith(mnemonic + ','); });
+        };
+
+        // The user's actions, one after the other, once the first register
+        // write has gone out.
+        struct Outcome {
+            bool duringWrite = false;
+            bool portOpen = false;
+            QString said;
+        };
+        QList<Outcome> outcomes;
+        const QList<std::function<QString()>> actions{
+            [&] {
+                ModalAnswerer::AcceptNext();
+                w.PortSetting()->findChild<QPushButton*>("pbcloseport")->click();
+                return ModalAnswerer::LastTexts().join(' ');
+            },
+            [&] {
+                ModalAnswerer::AcceptNext();
+                config.findChild<QPushButton*>("pSaveConfig")->click();
+                return ModalAnswerer::LastTexts().join(' ');
+            },
+            [&] {
+                // Switching tabs is harmless; a continuous run does not start.
+                w.Form().tabWidget->setCurrentWidget(measure);
+                measure->findChild<QRadioButton*>("rb_Cont")->setChecked(true);
+                QTest::mouseClick(measureButton, Qt::LeftButton);
+                return w.statusBar()->currentMessage() + ' ' + measure->FailureText();
+            },
+            [&] {
+                measure->findChild<QRadioButton*>("rb_Single")->setChecked(true);
+                QTest::mouseClick(measureButton, Qt::LeftButton);
+                return w.statusBar()->currentMessage() + ' ' + measure->FailureText();
+            },
+        };
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (outcomes.size() == actions.size() || !sentDuringWrite("CMW"))
+                return;
+            poll.stop();
+            Outcome outcome;
+            outcome.duringWrite = PortKeeper::WriteRunning();
+            outcome.said = actions[outcomes.size()]();
+            outcome.portOpen = port->isOpen() && !w.Hub()->syncMeasuring && !PortKeeper::RunActive();
+            outcomes << outcome;
+            poll.start();
+        });
+        probe.Sim().ClearReceived();
+        probe.Sim().SetDelayMs(TintaroTest::Unscaled(150));
+        poll.start();
+        ModalAnswerer::AcceptNext(); // the download's own outcome
+        page->Form().pbDownload->click();
+        poll.stop();
+        probe.Sim().SetDelayMs(0);
+
+        QCOMPARE(outcomes.size(), actions.size());
+        for (int i = 0; i < outcomes.size(); ++i) {
+            QVERIFY2(outcomes[i].duringWrite, qPrintable(QString("action %1").arg(i)));
+            QVERIFY2(outcomes[i].portOpen, qPrintable(QString("action %1").arg(i)));
+            QVERIFY2(outcomes[i].said.contains(reason),
+                qPrintable(QString("action %1: ").arg(i) + outcomes[i].said));
+        }
+        QCOMPARE(configFile(), configBefore);
+        QVERIFY(!sentDuringWrite("MES"));
+        QVERIFY(sentDuringWrite("CMW"));
+        QVERIFY2(
+            ModalAnswerer::AllTexts().last().join(' ').contains("Download color matrix parameter succeed!"),
+            qPrintable(ModalAnswerer::AllTexts().last().join(' ')));
+        probe.Sim().Edit([](ProbeModel& m) {
+            QCOMPARE(m.channels[7].matrix[0], 1.5);
+            QCOMPARE(m.channels[7].matrix[8], 0.75);
+            QCOMPARE(m.channels[7].name, QString("Kept whole"));
+        });
+
+        // The reason on the status bar is whole at the window's size.
+        QVERIFY2(w.statusBar()->fontMetrics().horizontalAdvance(reason) < w.statusBar()->width(),
+            qPrintable(QString::number(w.statusBar()->width())));
+        // The write over, the pages are usable and Close Port closes.
+        QVERIFY(measure->isEnabled());
+        QVERIFY(!w.statusBar()->currentMessage().contains(reason));
+        QVERIFY(port->isOpen());
+        w.PortSetting()->findChild<QPushButton*>("pbcloseport")->click();
+        QVERIFY(!port->isOpen());
     }
 
     // Pictures of the window in both languages for a person to look at.

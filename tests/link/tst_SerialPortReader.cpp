@@ -12,6 +12,10 @@
 #include <memory>
 #include <time.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 namespace
 {
 
@@ -738,6 +742,93 @@ private slots:
         QByteArray reply;
         QVERIFY(onFirst.SendCommandSync("TYP\r", reply, '\r', 3000));
         QCOMPARE(reply, QByteArray("OK00,VTR2-K40"));
+    }
+
+    // A port reported free is free when the wait returns: a reader that
+    // takes it in the events after the holder's reply is not missed.
+    void portReportedFreeIsFree()
+    {
+        m_sim->SetDelayMs(100);
+        SerialPortReader owner(m_port.get());
+        SerialPortReader waiter(m_port.get());
+        SerialPortReader third(m_port.get());
+        // The third reader asks as soon as events run after the owner's reply.
+        connect(&owner, &SerialPortReader::Signal_RecvMessage, this,
+            [&](QString&, unsigned int, unsigned int, QByteArray&) {
+                QTimer::singleShot(0, [&] { third.SendCommandAsync(31, 4, "TYP\r", '\r', 3000); });
+            });
+        owner.SendCommandAsync(31, 4, "TYP\r", '\r', 3000);
+        const bool free = waiter.WaitPortFree();
+        const bool takenAtReturn = SerialPortReader::PortInUse(m_port.get());
+        QVERIFY(free);
+        QVERIFY(!takenAtReturn);
+        QVERIFY(WaitFor([&] { return !SerialPortReader::PortInUse(m_port.get()); }, 3000));
+    }
+
+    // In turn, a blocking exchange waits for another reader's request and
+    // takes the port the moment it is free: it gets its own reply, and a
+    // reader that asks right after the other's reply is the one refused.
+    void blockingInTurnWaitsForAnotherReadersRequest()
+    {
+        m_sim->SetDelayMs(200);
+        SerialPortReader owner(m_port.get());
+        SerialPortReader waiter(m_port.get());
+        SerialPortReader third(m_port.get());
+        Recorder ownerRec(&owner);
+        Recorder thirdRec(&third);
+        connect(&owner, &SerialPortReader::Signal_RecvMessage, this,
+            [&](QString&, unsigned int, unsigned int, QByteArray&) {
+                QTimer::singleShot(0, [&] { third.SendCommandAsync(24, 4, "MCH,05\r", '\r', 3000); });
+            });
+        owner.SendCommandAsync(31, 4, "TYP\r", '\r', 3000);
+        QByteArray reply;
+        QVERIFY(waiter.SendCommandSyncInTurn("MCH\r", reply, '\r', 3000));
+        QCOMPARE(reply, QByteArray("OK00,00"));
+        QCOMPARE(ownerRec.replies.size(), 1);
+        QCOMPARE(Received(), (QList<QByteArray>{"TYP", "MCH"}));
+        WaitMs(100);
+        QCOMPARE(thirdRec.Events(), 0);
+        // Waiting cannot help inside another reader's blocking wait: refused at once.
+        bool nested = true;
+        qint64 took = -1;
+        QTimer::singleShot(20, [&] {
+            QElapsedTimer clock;
+            clock.start();
+            QByteArray inner;
+            nested = third.SendCommandSyncInTurn("MCH\r", inner, '\r', 3000);
+            took = clock.elapsed();
+        });
+        QVERIFY(waiter.SendCommandSync("TYP\r", reply, '\r', 3000));
+        QVERIFY(!nested);
+        QVERIFY2(took >= 0 && took < 100, qPrintable(QString::number(took)));
+    }
+
+    // A line that does not take the bytes (nobody reads the other end) ends
+    // the exchange after the command's own time-out, not after half a
+    // minute; the window's events run meanwhile and the port is free again.
+    void stalledWriteEndsWithTheCommandsTimeOut()
+    {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0);
+        QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
+        QSerialPort stalled;
+        stalled.setPortName(QString::fromLatin1(ptsname(master)));
+        QVERIFY(stalled.open(QIODevice::ReadWrite));
+        SerialPortReader reader(&stalled);
+        SerialPortReader other(&stalled);
+        bool ticked = false;
+        QTimer::singleShot(50, [&] { ticked = true; });
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray reply;
+        constexpr int kTimeoutMs = 1000;
+        QVERIFY(!reader.SendCommandSync(QByteArray(4 << 20, 'A') + '\r', reply, '\r', kTimeoutMs));
+        const qint64 took = clock.elapsed();
+        QVERIFY2(took < ProtocolTime::Scaled(kTimeoutMs) + 1000, qPrintable(QString::number(took)));
+        QVERIFY(ticked);
+        QVERIFY(!other.IsBusy());
+        stalled.close();
+        ::close(master);
     }
 
     // Runs last: once the program is told to quit, no event loop of this

@@ -2,7 +2,9 @@
 #include "OtherReader.h"
 #include "ProbeSimulator.h"
 #include "link/DailyLogFile.h"
+#include "link/PageBusy.h"
 #include "link/PortConfigFile.h"
+#include "link/PortKeeper.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxCfgData.h"
 #include "link/qxPublicConfig.h"
@@ -182,6 +184,8 @@ private slots:
     void closePortStopsReopen();
     void reopenAfterAnotherClose();
     void openRefusedDuringThreadedMeasurement();
+    void portKeptWhileHeld_data();
+    void portKeptWhileHeld();
     void invalidConfigFallsBackWithOneMessage();
     void save_data();
     void save();
@@ -557,6 +561,71 @@ void tst_qxSerialPortSetting::openRefusedDuringThreadedMeasurement()
 
     hub.syncMeasuring = false;
     openFromPanel("COM7");
+}
+
+// While a page writes into the probe, a run or an upgrade holds the port,
+// Close Port and Save leave it open (Save writes nothing) and say why; the
+// automatic re-open of a closed port waits quietly; the panel's open-from-
+// panel choice survives, so the port comes back when the holder is done.
+void tst_qxSerialPortSetting::portKeptWhileHeld_data()
+{
+    QTest::addColumn<int>("hold");
+    QTest::newRow("a page writes") << int(PortKeeper::Write);
+    QTest::newRow("a continuous run") << int(PortKeeper::Run);
+    QTest::newRow("an upgrade's reservation") << int(PortKeeper::Reservation);
+}
+
+void tst_qxSerialPortSetting::portKeptWhileHeld()
+{
+    QFETCH(int, hold);
+    ProbeSimulator* sim = simulator("COM7");
+    offerPorts({"COM7=" + sim->PortPath()});
+    makePanel();
+    m_panel->UpdateSerialPortLst();
+    setForm("115200", "8", "None", "1");
+    openFromPanel("COM7");
+    const QString reason = PortKeeper::Reason(PortKeeper::Hold(hold));
+
+    qxPublicConfig holder(nullptr);
+    OtherReader upgrade;
+    std::unique_ptr<PageBusy::Scope> write;
+    if (hold == PortKeeper::Write)
+        write = std::make_unique<PageBusy::Scope>(holder.Busy(), PageBusy::Write);
+    else if (hold == PortKeeper::Run)
+        QVERIFY(PortKeeper::BeginRun(&holder));
+    else
+        QVERIFY(upgrade.Reserve());
+
+    ModalAnswerer::AcceptNext();
+    child<QPushButton>("pbcloseport")->click();
+    QVERIFY(port()->isOpen());
+    QCOMPARE(ModalAnswerer::LastTexts(), QStringList{reason});
+
+    QFile config(PortConfigFile::Path());
+    const bool existed = config.exists();
+    ModalAnswerer::AcceptNext();
+    child<QPushButton>("pbsave")->click();
+    QVERIFY(port()->isOpen());
+    QCOMPARE(config.exists(), existed);
+    QCOMPARE(ModalAnswerer::LastTexts(), QStringList{reason});
+    QCOMPARE(newLogLines(reason).size(), 2);
+
+    // The holder closes the port itself (a run hands it to its worker, an
+    // upgrade reopens it at another speed): the panel does not reopen it.
+    port()->close();
+    m_panel->UpdateSerialPortLst();
+    m_panel->UpdateSerialPortLst();
+    QVERIFY(!port()->isOpen());
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 2);
+    QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+
+    write.reset();
+    PortKeeper::EndRun(&holder);
+    upgrade.Release();
+    m_panel->UpdateSerialPortLst();
+    QVERIFY(port()->isOpen());
+    child<QPushButton>("pbcloseport")->click();
+    QVERIFY(!port()->isOpen());
 }
 
 // A config.ini with garbage brings up a panel that can open the port: the

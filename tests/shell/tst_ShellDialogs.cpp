@@ -12,10 +12,14 @@
 #include "qxVersionInfo.h"
 #include "widgets/qxShowRGB.h"
 
+#include "link/PageBusy.h"
+#include "link/PortKeeper.h"
 #include "link/SerialPortHolder.h"
+#include "link/qxPublicConfig.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -111,6 +115,7 @@ private slots:
     void systemConfigStoredValues();
     void systemConfigSaveKeepsOtherKeysAndClosesPorts();
     void systemConfigSaveInChinese();
+    void systemConfigSaveWaitsForAPageThatWrites();
 
     void newFileName();
     void numberLineEdits_data();
@@ -420,6 +425,37 @@ void tst_ShellDialogs::systemConfigSaveInChinese()
     QSettings saved(TestEnv::Current()->Path("sysconfig/config.ini"), QSettings::IniFormat);
     QCOMPARE(saved.value("sysConfig/TestMethods").toString(), QStringLiteral("3"));
     QCOMPARE(saved.value("sysConfig/BaudRate").toString(), QStringLiteral("9600"));
+}
+
+// Save closes the probe's port to apply the settings: while another page
+// writes into the probe's memory it saves and closes nothing, says why in
+// its notice, and stays open; afterwards it saves as usual.
+void tst_ShellDialogs::systemConfigSaveWaitsForAPageThatWrites()
+{
+    const QByteArray stored = "[sysConfig]\nBaudRate=9600\nDatabits=7\n";
+    QVERIFY(TestEnv::Current()->WriteFile("sysconfig/config.ini", stored));
+    qxPublicConfig writer(nullptr);
+    qxSystemConfig dlg(nullptr);
+    dlg.show();
+    QSignalSpy saveOk(&dlg, &qxSystemConfig::Slot_SaveOk);
+    dlg.findChild<QLineEdit*>("le_Databits")->setText("8");
+    const QString reason = PortKeeper::Reason(PortKeeper::Write);
+    {
+        const PageBusy::Scope write(writer.Busy(), PageBusy::Write);
+        ModalAnswerer::AcceptNext();
+        dlg.findChild<QPushButton*>("pSaveConfig")->click();
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{reason});
+        QCOMPARE(saveOk.count(), 0);
+        QVERIFY(dlg.isVisible());
+        QFile file(TestEnv::Current()->Path("sysconfig/config.ini"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), stored);
+    }
+    ModalAnswerer::AcceptNext();
+    dlg.findChild<QPushButton*>("pSaveConfig")->click();
+    QCOMPARE(saveOk.count(), 1);
+    QSettings saved(TestEnv::Current()->Path("sysconfig/config.ini"), QSettings::IniFormat);
+    QCOMPARE(saved.value("sysConfig/Databits").toString(), QStringLiteral("8"));
 }
 
 void tst_ShellDialogs::newFileName()

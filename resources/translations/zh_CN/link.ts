@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>PortKeeper</name>
+    <message>
+        <source>The probe is busy with another page: try again when it has finished!</source>
+        <translation>探头正忙于另一个页面的操作：请在其结束后重试！</translation>
+    </message>
+    <message>
+        <source>A download into the probe&apos;s memory is running: the probe&apos;s port is kept for it until it has ended!</source>
+        <translation>正在向探头存储器下载：在下载结束前，探头串口由其占用！</translation>
+    </message>
+    <message>
+        <source>A continuous measurement is running: the probe&apos;s port is kept for it until it has ended!</source>
+        <translation>连续测量正在进行：在测量结束前，探头串口由其占用！</translation>
+    </message>
+    <message>
+        <source>A firmware upgrade is running: the probe&apos;s port is kept for it until it has ended!</source>
+        <translation>固件升级正在进行：在升级结束前，探头串口由其占用！</translation>
+    </message>
+</context>
+<context>
     <name>qxMessageDlg</name>
     <message>
         <source>qxMessageDlg</source>
