@@ -635,14 +635,13 @@ void qxTintaro::on_actionSyncFreq_triggered()
 
 void qxTintaro::on_actionColorGamut_triggered()
 {
+    // Modeless, and nothing waits on it: the dialog goes once it has been
+    // closed, or when the program quits with it still open.
     qxColorGamut* dlg = new qxColorGamut(m_hub);
     dlg->setModal(false);
+    connect(dlg, &QDialog::finished, dlg, &QObject::deleteLater);
+    connect(qApp, &QCoreApplication::aboutToQuit, dlg, &QObject::deleteLater);
     dlg->show();
-    // The action stays here, sleeping in the event loop, while the dialog is
-    // open (the user ends this wait; so does quitting).
-    EventLoopWait::Until(
-        [dlg] { return !dlg->isVisible(); }, EventLoopWait::kNoLimit, dlg, SIGNAL(finished(int)));
-    delete dlg;
 }
 
 void qxTintaro::on_actionSystem_Config_triggered()

@@ -6,8 +6,8 @@
 #include "WhitePoint.h"
 #include "WorkerThread.h"
 #include "link/DailyLogFile.h"
-#include "link/EventLoopWait.h"
 #include "link/LogFormat.h"
+#include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxCfgData.h"
@@ -62,7 +62,6 @@ constexpr int kFormFlickerColumns = 6;
 constexpr int kJeitaLevels = 60;
 constexpr int kRefreshMs = 1000;
 constexpr int kChannelReadDelayMs = 100;
-constexpr int kResultWaitMs = 100; // longest wait for a worker's result before looking again
 constexpr qint64 kTrendRefreshMs = 250; // the trend chart's redraw period while results stream in
 constexpr qint64 kTableFrameMs = 250; // how often a threaded run's new rows go into the table
 const char* const kRangeMarker = "Outside of measurement range!";
@@ -146,6 +145,8 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
     intervalTimer.setSingleShot(true);
     connect(&startDelayTimer, &QTimer::timeout, this, &qxFlickerSet::StartDelayFun);
     connect(&intervalTimer, &QTimer::timeout, this, &qxFlickerSet::IntervalFun);
+    frameTimer.setSingleShot(true);
+    connect(&frameTimer, &QTimer::timeout, this, &qxFlickerSet::CloseRunFrame);
     followTimer.setSingleShot(true);
     followTimer.setInterval(0);
     connect(&followTimer, &QTimer::timeout, this, &qxFlickerSet::ScrollToNewestRow);
@@ -310,8 +311,8 @@ void qxFlickerSet::SetPageActive(bool active)
         refreshTimer.start(kRefreshMs);
         return;
     }
-    if (remainingCount > 0 || RunActive())
-        on_pbStop_clicked();
+    if (remainingCount > 0 || (RunActive() && !workerEnding))
+        StopOnLeaving();
     refreshTimer.stop();
 }
 
@@ -564,6 +565,16 @@ void qxFlickerSet::on_pbMeasure_clicked()
         ShowNotice(tr("Configure a single serial port!"));
         return;
     }
+    const bool single = form->rb_Single->isChecked();
+    if (single) {
+        if (!PortIsOpen()) {
+            ShowFailure(tr("Serial port is not opened!"));
+            return;
+        }
+        // Another page's exchange on the port: wait for it, or say so.
+        if (!TakeTurn())
+            return;
+    }
     if (modeChangedElsewhere) {
         if (!ExecMDS(measureMode))
             AppendLog(tr("Set display mode failed!"), QStringLiteral("red"));
@@ -571,11 +582,10 @@ void qxFlickerSet::on_pbMeasure_clicked()
     if (statRowMarker != 0)
         ResetStatisticsRows();
 
-    if (form->rb_Single->isChecked()) {
-        if (!PortIsOpen()) {
-            ShowFailure(tr("Serial port is not opened!"));
+    if (single) {
+        // The mode command let other exchanges run meanwhile.
+        if (!TakeTurn())
             return;
-        }
         elapsedTimer.restart();
         form->pbStop->setEnabled(false);
         if (form->rb_MeasureJEITA->isChecked())
@@ -627,6 +637,15 @@ void qxFlickerSet::StartContinuousMeasure()
         ShowFailure(tr("Serial port is not opened!"));
         return;
     }
+    // The run holds the port from here to its end; not while another page
+    // talks to the probe or writes into it, a run or an upgrade holds it.
+    if (!TakeTurn())
+        return;
+    QString why;
+    if (!PortKeeper::BeginRun(this, &why)) {
+        ShowFailure(why);
+        return;
+    }
 
     remainingCount = cycleCount;
     SetContinuousEditsDisabled(true);
@@ -643,90 +662,96 @@ void qxFlickerSet::StartContinuousMeasure()
     }
 
     // The worker talks to the device through a port of its own; the shared
-    // port stays closed until the run has ended.
+    // port stays closed until the run has ended. The run is carried by the
+    // worker's queued results and its end notice: this returns at once.
     const int intervalMs = IntervalMs();
-    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
-    const QString portName = port->portName();
-    port->close();
+    const QString portName = SerialPortHolder::GetInstance()->GetInstrumentPort()->portName();
+    if (!PortKeeper::Close(this, &why)) {
+        remainingCount = 0;
+        FinishRun();
+        ShowFailure(why);
+        return;
+    }
     sharedPortClosedByRun = true;
     if (hub)
         hub->syncMeasuring = true;
     processStopped = false;
-    delete workerThread;
+    // The last run's worker has finished (a start follows its end). It goes
+    // after any notice of its own still queued, which it must not be
+    // mistaken for the new worker's.
+    if (workerThread)
+        workerThread->deleteLater();
     workerThread = new WorkerThread(portName, cycleCount, delaySeconds * 1000, intervalMs);
     connect(workerThread, &WorkerThread::Signal_SyncMeasure, this, &qxFlickerSet::Slot_SyncMeasure,
         Qt::QueuedConnection);
+    connect(workerThread, &QThread::finished, this, &qxFlickerSet::OnWorkerFinished, Qt::QueuedConnection);
     workerThread->start(QThread::InheritPriority);
-    Slot_ProcessMeasureResult();
 }
 
 void qxFlickerSet::Slot_SyncMeasure(QString strResult, QString deltaT)
 {
+    // A result that arrives after a stop belongs to no run any more.
+    if (processStopped || sender() != workerThread)
+        return;
     pendingResults.append(QStringList{strResult, deltaT});
+    Slot_ProcessMeasureResult();
 }
 
-void qxFlickerSet::WaitForResult(int msec)
+void qxFlickerSet::OpenRunFrame()
 {
-    // Sleeps in the event loop until the worker hands over a result, the
-    // run stops or ends, or msec pass; the window stays responsive meanwhile.
-    const EventLoopWait::Outcome outcome = EventLoopWait::Until(
-        [this] {
-            return pendingResults.size() > processedCount || processStopped || !workerThread
-                || workerThread->isFinished();
-        },
-        msec, workerThread, SIGNAL(finished()));
-    // The program is quitting: no event loop runs any more, so the run ends
-    // here instead of being waited for.
-    if (outcome == EventLoopWait::Quitting && workerThread) {
-        workerThread->Stop();
-        workerThread->wait();
-    }
+    if (runFrameOpen)
+        return;
+    runFrameOpen = true;
+    ++batchDepth;
+    frameTimer.start(kTableFrameMs);
+}
+
+void qxFlickerSet::CloseRunFrame()
+{
+    frameTimer.stop();
+    if (!runFrameOpen)
+        return;
+    runFrameOpen = false;
+    if (--batchDepth == 0)
+        FlushRows();
 }
 
 void qxFlickerSet::Slot_ProcessMeasureResult()
 {
+    if (processStopped || pendingResults.size() <= processedCount)
+        return;
     // The table takes the run's rows once per frame: every result handed
-    // over since the last frame goes in as one block.
-    std::unique_ptr<RowBatch> batch;
-    QElapsedTimer frame;
-    while (!processStopped) {
-        if (batch && frame.elapsed() >= kTableFrameMs)
-            batch.reset();
-        if (pendingResults.size() <= processedCount) {
-            if (workerThread && workerThread->isFinished()) {
-                // The worker queued every result before it ended: take those
-                // still in the queue, then the run is over, short of its count.
-                QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-                if (pendingResults.size() <= processedCount) {
-                    batch.reset();
-                    EndShortRun();
-                    return;
-                }
-                continue;
-            }
-            WaitForResult(batch ? int(std::max<qint64>(1, kTableFrameMs - frame.elapsed())) : kResultWaitMs);
-            continue;
-        }
-        if (!batch) {
-            batch.reset(new RowBatch(this));
-            frame.start();
-        }
-        while (pendingResults.size() > processedCount && processedCount < cycleCount) {
-            const QStringList entry = pendingResults.at(processedCount);
-            ++processedCount;
-            elapsedText = entry.value(1);
-            QString port;
-            QByteArray reply = entry.value(0).toLatin1();
-            OnMesReply(port, 0, 0, reply);
-            remainingCount = std::max(remainingCount - 1, 0);
-        }
-        form->le_Count->setText(QString::number(remainingCount));
-        if (processedCount >= cycleCount) {
-            batch.reset();
-            on_pbStop_clicked();
-        }
+    // over during a frame goes in as one block when it closes.
+    OpenRunFrame();
+    while (pendingResults.size() > processedCount && processedCount < cycleCount) {
+        const QStringList entry = pendingResults.at(processedCount);
+        ++processedCount;
+        elapsedText = entry.value(1);
+        QString port;
+        QByteArray reply = entry.value(0).toLatin1();
+        OnMesReply(port, 0, 0, reply);
+        remainingCount = std::max(remainingCount - 1, 0);
     }
-    batch.reset();
+    form->le_Count->setText(QString::number(remainingCount));
+    if (processedCount >= cycleCount)
+        on_pbStop_clicked();
+}
+
+void qxFlickerSet::OnWorkerFinished()
+{
+    if (sender() != workerThread)
+        return;
+    if (workerEnding) {
+        FinishRun(); // a stop waited for the worker to let go of the device
+        return;
+    }
+    if (processStopped)
+        return;
+    // Every result the worker handed over came before this notice: the run
+    // ended short of its count.
+    Slot_ProcessMeasureResult();
+    if (!processStopped)
+        EndShortRun();
 }
 
 // A threaded run that ended short of its count (the port could not be
@@ -742,6 +767,7 @@ void qxFlickerSet::EndShortRun()
         why = tr("Synchronous measurement: serial port lost!");
     const QString ended
         = tr("Synchronous measurement ended with %1 of %2 results.").arg(processedCount).arg(cycleCount);
+    CloseRunFrame();
     if ((form->rb_Color->isChecked() || form->rb_ColorXYZ->isChecked()) && processedCount > 0)
         WriteStatisticsRows(brightRowCount);
     if (lost) {
@@ -753,52 +779,93 @@ void qxFlickerSet::EndShortRun()
     ShowFailure(why.isEmpty() ? ended : why + QLatin1Char(' ') + ended);
 }
 
-bool qxFlickerSet::UnblockSleep(int msec)
+void qxFlickerSet::StopOnLeaving()
 {
-    return EventLoopWait::Sleep(msec) != EventLoopWait::Quitting;
+    if (processStopped && !chainActive) {
+        on_pbStop_clicked(); // nothing running any more; only the count was left
+        return;
+    }
+    // The rows taken stay, closed by their statistics as when the probe goes
+    // away, and the page says how far the run got.
+    const int taken = chainActive ? cycleCount - remainingCount : processedCount;
+    CloseRunFrame();
+    FlushRows();
+    if ((form->rb_Color->isChecked() || form->rb_ColorXYZ->isChecked()) && taken > 0 && statRowMarker == 0)
+        WriteStatisticsRows(brightRowCount);
+    on_pbStop_clicked();
+    ShowFailure(tr("Measurement stopped on leaving the page: %1 of %2 results.").arg(taken).arg(cycleCount));
+}
+
+bool qxFlickerSet::TakeTurn()
+{
+    // Another page's exchange is waited for (bounded); a page writing into
+    // the probe, a run or an upgrade is not.
+    QString why = PortKeeper::AwaitTurn(this);
+    if (why.isEmpty() && Refused()) {
+        why = RefusalReason();
+        if (why.isEmpty())
+            why = tr("The probe is busy!");
+    }
+    if (why.isEmpty())
+        return true;
+    ShowFailure(why);
+    return false;
 }
 
 void qxFlickerSet::on_pbStop_clicked()
 {
+    CloseRunFrame();
     FlushRows(); // rows held for the next frame first
     // A threaded run always ends here, so that the shared port comes back.
-    if ((!form->rb_Cont->isChecked() && !RunActive()) || stopping)
+    if ((!form->rb_Cont->isChecked() && !RunActive()) || workerEnding)
         return;
-    stopping = true;
-    if (workerThread) {
-        workerThread->Stop();
-        const EventLoopWait::Outcome outcome
-            = EventLoopWait::Until([this] { return !workerThread->isRunning(); }, EventLoopWait::kNoLimit,
-                workerThread, SIGNAL(finished()));
-        if (outcome == EventLoopWait::Quitting)
-            workerThread->wait(); // quitting: no event loop runs any more
-    }
+    // The answer to a step already sent belongs to no run any more.
+    dropLateStep = chainActive && chainStepOwed;
     processStopped = true;
     chainActive = false;
     remainingCount = 0;
     // A step still pending must not fire into the next run.
     startDelayTimer.stop();
     intervalTimer.stop();
-    SetRunControlsEnabled(true);
-    SetContinuousEditsDisabled(false);
     form->le_Count->setText(QString::number(cycleCount));
     // Whatever the run recorded is on screen when it ends.
     ScrollToNewestRow();
     DrawNewTrendPoints();
+    if (workerThread && workerThread->isRunning()) {
+        // The worker ends at its next look at the stop (a read slice or an
+        // interval cut short); its end notice gives the port back. Until
+        // then nothing may start on the device.
+        workerThread->Stop();
+        workerEnding = true;
+        form->pbStop->setEnabled(false);
+        return;
+    }
+    FinishRun();
+}
 
-    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
-    if (sharedPortClosedByRun && !port->isOpen() && !port->open(QIODevice::ReadWrite))
+void qxFlickerSet::FinishRun()
+{
+    workerEnding = false;
+    SetRunControlsEnabled(true);
+    SetContinuousEditsDisabled(false);
+    if (sharedPortClosedByRun && !PortIsOpen() && !PortKeeper::Reopen(this))
         ShowFailure(tr("Serial port is not opened!"));
     sharedPortClosedByRun = false;
+    PortKeeper::EndRun(this);
     if (hub)
         hub->syncMeasuring = false;
-    stopping = false;
 }
 
 void qxFlickerSet::StopForClosing()
 {
     if (remainingCount > 0 || RunActive())
         on_pbStop_clicked();
+    // No event loop brings the worker's end notice any more: the worker
+    // (stopped, it ends within a read slice) is waited for here, at most
+    // for its longest exchange.
+    if (workerEnding && workerThread
+        && workerThread->wait(WorkerThread::WriteTimeoutMs + WorkerThread::ReplyTimeoutMs))
+        FinishRun();
 }
 
 void qxFlickerSet::StartDelayFun()
@@ -820,14 +887,33 @@ void qxFlickerSet::IntervalFun()
 {
     if (remainingCount < 1)
         return;
+    // A step that cannot go out (another reader keeps the port) ends the
+    // chain, said on the page; it never stalls it silently.
+    if (!TakeTurn()) {
+        on_pbStop_clicked();
+        return;
+    }
     elapsedTimer.restart();
     if (form->rb_MeasureJEITA->isChecked()) {
         SendJAD(QString(), OpJeita);
+        chainStepOwed = true;
     } else if (IsColourModeChecked() || form->rb_FMA->isChecked()) {
         SendCommand(
             form->rb_FMA->isChecked() ? QStringLiteral("MES\r") : QStringLiteral("MES,1\r"), OpMeasure);
+        chainStepOwed = true;
     }
     form->le_Count->setText(QString::number(remainingCount));
+}
+
+bool qxFlickerSet::DropLateStep(unsigned int type)
+{
+    if (type != TypeStep && type != TypeJeita)
+        return false;
+    chainStepOwed = false;
+    if (!dropLateStep)
+        return false;
+    dropLateStep = false;
+    return true;
 }
 
 void qxFlickerSet::OnCommandReply(QString& port, int type, int operation, QByteArray& reply)
@@ -852,6 +938,7 @@ void qxFlickerSet::OnCommandReply(QString& port, int type, int operation, QByteA
         if (remainingCount > 0) {
             elapsedTimer.restart();
             SendCommand(QStringLiteral("MES,1\r"), OpMeasure);
+            chainStepOwed = true;
             form->le_Count->setText(QString::number(remainingCount));
         } else {
             on_pbStop_clicked();
@@ -879,6 +966,8 @@ void qxFlickerSet::Slot_RecvMessage(
 {
     elapsedText = QString::number(elapsedTimer.elapsed());
     LogRecv(reply.constData());
+    if (DropLateStep(type))
+        return; // the step of a chain that has been stopped
     switch (type) {
     case TypeMeasure:
         OnMesReply(strPortName, type, operation, reply);
@@ -993,6 +1082,8 @@ void qxFlickerSet::Slot_RecvTimeout(QString& portName, unsigned int type, unsign
     Q_UNUSED(portName);
     Q_UNUSED(operation);
     AppendLog(tr("Command execution error time out!"), QStringLiteral("red"));
+    if (DropLateStep(type))
+        return;
     if (type == TypeMeasure || type == TypeStep || type == TypeJeita) {
         form->pbSaveAs->setEnabled(true);
         form->pbMeasure->setEnabled(true);

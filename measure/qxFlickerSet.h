@@ -94,8 +94,9 @@ public:
     WorkerThread* Worker() const { return workerThread; }
     // True while a threaded run's processing loop runs.
     bool ThreadedRunActive() const { return !processStopped; }
-    // True while a continuous run, threaded or the JEITA chain, goes on.
-    bool RunActive() const { return !processStopped || chainActive; }
+    // True while a continuous run, threaded or the JEITA chain, goes on, or
+    // a stopped worker has not yet let go of the device.
+    bool RunActive() const { return !processStopped || chainActive || workerEnding; }
 
 signals:
     void Signal_HorseShoe(QString strBrightX, QString strBrightY, QString strBrightZ, QPainter* painter);
@@ -198,10 +199,25 @@ private:
 
     // Continuous runs.
     void StartContinuousMeasure();
+    // Records the worker's results not yet recorded; called on each result
+    // the worker hands over, never waits.
     void Slot_ProcessMeasureResult();
+    void OnWorkerFinished();
     void EndShortRun();
-    bool UnblockSleep(int msec); // false when the program is quitting
-    void WaitForResult(int msec);
+    // The end of a run once its worker has let go of the device: controls
+    // back, shared port open again.
+    void FinishRun();
+    // Leaving the tab stops a run; the page says how far it got.
+    void StopOnLeaving();
+    // Rows of a threaded run go into the table once per frame.
+    void OpenRunFrame();
+    void CloseRunFrame();
+    // Whether a new exchange of this page may go out now: waits its turn
+    // (bounded) for a port another reader holds; otherwise says why not.
+    bool TakeTurn();
+    // True for the reply or time-out of a chain's step sent before the
+    // chain stopped: it is dropped.
+    bool DropLateStep(unsigned int type);
     void ScheduleNextStep();
     void CountDownStep();
     int IntervalMs() const;
@@ -284,9 +300,13 @@ private:
     QList<QStringList> pendingResults; // {reply, elapsed ms} in arrival order
     bool processStopped = true;
     bool chainActive = false; // the JEITA timer chain runs
+    bool chainStepOwed = false; // a step of the chain waits for its reply
+    bool dropLateStep = false; // ... and the chain has stopped meanwhile
     WorkerThread* workerThread = nullptr;
     bool sharedPortClosedByRun = false;
-    bool stopping = false;
+    bool workerEnding = false; // stopped; the worker still has the device
+    bool runFrameOpen = false;
+    QTimer frameTimer; // single shot: closes the run's current frame of rows
     QTimer startDelayTimer; // single shot: the JEITA chain's start delay
     QTimer intervalTimer; // single shot: the JEITA chain's interval
 

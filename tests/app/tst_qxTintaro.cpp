@@ -554,21 +554,22 @@ private slots:
     {
         freshAppDir(settingIni("", ""));
         qxTintaro w;
-        QPointer<QWidget> gamut;
-        bool found = false;
-        QTimer::singleShot(300, &w, [&gamut, &found]() {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (QString(top->metaObject()->className()) == "qxColorGamut" && top->isVisible()) {
-                    gamut = top;
-                    found = !top->isModal();
-                    top->close();
-                }
-            }
-        });
+        // The action returns at once; a second one opens a second dialog.
         w.Form().actionColorGamut->trigger();
-        QVERIFY(found);
-        WaitMs(50);
-        QVERIFY(gamut.isNull());
+        w.Form().actionColorGamut->trigger();
+        QList<QPointer<QWidget>> gamuts;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (QString(top->metaObject()->className()) == "qxColorGamut" && top->isVisible()) {
+                QVERIFY(!top->isModal());
+                gamuts << top;
+            }
+        }
+        QCOMPARE(gamuts.size(), 2);
+        gamuts[0]->close();
+        QVERIFY(WaitFor([&] { return gamuts[0].isNull(); }, 2000));
+        QVERIFY(gamuts[1] && gamuts[1]->isVisible());
+        gamuts[1]->close();
+        QVERIFY(WaitFor([&] { return gamuts[1].isNull(); }, 2000));
     }
 
     void hexDigits_data()

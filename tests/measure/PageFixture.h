@@ -92,6 +92,14 @@ public:
         ui().le_Delay->setText(delay);
     }
 
+    // Clicks Measure and waits for what it started to end. A continuous run
+    // goes on from the event loop after the click has returned.
+    bool RunToEnd(int timeoutMs = 30000)
+    {
+        ui().pbMeasure->click();
+        return WaitFor([this] { return !page->RunActive(); }, timeoutMs);
+    }
+
     static QString Label(QTableWidget* table, int row)
     {
         QTableWidgetItem* item = table->verticalHeaderItem(row);

@@ -817,6 +817,8 @@ void tst_FlickerSet::secondClickSendsNothing()
     probe->Sim().SetDelayMs(300);
     ui().pbMeasure->click();
     ui().pbMeasure->click();
+    // The second click is not lost without a word.
+    QCOMPARE(page->FailureText(), QString("The probe is busy!"));
     QVERIFY(WaitFor([this] { return page->BrightRowCount() == 1; }, 5000));
     WaitMs(400);
     QCOMPARE(Commands(), QStringList{"MES,1"});

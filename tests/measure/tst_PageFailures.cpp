@@ -42,8 +42,8 @@ private slots:
     }
 
     // A measurement that got no answer, and a continuous run whose probe
-    // was unplugged, say so on the page in both languages. The run's rows
-    // taken get their statistics and the lost probe's fields are emptied.
+    // was unplugged or whose tab was left, say so on the page in both
+    // languages. The run's rows taken get their statistics.
     void failuresShownOnThePage_data()
     {
         QTest::addColumn<QString>("fault");
@@ -55,6 +55,9 @@ private slots:
             << "unplug" << false
             << "Synchronous measurement: serial port lost! Synchronous measurement ended with ";
         QTest::newRow("unplug in a continuous run, Chinese") << "unplug" << true << "";
+        QTest::newRow("tab left in a continuous run")
+            << "leave" << false << "Measurement stopped on leaving the page: ";
+        QTest::newRow("tab left in a continuous run, Chinese") << "leave" << true << "";
     }
 
     void failuresShownOnThePage()
@@ -74,9 +77,16 @@ private slots:
             QVERIFY(WaitFor([&] { return !f.page->FailureText().isEmpty(); }, 10000));
             QVERIFY(WaitFor([&] { return f.ui().pbMeasure->isEnabled(); }, 5000));
         } else {
+            const bool unplug = fault == "unplug";
             f.SetCont("1000", "0", "20");
             When(
-                this, [this] { return f.page->BrightRowCount() >= 3; }, [this] { f.probe->Sim().Unplug(); });
+                this, [this] { return f.page->BrightRowCount() >= 3; },
+                [this, unplug] {
+                    if (unplug)
+                        f.probe->Sim().Unplug();
+                    else
+                        f.page->SetPageActive(false);
+                });
             f.ui().pbMeasure->click();
             QVERIFY(WaitFor(
                 [this] { return f.ui().pbMeasure->isEnabled() && !f.ui().pbStop->isEnabled(); }, 15000));
@@ -87,9 +97,10 @@ private slots:
             // The statistics rows follow the rows taken.
             QVERIFY(PageFixture::Text(f.bright(), n + 2, 3) != "<none>");
             QVERIFY(!PageFixture::Text(f.bright(), n + 2, 3).isEmpty());
-            QVERIFY(f.ui().le_devicemodel->text().isEmpty());
-            QVERIFY(f.ui().le_memoryname->text().isEmpty());
-            QVERIFY(f.ui().le_rprTag->text().isEmpty());
+            // A lost probe's fields are emptied; a tab left keeps them.
+            QCOMPARE(f.ui().le_devicemodel->text().isEmpty(), unplug);
+            QCOMPARE(f.ui().le_memoryname->text().isEmpty(), unplug);
+            QCOMPARE(f.ui().le_rprTag->text().isEmpty(), unplug);
         }
         const QString shown = f.page->FailureText();
         QVERIFY(!shown.isEmpty());

@@ -6,9 +6,13 @@
 
 #include "MeasureCsv.h"
 #include "MeasureStatistics.h"
+#include "OtherReader.h"
+#include "PageBusy.h"
+#include "PortKeeper.h"
 #include "WorkerThread.h"
 
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <qcustomplot.h>
@@ -107,7 +111,10 @@ private slots:
                 countShown = f.ui().le_Count->text();
                 rowsThen = f.page->BrightRowCount();
             });
-        f.ui().pbMeasure->click(); // returns when the run has ended
+        f.ui().pbMeasure->click();
+        // The click has returned; the run goes on from the event loop.
+        QVERIFY(f.page->ThreadedRunActive());
+        QVERIFY(WaitFor([this] { return !f.page->RunActive(); }, 30000));
 
         QVERIFY(portClosedDuringRun);
         QVERIFY(syncSetDuringRun);
@@ -138,7 +145,7 @@ private slots:
             lv = 98 + 2 * n;
         });
         f.SetCont("3");
-        f.ui().pbMeasure->click();
+        QVERIFY(f.RunToEnd());
         ExpectIdleAfterRun("3");
 
         QTableWidget* t = f.bright();
@@ -164,7 +171,7 @@ private slots:
         // The next start removes them; the new row is the fourth, and the
         // next statistics cover every row.
         f.SetCont("2");
-        f.ui().pbMeasure->click();
+        QVERIFY(f.RunToEnd());
         QCOMPARE(PageFixture::Label(t, 3), QString("4"));
         QCOMPARE(PageFixture::Text(t, 3, 3), QString("0.3300"));
         QCOMPARE(f.page->StatRowMarker(), 6);
@@ -182,7 +189,7 @@ private slots:
                 rowsAtStop = f.page->BrightRowCount();
                 f.ui().pbStop->click(); // the worker is in its 1 s interval
             });
-        f.ui().pbMeasure->click();
+        QVERIFY(f.RunToEnd());
 
         ExpectIdleAfterRun("100");
         QVERIFY(f.SharedPort()->isOpen());
@@ -193,31 +200,184 @@ private slots:
         QCOMPARE(f.page->StatRowMarker(), 0);
     }
 
+    // Leaving the tab or closing the program stops a run. Leaving says how
+    // far the run got, and the colour rows taken get their statistics.
     void leavingThePageOrClosingStopsTheRun_data()
     {
         QTest::addColumn<bool>("closing");
-        QTest::newRow("page switched off") << false;
-        QTest::newRow("main window closed") << true;
+        QTest::addColumn<bool>("jeita");
+        QTest::newRow("page switched off") << false << false;
+        QTest::newRow("page switched off, JEITA chain") << false << true;
+        QTest::newRow("main window closed") << true << false;
     }
 
     void leavingThePageOrClosingStopsTheRun()
     {
         QFETCH(bool, closing);
+        QFETCH(bool, jeita);
+        f.VaryColour([](int n, double&, double&, double& lv) { lv = 100 + n; });
+        if (jeita)
+            f.ui().rb_MeasureJEITA->click();
         f.SetCont("1000", "0", "50");
+        auto rows = [this, jeita] { return jeita ? f.page->FlickRowCount() : f.page->BrightRowCount(); };
         When(
-            this, [this] { return f.page->BrightRowCount() >= 3; },
+            this, [&] { return rows() >= 3; },
             [&] {
                 if (closing)
                     emit qApp->lastWindowClosed();
                 else
                     f.page->SetPageActive(false);
             });
-        f.ui().pbMeasure->click(); // the processing loop returns
+        QVERIFY(f.RunToEnd());
 
         ExpectIdleAfterRun("1000");
-        QVERIFY(f.page->Worker()->isFinished());
         QVERIFY(f.SharedPort()->isOpen());
-        QVERIFY(f.page->BrightRowCount() < 1000);
+        const int n = rows();
+        QVERIFY(n >= 3 && n < 1000);
+        WaitMs(150); // a reply still on its way is not recorded
+        QCOMPARE(rows(), n);
+        if (!jeita)
+            QVERIFY(f.page->Worker()->isFinished());
+        if (closing) {
+            QCOMPARE(f.page->StatRowMarker(), 0);
+            return;
+        }
+        const QString said = QString("%1 of 1000 results").arg(n);
+        QVERIFY2(f.page->FailureText().contains(said), qPrintable(f.page->FailureText()));
+        QVERIFY2(f.Log().contains(said), qPrintable(f.Log()));
+        if (jeita) {
+            QCOMPARE(f.page->StatRowMarker(), 0);
+            return;
+        }
+        // Statistics below the rows taken, over all of them: Lv 101 .. 100 + n.
+        QCOMPARE(f.page->StatRowMarker(), n + 1);
+        QCOMPARE(PageFixture::Text(f.bright(), n + 1, 5), QString("lv-ave"));
+        QCOMPARE(PageFixture::Text(f.bright(), n + 2, 5), QString::number(100 + (n + 1) / 2.0, 'f', 8));
+        QCOMPARE(PageFixture::Text(f.bright(), n + 2, 8), QString("%1").arg(double(n - 1)));
+    }
+
+    // A run is carried by the worker's results, not by the Measure click:
+    // a modal box opened meanwhile (another dialog's question) does not hold
+    // it up, and the run can end, the port given back, under the box.
+    void runGoesOnUnderAModalBox_data()
+    {
+        QTest::addColumn<bool>("endsUnderTheBox");
+        QTest::newRow("rows keep coming") << false;
+        QTest::newRow("the worker ends") << true;
+    }
+
+    void runGoesOnUnderAModalBox()
+    {
+        QFETCH(bool, endsUnderTheBox);
+        f.SetCont(endsUnderTheBox ? "12" : "1000", "0", "10");
+        int rowsAtOpen = -1;
+        int rowsUnderBox = -1;
+        bool endedUnderBox = false;
+        bool portOpenUnderBox = false;
+        int statisticsUnderBox = -1;
+        ModalAnswerer::Run([&](QWidget* box) {
+            rowsAtOpen = f.page->BrightRowCount();
+            When(
+                box,
+                [&] {
+                    return endsUnderTheBox ? !f.page->RunActive()
+                                           : f.page->BrightRowCount() >= rowsAtOpen + 5;
+                },
+                [&, box] {
+                    rowsUnderBox = f.page->BrightRowCount();
+                    endedUnderBox = !f.page->RunActive();
+                    portOpenUnderBox = f.SharedPort()->isOpen();
+                    statisticsUnderBox = f.page->StatRowMarker();
+                    static_cast<QDialog*>(box)->accept();
+                });
+            // Nothing moves under the box: it is closed, and the test fails.
+            QTimer::singleShot(
+                TintaroTest::Scaled(10000), box, [box] { static_cast<QDialog*>(box)->reject(); });
+        });
+        When(
+            this, [this] { return f.page->BrightRowCount() >= 2; },
+            [] {
+                QMessageBox box(
+                    QMessageBox::Question, "Tintaro", "Go on?", QMessageBox::Ok | QMessageBox::Cancel);
+                box.exec();
+            });
+        f.ui().pbMeasure->click();
+        QVERIFY(WaitFor([&] { return rowsUnderBox >= 0; }, 20000));
+        QVERIFY(rowsAtOpen >= 2);
+        if (endsUnderTheBox) {
+            QVERIFY(endedUnderBox);
+            QVERIFY(portOpenUnderBox);
+            QCOMPARE(rowsUnderBox, 12);
+            QCOMPARE(statisticsUnderBox, 13);
+            ExpectIdleAfterRun("12");
+        } else {
+            QVERIFY(rowsUnderBox >= rowsAtOpen + 5);
+            QVERIFY(f.page->ThreadedRunActive());
+            f.ui().pbStop->click();
+            QVERIFY(WaitFor([this] { return !f.page->RunActive(); }, 5000));
+            ExpectIdleAfterRun("1000");
+            QVERIFY(f.SharedPort()->isOpen());
+        }
+    }
+
+    // Measure while someone else has the port. Another page's exchange is
+    // waited for, then the page measures. A port reserved for an upgrade,
+    // or another page writing into the probe's memory, is not taken: a
+    // single request is not sent, a run does not close the port, and the
+    // page says why.
+    void measureWhileSomeoneElseHoldsThePort_data()
+    {
+        QTest::addColumn<bool>("continuous");
+        QTest::addColumn<QString>("holder");
+        for (bool continuous : {false, true}) {
+            for (QString holder : {"exchange", "reservation", "write"}) {
+                QTest::addRow("%s, %s", continuous ? "run" : "single", qPrintable(holder))
+                    << continuous << holder;
+            }
+        }
+    }
+
+    void measureWhileSomeoneElseHoldsThePort()
+    {
+        QFETCH(bool, continuous);
+        QFETCH(QString, holder);
+        OtherReader other;
+        qxPublicConfig writer(nullptr); // another page, in a write sequence
+        if (holder == "reservation") {
+            QVERIFY(other.Reserve());
+        } else if (holder == "write") {
+            writer.Busy().Enter(PageBusy::Write);
+        } else {
+            f.probe->Sim().SetDelayMs(300);
+            other.SendAsync("TYP\r", 5000);
+        }
+        if (continuous)
+            f.SetCont("3");
+        QVERIFY(f.RunToEnd());
+        const bool refused = holder != "exchange";
+        const int expectedRows = refused ? 0 : continuous ? 3 : 1;
+        QVERIFY(WaitFor([&] { return f.page->BrightRowCount() == expectedRows; }, 10000));
+        QVERIFY(f.SharedPort()->isOpen());
+        if (refused) {
+            const PortKeeper::Hold hold = holder == "write" ? PortKeeper::Write : PortKeeper::Reservation;
+            QCOMPARE(f.page->FailureText(), PortKeeper::Reason(hold));
+            QVERIFY(!f.page->FailureText().isEmpty());
+            QVERIFY(f.Commands().isEmpty());
+            QVERIFY(holder != "reservation" || OtherReader::PortReserved());
+        } else {
+            QCOMPARE(other.Ended(), 1);
+            QCOMPARE(f.Commands().value(0), QString("TYP"));
+            QCOMPARE(f.Commands().count("MES,1"), expectedRows);
+            QCOMPARE(f.page->FailureText(), QString());
+        }
+        QVERIFY(!f.SyncMeasuring());
+        QVERIFY(f.ui().pbMeasure->isEnabled());
+        QVERIFY(!f.ui().pbStop->isEnabled());
+        QCOMPARE(f.page->remainingCount, 0);
+        if (holder == "reservation")
+            other.Release();
+        if (holder == "write")
+            writer.Busy().Leave(PageBusy::Write);
     }
 
     void silentCycleEndsTheRunShort()
@@ -232,7 +392,7 @@ private slots:
             });
         });
         f.SetCont("5");
-        f.ui().pbMeasure->click();
+        QVERIFY(f.RunToEnd());
 
         ExpectIdleAfterRun("5");
         QCOMPARE(f.page->BrightRowCount(), 4);
@@ -249,7 +409,7 @@ private slots:
         // probe: the worker cannot open it, nor can the stop reopen it.
         f.SharedPort()->setPortName(TestEnv::Current()->Path("gone"));
         f.SetCont("10");
-        f.ui().pbMeasure->click();
+        QVERIFY(f.RunToEnd());
 
         ExpectIdleAfterRun("10");
         QVERIFY(f.page->Worker()->PortOpenFailed());
@@ -266,7 +426,7 @@ private slots:
         f.SetCont("1000", "0", "20");
         When(
             this, [this] { return f.page->BrightRowCount() >= 3; }, [this] { f.probe->Sim().Unplug(); });
-        f.ui().pbMeasure->click();
+        QVERIFY(f.RunToEnd());
 
         ExpectIdleAfterRun("1000");
         QVERIFY(f.page->Worker()->PortLost());
@@ -376,7 +536,7 @@ private slots:
         f.ui().pbMeasure->click();
         QVERIFY(WaitFor([this] { return f.page->FlickRowCount() == 1; }, 5000));
         f.SetCont("5");
-        f.ui().pbMeasure->click();
+        QVERIFY(f.RunToEnd());
         ExpectIdleAfterRun("5");
         QCOMPARE(f.page->FlickRowCount(), 6);
         for (int row = 0; row < 6; ++row) {
@@ -405,7 +565,7 @@ private slots:
         });
         if (continuous)
             f.SetCont("3");
-        f.ui().pbMeasure->click();
+        QVERIFY(f.RunToEnd());
         if (continuous)
             ExpectIdleAfterRun("3");
         else
@@ -491,7 +651,7 @@ private slots:
                 else
                     f.ui().pbStop->click();
             });
-        f.ui().pbMeasure->click();
+        QVERIFY(f.RunToEnd());
         QVERIFY(sinceStop.isValid());
         QVERIFY2(sinceStop.elapsed() < 250, qPrintable(QString::number(sinceStop.elapsed())));
         ExpectIdleAfterRun("10");
@@ -522,7 +682,7 @@ private slots:
         When(
             this, [this] { return f.page->BrightRowCount() >= 36 && f.page->BrightRowCount() % 10 != 0; },
             [this] { f.ui().pbStop->click(); });
-        f.ui().pbMeasure->click();
+        QVERIFY(f.RunToEnd());
         const int rows = f.page->BrightRowCount();
         QVERIFY(rows >= 36);
         for (int g = 0; g < plot->graphCount(); ++g)
@@ -547,7 +707,7 @@ private slots:
         When(
             this, [this] { return f.page->BrightRowCount() >= 1; }, [] { QThread::msleep(300); });
         f.SetCont(QString::number(count));
-        f.ui().pbMeasure->click();
+        QVERIFY(f.RunToEnd());
         const RunResult batched = Snap(count, Blocks(labelled, count));
 
         // The same results handed to a fresh page one at a time, as the
@@ -625,7 +785,7 @@ private slots:
             });
         for (int run = 1; run <= runs; ++run) {
             f.SetCont(QString::number(count));
-            f.ui().pbMeasure->click();
+            QVERIFY(f.RunToEnd());
             WaitMs(20);
             const int rows = run * count;
             QCOMPARE(f.page->BrightRowCount(), rows);

@@ -163,6 +163,10 @@
         <source>Format error: %1</source>
         <translation>格式错误：%1</translation>
     </message>
+    <message>
+        <source>Measurement stopped on leaving the page: %1 of %2 results.</source>
+        <translation>离开页面，测量已停止：共得到 %1 / %2 个结果。</translation>
+    </message>
 </context>
 <context>
     <name>qxFlickerSetClass</name>
