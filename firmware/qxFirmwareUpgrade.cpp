@@ -3,6 +3,7 @@
 
 #include "FirmwareImage.h"
 
+#include "link/PortKeeper.h"
 #include "link/ProtocolTime.h"
 #include "link/SerialPortHolder.h"
 #include "widgets/DialogLook.h"
@@ -18,41 +19,6 @@ QSerialPort* SharedPort()
     return SerialPortHolder::GetInstance()->GetInstrumentPort();
 }
 
-// The shared port's line as the other pages use it, kept across an upload
-// that reopens the port at the boot loader's speeds.
-struct LineSettings {
-    QString name;
-    qint32 baud;
-    QSerialPort::DataBits dataBits;
-    QSerialPort::StopBits stopBits;
-    QSerialPort::Parity parity;
-
-    explicit LineSettings(const QSerialPort* port)
-        : name(port->portName())
-        , baud(port->baudRate())
-        , dataBits(port->dataBits())
-        , stopBits(port->stopBits())
-        , parity(port->parity())
-    {
-    }
-
-    // Puts the settings back; an open port is reopened with them, so the
-    // device takes them at once.
-    void Restore(QSerialPort* port) const
-    {
-        const bool open = port->isOpen();
-        if (open)
-            port->close();
-        if (!name.isEmpty())
-            port->setPortName(name);
-        port->setBaudRate(baud);
-        port->setDataBits(dataBits);
-        port->setStopBits(stopBits);
-        port->setParity(parity);
-        if (open)
-            port->open(QIODevice::ReadWrite);
-    }
-};
 } // namespace
 
 qxFirmwareUpgrade::qxFirmwareUpgrade(QWidget* parent, QString portPath)
@@ -104,15 +70,16 @@ void qxFirmwareUpgrade::on_pbSelectBinFile_clicked()
 void qxFirmwareUpgrade::ReopenPort(
     qint32 baud, QSerialPort::DataBits dataBits, QSerialPort::StopBits stopBits, QSerialPort::Parity parity)
 {
-    QSerialPort* port = SharedPort();
-    if (port->isOpen())
-        port->close();
-    port->setPortName(PortPath());
-    port->setBaudRate(baud);
-    port->setDataBits(dataBits);
-    port->setStopBits(stopBits);
-    port->setParity(parity);
-    port->open(QIODevice::ReadWrite);
+    // Under the upload's own reservation: the port rule lets this dialog alone
+    // reconfigure it.
+    PortKeeper::LineSettings line;
+    line.portName = PortPath();
+    line.baudRate = baud;
+    line.dataBits = dataBits;
+    line.stopBits = stopBits;
+    line.parity = parity;
+    PortKeeper::Close(this);
+    PortKeeper::Open(line, this);
 }
 
 void qxFirmwareUpgrade::ReopenAt(qint32 baud)
@@ -161,17 +128,17 @@ void qxFirmwareUpgrade::on_pbUpgrade_clicked()
     m_ui->pbUpgrade->setEnabled(false);
     m_ui->pbSelectBinFile->setEnabled(false);
     m_ui->gb_SyncMode->setEnabled(false);
-    const LineSettings line(SharedPort());
+    // The line as the other pages use it, put back after the boot loader's speeds.
+    const PortKeeper::LineSettings line = PortKeeper::Current();
     const bool ok = Upload(firmware);
     if (ok) {
         ShowNotice(tr("Upgrade success!"));
         AwaitGreeting();
         WaitPortFree(3000);
         CheckComAndShowVersion();
-        if (SharedPort()->isOpen())
-            SharedPort()->close();
+        PortKeeper::Close(this);
     }
-    line.Restore(SharedPort());
+    PortKeeper::Reconfigure(line, this);
     m_ui->pbUpgrade->setEnabled(true);
     m_ui->pbSelectBinFile->setEnabled(true);
     m_ui->gb_SyncMode->setEnabled(true);

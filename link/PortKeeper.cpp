@@ -120,6 +120,19 @@ bool PortKeeper::WriteRunning()
     return false;
 }
 
+namespace
+{
+void ApplySettings(QSerialPort* port, const PortKeeper::LineSettings& settings)
+{
+    if (!settings.portName.isEmpty())
+        port->setPortName(settings.portName);
+    port->setBaudRate(settings.baudRate, QSerialPort::AllDirections);
+    port->setDataBits(settings.dataBits);
+    port->setStopBits(settings.stopBits);
+    port->setParity(settings.parity);
+}
+} // namespace
+
 bool PortKeeper::Open(const LineSettings& settings, const QObject* asker, QString* why)
 {
     QSerialPort* port = sharedPort();
@@ -128,11 +141,7 @@ bool PortKeeper::Open(const LineSettings& settings, const QObject* asker, QStrin
         *why = refusal;
     if (!refusal.isEmpty() || port->isOpen())
         return false;
-    port->setPortName(settings.portName);
-    port->setBaudRate(settings.baudRate, QSerialPort::AllDirections);
-    port->setDataBits(settings.dataBits);
-    port->setStopBits(settings.stopBits);
-    port->setParity(settings.parity);
+    ApplySettings(port, settings);
     if (port->open(QIODevice::ReadWrite))
         return true;
     if (why)
@@ -149,6 +158,37 @@ bool PortKeeper::Reopen(const QObject* asker, QString* why)
     if (!refusal.isEmpty() || port->isOpen())
         return false;
     if (port->open(QIODevice::ReadWrite))
+        return true;
+    if (why)
+        *why = port->errorString();
+    return false;
+}
+
+PortKeeper::LineSettings PortKeeper::Current()
+{
+    const QSerialPort* port = sharedPort();
+    LineSettings settings;
+    settings.portName = port->portName();
+    settings.baudRate = port->baudRate();
+    settings.dataBits = port->dataBits();
+    settings.stopBits = port->stopBits();
+    settings.parity = port->parity();
+    return settings;
+}
+
+bool PortKeeper::Reconfigure(const LineSettings& settings, const QObject* asker, QString* why)
+{
+    QSerialPort* port = sharedPort();
+    const QString refusal = AwaitTurn(asker);
+    if (why)
+        *why = refusal;
+    if (!refusal.isEmpty())
+        return false;
+    const bool open = port->isOpen();
+    if (open)
+        port->close();
+    ApplySettings(port, settings);
+    if (!open || port->open(QIODevice::ReadWrite))
         return true;
     if (why)
         *why = port->errorString();

@@ -69,6 +69,12 @@ public:
     // Opens the shared port again with the settings it had (a run hands it
     // back). As Open.
     static bool Reopen(const QObject* asker, QString* why = nullptr);
+    // The line settings the shared port has now.
+    static LineSettings Current();
+    // Applies the settings to the shared port; an open port is closed and
+    // opened again with them, a closed one stays closed. As Open, but true
+    // when the settings were applied.
+    static bool Reconfigure(const LineSettings& settings, const QObject* asker, QString* why = nullptr);
     // Closes the shared port; false (nothing closed, `why` the reason) while
     // another holds it. True too when it was not open.
     static bool Close(const QObject* asker, QString* why = nullptr);
