@@ -191,7 +191,9 @@ void qxSyncFreq::ScanFrequency()
             }
             QString Lv, x, y;
             if (!ParseMesReply(reply, Lv, x, y)) {
+                // The reading is left out of the frequency's spread.
                 WriteLog(tr("Format error!"), QStringLiteral("red"));
+                ShowFailureLine(tr("Format error!"));
                 continue;
             }
             readings.append(Lv.toDouble());

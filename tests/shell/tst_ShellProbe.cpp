@@ -895,6 +895,7 @@ void tst_ShellProbe::syncScanWithoutReadableReplies()
     QCOMPARE(sent.last(), QStringLiteral("FSC,3"));
     QCOMPARE(Own<QLineEdit>(&dlg, "le_actualfreq")->text(), QString());
     QVERIFY(DailyLog().mid(logSize).contains("Format error!"));
+    QCOMPARE(dlg.FailureText(), QStringLiteral("Format error!"));
 }
 
 // ---- version ----
