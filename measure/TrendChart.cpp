@@ -147,6 +147,12 @@ void TrendChart::Init(QCustomPlot* plot, Mode mode)
     const QColor blue(0, 0, 255);
     const QColor black(0, 0, 0);
     plot->xAxis->setLabel(QStringLiteral("No."));
+    // Results are counted: ticks on whole numbers only, so that a short run
+    // on a narrow chart does not crowd "1.2", "1.4", ... under its points.
+    QSharedPointer<QCPAxisTickerFixed> counted(new QCPAxisTickerFixed);
+    counted->setTickStep(1.0);
+    counted->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+    plot->xAxis->setTicker(counted);
     switch (mode) {
     case XYZ:
         plot->yAxis->setLabel(QStringLiteral("X,Y,Z"));

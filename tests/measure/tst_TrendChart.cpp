@@ -32,6 +32,8 @@ private slots:
     void refreshFillsGraphsAndKeepsRangesWhenEmpty();
     void newModeStartsFromNeutralRanges();
     void pointsShowAndFollowTheSeries();
+    void resultNumbersAreWhole_data();
+    void resultNumbersAreWhole();
 };
 
 void tst_TrendChart::ranges_data()
@@ -249,6 +251,42 @@ void tst_TrendChart::pointsShowAndFollowTheSeries()
     QCOMPARE(plot.graph(1)->data()->at(1)->value, 102.0);
     qInstallMessageHandler(previous);
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+}
+
+// The "No." axis counts results: a short run on a narrow chart must not label
+// ticks between them, and a long one keeps its labels apart.
+void tst_TrendChart::resultNumbersAreWhole_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("width");
+    QTest::newRow("two points, narrow") << 2 << 340;
+    QTest::newRow("five points") << 5 << 340;
+    QTest::newRow("a thousand points") << 1000 << 340;
+}
+
+void tst_TrendChart::resultNumbersAreWhole()
+{
+    QFETCH(int, points);
+    QFETCH(int, width);
+    QCustomPlot plot;
+    plot.resize(width, 250);
+    TrendChart::Init(&plot, TrendChart::XyLv);
+    QVector<double> keys, x, y, lv;
+    for (int k = 1; k <= points; ++k) {
+        keys << k;
+        x << 0.31;
+        y << 0.33;
+        lv << 100 + k;
+    }
+    TrendChart::Refresh(&plot, TrendChart::XyLv, keys, x, y, lv);
+    plot.replot();
+    const QVector<double> ticks = plot.xAxis->tickVector();
+    QVERIFY(!ticks.isEmpty());
+    for (double t : ticks)
+        QVERIFY2(t == std::floor(t), qPrintable(QString("tick at %1").arg(t)));
+    // Labels stay apart: no more ticks than the axis has room for.
+    QVERIFY2(ticks.size() * 20 <= plot.axisRect()->width(),
+        qPrintable(QString("%1 ticks on %2 px").arg(ticks.size()).arg(plot.axisRect()->width())));
 }
 
 TINTARO_TEST_MAIN(tst_TrendChart)
