@@ -1812,11 +1812,12 @@ void qxFlickerSet::WriteMesPath(const QString& path)
 void qxFlickerSet::SaveTableToCsv()
 {
     FlushRows(); // rows held for the next frame first
-    QString path = FileDialogs::GetSaveFileName(this, tr("Save File"), ReadMesPath(), tr("file (*.csv)"));
+    // The dialog adds ".csv" to a bare name before it asks about replacing
+    // a file, so its question names the file written here.
+    const QString path = FileDialogs::GetSaveFileName(
+        this, tr("Save File"), ReadMesPath(), tr("file (*.csv)"), QStringLiteral("csv"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0)
-        path += QStringLiteral(".csv");
     const bool colour = IsColourModeChecked();
     QTableWidget* table = colour ? form->twMeasureBright : form->twMeasureFlicker;
     QString error;

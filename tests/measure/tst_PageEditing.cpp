@@ -314,29 +314,47 @@ private slots:
         QVERIFY(!TestEnv::Current()->Exists("sysconfig/setting.ini")); // not created
     }
 
-    // A name typed without ".csv" gets it; the first proposal is the
-    // program's folder itself, never a file named after it.
+    // A name typed without a suffix gets ".csv" from the dialog, before it
+    // asks whether an existing file may be replaced: the question names the
+    // file written. The first proposal is the program's folder itself, never
+    // a file named after it.
     void savedNameGetsCsv_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("existing");
         QTest::newRow("no suffix") << "run7"
-                                   << "run7.csv";
+                                   << "run7.csv" << false;
+        QTest::newRow("no suffix, the .csv exists") << "run7"
+                                                    << "run7.csv" << true;
         QTest::newRow("other suffix") << "run7.txt"
-                                      << "run7.txt.csv";
+                                      << "run7.txt" << false;
         QTest::newRow("upper case") << "RUN7.CSV"
-                                    << "RUN7.CSV";
+                                    << "RUN7.CSV" << false;
     }
 
     void savedNameGetsCsv()
     {
         QFETCH(QString, typed);
         QFETCH(QString, written);
+        QFETCH(bool, existing);
         QVERIFY(QFile::remove(TestEnv::Current()->Path("sysconfig/setting.ini")));
         AddRow(1);
+        if (existing) {
+            // Refused replacing: the file stays as it was.
+            QVERIFY(TestEnv::Current()->WriteFile(written, "keep me\n"));
+            FileDialogAnswer refused(TestEnv::Current()->Path(typed));
+            refused.RefuseReplace();
+            f.ui().pbSaveAs->click();
+            QCOMPARE(refused.ReplaceAsked(), QStringList{TestEnv::Current()->Path(written)});
+            QCOMPARE(TestEnv::Current()->ReadFile(written), QByteArray("keep me\n"));
+            QVERIFY(!TestEnv::Current()->Exists(typed));
+        }
         FileDialogAnswer answer(TestEnv::Current()->Path(typed));
         ModalAnswerer::AcceptNext();
         f.ui().pbSaveAs->click();
+        QCOMPARE(
+            answer.ReplaceAsked(), existing ? QStringList{TestEnv::Current()->Path(written)} : QStringList{});
         const QString proposed = answer.Dirs().value(0);
         QVERIFY2(QFileInfo(proposed).isDir(), qPrintable(proposed));
         QVERIFY(proposed.endsWith(QDir::separator()));
