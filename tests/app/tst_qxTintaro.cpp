@@ -73,6 +73,36 @@ private:
         return dir;
     }
 
+    // The factory page of `w` on MCH07 of a probe whose channel 7 holds a
+    // matrix of its own, read by the page and then changed in the probe, with
+    // the white point typed and `name` as the channel's new name: a Download
+    // now writes the page's values back whole.
+    static QXFactoryCalibration* FactoryDownloadReady(qxTintaro& w, SimProbe& probe, const QString& name)
+    {
+        QXFactoryCalibration* page = w.FactoryCalibrationPage();
+        if (!page)
+            return nullptr;
+        w.Form().tabWidget->setCurrentWidget(page);
+        if (!WaitFor(
+                [&] {
+                    return page->Form().cb_memorychannnel->currentText() == "MCH07"
+                        && page->Form().pbRead->isEnabled() && !page->SequenceRunning()
+                        && !w.UserCalibrationPage()->Busy().IsBusy() && !w.Hub()->PortBusy();
+                },
+                30000))
+            return nullptr;
+        WaitMs(500);
+        probe.Sim().Edit([](ProbeModel& m) {
+            m.channels[7].matrix[0] = 1;
+            m.channels[7].matrix[8] = 1;
+        });
+        page->Form().le_FlickerX4->setText("0.3127"); // the white point written with it
+        page->Form().le_FlickerY4->setText("0.329");
+        page->Form().le_FlickerZ4->setText("100");
+        page->Form().le_memorychannelname->setText(name);
+        return page;
+    }
+
     static QByteArray settingIni(const QString& factory, const QString& extend)
     {
         return QStringLiteral("[sysConfig]\nFactoryCalibrationVisible=%1\n[ExtendTab]\nextendTab=%2\n")
@@ -891,25 +921,8 @@ private slots:
         qxTintaro w;
         w.show();
         QVERIFY(probe.OpenSharedPort());
-        QXFactoryCalibration* page = w.FactoryCalibrationPage();
+        QXFactoryCalibration* page = FactoryDownloadReady(w, probe, "Closed mid-way");
         QVERIFY(page);
-        w.Form().tabWidget->setCurrentWidget(page);
-        QVERIFY(WaitFor(
-            [&] {
-                return page->Form().cb_memorychannnel->currentText() == "MCH07"
-                    && page->Form().pbRead->isEnabled() && !page->SequenceRunning()
-                    && !w.UserCalibrationPage()->Busy().IsBusy() && !w.Hub()->PortBusy();
-            },
-            30000));
-        WaitMs(500);
-        probe.Sim().Edit([](ProbeModel& m) {
-            m.channels[7].matrix[0] = 1;
-            m.channels[7].matrix[8] = 1;
-        });
-        page->Form().le_FlickerX4->setText("0.3127"); // the white point written with it
-        page->Form().le_FlickerY4->setText("0.329");
-        page->Form().le_FlickerZ4->setText("100");
-        page->Form().le_memorychannelname->setText("Closed mid-way");
         probe.Sim().SetDelayMs(TintaroTest::Unscaled(100));
         bool heldOpen = false;
         QTimer::singleShot(TintaroTest::Scaled(300), &w, [&] {
@@ -951,25 +964,8 @@ private slots:
         w.show();
         QVERIFY(probe.OpenSharedPort());
         QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
-        QXFactoryCalibration* page = w.FactoryCalibrationPage();
+        QXFactoryCalibration* page = FactoryDownloadReady(w, probe, "Kept whole");
         QVERIFY(page);
-        w.Form().tabWidget->setCurrentWidget(page);
-        QVERIFY(WaitFor(
-            [&] {
-                return page->Form().cb_memorychannnel->currentText() == "MCH07"
-                    && page->Form().pbRead->isEnabled() && !page->SequenceRunning()
-                    && !w.UserCalibrationPage()->Busy().IsBusy() && !w.Hub()->PortBusy();
-            },
-            30000));
-        WaitMs(500);
-        probe.Sim().Edit([](ProbeModel& m) {
-            m.channels[7].matrix[0] = 1;
-            m.channels[7].matrix[8] = 1;
-        });
-        page->Form().le_FlickerX4->setText("0.3127");
-        page->Form().le_FlickerY4->setText("0.329");
-        page->Form().le_FlickerZ4->setText("100");
-        page->Form().le_memorychannelname->setText("Kept whole");
 
         qxSystemConfig config(w.Hub());
         config.show();
