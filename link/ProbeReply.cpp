@@ -58,6 +58,16 @@ template <class Read> bool EachPart(const QByteArray& body, char separator, Read
         p = partEnd + 1;
     }
 }
+
+// A field kept as text, as the probe sent it; but a line break the probe put
+// around it goes, with the white space beside it: in a table cell or an
+// exported line it would start a new line.
+QString KeptText(const QString& field)
+{
+    if (field.contains(QLatin1Char('\r')) || field.contains(QLatin1Char('\n')))
+        return field.trimmed();
+    return field;
+}
 } // namespace
 
 QString ModeCode(DisplayMode mode)
@@ -114,7 +124,7 @@ bool ParseMes(const QString& reply, DisplayMode mode, MesReading& out)
         return false;
     MesReading r;
     for (int i = 0; i < 3; ++i) {
-        r.text[i] = fields[i];
+        r.text[i] = KeptText(fields[i]);
         if (mode == DisplayMode::XyLv && i < 2 && !r.text[i].contains(QLatin1Char('.')))
             r.text[i].prepend(QStringLiteral("0."));
         if (!Number(r.text[i], r.value[i]))
@@ -145,6 +155,8 @@ bool Mes1Fields(const QString& reply, DisplayMode mode, Unreadable unreadable, Q
                 return false;
     }
     fields = parts;
+    for (int i = 0; i < 3; ++i)
+        fields[i] = KeptText(fields[i]);
     return true;
 }
 

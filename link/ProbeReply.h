@@ -29,7 +29,8 @@ bool Number(const char* begin, const char* end, double& value);
 // in the xyLv mode, X, Y, Z otherwise); one closing ";" is allowed (the
 // fixed-column form). In the xyLv mode an x or y without a point is in
 // ten-thousandths and gets "0." in front ("3127" is 0.3127). `text` keeps
-// the fields so (the luminance as sent), `value` their numbers.
+// the fields so (the luminance as sent, less a line break around it),
+// `value` their numbers.
 struct MesReading {
     QString text[3];
     double value[3] = {0, 0, 0};
@@ -50,12 +51,14 @@ enum class Unreadable {
 // "MES,1": a 10-character header, then ","-separated fields: five in the
 // xyLv and XYZ modes, five or ten in the colour-temperature mode; the
 // first three are x, y, Lv (xyLv) or X, Y, Z and must read as `unreadable`
-// says, the rest carry nothing read. False in the other modes.
+// says (they are kept as sent, less a line break around them), the rest
+// carry nothing read. False in the other modes.
 bool Mes1Fields(const QString& reply, DisplayMode mode, Unreadable unreadable, QStringList& fields);
 
-// The colour of a "MES,1" reply: the three fields as sent and the two
-// values derived from them (x, y from X, Y, Z; X and Z from x, y, Lv, Z "0.0"
-// when 1 - x - y is not above 0), six significant digits. A luminance below
+// The colour of a "MES,1" reply: the three fields as sent (less a line
+// break around them) and the two values derived from them (x, y from X, Y,
+// Z; X and Z from x, y, Lv, Z "0.0" when 1 - x - y is not above 0), six
+// significant digits. A luminance below
 // 1e-6 is a dark reading: all five texts "0.0". False, `out` untouched,
 // when the fields are rejected or a derived value is not finite.
 struct Colour {

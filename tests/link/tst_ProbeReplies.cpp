@@ -302,9 +302,11 @@ private slots:
         QTest::newRow("row, dark reading of four fields")
             << "row"
             << "0" << kMes1Header + "0.3127,0.3290,,0" << refused;
+        // A line break around a field reads, and is not kept in the text a
+        // table row or an export line shows.
         QTest::newRow("row, CR inside a field read") << "row"
                                                      << "7" << kMes1Header + "95.04,100.0,108.9\r,0,0"
-                                                     << "95.04|100.0|108.9\r|0.312693|0.329012";
+                                                     << "95.04|100.0|108.9|0.312693|0.329012";
         // A fit or an average takes no 0 for a field it cannot read; a
         // dark reading that reads stays one.
         QTest::newRow("fit, xyLv, Lv empty") << "fit"
@@ -317,7 +319,7 @@ private slots:
                                           << "7" << kMes1Header + "1,0,1,0,0" << dark;
         QTest::newRow("fit, xyLv, line ends around Lv") << "fit"
                                                         << "0" << kMes1Header + "0.6,0.4,\n50\r,0,0"
-                                                        << "75|\n50\r|0.0|0.6|0.4";
+                                                        << "75|50|0.0|0.6|0.4";
 
         // FMA: seven characters, then the value.
         QTest::newRow("FMA value") << "fma"
