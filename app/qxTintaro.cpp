@@ -656,20 +656,9 @@ void qxTintaro::on_actionExit_triggered()
     close();
 }
 
-QList<qxPublicConfig*> qxTintaro::DownloadPages() const
-{
-    QList<qxPublicConfig*> pages{m_userCalibrationPage};
-    if (m_factoryCalibrationPage)
-        pages << m_factoryCalibrationPage;
-    return pages;
-}
-
 bool qxTintaro::DownloadRunning() const
 {
-    for (const qxPublicConfig* page : DownloadPages()) {
-        if (page && page->Busy().IsWriting())
-            return true;
-    }
+    // Any page or dialog writing into the probe's memory, tab or not.
     return PortKeeper::WriteRunning();
 }
 

@@ -126,8 +126,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    // The calibration pages whose downloads a close waits for.
-    QList<qxPublicConfig*> DownloadPages() const;
+    // A download a close waits for.
     bool DownloadRunning() const;
     // While a page writes into the probe's memory the other pages wait: they
     // are disabled, and the status bar says why. Tabs still switch.
