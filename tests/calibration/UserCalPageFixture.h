@@ -1,0 +1,245 @@
+// What the user calibration page's test programs share: a simulated probe
+// whose sensor mixes the components, the page on a hub, and helpers that type
+// references, measure groups and read the probe's channels back.
+
+#pragma once
+
+#include "TintaroTest.h"
+
+#include "DailyLogFile.h"
+#include "DailyLogTail.h"
+#include "PageBusy.h"
+#include "QXUserCalibration.h"
+#include "SerialPortHolder.h"
+#include "SimProbe.h"
+#include "qxMessageDlg.h"
+#include "qxUserCaliHelp.h"
+#include "ui_QXUserCalibration.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSerialPort>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <memory>
+
+namespace UserCalFixture
+{
+
+// The probe's sensor mixes the components; channel 1 and 2 start with their
+// own (non-identity) correction.
+inline const double kSensor[9] = {1.08, 0.05, -0.02, 0.03, 0.95, 0.01, -0.01, 0.04, 1.12};
+inline const double kChannelStart[9] = {0.98, 0.01, 0.0, -0.02, 1.03, 0.0, 0.01, 0.0, 0.97};
+
+struct Colour {
+    double X, Y, Z;
+    double x() const { return X / (X + Y + Z); }
+    double y() const { return Y / (X + Y + Z); }
+};
+// Red, green, blue, white, grey of a display.
+inline const Colour kColours[5] = {{41.24, 21.26, 1.93}, {35.76, 71.52, 11.92}, {18.05, 7.22, 95.05},
+    {95.05, 100.0, 108.9}, {30.0, 31.6, 34.4}};
+
+inline QStringList CmwRegisters(const QList<QByteArray>& commands)
+{
+    QStringList regs;
+    for (const QByteArray& c : commands)
+        if (c.startsWith("CMW,"))
+            regs << QString::fromLatin1(c.split(',').value(1));
+    return regs;
+}
+
+inline QStringList Registers(std::initializer_list<int> regs)
+{
+    QStringList out;
+    for (int r : regs)
+        out << QString::number(r);
+    return out;
+}
+
+inline const QStringList kMatrixRegs = Registers({0, 1, 2, 3, 4, 5, 6, 7, 8});
+
+} // namespace UserCalFixture
+
+using namespace UserCalFixture;
+
+// Each test program derives from this beside QObject and calls InitTestCase,
+// Init and Cleanup from its own initTestCase, init and cleanup slots.
+class UserCalPageFixture
+{
+protected:
+    std::unique_ptr<SimProbe> probe;
+    std::unique_ptr<qxPublicConfig> hub;
+    QPointer<QXUserCalibration> page;
+    DailyLogTail logTail;
+
+    Ui::QXUserCalibration& ui() { return page->Form(); }
+
+    QList<QByteArray> Commands() { return probe->Sim().ReceivedCommands(); }
+
+    QString Log() { return logTail.Text(); }
+
+    QLineEdit* Edit(const QString& prefix, char row, int group)
+    {
+        return page->findChild<QLineEdit*>(prefix + QLatin1Char(row) + QString::number(group));
+    }
+
+    QPushButton* MesButton(int group)
+    {
+        return page->findChild<QPushButton*>("pbmes" + QString::number(group));
+    }
+
+    // Types a reference colour as the page's mode wants it.
+    void TypeRef(int group, const Colour& c)
+    {
+        const bool xyz = ui().cb_mode->currentText() == "XYZ";
+        Edit("le_Flicker", 'X', group)->setText(QString::number(xyz ? c.X : c.x(), 'g', 8));
+        Edit("le_Flicker", 'Y', group)->setText(QString::number(xyz ? c.Y : c.y(), 'g', 8));
+        Edit("le_Flicker", 'Z', group)->setText(QString::number(xyz ? c.Z : c.Y, 'g', 8));
+    }
+
+    void Show(const Colour& c)
+    {
+        probe->Sim().Edit([&](ProbeModel& m) { m.SetXYZ(c.X, c.Y, c.Z); });
+    }
+
+    // Shows the colour and clicks the group's Mes button (returns when done).
+    void Measure(int group, const Colour& c)
+    {
+        Show(c);
+        MesButton(group)->click();
+        QVERIFY(!page->Busy().IsBusy());
+    }
+
+    QList<double> Measured(int group)
+    {
+        return {Edit("le_MFlicker", 'X', group)->text().toDouble(),
+            Edit("le_MFlicker", 'Y', group)->text().toDouble(),
+            Edit("le_MFlicker", 'Z', group)->text().toDouble()};
+    }
+
+    ProbeChannel Channel(int n)
+    {
+        auto lock = probe->Sim().Lock();
+        return probe->Model().channels[n];
+    }
+
+    void StartPage()
+    {
+        hub.reset(new qxPublicConfig(nullptr));
+        page = new QXUserCalibration(hub.get());
+        page->SetPageActive(true);
+        QVERIFY(WaitFor(
+            [this] {
+                return page->PortInitialised() && ui().pbDownload->isEnabled() && !page->Busy().IsBusy();
+            },
+            8000));
+        ui().le_mestimes->setText("2");
+    }
+
+    void SelectMode(const QString& mode)
+    {
+        ui().cb_mode->setCurrentText(mode);
+        QCOMPARE(ui().cb_mode->currentText(), mode);
+    }
+
+    // Types the references and measures the groups 1..n of kColours.
+    void Calibrate(int n)
+    {
+        for (int g = 1; g <= n; ++g) {
+            TypeRef(g, kColours[g - 1]);
+            Measure(g, kColours[g - 1]);
+        }
+    }
+
+    QString RecordPath()
+    {
+        return TestEnv::Current()->AppDir() + "//Datas//" + QDate::currentDate().toString("yyyy-MM-dd") + "_"
+            + page->DeviceId() + "_" + ui().cb_memorychannnel->currentText() + ".ini";
+    }
+
+    QString RecoveryPath()
+    {
+        return TestEnv::Current()->AppDir() + "//Datas//" + page->DeviceId() + "_" + page->ChannelText()
+            + ".recovery";
+    }
+
+    // Clicks Download and returns the text of the box it shows.
+    QString DownloadText()
+    {
+        ModalAnswerer::AcceptNext();
+        ui().pbDownload->click();
+        const QString text = ModalAnswerer::LastTexts().join('\n');
+        ModalAnswerer::Clear();
+        return text;
+    }
+
+    // The nine matrix registers of a channel as the probe holds them.
+    QList<double> MatrixOf(int channel)
+    {
+        const ProbeChannel ch = Channel(channel);
+        return QList<double>(ch.matrix, ch.matrix + 9);
+    }
+
+    // Measures groups 1 and 4 again and checks that the probe now reads them
+    // as their references.
+    void ChannelReadsTheReferences()
+    {
+        for (int g : {1, 4}) {
+            Measure(g, kColours[g - 1]);
+            const QList<double> v = Measured(g);
+            QVERIFY2(std::abs(v[0] - kColours[g - 1].X) < 1e-3 * kColours[g - 1].X
+                    && std::abs(v[1] - kColours[g - 1].Y) < 1e-3 * kColours[g - 1].Y
+                    && std::abs(v[2] - kColours[g - 1].Z) < 1e-3 * kColours[g - 1].Z,
+                qPrintable(QString("group %1: %2 %3 %4").arg(g).arg(v[0]).arg(v[1]).arg(v[2])));
+        }
+    }
+
+    void Download(const QString& expectedBoxStart)
+    {
+        ModalAnswerer::AcceptNext();
+        ui().pbDownload->click();
+        QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
+        QVERIFY2(ModalAnswerer::LastTexts().join('\n').startsWith(expectedBoxStart),
+            qPrintable(ModalAnswerer::LastTexts().join('\n')));
+        ModalAnswerer::Clear();
+    }
+
+    void InitTestCase() { QVERIFY(DailyLogFile::GetInstance()->Open()); }
+
+    void Init()
+    {
+        ModalAnswerer::Clear();
+        TestEnv::Current()->WriteFile("sysconfig/setting.ini", "[FilePath]\nImportPath=\nExportPath=\n");
+        QDir(TestEnv::Current()->AppDir() + "/Datas").removeRecursively();
+        QFile::remove(TestEnv::Current()->AppDir() + "/Datas"); // a file a test put in the folder's place
+        probe.reset(new SimProbe);
+        QVERIFY(probe->IsStarted());
+        probe->Sim().Edit([](ProbeModel& m) {
+            m.readingNoise = false;
+            std::copy(kSensor, kSensor + 9, m.sensorMatrix);
+            for (int ch : {1, 2}) {
+                std::copy(kChannelStart, kChannelStart + 9, m.channels[ch].matrix);
+                m.channels[ch].name = QStringLiteral("Old %1").arg(ch);
+            }
+        });
+        QVERIFY(probe->OpenSharedPort());
+        logTail.Mark();
+        if (QString(QTest::currentTestFunction()) != "constructionSendsNothing") {
+            StartPage();
+            probe->Sim().ClearReceived();
+        }
+    }
+
+    void Cleanup()
+    {
+        delete page.data();
+        hub.reset();
+        probe.reset();
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    }
+};

@@ -1,0 +1,225 @@
+// The user calibration page's download into a memory channel against the
+// simulated probe: the fits, the registers written and what the probe reads
+// afterwards, the channel's name and the day's record.
+
+#include "UserCalPageFixture.h"
+
+class tst_UserCalDownload : public QObject, public UserCalPageFixture
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InitTestCase(); }
+    void init() { Init(); }
+    void cleanup() { Cleanup(); }
+
+    void calibrateAndReadBack_data();
+    void calibrateAndReadBack();
+    void programClosingMidDownloadKeepsTheChannelWhole();
+    void downloadSequence_data();
+    void downloadSequence();
+    void logTxtRewrittenWhenPresent();
+    void emptyNameKeepsTheChannelsName();
+    void recordNameAndFailedRecord();
+};
+
+void tst_UserCalDownload::calibrateAndReadBack_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("fitted");
+    QTest::addColumn<double>("xyTolerance");
+    QTest::addColumn<double>("lvTolerance"); // relative
+    QTest::newRow("XYZ, least squares") << "XYZ"
+                                        << "3" << 1e-4 << 1e-3;
+    // The probe reports x and y with four decimals: the fit and the check
+    // each see up to 5e-5 of rounding.
+    QTest::newRow("xyLv, least squares") << "xyLv"
+                                         << "3" << 2e-4 << 1e-3;
+    QTest::newRow("XYZ, library fit") << "XYZ"
+                                      << "4" << 1e-4 << 1e-3;
+}
+
+void tst_UserCalDownload::calibrateAndReadBack()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, fitted);
+    QFETCH(double, xyTolerance);
+    QFETCH(double, lvTolerance);
+    SelectMode(mode);
+    ui().cb_CalcuGroupCount->setCurrentText(fitted);
+    const bool xyz = mode == "XYZ";
+    Calibrate(4);
+    const QList<double> oldWhite = Measured(4);
+    ui().le_memorychannelname->setText("Panel A");
+    probe->Sim().ClearReceived();
+
+    Download("Download color matrix parameter succeed!");
+
+    QCOMPARE(CmwRegisters(Commands()), kMatrixRegs + Registers({14, 15, 16, 11, 12}));
+    const ProbeChannel ch = Channel(1);
+    QCOMPARE(ch.name, QStringLiteral("Panel A"));
+    const QDateTime written = QDateTime::fromString(ch.date, "yyyy-MM-dd hh:mm:ss");
+    QVERIFY(qAbs(written.secsTo(QDateTime::currentDateTime())) < 60);
+    // White point as x, y, Lv in both modes.
+    QVERIFY(std::abs(ch.whiteX - kColours[3].x()) < 1e-5);
+    QVERIFY(std::abs(ch.whiteY - kColours[3].y()) < 1e-5);
+    QVERIFY(std::abs(ch.whiteLv - kColours[3].Y) < 1e-3);
+    // The measured values are cleared; the record holds the download.
+    QCOMPARE(Measured(1), (QList<double>{0, 0, 0}));
+    QSettings record(RecordPath(), QSettings::IniFormat);
+    QCOMPARE(record.value("MatrixParaData/X1").toString(), ui().le_RFlickerX1->text());
+    QCOMPARE(record.value("MatrixParaData_Before/Y2").toString(), QStringLiteral("1.03"));
+    QCOMPARE(record.value("MatrixRefData/Z4").toString(), Edit("le_Flicker", 'Z', 4)->text());
+
+    // The same colours measured again through the channel read as the references.
+    for (int g = 1; g <= 4; ++g) {
+        Measure(g, kColours[g - 1]);
+        const QList<double> v = Measured(g);
+        const Colour& c = kColours[g - 1];
+        const double x = xyz ? v[0] / (v[0] + v[1] + v[2]) : v[0];
+        const double y = xyz ? v[1] / (v[0] + v[1] + v[2]) : v[1];
+        const double lv = xyz ? v[1] : v[2];
+        QVERIFY2(std::abs(x - c.x()) < xyTolerance && std::abs(y - c.y()) < xyTolerance
+                && std::abs(lv - c.Y) / c.Y < lvTolerance,
+            qPrintable(
+                QString("group %1: %2 %3 %4").arg(g).arg(x, 0, 'g', 8).arg(y, 0, 'g', 8).arg(lv, 0, 'g', 8)));
+    }
+
+    // Channel 2 still reads the way channel 1 did before the download.
+    ModalAnswerer::AcceptNext(); // measured values are present: change anyway
+    ui().cb_memorychannnel->setCurrentText("MCH02");
+    QCOMPARE(page->ChannelText(), QStringLiteral("MCH02"));
+    Measure(4, kColours[3]);
+    const QList<double> other = Measured(4);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(std::abs(other[i] - oldWhite[i]) <= 1e-4 * std::max(1.0, std::abs(oldWhite[i])),
+            qPrintable(QString::number(other[i]) + " vs " + QString::number(oldWhite[i])));
+    QCOMPARE(Channel(2).name, QStringLiteral("Old 2"));
+}
+
+// The program going away mid-download (the main window waits for a write
+// sequence) never leaves the channel half-written: every register is written
+// and read back from the probe.
+void tst_UserCalDownload::programClosingMidDownloadKeepsTheChannelWhole()
+{
+    Calibrate(4);
+    ui().le_memorychannelname->setText("Panel C");
+    probe->Sim().ClearReceived();
+    probe->Sim().SetDelayMs(100);
+    bool writingAtClose = false;
+    QTimer::singleShot(400, page, [this, &writingAtClose] {
+        writingAtClose = page->Busy().IsWriting();
+        emit qApp->lastWindowClosed();
+    });
+    Download("Download color matrix parameter succeed!");
+    probe->Sim().SetDelayMs(0);
+    QVERIFY(writingAtClose);
+    QVERIFY(!page->Busy().IsWriting());
+    QCOMPARE(CmwRegisters(Commands()), kMatrixRegs + Registers({14, 15, 16, 11, 12}));
+    const ProbeChannel ch = Channel(1);
+    QCOMPARE(ch.name, QStringLiteral("Panel C"));
+    for (int k = 0; k < 9; ++k)
+        QCOMPARE(ch.matrix[k], Edit("le_RFlicker", "XYZ"[k / 3], k % 3 + 1)->text().toDouble());
+}
+
+void tst_UserCalDownload::downloadSequence_data()
+{
+    QTest::addColumn<int>("groups");
+    QTest::addColumn<QStringList>("registers");
+    QTest::addColumn<QString>("whiteX"); // "" when no white point is written
+    QTest::newRow("1 group") << 1 << kMatrixRegs + Registers({14, 15, 16, 11, 12}) << "0.3127";
+    QTest::newRow("3 groups") << 3 << kMatrixRegs + Registers({11, 12}) << "";
+    QTest::newRow("4 groups") << 4 << kMatrixRegs + Registers({14, 15, 16, 11, 12}) << "0.3128";
+}
+
+void tst_UserCalDownload::downloadSequence()
+{
+    QFETCH(int, groups);
+    QFETCH(QStringList, registers);
+    QFETCH(QString, whiteX);
+    ui().cb_datagroupcount->setCurrentText(QString::number(groups));
+    Calibrate(groups == 1 ? 0 : std::min(groups, 3));
+    // The white group: group 4, or in one-group mode the one group shown.
+    const int white = groups == 1 ? 1 : 4;
+    if (groups != 3) {
+        Edit("le_Flicker", 'X', white)->setText(whiteX);
+        Edit("le_Flicker", 'Y', white)->setText("0.329");
+        Edit("le_Flicker", 'Z', white)->setText("100");
+        Measure(white, kColours[3]);
+    }
+    probe->Sim().ClearReceived();
+    Download("Download color matrix parameter succeed!");
+    const QList<QByteArray> commands = Commands();
+    QCOMPARE(CmwRegisters(commands), registers);
+    for (const QByteArray& c : commands)
+        if (c.startsWith("CMW,14,"))
+            QCOMPARE(c, "CMW,14," + whiteX.toLatin1());
+    // Nothing but the channel read and the writes: no channel command.
+    for (const QByteArray& c : commands)
+        QVERIFY2(!c.startsWith("MCH"), c.constData());
+}
+
+void tst_UserCalDownload::logTxtRewrittenWhenPresent()
+{
+    const QString before = QDir::currentPath();
+    QTemporaryDir work;
+    QVERIFY(QDir::setCurrent(work.path()));
+    Calibrate(4);
+    Download("Download color matrix parameter succeed!");
+    QVERIFY(!QFile::exists(work.filePath("log.txt")));
+    QVERIFY(Log().contains("UserCalibration Calibration Ref:\r\r\n["));
+    QVERIFY(Log().contains("UserCalibration Calibration Weight:"));
+    QVERIFY(Log().contains("Generate calibration coefficient succeed!"));
+
+    QFile old(work.filePath("log.txt"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(4000, '#'));
+    old.close();
+    Calibrate(4);
+    Download("Download color matrix parameter succeed!");
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    const QByteArray dump = old.readAll();
+    QVERIFY(dump.startsWith("mRead\n"));
+    QVERIFY(!dump.contains('#'));
+    QVERIFY(dump.contains("mWeigFT\n"));
+    QDir::setCurrent(before);
+}
+
+// An empty name is not written: the download completes and the channel keeps
+// the name it had.
+void tst_UserCalDownload::emptyNameKeepsTheChannelsName()
+{
+    Calibrate(4);
+    ui().le_memorychannelname->clear();
+    probe->Sim().ClearReceived();
+    const QString text = DownloadText();
+    QVERIFY2(text.startsWith("Download color matrix parameter succeed!")
+            && text.contains("The memory channel name is empty: the name was not written"),
+        qPrintable(text));
+    QCOMPARE(CmwRegisters(Commands()), kMatrixRegs + Registers({14, 15, 16, 12}));
+    const ProbeChannel ch = Channel(1);
+    QCOMPARE(ch.name, QStringLiteral("Old 1"));
+    for (int k = 0; k < 9; ++k)
+        QCOMPARE(ch.matrix[k], Edit("le_RFlicker", "XYZ"[k / 3], k % 3 + 1)->text().toDouble());
+    QVERIFY(QFile::exists(RecordPath()));
+}
+
+void tst_UserCalDownload::recordNameAndFailedRecord()
+{
+    probe->Sim().Edit([](ProbeModel& m) { m.deviceTag = "../VTR 2:7"; });
+    Calibrate(4);
+    Download("Download color matrix parameter succeed!");
+    const QString name = QDate::currentDate().toString("yyyy-MM-dd") + "_..VTR27_MCH01.ini";
+    QVERIFY2(QFile::exists(TestEnv::Current()->AppDir() + "/Datas/" + name),
+        qPrintable(QDir(TestEnv::Current()->AppDir() + "/Datas").entryList().join(',')));
+
+    // A record that cannot be written is reported with the success.
+    QVERIFY(QFile::remove(TestEnv::Current()->AppDir() + "/Datas/" + name));
+    QVERIFY(QDir().mkpath(TestEnv::Current()->AppDir() + "/Datas/" + name + "/in the way"));
+    Calibrate(4);
+    Download("Download color matrix parameter succeed!\nWrite download record");
+    QVERIFY(Log().contains("Write download record"));
+}
+
+TINTARO_TEST_MAIN(tst_UserCalDownload)
+#include "tst_UserCalDownload.moc"

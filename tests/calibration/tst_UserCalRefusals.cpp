@@ -1,0 +1,196 @@
+// The user calibration page's refusals before a download: groups out of
+// range, repeated colours, a white point out of range, channel 00, a channel
+// name not read from the channel or not allowed, a failed channel read. None
+// of them writes a register.
+
+#include "UserCalPageFixture.h"
+
+class tst_UserCalRefusals : public QObject, public UserCalPageFixture
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InitTestCase(); }
+    void init() { Init(); }
+    void cleanup() { Cleanup(); }
+
+    void emptyGroupsRefusedByRangeCheck();
+    void repeatedColoursWriteNothing_data();
+    void repeatedColoursWriteNothing();
+    void whitePointOutOfRange_data();
+    void whitePointOutOfRange();
+    void nameOnlyFromThisChannel();
+    void channel00IsNeverWritten();
+    void failedChannelReadWritesNothing();
+    void channelNameRefused_data();
+    void channelNameRefused();
+};
+
+void tst_UserCalRefusals::emptyGroupsRefusedByRangeCheck()
+{
+    // A fresh page in xyLv: the first x/y edit of Ref.1 in the form's order
+    // is y, which takes the focus; only the box speaks.
+    page->show();
+    Download("Invalid calibration data, y should be in (0, 1)!");
+    QCOMPARE(page->focusWidget(), static_cast<QWidget*>(ui().le_FlickerY1));
+    QVERIFY(!Log().contains("should be in (0, 1)"));
+    QCOMPARE(ui().gb_para->title(), QStringLiteral("Para (Generate MCH01)"));
+    QVERIFY(Commands().isEmpty());
+}
+
+void tst_UserCalRefusals::repeatedColoursWriteNothing_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("fitted"); // Calcu params: "4" is the library fit
+    QTest::addColumn<QList<int>>("shown"); // the colour in front of the probe for groups 1..4
+    QTest::addColumn<double>("apart"); // a repeated colour's X and Z off by this much
+    QTest::newRow("one colour four times, least squares") << "XYZ"
+                                                          << "3" << QList<int>{0, 0, 0, 0} << 0.0;
+    QTest::newRow("R, R, B, W, least squares") << "xyLv"
+                                               << "3" << QList<int>{0, 0, 2, 3} << 0.0;
+    QTest::newRow("R, R at 0.2 %, B, W, least squares") << "XYZ"
+                                                        << "3" << QList<int>{0, 0, 2, 3} << 0.002;
+    QTest::newRow("R, R, B, W, library") << "xyLv"
+                                         << "4" << QList<int>{0, 0, 2, 3} << 0.0;
+    QTest::newRow("R, G, B, B at 1 %, library") << "XYZ"
+                                                << "4" << QList<int>{0, 1, 2, 2} << 0.01;
+}
+
+// Groups that repeat a colour (the test patch not changed) give no matrix on
+// either fitting path: the download names the likely cause and writes nothing.
+void tst_UserCalRefusals::repeatedColoursWriteNothing()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, fitted);
+    QFETCH(QList<int>, shown);
+    QFETCH(double, apart);
+    SelectMode(mode);
+    ui().cb_CalcuGroupCount->setCurrentText(fitted);
+    QCOMPARE(ui().cb_CalcuGroupCount->currentText(), fitted);
+    QList<int> seen;
+    for (int g = 1; g <= 4; ++g) {
+        TypeRef(g, kColours[g - 1]);
+        const Colour& c = kColours[shown[g - 1]];
+        const bool again = seen.contains(shown[g - 1]);
+        seen << shown[g - 1];
+        Measure(g, again ? Colour{c.X * (1 + apart), c.Y, c.Z * (1 - apart)} : c);
+    }
+    const ProbeChannel before = Channel(1);
+    probe->Sim().ClearReceived();
+    Download(
+        "Invalid calibration measure data, two groups measure the same colour (was the test colour changed "
+        "between them?)!");
+    QVERIFY(CmwRegisters(Commands()).isEmpty());
+    QVERIFY(!QFile::exists(RecordPath()));
+    const ProbeChannel after = Channel(1);
+    for (int k = 0; k < 9; ++k)
+        QCOMPARE(after.matrix[k], before.matrix[k]);
+    QCOMPARE(after.name, before.name);
+    QCOMPARE(after.whiteLv, before.whiteLv);
+}
+
+void tst_UserCalRefusals::whitePointOutOfRange_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("white"); // reference group 4, not fitted (Calcu params 3)
+    QTest::newRow("xyLv, Lv 0") << "xyLv" << QStringList{"0.3127", "0.329", "0"};
+    QTest::newRow("xyLv, Lv negative") << "xyLv" << QStringList{"0.3127", "0.329", "-5"};
+    QTest::newRow("XYZ, X negative") << "XYZ" << QStringList{"-10", "50", "50"};
+    QTest::newRow("XYZ, all 0") << "XYZ" << QStringList{"0", "0", "0"};
+}
+
+// The white point follows the fit's range rule before anything is written.
+void tst_UserCalRefusals::whitePointOutOfRange()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, white);
+    SelectMode(mode);
+    Calibrate(4);
+    for (int r = 0; r < 3; ++r)
+        Edit("le_Flicker", "XYZ"[r], 4)->setText(white[r]);
+    const ProbeChannel before = Channel(1);
+    probe->Sim().ClearReceived();
+    Download("Invalid white point: x and y should be in (0, 1) and Lv should be positive, download refused!");
+    QVERIFY(CmwRegisters(Commands()).isEmpty());
+    const ProbeChannel after = Channel(1);
+    for (int k = 0; k < 9; ++k)
+        QCOMPARE(after.matrix[k], before.matrix[k]);
+    QCOMPARE(after.whiteX, before.whiteX);
+    QCOMPARE(after.whiteLv, before.whiteLv);
+    QCOMPARE(after.name, before.name);
+}
+
+void tst_UserCalRefusals::channel00IsNeverWritten()
+{
+    Calibrate(4);
+    // Something else put the probe back on channel 00.
+    probe->Sim().Edit([](ProbeModel& m) { m.memoryChannel = 0; });
+    probe->Sim().ClearReceived();
+    Download("Memory channel 00 holds the factory calibration");
+    QVERIFY(CmwRegisters(Commands()).isEmpty());
+    QCOMPARE(Channel(0).name, QStringLiteral("Standard"));
+    QCOMPARE(Channel(0).matrix[0], 1.0);
+}
+
+// The name written is the channel's own (read after selecting it) or one the
+// user typed for it: a failed name read of a newly selected channel does not
+// pass the previous channel's name on.
+void tst_UserCalRefusals::nameOnlyFromThisChannel()
+{
+    Calibrate(4);
+    probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["CMR,11"] = "ER10"; });
+    ModalAnswerer::AcceptNext(); // changing the channel clears the measured values
+    ui().cb_memorychannnel->setCurrentText("MCH02");
+    ModalAnswerer::Clear();
+    QCOMPARE(page->ChannelText(), QStringLiteral("MCH02"));
+    QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Old 1"));
+    Calibrate(4);
+    const ProbeChannel before = Channel(2);
+    probe->Sim().ClearReceived();
+    Download("The memory channel name was not read from this channel");
+    QVERIFY(CmwRegisters(Commands()).isEmpty());
+    const ProbeChannel after = Channel(2);
+    QCOMPARE(after.name, before.name);
+    for (int k = 0; k < 9; ++k)
+        QCOMPARE(after.matrix[k], before.matrix[k]);
+
+    // A name typed for this channel is written.
+    ui().le_memorychannelname->clear();
+    QTest::keyClicks(ui().le_memorychannelname, "Two");
+    Download("Download color matrix parameter succeed!");
+    QCOMPARE(Channel(2).name, QStringLiteral("Two"));
+}
+
+void tst_UserCalRefusals::failedChannelReadWritesNothing()
+{
+    Calibrate(4);
+    probe->Sim().SetErrorFor("CMR", "ER10");
+    probe->Sim().ClearReceived();
+    Download("Read memory channel failed, no calibration matrix was generated!");
+    QVERIFY(CmwRegisters(Commands()).isEmpty());
+    QVERIFY(Log().contains("Read color matrix parameter 0 failed!"));
+}
+
+void tst_UserCalRefusals::channelNameRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("semicolon") << "A;B";
+    QTest::newRow("line feed") << "A\nB";
+    QTest::newRow("carriage return") << "A\rB";
+    QTest::newRow("Chinese") << QString::fromUtf8("面板");
+}
+
+void tst_UserCalRefusals::channelNameRefused()
+{
+    QFETCH(QString, name);
+    Calibrate(4);
+    ui().le_memorychannelname->setText(name);
+    probe->Sim().ClearReceived();
+    Download("Invalid memory channel name");
+    QVERIFY(Commands().isEmpty());
+    QCOMPARE(Channel(1).name, QStringLiteral("Old 1"));
+    QVERIFY(Measured(1)[1] > 0); // measurements kept for the next try
+}
+
+TINTARO_TEST_MAIN(tst_UserCalRefusals)
+#include "tst_UserCalRefusals.moc"
