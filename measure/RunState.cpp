@@ -24,9 +24,16 @@ bool RunState::Run(int ticket)
     return true;
 }
 
+void RunState::Finishing()
+{
+    m_phase = Stopping;
+    m_finishing = true;
+}
+
 void RunState::End()
 {
     m_phase = Idle;
+    m_finishing = false;
     m_ticket = 0;
     m_cause = ByUser;
 }
@@ -54,6 +61,8 @@ RunState::StopAction RunState::Stop(Cause cause, bool workerRunning)
         }
         return Finish;
     case Stopping:
+        if (m_finishing)
+            return Nothing;
         // The first cause stays: it decides what the end says.
         if (m_kind == Threaded)
             return workerRunning ? Nothing : Finish;
@@ -67,7 +76,7 @@ RunState::StepOwner RunState::StepEnded()
     if (!m_stepOwed)
         return NoStep;
     m_stepOwed = false;
-    if (!InRun(Chain))
+    if (!InRun(Chain) || m_finishing)
         return StaleStep;
     return m_phase == Running ? LiveStep : LastStep;
 }

@@ -13,7 +13,9 @@
 //             chain (one step at a time over the page's own reader).
 //   Stopping  the run was stopped; the device still owes it something: the
 //             worker has not let go of it yet, or the chain's last step has
-//             not been answered. The run ends when that comes.
+//             not been answered. The run ends when that comes. Then, while
+//             the run finishes (the shared port opened again, the controls
+//             given back), it stays Stopping and refuses every stop.
 //
 // A single measurement is Starting while its click waits, and Idle again
 // once the request has gone out (the reply is the transport's business).
@@ -55,6 +57,8 @@ public:
     bool StillStarting(int ticket) const;
     // Starting to Running; false when the ticket is gone (nothing changes).
     bool Run(int ticket);
+    // The run finishes now: Stopping, and nothing more is awaited.
+    void Finishing();
     // Back to Idle, from any phase: a start that gave up or sent its single
     // request, or the end of a run.
     void End();
@@ -63,6 +67,8 @@ public:
     // run's worker still has the device.
     StopAction Stop(Cause cause, bool workerRunning);
 
+    // Stopped, waiting for the worker's end or the step's answer.
+    bool AwaitsDevice() const { return m_phase == Stopping && !m_finishing; }
     // A continuous run of this kind goes on (not stopped).
     bool Runs(Kind kind) const { return m_phase == Running && m_kind == kind; }
     // A continuous run of this kind has begun and not yet ended.
@@ -87,4 +93,5 @@ private:
     int m_ticket = 0; // the start now under way (0: none)
     int m_lastTicket = 0;
     bool m_stepOwed = false;
+    bool m_finishing = false;
 };

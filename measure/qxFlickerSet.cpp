@@ -800,7 +800,7 @@ void qxFlickerSet::OnWorkerFinished()
 {
     if (sender() != workerThread)
         return;
-    if (run.InRun(RunState::Threaded) && !run.Runs(RunState::Threaded)) {
+    if (run.InRun(RunState::Threaded) && run.AwaitsDevice()) {
         FinishRun(); // a stop waited for the worker to let go of the device
         return;
     }
@@ -910,7 +910,9 @@ void qxFlickerSet::FinishRun()
     const bool leaving = run.StopCause() == RunState::ByLeaving;
     const bool reopen = run.PortClosedByRun();
     const int taken = run.RunKind() == RunState::Chain ? cycleCount - remainingCount : processedCount;
-    run.End();
+    // Until the port is back and the controls too, the run is still ending:
+    // nothing starts or stops meanwhile (reopening may wait for a turn).
+    run.Finishing();
     remainingCount = 0;
     // A step still pending must not fire into the next run.
     startDelayTimer.stop();
@@ -926,13 +928,14 @@ void qxFlickerSet::FinishRun()
     // Whatever the run recorded is on screen when it ends.
     ScrollToNewestRow();
     DrawNewTrendPoints();
-    SetRunControlsEnabled(true);
-    SetContinuousEditsDisabled(false);
     if (reopen && !PortIsOpen() && !PortKeeper::Reopen(this))
         ShowFailure(tr("Serial port is not opened!"));
     PortKeeper::EndRun(this);
     if (hub)
         hub->syncMeasuring = false;
+    SetRunControlsEnabled(true);
+    SetContinuousEditsDisabled(false);
+    run.End();
     if (leaving)
         ShowFailure(
             tr("Measurement stopped on leaving the page: %1 of %2 results.").arg(taken).arg(cycleCount));
@@ -944,7 +947,7 @@ void qxFlickerSet::StopForClosing()
     // No event loop brings the worker's end notice any more: the worker
     // (stopped, it ends within a read slice) is waited for here, at most
     // for its longest exchange.
-    if (run.InRun(RunState::Threaded) && workerThread
+    if (run.InRun(RunState::Threaded) && run.AwaitsDevice() && workerThread
         && workerThread->wait(WorkerThread::WriteTimeoutMs + WorkerThread::ReplyTimeoutMs))
         FinishRun();
 }

@@ -160,6 +160,30 @@ private slots:
         QVERIFY(!threaded.PortClosedByRun());
     }
 
+    // While a run finishes (its port reopened, which may wait) it is still
+    // under way: no stop, no start, and a step's answer then is dropped.
+    void finishingRefusesEverything()
+    {
+        RunState threaded = Reach(RunState::Threaded, RunState::Stopping, false);
+        QVERIFY(threaded.AwaitsDevice());
+        threaded.Finishing();
+        QVERIFY(!threaded.AwaitsDevice());
+        QCOMPARE(threaded.Stop(RunState::ByUser, false), RunState::Nothing);
+        QCOMPARE(threaded.Stop(RunState::ByClosing, false), RunState::Nothing);
+        QVERIFY(threaded.RunUnderWay());
+        QVERIFY(threaded.PortClosedByRun());
+        QVERIFY(!threaded.Runs(RunState::Threaded));
+        QCOMPARE(threaded.Begin(RunState::Single), 0);
+        threaded.End();
+        QVERIFY(threaded.IsIdle());
+        QVERIFY(threaded.Begin(RunState::Threaded) != 0);
+
+        RunState chain = Reach(RunState::Chain, RunState::Running, true);
+        QCOMPARE(chain.Stop(RunState::ByClosing, false), RunState::Finish);
+        chain.Finishing();
+        QCOMPARE(chain.StepEnded(), RunState::StaleStep);
+    }
+
     void stepOwner_data()
     {
         QTest::addColumn<RunState::Phase>("phase");
