@@ -984,6 +984,20 @@ private slots:
                 [&](const QByteArray& c) { return c == mnemonic || c.startsWith(mnemonic + ','); });
         };
 
+        // Measure on the measurement page. The main window has disabled the
+        // tab pages, so the button takes no click; the page's own handler
+        // (reached past the button, as by a click that came in just before)
+        // keeps the port and says why on the page: its failure line and the
+        // line that adds to the log.
+        auto saidByMeasurePage = [&]() -> QString {
+            if (measure->isEnabled() || measureButton->isEnabled())
+                return "the page takes clicks";
+            const QByteArray logBefore = dailyLog();
+            measure->on_pbMeasure_clicked();
+            const QString logged = QString::fromUtf8(dailyLog().mid(logBefore.size()));
+            return logged.contains(reason) ? measure->FailureText() : "nothing logged: " + logged;
+        };
+
         // The user's actions, one after the other, once the first register
         // write has gone out.
         struct Outcome {
@@ -1007,13 +1021,11 @@ private slots:
                 // Switching tabs is harmless; a continuous run does not start.
                 w.Form().tabWidget->setCurrentWidget(measure);
                 measure->findChild<QRadioButton*>("rb_Cont")->setChecked(true);
-                QTest::mouseClick(measureButton, Qt::LeftButton);
-                return w.statusBar()->currentMessage() + ' ' + measure->FailureText();
+                return saidByMeasurePage();
             },
             [&] {
                 measure->findChild<QRadioButton*>("rb_Single")->setChecked(true);
-                QTest::mouseClick(measureButton, Qt::LeftButton);
-                return w.statusBar()->currentMessage() + ' ' + measure->FailureText();
+                return saidByMeasurePage();
             },
         };
         // The menu actions that would start a sequence of their own say why
