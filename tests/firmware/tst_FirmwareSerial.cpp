@@ -76,6 +76,7 @@ private slots:
     void speedChangeFailureEndsBeforeUpd_data();
     void speedChangeFailureEndsBeforeUpd();
     void pageBusyDuringUploadKeepsTheLoaderSpeeds();
+    void secondClickWhileWaitingForThePort();
     void missingGreetingStillSucceeds();
     void greetingAlreadyArrivedIsRead_data();
     void greetingAlreadyArrivedIsRead();
@@ -413,6 +414,30 @@ void tst_FirmwareSerial::pageBusyDuringUploadKeepsTheLoaderSpeeds()
         QStringLiteral("enter:115200;handshake:38400;image:38400;count:115200;start:115200;blocks:115200"));
     QCOMPARE(Sent().count(QStringLiteral("VER")), 1); // only the dialog's own read after the upload
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+}
+
+// A second click while the first waits for another page's exchange to end
+// finds the upload under way: one upload, one message.
+void tst_FirmwareSerial::secondClickWhileWaitingForThePort()
+{
+    std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
+    Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(5000, 15)));
+    m_probe->Sim().SetDelayMs(300);
+    OtherReader other;
+    other.SendAsync("TYP\r", 3000);
+    bool waiting = false;
+    QTimer::singleShot(50, dlg.get(), [&] {
+        waiting = other.Ended() == 0;
+        Own<QPushButton>(dlg.get(), "pbUpgrade")->click();
+        m_probe->Sim().SetDelayMs(0);
+    });
+    ModalAnswerer::AcceptNext();
+    dlg->on_pbUpgrade_clicked();
+    QVERIFY(waiting);
+    QCOMPARE(other.Ended(), 1);
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Upgrade success!"}});
+    QCOMPARE(Sent().count(QStringLiteral("UPD,1")), 1);
+    QCOMPARE(Value("BOOT.State"), QStringLiteral("done"));
 }
 
 void tst_FirmwareSerial::missingGreetingStillSucceeds()
