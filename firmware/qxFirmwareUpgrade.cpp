@@ -162,7 +162,7 @@ void qxFirmwareUpgrade::on_pbUpgrade_clicked()
     }
     if (outcome == NotStarted) {
         ShowNotice(
-            portFailure + QLatin1Char('\n') + tr("The upgrade has not started: the probe is as it was."));
+            tr("The upgrade has not started: the probe is as it was.") + QLatin1Char('\n') + portFailure);
     } else if (outcome == Failed) {
         const QString failed = tr("Upgrade Failed!, please reboot device and try again!");
         ShowNotice(portFailure.isEmpty() ? failed : failed + QLatin1Char('\n') + portFailure);

@@ -364,12 +364,12 @@ void tst_FirmwareSerial::speedChangeFailureEndsBeforeUpd()
     ModalAnswerer::AcceptNext();
     dlg->on_pbUpgrade_clicked();
     const QString text = ModalAnswerer::AllTexts().value(0).join(QLatin1Char('\n'));
-    QVERIFY2(text.startsWith(QStringLiteral("The probe's port could not be set to %1 baud: ").arg(baud)),
-        qPrintable(text));
-    QVERIFY2(text.endsWith(QStringLiteral("The upgrade has not started: the probe is as it was.")),
-        qPrintable(text));
+    const QString head = QStringLiteral("The upgrade has not started: the probe is as it was.\nThe probe's "
+                                        "port could not be set to %1 baud: ")
+                             .arg(baud);
+    QVERIFY2(text.startsWith(head), qPrintable(text));
     // The reason itself, the port's own error text, is said.
-    QVERIFY2(!text.contains(QStringLiteral("baud: \n")), qPrintable(text));
+    QVERIFY2(text.size() > head.size(), qPrintable(text));
     QCOMPARE(ModalAnswerer::AllTexts().size(), 1);
     QCOMPARE(Sent(), sent);
     QCOMPARE(Value("BOOT.Bauds"), QString());
@@ -604,6 +604,19 @@ void tst_FirmwareSerial::screenshots()
         QVERIFY(
             !TintaroTest::Grab(dlg.get(), chinese ? "firmware_serial_zh" : "firmware_serial_en").isEmpty());
         QVERIFY(m_probe->OpenSharedPort());
+
+        // A line speed that cannot be set: the box with the reason.
+        std::unique_ptr<qxFirmwareUpgrade> noDevice(MakeDialog(TestEnv::Current()->Path("no-such-device")));
+        noDevice->show();
+        Own<QRadioButton>(noDevice.get(), "rb_Manual")->setChecked(true);
+        Own<QLineEdit>(noDevice.get(), "le_BinFileName")->setText(TestEnv::Current()->Path("fw/app.bin"));
+        QString shot;
+        ModalAnswerer::Run([&shot, chinese](QWidget* box) {
+            shot = TintaroTest::Grab(box, chinese ? "firmware_speed_failed_zh" : "firmware_speed_failed_en");
+            ModalAnswerer::ClickButton(box, "pbOK");
+        });
+        noDevice->on_pbUpgrade_clicked();
+        QVERIFY(!shot.isEmpty());
     }
     QVERIFY(TintaroTest::UseChinese(false));
     WaitMs(20);
