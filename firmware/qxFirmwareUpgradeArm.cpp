@@ -203,12 +203,13 @@ void qxFirmwareUpgradeArm::on_pbUpgrade_clicked()
                        .arg(QFileInfo(file).fileName(), problem));
         return;
     }
+    if (!BeginRun())
+        return;
     if (PortOpen() && GetPortType() == 1) {
+        EndRun();
         ShowNotice(tr("Upgrade File only by USB, Please check the COM!"));
         return;
     }
-    if (!BeginRun())
-        return;
 
     const QString version = m_ui->le_McuVersion->text();
     if (!version.isEmpty()) {

@@ -6,6 +6,7 @@
 #include "app/qxTintaro.h"
 #include "calibration/QXFactoryCalibration.h"
 #include "calibration/QXUserCalibration.h"
+#include "link/PageBusy.h"
 #include "link/PortConfigFile.h"
 #include "link/PortKeeper.h"
 #include "link/SerialPortHolder.h"
@@ -577,6 +578,43 @@ private slots:
             QCOMPARE(probeSim.Model().values.value("BOOT.State"), QByteArray("done"));
             QCOMPARE(probeSim.Model().values.value("BOOT.Firmware").left(5000), QByteArray(5000, 'w'));
         }
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    }
+
+    // An upgrade takes the port whole: while another page stays busy with
+    // the probe the firmware menu says why and opens nothing, not even the
+    // login; a dialog that only sends commands still opens (its commands
+    // wait their turn).
+    void firmwareMenuRefusedWhileAPageIsBusy_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("seen");
+        QTest::newRow("firmware upgrade")
+            << "actionFirmwareUpgrade" << PortKeeper::Reason(PortKeeper::Exchange);
+        QTest::newRow("command tool") << "actionCommandTool"
+                                      << "QXCommandTooler";
+    }
+
+    void firmwareMenuRefusedWhileAPageIsBusy()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, seen);
+        freshAppDir(settingIni("", ""));
+        SimProbe probe;
+        QVERIFY(probe.OpenSharedPort());
+        qxTintaro w;
+        QVERIFY(WaitFor([&] { return !w.Hub()->PortBusy(); }, 10000));
+        // A page whose busy stretch waits for the user (a box of its own).
+        const PageBusy::Scope busy(w.MeasurePage()->Busy());
+        QStringList opened;
+        ModalAnswerer::Run([&](QWidget* modal) {
+            const QString name = QString::fromLatin1(modal->metaObject()->className());
+            opened << (name == "qxMessageDlg" ? ModalAnswerer::VisibleTexts(modal).join(' ') : name);
+            if (auto* dlg = qobject_cast<QDialog*>(modal))
+                dlg->reject();
+        });
+        w.findChild<QAction*>(action)->trigger();
+        QCOMPARE(opened, QStringList{seen});
         QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
     }
 
