@@ -7,10 +7,10 @@
 #include "link/EventLoopWait.h"
 #include "link/LogFormat.h"
 #include "link/ProbeReply.h"
+#include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
-#include "platform/FileDialogs.h"
 #include "qxColorGamutHoseShose.h"
 
 #include "widgets/DialogLook.h"
@@ -250,8 +250,8 @@ void qxColorGamut::on_pbCalcu_clicked()
 
 void qxColorGamut::on_pbExport_clicked()
 {
-    const QString path = FileDialogs::GetSaveFileName(
-        this, QStringLiteral("Select export path"), LoadExportPath(), tr("file (*.csv)"));
+    const QString path = SaveChoice::Ask(this, messageDlg, QStringLiteral("Select export path"),
+        LoadExportPath(), tr("file (*.csv)"), QString(), SaveChoice::AskToReplace);
     if (path.isEmpty())
         return;
 

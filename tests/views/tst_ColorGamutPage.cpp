@@ -405,10 +405,15 @@ private slots:
 
         ui().pbCalcu->click();
         {
-            FileDialogAnswer answer(file); // overwritten without a question
-            ModalAnswerer::AcceptNext();
+            // The file exists now: replaced once the user agrees.
+            FileDialogAnswer answer(file);
+            ModalAnswerer::Clear();
+            ModalAnswerer::AcceptNext(2);
             ui().pbExport->click();
             QCOMPARE(answer.Dirs(), QStringList{file}); // the last file is proposed
+            QCOMPARE(ModalAnswerer::AllTexts(),
+                (QList<QStringList>{
+                    {"gamut.csv already exists.\nDo you want to replace it?"}, {"Export successfully!"}}));
         }
         const QList<QByteArray> lines = TestEnv::Current()->ReadFile("out/gamut.csv").split('\n');
         QCOMPARE(lines.mid(6, 4),
@@ -454,6 +459,7 @@ private slots:
 
         const QString file = TestEnv::Current()->Path("out/stale.csv");
         QDir().mkpath(TestEnv::Current()->Path("out"));
+        QFile::remove(file);
         {
             FileDialogAnswer answer(file);
             ModalAnswerer::AcceptNext();
