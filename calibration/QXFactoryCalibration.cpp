@@ -13,6 +13,7 @@
 #include "link/LogFormat.h"
 #include "link/PageBusy.h"
 #include "link/ProbeReply.h"
+#include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
@@ -1154,7 +1155,8 @@ bool QXFactoryCalibration::RunFileButton(int kind, bool import)
         = kind == FactoryCalFiles::Reference ? tr("file (*.factoryRef)") : tr("file (*.factoryResult)");
     const QString path = import
         ? FileDialogs::GetOpenFileName(this, QStringLiteral("open file dialog"), GetFileDir(0), filter)
-        : FileDialogs::GetSaveFileName(this, tr("Save File"), GetFileDir(1), filter);
+        : SaveChoice::Ask(
+            this, messageDlg, tr("Save File"), GetFileDir(1), filter, QString(), SaveChoice::AskToReplace);
     if (path.isEmpty())
         return false;
     const unsigned n = GroupCount();

@@ -16,6 +16,7 @@
 #include "link/DailyLogFile.h"
 #include "link/PageBusy.h"
 #include "link/ProbeReply.h"
+#include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
@@ -1204,8 +1205,8 @@ bool QXUserCalibration::ImportDataFile(const QString& path, unsigned groupCount)
 
 void QXUserCalibration::on_pbExportRef_clicked()
 {
-    const QString path
-        = FileDialogs::GetSaveFileName(this, tr("Save File"), GetFileDir(1), tr("file (*.userRef)"));
+    const QString path = SaveChoice::Ask(this, messageDlg, tr("Save File"), GetFileDir(1),
+        tr("file (*.userRef)"), QString(), SaveChoice::AskToReplace);
     if (path.isEmpty())
         return;
     if (ExportDataFile(path, GroupCount(), UserCalFiles::ReferenceFile)) {

@@ -6,9 +6,9 @@
 
 #include "link/DailyLogFile.h"
 #include "link/PageBusy.h"
+#include "link/SaveChoice.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
-#include "platform/FileDialogs.h"
 #include "widgets/DeleteFocusGate.h"
 #include "widgets/DialogLook.h"
 
@@ -246,8 +246,8 @@ void qxMemeryCHInfo::slot_table_CHInfo_Export()
         ShowNotice(tr("This row holds no memory channel!"));
         return;
     }
-    const QString path
-        = FileDialogs::GetSaveFileName(this, tr("Save File"), GetFileDir(), tr("file (*.MemoryCHInfo)"));
+    const QString path = SaveChoice::Ask(this, messageDlg, tr("Save File"), GetFileDir(),
+        tr("file (*.MemoryCHInfo)"), QString(), SaveChoice::AskToReplace);
     if (path.isEmpty())
         return;
     const QByteArray text = MemoryCHFormat::ExportText(m_records.value(row));

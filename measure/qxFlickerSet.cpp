@@ -11,11 +11,11 @@
 #include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
 #include "link/ProtocolTime.h"
+#include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxCfgData.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
-#include "platform/FileDialogs.h"
 #include "ui_qxFlickerSet.h"
 #include "widgets/RowLabelHeader.h"
 #include "widgets/qxHorseShoe.h"
@@ -1900,10 +1900,8 @@ void qxFlickerSet::WriteMesPath(const QString& path)
 void qxFlickerSet::SaveTableToCsv()
 {
     FlushRows(); // rows held for the next frame first
-    // The dialog adds ".csv" to a bare name before it asks about replacing
-    // a file, so its question names the file written here.
-    const QString path = FileDialogs::GetSaveFileName(
-        this, tr("Save File"), ReadMesPath(), tr("file (*.csv)"), QStringLiteral("csv"));
+    const QString path = SaveChoice::Ask(this, messageDlg, tr("Save File"), ReadMesPath(), tr("file (*.csv)"),
+        QStringLiteral("csv"), SaveChoice::AskToReplace);
     if (path.isEmpty())
         return;
     const bool colour = IsColourModeChecked();

@@ -11,10 +11,10 @@
 #include "link/EventLoopWait.h"
 #include "link/LogFormat.h"
 #include "link/PageBusy.h"
+#include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
-#include "platform/FileDialogs.h"
 #include "widgets/DialogLook.h"
 
 #include <QCloseEvent>
@@ -509,8 +509,8 @@ void qxGamma::ExportGammaCsv()
     if (start.isEmpty())
         start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)
             + QStringLiteral("/GammaData.csv");
-    const QString name = FileDialogs::GetSaveFileName(
-        this, tr("Save File"), start, tr("file (*.csv)"), QStringLiteral("csv"));
+    const QString name = SaveChoice::Ask(this, messageDlg, tr("Save File"), start, tr("file (*.csv)"),
+        QStringLiteral("csv"), SaveChoice::AskToReplace);
     if (name.isEmpty() || curveData.isEmpty())
         return;
     store.setValue(QStringLiteral("file/OpenGammaCsvDir"), name);

@@ -10,10 +10,10 @@
 #include "link/DailyLogFile.h"
 #include "link/EventLoopWait.h"
 #include "link/LogFormat.h"
+#include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
-#include "platform/FileDialogs.h"
 #include "widgets/DialogLook.h"
 #include "widgets/qxShowRGB.h"
 
@@ -311,8 +311,8 @@ void qxMeasure::on_pb_save_clicked()
 
 void qxMeasure::SaveCsv()
 {
-    const QString name = FileDialogs::GetSaveFileName(
-        this, tr("Save File"), ReadGrayLevelDataPath(), tr("file (*.csv)"), QStringLiteral("csv"));
+    const QString name = SaveChoice::Ask(this, messageDlg, tr("Save File"), ReadGrayLevelDataPath(),
+        tr("file (*.csv)"), QStringLiteral("csv"), SaveChoice::AskToReplace);
     if (name.isEmpty())
         return;
     if (!SaveExport(name, GreyScanCsv::Text(ResultTableTools::Snapshot(m_ui->twMeasureData))))

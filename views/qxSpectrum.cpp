@@ -8,10 +8,10 @@
 #include "link/DailyLogFile.h"
 #include "link/LogFormat.h"
 #include "link/ProbeReply.h"
+#include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
-#include "platform/FileDialogs.h"
 
 #include "widgets/DialogLook.h"
 
@@ -131,8 +131,8 @@ void qxSpectrum::UpdateLineButton()
 
 void qxSpectrum::on_pb_Export_clicked()
 {
-    const QString name = FileDialogs::GetSaveFileName(
-        this, QStringLiteral("Save File"), LoadSpectrumPath(), QStringLiteral("file (*.csv)"));
+    const QString name = SaveChoice::Ask(this, messageDlg, QStringLiteral("Save File"), LoadSpectrumPath(),
+        QStringLiteral("file (*.csv)"), QString(), SaveChoice::CallerRefuses);
     if (name.isEmpty())
         return;
     if (QFile::exists(name)) {

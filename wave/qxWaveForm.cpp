@@ -5,8 +5,8 @@
 #include "WavePage.h"
 #include "WaveRun.h"
 #include "fft.h"
+#include "link/SaveChoice.h"
 #include "link/qxMessageDlg.h"
-#include "platform/FileDialogs.h"
 #include "ui_qxWaveForm.h"
 
 #include <QFileInfo>
@@ -150,8 +150,8 @@ void qxWaveForm::on_pb_Measure_clicked()
 
 void qxWaveForm::on_pb_Export_clicked()
 {
-    const QString file = FileDialogs::GetSaveFileName(
-        this, tr("Save File"), LoadWaveFormPath(), tr("file (*.csv)"), QStringLiteral("csv"));
+    const QString file = SaveChoice::Ask(this, messageDlg, tr("Save File"), LoadWaveFormPath(),
+        tr("file (*.csv)"), QStringLiteral("csv"), SaveChoice::CallerRefuses);
     if (file.isEmpty())
         return;
     if (QFileInfo::exists(file)) {

@@ -6,8 +6,8 @@
 #include "fft.h"
 #include "link/DailyLogFile.h"
 #include "link/ProbeReply.h"
+#include "link/SaveChoice.h"
 #include "link/qxMessageDlg.h"
-#include "platform/FileDialogs.h"
 #include "ui_qxWaveFormJWA.h"
 
 #include <QButtonGroup>
@@ -649,8 +649,8 @@ void qxWaveFormJWA::SaveWaveFormPath(const QString& path)
 
 void qxWaveFormJWA::on_pb_Export_clicked()
 {
-    const QString file = FileDialogs::GetSaveFileName(
-        this, tr("Save File"), LoadWaveFormPath(), tr("file (*.csv)"), QStringLiteral("csv"));
+    const QString file = SaveChoice::Ask(this, messageDlg, tr("Save File"), LoadWaveFormPath(),
+        tr("file (*.csv)"), QStringLiteral("csv"), SaveChoice::CallerRefuses);
     if (file.isEmpty())
         return;
     if (QFileInfo::exists(file)) {

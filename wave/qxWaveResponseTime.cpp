@@ -10,10 +10,10 @@
 #include "link/DailyLogFile.h"
 #include "link/EventLoopWait.h"
 #include "link/ProbeReply.h"
+#include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
-#include "platform/FileDialogs.h"
 #include "widgets/DialogLook.h"
 #include "widgets/qxShowRGB.h"
 
@@ -685,8 +685,8 @@ void qxWaveResponseTime::SetWaveResponseTimePath(QString path)
 
 void qxWaveResponseTime::on_pb_Export_clicked()
 {
-    const QString name = FileDialogs::GetSaveFileName(
-        this, tr("Save File"), GetWaveResponseTimePath(), tr("file (*.csv)"), QStringLiteral("csv"));
+    const QString name = SaveChoice::Ask(this, messageDlg, tr("Save File"), GetWaveResponseTimePath(),
+        tr("file (*.csv)"), QStringLiteral("csv"), SaveChoice::CallerRefuses);
     if (name.isEmpty())
         return;
     if (QFileInfo::exists(name)) {

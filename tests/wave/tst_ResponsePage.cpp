@@ -196,14 +196,16 @@ void tst_ResponsePage::exportWritesMilliseconds()
         page.on_pb_Export_clicked();
         QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"The file already exists,please rename this file!"});
     }
-    // A name typed without a suffix is the ".csv" file of that name: the
-    // existing one is refused, a new one written under the full name.
+    // A name typed without a suffix (as a desktop's dialog hands it back) is
+    // the ".csv" file of that name: the existing one is refused once, with
+    // no replace question before; a new one written under the full name.
     {
         FileDialogAnswer typed(QStringList{TestEnv::Current()->Path("out/rt"), QString()});
+        ModalAnswerer::Clear();
         ModalAnswerer::AcceptNext();
         page.on_pb_Export_clicked();
-        QCOMPARE(typed.ReplaceAsked(), QStringList{path});
-        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"The file already exists,please rename this file!"});
+        QCOMPARE(ModalAnswerer::AllTexts(),
+            QList<QStringList>{QStringList{"The file already exists,please rename this file!"}});
         QCOMPARE(TestEnv::Current()->ReadFile("out/rt.csv").count('\n'), 1024 + 1);
     }
     {
