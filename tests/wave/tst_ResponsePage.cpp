@@ -456,11 +456,15 @@ void tst_ResponsePage::unplugMidRun()
     Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentIndex(0);
     Own<QCheckBox>(&page, "cb_waveMode")->setChecked(false);
     Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
-    // The probe goes away; the program's port watch closes the port.
-    QTimer::singleShot(TintaroTest::Scaled(100), &page, [&] {
-        m_probe->Sim().Unplug();
-        SerialPortHolder::GetInstance()->GetInstrumentPort()->close();
-    });
+    // The probe goes away once the run is out (not before the display mode
+    // is set, however slow the machine); the program's port watch closes the
+    // port.
+    When(
+        &page, [&] { return Sent().contains(QStringLiteral("JWA,1024,1")); },
+        [&] {
+            m_probe->Sim().Unplug();
+            SerialPortHolder::GetInstance()->GetInstrumentPort()->close();
+        });
     page.on_pb_Measure_clicked();
     RunUntilIdle(page, 3000);
     QVERIFY(!page.IsRunning());
