@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -35,6 +36,7 @@ FormInputs::FormInputs(QWidget* root)
             k.text = edit->text();
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
             k.index = combo->currentIndex();
+            k.data = combo->currentData();
             k.text = combo->currentText();
         } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
             k.value = spin->value();
@@ -60,8 +62,13 @@ void FormInputs::Restore() const
             if (edit->text() != k.text)
                 edit->setText(k.text);
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-            if (combo->currentIndex() != k.index && k.index < combo->count())
-                combo->setCurrentIndex(k.index);
+            if (combo->currentIndex() != k.index || combo->currentData() != k.data) {
+                // A list filled anew in another order finds the item by its data.
+                int index = k.data.isValid() ? combo->findData(k.data) : -1;
+                if (index < 0 && k.index < combo->count())
+                    index = k.index;
+                combo->setCurrentIndex(index);
+            }
             if (combo->isEditable() && combo->currentText() != k.text)
                 combo->setEditText(k.text);
         } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
@@ -80,12 +87,15 @@ void FormInputs::Restore() const
 void FormInputs::Retranslate(QWidget* root, const std::function<void()>& retranslate)
 {
     const FormInputs kept(root);
-    {
-        std::vector<QSignalBlocker> holds;
-        holds.reserve(size_t(kept.m_kept.size()));
-        for (const Kept& k : kept.m_kept)
-            holds.emplace_back(k.widget.data());
-        retranslate();
-    }
+    // Each input's signals are held, and given back as they were to those
+    // the retranslation leaves alive.
+    std::vector<std::pair<QPointer<QWidget>, bool>> held;
+    held.reserve(size_t(kept.m_kept.size()));
+    for (const Kept& k : kept.m_kept)
+        held.emplace_back(k.widget, k.widget->blockSignals(true));
+    retranslate();
+    for (const auto& h : held)
+        if (h.first)
+            h.first->blockSignals(h.second);
     kept.Restore();
 }

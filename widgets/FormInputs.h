@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 #include <functional>
@@ -37,6 +38,7 @@ private:
         QPointer<QWidget> widget;
         QString text; // line edit; the typed text of an editable combo box
         int index = -1; // combo box
+        QVariant data; // ... and its item's data, which finds it in a list filled anew
         double value = 0; // spin box
         QDateTime dateTime; // date or time edit
     };

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 // How one kind of input is made, typed into, reset by a retranslation
@@ -85,6 +86,23 @@ private slots:
                 c->addItems(Items());
             },
             [](QWidget* w) { return QVariant(static_cast<QComboBox*>(w)->currentIndex()); }};
+        QTest::newRow("list refilled in another order") << InputKind{[](QWidget* p) {
+                                                                         auto* c = new QComboBox(p);
+                                                                         for (const QString& item : Items())
+                                                                             c->addItem(item, item);
+                                                                         return c;
+                                                                     },
+            [](QWidget* w) { static_cast<QComboBox*>(w)->setCurrentIndex(0); },
+            [](QWidget* w) {
+                auto* c = static_cast<QComboBox*>(w);
+                c->clear();
+                QStringList items = Items();
+                std::reverse(items.begin(), items.end());
+                for (const QString& item : items)
+                    c->addItem(item, item);
+                c->setCurrentIndex(1);
+            },
+            [](QWidget* w) { return static_cast<QComboBox*>(w)->currentData(); }};
         QTest::newRow("typed text of an editable list") << InputKind{[](QWidget* p) {
                                                                          auto* c = new QComboBox(p);
                                                                          c->setEditable(true);
