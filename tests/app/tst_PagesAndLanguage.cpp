@@ -120,6 +120,22 @@ QStringList Values(QWidget* window)
     return lines;
 }
 
+// Counts the language changes a window has been told of.
+class LanguageChanges : public QObject
+{
+public:
+    explicit LanguageChanges(QWidget* window) { window->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange)
+            ++count;
+        return false;
+    }
+};
+
 // Gives every input but those in `skip` a value other than the one it
 // shows, as a user could have left it (a text its validator takes, another
 // list item, another spin value). The page is told nothing: only what the
@@ -367,11 +383,14 @@ private slots:
         const QStringList before = Values(window.get());
         QVERIFY(!before.isEmpty());
 
+        const LanguageChanges changes(window.get());
         QVERIFY(TintaroTest::UseChinese(true));
-        WaitMs(50);
+        QVERIFY(WaitFor([&] { return changes.count >= 1; }));
+        WaitMs(20);
         QCOMPARE(Values(window.get()), before);
         QVERIFY(TintaroTest::UseChinese(false));
-        WaitMs(50);
+        QVERIFY(WaitFor([&] { return changes.count >= 2; }));
+        WaitMs(20);
         QCOMPARE(Values(window.get()), before);
     }
 };
