@@ -729,7 +729,8 @@ void tst_FlickerSet::languageChangeKeepsFlickerHeaders()
     QApplication::sendEvent(page.get(), &change);
     QCOMPARE(ui().twMeasureFlicker->columnCount(), 4);
     QCOMPARE(ui().twMeasureFlicker->horizontalHeaderItem(1)->text(), QString("ErrCode"));
-    QCOMPARE(ui().le_Count->text(), QString("100"));
+    // The count typed stays: the next run uses it.
+    QCOMPARE(ui().le_Count->text(), QString("20"));
     QVERIFY(ui().rb_Cont->isChecked());
 }
 

@@ -676,7 +676,7 @@ private slots:
         ui().le_ms->setText("7");
         QVERIFY(TintaroTest::UseChinese(true));
         WaitMs(50);
-        QCOMPARE(ui().le_ms->text(), QString("100"));
+        QCOMPARE(ui().le_ms->text(), QString("7"));
         QCOMPARE(ui().cbbChromaticity->itemText(3), QString::fromUtf8("白"));
         QVERIFY(ui().pb_measure->text() != QString("Measure"));
         QCOMPARE(page->tableMenu->actions().first()->text(), QString("Copy"));

@@ -635,14 +635,15 @@ private slots:
         QCOMPARE(again.Dirs().first(), TestEnv::Current()->AppDir() + "/");
     }
 
-    void languageChangeResetsTheFields()
+    // The texts follow the language; what the fields hold stays.
+    void languageChangeKeepsTheFields()
     {
         ui().le_RGB->setText("12,34,56");
         ui().le_ms->setText("7");
         QVERIFY(TintaroTest::UseChinese(true));
         WaitMs(50);
-        QCOMPARE(ui().le_RGB->text(), QString("0,0,0"));
-        QCOMPARE(ui().le_ms->text(), QString("100"));
+        QCOMPARE(ui().le_RGB->text(), QString("12,34,56"));
+        QCOMPARE(ui().le_ms->text(), QString("7"));
         QVERIFY(ui().pb_measure->text() != QString("Measure"));
         QVERIFY(TintaroTest::UseChinese(false));
         WaitMs(50);
