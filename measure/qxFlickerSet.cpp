@@ -841,17 +841,10 @@ void qxFlickerSet::EndShortRun()
 
 bool qxFlickerSet::TakeTurn(const std::function<bool()>& wanted)
 {
-    // Another page's exchange, or this page's own request, is waited for
-    // (bounded); a page writing into the probe, a run or an upgrade is not.
-    const auto held = [this] {
-        const PortKeeper::Hold hold = PortKeeper::HoldNow(this);
-        return hold != PortKeeper::Free && hold != PortKeeper::Exchange;
-    };
-    EventLoopWait::Until(
-        [&] {
-            const PortKeeper::Hold hold = PortKeeper::HoldNow(this);
-            return !wanted() || (hold == PortKeeper::Free && !PortBusy()) || held();
-        },
+    // Another page's exchange is waited for (bounded); a page writing into
+    // the probe, a run or an upgrade is not. Stop, leaving the tab or
+    // closing ends the wait.
+    EventLoopWait::Until([&] { return !wanted() || PortKeeper::HoldNow(this) != PortKeeper::Exchange; },
         ProtocolTime::Scaled(PortKeeper::kTurnWaitMs), SerialPortHolder::GetInstance()->GetInstrumentPort(),
         SIGNAL(readyRead()));
     if (!wanted())

@@ -211,7 +211,8 @@ private:
     // the page's current one.
     void AbandonStart(int ticket);
     void RestoreAfterStart(RunState::Kind kind, RunState::Cause cause);
-    // True while this page's own request awaits its reply.
+    // True while this page itself has the port: its request awaits the
+    // reply, or it waits in an exchange of its own.
     bool OwnRequestOutstanding();
     // Records the worker's results not yet recorded; called on each result
     // the worker hands over, never waits.
