@@ -1370,8 +1370,15 @@ void qxFlickerSet::RecvBrightResult(QString strBrightX, QString strBrightY, QStr
     QString date, time;
     DateAndTime(date, time);
     auto derived = [](const QString& text) { return MeasureReply::Shown(text); };
-    const QStringList cells{strBrightX, strBrightY, strBrightZ, strInitX, strInitZ, strBrightY, derived(stru),
-        derived(strv), derived(strTcp), derived(strDuv), derived(strWaveLength), derived(strPe), strCtt,
+    // The fields the probe sent stay as sent, an undefined luminance
+    // included; what the page derived from it shows "--".
+    const bool xyLvSent = measureMode == MeasureReply::ModeXyLv;
+    const QString cellX = xyLvSent ? derived(strBrightX) : strBrightX;
+    const QString cellZ = xyLvSent ? derived(strBrightZ) : strBrightZ;
+    const QString cellx = xyLvSent ? strInitX : derived(strInitX);
+    const QString celly = xyLvSent ? strInitZ : derived(strInitZ);
+    const QStringList cells{cellX, strBrightY, cellZ, cellx, celly, strBrightY, derived(stru), derived(strv),
+        derived(strTcp), derived(strDuv), derived(strWaveLength), derived(strPe), strCtt,
         holder->syncModeText, holder->speedModeText, holder->averagingText, holder->integrationTimeText, date,
         time};
     StageRow(table, brightRowCount, {label, cells}, 6, n > 0 && n <= kTableRows);
@@ -1383,10 +1390,15 @@ void qxFlickerSet::RecvBrightResult(QString strBrightX, QString strBrightY, QStr
     horseShoe->addData(strInitZ.toDouble(), 2);
     horseShoe->addData(strBrightY.toDouble(), 3);
 
+    // An undefined value leaves a gap in the trend.
+    auto point = [](const QString& text) {
+        double value = 0;
+        return ProbeReply::ReadField(text, value) == ProbeReply::Field::Undefined ? qQNaN() : text.toDouble();
+    };
     if (form->rb_ColorXYZ->isChecked()) {
-        trendSeries1.append(strBrightX.toDouble());
-        trendSeries2.append(strBrightY.toDouble());
-        trendSeries3.append(strBrightZ.toDouble());
+        trendSeries1.append(point(strBrightX));
+        trendSeries2.append(point(strBrightY));
+        trendSeries3.append(point(strBrightZ));
     } else if (form->rb_Tcpduv->isChecked()) {
         trendSeries1.append(strTcp.toDouble());
         trendSeries2.append(strDuv.toDouble());
@@ -1400,9 +1412,9 @@ void qxFlickerSet::RecvBrightResult(QString strBrightX, QString strBrightY, QStr
         trendSeries1.append(hue(strWaveLength));
         trendSeries2.append(hue(strPe));
     } else {
-        trendSeries1.append(strInitX.toDouble());
-        trendSeries2.append(strInitZ.toDouble());
-        trendSeries3.append(strBrightY.toDouble());
+        trendSeries1.append(point(strInitX));
+        trendSeries2.append(point(strInitZ));
+        trendSeries3.append(point(strBrightY));
     }
     trendKeys.append(n);
     ScheduleTrendRefresh();
