@@ -16,6 +16,7 @@
 #include "platform/FileDialogs.h"
 #include "ui_qxFlickerSet.h"
 #include "widgets/RowLabelHeader.h"
+#include "widgets/ValueBoxFit.h"
 #include "widgets/qxHorseShoe.h"
 
 #include "widgets/DialogLook.h"
@@ -119,6 +120,8 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
     form = new Ui::qxFlickerSetClass;
     form->setupUi(this);
     SizeValueBoxes();
+    for (QLineEdit* box : ValueBoxes())
+        ValueBoxFit::Install(box);
 
     hub = qobject_cast<qxPublicConfig*>(parent);
     form->twMeasureBright->installEventFilter(this);
@@ -1849,7 +1852,9 @@ namespace
 {
 // The widest text a value box shows: a luminance or tristimulus value of an
 // HDR white, five integer digits and four decimals, drawn with the widest
-// digit of the box's font. Tcp, duv, λd and "Pe%" texts are narrower.
+// digit of the box's font. Tcp, duv, λd and "Pe%" texts are narrower. A
+// wider value (X or Z of a saturated blue reach 13 times Lv) gives up
+// decimals (ValueBoxFit).
 int WidestValueText(const QFontMetrics& metrics)
 {
     int digit = 0;
@@ -1902,7 +1907,7 @@ void qxFlickerSet::changeEvent(QEvent* event)
         // page shows stay.
         QStringList shown;
         for (QLineEdit* box : ValueBoxes())
-            shown << box->text();
+            shown << ValueBoxFit::Value(box);
         // The flicker table keeps the FMA or JEITA headers the page gave it;
         // the form re-labels only its own six columns, so it is shown a
         // stand-in while it retranslates.
