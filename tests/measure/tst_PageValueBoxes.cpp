@@ -309,6 +309,19 @@ private slots:
                     f.page.get(), QStringLiteral("measure_bright_%1_%2").arg(m.first, zh ? "zh" : "en"))
                              .isEmpty());
             }
+            // A saturated blue at Lv 9000 in the XYZ mode, as the probe sends it.
+            ModalAnswerer::AcceptNext();
+            SwitchMode("rb_ColorXYZ");
+            f.probe->Sim().Edit([](ProbeModel& m) {
+                m.fixedReplies["MES,1"] = "OK00,P1,0,22500.0000,9000.0000,118500.0000,0,0";
+            });
+            f.ui().pbMeasure->click();
+            QVERIFY(WaitFor([this] { return !f.page->PortBusy() && f.page->BrightRowCount() > 0; }, 5000));
+            WaitMs(50);
+            QVERIFY(
+                !TintaroTest::Grab(f.page.get(), QStringLiteral("measure_blue_XYZ_%1").arg(zh ? "zh" : "en"))
+                     .isEmpty());
+            f.probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies.remove("MES,1"); });
         }
     }
 
