@@ -147,9 +147,9 @@ FailureLine::FailureLine(QWidget* page)
 void FailureLine::Show(const QString& text)
 {
     m_text->setText(text);
-    Place();
     show();
     raise();
+    Place();
     m_timer->stop();
     m_remainingMs = kShownMs;
     if (parentWidget()->isVisible())
@@ -225,7 +225,7 @@ QVector<QRect> FailureLine::Taken() const
 void FailureLine::Place()
 {
     QWidget* page = parentWidget();
-    if (!page || m_text->text().isEmpty())
+    if (!page || isHidden())
         return;
     const QRect area = page->rect().adjusted(kGap, 0, -kRightMargin, -kGap);
     const QVector<QRect> taken = Taken();
