@@ -48,7 +48,18 @@ bool MeasureReply::ParseMeasureReply(const QString& reply, const QString& mode,
 void MeasureReply::CalcTcpDuv(
     const QString& X, const QString& Y, const QString& Z, QString& Tcp, QString& Duv, QString& u, QString& v)
 {
-    const CctResult r = CalcCctDuv(ToDouble(X), ToDouble(Y), ToDouble(Z));
+    const double tristimulus[3] = {ToDouble(X), ToDouble(Y), ToDouble(Z)};
+    auto undefined = [](const QString& text) {
+        double value = 0;
+        return ProbeReply::ReadField(text, value) == ProbeReply::Field::Undefined;
+    };
+    if (undefined(X) || undefined(Y) || undefined(Z)) {
+        // Nothing derived from an undefined value is a number (an infinite
+        // Y would give u' and v' of 0).
+        Tcp = Duv = u = v = Format(std::numeric_limits<double>::quiet_NaN());
+        return;
+    }
+    const CctResult r = CalcCctDuv(tristimulus[0], tristimulus[1], tristimulus[2]);
     Tcp = Format(static_cast<double>(r.CCT));
     Duv = Format(static_cast<double>(r.Duv));
     u = Format(static_cast<double>(r.uPrime));

@@ -37,14 +37,16 @@ public:
 
     // Splits the reply (without its carriage return) according to the display
     // mode and derives the missing tristimulus or chromaticity values; a
-    // luminance below 1e-6 makes all five texts "0.0". Returns false,
+    // luminance below 1e-6 makes all five texts "0.0", an undefined one
+    // (NaN, an infinity, over range) does not (see ProbeReply). Returns false,
     // touching no output, when the field count does not fit the mode, a
     // field is refused as `unreadable` says or a derived value is not finite.
     static bool ParseMeasureReply(const QString& reply, const QString& mode,
         ProbeReply::Unreadable unreadable, const QString& elapsedIn, QString& X, QString& Y, QString& Z,
         QString& x, QString& y, QString& elapsed);
 
-    // Colour temperature, Duv, u' and v' of X, Y, Z, six significant digits.
+    // Colour temperature, Duv, u' and v' of X, Y, Z, six significant digits;
+    // all four "nan" when X, Y or Z is undefined (NaN, an infinity).
     static void CalcTcpDuv(const QString& X, const QString& Y, const QString& Z, QString& Tcp, QString& Duv,
         QString& u, QString& v);
 

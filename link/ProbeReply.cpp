@@ -1,12 +1,14 @@
 #include "ProbeReply.h"
 
 #include <QByteArray>
+#include <QLocale>
 
 #include <algorithm>
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace ProbeReply
 {
@@ -87,7 +89,9 @@ bool ModeFromCode(const QString& code, DisplayMode& mode)
     return false;
 }
 
-bool Number(const char* begin, const char* end, double& value)
+namespace
+{
+Field Classify(const char* begin, const char* end, double& value)
 {
     while (begin < end && IsSpace(*begin))
         ++begin;
@@ -97,13 +101,42 @@ bool Number(const char* begin, const char* end, double& value)
     if (begin < end && *begin == '+') {
         ++begin;
         if (begin < end && *begin == '-')
-            return false;
+            return Field::NoNumber;
     }
     if (begin == end)
-        return false;
+        return Field::NoNumber;
     double v = 0;
     const std::from_chars_result r = std::from_chars(begin, end, v);
-    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v))
+    if (r.ptr != end)
+        return Field::NoNumber;
+    if (r.ec == std::errc::result_out_of_range) {
+        // Written as a number, but beyond a double: too large is an
+        // infinity, too small no number.
+        const double outside = QLocale::c().toDouble(QLatin1String(begin, int(end - begin)));
+        if (!std::isinf(outside))
+            return Field::NoNumber;
+        value = outside;
+        return Field::Undefined;
+    }
+    if (r.ec != std::errc())
+        return Field::NoNumber;
+    value = v;
+    return std::isfinite(v) ? Field::Number : Field::Undefined;
+}
+
+// A result row's luminance makes it a dark reading: empty, no number, or
+// below the limit. NaN and plus infinity are not below it.
+bool DarkLuminance(const QString& text)
+{
+    double v = 0;
+    return ReadField(text, v) == Field::NoNumber || v < kDarkLimit;
+}
+} // namespace
+
+bool Number(const char* begin, const char* end, double& value)
+{
+    double v = 0;
+    if (Classify(begin, end, v) != Field::Number)
         return false;
     value = v;
     return true;
@@ -113,6 +146,16 @@ bool Number(const QString& text, double& value)
 {
     const QByteArray bytes = text.toLatin1();
     return Number(bytes.constData(), bytes.constData() + bytes.size(), value);
+}
+
+Field ReadField(const QString& text, double& value)
+{
+    const QByteArray bytes = text.toLatin1();
+    double v = 0;
+    const Field field = Classify(bytes.constData(), bytes.constData() + bytes.size(), v);
+    if (field != Field::NoNumber)
+        value = v;
+    return field;
 }
 
 bool ParseMes(const QString& reply, DisplayMode mode, MesReading& out)
@@ -145,13 +188,15 @@ bool Mes1Fields(const QString& reply, DisplayMode mode, Unreadable unreadable, Q
         return false;
     // The luminance is the third field in the xyLv mode and Y otherwise.
     const int luminanceField = mode == DisplayMode::XyLv ? 2 : 1;
-    double luminance = 0;
-    const bool luminanceRead = Number(parts[luminanceField], luminance);
-    const bool dark = !luminanceRead || luminance < kDarkLimit;
-    if (unreadable == Unreadable::Refused || !dark) {
+    if (unreadable == Unreadable::Refused) {
         double v = 0;
         for (int i = 0; i < 3; ++i)
             if (!Number(parts[i], v))
+                return false;
+    } else if (!DarkLuminance(parts[luminanceField])) {
+        double v = 0;
+        for (int i = 0; i < 3; ++i)
+            if (ReadField(parts[i], v) == Field::NoNumber)
                 return false;
     }
     fields = parts;
@@ -167,17 +212,16 @@ bool ParseMes1(const QString& reply, DisplayMode mode, Unreadable unreadable, Co
         return false;
     Colour r;
     const int luminanceField = mode == DisplayMode::XyLv ? 2 : 1;
-    double luminance = 0;
-    if (!Number(f[luminanceField], luminance) || luminance < kDarkLimit) {
+    if (DarkLuminance(f[luminanceField])) {
         const QString zero = QStringLiteral("0.0");
         r.X = r.Y = r.Z = r.x = r.y = zero;
         out = r;
         return true;
     }
     double a = 0, b = 0, c = 0;
-    Number(f[0], a);
-    Number(f[1], b);
-    Number(f[2], c);
+    // Only a result row gets here with a field sent undefined.
+    const Field read[3] = {ReadField(f[0], a), ReadField(f[1], b), ReadField(f[2], c)};
+    const bool undefined = std::find(read, read + 3, Field::Undefined) != read + 3;
     double derived[2];
     if (mode == DisplayMode::XyLv) {
         r.x = f[0];
@@ -198,8 +242,17 @@ bool ParseMes1(const QString& reply, DisplayMode mode, Unreadable unreadable, Co
         r.x = Text(derived[0]);
         r.y = Text(derived[1]);
     }
-    if (!std::isfinite(derived[0]) || !std::isfinite(derived[1]))
+    if (undefined) {
+        // Nothing derived from an undefined value is a number; not even
+        // the "0.0" of a Z without room.
+        const QString none = Text(std::numeric_limits<double>::quiet_NaN());
+        if (mode == DisplayMode::XyLv)
+            r.X = r.Z = none;
+        else
+            r.x = r.y = none;
+    } else if (!std::isfinite(derived[0]) || !std::isfinite(derived[1])) {
         return false;
+    }
     out = r;
     return true;
 }

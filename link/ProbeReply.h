@@ -24,6 +24,13 @@ bool ModeFromCode(const QString& code, DisplayMode& mode);
 bool Number(const QString& text, double& value);
 bool Number(const char* begin, const char* end, double& value);
 
+// What a number field holds: a finite number; an undefined value (NaN, an
+// infinity, or a number too large for a double, as a reading over the
+// probe's range may come), `value` then NaN or the infinity; or no number
+// at all (empty, other text, a magnitude too small for a double).
+enum class Field { Number, Undefined, NoNumber };
+Field ReadField(const QString& text, double& value);
+
 // "MES": every field must be a number; the readers of this reply average
 // or fit it. An 8-character header, then three ";"-separated fields (x, y, Lv
 // in the xyLv mode, X, Y, Z otherwise); one closing ";" is allowed (the
@@ -40,11 +47,14 @@ bool ParseMes(const QString& reply, DisplayMode mode, MesReading& out);
 // What a "MES,1" reading whose fields do not all read as numbers is.
 enum class Unreadable {
     // Refused: the reading feeds a fit or an average, where a 0 taken for
-    // a damaged field would move the result.
+    // a damaged field would move the result; an undefined value is refused
+    // too.
     Refused,
     // A result row: a luminance that is empty or does not read counts as 0,
     // so the reading is dark (the probe leaves Lv empty in the dark). A
-    // bright reading whose other fields do not read is still refused.
+    // bright reading whose other fields do not read is still refused. An
+    // undefined value is no dark reading: the row keeps it as sent, and the
+    // values derived from it are undefined ("nan"), never a number.
     Zero,
 };
 
@@ -58,9 +68,11 @@ bool Mes1Fields(const QString& reply, DisplayMode mode, Unreadable unreadable, Q
 // The colour of a "MES,1" reply: the three fields as sent (less a line
 // break around them) and the two values derived from them (x, y from X, Y,
 // Z; X and Z from x, y, Lv, Z "0.0" when 1 - x - y is not above 0), six
-// significant digits. A luminance below
-// 1e-6 is a dark reading: all five texts "0.0". False, `out` untouched,
-// when the fields are rejected or a derived value is not finite.
+// significant digits. A luminance below 1e-6 (minus infinity included) is
+// a dark reading: all five texts "0.0"; NaN, plus infinity and an
+// over-range luminance are not. With `Unreadable::Zero`, a field sent
+// undefined makes both derived values "nan". False, `out` untouched, when
+// the fields are rejected or a value derived from numbers is not finite.
 struct Colour {
     QString X, Y, Z, x, y;
 };

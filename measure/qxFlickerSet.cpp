@@ -18,6 +18,7 @@
 #include "platform/AppPaths.h"
 #include "ui_qxFlickerSet.h"
 #include "widgets/RowLabelHeader.h"
+#include "widgets/ValueBoxFit.h"
 #include "widgets/qxHorseShoe.h"
 
 #include "widgets/DialogLook.h"
@@ -122,6 +123,8 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
     form = new Ui::qxFlickerSetClass;
     form->setupUi(this);
     SizeValueBoxes();
+    for (QLineEdit* box : ValueBoxes())
+        ValueBoxFit::Install(box);
 
     hub = qobject_cast<qxPublicConfig*>(parent);
     form->twMeasureBright->installEventFilter(this);
@@ -1452,8 +1455,15 @@ void qxFlickerSet::RecvBrightResult(QString strBrightX, QString strBrightY, QStr
     QString date, time;
     DateAndTime(date, time);
     auto derived = [](const QString& text) { return MeasureReply::Shown(text); };
-    const QStringList cells{strBrightX, strBrightY, strBrightZ, strInitX, strInitZ, strBrightY, derived(stru),
-        derived(strv), derived(strTcp), derived(strDuv), derived(strWaveLength), derived(strPe), strCtt,
+    // The fields the probe sent stay as sent, an undefined luminance
+    // included; what the page derived from it shows "--".
+    const bool xyLvSent = measureMode == MeasureReply::ModeXyLv;
+    const QString cellX = xyLvSent ? derived(strBrightX) : strBrightX;
+    const QString cellZ = xyLvSent ? derived(strBrightZ) : strBrightZ;
+    const QString cellx = xyLvSent ? strInitX : derived(strInitX);
+    const QString celly = xyLvSent ? strInitZ : derived(strInitZ);
+    const QStringList cells{cellX, strBrightY, cellZ, cellx, celly, strBrightY, derived(stru), derived(strv),
+        derived(strTcp), derived(strDuv), derived(strWaveLength), derived(strPe), strCtt,
         holder->syncModeText, holder->speedModeText, holder->averagingText, holder->integrationTimeText, date,
         time};
     StageRow(table, brightRowCount, {label, cells}, 6, n > 0 && n <= kTableRows);
@@ -1465,10 +1475,15 @@ void qxFlickerSet::RecvBrightResult(QString strBrightX, QString strBrightY, QStr
     horseShoe->addData(strInitZ.toDouble(), 2);
     horseShoe->addData(strBrightY.toDouble(), 3);
 
+    // An undefined value leaves a gap in the trend.
+    auto point = [](const QString& text) {
+        double value = 0;
+        return ProbeReply::ReadField(text, value) == ProbeReply::Field::Undefined ? qQNaN() : text.toDouble();
+    };
     if (form->rb_ColorXYZ->isChecked()) {
-        trendSeries1.append(strBrightX.toDouble());
-        trendSeries2.append(strBrightY.toDouble());
-        trendSeries3.append(strBrightZ.toDouble());
+        trendSeries1.append(point(strBrightX));
+        trendSeries2.append(point(strBrightY));
+        trendSeries3.append(point(strBrightZ));
     } else if (form->rb_Tcpduv->isChecked()) {
         trendSeries1.append(strTcp.toDouble());
         trendSeries2.append(strDuv.toDouble());
@@ -1482,9 +1497,9 @@ void qxFlickerSet::RecvBrightResult(QString strBrightX, QString strBrightY, QStr
         trendSeries1.append(hue(strWaveLength));
         trendSeries2.append(hue(strPe));
     } else {
-        trendSeries1.append(strInitX.toDouble());
-        trendSeries2.append(strInitZ.toDouble());
-        trendSeries3.append(strBrightY.toDouble());
+        trendSeries1.append(point(strInitX));
+        trendSeries2.append(point(strInitZ));
+        trendSeries3.append(point(strBrightY));
     }
     trendKeys.append(n);
     ScheduleTrendRefresh();
@@ -1917,7 +1932,9 @@ namespace
 {
 // The widest text a value box shows: a luminance or tristimulus value of an
 // HDR white, five integer digits and four decimals, drawn with the widest
-// digit of the box's font. Tcp, duv, λd and "Pe%" texts are narrower.
+// digit of the box's font. Tcp, duv, λd and "Pe%" texts are narrower. A
+// wider value (X or Z of a saturated blue reach 13 times Lv) gives up
+// decimals (ValueBoxFit).
 int WidestValueText(const QFontMetrics& metrics)
 {
     int digit = 0;
@@ -1968,6 +1985,11 @@ void qxFlickerSet::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange) {
         // The form's texts include the start values of the boxes and of the
         // run settings; the values the page shows and the user typed stay.
+        // A value box may show its value shortened to fit: the whole value
+        // goes back into it.
+        QStringList shown;
+        for (QLineEdit* box : ValueBoxes())
+            shown << ValueBoxFit::Value(box);
         // The flicker table keeps the FMA or JEITA headers the page gave it;
         // the form re-labels only its own six columns, so it is shown a
         // stand-in while it retranslates.
@@ -1982,6 +2004,9 @@ void qxFlickerSet::changeEvent(QEvent* event)
         form->twMeasureFlicker = flicker;
         // The form's texts are the xyLv labels; the mode's own come back.
         ShowValueLabels();
+        const QList<QLineEdit*> boxes = ValueBoxes();
+        for (int i = 0; i < boxes.size(); ++i)
+            boxes[i]->setText(shown[i]);
     }
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::FontChange
         || event->type() == QEvent::StyleChange)

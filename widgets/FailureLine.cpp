@@ -1,10 +1,119 @@
 #include "FailureLine.h"
 
+#include "FreeSpot.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
+
+#include <cmath>
+
+namespace
+{
+// Room kept free around the line, and from the page's right edge.
+constexpr int kGap = 2;
+constexpr int kRightMargin = 12;
+// A text without room in one row is wrapped narrower by this factor at a
+// time, down to its longest word.
+constexpr double kNarrower = 0.8;
+
+// The width of the widest part of `text` that wrapping cannot break (a
+// word, or a character of a text without spaces).
+int NarrowestWrap(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal widest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(1);
+        widest = qMax(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return int(std::ceil(widest));
+}
+
+bool IsControl(const QWidget* w)
+{
+    if (auto* text = qobject_cast<const QTextEdit*>(w))
+        return !text->isReadOnly();
+    if (auto* text = qobject_cast<const QPlainTextEdit*>(w))
+        return !text->isReadOnly();
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w)
+        || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+        || qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QTabBar*>(w);
+}
+
+// The part of `w`'s rectangle `local` that shows, in the page's
+// coordinates: cut by every ancestor (a scrolled form shows only in its
+// viewport).
+QRect ShownRect(const QWidget* w, const QWidget* page, const QRect& local)
+{
+    QRect r(w->mapTo(page, local.topLeft()), local.size());
+    for (const QWidget* p = w->parentWidget(); p && p != page; p = p->parentWidget())
+        r &= QRect(p->mapTo(page, QPoint(0, 0)), p->size());
+    return r & page->rect();
+}
+
+QRect TitleRect(const QGroupBox* group)
+{
+    QStyleOptionGroupBox opt;
+    opt.initFrom(group);
+    opt.text = group->title();
+    opt.lineWidth = 1;
+    opt.midLineWidth = 0;
+    opt.textAlignment = group->alignment();
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    if (group->isCheckable())
+        opt.subControls |= QStyle::SC_GroupBoxCheckBox;
+    if (group->isFlat())
+        opt.features |= QStyleOptionFrame::Flat;
+    QRect r = group->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, group);
+    if (group->isCheckable())
+        r |= group->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxCheckBox, group);
+    return r;
+}
+
+void CollectTaken(const QWidget* page, const QWidget* w, const QWidget* line, QVector<QRect>& taken)
+{
+    for (QObject* o : w->children()) {
+        auto* child = qobject_cast<QWidget*>(o);
+        if (!child || child == line || child->isWindow() || !child->isVisibleTo(page))
+            continue;
+        if (IsControl(child)) {
+            taken << ShownRect(child, page, child->rect()); // with its inner parts
+            continue;
+        }
+        // A table's or a log's content may be covered a while; not the
+        // controls and texts of the form.
+        if (qobject_cast<QAbstractItemView*>(child) || qobject_cast<QTextEdit*>(child)
+            || qobject_cast<QPlainTextEdit*>(child))
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(child); label && !label->text().isEmpty())
+            taken << ShownRect(child, page, label->contentsRect());
+        if (auto* group = qobject_cast<QGroupBox*>(child);
+            group && (!group->title().trimmed().isEmpty() || group->isCheckable()))
+            taken << ShownRect(child, page, TitleRect(group));
+        CollectTaken(page, child, line, taken);
+    }
+}
+} // namespace
 
 FailureLine::FailureLine(QWidget* page)
     : QFrame(page)
@@ -16,7 +125,7 @@ FailureLine::FailureLine(QWidget* page)
     setStyleSheet(QStringLiteral("QFrame#lb_failure{background-color:#B71C1C;border-radius:4px;}"
                                  "QFrame#lb_failure QLabel{color:#FFFFFF;background:transparent;}"));
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 4, 10, 4);
+    layout->setContentsMargins(8, 3, 10, 3);
     layout->setSpacing(6);
     m_icon = new QLabel(this);
     m_icon->setObjectName(QStringLiteral("lb_failureIcon"));
@@ -28,6 +137,8 @@ FailureLine::FailureLine(QWidget* page)
 
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
+    // Its whole time: a coarse timer may end it a twentieth early.
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &QWidget::hide);
     page->installEventFilter(this);
     hide();
@@ -36,11 +147,13 @@ FailureLine::FailureLine(QWidget* page)
 void FailureLine::Show(const QString& text)
 {
     m_text->setText(text);
-    adjustSize();
-    Place();
     show();
     raise();
-    m_timer->start(kShownMs);
+    Place();
+    m_timer->stop();
+    m_remainingMs = kShownMs;
+    if (parentWidget()->isVisible())
+        Resume();
 }
 
 QString FailureLine::Text() const
@@ -50,9 +163,42 @@ QString FailureLine::Text() const
 
 bool FailureLine::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-        Place();
+    if (watched == parentWidget()) {
+        switch (event->type()) {
+        case QEvent::Resize:
+            Place();
+            break;
+        case QEvent::Show:
+            if (isVisibleTo(parentWidget())) {
+                // Placed once the page has laid itself out for being shown.
+                Place();
+                QTimer::singleShot(0, this, &FailureLine::Place);
+                Resume();
+            }
+            break;
+        case QEvent::Hide:
+            Pause();
+            break;
+        default:
+            break;
+        }
+    }
     return QFrame::eventFilter(watched, event);
+}
+
+void FailureLine::Pause()
+{
+    if (!m_timer->isActive())
+        return;
+    m_remainingMs = qMax(1, m_timer->remainingTime());
+    m_timer->stop();
+}
+
+void FailureLine::Resume()
+{
+    if (!m_timer->isActive() && m_remainingMs > 0)
+        m_timer->start(m_remainingMs);
+    m_remainingMs = 0;
 }
 
 void FailureLine::changeEvent(QEvent* event)
@@ -69,8 +215,46 @@ void FailureLine::changeEvent(QEvent* event)
         QFrame::changeEvent(event);
 }
 
+QVector<QRect> FailureLine::Taken() const
+{
+    QVector<QRect> taken;
+    CollectTaken(parentWidget(), parentWidget(), this, taken);
+    return taken;
+}
+
 void FailureLine::Place()
 {
-    if (QWidget* page = parentWidget())
-        move(qMax(0, page->width() - width() - 12), 8);
+    QWidget* page = parentWidget();
+    if (!page || isHidden())
+        return;
+    const QRect area = page->rect().adjusted(kGap, 0, -kRightMargin, -kGap);
+    const QVector<QRect> taken = Taken();
+    // One row if there is room for it; a long text wrapped narrower
+    // otherwise.
+    m_text->setWordWrap(false);
+    m_text->setMinimumWidth(0);
+    m_text->setMaximumWidth(QWIDGETSIZE_MAX);
+    adjustSize();
+    QPoint at;
+    if (FreeSpot::Find(area, size(), taken, kGap, at)) {
+        move(at);
+        return;
+    }
+    const int narrowest = NarrowestWrap(m_text->text(), m_text->font());
+    m_text->setWordWrap(true);
+    for (int textWidth = int(m_text->sizeHint().width() * kNarrower); textWidth >= narrowest;
+         textWidth = int(textWidth * kNarrower)) {
+        m_text->setFixedWidth(textWidth);
+        adjustSize();
+        if (FreeSpot::Find(area, size(), taken, kGap, at)) {
+            move(at);
+            return;
+        }
+    }
+    // No free place: at the top right, over the page.
+    m_text->setWordWrap(false);
+    m_text->setMinimumWidth(0);
+    m_text->setMaximumWidth(QWIDGETSIZE_MAX);
+    adjustSize();
+    move(qMax(0, page->width() - width() - kRightMargin), 8);
 }

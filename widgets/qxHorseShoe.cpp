@@ -7,6 +7,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <cmath>
+
 namespace
 {
 // Left and top edge of the plot rectangle; its right and bottom edges keep
@@ -17,6 +19,13 @@ constexpr double kRightMargin = 12;
 constexpr double kBottomMargin = 18;
 constexpr int kGridLines = 9;
 constexpr double kPointRadius = 2.5;
+
+// A point that is drawn: a dark reading's x of 0 and a colour that is not
+// defined (from an undefined luminance) are not.
+bool Plotted(const QPointF& mapped)
+{
+    return std::isfinite(mapped.x()) && std::isfinite(mapped.y()) && mapped.x() != kPlotLeft;
+}
 } // namespace
 
 qxHorseShoe::qxHorseShoe(QWidget* parent)
@@ -192,13 +201,13 @@ bool qxHorseShoe::DrawPoints(QPainter& painter)
     stepX = plotRect.width() / kGridLines;
     for (const QPointF& point : qAsConst(pendingPoints)) {
         const QPointF mapped = MapToWidget(point.x(), point.y(), plotRect);
-        if (mapped.x() != kPlotLeft)
+        if (Plotted(mapped))
             pointHistory.append(mapped);
     }
     pendingPoints.clear();
     const QPointF newest = MapToWidget(xValues.first(), yValues.first(), plotRect);
-    if (newest.x() == kPlotLeft)
-        return false; // an x of 0 hides the points until another x arrives
+    if (!Plotted(newest))
+        return false; // an x of 0 or an undefined colour hides the points until another arrives
 
     // Every point but the newest is a grey circle that never changes: each
     // is drawn once into the history image, in order, so a repaint costs

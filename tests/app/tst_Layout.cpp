@@ -5,7 +5,7 @@
 // pop-up lists included) at least 4.5 : 1 against what is behind it on the
 // grabbed picture, every line edit showing its whole text. The measurement
 // page is shown with the widest values a bright reading gives in each colour
-// mode.
+// mode, and with saturated primaries at a high luminance.
 //
 // What is not a fault: hidden widgets (a page behind another tab, a panel
 // the page hides) are not looked at; the parts of compound widgets (table
@@ -132,6 +132,55 @@ Shown ResponseTimeLog(qxTintaro& m, const char* text, const char* colour)
         QStringLiteral("<font color=%1>%2</font>")
             .arg(QLatin1String(colour), qApp->translate("qxWaveResponseTime", text).toHtmlEscaped()));
     return Shown{w, false, [log] { log->clear(); }};
+}
+
+// The measurement page in front, `button`'s mode checked and its boxes
+// holding a saturated primary at a high luminance, as the probe sends it
+// (four decimals): X and Z of a saturated blue reach 13 times Lv.
+Shown SaturatedReading(
+    qxTintaro& m, QRadioButton* Ui::qxFlickerSetClass::*button, const QString& code, double x, double y)
+{
+    qxFlickerSet* page = m.MeasurePage();
+    QWidget* w = InFront(m, page);
+    CheckMode(page, page->Form().*button);
+    const double lv = 98765.4321;
+    const double X = x / y * lv, Z = (1 - x - y) / y * lv;
+    auto f4 = [](double v) { return QString::number(v, 'f', 4); };
+    QString reply = QStringLiteral("OK00,P1,0,%1,%2,%3,0,0").arg(f4(x), f4(y), f4(lv));
+    if (code == MeasureReply::ModeXYZ)
+        reply = QStringLiteral("OK00,P1,0,%1,%2,%3,0,0").arg(f4(X), f4(lv), f4(Z));
+    else if (code == MeasureReply::ModeTcp)
+        reply = QStringLiteral("OK00,P1,1,%1,%2,%3,%4,%5,0,0,0,0,0").arg(f4(X), f4(lv), f4(Z), f4(x), f4(y));
+    BrightResult r;
+    if (MeasureReply::BuildBrightResult(reply, code, ProbeReply::Unreadable::Zero, QStringLiteral("250"), r))
+        page->RecvBrightResult(
+            r.X, r.Y, r.Z, r.x, r.y, r.elapsed, r.L, r.a, r.b, r.Tcp, r.Duv, r.u, r.v, r.waveLength, r.Pe);
+    return Shown{w, false, [page] { CheckMode(page, page->Form().rb_Color); }};
+}
+
+// A row per colour mode and saturated primary.
+QList<QPair<QString, ShowMaker>> SaturatedRows()
+{
+    struct Mode {
+        const char* name;
+        QRadioButton* Ui::qxFlickerSetClass::*button;
+        QString code;
+    };
+    const Mode modes[] = {{"XyLv", &Ui::qxFlickerSetClass::rb_Color, MeasureReply::ModeXyLv},
+        {"XYZ", &Ui::qxFlickerSetClass::rb_ColorXYZ, MeasureReply::ModeXYZ},
+        {"TcpDuv", &Ui::qxFlickerSetClass::rb_Tcpduv, MeasureReply::ModeTcp},
+        {"DominantWave", &Ui::qxFlickerSetClass::rb_DominantWave, MeasureReply::ModeXyLv}};
+    struct Primary {
+        const char* name;
+        double x, y;
+    };
+    const Primary primaries[] = {{"Red", 0.64, 0.33}, {"Green", 0.30, 0.60}, {"Blue", 0.15, 0.06}};
+    QList<QPair<QString, ShowMaker>> rows;
+    for (const Mode& mode : modes)
+        for (const Primary& p : primaries)
+            rows.append({QStringLiteral("measure%1Saturated%2").arg(mode.name, p.name),
+                [mode, p](qxTintaro& m) { return SaturatedReading(m, mode.button, mode.code, p.x, p.y); }});
+    return rows;
 }
 } // namespace
 
@@ -335,7 +384,7 @@ private slots:
                 }},
         };
         for (bool zh : {false, true})
-            for (const auto& r : rows + statusRows)
+            for (const auto& r : rows + statusRows + SaturatedRows())
                 QTest::newRow(qPrintable(r.first + (zh ? "_zh" : "_en"))) << zh << r.second;
     }
 

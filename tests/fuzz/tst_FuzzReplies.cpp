@@ -1,6 +1,7 @@
 // Random and mutated probe replies against every reply parser: none may
 // crash or read past its input (the sanitizer build watches that), and an
-// input a parser accepts must give numbers, never infinities or NaN.
+// input a parser accepts must give numbers, never infinities or NaN (a
+// result row keeps an undefined value the probe sent, and no more).
 
 #include "FuzzInput.h"
 #include "TintaroTest.h"
@@ -82,9 +83,20 @@ private slots:
             ProbeReply::Colour c;
             const ProbeReply::Unreadable rule
                 = (i / 4) % 2 ? ProbeReply::Unreadable::Zero : ProbeReply::Unreadable::Refused;
-            if (ProbeReply::ParseMes1(reply, mode, rule, c)) {
+            if (!ProbeReply::ParseMes1(reply, mode, rule, c))
+                continue;
+            if (rule == ProbeReply::Unreadable::Refused) {
                 const QString bad = FirstNonNumber({c.X, c.Y, c.Z, c.x, c.y});
                 QVERIFY2(bad.isEmpty(), qPrintable(reply + " -> " + bad));
+                continue;
+            }
+            // A result row may keep a value the probe sent undefined, with
+            // "nan" for what is derived from it; never a text that is no
+            // number at all.
+            for (const QString& t : {c.X, c.Y, c.Z, c.x, c.y}) {
+                double v = 0;
+                QVERIFY2(ProbeReply::ReadField(t, v) != ProbeReply::Field::NoNumber,
+                    qPrintable(reply + " -> " + t));
             }
         }
     }

@@ -8,6 +8,8 @@
 #include "link/ProbeReply.h"
 #include "link/ReplyColumns.h"
 
+#include <cmath>
+
 namespace
 {
 const QString kMes1Header = QStringLiteral("OK00,P1,0,"); // ten characters
@@ -22,41 +24,91 @@ private slots:
     void numbers_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("kind"); // number, undefined or none
         QTest::addColumn<double>("value");
-        QTest::newRow("plain") << "120.5" << true << 120.5;
-        QTest::newRow("blank before") << " 20.25" << true << 20.25;
-        QTest::newRow("blanks around") << "\t7 " << true << 7.0;
+        QTest::newRow("plain") << "120.5"
+                               << "number" << 120.5;
+        QTest::newRow("blank before") << " 20.25"
+                                      << "number" << 20.25;
+        QTest::newRow("blanks around") << "\t7 "
+                                       << "number" << 7.0;
         // A dump line puts an LF before its CR.
-        QTest::newRow("LF before CR") << "0.5\n\r" << true << 0.5;
-        QTest::newRow("CR and LF around") << "\r\n-12.25\r\n" << true << -12.25;
-        QTest::newRow("LF inside") << "1\n2" << false << 0.0;
-        QTest::newRow("line ends only") << "\r\n" << false << 0.0;
-        QTest::newRow("plus sign") << "+3" << true << 3.0;
-        QTest::newRow("minus sign") << "-0.5" << true << -0.5;
-        QTest::newRow("exponent") << "1.5e3" << true << 1500.0;
-        QTest::newRow("bare point") << ".3127" << true << 0.3127;
-        QTest::newRow("empty") << "" << false << 0.0;
-        QTest::newRow("blanks only") << "  " << false << 0.0;
-        QTest::newRow("letters") << "abc" << false << 0.0;
-        QTest::newRow("number then letters") << "12ab" << false << 0.0;
-        QTest::newRow("two points") << "1.2.3" << false << 0.0;
-        QTest::newRow("two signs") << "+-1" << false << 0.0;
-        QTest::newRow("hexadecimal") << "0x10" << false << 0.0;
-        QTest::newRow("decimal comma") << "1,5" << false << 0.0;
-        QTest::newRow("nan") << "nan" << false << 0.0;
-        QTest::newRow("infinity") << "inf" << false << 0.0;
-        QTest::newRow("overflow") << "1e400" << false << 0.0;
+        QTest::newRow("LF before CR") << "0.5\n\r"
+                                      << "number" << 0.5;
+        QTest::newRow("CR and LF around") << "\r\n-12.25\r\n"
+                                          << "number" << -12.25;
+        QTest::newRow("LF inside") << "1\n2"
+                                   << "none" << 0.0;
+        QTest::newRow("line ends only") << "\r\n"
+                                        << "none" << 0.0;
+        QTest::newRow("plus sign") << "+3"
+                                   << "number" << 3.0;
+        QTest::newRow("minus sign") << "-0.5"
+                                    << "number" << -0.5;
+        QTest::newRow("exponent") << "1.5e3"
+                                  << "number" << 1500.0;
+        QTest::newRow("bare point") << ".3127"
+                                    << "number" << 0.3127;
+        QTest::newRow("empty") << ""
+                               << "none" << 0.0;
+        QTest::newRow("blanks only") << "  "
+                                     << "none" << 0.0;
+        QTest::newRow("letters") << "abc"
+                                 << "none" << 0.0;
+        QTest::newRow("number then letters") << "12ab"
+                                             << "none" << 0.0;
+        QTest::newRow("two points") << "1.2.3"
+                                    << "none" << 0.0;
+        QTest::newRow("two signs") << "+-1"
+                                   << "none" << 0.0;
+        QTest::newRow("hexadecimal") << "0x10"
+                                     << "none" << 0.0;
+        QTest::newRow("decimal comma") << "1,5"
+                                       << "none" << 0.0;
+        // Written as numbers, but no number: a reading over the probe's
+        // range. Number() refuses them; ReadField() tells them apart.
+        QTest::newRow("nan") << "nan"
+                             << "undefined" << qQNaN();
+        QTest::newRow("nan, capitals, CR LF") << "NaN\r\n"
+                                              << "undefined" << qQNaN();
+        QTest::newRow("infinity") << "inf"
+                                  << "undefined" << qInf();
+        QTest::newRow("plus infinity") << "+inf"
+                                       << "undefined" << qInf();
+        QTest::newRow("minus infinity") << "-inf"
+                                        << "undefined" << -qInf();
+        QTest::newRow("overflow") << "1e400"
+                                  << "undefined" << qInf();
+        QTest::newRow("negative overflow") << "-1e400"
+                                           << "undefined" << -qInf();
+        QTest::newRow("underflow") << "1e-400"
+                                   << "none" << 0.0;
+        QTest::newRow("nan with a sign after") << "+-nan"
+                                               << "none" << 0.0;
     }
 
     void numbers()
     {
         QFETCH(QString, text);
-        QFETCH(bool, ok);
+        QFETCH(QString, kind);
         QFETCH(double, value);
+        const bool ok = kind == "number";
         double v = -1;
         QCOMPARE(ProbeReply::Number(text, v), ok);
         QCOMPARE(v, ok ? value : -1.0);
+
+        v = -1;
+        const ProbeReply::Field field = ProbeReply::ReadField(text, v);
+        QCOMPARE(field,
+            ok                   ? ProbeReply::Field::Number
+                : kind == "none" ? ProbeReply::Field::NoNumber
+                                 : ProbeReply::Field::Undefined);
+        if (kind == "none")
+            QCOMPARE(v, -1.0);
+        else if (std::isnan(value))
+            QVERIFY2(std::isnan(v), qPrintable(QString::number(v)));
+        else
+            QCOMPARE(v, value);
     }
 
     void displayModes_data()
@@ -280,8 +332,6 @@ private slots:
             << "0" << kMes1Header + "0.3127,0.3290,\r\n,0,0" << dark;
         QTest::newRow("row, XYZ, Y empty") << "row"
                                            << "7" << kMes1Header + "95.04,,108.9,0,0" << dark;
-        QTest::newRow("row, XYZ, Y nan") << "row"
-                                         << "7" << kMes1Header + "95.04,nan,108.9,0,0" << dark;
         QTest::newRow("row, XYZ, Y below 1e-6") << "row"
                                                 << "7" << kMes1Header + "1,0.0000009,1,0,0" << dark;
         QTest::newRow("row, Tcp, Y empty") << "row"
@@ -291,6 +341,46 @@ private slots:
             << "1" << kMes1Header + "95.04,OVER,108.9,0,0,0,0,0,0,0" << dark;
         QTest::newRow("row, Tcp, Y below 1e-6") << "row"
                                                 << "1" << kMes1Header + "0,0,0,0,0" << dark;
+        // An undefined luminance (NaN, an infinity, a number over range) is
+        // no dark reading: the row keeps the fields as sent, and what is
+        // derived from them is "nan", never a number. Minus infinity is
+        // below any limit: dark.
+        QTest::newRow("row, xyLv, Lv nan") << "row"
+                                           << "0" << kMes1Header + "0.3127,0.3290,nan,0,0"
+                                           << "nan|nan|nan|0.3127|0.3290";
+        QTest::newRow("row, xyLv, Lv inf") << "row"
+                                           << "0" << kMes1Header + "0.3127,0.3290,inf,0,0"
+                                           << "nan|inf|nan|0.3127|0.3290";
+        QTest::newRow("row, xyLv, Lv over range") << "row"
+                                                  << "0" << kMes1Header + "0.15,0.06,1e400,0,0"
+                                                  << "nan|1e400|nan|0.15|0.06";
+        QTest::newRow("row, xyLv, Lv minus infinity")
+            << "row"
+            << "0" << kMes1Header + "0.3127,0.3290,-inf,0,0" << dark;
+        QTest::newRow("row, xyLv, Lv negative overflow")
+            << "row"
+            << "0" << kMes1Header + "0.3127,0.3290,-1e400,0,0" << dark;
+        QTest::newRow("row, XYZ, Y nan") << "row"
+                                         << "7" << kMes1Header + "95.04,nan,108.9,0,0"
+                                         << "95.04|nan|108.9|nan|nan";
+        QTest::newRow("row, XYZ, Y inf, CR LF") << "row"
+                                                << "7" << kMes1Header + "95.04,inf\r\n,108.9,0,0"
+                                                << "95.04|inf|108.9|nan|nan";
+        QTest::newRow("row, Tcp ten fields, Y over range")
+            << "row"
+            << "1" << kMes1Header + "95.04,1e400,108.9,0,0,0,0,0,0,0"
+            << "95.04|1e400|108.9|nan|nan";
+        // An undefined value beside a bright luminance: kept, and nothing
+        // derived from it is a number (not even the "0.0" of a Z).
+        QTest::newRow("row, XYZ bright, Z nan") << "row"
+                                                << "7" << kMes1Header + "95.04,100,nan,0,0"
+                                                << "95.04|100|nan|nan|nan";
+        QTest::newRow("row, xyLv bright, x inf") << "row"
+                                                 << "0" << kMes1Header + "inf,0.3290,100,0,0"
+                                                 << "nan|100|nan|inf|0.3290";
+        QTest::newRow("row, xyLv, Lv nan, y unreadable")
+            << "row"
+            << "0" << kMes1Header + "0.3127,abc,nan,0,0" << refused;
         // A bright reading is a measurement only when all it uses reads.
         QTest::newRow("row, xyLv bright, x unreadable")
             << "row"
@@ -315,6 +405,15 @@ private slots:
                                                 << "7" << kMes1Header + "95.04,dark,108.9,0,0" << refused;
         QTest::newRow("fit, Tcp, Y empty") << "fit"
                                            << "1" << kMes1Header + "95.04,,108.9,0,0" << refused;
+        QTest::newRow("fit, xyLv, Lv nan") << "fit"
+                                           << "0" << kMes1Header + "0.3127,0.3290,nan,0,0" << refused;
+        QTest::newRow("fit, XYZ, Y inf") << "fit"
+                                         << "7" << kMes1Header + "95.04,inf,108.9,0,0" << refused;
+        QTest::newRow("fit, Tcp, Y over range") << "fit"
+                                                << "1" << kMes1Header + "95.04,1e400,108.9,0,0" << refused;
+        QTest::newRow("fit, xyLv, Lv minus infinity")
+            << "fit"
+            << "0" << kMes1Header + "0.3127,0.3290,-inf,0,0" << refused;
         QTest::newRow("fit, XYZ, Y of 0") << "fit"
                                           << "7" << kMes1Header + "1,0,1,0,0" << dark;
         QTest::newRow("fit, xyLv, line ends around Lv") << "fit"

@@ -23,6 +23,8 @@ private slots:
     void rejectedReplyTouchesNothing();
     void darkRecord_data();
     void darkRecord();
+    void undefinedLuminanceRecord_data();
+    void undefinedLuminanceRecord();
     void shortTcpReplyGetsChromaticity();
     void dominantWaveInPercent();
     void colourTemperatureTexts();
@@ -99,6 +101,53 @@ void tst_MeasureReply::darkRecord()
         QCOMPARE(MeasureReply::Fixed(derived, 2), QString("--"));
     }
     QVERIFY(r.L.isEmpty() && r.a.isEmpty() && r.b.isEmpty());
+}
+
+// An undefined luminance is no dark reading: the record keeps the texts as
+// sent, and every value derived from it is "nan" (shown "--"), u' and v'
+// included, which an infinite Y would otherwise make 0. The dominant
+// wavelength of x and y sent as numbers is still theirs.
+void tst_MeasureReply::undefinedLuminanceRecord_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<QStringList>("colour"); // X, Y, Z, x, y
+    QTest::addColumn<bool>("hue");
+    QTest::newRow("xyLv, Lv nan") << "0"
+                                  << "0.64,0.33,nan,0,0" << QStringList{"nan", "nan", "nan", "0.64", "0.33"}
+                                  << true;
+    QTest::newRow("xyLv, Lv over range")
+        << "0"
+        << "0.15,0.06,1e400,0,0" << QStringList{"nan", "1e400", "nan", "0.15", "0.06"} << true;
+    QTest::newRow("XYZ, Y inf") << "7"
+                                << "95.04,inf,108.9,0,0" << QStringList{"95.04", "inf", "108.9", "nan", "nan"}
+                                << false;
+    QTest::newRow("XYZ, Y spelled infinity")
+        << "7"
+        << "95.04,infinity,108.9,0,0" << QStringList{"95.04", "infinity", "108.9", "nan", "nan"} << false;
+    QTest::newRow("Tcp, Y over range")
+        << "1"
+        << "95.04,1e400,108.9,0,0,0,0,0,0,0" << QStringList{"95.04", "1e400", "108.9", "nan", "nan"} << false;
+}
+
+void tst_MeasureReply::undefinedLuminanceRecord()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, fields);
+    QFETCH(QStringList, colour);
+    QFETCH(bool, hue);
+    BrightResult r;
+    QVERIFY(MeasureReply::BuildBrightResult(kHeader + fields, mode, ProbeReply::Unreadable::Zero, "37", r));
+    QCOMPARE((QStringList{r.X, r.Y, r.Z, r.x, r.y}), colour);
+    QCOMPARE(r.elapsed, QString("37"));
+    for (const QString& derived : {r.Tcp, r.Duv, r.u, r.v})
+        QCOMPARE(MeasureReply::Shown(derived), QString("--"));
+    QCOMPARE(MeasureReply::Fixed(r.waveLength, 2) != "--", hue);
+    QCOMPARE(MeasureReply::Fixed(r.Pe, 2) != "--", hue);
+
+    // A fit takes no undefined luminance.
+    QVERIFY(
+        !MeasureReply::BuildBrightResult(kHeader + fields, mode, ProbeReply::Unreadable::Refused, "37", r));
 }
 
 // The short colour-temperature reply carries X, Y, Z only; its record must

@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 
+#include <cmath>
+
 class tst_PageReplies : public QObject
 {
     Q_OBJECT
@@ -81,6 +83,61 @@ private slots:
         QVERIFY(f.page->FailureText().isEmpty());
         QVERIFY2(!f.Log().contains("Format error!"), qPrintable(f.Log()));
         TintaroTest::Grab(f.page.get(), "measure-dark-" + button);
+    }
+
+    // A luminance the probe sends undefined ("nan", an infinity, a number
+    // over range) is no dark reading: the row and the value boxes keep the
+    // texts as sent, what the page derives from it shows "--", and the trend
+    // has a gap there. An over-range bright reading never shows black.
+    void undefinedLuminanceKeepsItsTexts_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("cells"); // X, Y, Z, x, y, Lv
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("xyLv, Lv nan") << "rb_Color" << QByteArray("OK00,P1,0,0.3127,0.3290,nan,0,0")
+                                      << QStringList{"--", "nan", "--", "0.3127", "0.3290", "nan"}
+                                      << QStringList{"0.3127", "0.3290", "nan"};
+        QTest::newRow("xyLv, saturated blue over range")
+            << "rb_Color" << QByteArray("OK00,P1,0,0.1500,0.0600,1e400,0,0")
+            << QStringList{"--", "1e400", "--", "0.1500", "0.0600", "1e400"}
+            << QStringList{"0.1500", "0.0600", "1e400"};
+        QTest::newRow("XYZ, Y inf") << "rb_ColorXYZ" << QByteArray("OK00,P1,0,95.04,inf,108.9,0,0")
+                                    << QStringList{"95.04", "inf", "108.9", "--", "--", "inf"}
+                                    << QStringList{"95.04", "inf", "108.9"};
+        QTest::newRow("Tcp,duv, Y nan")
+            << "rb_Tcpduv" << QByteArray("OK00,P1,1,95.04,nan,108.9,0.3127,0.3290,0,0,0,0,0")
+            << QStringList{"95.04", "nan", "108.9", "--", "--", "nan"} << QStringList{"nan", "--", "--"};
+    }
+
+    void undefinedLuminanceKeepsItsTexts()
+    {
+        QFETCH(QString, button);
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, cells);
+        QFETCH(QStringList, boxes);
+        f.page->resize(1100, 700);
+        f.page->show();
+        if (button != "rb_Color")
+            Choose(button);
+        Answer("MES,1", reply);
+        MeasureOnce();
+
+        QCOMPARE(f.page->BrightRowCount(), 1);
+        QCOMPARE(PageFixture::Label(f.bright(), 0), QString("1"));
+        QCOMPARE(Cells(f.bright(), 0, 0, 6), cells);
+        // u', v', Tcp and duv come from X, Y, Z, all of them undefined here.
+        QCOMPARE(Cells(f.bright(), 0, 6, 4), QStringList(QVector<QString>(4, "--").toList()));
+        QCOMPARE(
+            (QStringList{f.ui().le_FlickerX->text(), f.ui().le_FlickerY->text(), f.ui().le_FlickerZ->text()}),
+            boxes);
+        if (button != "rb_Tcpduv") {
+            const QVector<double>& luminance = f.page->TrendSeries(button == "rb_Color" ? 3 : 2);
+            QCOMPARE(luminance.size(), 1);
+            QVERIFY2(std::isnan(luminance[0]), qPrintable(QString::number(luminance[0])));
+        }
+        QVERIFY(f.page->FailureText().isEmpty());
+        QVERIFY2(!f.Log().contains("Format error!"), qPrintable(f.Log()));
     }
 
     // The FMA value as the probe means it: its error text under "ErrCode"

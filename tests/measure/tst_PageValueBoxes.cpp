@@ -7,10 +7,13 @@
 #include "TextFit.h"
 
 #include "link/MeasureReply.h"
+#include "widgets/ValueBoxFit.h"
 
 #include <QAbstractButton>
 #include <QFontInfo>
 #include <QLineEdit>
+
+#include <cmath>
 
 namespace
 {
@@ -53,6 +56,31 @@ class tst_PageValueBoxes : public QObject
                     .arg(box->objectName(), box->text())
                     .arg(TextFit::Needs(box, box->text()))
                     .arg(TextFit::Room(box));
+        return QString();
+    }
+
+    // A box whose text does not fit, or that shows another number than its
+    // value rounded to the decimals shown; empty when every box is whole.
+    static QString NotWhole(const QList<QLineEdit*>& boxes)
+    {
+        const QString clipped = Clipped(boxes);
+        if (!clipped.isEmpty())
+            return clipped;
+        for (QLineEdit* box : boxes) {
+            const QString value = ValueBoxFit::Value(box);
+            QString shown = box->text();
+            if (shown == value)
+                continue;
+            if (value.endsWith('%') != shown.endsWith('%'))
+                return box->objectName() + " \"" + shown + "\" for " + value;
+            shown.remove('%');
+            const int point = shown.indexOf('.');
+            const int decimals = point < 0 ? 0 : shown.size() - point - 1;
+            const double unit = std::pow(10.0, -decimals);
+            if (shown.contains('e')
+                || std::fabs(shown.toDouble() - QString(value).remove('%').toDouble()) > unit / 2)
+                return box->objectName() + " \"" + box->text() + "\" for " + value;
+        }
         return QString();
     }
 
@@ -177,6 +205,73 @@ private slots:
         RoundTrip(chinese, before);
     }
 
+    // Saturated primaries at a high luminance: X and Z of a saturated blue
+    // reach 13 times Lv, more integer digits than a box is sized for. Every
+    // box shows its value whole: all its integer digits, fewer decimals if
+    // need be, rounded; the table keeps the value as sent.
+    void saturatedPrimaries_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<double>("lv");
+        QTest::addColumn<bool>("chinese");
+        const QList<QPair<const char*, const char*>> modes = {{"xyLv", "rb_Color"}, {"XYZ", "rb_ColorXYZ"},
+            {"Tcp,duv", "rb_Tcpduv"}, {"λd,Pe", "rb_DominantWave"}};
+        struct Primary {
+            const char* name;
+            double x, y;
+        };
+        const Primary primaries[] = {{"red", 0.64, 0.33}, {"green", 0.30, 0.60}, {"blue", 0.15, 0.06}};
+        for (bool zh : {false, true})
+            for (const auto& m : modes)
+                for (const Primary& p : primaries)
+                    for (double lv : {9000.0, 98765.4321})
+                        QTest::addRow("%s %s Lv %g %s", m.first, p.name, lv, zh ? "zh" : "en")
+                            << m.second << p.x << p.y << lv << zh;
+    }
+
+    void saturatedPrimaries()
+    {
+        QFETCH(QString, mode);
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QFETCH(double, lv);
+        QFETCH(bool, chinese);
+        QVERIFY(TintaroTest::UseChinese(chinese));
+        ShowPage();
+        SwitchMode(mode);
+        // As the probe sends them: four decimals.
+        const double X = x / y * lv, Z = (1 - x - y) / y * lv;
+        auto f4 = [](double v) { return QByteArray::number(v, 'f', 4); };
+        QByteArray reply = "OK00,P1,0," + f4(x) + ',' + f4(y) + ',' + f4(lv) + ",0,0";
+        if (mode == "rb_ColorXYZ")
+            reply = "OK00,P1,0," + f4(X) + ',' + f4(lv) + ',' + f4(Z) + ",0,0";
+        else if (mode == "rb_Tcpduv")
+            reply = "OK00,P1,1," + f4(X) + ',' + f4(lv) + ',' + f4(Z) + ',' + f4(x) + ',' + f4(y)
+                + ",0,0,0,0,0";
+        f.probe->Sim().Edit([reply](ProbeModel& m) { m.fixedReplies["MES,1"] = reply; });
+        f.ui().pbMeasure->click();
+        QVERIFY(WaitFor([this] { return f.page->BrightRowCount() == 1; }, 5000));
+        WaitMs(20);
+        if (mode == "rb_ColorXYZ") {
+            // The boxes' values are the row's, whole.
+            for (int i = 0; i < 3; ++i)
+                QCOMPARE(ValueBoxFit::Value(Boxes()[i]), PageFixture::Text(f.bright(), 0, i));
+            QVERIFY2(PageFixture::Text(f.bright(), 0, 2).toDouble() >= 10 * lv || x > 0.2,
+                qPrintable(PageFixture::Text(f.bright(), 0, 2)));
+        }
+        const QString cut = NotWhole(Boxes().mid(0, 3));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        // The other language, and back: still whole.
+        for (bool zh : {!chinese, chinese}) {
+            QVERIFY(TintaroTest::UseChinese(zh));
+            WaitMs(20);
+            const QString after = NotWhole(Boxes().mid(0, 3));
+            QVERIFY2(after.isEmpty(), qPrintable(after));
+        }
+    }
+
     // Pictures of the page after a bright reading and the widest reply in
     // each colour mode, in both languages, for a look.
     void screenshots()
@@ -214,6 +309,19 @@ private slots:
                     f.page.get(), QStringLiteral("measure_bright_%1_%2").arg(m.first, zh ? "zh" : "en"))
                              .isEmpty());
             }
+            // A saturated blue at Lv 9000 in the XYZ mode, as the probe sends it.
+            ModalAnswerer::AcceptNext();
+            SwitchMode("rb_ColorXYZ");
+            f.probe->Sim().Edit([](ProbeModel& m) {
+                m.fixedReplies["MES,1"] = "OK00,P1,0,22500.0000,9000.0000,118500.0000,0,0";
+            });
+            f.ui().pbMeasure->click();
+            QVERIFY(WaitFor([this] { return !f.page->PortBusy() && f.page->BrightRowCount() > 0; }, 5000));
+            WaitMs(50);
+            QVERIFY(
+                !TintaroTest::Grab(f.page.get(), QStringLiteral("measure_blue_XYZ_%1").arg(zh ? "zh" : "en"))
+                     .isEmpty());
+            f.probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies.remove("MES,1"); });
         }
     }
 

@@ -190,6 +190,12 @@ private slots:
         QTest::newRow("at the dark limit")
             << "0.3127,0.3290,0.000001,0,0"
             << QStringList{"9.50456e-07", "0.000001", "1.08906e-06", "0.3127", "0.3290"};
+        // An undefined luminance is no dark reading: kept as sent, with
+        // nothing derived from it a number.
+        QTest::newRow("Lv nan") << "0.3127,0.3290,nan,0,0"
+                                << QStringList{"nan", "nan", "nan", "0.3127", "0.3290"};
+        QTest::newRow("Lv over range")
+            << "0.15,0.06,1e400,0,0" << QStringList{"nan", "1e400", "nan", "0.15", "0.06"};
     }
 
     void resultRow()
