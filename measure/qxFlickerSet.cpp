@@ -1984,12 +1984,9 @@ void qxFlickerSet::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
         // The form's texts include the start values of the boxes and of the
-        // run settings; the values the page shows and the user typed stay.
-        // A value box may show its value shortened to fit: the whole value
-        // goes back into it.
-        QStringList shown;
-        for (QLineEdit* box : ValueBoxes())
-            shown << ValueBoxFit::Value(box);
+        // run settings; the values the page shows and the user typed stay
+        // (a value box's fit keeps its whole value: the form's texts reach
+        // the box with its signals held).
         // The flicker table keeps the FMA or JEITA headers the page gave it;
         // the form re-labels only its own six columns, so it is shown a
         // stand-in while it retranslates.
@@ -2004,9 +2001,6 @@ void qxFlickerSet::changeEvent(QEvent* event)
         form->twMeasureFlicker = flicker;
         // The form's texts are the xyLv labels; the mode's own come back.
         ShowValueLabels();
-        const QList<QLineEdit*> boxes = ValueBoxes();
-        for (int i = 0; i < boxes.size(); ++i)
-            boxes[i]->setText(shown[i]);
     }
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::FontChange
         || event->type() == QEvent::StyleChange)
