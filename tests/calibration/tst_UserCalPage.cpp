@@ -378,7 +378,7 @@ void tst_UserCalPage::channelTableAndHelp()
     const auto realTable = QXUserCalibration::channelTableDialog;
     const auto realHelp = QXUserCalibration::helpDialog;
     QVERIFY(realTable && realHelp);
-    QXUserCalibration::channelTableDialog = [&tables](QWidget* parent) { tables << parent; };
+    QXUserCalibration::channelTableDialog = [&tables](QWidget* parent, const QString&) { tables << parent; };
     QXUserCalibration::helpDialog = [&pictures](QWidget*, const QString& path) { pictures << path; };
     ui().pb_ShowCHInfo->click();
     ui().pbHelp->click();
