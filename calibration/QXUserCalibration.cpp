@@ -121,7 +121,7 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
     QSizePolicy keepRoom = state->sizePolicy();
     keepRoom.setRetainSizeWhenHidden(true);
     state->setSizePolicy(keepRoom);
-    state->setFixedHeight(4 * state->fontMetrics().lineSpacing() + 6);
+    state->setFixedHeight(5 * state->fontMetrics().lineSpacing() + 8);
     state->hide();
     connect(
         form->le_memorychannelname, &QLineEdit::textEdited, this, [this] { m_nameChannel = m_channelText; });
@@ -1180,13 +1180,14 @@ void QXUserCalibration::CheckRecovery()
     }
     ShowChannelState();
     if (m_channelState != ChannelState::Whole)
-        ShowLog(form->lb_channelState->text(), kRed);
+        ShowLog(form->lb_channelState->toolTip().replace(QLatin1Char('\n'), QLatin1Char(' ')), kRed);
 }
 
 void QXUserCalibration::ShowChannelState()
 {
-    const QString file = QDir::toNativeSeparators(RecoveryPath());
+    // The line stays short; its tip also names the recovery file.
     QString text;
+    bool namesFile = false;
     switch (m_channelState) {
     case ChannelState::Unknown:
     case ChannelState::Whole:
@@ -1200,25 +1201,28 @@ void QXUserCalibration::ShowChannelState()
         text = tr("%1 is half-written: a Download begun %2 stopped part-way. Measurements through it are "
                   "wrong until a Download into it completes.")
                    .arg(m_channelText, m_recovery.started.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+        namesFile = true;
         break;
     case ChannelState::Unreadable:
-        text = tr("The recovery file %1 of %2 cannot be read: the channel may be half-written. Measure "
-                  "every group again before Download, or delete the file if the channel was rewritten "
-                  "since.")
-                   .arg(file, m_channelText);
+        text = tr("%1 may be half-written: its recovery file cannot be read. Measure every group again "
+                  "before Download, or delete the file if the channel was rewritten since.")
+                   .arg(m_channelText);
+        namesFile = true;
         break;
     case ChannelState::Retired:
+        namesFile = m_retireFailed;
         text = m_retireFailed
-            ? tr("%1 was rewritten since a Download left it half-written: please delete its recovery "
-                 "file %2. Measure every group again before Download.")
-                  .arg(m_channelText, file)
+            ? tr("%1 was rewritten since a Download left it half-written: its recovery file could not be "
+                 "removed, please delete it. Measure every group again before Download.")
+                  .arg(m_channelText)
             : tr("%1 was rewritten since a Download left it half-written: its recovery file is retired. "
                  "Measure every group again before Download.")
                   .arg(m_channelText);
         break;
     }
     form->lb_channelState->setText(text);
-    form->lb_channelState->setToolTip(text);
+    form->lb_channelState->setToolTip(
+        namesFile ? text + QLatin1Char('\n') + QDir::toNativeSeparators(RecoveryPath()) : text);
     form->lb_channelState->setVisible(!text.isEmpty());
 }
 

@@ -103,8 +103,9 @@ void tst_UserCalHalfWritten::recoveryFileUnusable()
         TestEnv::Current()->WriteFile("Datas/" + QFileInfo(RecoveryPath()).fileName(),
             "[MemoryChannel]\nDeviceId=SIM0001\nChannel=MCH01\n");
         Restart();
-        QVERIFY2(StateLine().startsWith("The recovery file " + QDir::toNativeSeparators(RecoveryPath())
-                     + " of MCH01 cannot be read"),
+        QVERIFY2(StateLine().startsWith("MCH01 may be half-written: its recovery file cannot be read")
+                && StateLine().contains("or delete the file")
+                && ui().lb_channelState->toolTip().endsWith(QDir::toNativeSeparators(RecoveryPath())),
             qPrintable(StateLine()));
         if (measuredAgain)
             Calibrate(4);
@@ -334,11 +335,11 @@ void tst_UserCalHalfWritten::screenshots()
     Restart();
     QVERIFY(StateLine().startsWith("MCH01 is half-written"));
     Calibrate(4);
-    page->resize(page->minimumSizeHint());
+    // The size of the page in the main window's tab.
+    page->resize(1180, 720);
     QVERIFY(!TintaroTest::Grab(page, "usercal-half-written-en").isEmpty());
     QVERIFY(TintaroTest::UseChinese(true));
     WaitMs(50);
-    page->resize(page->minimumSizeHint());
     QVERIFY(!TintaroTest::Grab(page, "usercal-half-written-zh").isEmpty());
     QVERIFY(TintaroTest::UseChinese(false));
     WaitMs(50);

@@ -962,14 +962,6 @@
         <translation>%1只写入了一部分：%2开始的烧录中途停止。在向该通道烧录完成之前，通过它的测量值是错误的。</translation>
     </message>
     <message>
-        <source>The recovery file %1 of %2 cannot be read: the channel may be half-written. Measure every group again before Download, or delete the file if the channel was rewritten since.</source>
-        <translation>无法读取%2的恢复文件%1：该通道可能只写入了一部分。烧录前请重新测量所有颜色组；若通道此后已被重写，请删除该文件。</translation>
-    </message>
-    <message>
-        <source>%1 was rewritten since a Download left it half-written: please delete its recovery file %2. Measure every group again before Download.</source>
-        <translation>%1在烧录中断只写入一部分之后已被重写：请删除其恢复文件%2。烧录前请重新测量所有颜色组。</translation>
-    </message>
-    <message>
         <source>%1 was rewritten since a Download left it half-written: its recovery file is retired. Measure every group again before Download.</source>
         <translation>%1在烧录中断只写入一部分之后已被重写：其恢复文件已作废。烧录前请重新测量所有颜色组。</translation>
     </message>
@@ -984,6 +976,14 @@
     <message>
         <source>The recovery file %1 cannot be read; every group was measured through the channel as it is now, so the new fit is composed with what it holds now.</source>
         <translation>无法读取恢复文件%1；所有颜色组都是通过通道当前的状态测量的，因此新的拟合结果与通道当前的矩阵合成。</translation>
+    </message>
+    <message>
+        <source>%1 may be half-written: its recovery file cannot be read. Measure every group again before Download, or delete the file if the channel was rewritten since.</source>
+        <translation>%1可能只写入了一部分：无法读取其恢复文件。烧录前请重新测量所有颜色组；若通道此后已被重写，请删除该文件。</translation>
+    </message>
+    <message>
+        <source>%1 was rewritten since a Download left it half-written: its recovery file could not be removed, please delete it. Measure every group again before Download.</source>
+        <translation>%1在烧录中断只写入一部分之后已被重写：无法删除其恢复文件，请手动删除。烧录前请重新测量所有颜色组。</translation>
     </message>
 </context>
 <context>
