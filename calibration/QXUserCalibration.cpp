@@ -1120,7 +1120,8 @@ void QXUserCalibration::on_pbDownload_clicked()
     const QString success = tr("Download color matrix parameter succeed!");
     ShowLog(success, kGreen);
     if (!recorded) {
-        const QString failed = tr("Write download record %1 failed!").arg(recordPath);
+        const QString failed = tr("Write download record %1 failed!")
+                                   .arg(QDir::toNativeSeparators(QDir::cleanPath(recordPath)));
         ShowLog(failed, kRed);
         notes << failed;
     }
