@@ -1147,6 +1147,7 @@ void QXUserCalibration::CheckRecovery()
         ShowChannelState();
         return;
     }
+    UserDownloadRecovery::AdoptFileOfOtherName(AppPaths::ApplicationDir(), m_deviceId, m_channelText);
     const QString path = RecoveryPath();
     const QString key = m_deviceId + QLatin1Char('|') + m_channelText;
     if (!m_remeasureFor.isEmpty() && m_remeasureFor != key)

@@ -178,6 +178,22 @@ bool StillHalfWritten(const Entry& entry, const QString registers[9])
     return StillHalfWritten(entry, values);
 }
 
+bool AdoptFileOfOtherName(const QString& appDir, const QString& deviceId, const QString& channel)
+{
+    const QString path = Path(appDir, deviceId, channel);
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return false;
+    const QDir dir(QFileInfo(path).absolutePath());
+    const QStringList names
+        = dir.entryList({QLatin1Char('*') + channel + QStringLiteral(".recovery")}, QDir::Files);
+    for (const QString& name : names) {
+        Entry entry;
+        if (Read(dir.filePath(name), entry) && entry.deviceId == deviceId && entry.channel == channel)
+            return QFile::rename(dir.filePath(name), path);
+    }
+    return false;
+}
+
 bool Remove(const QString& path)
 {
     return path.isEmpty() || !QFileInfo::exists(path) || QFile::remove(path);

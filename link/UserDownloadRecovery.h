@@ -75,6 +75,12 @@ bool Exists(const QString& appDir, const QString& deviceId, const QString& chann
 bool StillHalfWritten(const Entry& entry, const QString registers[9]);
 bool StillHalfWritten(const Entry& entry, const double registers[9]);
 
+// A file of this probe's channel under another name (named before device
+// IDs were escaped one to one, when characters were dropped) is taken over
+// under this probe's name when it records exactly this device ID and
+// channel. True when one was.
+bool AdoptFileOfOtherName(const QString& appDir, const QString& deviceId, const QString& channel);
+
 // Removes the file; true when it is gone.
 bool Remove(const QString& path);
 

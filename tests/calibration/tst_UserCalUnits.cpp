@@ -105,6 +105,7 @@ private slots:
     void recoveryRoundTrip();
     void recoveryFileNames_data();
     void recoveryFileNames();
+    void recoveryFileOfOtherNameTakenOver();
     void recoveryStillHalfWritten_data();
     void recoveryStillHalfWritten();
     void recoveryFileFaults_data();
@@ -689,6 +690,37 @@ void tst_UserCalUnits::recoveryFileNames()
                  UserDownloadRecovery::Path(dir.path(), other, "MCH01"), other, "MCH01", found),
         UserDownloadRecovery::Found::Entry);
     QCOMPARE(found.before[0][0], 2.0);
+}
+
+// A file named before device IDs were escaped ("VTR27_MCH01.recovery" for
+// "VTR/27", "abc_MCH01.recovery" for "abc") is taken over by the probe and
+// channel it records, and by no other.
+void tst_UserCalUnits::recoveryFileOfOtherNameTakenOver()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.path() + "/Datas"));
+    auto writeOld = [&](const QString& name, const QString& id) {
+        UserDownloadRecovery::Entry entry;
+        entry.deviceId = id;
+        entry.channel = "MCH01";
+        entry.before[1][1] = 3;
+        return UserDownloadRecovery::Write(dir.path() + "/Datas/" + name, entry);
+    };
+    QVERIFY(writeOld("VTR27_MCH01.recovery", "VTR/27"));
+    QVERIFY(writeOld("abc_MCH01.recovery", "abc"));
+    QVERIFY(!UserDownloadRecovery::AdoptFileOfOtherName(dir.path(), "VTR27", "MCH01"));
+    QVERIFY(!UserDownloadRecovery::AdoptFileOfOtherName(dir.path(), "VTR/27", "MCH02"));
+    QVERIFY(!UserDownloadRecovery::AdoptFileOfOtherName(dir.path(), "", "MCH01"));
+    QVERIFY(UserDownloadRecovery::AdoptFileOfOtherName(dir.path(), "VTR/27", "MCH01"));
+    QVERIFY(UserDownloadRecovery::AdoptFileOfOtherName(dir.path(), "abc", "MCH01"));
+    QCOMPARE(QDir(dir.path() + "/Datas").entryList(QDir::Files),
+        (QStringList{"!a!b!c_MCH01.recovery", "VTR%2F27_MCH01.recovery"}));
+    UserDownloadRecovery::Entry found;
+    const QString path = UserDownloadRecovery::Path(dir.path(), "VTR/27", "MCH01");
+    QCOMPARE(UserDownloadRecovery::Find(path, "VTR/27", "MCH01", found), UserDownloadRecovery::Found::Entry);
+    QCOMPARE(found.before[1][1], 3.0);
+    // Once under its own name, nothing more is taken over.
+    QVERIFY(!UserDownloadRecovery::AdoptFileOfOtherName(dir.path(), "VTR/27", "MCH01"));
 }
 
 void tst_UserCalUnits::recoveryStillHalfWritten_data()
