@@ -177,9 +177,8 @@ void qxMemeryCHInfo::RefreshTable()
         MarkHalfWritten(row, r);
     }
     if (!m_halfWritten.isEmpty())
-        ShowFailureLine(tr("Half-written by an interrupted user calibration download: %1. Measurements "
-                           "through it are wrong until a Download into it completes.")
-                            .arg(m_halfWritten.join(QStringLiteral(", "))));
+        ShowFailureLine(
+            tr("Half-written by an interrupted download: %1").arg(m_halfWritten.join(QStringLiteral(", "))));
     LeaveBusy();
 }
 

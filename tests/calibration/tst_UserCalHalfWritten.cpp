@@ -341,8 +341,18 @@ void tst_UserCalHalfWritten::screenshots()
     QVERIFY(TintaroTest::UseChinese(true));
     WaitMs(50);
     QVERIFY(!TintaroTest::Grab(page, "usercal-half-written-zh").isEmpty());
-    QVERIFY(TintaroTest::UseChinese(false));
-    WaitMs(50);
+    // The channel table (Show All) with the channel marked.
+    for (const char* language : {"zh", "en"}) {
+        qxMemeryCHInfo table(hub.get());
+        table.SetDeviceId(page->DeviceId());
+        table.RefreshTable();
+        QCOMPARE(table.HalfWrittenChannels(), QStringList{"MCH01"});
+        table.resize(900, 420);
+        QVERIFY(
+            !TintaroTest::Grab(&table, QStringLiteral("memorych-half-written-%1").arg(language)).isEmpty());
+        QVERIFY(TintaroTest::UseChinese(false));
+        WaitMs(50);
+    }
 }
 
 TINTARO_TEST_MAIN(tst_UserCalHalfWritten)

@@ -1148,10 +1148,6 @@
         <translation>该行没有通道记录！</translation>
     </message>
     <message>
-        <source>Half-written by an interrupted user calibration download: %1. Measurements through it are wrong until a Download into it completes.</source>
-        <translation>因用户校准烧录中断只写入了一部分：%1。在向其烧录完成之前，通过它的测量值是错误的。</translation>
-    </message>
-    <message>
         <source>Half-written by a user calibration download that stopped part-way.</source>
         <translation>用户校准烧录中途停止，只写入了一部分。</translation>
     </message>
@@ -1166,6 +1162,10 @@
     <message>
         <source>%1 (half-written)</source>
         <translation>%1（只写入了一部分）</translation>
+    </message>
+    <message>
+        <source>Half-written by an interrupted download: %1</source>
+        <translation>因烧录中断只写入了一部分：%1</translation>
     </message>
 </context>
 <context>
