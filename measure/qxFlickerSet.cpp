@@ -1194,9 +1194,7 @@ void qxFlickerSet::on_pbreadmemorych_clicked()
         if (channelRead && tagRead
             && UserDownloadRecovery::Exists(
                 AppPaths::ApplicationDir(), form->le_rprTag->text(), channels->currentText()))
-            ShowFailure(tr("%1 may be half-written: a user calibration Download into it stopped part-way. "
-                           "Measurements through it are wrong until a Download on the User Calibration "
-                           "page completes it.")
+            ShowFailure(tr("%1 may be half-written by an interrupted user calibration Download!")
                             .arg(channels->currentText()));
     } else {
         ShowFailure(tr("Serial port is not opened!"));

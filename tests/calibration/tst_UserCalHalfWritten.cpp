@@ -198,7 +198,8 @@ void tst_UserCalHalfWritten::restartedPageSaysHalfWritten()
         measure.UpdateWidget();
         QVERIFY(WaitFor([&] { return measure.Form().pbMeasure->isEnabled(); }, 5000));
         measure.Form().pbreadmemorych->click();
-        QVERIFY2(measure.FailureText().startsWith("MCH01 may be half-written: a user calibration Download"),
+        QVERIFY2(
+            measure.FailureText() == "MCH01 may be half-written by an interrupted user calibration Download!",
             qPrintable(measure.FailureText()));
     }
     // The channel table (Show All) of this probe.

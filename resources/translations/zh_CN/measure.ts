@@ -168,8 +168,8 @@
         <translation>离开页面，测量已停止：共得到 %1 / %2 个结果。</translation>
     </message>
     <message>
-        <source>%1 may be half-written: a user calibration Download into it stopped part-way. Measurements through it are wrong until a Download on the User Calibration page completes it.</source>
-        <translation>%1可能只写入了一部分：向其进行的用户校准烧录中途停止。在用户校准页面烧录完成之前，通过它的测量值是错误的。</translation>
+        <source>%1 may be half-written by an interrupted user calibration Download!</source>
+        <translation>%1可能因用户校准烧录中断只写入了一部分！</translation>
     </message>
 </context>
 <context>
