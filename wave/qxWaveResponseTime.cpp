@@ -15,6 +15,7 @@
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 #include "widgets/qxShowRGB.h"
 
 #include <QAction>
@@ -654,7 +655,7 @@ void qxWaveResponseTime::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange) {
         const bool stop = IsStopText();
         const QString title = windowTitle();
-        ui->retranslateUi(this);
+        FormInputs::Retranslate(this, [this] { ui->retranslateUi(this); });
         setWindowTitle(title);
         ui->widget_lv->xAxis->setLabel(tr("Time[sec]"));
         ui->widget_lv->replot(QCustomPlot::rpQueuedReplot);
