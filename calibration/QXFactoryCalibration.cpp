@@ -19,6 +19,7 @@
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 
 #include "GroupAxisLabels.h"
 #include "qxMemeryCHInfo.h"
@@ -604,13 +605,7 @@ void QXFactoryCalibration::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange && form) {
         // The form puts its own texts back into every value edit; what was
         // typed, measured, read or fitted stays.
-        const QList<QLineEdit*> edits = ValueEdits();
-        QStringList texts;
-        for (QLineEdit* e : edits)
-            texts << e->text();
-        form->retranslateUi(this);
-        for (int i = 0; i < edits.size(); ++i)
-            edits[i]->setText(texts[i]);
+        FormInputs::Retranslate(this, [this] { form->retranslateUi(this); });
         if (!m_labelMode.isEmpty()) {
             RelabelAxes(form->gb_ref, m_labelMode);
             RelabelAxes(form->gb_mes, m_labelMode);

@@ -22,6 +22,7 @@
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -611,7 +612,7 @@ void QXUserCalibration::changeEvent(QEvent* event)
 {
     if (event->type() != QEvent::LanguageChange)
         return;
-    form->retranslateUi(this);
+    FormInputs::Retranslate(this, [this] { form->retranslateUi(this); });
     // Texts the page set itself follow its state again.
     HideError(m_errorsHidden);
     HideSetting(m_settingsHidden);

@@ -11,6 +11,7 @@
 #include "platform/AppPaths.h"
 #include "widgets/DeleteFocusGate.h"
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 
 #include <QAction>
 #include <QCursor>
@@ -292,5 +293,5 @@ void qxMemeryCHInfo::SetFileDir(const QString& path)
 void qxMemeryCHInfo::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
-        m_ui->retranslateUi(this);
+        FormInputs::Retranslate(this, [this] { m_ui->retranslateUi(this); });
 }

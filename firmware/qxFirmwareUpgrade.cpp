@@ -7,6 +7,7 @@
 #include "link/ProtocolTime.h"
 #include "link/SerialPortHolder.h"
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -234,7 +235,7 @@ void qxFirmwareUpgrade::changeEvent(QEvent* event)
     if (event->type() != QEvent::LanguageChange)
         return;
     const QString file = m_ui->le_BinFileName->text();
-    m_ui->retranslateUi(this);
+    FormInputs::Retranslate(this, [this] { m_ui->retranslateUi(this); });
     if (IsRunning())
         m_ui->le_BinFileName->setText(file);
     if (m_versionUnreadable && !IsBusy())

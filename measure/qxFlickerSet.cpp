@@ -21,6 +21,7 @@
 #include "widgets/qxHorseShoe.h"
 
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 
 #include <qcustomplot.h>
 
@@ -1972,11 +1973,8 @@ void qxFlickerSet::SizeValueBoxes()
 void qxFlickerSet::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
-        // The form's texts include the boxes' start values; the values the
-        // page shows stay.
-        QStringList shown;
-        for (QLineEdit* box : ValueBoxes())
-            shown << box->text();
+        // The form's texts include the start values of the boxes and of the
+        // run settings; the values the page shows and the user typed stay.
         // The flicker table keeps the FMA or JEITA headers the page gave it;
         // the form re-labels only its own six columns, so it is shown a
         // stand-in while it retranslates.
@@ -1987,13 +1985,10 @@ void qxFlickerSet::changeEvent(QEvent* event)
                 standIn.setHorizontalHeaderItem(c, new QTableWidgetItem);
             form->twMeasureFlicker = &standIn;
         }
-        form->retranslateUi(this);
+        FormInputs::Retranslate(this, [this] { form->retranslateUi(this); });
         form->twMeasureFlicker = flicker;
         // The form's texts are the xyLv labels; the mode's own come back.
         ShowValueLabels();
-        const QList<QLineEdit*> boxes = ValueBoxes();
-        for (int i = 0; i < boxes.size(); ++i)
-            boxes[i]->setText(shown[i]);
     }
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::FontChange
         || event->type() == QEvent::StyleChange)

@@ -15,6 +15,7 @@
 #include "qxColorGamutHoseShose.h"
 
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 
 #include <QDoubleValidator>
 #include <QEvent>
@@ -326,7 +327,7 @@ void qxColorGamut::changeEvent(QEvent* event)
     // The base form stays hidden and keeps its texts; the measured values
     // survive the new language.
     if (event->type() == QEvent::LanguageChange) {
-        form->retranslateUi(this);
+        FormInputs::Retranslate(this, [this] { form->retranslateUi(this); });
         AlignRowLabels();
         return;
     }

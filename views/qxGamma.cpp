@@ -16,6 +16,7 @@
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -537,7 +538,7 @@ void qxGamma::ExportGammaCsv()
 void qxGamma::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
-        m_ui->retranslateUi(this);
+        FormInputs::Retranslate(this, [this] { m_ui->retranslateUi(this); });
         m_ui->twMeasureData->setHorizontalHeaderLabels(HeaderTexts());
     }
     QDialog::changeEvent(event);

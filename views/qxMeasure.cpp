@@ -15,6 +15,7 @@
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 #include "widgets/qxShowRGB.h"
 
 #include <QCloseEvent>
@@ -263,8 +264,7 @@ void qxMeasure::reject()
 void qxMeasure::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
-        m_ui->retranslateUi(this);
-        m_ui->le_currentRGB->clear();
+        FormInputs::Retranslate(this, [this] { m_ui->retranslateUi(this); });
     }
     QDialog::changeEvent(event);
 }

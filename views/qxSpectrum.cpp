@@ -14,6 +14,7 @@
 #include "platform/AppPaths.h"
 
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 
 #include <qcustomplot.h>
 
@@ -185,7 +186,7 @@ void qxSpectrum::changeEvent(QEvent* event)
     // The base form stays hidden and keeps its title; the chosen view and
     // the plot stay, with the axis titles in the new language.
     if (event->type() == QEvent::LanguageChange) {
-        form->retranslateUi(this);
+        FormInputs::Retranslate(this, [this] { form->retranslateUi(this); });
         UpdateLineButton();
         form->widget_Spectrum->xAxis->setLabel(tr("Nanometers"));
         form->widget_Spectrum->yAxis->setLabel(tr("Radiance(e-06)"));

@@ -8,6 +8,7 @@
 #include "link/SaveChoice.h"
 #include "link/qxMessageDlg.h"
 #include "ui_qxWaveForm.h"
+#include "widgets/FormInputs.h"
 
 #include <QFileInfo>
 #include <QtCharts/QChart>
@@ -198,7 +199,7 @@ void qxWaveForm::Slot_ChangeMesMode(QString mode)
 void qxWaveForm::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
-        ui_->retranslateUi(this);
+        FormInputs::Retranslate(this, [this] { ui_->retranslateUi(this); });
         axisTime->setTitleText(tr("Time[sec]"));
         LabelFlickerAxes(ui_->widget_flicker);
         ui_->widget_flicker->replot(QCustomPlot::rpQueuedReplot);

@@ -9,6 +9,7 @@
 #include "link/SaveChoice.h"
 #include "link/qxMessageDlg.h"
 #include "ui_qxWaveFormJWA.h"
+#include "widgets/FormInputs.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -263,7 +264,7 @@ void qxWaveFormJWA::SetPageActive(bool active)
 void qxWaveFormJWA::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
-        ui_->retranslateUi(this);
+        FormInputs::Retranslate(this, [this] { ui_->retranslateUi(this); });
         LabelFlickerAxes(ui_->widget_flicker);
         ui_->widget_flicker->replot(QCustomPlot::rpQueuedReplot);
         // The form's texts are the idle ones; a running loop keeps its Stop
