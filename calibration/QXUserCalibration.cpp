@@ -15,12 +15,14 @@
 #include "link/DailyLogFile.h"
 #include "link/PageBusy.h"
 #include "link/ProbeReply.h"
+#include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/UserDownloadRecovery.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -621,7 +623,7 @@ void QXUserCalibration::changeEvent(QEvent* event)
 {
     if (event->type() != QEvent::LanguageChange)
         return;
-    form->retranslateUi(this);
+    FormInputs::Retranslate(this, [this] { form->retranslateUi(this); });
     // Texts the page set itself follow its state again.
     HideError(m_errorsHidden);
     HideSetting(m_settingsHidden);
@@ -1353,8 +1355,8 @@ bool QXUserCalibration::ImportDataFile(const QString& path, unsigned groupCount)
 
 void QXUserCalibration::on_pbExportRef_clicked()
 {
-    const QString path
-        = FileDialogs::GetSaveFileName(this, tr("Save File"), GetFileDir(1), tr("file (*.userRef)"));
+    const QString path = SaveChoice::Ask(this, messageDlg, tr("Save File"), GetFileDir(1),
+        tr("file (*.userRef)"), QString(), SaveChoice::AskToReplace);
     if (path.isEmpty())
         return;
     if (ExportDataFile(path, GroupCount(), UserCalFiles::ReferenceFile)) {

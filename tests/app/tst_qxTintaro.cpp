@@ -6,6 +6,7 @@
 #include "app/qxTintaro.h"
 #include "calibration/QXFactoryCalibration.h"
 #include "calibration/QXUserCalibration.h"
+#include "link/PageBusy.h"
 #include "link/PortConfigFile.h"
 #include "link/PortKeeper.h"
 #include "link/SerialPortHolder.h"
@@ -580,6 +581,43 @@ private slots:
         QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
     }
 
+    // An upgrade takes the port whole: while another page stays busy with
+    // the probe the firmware menu says why and opens nothing, not even the
+    // login; a dialog that only sends commands still opens (its commands
+    // wait their turn).
+    void firmwareMenuRefusedWhileAPageIsBusy_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("seen");
+        QTest::newRow("firmware upgrade")
+            << "actionFirmwareUpgrade" << PortKeeper::Reason(PortKeeper::Exchange);
+        QTest::newRow("command tool") << "actionCommandTool"
+                                      << "QXCommandTooler";
+    }
+
+    void firmwareMenuRefusedWhileAPageIsBusy()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, seen);
+        freshAppDir(settingIni("", ""));
+        SimProbe probe;
+        QVERIFY(probe.OpenSharedPort());
+        qxTintaro w;
+        QVERIFY(WaitFor([&] { return !w.Hub()->PortBusy(); }, 10000));
+        // A page whose busy stretch waits for the user (a box of its own).
+        const PageBusy::Scope busy(w.MeasurePage()->Busy());
+        QStringList opened;
+        ModalAnswerer::Run([&](QWidget* modal) {
+            const QString name = QString::fromLatin1(modal->metaObject()->className());
+            opened << (name == "qxMessageDlg" ? ModalAnswerer::VisibleTexts(modal).join(' ') : name);
+            if (auto* dlg = qobject_cast<QDialog*>(modal))
+                dlg->reject();
+        });
+        w.findChild<QAction*>(action)->trigger();
+        QCOMPARE(opened, QStringList{seen});
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    }
+
     void colorGamutIsModelessAndDeletedWhenClosed()
     {
         freshAppDir(settingIni("", ""));
@@ -984,6 +1022,20 @@ private slots:
                 [&](const QByteArray& c) { return c == mnemonic || c.startsWith(mnemonic + ','); });
         };
 
+        // Measure on the measurement page. The main window has disabled the
+        // tab pages, so the button takes no click; the page's own handler
+        // (reached past the button, as by a click that came in just before)
+        // keeps the port and says why on the page: its failure line and the
+        // line that adds to the log.
+        auto saidByMeasurePage = [&]() -> QString {
+            if (measure->isEnabled() || measureButton->isEnabled())
+                return "the page takes clicks";
+            const QByteArray logBefore = dailyLog();
+            measure->on_pbMeasure_clicked();
+            const QString logged = QString::fromUtf8(dailyLog().mid(logBefore.size()));
+            return logged.contains(reason) ? measure->FailureText() : "nothing logged: " + logged;
+        };
+
         // The user's actions, one after the other, once the first register
         // write has gone out.
         struct Outcome {
@@ -1007,13 +1059,11 @@ private slots:
                 // Switching tabs is harmless; a continuous run does not start.
                 w.Form().tabWidget->setCurrentWidget(measure);
                 measure->findChild<QRadioButton*>("rb_Cont")->setChecked(true);
-                QTest::mouseClick(measureButton, Qt::LeftButton);
-                return w.statusBar()->currentMessage() + ' ' + measure->FailureText();
+                return saidByMeasurePage();
             },
             [&] {
                 measure->findChild<QRadioButton*>("rb_Single")->setChecked(true);
-                QTest::mouseClick(measureButton, Qt::LeftButton);
-                return w.statusBar()->currentMessage() + ' ' + measure->FailureText();
+                return saidByMeasurePage();
             },
         };
         // The menu actions that would start a sequence of their own say why

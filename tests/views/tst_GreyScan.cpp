@@ -598,22 +598,26 @@ private slots:
             QCOMPARE(next.Dirs().first(), path);
         }
 
-        // A name typed without a suffix is that ".csv" file: an existing one
-        // is replaced only after the dialog's question; the file is
-        // remembered.
+        // A name handed back without a suffix (a desktop's dialog asks
+        // nothing about it) is that ".csv" file: an existing one is replaced
+        // only after the page's question; the file is remembered.
         const QString typed = TestEnv::Current()->Path("grey_no_suffix");
         QVERIFY(TestEnv::Current()->WriteFile("grey_no_suffix.csv", "keep me\n"));
+        const QList<QStringList> question{{"grey_no_suffix.csv already exists.\nDo you want to replace it?"}};
         {
             FileDialogAnswer refused(typed);
-            refused.RefuseReplace();
+            ModalAnswerer::Clear();
+            ModalAnswerer::RejectNext();
             ui().pb_save->click();
-            QCOMPARE(refused.ReplaceAsked(), QStringList{typed + ".csv"});
+            QCOMPARE(ModalAnswerer::AllTexts(), question);
         }
         QCOMPARE(TestEnv::Current()->ReadFile("grey_no_suffix.csv"), QByteArray("keep me\n"));
         {
             FileDialogAnswer plain(typed);
+            ModalAnswerer::Clear();
+            ModalAnswerer::AcceptNext();
             ui().pb_save->click();
-            QCOMPARE(plain.ReplaceAsked(), QStringList{typed + ".csv"});
+            QCOMPARE(ModalAnswerer::AllTexts(), question);
         }
         QVERIFY(TestEnv::Current()->ReadFile("grey_no_suffix.csv").startsWith(" ,"));
         QVERIFY(QFile::exists(typed + ".csv"));
