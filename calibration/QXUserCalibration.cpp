@@ -4,7 +4,6 @@
 #include "UserCalFiles.h"
 #include "UserDownloadPlan.h"
 #include "UserDownloadRecord.h"
-#include "UserDownloadRecovery.h"
 #include "UserErrorTable.h"
 #include "UserGroupMeasure.h"
 #include "UserMatrixGen.h"
@@ -18,6 +17,7 @@
 #include "link/ProbeReply.h"
 #include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
+#include "link/UserDownloadRecovery.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
@@ -29,15 +29,18 @@
 #include <QDir>
 #include <QDoubleValidator>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QRegExpValidator>
 #include <QSerialPort>
 
-std::function<void(QWidget*)> QXUserCalibration::channelTableDialog = [](QWidget* hub) {
-    qxMemeryCHInfo* table = new qxMemeryCHInfo(hub);
-    table->exec();
-    delete table;
-};
+std::function<void(QWidget*, const QString&)> QXUserCalibration::channelTableDialog
+    = [](QWidget* hub, const QString& deviceId) {
+          qxMemeryCHInfo* table = new qxMemeryCHInfo(hub);
+          table->SetDeviceId(deviceId);
+          table->exec();
+          delete table;
+      };
 std::function<void(QWidget*, const QString&)> QXUserCalibration::helpDialog
     = [](QWidget* page, const QString& picture) {
           qxUserCaliHelp* help = new qxUserCaliHelp(page);
@@ -114,6 +117,14 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
     connect(&m_updateTimer, &QTimer::timeout, this, &QXUserCalibration::UpdateWidget);
 
     InitControls();
+    // The channel-state line keeps its room whether it says anything or not,
+    // so nothing on the page moves when it appears.
+    QLabel* state = form->lb_channelState;
+    QSizePolicy keepRoom = state->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    state->setSizePolicy(keepRoom);
+    state->setFixedHeight(5 * state->fontMetrics().lineSpacing() + 8);
+    state->hide();
     connect(
         form->le_memorychannelname, &QLineEdit::textEdited, this, [this] { m_nameChannel = m_channelText; });
     for (int g = 1; g <= 5; ++g)
@@ -578,7 +589,7 @@ void QXUserCalibration::on_pb_ShowCHInfo_clicked()
         return;
     }
     if (channelTableDialog)
-        channelTableDialog(m_hub);
+        channelTableDialog(m_hub, m_deviceId);
 }
 
 void QXUserCalibration::on_pbHelp_clicked()
@@ -618,6 +629,7 @@ void QXUserCalibration::changeEvent(QEvent* event)
     HideSetting(m_settingsHidden);
     if (m_paraText)
         form->gb_para->setTitle(tr(m_paraText).arg(m_paraChannel));
+    ShowChannelState();
     if (!measureMode.isEmpty() && m_portOpen) {
         const QString mode
             = measureMode == QLatin1String("7") ? QStringLiteral("XYZ") : QStringLiteral("xyLv");
@@ -714,6 +726,7 @@ void QXUserCalibration::pbRead_clicked()
     const bool complete = read();
 
     m_readComplete = complete;
+    CheckRecovery();
     m_firstRead = false;
     SetMesButtonsEnabled(true);
     form->pb_ShowCHInfo->setEnabled(true);
@@ -928,54 +941,24 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
         return refuse(tr("Read memory channel failed, no calibration matrix was generated!"));
     if (m_channelText == QLatin1String("MCH00"))
         return refuse(tr("Memory channel 00 holds the factory calibration and cannot be calibrated!"));
+    // The recovery file that keeps the channel sound through an interrupted
+    // download is named by the device ID.
+    if (m_deviceId.isEmpty()) {
+        const QString text = tr("The probe answered no device ID: a download that stopped half-way could "
+                                "not be completed later, download refused!");
+        ShowFailureLine(text);
+        return refuse(text);
+    }
 
     Eigen::MatrixXd read(3, 3);
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            read(r, c) = UserCalFloat(Edit("le_RFlicker", kRows[r], c + 1)->text());
-
-    // A channel that an interrupted download left half-written holds part of
-    // a matrix that was never complete. Values measured before that download
-    // (or typed, or imported) were measured through the matrix it held
-    // before, which the recovery file keeps; values measured since, through
-    // what it holds now.
-    m_composeNote.clear();
-    const QString recoveryPath = RecoveryPath();
-    UserDownloadRecovery::Entry recovery;
-    switch (UserDownloadRecovery::Find(recoveryPath, m_deviceId, m_channelText, recovery)) {
-    case UserDownloadRecovery::Found::None:
-        break;
-    case UserDownloadRecovery::Found::Unreadable:
-        return refuse(
-            tr("The recovery file %1 of this memory channel cannot be read: the matrix the channel "
-               "held before an interrupted download is unknown, no calibration matrix was generated!")
-                .arg(QDir::toNativeSeparators(recoveryPath)));
-    case UserDownloadRecovery::Found::Entry: {
-        const unsigned used = std::max(1u, std::min(calcCount, 5u));
-        unsigned measuredNow = 0;
-        for (unsigned g = 0; g < used; ++g)
-            measuredNow += m_mesNow[g] ? 1 : 0;
-        if (measuredNow != 0 && measuredNow != used)
-            return refuse(
-                tr("Some groups were measured before an interrupted download left the memory channel "
-                   "half-written and some after it: please measure all groups again!"));
-        if (measuredNow == 0) {
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 3; ++c)
-                    read(r, c) = recovery.before[r][c];
-            m_composeNote = tr("The memory channel was left half-written by an interrupted download: the new "
-                               "fit is composed with the matrix it held before, kept in %1.")
-                                .arg(QDir::toNativeSeparators(recoveryPath));
-        } else {
-            m_composeNote
-                = tr("The memory channel was left half-written by an interrupted download; the groups "
-                     "were measured through it as it is now, so the new fit is composed with what it "
-                     "holds now.");
+        for (int c = 0; c < 3; ++c) {
+            m_heldRegisters[3 * r + c] = Edit("le_RFlicker", kRows[r], c + 1)->text();
+            read(r, c) = UserCalFloat(m_heldRegisters[3 * r + c]);
         }
-        ShowLog(m_composeNote, kRed);
-        break;
-    }
-    }
+
+    if (!RecoveryAllowsFit(calcCount, read))
+        return false;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             m_before[r][c] = read(r, c);
@@ -1056,15 +1039,16 @@ void QXUserCalibration::on_pbDownload_clicked()
     // after the program was closed.
     const QString recoveryPath = RecoveryPath();
     const QString recoveryName = QDir::toNativeSeparators(recoveryPath);
-    UserDownloadRecovery::Entry earlier;
-    const bool wasHalfWritten = UserDownloadRecovery::Find(recoveryPath, m_deviceId, m_channelText, earlier)
-        == UserDownloadRecovery::Found::Entry;
+    // The generation's read has just looked at the channel.
+    const bool wasHalfWritten = m_channelState == ChannelState::HalfWritten;
     UserDownloadRecovery::Entry entry;
     entry.deviceId = m_deviceId;
     entry.channel = m_channelText;
-    entry.started = wasHalfWritten ? earlier.started : QDateTime::currentDateTime();
+    entry.started = wasHalfWritten ? m_recovery.started : QDateTime::currentDateTime();
     for (int reg = 0; reg < 9; ++reg) {
         entry.before[reg / 3][reg % 3] = m_before[reg / 3][reg % 3];
+        entry.original[reg] = wasHalfWritten ? m_recovery.original[reg] : m_heldRegisters[reg];
+        entry.held[reg] = m_heldRegisters[reg];
         entry.written[reg] = matrix[reg];
     }
     if (!UserDownloadRecovery::Write(recoveryPath, entry)) {
@@ -1102,6 +1086,11 @@ void QXUserCalibration::on_pbDownload_clicked()
             // Nothing was written: the channel is as it was.
             UserDownloadRecovery::Remove(recoveryPath);
         }
+        if (written > 0 || wasHalfWritten) {
+            m_channelState = ChannelState::HalfWritten;
+            m_recovery = entry;
+            ShowChannelState();
+        }
         refuse(log, box);
         return;
     }
@@ -1122,6 +1111,9 @@ void QXUserCalibration::on_pbDownload_clicked()
         ShowLog(stale, kRed);
         notes << stale;
     }
+    m_channelState = ChannelState::Whole;
+    m_remeasureFor.clear();
+    ShowChannelState();
     // The record of a download that completed.
     const QString recordPath = UserDownloadRecord::Path(
         AppPaths::ApplicationDir(), QDate::currentDate(), m_deviceId, form->cb_memorychannnel->currentText());
@@ -1130,7 +1122,8 @@ void QXUserCalibration::on_pbDownload_clicked()
     const QString success = tr("Download color matrix parameter succeed!");
     ShowLog(success, kGreen);
     if (!recorded) {
-        const QString failed = tr("Write download record %1 failed!").arg(recordPath);
+        const QString failed = tr("Write download record %1 failed!")
+                                   .arg(QDir::toNativeSeparators(QDir::cleanPath(recordPath)));
         ShowLog(failed, kRed);
         notes << failed;
     }
@@ -1142,6 +1135,162 @@ void QXUserCalibration::on_pbDownload_clicked()
 QString QXUserCalibration::RecoveryPath() const
 {
     return UserDownloadRecovery::Path(AppPaths::ApplicationDir(), m_deviceId, m_channelText);
+}
+
+// ---------------------------------------------------------------------------
+// A channel left half-written by an interrupted download
+
+void QXUserCalibration::CheckRecovery()
+{
+    if (!m_readComplete)
+        return; // nothing new is known of the channel
+    if (m_deviceId.isEmpty()) {
+        m_channelState = ChannelState::NoDeviceId;
+        ShowChannelState();
+        return;
+    }
+    UserDownloadRecovery::AdoptFileOfOtherName(AppPaths::ApplicationDir(), m_deviceId, m_channelText);
+    const QString path = RecoveryPath();
+    const QString key = m_deviceId + QLatin1Char('|') + m_channelText;
+    if (!m_remeasureFor.isEmpty() && m_remeasureFor != key)
+        m_remeasureFor.clear(); // another probe or channel
+    switch (UserDownloadRecovery::Find(path, m_deviceId, m_channelText, m_recovery)) {
+    case UserDownloadRecovery::Found::None:
+        // A file retired by an earlier read stays said until another channel is read.
+        if (m_channelState != ChannelState::Retired || m_remeasureFor != key)
+            m_channelState = ChannelState::Whole;
+        break;
+    case UserDownloadRecovery::Found::Unreadable:
+        m_channelState = ChannelState::Unreadable;
+        break;
+    case UserDownloadRecovery::Found::Entry: {
+        QString registers[9];
+        for (int reg = 0; reg < 9; ++reg)
+            registers[reg] = Edit("le_RFlicker", kRows[reg / 3], reg % 3 + 1)->text();
+        if (UserDownloadRecovery::StillHalfWritten(m_recovery, registers)) {
+            m_channelState = ChannelState::HalfWritten;
+            break;
+        }
+        // Rewritten since (another page, the channel copy, another computer):
+        // the matrix the file keeps is no longer the channel's, and values
+        // measured before now were measured through who knows what.
+        m_channelState = ChannelState::Retired;
+        m_retireFailed = !UserDownloadRecovery::Remove(path);
+        m_remeasureFor = key;
+        std::fill(std::begin(m_mesNow), std::end(m_mesNow), false);
+        m_savedMesNow1 = false;
+        break;
+    }
+    }
+    ShowChannelState();
+    if (m_channelState != ChannelState::Whole)
+        ShowLog(form->lb_channelState->toolTip().replace(QLatin1Char('\n'), QLatin1Char(' ')), kRed);
+}
+
+void QXUserCalibration::ShowChannelState()
+{
+    // The line stays short; its tip also names the recovery file.
+    QString text;
+    bool namesFile = false;
+    switch (m_channelState) {
+    case ChannelState::Unknown:
+    case ChannelState::Whole:
+        break;
+    case ChannelState::NoDeviceId:
+        text = tr("The probe answered no device ID: whether a download left %1 half-written cannot be "
+                  "told, and nothing can be downloaded.")
+                   .arg(m_channelText);
+        break;
+    case ChannelState::HalfWritten:
+        text = tr("%1 is half-written: a Download begun %2 stopped part-way. Measurements through it are "
+                  "wrong until a Download into it completes.")
+                   .arg(m_channelText, m_recovery.started.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+        namesFile = true;
+        break;
+    case ChannelState::Unreadable:
+        text = tr("%1 may be half-written: its recovery file cannot be read. Measure every group again "
+                  "before Download, or delete the file if the channel was rewritten since.")
+                   .arg(m_channelText);
+        namesFile = true;
+        break;
+    case ChannelState::Retired:
+        namesFile = m_retireFailed;
+        text = m_retireFailed
+            ? tr("%1 was rewritten since a Download left it half-written: its recovery file could not be "
+                 "removed, please delete it. Measure every group again before Download.")
+                  .arg(m_channelText)
+            : tr("%1 was rewritten since a Download left it half-written: its recovery file is retired. "
+                 "Measure every group again before Download.")
+                  .arg(m_channelText);
+        break;
+    }
+    form->lb_channelState->setText(text);
+    form->lb_channelState->setToolTip(
+        namesFile ? text + QLatin1Char('\n') + QDir::toNativeSeparators(RecoveryPath()) : text);
+    form->lb_channelState->setVisible(!text.isEmpty());
+}
+
+bool QXUserCalibration::RecoveryAllowsFit(unsigned calcCount, Eigen::MatrixXd& read)
+{
+    auto refuse = [this](const QString& text) {
+        ShowLog(text, kRed);
+        ShowNotice(text);
+        return false;
+    };
+    // Typed or imported values, and values measured before a download left
+    // the channel half-written, were measured through the matrix the
+    // recovery file keeps; values measured since, through what it holds now.
+    const unsigned used = std::max(1u, std::min(calcCount, 5u));
+    unsigned measuredNow = 0;
+    for (unsigned g = 0; g < used; ++g)
+        measuredNow += m_mesNow[g] ? 1 : 0;
+    const QString file = QDir::toNativeSeparators(RecoveryPath());
+
+    m_composeNote.clear();
+    switch (m_channelState) {
+    case ChannelState::Unknown:
+    case ChannelState::NoDeviceId:
+    case ChannelState::Whole:
+        return true;
+    case ChannelState::Retired:
+        if (measuredNow != used)
+            return refuse(tr("%1 was rewritten since a Download left it half-written: the groups not "
+                             "measured since may have been measured through a matrix it no longer holds. "
+                             "Please measure all groups again!")
+                              .arg(m_channelText));
+        return true;
+    case ChannelState::Unreadable:
+        if (measuredNow != used)
+            return refuse(tr("The recovery file %1 cannot be read: the matrix the channel held before an "
+                             "interrupted download is unknown, and groups typed, imported or measured "
+                             "before need it. Measure all groups again, or delete the file if the "
+                             "channel was rewritten since; no calibration matrix was generated!")
+                              .arg(file));
+        m_composeNote = tr("The recovery file %1 cannot be read; every group was measured through the "
+                           "channel as it is now, so the new fit is composed with what it holds now.")
+                            .arg(file);
+        ShowLog(m_composeNote, kRed);
+        return true;
+    case ChannelState::HalfWritten:
+        break;
+    }
+    if (measuredNow != 0 && measuredNow != used)
+        return refuse(tr("Some groups were measured before an interrupted download left the memory channel "
+                         "half-written and some after it: please measure all groups again!"));
+    if (measuredNow == 0) {
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                read(r, c) = m_recovery.before[r][c];
+        m_composeNote = tr("The memory channel was left half-written by an interrupted download: the new "
+                           "fit is composed with the matrix it held before, kept in %1.")
+                            .arg(file);
+    } else {
+        m_composeNote = tr("The memory channel was left half-written by an interrupted download; the groups "
+                           "were measured through it as it is now, so the new fit is composed with what it "
+                           "holds now.");
+    }
+    ShowLog(m_composeNote, kRed);
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UserCalGroups.h"
+#include "link/UserDownloadRecovery.h"
 #include "link/qxPublicConfig.h"
 
 #include <Eigen/Dense>
@@ -51,9 +52,10 @@ public:
     bool ModeChanged() const { return m_modeChanged; }
 
     // The two dialogs the page opens (the memory-channel table with the hub
-    // as parent, the help picture with the page as parent); each runs modally
-    // and is deleted afterwards. Tests put their own in place.
-    static std::function<void(QWidget* hub)> channelTableDialog;
+    // as parent, told the probe's device ID as the last read found it; the
+    // help picture with the page as parent); each runs modally and is
+    // deleted afterwards. Tests put their own in place.
+    static std::function<void(QWidget* hub, const QString& deviceId)> channelTableDialog;
     static std::function<void(QWidget* page, const QString& picture)> helpDialog;
 
 public slots:
@@ -115,6 +117,18 @@ public:
     // nine registers of its matrix.
     bool LastReadComplete() const { return m_readComplete; }
 
+    // What the last complete read found about an interrupted download into
+    // the channel (its recovery file and what the channel holds).
+    enum class ChannelState {
+        Unknown, // no complete read yet
+        NoDeviceId, // the probe answered no device ID: no recovery file can be named
+        Whole, // no recovery file
+        HalfWritten, // the channel still holds what an interrupted download left
+        Unreadable, // a recovery file that cannot be read
+        Retired, // the channel was rewritten since; its recovery file was removed
+    };
+    ChannelState LastChannelState() const { return m_channelState; }
+
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -135,6 +149,14 @@ private:
     void WriteTexts(const UserCalTexts& texts, unsigned groupCount);
     // The recovery file of the probe's channel as the last read found it.
     QString RecoveryPath() const;
+    // After a complete read: whether an interrupted download left the channel
+    // half-written, and whether it still holds what that download left.
+    void CheckRecovery();
+    // The channel-state line under the channel name (in the page's language).
+    void ShowChannelState();
+    // Whether the groups the fit uses may be composed with the channel as the
+    // last read found it; refuses (with the reason) otherwise.
+    bool RecoveryAllowsFit(unsigned calcCount, Eigen::MatrixXd& read);
 
     Ui::QXUserCalibration* form = nullptr;
     qxPublicConfig* m_hub = nullptr;
@@ -167,6 +189,13 @@ private:
     // What the last generation said about the matrix it composed with (a
     // half-written channel); the download's closing message repeats it.
     QString m_composeNote;
+    ChannelState m_channelState = ChannelState::Unknown;
+    UserDownloadRecovery::Entry m_recovery; // while the channel is half-written
+    bool m_retireFailed = false; // a retired recovery file could not be removed
+    // The channel was found rewritten since an interrupted download: values
+    // not measured since cannot be composed with anything known ("<ID>|<channel>").
+    QString m_remeasureFor;
+    QString m_heldRegisters[9]; // registers 0..8 as the generation's read found them
     // The channel whose name the name edit holds: read from it after it was
     // selected, or typed while it was the page's channel.
     QString m_nameChannel;

@@ -7,6 +7,7 @@
 #include "link/DailyLogFile.h"
 #include "link/PageBusy.h"
 #include "link/SaveChoice.h"
+#include "link/UserDownloadRecovery.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "widgets/DeleteFocusGate.h"
@@ -14,6 +15,7 @@
 #include "widgets/FormInputs.h"
 
 #include <QAction>
+#include <QColor>
 #include <QCursor>
 #include <QDateTime>
 #include <QDir>
@@ -162,6 +164,7 @@ void qxMemeryCHInfo::RefreshTable()
         return;
     }
     QTableWidget* t = m_ui->table_CHInfo;
+    m_halfWritten.clear();
     const MemoryCHInfo reference = m_records.value(0);
     const int last = qMin(m_records.size() - 1, t->rowCount() - 1);
     for (int row = 1; row <= last; ++row) {
@@ -172,8 +175,48 @@ void qxMemeryCHInfo::RefreshTable()
         for (int c = 0; c < 3; ++c)
             t->setItem(row, 2 + c, CentredItem(white.at(c)));
         t->setItem(row, 5, CentredItem(r.date));
+        MarkHalfWritten(row, r);
     }
+    if (!m_halfWritten.isEmpty())
+        ShowFailureLine(
+            tr("Half-written by an interrupted download: %1").arg(m_halfWritten.join(QStringLiteral(", "))));
     LeaveBusy();
+}
+
+void qxMemeryCHInfo::MarkHalfWritten(int row, const MemoryCHInfo& record)
+{
+    const QString channel = MemoryCHFormat::ChannelText(record.channel);
+    if (m_deviceId.isEmpty() || channel.isEmpty()
+        || !UserDownloadRecovery::Exists(AppPaths::ApplicationDir(), m_deviceId, channel))
+        return;
+    UserDownloadRecovery::Entry entry;
+    const UserDownloadRecovery::Found found = UserDownloadRecovery::Find(
+        UserDownloadRecovery::Path(AppPaths::ApplicationDir(), m_deviceId, channel), m_deviceId, channel,
+        entry);
+    if (found == UserDownloadRecovery::Found::Entry) {
+        double registers[9];
+        for (int reg = 0; reg < 9; ++reg)
+            registers[reg] = record.matrix[MemoryCHInfo::MatrixIndexOfRegister(reg)];
+        // Rewritten since: the user calibration page retires the file when
+        // it reads the channel.
+        if (!UserDownloadRecovery::StillHalfWritten(entry, registers))
+            return;
+    }
+    m_halfWritten << channel;
+    const QString tip = found == UserDownloadRecovery::Found::Entry
+        ? tr("Half-written by a user calibration download that stopped part-way.")
+        : tr("Its recovery file cannot be read: it may be half-written.");
+    QTableWidget* t = m_ui->table_CHInfo;
+    for (int c = 0; c < t->columnCount(); ++c) {
+        if (QTableWidgetItem* item = t->item(row, c)) {
+            item->setBackground(QColor(0xb3, 0x26, 0x1e));
+            item->setForeground(Qt::white);
+            item->setToolTip(tip);
+        }
+    }
+    if (QTableWidgetItem* name = t->item(row, 1))
+        name->setText(
+            record.name.isEmpty() ? tr("(half-written)") : tr("%1 (half-written)").arg(record.name));
 }
 
 void qxMemeryCHInfo::UnselectHeaderRow()

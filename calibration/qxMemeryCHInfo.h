@@ -26,6 +26,12 @@ public:
     ~qxMemeryCHInfo() override;
 
     void RefreshTable();
+    // The probe's device ID, when the opener has read it: the table then
+    // marks the channels that an interrupted user calibration download left
+    // half-written.
+    void SetDeviceId(const QString& deviceId) { m_deviceId = deviceId; }
+    // The channels the last refresh marked so ("MCH01", ...).
+    const QStringList& HalfWrittenChannels() const { return m_halfWritten; }
     bool IsMatrixDifferent(const MemoryCHInfo& a, const MemoryCHInfo& b);
     QString GetFileDir();
     void SetFileDir(const QString& path);
@@ -64,5 +70,9 @@ private:
     QAction* m_actInit = nullptr;
     QAction* m_actDownload = nullptr;
     QAction* m_actExport = nullptr;
+    void MarkHalfWritten(int row, const MemoryCHInfo& record);
+
     MemoryCHMap m_records;
+    QString m_deviceId;
+    QStringList m_halfWritten;
 };

@@ -13,6 +13,7 @@
 #include "link/ProtocolTime.h"
 #include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
+#include "link/UserDownloadRecovery.h"
 #include "link/qxCfgData.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
@@ -1232,13 +1233,15 @@ void qxFlickerSet::on_pbreadmemorych_clicked()
             QString failure;
         };
         QComboBox* channels = form->cb_memorychannnel;
+        bool channelRead = false, tagRead = false;
         const Read reads[] = {
             {[this](QString& r) { return ExecSTR(QStringLiteral("3"), r); },
-                [this, channels](const QString& r) {
+                [this, channels, &channelRead](const QString& r) {
                     // A garbled number is no channel 0: the box keeps the
                     // channel it showed, and the page says why.
                     int channel = 0;
-                    if (ProbeReply::StatusIndex(r, channels->count() - 1, channel))
+                    channelRead = ProbeReply::StatusIndex(r, channels->count() - 1, channel);
+                    if (channelRead)
                         channels->setCurrentIndex(channel);
                     else
                         ShowFailure(tr("Read memory channel failed!"));
@@ -1248,7 +1251,11 @@ void qxFlickerSet::on_pbreadmemorych_clicked()
                 [this](const QString& r) { form->le_memoryname->setText(r); },
                 tr("Read memory channel name failed!")},
             {[this](QString& r) { return ExecRPR(r); },
-                [this](const QString& r) { form->le_rprTag->setText(r); }, tr("Read Tag failed!")},
+                [this, &tagRead](const QString& r) {
+                    form->le_rprTag->setText(r);
+                    tagRead = true;
+                },
+                tr("Read Tag failed!")},
             {[this](QString& r) { return ExecTYP(r); },
                 [this](const QString& r) { form->le_devicemodel->setText(r); },
                 tr("Read Device Model failed!")},
@@ -1267,6 +1274,13 @@ void qxFlickerSet::on_pbreadmemorych_clicked()
                 break;
             }
         }
+        // A user calibration download that stopped part-way leaves a recovery
+        // file for the probe's channel until a download into it completes.
+        if (channelRead && tagRead
+            && UserDownloadRecovery::Exists(
+                AppPaths::ApplicationDir(), form->le_rprTag->text(), channels->currentText()))
+            ShowFailure(tr("%1 may be half-written by an interrupted user calibration Download!")
+                            .arg(channels->currentText()));
     } else {
         ShowFailure(tr("Serial port is not opened!"));
     }

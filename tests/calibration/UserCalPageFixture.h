@@ -164,7 +164,7 @@ protected:
 
     QString RecoveryPath()
     {
-        return TestEnv::Current()->AppDir() + "//Datas//" + page->DeviceId() + "_" + page->ChannelText()
+        return TestEnv::Current()->AppDir() + "/Datas/" + page->DeviceId() + "_" + page->ChannelText()
             + ".recovery";
     }
 

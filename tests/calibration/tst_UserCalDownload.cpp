@@ -217,7 +217,11 @@ void tst_UserCalDownload::recordNameAndFailedRecord()
     QVERIFY(QFile::remove(TestEnv::Current()->AppDir() + "/Datas/" + name));
     QVERIFY(QDir().mkpath(TestEnv::Current()->AppDir() + "/Datas/" + name + "/in the way"));
     Calibrate(4);
-    Download("Download color matrix parameter succeed!\nWrite download record");
+    const QString text = DownloadText();
+    QVERIFY2(text.startsWith("Download color matrix parameter succeed!\nWrite download record")
+            && text.contains(QDir::toNativeSeparators(TestEnv::Current()->AppDir() + "/Datas/" + name))
+            && !text.contains("//"),
+        qPrintable(text));
     QVERIFY(Log().contains("Write download record"));
 }
 

@@ -378,11 +378,16 @@ void tst_UserCalPage::channelTableAndHelp()
     const auto realTable = QXUserCalibration::channelTableDialog;
     const auto realHelp = QXUserCalibration::helpDialog;
     QVERIFY(realTable && realHelp);
-    QXUserCalibration::channelTableDialog = [&tables](QWidget* parent) { tables << parent; };
+    QStringList ids;
+    QXUserCalibration::channelTableDialog = [&tables, &ids](QWidget* parent, const QString& id) {
+        tables << parent;
+        ids << id;
+    };
     QXUserCalibration::helpDialog = [&pictures](QWidget*, const QString& path) { pictures << path; };
     ui().pb_ShowCHInfo->click();
     ui().pbHelp->click();
     QCOMPARE(tables, (QList<QWidget*>{hub.get()}));
+    QCOMPARE(ids, QStringList{"SIM0001"}); // the table marks this probe's half-written channels
     QCOMPARE(pictures, QStringList{":/Tintaro/Resources/calihelp.png"});
     // The picture is there in the language shown.
     QVERIFY(QFile::exists(qxUserCaliHelp::LocalisedPicture(pictures.first())));

@@ -17,8 +17,6 @@ private slots:
     void restartedPageCompletesTheChannel_data();
     void restartedPageCompletesTheChannel();
     void failedDownloadKeepsTheDaysRecord();
-    void recoveryFileUnusable_data();
-    void recoveryFileUnusable();
 };
 
 void tst_UserCalRecovery::halfWrittenChannel()
@@ -176,39 +174,6 @@ void tst_UserCalRecovery::failedDownloadKeepsTheDaysRecord()
         }
         QCOMPARE(ch.name, QByteArray(refused) == "12" ? QStringLiteral("Bad") : QStringLiteral("Good"));
     }
-}
-
-void tst_UserCalRecovery::recoveryFileUnusable_data()
-{
-    QTest::addColumn<QString>("fault");
-    QTest::newRow("recovery file unreadable") << "unreadable";
-    QTest::newRow("recovery file cannot be written") << "unwritable";
-}
-
-// Without a sound recovery file the page writes nothing: it could not put the
-// channel right should the download stop half-way.
-void tst_UserCalRecovery::recoveryFileUnusable()
-{
-    QFETCH(QString, fault);
-    Calibrate(4);
-    const QString datas = TestEnv::Current()->AppDir() + "/Datas";
-    if (fault == "unreadable") {
-        QVERIFY(QDir().mkpath(datas));
-        TestEnv::Current()->WriteFile("Datas/" + QFileInfo(RecoveryPath()).fileName(),
-            "[MemoryChannel]\nDeviceId=SIM0001\nChannel=MCH01\n");
-    } else {
-        QDir(datas).removeRecursively();
-        TestEnv::Current()->WriteFile("Datas", "a file where the folder should be");
-    }
-    const ProbeChannel before = Channel(1);
-    probe->Sim().ClearReceived();
-    const QString text = DownloadText();
-    QVERIFY2(text.startsWith(fault == "unreadable" ? "The recovery file" : "Write recovery file"),
-        qPrintable(text));
-    QVERIFY(CmwRegisters(Commands()).isEmpty());
-    QCOMPARE(MatrixOf(1), QList<double>(before.matrix, before.matrix + 9));
-    QCOMPARE(Channel(1).name, before.name);
-    QVERIFY(Measured(1)[1] > 0);
 }
 
 TINTARO_TEST_MAIN(tst_UserCalRecovery)

@@ -103,6 +103,11 @@ private slots:
     void downloadPlan_data();
     void downloadPlan();
     void recoveryRoundTrip();
+    void recoveryFileNames_data();
+    void recoveryFileNames();
+    void recoveryFileOfOtherNameTakenOver();
+    void recoveryStillHalfWritten_data();
+    void recoveryStillHalfWritten();
     void recoveryFileFaults_data();
     void recoveryFileFaults();
     void channelNames_data();
@@ -541,13 +546,14 @@ void tst_UserCalUnits::downloadPlan()
 }
 
 // The matrix a half-written channel held before comes back exactly as it was
-// composed with, for this probe and channel only; a rewrite replaces the
-// whole entry.
+// composed with, for this probe and channel only, with what the channel held
+// and what was being written; a rewrite replaces the whole entry.
 void tst_UserCalUnits::recoveryRoundTrip()
 {
     QTemporaryDir dir;
-    const QString path = UserDownloadRecovery::Path(dir.path(), "../VTR 2:7", "MCH07");
-    QCOMPARE(path, dir.path() + "//Datas//..VTR27_MCH07.recovery");
+    const QString path = UserDownloadRecovery::Path(dir.path() + "/", "../VTR 2:7", "MCH07");
+    // One separator between folders, whatever the application folder ends with.
+    QCOMPARE(path, dir.path() + "/Datas/%2E%2E%2FVTR%202%3A7_MCH07.recovery");
 
     UserDownloadRecovery::Entry entry;
     entry.deviceId = "../VTR 2:7";
@@ -556,12 +562,16 @@ void tst_UserCalUnits::recoveryRoundTrip()
     const double before[9] = {0.98, 1.0 / 3.0, -2.5e-07, 0, 1.0300000429153442, 1e300, -0.02, 0.01, 0.97};
     for (int k = 0; k < 9; ++k) {
         entry.before[k / 3][k % 3] = before[k];
+        entry.original[k] = QString::number(k) + ".25";
+        entry.held[k] = QString::number(k) + ".5";
         entry.written[k] = QString::number(k) + ".0000000e+00";
     }
     QVERIFY(UserDownloadRecovery::Write(path, entry)); // makes the Datas folder
     QSettings text(path, QSettings::IniFormat);
     QCOMPARE(text.value("MatrixParaData_Before/Y2").toString(), QStringLiteral("1.0300000429153442"));
     QCOMPARE(text.value("MatrixParaData/Z3").toString(), QStringLiteral("8.0000000e+00"));
+    QVERIFY(UserDownloadRecovery::Exists(dir.path(), "../VTR 2:7", "MCH07"));
+    QVERIFY(!UserDownloadRecovery::Exists(dir.path(), "../VTR 2:7", "MCH08"));
 
     UserDownloadRecovery::Entry found;
     QCOMPARE(
@@ -569,8 +579,10 @@ void tst_UserCalUnits::recoveryRoundTrip()
     for (int k = 0; k < 9; ++k)
         QCOMPARE(found.before[k / 3][k % 3], before[k]);
     QCOMPARE(found.started, entry.started);
+    QCOMPARE(found.original[3], QStringLiteral("3.25"));
+    QCOMPARE(found.held[3], QStringLiteral("3.5"));
     QCOMPARE(found.written[4], QStringLiteral("4.0000000e+00"));
-    // Another probe whose ID keeps the same characters, or another channel.
+    // The file at this path does not belong to another probe or channel.
     QCOMPARE(
         UserDownloadRecovery::Find(path, "..VTR27", "MCH07", found), UserDownloadRecovery::Found::Unreadable);
     QCOMPARE(UserDownloadRecovery::Find(path, "../VTR 2:7", "MCH08", found),
@@ -593,6 +605,178 @@ void tst_UserCalUnits::recoveryRoundTrip()
     QVERIFY(UserDownloadRecovery::Remove(path)); // nothing to remove
     QCOMPARE(
         UserDownloadRecovery::Find(path, "../VTR 2:7", "MCH07", found), UserDownloadRecovery::Found::None);
+
+    // An empty device ID names no file: nothing is written or found.
+    QCOMPARE(UserDownloadRecovery::Path(dir.path(), "", "MCH07"), QString());
+    QVERIFY(!UserDownloadRecovery::Write(UserDownloadRecovery::Path(dir.path(), "", "MCH07"), entry));
+    QVERIFY(!UserDownloadRecovery::Exists(dir.path(), "", "MCH07"));
+    QCOMPARE(QDir(dir.path() + "/Datas").entryList(QDir::Files), QStringList());
+}
+
+void tst_UserCalUnits::recoveryFileNames_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("other"); // an ID that must not share the file
+    QTest::addColumn<QString>("escaped");
+    QTest::newRow("plain ID kept") << "SIM0001"
+                                   << "SIM-0001"
+                                   << "SIM0001";
+    QTest::newRow("dropped characters no longer collide") << "VTR/27"
+                                                          << "VTR27"
+                                                          << "VTR%2F27";
+    QTest::newRow("space and colon") << "VTR 2:7"
+                                     << "VTR2:7"
+                                     << "VTR%202%3A7";
+    QTest::newRow("case differs") << "abc"
+                                  << "ABC"
+                                  << "!a!b!c";
+    QTest::newRow("escape look-alike") << "%41"
+                                       << "A"
+                                       << "%2541";
+    QTest::newRow("lower-case mark look-alike") << "!a"
+                                                << "a"
+                                                << "%21!a";
+    QTest::newRow("lower case against hex digits") << "a1" << QString::fromLatin1("\xA1") << "!a1";
+    QTest::newRow("dots") << ".."
+                          << ""
+                          << "%2E%2E";
+    QTest::newRow("underscore before the channel") << "A_MCH01"
+                                                   << "A"
+                                                   << "A_MCH01";
+    QTest::newRow("non-ASCII") << QString::fromUtf8("探头1") << "1"
+                               << "%E6%8E%A2%E5%A4%B41";
+    QTest::newRow("line feed") << "SIM\n0001"
+                               << "SIM0001"
+                               << "SIM%0A0001";
+}
+
+// Different device IDs never share a recovery file, also where file names
+// ignore case, and a plain ID stays readable in the name.
+void tst_UserCalUnits::recoveryFileNames()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, other);
+    QFETCH(QString, escaped);
+    QCOMPARE(UserDownloadRecovery::EscapedDeviceId(id), escaped);
+    QCOMPARE(UserDownloadRecovery::FileName(id, "MCH01"), escaped + "_MCH01.recovery");
+    const QString mine = UserDownloadRecovery::FileName(id, "MCH01").toLower();
+    for (const char* channel : {"MCH01", "MCH10"}) {
+        const QString theirs = UserDownloadRecovery::FileName(other, channel).toLower();
+        QVERIFY2(mine != theirs, qPrintable(mine));
+    }
+    QVERIFY(!UserDownloadRecovery::FileName(id, "MCH01").contains('/'));
+
+    // Written side by side in one folder, each finds its own.
+    QTemporaryDir dir;
+    UserDownloadRecovery::Entry a, b;
+    a.deviceId = id;
+    b.deviceId = other;
+    a.channel = b.channel = "MCH01";
+    a.before[0][0] = 1;
+    b.before[0][0] = 2;
+    if (other.isEmpty()) {
+        QVERIFY(UserDownloadRecovery::Write(UserDownloadRecovery::Path(dir.path(), id, "MCH01"), a));
+        QVERIFY(!UserDownloadRecovery::Exists(dir.path(), other, "MCH01"));
+        return;
+    }
+    QVERIFY(UserDownloadRecovery::Write(UserDownloadRecovery::Path(dir.path(), id, "MCH01"), a));
+    QVERIFY(UserDownloadRecovery::Write(UserDownloadRecovery::Path(dir.path(), other, "MCH01"), b));
+    UserDownloadRecovery::Entry found;
+    QCOMPARE(
+        UserDownloadRecovery::Find(UserDownloadRecovery::Path(dir.path(), id, "MCH01"), id, "MCH01", found),
+        UserDownloadRecovery::Found::Entry);
+    QCOMPARE(found.before[0][0], 1.0);
+    QCOMPARE(UserDownloadRecovery::Find(
+                 UserDownloadRecovery::Path(dir.path(), other, "MCH01"), other, "MCH01", found),
+        UserDownloadRecovery::Found::Entry);
+    QCOMPARE(found.before[0][0], 2.0);
+}
+
+// A file named before device IDs were escaped ("VTR27_MCH01.recovery" for
+// "VTR/27", "abc_MCH01.recovery" for "abc") is taken over by the probe and
+// channel it records, and by no other.
+void tst_UserCalUnits::recoveryFileOfOtherNameTakenOver()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.path() + "/Datas"));
+    auto writeOld = [&](const QString& name, const QString& id) {
+        UserDownloadRecovery::Entry entry;
+        entry.deviceId = id;
+        entry.channel = "MCH01";
+        entry.before[1][1] = 3;
+        return UserDownloadRecovery::Write(dir.path() + "/Datas/" + name, entry);
+    };
+    QVERIFY(writeOld("VTR27_MCH01.recovery", "VTR/27"));
+    QVERIFY(writeOld("abc_MCH01.recovery", "abc"));
+    QVERIFY(!UserDownloadRecovery::AdoptFileOfOtherName(dir.path(), "VTR27", "MCH01"));
+    QVERIFY(!UserDownloadRecovery::AdoptFileOfOtherName(dir.path(), "VTR/27", "MCH02"));
+    QVERIFY(!UserDownloadRecovery::AdoptFileOfOtherName(dir.path(), "", "MCH01"));
+    QVERIFY(UserDownloadRecovery::AdoptFileOfOtherName(dir.path(), "VTR/27", "MCH01"));
+    QVERIFY(UserDownloadRecovery::AdoptFileOfOtherName(dir.path(), "abc", "MCH01"));
+    QCOMPARE(QDir(dir.path() + "/Datas").entryList(QDir::Files),
+        (QStringList{"!a!b!c_MCH01.recovery", "VTR%2F27_MCH01.recovery"}));
+    UserDownloadRecovery::Entry found;
+    const QString path = UserDownloadRecovery::Path(dir.path(), "VTR/27", "MCH01");
+    QCOMPARE(UserDownloadRecovery::Find(path, "VTR/27", "MCH01", found), UserDownloadRecovery::Found::Entry);
+    QCOMPARE(found.before[1][1], 3.0);
+    // Once under its own name, nothing more is taken over.
+    QVERIFY(!UserDownloadRecovery::AdoptFileOfOtherName(dir.path(), "VTR/27", "MCH01"));
+}
+
+void tst_UserCalUnits::recoveryStillHalfWritten_data()
+{
+    QTest::addColumn<bool>("chained"); // a second download stopped over the half-written channel
+    QTest::addColumn<QStringList>("registers"); // what the channel holds now
+    QTest::addColumn<bool>("halfWritten");
+    // Held when the (first) download began: the identity; written: 2 .. 10.
+    // A second download began with 2 3 4 5 6 0 0 0 1 in the channel.
+    const QStringList identity{"1", "0", "0", "0", "1", "0", "0", "0", "1"};
+    QTest::newRow("stopped after 5 writes")
+        << false << QStringList{"2", "3", "4", "5", "6", "0", "0", "0", "1"} << true;
+    QTest::newRow("matrix complete, stopped later")
+        << false << QStringList{"2", "3", "4", "5", "6", "7", "8", "9", "10"} << true;
+    QTest::newRow("as the probe answers it, fewer digits")
+        << false << QStringList{"2.000000", "3", "4", "5", "6", "7", "8", "9", "9.999999"} << true;
+    QTest::newRow("one register rewritten")
+        << false << QStringList{"2", "3", "4", "5", "6", "0", "0", "0.5", "1"} << false;
+    QTest::newRow("rewritten with another matrix")
+        << false << QStringList{"1", "0", "0", "0", "1", "0", "0", "0", "2"} << false;
+    QTest::newRow("restored to what it held before") << false << identity << false;
+    QTest::newRow("a register unreadable")
+        << false << QStringList{"2", "3", "4", "5", "6", "0", "0", "--", "1"} << false;
+    QTest::newRow("second download: nothing of it written")
+        << true << QStringList{"2", "3", "4", "5", "6", "0", "0", "0", "1"} << true;
+    QTest::newRow("second download: two writes")
+        << true << QStringList{"12", "13", "4", "5", "6", "0", "0", "0", "1"} << true;
+    QTest::newRow("second download, then restored") << true << identity << false;
+}
+
+// A channel rewritten since the interrupted download (another page, the
+// channel copy, another computer) no longer holds the half-written state;
+// one put back to the matrix it held before the first interrupted download
+// is whole again.
+void tst_UserCalUnits::recoveryStillHalfWritten()
+{
+    QFETCH(bool, chained);
+    QFETCH(QStringList, registers);
+    QFETCH(bool, halfWritten);
+    UserDownloadRecovery::Entry entry;
+    const char* identity[9] = {"1.0000000e+00", "0", "0", "0", "1", "0", "0", "0", "1.0000000e+00"};
+    const char* half[9] = {"2", "3", "4", "5", "6", "0", "0", "0", "1"};
+    for (int k = 0; k < 9; ++k) {
+        entry.original[k] = identity[k];
+        entry.held[k] = chained ? half[k] : identity[k];
+        entry.written[k] = QString::number(k + (chained ? 12.0 : 2.0), 'e', 7);
+    }
+    QString texts[9];
+    double values[9];
+    for (int k = 0; k < 9; ++k) {
+        texts[k] = registers[k];
+        values[k] = registers[k].toDouble();
+    }
+    QCOMPARE(UserDownloadRecovery::StillHalfWritten(entry, texts), halfWritten);
+    if (registers.indexOf("--") < 0)
+        QCOMPARE(UserDownloadRecovery::StillHalfWritten(entry, values), halfWritten);
 }
 
 void tst_UserCalUnits::recoveryFileFaults_data()

@@ -914,10 +914,6 @@
         <translation>通道仍是之前烧录时只写入了一部分的状态；下次烧录将用烧录前的矩阵合成新的拟合结果。</translation>
     </message>
     <message>
-        <source>The recovery file %1 of this memory channel cannot be read: the matrix the channel held before an interrupted download is unknown, no calibration matrix was generated!</source>
-        <translation>无法读取该通道的恢复文件%1：中断的烧录之前通道中的矩阵未知，未生成校准矩阵！</translation>
-    </message>
-    <message>
         <source>Some groups were measured before an interrupted download left the memory channel half-written and some after it: please measure all groups again!</source>
         <translation>部分颜色组是在中断的烧录使通道只写入一部分之前测量的，部分是在之后测量的：请重新测量所有颜色组！</translation>
     </message>
@@ -952,6 +948,42 @@
     <message>
         <source>Para (Generate %1)</source>
         <translation>参数 (生成 %1)</translation>
+    </message>
+    <message>
+        <source>The probe answered no device ID: a download that stopped half-way could not be completed later, download refused!</source>
+        <translation>探头未返回设备ID：烧录中途停止后将无法继续完成，拒绝烧录！</translation>
+    </message>
+    <message>
+        <source>The probe answered no device ID: whether a download left %1 half-written cannot be told, and nothing can be downloaded.</source>
+        <translation>探头未返回设备ID：无法判断%1是否因烧录中断只写入了一部分，也无法烧录。</translation>
+    </message>
+    <message>
+        <source>%1 is half-written: a Download begun %2 stopped part-way. Measurements through it are wrong until a Download into it completes.</source>
+        <translation>%1只写入了一部分：%2开始的烧录中途停止。在向该通道烧录完成之前，通过它的测量值是错误的。</translation>
+    </message>
+    <message>
+        <source>%1 was rewritten since a Download left it half-written: its recovery file is retired. Measure every group again before Download.</source>
+        <translation>%1在烧录中断只写入一部分之后已被重写：其恢复文件已作废。烧录前请重新测量所有颜色组。</translation>
+    </message>
+    <message>
+        <source>%1 was rewritten since a Download left it half-written: the groups not measured since may have been measured through a matrix it no longer holds. Please measure all groups again!</source>
+        <translation>%1在烧录中断只写入一部分之后已被重写：此后未重新测量的颜色组可能是通过通道已不再保存的矩阵测量的。请重新测量所有颜色组！</translation>
+    </message>
+    <message>
+        <source>The recovery file %1 cannot be read: the matrix the channel held before an interrupted download is unknown, and groups typed, imported or measured before need it. Measure all groups again, or delete the file if the channel was rewritten since; no calibration matrix was generated!</source>
+        <translation>无法读取恢复文件%1：中断的烧录之前通道中的矩阵未知，而输入、导入或之前测量的颜色组需要它。请重新测量所有颜色组；若通道此后已被重写，请删除该文件。未生成校准矩阵！</translation>
+    </message>
+    <message>
+        <source>The recovery file %1 cannot be read; every group was measured through the channel as it is now, so the new fit is composed with what it holds now.</source>
+        <translation>无法读取恢复文件%1；所有颜色组都是通过通道当前的状态测量的，因此新的拟合结果与通道当前的矩阵合成。</translation>
+    </message>
+    <message>
+        <source>%1 may be half-written: its recovery file cannot be read. Measure every group again before Download, or delete the file if the channel was rewritten since.</source>
+        <translation>%1可能只写入了一部分：无法读取其恢复文件。烧录前请重新测量所有颜色组；若通道此后已被重写，请删除该文件。</translation>
+    </message>
+    <message>
+        <source>%1 was rewritten since a Download left it half-written: its recovery file could not be removed, please delete it. Measure every group again before Download.</source>
+        <translation>%1在烧录中断只写入一部分之后已被重写：无法删除其恢复文件，请手动删除。烧录前请重新测量所有颜色组。</translation>
     </message>
 </context>
 <context>
@@ -1114,6 +1146,26 @@
     <message>
         <source>This row holds no memory channel!</source>
         <translation>该行没有通道记录！</translation>
+    </message>
+    <message>
+        <source>Half-written by a user calibration download that stopped part-way.</source>
+        <translation>用户校准烧录中途停止，只写入了一部分。</translation>
+    </message>
+    <message>
+        <source>Its recovery file cannot be read: it may be half-written.</source>
+        <translation>无法读取其恢复文件：可能只写入了一部分。</translation>
+    </message>
+    <message>
+        <source>(half-written)</source>
+        <translation>（只写入了一部分）</translation>
+    </message>
+    <message>
+        <source>%1 (half-written)</source>
+        <translation>%1（只写入了一部分）</translation>
+    </message>
+    <message>
+        <source>Half-written by an interrupted download: %1</source>
+        <translation>因烧录中断只写入了一部分：%1</translation>
     </message>
 </context>
 <context>

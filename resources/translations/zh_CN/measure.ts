@@ -167,6 +167,10 @@
         <source>Measurement stopped on leaving the page: %1 of %2 results.</source>
         <translation>离开页面，测量已停止：共得到 %1 / %2 个结果。</translation>
     </message>
+    <message>
+        <source>%1 may be half-written by an interrupted user calibration Download!</source>
+        <translation>%1可能因用户校准烧录中断只写入了一部分！</translation>
+    </message>
 </context>
 <context>
     <name>qxFlickerSetClass</name>
