@@ -348,6 +348,9 @@ void qxTintaro::UpdateSerialPortStatus()
         m_connectCheckClock.start();
         m_connectChecksRunning = true;
         m_portClosedDuringChecks = false;
+        // The calibration page's first read on the port waits for the checks.
+        if (m_userCalibrationPage)
+            m_userCalibrationPage->SetConnectChecksRunning(true);
         QTimer::singleShot(1000, this, &qxTintaro::RunConnectChecks);
     }
 }
@@ -404,6 +407,8 @@ void qxTintaro::EndConnectChecks()
     if (m_portClosedDuringChecks && m_portWasOpen)
         ShowPortClosed();
     m_portClosedDuringChecks = false;
+    if (m_userCalibrationPage)
+        m_userCalibrationPage->SetConnectChecksRunning(false);
     emit Signal_ConnectChecksDone();
 }
 
