@@ -50,6 +50,7 @@ private slots:
     void newPortMeansNewRead_data();
     void newPortMeansNewRead();
     void portHandedBackByARunKeepsTheChannel();
+    void screenshots();
 };
 
 void tst_UserCalChannelRead::failedReadShowsNoChannel_data()
@@ -191,6 +192,26 @@ void tst_UserCalChannelRead::portHandedBackByARunKeepsTheChannel()
     QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Old 1"));
     QVERIFY(ui().pbDownload->isEnabled());
     QCOMPARE(Measured(1), measured);
+}
+
+// The page after a failed first read, in both languages: the failure line,
+// no channel shown, Download off.
+void tst_UserCalChannelRead::screenshots()
+{
+    TINTARO_SCREENSHOTS_ONLY();
+    probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["RPR"] = "ER10"; });
+    FreshPage();
+    page->show();
+    QVERIFY(WaitFor([this] { return ReadDone(); }, 8000));
+    page->resize(page->minimumSizeHint().expandedTo(QSize(1100, 560)));
+    QVERIFY(!TintaroTest::Grab(page, "usercal-read-failed-en").isEmpty());
+    QVERIFY(TintaroTest::UseChinese(true));
+    WaitMs(50);
+    page->pbRead_clicked(); // the failure line in the page's language
+    QCOMPARE(page->FailureText(), QString::fromUtf8("读取设备ID失败！"));
+    QVERIFY(!TintaroTest::Grab(page, "usercal-read-failed-zh").isEmpty());
+    QVERIFY(TintaroTest::UseChinese(false));
+    WaitMs(50);
 }
 
 TINTARO_TEST_MAIN(tst_UserCalChannelRead)
