@@ -595,7 +595,7 @@ void qxTintaro::on_actionModeSetting_triggered()
 
 void qxTintaro::on_actionFirmwareUpgrade_triggered()
 {
-    if (RefusedWhilePortHeld())
+    if (RefusedWhilePortHeld(PortUse::Whole))
         return;
     {
         qxLogin login(this);
@@ -711,11 +711,18 @@ void qxTintaro::FollowWrites(bool writing)
     m_writeNotice.clear();
 }
 
-bool qxTintaro::RefusedWhilePortHeld()
+bool qxTintaro::RefusedWhilePortHeld(PortUse use)
 {
     PortKeeper::Hold hold = PortKeeper::HoldNow();
-    if (hold == PortKeeper::Exchange)
+    if (hold == PortKeeper::Exchange && use == PortUse::Commands) {
         hold = PortKeeper::Free; // the dialog's own commands wait for it
+    } else if (hold == PortKeeper::Exchange) {
+        // An upgrade takes the port whole: another page's exchange is
+        // waited for a moment, a page that stays busy with the probe keeps
+        // it.
+        PortKeeper::AwaitTurn();
+        hold = PortKeeper::HoldNow();
+    }
     if (hold == PortKeeper::Free && m_hub && m_hub->syncMeasuring)
         hold = PortKeeper::Run;
     if (hold == PortKeeper::Free)

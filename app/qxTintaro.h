@@ -133,8 +133,12 @@ private:
     void FollowWrites(bool writing);
     // A menu action that would start another sequence on the probe asks
     // first: while a page writes, a run or an upgrade holds the port it is
-    // refused with a notice that says why (true).
-    bool RefusedWhilePortHeld();
+    // refused with a notice that says why (true). A dialog that only sends
+    // commands waits for another page's exchange with them; one that takes
+    // the port whole (an upgrade) is refused while another page stays busy
+    // with the probe.
+    enum class PortUse { Commands, Whole };
+    bool RefusedWhilePortHeld(PortUse use = PortUse::Commands);
     void RunConnectChecks();
     void EndConnectChecks();
     void ShowPortClosed();

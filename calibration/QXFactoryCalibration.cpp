@@ -13,11 +13,13 @@
 #include "link/LogFormat.h"
 #include "link/PageBusy.h"
 #include "link/ProbeReply.h"
+#include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 
 #include "GroupAxisLabels.h"
 #include "qxMemeryCHInfo.h"
@@ -603,13 +605,7 @@ void QXFactoryCalibration::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange && form) {
         // The form puts its own texts back into every value edit; what was
         // typed, measured, read or fitted stays.
-        const QList<QLineEdit*> edits = ValueEdits();
-        QStringList texts;
-        for (QLineEdit* e : edits)
-            texts << e->text();
-        form->retranslateUi(this);
-        for (int i = 0; i < edits.size(); ++i)
-            edits[i]->setText(texts[i]);
+        FormInputs::Retranslate(this, [this] { form->retranslateUi(this); });
         if (!m_labelMode.isEmpty()) {
             RelabelAxes(form->gb_ref, m_labelMode);
             RelabelAxes(form->gb_mes, m_labelMode);
@@ -1154,7 +1150,8 @@ bool QXFactoryCalibration::RunFileButton(int kind, bool import)
         = kind == FactoryCalFiles::Reference ? tr("file (*.factoryRef)") : tr("file (*.factoryResult)");
     const QString path = import
         ? FileDialogs::GetOpenFileName(this, QStringLiteral("open file dialog"), GetFileDir(0), filter)
-        : FileDialogs::GetSaveFileName(this, tr("Save File"), GetFileDir(1), filter);
+        : SaveChoice::Ask(
+            this, messageDlg, tr("Save File"), GetFileDir(1), filter, QString(), SaveChoice::AskToReplace);
     if (path.isEmpty())
         return false;
     const unsigned n = GroupCount();

@@ -17,11 +17,13 @@
 #include "link/PageBusy.h"
 #include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
+#include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -705,7 +707,7 @@ void QXUserCalibration::changeEvent(QEvent* event)
 {
     if (event->type() != QEvent::LanguageChange)
         return;
-    form->retranslateUi(this);
+    FormInputs::Retranslate(this, [this] { form->retranslateUi(this); });
     // Texts the page set itself follow its state again.
     HideError(m_errorsHidden);
     HideSetting(m_settingsHidden);
@@ -1324,8 +1326,8 @@ bool QXUserCalibration::ImportDataFile(const QString& path, unsigned groupCount)
 
 void QXUserCalibration::on_pbExportRef_clicked()
 {
-    const QString path
-        = FileDialogs::GetSaveFileName(this, tr("Save File"), GetFileDir(1), tr("file (*.userRef)"));
+    const QString path = SaveChoice::Ask(this, messageDlg, tr("Save File"), GetFileDir(1),
+        tr("file (*.userRef)"), QString(), SaveChoice::AskToReplace);
     if (path.isEmpty())
         return;
     if (ExportDataFile(path, GroupCount(), UserCalFiles::ReferenceFile)) {

@@ -9,6 +9,7 @@
 #include "link/PageBusy.h"
 #include "link/SerialPortHolder.h"
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 
 #include <QDateTime>
 #include <QSerialPort>
@@ -225,7 +226,7 @@ void qxDownloadCoef::on_pbHelp_clicked()
 void qxDownloadCoef::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
-        m_ui->retranslateUi(this);
+        FormInputs::Retranslate(this, [this] { m_ui->retranslateUi(this); });
     else
         qxPublicConfig::changeEvent(event);
 }

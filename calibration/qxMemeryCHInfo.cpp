@@ -6,11 +6,12 @@
 
 #include "link/DailyLogFile.h"
 #include "link/PageBusy.h"
+#include "link/SaveChoice.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
-#include "platform/FileDialogs.h"
 #include "widgets/DeleteFocusGate.h"
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 
 #include <QAction>
 #include <QCursor>
@@ -246,8 +247,8 @@ void qxMemeryCHInfo::slot_table_CHInfo_Export()
         ShowNotice(tr("This row holds no memory channel!"));
         return;
     }
-    const QString path
-        = FileDialogs::GetSaveFileName(this, tr("Save File"), GetFileDir(), tr("file (*.MemoryCHInfo)"));
+    const QString path = SaveChoice::Ask(this, messageDlg, tr("Save File"), GetFileDir(),
+        tr("file (*.MemoryCHInfo)"), QString(), SaveChoice::AskToReplace);
     if (path.isEmpty())
         return;
     const QByteArray text = MemoryCHFormat::ExportText(m_records.value(row));
@@ -292,5 +293,5 @@ void qxMemeryCHInfo::SetFileDir(const QString& path)
 void qxMemeryCHInfo::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
-        m_ui->retranslateUi(this);
+        FormInputs::Retranslate(this, [this] { m_ui->retranslateUi(this); });
 }

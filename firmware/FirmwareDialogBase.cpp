@@ -2,6 +2,7 @@
 
 #include "link/EventLoopWait.h"
 #include "link/PageBusy.h"
+#include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
@@ -96,14 +97,30 @@ bool FirmwareDialogBase::BeginRun()
 {
     if (m_running)
         return false;
-    // Another page's exchange ends soon: wait a moment for it.
-    if (EventLoopWait::Until([this] { return ReservePort(); }, m_portWaitMs) != EventLoopWait::Woken) {
-        ShowNotice(tr("The probe is busy with another exchange, please try again in a moment!"));
-        return false;
-    }
+    // Marked before the first wait: a second click or a close that comes
+    // in while the port is waited for finds the run under way.
     m_running = true;
     EnterBusy();
-    return true;
+    // A mere exchange of another page ends soon: it is waited for, a
+    // moment. Another page busy with the probe past that moment, a download,
+    // a run or another upgrade keeps the port: the upgrade does not start.
+    PortKeeper::Hold hold = PortKeeper::Free;
+    bool reserved = false;
+    EventLoopWait::Until(
+        [&] {
+            hold = PortKeeper::HoldNow(this);
+            reserved = hold == PortKeeper::Free && ReservePort();
+            return reserved || (hold != PortKeeper::Free && hold != PortKeeper::Exchange);
+        },
+        m_portWaitMs);
+    if (reserved)
+        return true;
+    m_running = false;
+    ShowNotice(hold == PortKeeper::Free
+            ? tr("The probe is busy with another exchange, please try again in a moment!")
+            : PortKeeper::Reason(hold));
+    LeaveBusy(); // a close asked for meanwhile follows now
+    return false;
 }
 
 void FirmwareDialogBase::EndRun()

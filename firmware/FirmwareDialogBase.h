@@ -11,7 +11,7 @@
 // read runs, a second upgrade is ignored and a close request waits until it
 // has ended (the dialog says so); during an upgrade the dialog reserves the
 // probe's port, so no other page or timer can talk to the probe in between.
-// An upgrade that cannot have the port says the probe is busy.
+// An upgrade that cannot have the port does not start and says why.
 class FirmwareDialogBase : public qxPublicConfig
 {
     Q_OBJECT
@@ -41,9 +41,11 @@ public:
     bool ClosePending() const { return Busy().ClosePending(); }
 
 protected:
-    // Starts an upgrade run: false when one is running already, or, after
-    // the busy message, when the port stays taken by another exchange for
-    // longer than a moment. A run holds the port reservation until EndRun().
+    // Starts an upgrade run: false when one is running already, or, after a
+    // message with the reason, when another holds the port: another page's
+    // exchange or busy stretch that outlasts a moment, a download into the
+    // probe's memory, a continuous run, another upgrade. A run holds the
+    // port reservation until EndRun().
     bool BeginRun();
     void EndRun();
     // Marks a stretch that talks to the probe; a close waits for its end.

@@ -7,6 +7,7 @@
 #include "link/ProtocolTime.h"
 #include "link/SerialPortHolder.h"
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -67,8 +68,8 @@ void qxFirmwareUpgrade::on_pbSelectBinFile_clicked()
     m_ui->le_BinFileName->setText(SelectBinFile(QStringLiteral("*.bin")));
 }
 
-void qxFirmwareUpgrade::ReopenPort(
-    qint32 baud, QSerialPort::DataBits dataBits, QSerialPort::StopBits stopBits, QSerialPort::Parity parity)
+bool qxFirmwareUpgrade::ReopenPort(qint32 baud, QSerialPort::DataBits dataBits,
+    QSerialPort::StopBits stopBits, QSerialPort::Parity parity, QString* why)
 {
     // Under the upload's own reservation: the port rule lets this dialog alone
     // reconfigure it.
@@ -78,13 +79,20 @@ void qxFirmwareUpgrade::ReopenPort(
     line.dataBits = dataBits;
     line.stopBits = stopBits;
     line.parity = parity;
-    PortKeeper::Close(this);
-    PortKeeper::Open(line, this);
+    QString reason;
+    const bool reopened = PortKeeper::Close(this, &reason) && PortKeeper::Open(line, this, &reason);
+    if (why)
+        *why = reopened ? QString() : reason;
+    return reopened;
 }
 
-void qxFirmwareUpgrade::ReopenAt(qint32 baud)
+bool qxFirmwareUpgrade::ReopenAt(qint32 baud, QString& failure)
 {
-    ReopenPort(baud, QSerialPort::Data8, QSerialPort::OneStop, QSerialPort::NoParity);
+    QString why;
+    if (ReopenPort(baud, QSerialPort::Data8, QSerialPort::OneStop, QSerialPort::NoParity, &why))
+        return true;
+    failure = tr("The probe's port could not be set to %1 baud: %2").arg(baud).arg(why);
+    return false;
 }
 
 void qxFirmwareUpgrade::CheckComAndShowVersion()
@@ -130,21 +138,36 @@ void qxFirmwareUpgrade::on_pbUpgrade_clicked()
     m_ui->gb_SyncMode->setEnabled(false);
     // The line as the other pages use it, put back after the boot loader's speeds.
     const PortKeeper::LineSettings line = PortKeeper::Current();
-    const bool ok = Upload(firmware);
-    if (ok) {
+    const bool wasOpen = SharedPort()->isOpen();
+    QString portFailure;
+    const Outcome outcome = Upload(firmware, portFailure);
+    QString restore;
+    if (outcome == Done) {
         ShowNotice(tr("Upgrade success!"));
         AwaitGreeting();
         WaitPortFree(3000);
         CheckComAndShowVersion();
-        PortKeeper::Close(this);
+        PortKeeper::Close(this, &restore);
     }
-    PortKeeper::Reconfigure(line, this);
+    // A failed upload leaves the port as the pages had it, open when it was.
+    if (restore.isEmpty() && PortKeeper::Reconfigure(line, this, &restore) && outcome != Done && wasOpen
+        && !SharedPort()->isOpen())
+        PortKeeper::Reopen(this, &restore);
     m_ui->pbUpgrade->setEnabled(true);
     m_ui->pbSelectBinFile->setEnabled(true);
     m_ui->gb_SyncMode->setEnabled(true);
     EndRun();
-    if (!ok)
-        ShowNotice(tr("Upgrade Failed!, please reboot device and try again!"));
+    if (!restore.isEmpty()) {
+        AppendLog(restore, QStringLiteral("red"));
+        ShowDialogNote(tr("The probe's port could not be put back on its line settings: %1").arg(restore));
+    }
+    if (outcome == NotStarted) {
+        ShowNotice(
+            tr("The upgrade has not started: the probe is as it was.") + QLatin1Char('\n') + portFailure);
+    } else if (outcome == Failed) {
+        const QString failed = tr("Upgrade Failed!, please reboot device and try again!");
+        ShowNotice(portFailure.isEmpty() ? failed : failed + QLatin1Char('\n') + portFailure);
+    }
 }
 
 // The probe restarts and greets; the greeting is awaited, not required. One
@@ -161,42 +184,50 @@ void qxFirmwareUpgrade::AwaitGreeting()
     } while (clock.elapsed() <= ProtocolTime::Scaled(3000));
 }
 
-bool qxFirmwareUpgrade::Upload(const QByteArray& firmware)
+qxFirmwareUpgrade::Outcome qxFirmwareUpgrade::Upload(const QByteArray& firmware, QString& portFailure)
 {
+    // Until "UPD,1" (in mode Manual: until the handshake) the probe has
+    // heard nothing of the upgrade: a line speed that cannot be set ends it
+    // there, with the probe untouched.
     if (m_ui->rb_Auto->isChecked()) {
-        ReopenAt(baudRate);
+        if (!ReopenAt(baudRate, portFailure))
+            return NotStarted;
         if (!ExecCommand(QStringLiteral("COM,1\r")) || !ExecCommand(QStringLiteral("UPD,1\r")))
-            return false;
+            return Failed;
+        if (!ReopenAt(38400, portFailure))
+            return Failed;
+    } else if (!ReopenAt(38400, portFailure)) {
+        return NotStarted;
     }
-    ReopenAt(38400);
     if (!ExecExpectText(QStringLiteral("A"), QStringLiteral("A")))
-        return false;
+        return Failed;
 
     QFile bootFile(QStringLiteral(":/boot/Boot.dat"));
     if (!bootFile.open(QIODevice::ReadOnly))
-        return false;
+        return Failed;
     const QByteArray boot = bootFile.readAll();
     for (int i = 0; i < boot.size(); ++i) {
         const QByteArray byte = boot.mid(i, 1);
         if (!ExecExpect(byte, byte))
-            return false;
+            return Failed;
         m_ui->progressBar->setValue(FirmwareImage::ImageProgress(i, boot.size()));
     }
 
     m_ui->le_McuVersion->setText(tr("Please wait!"));
-    ReopenAt(115200);
+    if (!ReopenAt(115200, portFailure))
+        return Failed;
     const int n = FirmwareImage::BlockCount(firmware.size());
     const QString count = QString(QChar(n));
     if (!ExecExpectText(count, count))
-        return false;
+        return Failed;
     if (!ExecExpect(QByteArray(1, char(0x55)), QByteArray(1, char(0xAA))))
-        return false;
+        return Failed;
     for (int i = 0; i < n; ++i) {
         if (!ExecExpect(FirmwareImage::BlockFrame(firmware, i), QByteArray(1, char(0xAA))))
-            return false;
+            return Failed;
         m_ui->progressBar->setValue(FirmwareImage::BlockProgress(i, n));
     }
-    return true;
+    return Done;
 }
 
 void qxFirmwareUpgrade::changeEvent(QEvent* event)
@@ -204,7 +235,7 @@ void qxFirmwareUpgrade::changeEvent(QEvent* event)
     if (event->type() != QEvent::LanguageChange)
         return;
     const QString file = m_ui->le_BinFileName->text();
-    m_ui->retranslateUi(this);
+    FormInputs::Retranslate(this, [this] { m_ui->retranslateUi(this); });
     if (IsRunning())
         m_ui->le_BinFileName->setText(file);
     if (m_versionUnreadable && !IsBusy())

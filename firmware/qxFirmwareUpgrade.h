@@ -29,8 +29,11 @@ public:
     ~qxFirmwareUpgrade() override;
 
     void CheckComAndShowVersion();
-    void ReopenPort(qint32 baud, QSerialPort::DataBits dataBits, QSerialPort::StopBits stopBits,
-        QSerialPort::Parity parity);
+    // Closes the shared port and opens it on the dialog's port path with
+    // these line settings, under the upload's reservation. False with the
+    // reason (the port rule's or the port's own) when either step failed.
+    bool ReopenPort(qint32 baud, QSerialPort::DataBits dataBits, QSerialPort::StopBits stopBits,
+        QSerialPort::Parity parity, QString* why = nullptr);
     static quint8 SumBytes(const QByteArray& bytes);
     // The probe did not say its version: explains it in the dialog and
     // selects mode Manual.
@@ -45,8 +48,15 @@ protected:
     void ShowDialogNote(const QString& text) override;
 
 private:
-    bool Upload(const QByteArray& firmware); // false: show the failure message
-    void ReopenAt(qint32 baud);
+    enum Outcome {
+        Done,
+        NotStarted, // nothing was sent: the probe is as it was
+        Failed, // show the failure message
+    };
+    // `portFailure` says why, when a line speed could not be set.
+    Outcome Upload(const QByteArray& firmware, QString& portFailure);
+    // 8N1 at `baud`; false with the text for the user in `failure`.
+    bool ReopenAt(qint32 baud, QString& failure);
     void AwaitGreeting();
     QString VersionUnreadableText() const;
 

@@ -8,6 +8,7 @@
 #include "link/SerialPortHolder.h"
 #include "platform/AppPaths.h"
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -203,12 +204,13 @@ void qxFirmwareUpgradeArm::on_pbUpgrade_clicked()
                        .arg(QFileInfo(file).fileName(), problem));
         return;
     }
+    if (!BeginRun())
+        return;
     if (PortOpen() && GetPortType() == 1) {
+        EndRun();
         ShowNotice(tr("Upgrade File only by USB, Please check the COM!"));
         return;
     }
-    if (!BeginRun())
-        return;
 
     const QString version = m_ui->le_McuVersion->text();
     if (!version.isEmpty()) {
@@ -250,7 +252,7 @@ void qxFirmwareUpgradeArm::changeEvent(QEvent* event)
         return;
     // The form's texts empty the file field; a running upgrade keeps its file.
     const QString file = m_ui->le_BinFileName->text();
-    m_ui->retranslateUi(this);
+    FormInputs::Retranslate(this, [this] { m_ui->retranslateUi(this); });
     if (IsRunning())
         m_ui->le_BinFileName->setText(file);
 }

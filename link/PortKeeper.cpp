@@ -45,6 +45,15 @@ bool RunOfOther(const QObject* asker)
     return false;
 }
 
+bool RunOf(const QObject* asker)
+{
+    for (const QPointer<const QObject>& owner : runOwners()) {
+        if (owner && SameOwner(owner, asker))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 PortKeeper::Hold PortKeeper::HoldNow(const QObject* asker)
@@ -55,6 +64,11 @@ PortKeeper::Hold PortKeeper::HoldNow(const QObject* asker)
         return Reservation;
     if (RunOfOther(asker))
         return Run;
+    // The port is the reservation's or the run's: nobody else sends a
+    // command on it meanwhile, so what other pages are busy with does not
+    // keep its holder from closing, opening or reconfiguring it.
+    if (reserver || RunOf(asker))
+        return Free;
     bool busy = false;
     for (const PageBusy* guard : PageBusy::Live()) {
         if (SameOwner(guard, asker))

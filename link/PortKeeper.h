@@ -37,7 +37,10 @@ public:
         Reservation, // a firmware upload
     };
 
-    // Who holds the port now, not counting `asker`.
+    // Who holds the port now, not counting `asker`. To the holder of the
+    // reservation or of a run the port is Free: it may close, open and
+    // reconfigure the port it holds, whatever other pages are busy with
+    // (their commands are refused meanwhile).
     static Hold HoldNow(const QObject* asker = nullptr);
     // The user-readable reason for `hold`; empty for Free.
     static QString Reason(Hold hold);

@@ -463,8 +463,18 @@ bool SerialPortReader::SyncExchange(
         DiscardInput();
     m_tail.clear();
 
-    if (!m_port->isOpen() || (!command.isEmpty() && !WriteWithin(command, timeoutMs))) {
+    if (!m_port->isOpen()) {
         ReleasePort();
+        return false;
+    }
+    if (!command.isEmpty() && !WriteWithin(command, timeoutMs)) {
+        // The line stalled: what has not gone out never goes (it would carry
+        // the command's end, and the probe's answer to it, into the next
+        // exchange), and a reply to what did go out is drained like a late
+        // one.
+        if (m_port->isOpen())
+            m_port->clear(QSerialPort::Output);
+        ReleasePort(true, timeoutMs, terminator);
         return false;
     }
 

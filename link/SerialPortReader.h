@@ -36,7 +36,9 @@
 // input queue), and after a time-out the port stays reserved for a short
 // grace period: a late frame arriving meanwhile is read and dropped (which
 // ends the grace at once), and every exchange is refused like a busy one.
-// Closing the port ends the grace.
+// A blocking write that did not go out in time ends the same way, after
+// what was still waiting to be written has been dropped. Closing the port
+// ends the grace.
 //
 // A blocking wait sleeps in the event loop; it gives up at once when the
 // port closes or the program is quitting (the event loop no longer runs).

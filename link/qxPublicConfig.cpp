@@ -14,6 +14,7 @@
 
 #include "platform/AppPaths.h"
 #include "widgets/FailureLine.h"
+#include "widgets/FormInputs.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -327,7 +328,7 @@ void qxPublicConfig::changeEvent(QEvent* event)
     // The base form's texts include its window title "Para Setting"; a
     // derived dialog or page keeps its own title, which its tab is named by.
     const QString title = windowTitle();
-    ui->retranslateUi(this);
+    FormInputs::Retranslate(this, [this] { ui->retranslateUi(this); });
     if (IsDerived())
         setWindowTitle(title);
 }

@@ -78,6 +78,10 @@ bool qxPublicConfig::Refused()
     // further down) is refused at once. A refusal sends and logs nothing;
     // the page says that the probe is busy.
     reader->WaitPortFree();
+    // Anything can have come in during the wait (a run started, a download
+    // began, an upgrade reserved the port): the rule is asked again.
+    if (!PortKeeper::MayExchange(this, &m_refusal))
+        return true;
     return reader->IsBusy();
 }
 

@@ -13,6 +13,7 @@
 #include "qxPublicConfig.h"
 #include "widgets/DialogLook.h"
 #include "widgets/DpiScale.h"
+#include "widgets/FormInputs.h"
 
 #include "ui_qxSerialPortSetting.h"
 
@@ -398,11 +399,7 @@ void qxSerialPortSetting::changeEvent(QEvent* event)
         return;
     // The form's texts include the two fields' defaults; what the fields
     // hold (read from config.ini or typed) stays.
-    const QString dataBits = ui->le_Databits->text();
-    const QString stopBits = ui->le_Stopbits->text();
-    ui->retranslateUi(this);
-    ui->le_Databits->setText(dataBits);
-    ui->le_Stopbits->setText(stopBits);
+    FormInputs::Retranslate(this, [this] { ui->retranslateUi(this); });
 }
 
 void qxSerialPortSetting::Slot_RecvMessage(

@@ -6,19 +6,22 @@
 #include "WhitePoint.h"
 #include "WorkerThread.h"
 #include "link/DailyLogFile.h"
+#include "link/EventLoopWait.h"
 #include "link/LogFormat.h"
 #include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
+#include "link/ProtocolTime.h"
+#include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxCfgData.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
-#include "platform/FileDialogs.h"
 #include "ui_qxFlickerSet.h"
 #include "widgets/RowLabelHeader.h"
 #include "widgets/qxHorseShoe.h"
 
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 
 #include <qcustomplot.h>
 
@@ -313,8 +316,9 @@ void qxFlickerSet::SetPageActive(bool active)
         refreshTimer.start(kRefreshMs);
         return;
     }
-    if (remainingCount > 0 || (RunActive() && !workerEnding))
-        StopOnLeaving();
+    // A run, or a run's start, ends on leaving: no run goes on, or begins,
+    // on a page that is not shown.
+    StopRun(RunState::ByLeaving);
     refreshTimer.stop();
 }
 
@@ -328,9 +332,8 @@ void qxFlickerSet::UpdateWidget()
         portOpened = true;
     } else if (!open && portOpened) {
         portOpened = false;
-        // The JEITA chain cannot go on without the port.
-        if (chainActive)
-            on_pbStop_clicked();
+        // The JEITA chain cannot go on without the port, nor a start begin.
+        StopRun(RunState::ByPortLoss);
         resetModePending = false;
         resetReadPending = false;
         emit Signal_SendClosePort();
@@ -344,8 +347,7 @@ void qxFlickerSet::ResetPage()
     if (PortIsOpen())
         portOpened = true;
     // A run that lost its port has ended; the page is usable again.
-    if (RunActive())
-        on_pbStop_clicked();
+    StopRun(RunState::ByPortLoss);
     form->pbreadmemorych->setEnabled(false);
     form->pbMeasure->setEnabled(false);
     form->le_memoryname->clear();
@@ -567,38 +569,63 @@ void qxFlickerSet::on_pbMeasure_clicked()
         ShowNotice(tr("Configure a single serial port!"));
         return;
     }
-    const bool single = form->rb_Single->isChecked();
-    if (single) {
-        if (!PortIsOpen()) {
-            ShowFailure(tr("Serial port is not opened!"));
-            return;
-        }
-        // Another page's exchange on the port: wait for it, or say so.
-        if (!TakeTurn())
-            return;
+    // One measurement at a time: a click while the page starts, runs or
+    // ends one adds nothing and says nothing (a second click can come in
+    // during a start's waits), nor does a single measurement's second click
+    // while its request awaits the reply.
+    if (!run.IsIdle() || (workerThread && workerThread->isRunning()))
+        return;
+    if (form->rb_Single->isChecked()) {
+        if (!OwnRequestOutstanding())
+            MeasureOnce();
+    } else if (form->rb_Cont->isChecked()) {
+        StartContinuousMeasure();
     }
+}
+
+bool qxFlickerSet::OwnRequestOutstanding()
+{
+    // The port is taken, and by nobody but this page.
+    return PortBusy() && PortKeeper::HoldNow(this) == PortKeeper::Free;
+}
+
+bool qxFlickerSet::PrepareMeasure(int ticket)
+{
     if (modeChangedElsewhere) {
         if (!ExecMDS(measureMode))
             AppendLog(tr("Set display mode failed!"), QStringLiteral("red"));
     }
+    if (!run.StillStarting(ticket))
+        return false;
     if (statRowMarker != 0)
         ResetStatisticsRows();
+    return true;
+}
 
-    if (single) {
-        // The mode command let other exchanges run meanwhile.
-        if (!TakeTurn())
-            return;
-        elapsedTimer.restart();
-        form->pbStop->setEnabled(false);
-        if (form->rb_MeasureJEITA->isChecked())
-            SendJAD(QString(), OpJeita);
-        else if (form->rb_FMA->isChecked())
-            SendMES(QString(), OpMeasure);
-        else
-            SendMES1(QString(), OpMeasure);
-    } else if (form->rb_Cont->isChecked()) {
-        StartContinuousMeasure();
+void qxFlickerSet::MeasureOnce()
+{
+    if (!PortIsOpen()) {
+        ShowFailure(tr("Serial port is not opened!"));
+        return;
     }
+    const int ticket = run.Begin(RunState::Single);
+    const auto starting = [this, ticket] { return run.StillStarting(ticket); };
+    // Another page's exchange on the port: wait for it, or say so. The mode
+    // command lets other exchanges run meanwhile: the turn is taken again.
+    if (!TakeTurn(starting) || !PrepareMeasure(ticket) || !TakeTurn(starting)) {
+        AbandonStart(ticket);
+        return;
+    }
+    elapsedTimer.restart();
+    form->pbStop->setEnabled(false);
+    if (form->rb_MeasureJEITA->isChecked())
+        SendJAD(QString(), OpJeita);
+    else if (form->rb_FMA->isChecked())
+        SendMES(QString(), OpMeasure);
+    else
+        SendMES1(QString(), OpMeasure);
+    // The request is out; its reply or time-out is the transport's.
+    run.End();
 }
 
 void qxFlickerSet::SetContinuousEditsDisabled(bool disabled)
@@ -628,34 +655,45 @@ int qxFlickerSet::IntervalMs() const
 
 void qxFlickerSet::StartContinuousMeasure()
 {
+    const bool jeita = form->rb_MeasureJEITA->isChecked();
+    // Starting from here, before the first wait: Measure and the mode
+    // buttons are off and Stop is on, so that nothing arriving during the
+    // waits (a second click, a tab switch, another page) starts a second
+    // run; Stop, leaving the tab or closing gives the start up.
+    const int ticket = run.Begin(jeita ? RunState::Chain : RunState::Threaded);
+    SetContinuousEditsDisabled(true);
+    SetRunControlsEnabled(false);
+    if (!PrepareMeasure(ticket))
+        return;
+
     cycleCount = form->le_Count->text().toInt();
     processedCount = 0;
     pendingResults.clear();
     if (cycleCount < 2) {
+        AbandonStart(ticket);
         ShowNotice(tr("The number of cycles should be greater than 2!"));
-        return;
-    }
-    if (!PortIsOpen()) {
-        ShowFailure(tr("Serial port is not opened!"));
         return;
     }
     // The run holds the port from here to its end; not while another page
     // talks to the probe or writes into it, a run or an upgrade holds it.
-    if (!TakeTurn())
-        return;
     QString why;
-    if (!PortKeeper::BeginRun(this, &why)) {
-        ShowFailure(why);
+    const bool turn = PortIsOpen() && TakeTurn([this, ticket] { return run.StillStarting(ticket); });
+    if (!run.StillStarting(ticket))
+        return;
+    if (!turn || !PortIsOpen() || !PortKeeper::BeginRun(this, &why)) {
+        AbandonStart(ticket);
+        if (!PortIsOpen())
+            ShowFailure(tr("Serial port is not opened!"));
+        else if (!why.isEmpty())
+            ShowFailure(why);
         return;
     }
 
     remainingCount = cycleCount;
-    SetContinuousEditsDisabled(true);
-    SetRunControlsEnabled(false);
     const int delaySeconds = form->le_Delay->text().toInt();
 
-    if (form->rb_MeasureJEITA->isChecked()) {
-        chainActive = true;
+    if (jeita) {
+        run.Run(ticket);
         if (delaySeconds == 0)
             StartDelayFun();
         else
@@ -670,17 +708,17 @@ void qxFlickerSet::StartContinuousMeasure()
     const QString portName = SerialPortHolder::GetInstance()->GetInstrumentPort()->portName();
     if (!PortKeeper::Close(this, &why)) {
         remainingCount = 0;
-        FinishRun();
+        AbandonStart(ticket);
         ShowFailure(why);
         return;
     }
-    sharedPortClosedByRun = true;
+    run.Run(ticket);
     if (hub)
         hub->syncMeasuring = true;
-    processStopped = false;
-    // The last run's worker has finished (a start follows its end). It goes
-    // after any notice of its own still queued, which it must not be
-    // mistaken for the new worker's.
+    // The last run's worker has finished (a start needs an idle page, and a
+    // run is idle only once its worker has ended). It goes after any notice
+    // of its own still queued, which it must not be mistaken for the new
+    // worker's.
     if (workerThread)
         workerThread->deleteLater();
     workerThread = new WorkerThread(portName, cycleCount, delaySeconds * 1000, intervalMs);
@@ -690,10 +728,32 @@ void qxFlickerSet::StartContinuousMeasure()
     workerThread->start(QThread::InheritPriority);
 }
 
+void qxFlickerSet::AbandonStart(int ticket)
+{
+    if (!run.StillStarting(ticket))
+        return; // a stop has given it up already
+    const RunState::Kind kind = run.RunKind();
+    run.End();
+    RestoreAfterStart(kind, RunState::ByUser);
+}
+
+void qxFlickerSet::RestoreAfterStart(RunState::Kind kind, RunState::Cause cause)
+{
+    if (kind == RunState::Single)
+        return; // a single measurement changes no control before it sends
+    PortKeeper::EndRun(this);
+    SetRunControlsEnabled(true);
+    SetContinuousEditsDisabled(!form->rb_Cont->isChecked());
+    if (cause == RunState::ByLeaving)
+        ShowFailure(tr("Measurement stopped on leaving the page: %1 of %2 results.")
+                        .arg(0)
+                        .arg(form->le_Count->text().toInt()));
+}
+
 void qxFlickerSet::Slot_SyncMeasure(QString strResult, QString deltaT)
 {
     // A result that arrives after a stop belongs to no run any more.
-    if (processStopped || sender() != workerThread)
+    if (!run.Runs(RunState::Threaded) || sender() != workerThread)
         return;
     pendingResults.append(QStringList{strResult, deltaT});
     Slot_ProcessMeasureResult();
@@ -720,7 +780,7 @@ void qxFlickerSet::CloseRunFrame()
 
 void qxFlickerSet::Slot_ProcessMeasureResult()
 {
-    if (processStopped || pendingResults.size() <= processedCount)
+    if (!run.Runs(RunState::Threaded) || pendingResults.size() <= processedCount)
         return;
     // The table takes the run's rows once per frame: every result handed
     // over during a frame goes in as one block when it closes.
@@ -743,16 +803,16 @@ void qxFlickerSet::OnWorkerFinished()
 {
     if (sender() != workerThread)
         return;
-    if (workerEnding) {
+    if (run.InRun(RunState::Threaded) && run.AwaitsDevice()) {
         FinishRun(); // a stop waited for the worker to let go of the device
         return;
     }
-    if (processStopped)
+    if (!run.Runs(RunState::Threaded))
         return;
     // Every result the worker handed over came before this notice: the run
     // ended short of its count.
     Slot_ProcessMeasureResult();
-    if (!processStopped)
+    if (run.Runs(RunState::Threaded))
         EndShortRun();
 }
 
@@ -781,33 +841,24 @@ void qxFlickerSet::EndShortRun()
     ShowFailure(why.isEmpty() ? ended : why + QLatin1Char(' ') + ended);
 }
 
-void qxFlickerSet::StopOnLeaving()
-{
-    if (processStopped && !chainActive) {
-        on_pbStop_clicked(); // nothing running any more; only the count was left
-        return;
-    }
-    // The rows taken stay, closed by their statistics as when the probe goes
-    // away, and the page says how far the run got.
-    const int taken = chainActive ? cycleCount - remainingCount : processedCount;
-    CloseRunFrame();
-    FlushRows();
-    if ((form->rb_Color->isChecked() || form->rb_ColorXYZ->isChecked()) && taken > 0 && statRowMarker == 0)
-        WriteStatisticsRows(brightRowCount);
-    on_pbStop_clicked();
-    ShowFailure(tr("Measurement stopped on leaving the page: %1 of %2 results.").arg(taken).arg(cycleCount));
-}
-
-bool qxFlickerSet::TakeTurn()
+bool qxFlickerSet::TakeTurn(const std::function<bool()>& wanted)
 {
     // Another page's exchange is waited for (bounded); a page writing into
-    // the probe, a run or an upgrade is not.
-    QString why = PortKeeper::AwaitTurn(this);
+    // the probe, a run or an upgrade is not. Stop, leaving the tab or
+    // closing ends the wait.
+    EventLoopWait::Until([&] { return !wanted() || PortKeeper::HoldNow(this) != PortKeeper::Exchange; },
+        ProtocolTime::Scaled(PortKeeper::kTurnWaitMs), SerialPortHolder::GetInstance()->GetInstrumentPort(),
+        SIGNAL(readyRead()));
+    if (!wanted())
+        return false;
+    QString why = PortKeeper::Reason(PortKeeper::HoldNow(this));
     if (why.isEmpty() && Refused()) {
         why = RefusalReason();
         if (why.isEmpty())
             why = tr("The probe is busy!");
     }
+    if (!wanted())
+        return false;
     if (why.isEmpty())
         return true;
     ShowFailure(why);
@@ -816,63 +867,90 @@ bool qxFlickerSet::TakeTurn()
 
 void qxFlickerSet::on_pbStop_clicked()
 {
-    CloseRunFrame();
-    FlushRows(); // rows held for the next frame first
-    // A threaded run always ends here, so that the shared port comes back.
-    if ((!form->rb_Cont->isChecked() && !RunActive()) || workerEnding)
+    StopRun(RunState::ByUser);
+}
+
+void qxFlickerSet::StopRun(RunState::Cause cause)
+{
+    const RunState::Kind kind = run.RunKind();
+    switch (run.Stop(cause, workerThread && workerThread->isRunning())) {
+    case RunState::Nothing:
         return;
-    // The answer to a step already sent belongs to no run any more.
-    dropLateStep = chainActive && chainStepOwed;
-    processStopped = true;
-    chainActive = false;
-    remainingCount = 0;
-    // A step still pending must not fire into the next run.
-    startDelayTimer.stop();
-    intervalTimer.stop();
-    form->le_Count->setText(QString::number(cycleCount));
-    // Whatever the run recorded is on screen when it ends.
-    ScrollToNewestRow();
-    DrawNewTrendPoints();
-    if (workerThread && workerThread->isRunning()) {
-        // The worker ends at its next look at the stop (a read slice or an
-        // interval cut short); its end notice gives the port back. Until
-        // then nothing may start on the device.
-        workerThread->Stop();
-        workerEnding = true;
+    case RunState::CancelStart:
+        RestoreAfterStart(kind, cause);
+        return;
+    case RunState::AwaitDevice:
+        // Nothing starts on the device until it has let go: the worker ends
+        // at its next look at the stop (a read slice or an interval cut
+        // short), and the chain's step already sent gets its reply or its
+        // time-out. Either ends the run.
+        startDelayTimer.stop();
+        intervalTimer.stop();
+        CloseRunFrame();
+        FlushRows();
+        form->le_Count->setText(QString::number(cycleCount));
+        ScrollToNewestRow();
+        DrawNewTrendPoints();
         form->pbStop->setEnabled(false);
+        if (kind == RunState::Threaded)
+            workerThread->Stop();
+        return;
+    case RunState::Finish:
+        FinishRun();
         return;
     }
-    FinishRun();
 }
 
 void qxFlickerSet::FinishRun()
 {
-    workerEnding = false;
-    SetRunControlsEnabled(true);
-    SetContinuousEditsDisabled(false);
-    if (sharedPortClosedByRun && !PortIsOpen() && !PortKeeper::Reopen(this))
+    const bool leaving = run.StopCause() == RunState::ByLeaving;
+    const bool reopen = run.PortClosedByRun();
+    const int taken = run.RunKind() == RunState::Chain ? cycleCount - remainingCount : processedCount;
+    // Until the port is back and the controls too, the run is still ending:
+    // nothing starts or stops meanwhile (reopening may wait for a turn).
+    run.Finishing();
+    remainingCount = 0;
+    // A step still pending must not fire into the next run.
+    startDelayTimer.stop();
+    intervalTimer.stop();
+    CloseRunFrame();
+    FlushRows(); // rows held for the next frame first
+    // The rows taken before leaving stay, closed by their statistics as when
+    // the probe goes away.
+    if (leaving && (form->rb_Color->isChecked() || form->rb_ColorXYZ->isChecked()) && taken > 0
+        && statRowMarker == 0)
+        WriteStatisticsRows(brightRowCount);
+    form->le_Count->setText(QString::number(cycleCount));
+    // Whatever the run recorded is on screen when it ends.
+    ScrollToNewestRow();
+    DrawNewTrendPoints();
+    if (reopen && !PortIsOpen() && !PortKeeper::Reopen(this))
         ShowFailure(tr("Serial port is not opened!"));
-    sharedPortClosedByRun = false;
     PortKeeper::EndRun(this);
     if (hub)
         hub->syncMeasuring = false;
+    SetRunControlsEnabled(true);
+    SetContinuousEditsDisabled(false);
+    run.End();
+    if (leaving)
+        ShowFailure(
+            tr("Measurement stopped on leaving the page: %1 of %2 results.").arg(taken).arg(cycleCount));
 }
 
 void qxFlickerSet::StopForClosing()
 {
-    if (remainingCount > 0 || RunActive())
-        on_pbStop_clicked();
+    StopRun(RunState::ByClosing);
     // No event loop brings the worker's end notice any more: the worker
     // (stopped, it ends within a read slice) is waited for here, at most
     // for its longest exchange.
-    if (workerEnding && workerThread
+    if (run.InRun(RunState::Threaded) && run.AwaitsDevice() && workerThread
         && workerThread->wait(WorkerThread::WriteTimeoutMs + WorkerThread::ReplyTimeoutMs))
         FinishRun();
 }
 
 void qxFlickerSet::StartDelayFun()
 {
-    if (remainingCount < 1)
+    if (!run.Runs(RunState::Chain) || remainingCount < 1)
         return;
     ScheduleNextStep();
 }
@@ -887,35 +965,32 @@ void qxFlickerSet::ScheduleNextStep()
 
 void qxFlickerSet::IntervalFun()
 {
-    if (remainingCount < 1)
+    if (!run.Runs(RunState::Chain) || remainingCount < 1)
         return;
     // A step that cannot go out (another reader keeps the port) ends the
-    // chain, said on the page; it never stalls it silently.
-    if (!TakeTurn()) {
+    // chain, said on the page; it never stalls it silently. A stop during
+    // the wait has ended it already.
+    if (!TakeTurn([this] { return run.Runs(RunState::Chain); })) {
         on_pbStop_clicked();
         return;
     }
     elapsedTimer.restart();
     if (form->rb_MeasureJEITA->isChecked()) {
         SendJAD(QString(), OpJeita);
-        chainStepOwed = true;
+        run.StepSent();
     } else if (IsColourModeChecked() || form->rb_FMA->isChecked()) {
         SendCommand(
             form->rb_FMA->isChecked() ? QStringLiteral("MES\r") : QStringLiteral("MES,1\r"), OpMeasure);
-        chainStepOwed = true;
+        run.StepSent();
     }
     form->le_Count->setText(QString::number(remainingCount));
 }
 
-bool qxFlickerSet::DropLateStep(unsigned int type)
+bool qxFlickerSet::StaleStep(unsigned int type)
 {
     if (type != TypeStep && type != TypeJeita)
         return false;
-    chainStepOwed = false;
-    if (!dropLateStep)
-        return false;
-    dropLateStep = false;
-    return true;
+    return run.StepEnded() == RunState::StaleStep;
 }
 
 void qxFlickerSet::OnCommandReply(QString& port, int type, int operation, QByteArray& reply)
@@ -937,10 +1012,10 @@ void qxFlickerSet::OnCommandReply(QString& port, int type, int operation, QByteA
         RecvBrightResult(QString(), QString(), QString(), QString(), QString(), QString(), QString(),
             QString(), QString(), QString(), QString(), QString(), QString(), QString(), s);
         remainingCount = std::max(remainingCount - 1, 0);
-        if (remainingCount > 0) {
+        if (run.Runs(RunState::Chain) && remainingCount > 0) {
             elapsedTimer.restart();
             SendCommand(QStringLiteral("MES,1\r"), OpMeasure);
-            chainStepOwed = true;
+            run.StepSent();
             form->le_Count->setText(QString::number(remainingCount));
         } else {
             on_pbStop_clicked();
@@ -957,7 +1032,8 @@ void qxFlickerSet::OnCommandReply(QString& port, int type, int operation, QByteA
 void qxFlickerSet::CountDownStep()
 {
     remainingCount = std::max(remainingCount - 1, 0);
-    if (remainingCount > 0)
+    // A stopped chain ends with the step it waited for.
+    if (run.Runs(RunState::Chain) && remainingCount > 0)
         ScheduleNextStep();
     else
         on_pbStop_clicked();
@@ -968,8 +1044,8 @@ void qxFlickerSet::Slot_RecvMessage(
 {
     elapsedText = QString::number(elapsedTimer.elapsed());
     LogRecv(reply.constData());
-    if (DropLateStep(type))
-        return; // the step of a chain that has been stopped
+    if (StaleStep(type))
+        return; // the step of a chain that ended without waiting for it
     switch (type) {
     case TypeMeasure:
         OnMesReply(strPortName, type, operation, reply);
@@ -1054,14 +1130,14 @@ void qxFlickerSet::OnJeitaReply(QString& port, unsigned int type, unsigned int o
     case ProbeReply::Jeita::Failed:
         RecvJeitaResult(QString(), QString(), jeita.code);
         AppendLog(tr("Mes JTA flicker failed!"), QStringLiteral("red"));
-        if (form->rb_Cont->isChecked() && remainingCount > 0)
+        if (run.InRun(RunState::Chain))
             on_pbStop_clicked();
         return;
     case ProbeReply::Jeita::Unrecognised:
         // Neither a result nor an error: a run would wait for a step that
         // never comes, so it ends here.
         AppendLog(tr("Mes JTA flicker failed!"), QStringLiteral("red"));
-        if (form->rb_Cont->isChecked() && remainingCount > 0)
+        if (run.InRun(RunState::Chain))
             on_pbStop_clicked();
         ShowFailureLine(tr("Format error: %1").arg(ReplyShown(s)));
         return;
@@ -1075,8 +1151,10 @@ void qxFlickerSet::OnJeitaReply(QString& port, unsigned int type, unsigned int o
         ShowFailureLine(tr("Format error: %1").arg(ReplyShown(s)));
         break;
     }
-    if (form->rb_Cont->isChecked())
-        CountDownStep(); // one step of a continuous JEITA run
+    // One step of a continuous JEITA run; the answer to a step sent before
+    // a stop is a row and counts too.
+    if (run.InRun(RunState::Chain))
+        CountDownStep();
 }
 
 void qxFlickerSet::Slot_RecvTimeout(QString& portName, unsigned int type, unsigned int operation)
@@ -1084,17 +1162,21 @@ void qxFlickerSet::Slot_RecvTimeout(QString& portName, unsigned int type, unsign
     Q_UNUSED(portName);
     Q_UNUSED(operation);
     AppendLog(tr("Command execution error time out!"), QStringLiteral("red"));
-    if (DropLateStep(type))
+    if (StaleStep(type))
         return;
     if (type == TypeMeasure || type == TypeStep || type == TypeJeita) {
-        form->pbSaveAs->setEnabled(true);
-        form->pbMeasure->setEnabled(true);
-        form->rb_Single->setEnabled(true);
+        // (A single measurement that timed out while a run starts leaves
+        // the start's controls alone.)
+        if (run.Now() != RunState::Starting) {
+            form->pbSaveAs->setEnabled(true);
+            form->pbMeasure->setEnabled(true);
+            form->rb_Single->setEnabled(true);
+        }
         ShowFailure(tr("Measurement time out!"));
-        remainingCount = 0;
         // A chain whose step got no answer has ended.
-        if (chainActive)
+        if (run.InRun(RunState::Chain))
             on_pbStop_clicked();
+        remainingCount = 0;
     } else if (type == TypeZeroCal) {
         ShowZeroCalResult(false);
     }
@@ -1138,7 +1220,7 @@ void qxFlickerSet::ShowZeroCalResult(bool success)
 
 void qxFlickerSet::on_pbreadmemorych_clicked()
 {
-    if (remainingCount > 0 || RunActive())
+    if (RunActive())
         return;
     ConnectChannelCombo(false);
     if (PortIsOpen()) {
@@ -1814,10 +1896,8 @@ void qxFlickerSet::WriteMesPath(const QString& path)
 void qxFlickerSet::SaveTableToCsv()
 {
     FlushRows(); // rows held for the next frame first
-    // The dialog adds ".csv" to a bare name before it asks about replacing
-    // a file, so its question names the file written here.
-    const QString path = FileDialogs::GetSaveFileName(
-        this, tr("Save File"), ReadMesPath(), tr("file (*.csv)"), QStringLiteral("csv"));
+    const QString path = SaveChoice::Ask(this, messageDlg, tr("Save File"), ReadMesPath(), tr("file (*.csv)"),
+        QStringLiteral("csv"), SaveChoice::AskToReplace);
     if (path.isEmpty())
         return;
     const bool colour = IsColourModeChecked();
@@ -1888,11 +1968,8 @@ void qxFlickerSet::SizeValueBoxes()
 void qxFlickerSet::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
-        // The form's texts include the boxes' start values; the values the
-        // page shows stay.
-        QStringList shown;
-        for (QLineEdit* box : ValueBoxes())
-            shown << box->text();
+        // The form's texts include the start values of the boxes and of the
+        // run settings; the values the page shows and the user typed stay.
         // The flicker table keeps the FMA or JEITA headers the page gave it;
         // the form re-labels only its own six columns, so it is shown a
         // stand-in while it retranslates.
@@ -1903,13 +1980,10 @@ void qxFlickerSet::changeEvent(QEvent* event)
                 standIn.setHorizontalHeaderItem(c, new QTableWidgetItem);
             form->twMeasureFlicker = &standIn;
         }
-        form->retranslateUi(this);
+        FormInputs::Retranslate(this, [this] { form->retranslateUi(this); });
         form->twMeasureFlicker = flicker;
         // The form's texts are the xyLv labels; the mode's own come back.
         ShowValueLabels();
-        const QList<QLineEdit*> boxes = ValueBoxes();
-        for (int i = 0; i < boxes.size(); ++i)
-            boxes[i]->setText(shown[i]);
     }
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::FontChange
         || event->type() == QEvent::StyleChange)

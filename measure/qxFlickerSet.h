@@ -7,6 +7,9 @@
 #include <QTimer>
 #include <QVector>
 
+#include <functional>
+
+#include "RunState.h"
 #include "TrendChart.h"
 #include "link/MeasureReply.h"
 #include "link/qxPublicConfig.h"
@@ -92,11 +95,11 @@ public:
     }
     QCustomPlot* TrendPlot() const { return trendPlot; }
     WorkerThread* Worker() const { return workerThread; }
-    // True while a threaded run's processing loop runs.
-    bool ThreadedRunActive() const { return !processStopped; }
-    // True while a continuous run, threaded or the JEITA chain, goes on, or
-    // a stopped worker has not yet let go of the device.
-    bool RunActive() const { return !processStopped || chainActive || workerEnding; }
+    // True while a threaded run takes its worker's results.
+    bool ThreadedRunActive() const { return run.Runs(RunState::Threaded); }
+    // True while a continuous run, threaded or the JEITA chain, is starting
+    // or goes on, or a stopped run waits for the device to let go of it.
+    bool RunActive() const { return run.RunUnderWay(); }
 
 signals:
     void Signal_HorseShoe(QString strBrightX, QString strBrightY, QString strBrightZ, QPainter* painter);
@@ -197,8 +200,20 @@ private:
     void DrawNewTrendPoints();
     void DrawTrendChart(TrendChart::Fill fill);
 
-    // Continuous runs.
+    // Measuring. A start marks the page as starting before its first wait
+    // and, back from each wait, goes on only while its ticket is valid.
+    void MeasureOnce();
     void StartContinuousMeasure();
+    // The display mode sent again when another page changed it, and the
+    // statistics rows removed; false when the start was cancelled meanwhile.
+    bool PrepareMeasure(int ticket);
+    // A start that gives up: the page as before it, when the start is still
+    // the page's current one.
+    void AbandonStart(int ticket);
+    void RestoreAfterStart(RunState::Kind kind, RunState::Cause cause);
+    // True while this page itself has the port: its request awaits the
+    // reply, or it waits in an exchange of its own.
+    bool OwnRequestOutstanding();
     // Records the worker's results not yet recorded; called on each result
     // the worker hands over, never waits.
     void Slot_ProcessMeasureResult();
@@ -207,17 +222,20 @@ private:
     // The end of a run once its worker has let go of the device: controls
     // back, shared port open again.
     void FinishRun();
-    // Leaving the tab stops a run; the page says how far it got.
-    void StopOnLeaving();
+    // Every stop goes through here: Stop, a run's own end, leaving the tab
+    // (the page then says how far the run got), closing, a lost port.
+    void StopRun(RunState::Cause cause);
     // Rows of a threaded run go into the table once per frame.
     void OpenRunFrame();
     void CloseRunFrame();
     // Whether a new exchange of this page may go out now: waits its turn
     // (bounded) for a port another reader holds; otherwise says why not.
-    bool TakeTurn();
-    // True for the reply or time-out of a chain's step sent before the
-    // chain stopped: it is dropped.
-    bool DropLateStep(unsigned int type);
+    // False without a word when `wanted` turns false during the wait (the
+    // start or the chain was stopped meanwhile).
+    bool TakeTurn(const std::function<bool()>& wanted);
+    // The reply or time-out of type `type`: true when it is a step of a
+    // chain that ended without waiting for it (it is dropped).
+    bool StaleStep(unsigned int type);
     void ScheduleNextStep();
     void CountDownStep();
     int IntervalMs() const;
@@ -298,13 +316,8 @@ private:
     int cycleCount = 0;
     int processedCount = 0;
     QList<QStringList> pendingResults; // {reply, elapsed ms} in arrival order
-    bool processStopped = true;
-    bool chainActive = false; // the JEITA timer chain runs
-    bool chainStepOwed = false; // a step of the chain waits for its reply
-    bool dropLateStep = false; // ... and the chain has stopped meanwhile
+    RunState run;
     WorkerThread* workerThread = nullptr;
-    bool sharedPortClosedByRun = false;
-    bool workerEnding = false; // stopped; the worker still has the device
     bool runFrameOpen = false;
     QTimer frameTimer; // single shot: closes the run's current frame of rows
     QTimer startDelayTimer; // single shot: the JEITA chain's start delay

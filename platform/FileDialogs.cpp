@@ -28,23 +28,17 @@ QString FileDialogs::GetOpenFileName(
 QString FileDialogs::GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
     const QString& filter, const QString& defaultSuffix)
 {
-    if (answerer()) {
-        // As the dialog does: the suffix first, then the question about the
-        // file of that name.
-        const QString name = WithDefaultSuffix(answerer()(SaveFile, caption, dir, filter), defaultSuffix);
-        if (name.isEmpty() || !QFileInfo::exists(name))
-            return name;
-        return answerer()(ReplaceFile, name, dir, filter).isEmpty() ? QString() : name;
-    }
-    if (defaultSuffix.isEmpty())
-        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    if (answerer())
+        return WithDefaultSuffix(answerer()(SaveFile, caption, dir, filter), defaultSuffix);
     QFileDialog dialog(parent, caption, dir, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setDefaultSuffix(defaultSuffix);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
-    return dialog.selectedFiles().value(0);
+    // A desktop's own dialog may hand back the name as typed.
+    return WithDefaultSuffix(dialog.selectedFiles().value(0), defaultSuffix);
 }
 
 QString FileDialogs::WithDefaultSuffix(const QString& name, const QString& defaultSuffix)

@@ -10,24 +10,21 @@ class QWidget;
 class FileDialogs
 {
 public:
-    // ReplaceFile is the save dialog's own question whether an existing file
-    // may be replaced: `caption` holds its full name, and a non-empty answer
-    // means Yes.
-    enum Kind { OpenFile, SaveFile, ExistingDirectory, ReplaceFile };
+    enum Kind { OpenFile, SaveFile, ExistingDirectory };
     using Answerer = std::function<QString(
         Kind kind, const QString& caption, const QString& dir, const QString& filter)>;
 
     static QString GetOpenFileName(
         QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
-    // With a `defaultSuffix` ("csv") the dialog adds it to a name typed
-    // without a suffix before it asks whether an existing file may be
-    // replaced, so that question and the name returned are the file that
-    // will be written.
+    // The name of a file to write, with `defaultSuffix` ("csv") added when it
+    // has no suffix. The dialog is told not to ask about an existing file:
+    // not every desktop's dialog adds the suffix before its question, so the
+    // question would name another file than the one written. The caller
+    // decides what an existing file means (SaveChoice in link/ asks).
     static QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
         const QString& filter, const QString& defaultSuffix = QString());
-    // `name` as the save dialog returns it with `defaultSuffix`: the suffix
-    // added when the file name has none ("data" becomes "data.csv",
-    // "data.txt" stays).
+    // `name` with `defaultSuffix` added when the file name has none ("data"
+    // becomes "data.csv", "data.txt" stays).
     static QString WithDefaultSuffix(const QString& name, const QString& defaultSuffix);
     static QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir);
 

@@ -8,6 +8,7 @@
 #include "link/PageBusy.h"
 #include "link/SerialPortHolder.h"
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 
 #include <QDateTime>
 #include <QIntValidator>
@@ -100,7 +101,7 @@ bool QXCommandTooler::eventFilter(QObject* watched, QEvent* event)
 void QXCommandTooler::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
-        m_ui->retranslateUi(this);
+        FormInputs::Retranslate(this, [this] { m_ui->retranslateUi(this); });
 }
 
 void QXCommandTooler::Slot_RecvMessage(

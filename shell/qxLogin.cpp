@@ -5,6 +5,7 @@
 #include "link/qxMessageDlg.h"
 #include "widgets/DialogLook.h"
 #include "widgets/DpiScale.h"
+#include "widgets/FormInputs.h"
 
 qxLogin::qxLogin(QWidget* parent)
     : QDialog(parent)
@@ -47,5 +48,5 @@ void qxLogin::on_pbCancel_clicked()
 void qxLogin::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
-        m_ui->retranslateUi(this);
+        FormInputs::Retranslate(this, [this] { m_ui->retranslateUi(this); });
 }

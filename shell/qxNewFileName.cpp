@@ -2,6 +2,7 @@
 #include "ui_qxNewFileName.h"
 
 #include "link/qxMessageDlg.h"
+#include "widgets/FormInputs.h"
 
 #include <QRegularExpressionValidator>
 
@@ -45,5 +46,5 @@ void qxNewFileName::on_pbCancel_clicked()
 void qxNewFileName::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
-        m_ui->retranslateUi(this);
+        FormInputs::Retranslate(this, [this] { m_ui->retranslateUi(this); });
 }

@@ -9,6 +9,7 @@
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -335,5 +336,5 @@ void qxPublicConfigNEW::on_pbCancel_clicked()
 void qxPublicConfigNEW::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
-        m_ui->retranslateUi(this);
+        FormInputs::Retranslate(this, [this] { m_ui->retranslateUi(this); });
 }

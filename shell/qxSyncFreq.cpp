@@ -10,6 +10,7 @@
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -262,5 +263,5 @@ bool qxSyncFreq::ScanStopped()
 void qxSyncFreq::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
-        m_ui->retranslateUi(this);
+        FormInputs::Retranslate(this, [this] { m_ui->retranslateUi(this); });
 }

@@ -8,6 +8,7 @@
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
 #include "platform/PortPaths.h"
+#include "widgets/FormInputs.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -179,7 +180,7 @@ void qxSystemConfig::changeEvent(QEvent* event)
 {
     if (event->type() != QEvent::LanguageChange)
         return;
-    m_ui->retranslateUi(this);
+    FormInputs::Retranslate(this, [this] { m_ui->retranslateUi(this); });
     // The form's own item texts follow the designed order; the lists were
     // rebuilt and reordered, so their texts come from the items' data.
     RetranslateListItems(m_ui->cbQDLCom, nullptr);

@@ -6,18 +6,21 @@
 #include "link/DailyLogFile.h"
 #include "link/EventLoopWait.h"
 #include "link/LogFormat.h"
+#include "link/PageBusy.h"
 #include "link/ProbeReply.h"
+#include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
-#include "platform/FileDialogs.h"
 #include "qxColorGamutHoseShose.h"
 
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 
 #include <QDoubleValidator>
 #include <QEvent>
 #include <QFile>
+#include <QGroupBox>
 #include <QPainter>
 #include <QRegExpValidator>
 #include <QSerialPort>
@@ -144,62 +147,69 @@ void qxColorGamut::MeasureColor(QObject* button)
         ShowNotice(tr("Serial port is not opened!"));
         return;
     }
+    auto* group = qobject_cast<QGroupBox*>(qobject_cast<QWidget*>(button)->parentWidget());
+    // The whole group is one stretch on the probe, marked before the first
+    // wait: the port is neither closed nor handed to a run between readings.
+    const PageBusy::Scope busy(Busy());
     SetMeasureButtonsEnabled(false);
     measuring = true;
     closed = false;
     diagram->SetShowMeasuredTriangle(false);
 
-    int n = kReadingsPerColour;
     double sumX = 0, sumY = 0, sumLv = 0;
     QString failure;
-    // Another page may have put the probe into a mode whose replies are no
-    // chromaticities.
-    if (!EnsureDisplayMode(DisplayMode::XyLv)) {
-        n = 0;
-        failure = tr("Set display mode failed!");
-    }
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < kReadingsPerColour && failure.isEmpty(); ++i) {
         Pause(kPauseBeforeReadingMs);
-        if (closed) {
-            n = i; // closed while waiting: no further command
+        if (closed)
+            break;
+        if (!PortOpen()) { // the device is gone
+            failure = tr("Serial port is not opened!");
+            break;
+        }
+        // Another page may have put the probe into a mode whose replies are
+        // no chromaticities, also between two readings.
+        if (!EnsureDisplayMode(DisplayMode::XyLv)) {
+            failure = tr("Set display mode failed!");
             break;
         }
         QString reply;
         if (!ExecMES(reply)) {
-            n = i;
-            failure = tr("Measurement is failed!");
+            failure = RefusalReason().isEmpty() ? tr("Measurement is failed!") : RefusalReason();
             break;
         }
         ProbeReply::MesReading reading;
         if (!ProbeReply::ParseMes(reply, DisplayMode::XyLv, reading)) {
-            n = i;
             failure = tr("Format error!");
             break;
         }
         sumX += reading.value[0];
         sumY += reading.value[1];
         sumLv += reading.value[2];
-        if (closed) {
-            n = i + 1;
-            break;
-        }
     }
     measuring = false;
     SetMeasureButtonsEnabled(true);
     if (!failure.isEmpty())
         WriteLog(failure, QStringLiteral("red"));
-
-    // Without a single good reading the group keeps what it showed.
-    if (n == 0) {
-        if (!failure.isEmpty() && !closed)
-            ShowNotice(failure);
+    // A group is the mean of all its readings or keeps what it showed: a
+    // shorter mean would pass for a whole one.
+    if (closed)
+        return;
+    if (!failure.isEmpty()) {
+        ShowNotice(tr("%1\n%2 was not measured and keeps its values.").arg(failure, group->title()));
         return;
     }
-    const QString x = QString::number(sumX / n, 'g', 6);
-    const QString y = QString::number(sumY / n, 'g', 6);
-    const QString lv = QString::number(sumLv / n, 'g', 6);
-    if (QWidget* group = qobject_cast<QWidget*>(button)->parentWidget())
-        ShowMeasureResult(group, x, y, lv);
+    const QString x = QString::number(sumX / kReadingsPerColour, 'g', 6);
+    const QString y = QString::number(sumY / kReadingsPerColour, 'g', 6);
+    const QString lv = QString::number(sumLv / kReadingsPerColour, 'g', 6);
+    ShowMeasureResult(group, x, y, lv);
+}
+
+void qxColorGamut::CloseRequestedWhileBusy()
+{
+    // The window goes once the group has ended: no further reading, and the
+    // one under way is not waited for.
+    closed = true;
+    AbortWait();
 }
 
 void qxColorGamut::ShowMeasureResult(QObject* group, QString x, QString y, QString Lv)
@@ -250,8 +260,8 @@ void qxColorGamut::on_pbCalcu_clicked()
 
 void qxColorGamut::on_pbExport_clicked()
 {
-    const QString path = FileDialogs::GetSaveFileName(
-        this, QStringLiteral("Select export path"), LoadExportPath(), tr("file (*.csv)"));
+    const QString path = SaveChoice::Ask(this, messageDlg, QStringLiteral("Select export path"),
+        LoadExportPath(), tr("file (*.csv)"), QString(), SaveChoice::AskToReplace);
     if (path.isEmpty())
         return;
 
@@ -317,7 +327,7 @@ void qxColorGamut::changeEvent(QEvent* event)
     // The base form stays hidden and keeps its texts; the measured values
     // survive the new language.
     if (event->type() == QEvent::LanguageChange) {
-        form->retranslateUi(this);
+        FormInputs::Retranslate(this, [this] { form->retranslateUi(this); });
         AlignRowLabels();
         return;
     }

@@ -19,9 +19,11 @@ class qxColorGamut;
 // writes the values and percentages as CSV.
 //
 // Opened without modality from the main window's menu; talks to the probe
-// only through blocking commands and tells no other page of the display
-// mode it sets. Closing the dialog during a measurement ends it after the
-// exchange under way.
+// only through blocking commands. A group's readings are one busy stretch
+// (PageBusy): the port is not closed or taken by a run between them. A
+// group shows the mean of all its readings or, when one fails, keeps its
+// values and the dialog says why. Closing the dialog during a measurement
+// ends it without a further reading; the window goes when it has ended.
 class qxColorGamut : public qxPublicConfig
 {
     Q_OBJECT
@@ -53,6 +55,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void CloseRequestedWhileBusy() override;
 
 private:
     void InitColorGamut();
@@ -72,5 +75,5 @@ private:
     qxColorGamutHoseShose* diagram = nullptr;
     double referenceAreas[4] = {0, 0, 0, 0};
     bool measuring = false;
-    bool closed = false; // hidden since the measurement started
+    bool closed = false; // closed or hidden since the measurement started
 };

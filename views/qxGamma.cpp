@@ -11,11 +11,12 @@
 #include "link/EventLoopWait.h"
 #include "link/LogFormat.h"
 #include "link/PageBusy.h"
+#include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
-#include "platform/FileDialogs.h"
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -509,8 +510,8 @@ void qxGamma::ExportGammaCsv()
     if (start.isEmpty())
         start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)
             + QStringLiteral("/GammaData.csv");
-    const QString name = FileDialogs::GetSaveFileName(
-        this, tr("Save File"), start, tr("file (*.csv)"), QStringLiteral("csv"));
+    const QString name = SaveChoice::Ask(this, messageDlg, tr("Save File"), start, tr("file (*.csv)"),
+        QStringLiteral("csv"), SaveChoice::AskToReplace);
     if (name.isEmpty() || curveData.isEmpty())
         return;
     store.setValue(QStringLiteral("file/OpenGammaCsvDir"), name);
@@ -537,7 +538,7 @@ void qxGamma::ExportGammaCsv()
 void qxGamma::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
-        m_ui->retranslateUi(this);
+        FormInputs::Retranslate(this, [this] { m_ui->retranslateUi(this); });
         m_ui->twMeasureData->setHorizontalHeaderLabels(HeaderTexts());
     }
     QDialog::changeEvent(event);

@@ -10,11 +10,12 @@
 #include "link/DailyLogFile.h"
 #include "link/EventLoopWait.h"
 #include "link/LogFormat.h"
+#include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
-#include "platform/FileDialogs.h"
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 #include "widgets/qxShowRGB.h"
 
 #include <QCloseEvent>
@@ -263,8 +264,7 @@ void qxMeasure::reject()
 void qxMeasure::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
-        m_ui->retranslateUi(this);
-        m_ui->le_currentRGB->clear();
+        FormInputs::Retranslate(this, [this] { m_ui->retranslateUi(this); });
     }
     QDialog::changeEvent(event);
 }
@@ -311,8 +311,8 @@ void qxMeasure::on_pb_save_clicked()
 
 void qxMeasure::SaveCsv()
 {
-    const QString name = FileDialogs::GetSaveFileName(
-        this, tr("Save File"), ReadGrayLevelDataPath(), tr("file (*.csv)"), QStringLiteral("csv"));
+    const QString name = SaveChoice::Ask(this, messageDlg, tr("Save File"), ReadGrayLevelDataPath(),
+        tr("file (*.csv)"), QStringLiteral("csv"), SaveChoice::AskToReplace);
     if (name.isEmpty())
         return;
     if (!SaveExport(name, GreyScanCsv::Text(ResultTableTools::Snapshot(m_ui->twMeasureData))))

@@ -8,12 +8,13 @@
 #include "link/DailyLogFile.h"
 #include "link/LogFormat.h"
 #include "link/ProbeReply.h"
+#include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
-#include "platform/FileDialogs.h"
 
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 
 #include <qcustomplot.h>
 
@@ -131,8 +132,8 @@ void qxSpectrum::UpdateLineButton()
 
 void qxSpectrum::on_pb_Export_clicked()
 {
-    const QString name = FileDialogs::GetSaveFileName(
-        this, QStringLiteral("Save File"), LoadSpectrumPath(), QStringLiteral("file (*.csv)"));
+    const QString name = SaveChoice::Ask(this, messageDlg, QStringLiteral("Save File"), LoadSpectrumPath(),
+        QStringLiteral("file (*.csv)"), QString(), SaveChoice::CallerRefuses);
     if (name.isEmpty())
         return;
     if (QFile::exists(name)) {
@@ -185,7 +186,7 @@ void qxSpectrum::changeEvent(QEvent* event)
     // The base form stays hidden and keeps its title; the chosen view and
     // the plot stay, with the axis titles in the new language.
     if (event->type() == QEvent::LanguageChange) {
-        form->retranslateUi(this);
+        FormInputs::Retranslate(this, [this] { form->retranslateUi(this); });
         UpdateLineButton();
         form->widget_Spectrum->xAxis->setLabel(tr("Nanometers"));
         form->widget_Spectrum->yAxis->setLabel(tr("Radiance(e-06)"));

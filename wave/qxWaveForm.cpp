@@ -5,9 +5,10 @@
 #include "WavePage.h"
 #include "WaveRun.h"
 #include "fft.h"
+#include "link/SaveChoice.h"
 #include "link/qxMessageDlg.h"
-#include "platform/FileDialogs.h"
 #include "ui_qxWaveForm.h"
+#include "widgets/FormInputs.h"
 
 #include <QFileInfo>
 #include <QtCharts/QChart>
@@ -150,8 +151,8 @@ void qxWaveForm::on_pb_Measure_clicked()
 
 void qxWaveForm::on_pb_Export_clicked()
 {
-    const QString file = FileDialogs::GetSaveFileName(
-        this, tr("Save File"), LoadWaveFormPath(), tr("file (*.csv)"), QStringLiteral("csv"));
+    const QString file = SaveChoice::Ask(this, messageDlg, tr("Save File"), LoadWaveFormPath(),
+        tr("file (*.csv)"), QStringLiteral("csv"), SaveChoice::CallerRefuses);
     if (file.isEmpty())
         return;
     if (QFileInfo::exists(file)) {
@@ -198,7 +199,7 @@ void qxWaveForm::Slot_ChangeMesMode(QString mode)
 void qxWaveForm::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
-        ui_->retranslateUi(this);
+        FormInputs::Retranslate(this, [this] { ui_->retranslateUi(this); });
         axisTime->setTitleText(tr("Time[sec]"));
         LabelFlickerAxes(ui_->widget_flicker);
         ui_->widget_flicker->replot(QCustomPlot::rpQueuedReplot);

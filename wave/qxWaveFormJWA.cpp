@@ -6,9 +6,10 @@
 #include "fft.h"
 #include "link/DailyLogFile.h"
 #include "link/ProbeReply.h"
+#include "link/SaveChoice.h"
 #include "link/qxMessageDlg.h"
-#include "platform/FileDialogs.h"
 #include "ui_qxWaveFormJWA.h"
+#include "widgets/FormInputs.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -263,7 +264,7 @@ void qxWaveFormJWA::SetPageActive(bool active)
 void qxWaveFormJWA::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
-        ui_->retranslateUi(this);
+        FormInputs::Retranslate(this, [this] { ui_->retranslateUi(this); });
         LabelFlickerAxes(ui_->widget_flicker);
         ui_->widget_flicker->replot(QCustomPlot::rpQueuedReplot);
         // The form's texts are the idle ones; a running loop keeps its Stop
@@ -649,8 +650,8 @@ void qxWaveFormJWA::SaveWaveFormPath(const QString& path)
 
 void qxWaveFormJWA::on_pb_Export_clicked()
 {
-    const QString file = FileDialogs::GetSaveFileName(
-        this, tr("Save File"), LoadWaveFormPath(), tr("file (*.csv)"), QStringLiteral("csv"));
+    const QString file = SaveChoice::Ask(this, messageDlg, tr("Save File"), LoadWaveFormPath(),
+        tr("file (*.csv)"), QStringLiteral("csv"), SaveChoice::CallerRefuses);
     if (file.isEmpty())
         return;
     if (QFileInfo::exists(file)) {

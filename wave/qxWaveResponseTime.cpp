@@ -10,11 +10,12 @@
 #include "link/DailyLogFile.h"
 #include "link/EventLoopWait.h"
 #include "link/ProbeReply.h"
+#include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
-#include "platform/FileDialogs.h"
 #include "widgets/DialogLook.h"
+#include "widgets/FormInputs.h"
 #include "widgets/qxShowRGB.h"
 
 #include <QAction>
@@ -70,6 +71,8 @@ qxWaveResponseTime::qxWaveResponseTime(qxPublicConfig* hub)
     ui->le_GaryLevel2->setValidator(validator(grey));
     ui->le_GaryLevel3->setValidator(validator(grey));
     ui->le_Decimationinterval->setValidator(validator("([1-9]|[1-9][0-9])|100"));
+
+    KeepLogRoom();
 
     colorWindow = new qxShowRGB(this);
     ui->lb_color->setStyleSheet(QString::fromLatin1(kColorStyle).arg(currentColor));
@@ -539,6 +542,26 @@ void qxWaveResponseTime::ShowLog(QString text, QString colour)
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")), text));
 }
 
+void qxWaveResponseTime::KeepLogRoom()
+{
+    // The log line has its room under the buttons whether it shows a text or
+    // not: a line that appears, wraps or goes never moves the buttons (a
+    // second click on Stop lands where the first did).
+    QLabel* log = ui->lb_log;
+    log->ensurePolished();
+    log->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The height of kLogLines lines as the line lays out its rich text.
+    const QString shown = log->text();
+    QString lines = QStringLiteral("M");
+    for (int i = 1; i < kLogLines; ++i)
+        lines += QStringLiteral("<br>M");
+    log->setText(lines);
+    const int height = log->heightForWidth(QWIDGETSIZE_MAX / 2);
+    log->setText(shown);
+    log->setFixedHeight(height);
+    m_logRoomKept = true;
+}
+
 void qxWaveResponseTime::Slot_HideTextLog()
 {
     ui->lb_log->clear();
@@ -651,10 +674,12 @@ void qxWaveResponseTime::showEvent(QShowEvent* event)
 
 void qxWaveResponseTime::changeEvent(QEvent* event)
 {
+    if (m_logRoomKept && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        KeepLogRoom();
     if (event->type() == QEvent::LanguageChange) {
         const bool stop = IsStopText();
         const QString title = windowTitle();
-        ui->retranslateUi(this);
+        FormInputs::Retranslate(this, [this] { ui->retranslateUi(this); });
         setWindowTitle(title);
         ui->widget_lv->xAxis->setLabel(tr("Time[sec]"));
         ui->widget_lv->replot(QCustomPlot::rpQueuedReplot);
@@ -685,8 +710,8 @@ void qxWaveResponseTime::SetWaveResponseTimePath(QString path)
 
 void qxWaveResponseTime::on_pb_Export_clicked()
 {
-    const QString name = FileDialogs::GetSaveFileName(
-        this, tr("Save File"), GetWaveResponseTimePath(), tr("file (*.csv)"), QStringLiteral("csv"));
+    const QString name = SaveChoice::Ask(this, messageDlg, tr("Save File"), GetWaveResponseTimePath(),
+        tr("file (*.csv)"), QStringLiteral("csv"), SaveChoice::CallerRefuses);
     if (name.isEmpty())
         return;
     if (QFileInfo::exists(name)) {

@@ -44,6 +44,8 @@ public:
     bool IsRunning() const { return m_runActive; }
     // The rows the export writes: the samples of the run on show.
     const QVector<WaveSample>& Samples() const { return samples; }
+    // Lines of text the log line under the buttons has room for.
+    static constexpr int kLogLines = 3;
     // Count and decimation the run on show was sent with.
     int RunCount() const { return m_runCount; }
     int RunDecimation() const { return m_runDecimation; }
@@ -82,6 +84,7 @@ private:
     void InitPlot();
     void DrawWave(QVector<double> times, QVector<double> lv);
     void ShowLog(QString text, QString colour);
+    void KeepLogRoom();
     QString GetWaveResponseTimePath();
     void SetWaveResponseTimePath(QString path);
     // Parses the reply of a run sent with `count` samples at decimation `d`;
@@ -120,4 +123,5 @@ private:
     int m_runCount = 0; // count and decimation of the run on show
     int m_runDecimation = 1;
     int m_runToken = 0; // a queued run goes out only while this is unchanged
+    bool m_logRoomKept = false; // the form is built and the log line has its room
 };

@@ -204,3 +204,23 @@ QStringList LayoutCheck::CoveredTitles(QWidget* window)
     }
     return found;
 }
+
+QStringList LayoutCheck::CutLines(QWidget* window)
+{
+    QStringList found;
+    QList<QWidget*> widgets;
+    PaintOrder(window, window, widgets);
+    for (QWidget* w : widgets) {
+        auto* label = qobject_cast<QLabel*>(w);
+        if (!label || !label->wordWrap() || label->text().isEmpty() || PartOfCompound(w, window))
+            continue;
+        const int needs = label->heightForWidth(label->width());
+        if (needs > label->height())
+            found << QStringLiteral("%1 needs %2 px in height at %3 px wide, has %4")
+                         .arg(Describe(w))
+                         .arg(needs)
+                         .arg(label->width())
+                         .arg(label->height());
+    }
+    return found;
+}

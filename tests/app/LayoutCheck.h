@@ -28,6 +28,10 @@ QStringList CutOff(QWidget* window);
 // that draw nothing themselves are looked through to their children.
 QStringList CoveredTitles(QWidget* window);
 
+// Visible word-wrapped labels (status and log lines) whose text needs more
+// height at their width than they have: its last lines are cut off.
+QStringList CutLines(QWidget* window);
+
 // "Class name \"text\"" of a widget, for the lines above.
 QString Describe(QWidget* w);
 } // namespace LayoutCheck

@@ -55,6 +55,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHash>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -121,6 +122,20 @@ Shown WidestReading(qxTintaro& m, QRadioButton* Ui::qxFlickerSetClass::*button, 
             r.X, r.Y, r.Z, r.x, r.y, r.elapsed, r.L, r.a, r.b, r.Tcp, r.Duv, r.u, r.v, r.waveLength, r.Pe);
     return Shown{w, false, [page] { CheckMode(page, page->Form().rb_Color); }};
 }
+// The response-time page in front, its log line under the buttons showing
+// `text` as the page writes it.
+Shown ResponseTimeLog(qxTintaro& m, const char* text, const char* colour)
+{
+    qxWaveResponseTime* page = m.ResponseTimePage();
+    QWidget* w = InFront(m, page);
+    auto* log = page->findChild<QLabel*>(QStringLiteral("lb_log"));
+    if (!log)
+        return Shown{};
+    log->setText(
+        QStringLiteral("<font color=%1>%2</font>")
+            .arg(QLatin1String(colour), qApp->translate("qxWaveResponseTime", text).toHtmlEscaped()));
+    return Shown{w, false, [log] { log->clear(); }};
+}
 } // namespace
 
 class tst_Layout : public QObject
@@ -140,6 +155,8 @@ class tst_Layout : public QObject
             faults << QStringLiteral("cut off: ") + s;
         for (const QString& s : LayoutCheck::CoveredTitles(w))
             faults << QStringLiteral("title covered: ") + s;
+        for (const QString& s : LayoutCheck::CutLines(w))
+            faults << QStringLiteral("lines cut: ") + s;
         for (const QString& s : TextFit::Unfit(w))
             faults << QStringLiteral("text cut: ") + s;
         TintaroTest::Grab(w, shot);
@@ -306,8 +323,22 @@ private slots:
                     return Shown{box, true};
                 }},
         };
+        // Pages with a status or log line showing its longest texts: the
+        // line has room of its own and moves or covers nothing.
+        const QList<QPair<QString, ShowMaker>> statusRows = {
+            {"responseTimeStopping",
+                [](qxTintaro& m) {
+                    return ResponseTimeLog(
+                        m, "Stopping: the run on its way is kept. Press Stop again to drop it.", "#F0F0F0");
+                }},
+            {"responseTimeStillSending",
+                [](qxTintaro& m) {
+                    return ResponseTimeLog(m,
+                        "The probe is still sending the stopped capture, please try again later!", "#FF7A7A");
+                }},
+        };
         for (bool zh : {false, true})
-            for (const auto& r : rows)
+            for (const auto& r : rows + statusRows)
                 QTest::newRow(qPrintable(r.first + (zh ? "_zh" : "_en"))) << zh << r.second;
     }
 

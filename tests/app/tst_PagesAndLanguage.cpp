@@ -7,8 +7,19 @@
 #include "app/qxTintaro.h"
 #include "calibration/QXFactoryCalibration.h"
 #include "calibration/QXUserCalibration.h"
+#include "calibration/qxDownloadCoef.h"
+#include "calibration/qxMemeryCHInfo.h"
+#include "firmware/qxFirmwareUpgrade.h"
+#include "firmware/qxFirmwareUpgradeArm.h"
 #include "link/qxPublicConfig.h"
+#include "link/qxSerialPortSetting.h"
 #include "measure/qxFlickerSet.h"
+#include "shell/QXCommandTooler.h"
+#include "shell/qxLogin.h"
+#include "shell/qxNewFileName.h"
+#include "shell/qxPublicConfigNEW.h"
+#include "shell/qxSyncFreq.h"
+#include "shell/qxSystemConfig.h"
 #include "shell/qxVersionInfo.h"
 #include "ui_qxTintaro.h"
 #include "views/qxColorGamut.h"
@@ -19,6 +30,14 @@
 #include "wave/qxWaveFormJWA.h"
 #include "wave/qxWaveResponseTime.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 
 #include <functional>
@@ -26,6 +45,10 @@
 
 using PageMaker = std::function<qxPublicConfig*(qxPublicConfig* hub)>;
 Q_DECLARE_METATYPE(PageMaker)
+using WindowMaker = std::function<QWidget*(qxPublicConfig* hub)>;
+Q_DECLARE_METATYPE(WindowMaker)
+using Preparation = std::function<void(QWidget* window)>;
+Q_DECLARE_METATYPE(Preparation)
 
 namespace
 {
@@ -50,6 +73,103 @@ QStringList BaseTitles(qxTintaro& w)
         if (w.Form().tabWidget->widget(i)->windowTitle() == kBaseTitle)
             found << w.Form().tabWidget->widget(i)->metaObject()->className();
     return found;
+}
+
+// The inputs of `window` (not those of its own dialogs; a combo or spin
+// box's line edit is its owner's), in a fixed order.
+QList<QWidget*> Inputs(QWidget* window)
+{
+    QList<QWidget*> found;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window->window())
+            continue;
+        const QWidget* parent = w->parentWidget();
+        if (qobject_cast<QLineEdit*>(w)
+            && (qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent)))
+            continue;
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w))
+            found << w;
+    }
+    return found;
+}
+
+// What each input holds, one line each ("combo cb_mode #2"): the values a
+// user could have typed or chosen, never a translated text.
+QStringList Values(QWidget* window)
+{
+    QStringList lines;
+    for (QWidget* w : Inputs(window)) {
+        QString value;
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            value = QStringLiteral("edit \"%1\"").arg(e->text());
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            value = QStringLiteral("combo #%1 data \"%2\"%3")
+                        .arg(c->currentIndex())
+                        .arg(c->currentData().toString(),
+                            c->isEditable() ? QStringLiteral(" typed \"%1\"").arg(c->currentText())
+                                            : QString());
+        else if (auto* d = qobject_cast<QDateTimeEdit*>(w))
+            value = QStringLiteral("date %1").arg(d->dateTime().toString(Qt::ISODate));
+        else if (auto* sb = qobject_cast<QSpinBox*>(w))
+            value = QStringLiteral("spin %1").arg(sb->value());
+        else if (auto* db = qobject_cast<QDoubleSpinBox*>(w))
+            value = QStringLiteral("spin %1").arg(db->value());
+        lines << QStringLiteral("%1 %2: %3")
+                     .arg(QLatin1String(w->metaObject()->className()), w->objectName(), value);
+    }
+    return lines;
+}
+
+// Counts the language changes a window has been told of.
+class LanguageChanges : public QObject
+{
+public:
+    explicit LanguageChanges(QWidget* window) { window->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange)
+            ++count;
+        return false;
+    }
+};
+
+// Gives every input but those in `skip` a value other than the one it
+// shows, as a user could have left it (a text its validator takes, another
+// list item, another spin value). The page is told nothing: only what the
+// inputs hold matters here.
+void FillOthers(QWidget* window, const QStringList& skip)
+{
+    const QStringList texts{"7", "42", "0.5", "12", "3"};
+    for (QWidget* w : Inputs(window)) {
+        if (skip.contains(w->objectName()))
+            continue;
+        const QSignalBlocker hold(w);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            for (QString t : texts) {
+                int pos = 0;
+                const bool taken
+                    = !e->validator() || e->validator()->validate(t, pos) == QValidator::Acceptable;
+                if (t != e->text() && taken && t.size() <= e->maxLength()) {
+                    e->setText(t);
+                    break;
+                }
+            }
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            if (c->count() > 1)
+                c->setCurrentIndex((c->currentIndex() + 1) % c->count());
+            else if (c->isEditable())
+                c->setEditText(QStringLiteral("9"));
+        } else if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
+            d->setDateTime(d->dateTime().addDays(d->dateTime() < d->maximumDateTime().addDays(-1) ? 1 : -1));
+        } else if (auto* sb = qobject_cast<QSpinBox*>(w)) {
+            sb->setValue(sb->value() < sb->maximum() ? sb->value() + 1 : sb->value() - 1);
+        } else if (auto* db = qobject_cast<QDoubleSpinBox*>(w)) {
+            db->setValue(db->value() < db->maximum() ? db->value() + 1 : db->value() - 1);
+        }
+    }
 }
 } // namespace
 
@@ -159,6 +279,119 @@ private slots:
         QCOMPARE(probe.Sim().ReceivedCommands(), onShow);
         QVERIFY(TintaroTest::UseChinese(false));
         WaitMs(50);
+    }
+
+    // What the user typed or chose stays through English, Chinese and back:
+    // a form's retranslation writes its start values into its edits, and the
+    // next run would silently use them. The texts of the issue are typed key
+    // by key; every other input of the window gets a value of its own.
+    void typedInputsSurviveALanguageRoundTrip_data()
+    {
+        QTest::addColumn<WindowMaker>("make");
+        QTest::addColumn<Preparation>("prepare");
+        // "objectName=text", typed into the line edit of that name.
+        QTest::addColumn<QStringList>("typed");
+        const Preparation none = [](QWidget*) {};
+        QTest::newRow("measurement") << WindowMaker([](qxPublicConfig* h) {
+            return new qxFlickerSet(h);
+        }) << Preparation([](QWidget* w) {
+            QTest::mouseClick(w->findChild<QRadioButton*>("rb_Cont"), Qt::LeftButton);
+        }) << QStringList{"le_Count=20", "le_InterValSec=300", "le_Delay=5"};
+        QTest::newRow("response time")
+            << WindowMaker([](qxPublicConfig* h) { return new qxWaveResponseTime(h); })
+            << Preparation([](QWidget* w) { w->findChild<QGroupBox*>("gb_GrayLevel")->setChecked(true); })
+            << QStringList{"le_Decimationinterval=10", "le_StartThreshold=20", "le_GaryLevel2=200"};
+        QTest::newRow("JWA waveform") << WindowMaker([](qxPublicConfig* h) { return new qxWaveFormJWA(h); })
+                                      << none << QStringList{"le_Decimationinterval=10"};
+        QTest::newRow("DSP waveform")
+            << WindowMaker([](qxPublicConfig* h) { return new qxWaveForm(h); }) << none << QStringList{};
+        QTest::newRow("gamma") << WindowMaker([](qxPublicConfig* h) { return new qxGamma(h); }) << none
+                               << QStringList{"le_ms=250"};
+        QTest::newRow("grey scan") << WindowMaker([](qxPublicConfig* h) { return new qxMeasure(h); }) << none
+                                   << QStringList{"le_ms=250"};
+        QTest::newRow("spectrum") << WindowMaker([](qxPublicConfig* h) { return new qxSpectrum(h); }) << none
+                                  << QStringList{};
+        QTest::newRow("colour gamut")
+            << WindowMaker([](qxPublicConfig* h) { return new qxColorGamut(h); }) << none << QStringList{};
+        QTest::newRow("user calibration")
+            << WindowMaker([](qxPublicConfig* h) { return new QXUserCalibration(h); }) << none
+            << QStringList{"le_mestimes=20"};
+        QTest::newRow("factory calibration")
+            << WindowMaker([](qxPublicConfig* h) { return new QXFactoryCalibration(h); }) << none
+            << QStringList{};
+        QTest::newRow("memory channels")
+            << WindowMaker([](qxPublicConfig* h) { return new qxMemeryCHInfo(h); }) << none << QStringList{};
+        QTest::newRow("channel copy")
+            << WindowMaker([](qxPublicConfig* h) { return new qxDownloadCoef(h); }) << none << QStringList{};
+        QTest::newRow("parameters") << WindowMaker([](qxPublicConfig* h) {
+            return new qxPublicConfigNEW(h, QString());
+        }) << none << QStringList{};
+        QTest::newRow("sync") << WindowMaker([](qxPublicConfig* h) { return new qxSyncFreq(h); }) << none
+                              << QStringList{};
+        QTest::newRow("console") << WindowMaker([](qxPublicConfig* h) {
+            return new QXCommandTooler(h, QStringLiteral("Command Tool"));
+        }) << none << QStringList{"le_timeOut=800"};
+        QTest::newRow("system config")
+            << WindowMaker([](qxPublicConfig* h) { return new qxSystemConfig(h); }) << none << QStringList{};
+        QTest::newRow("login") << WindowMaker([](qxPublicConfig* h) { return new qxLogin(h); }) << none
+                               << QStringList{};
+        QTest::newRow("file name") << WindowMaker([](qxPublicConfig* h) { return new qxNewFileName(h); })
+                                   << none << QStringList{};
+        QTest::newRow("port settings")
+            << WindowMaker([](qxPublicConfig* h) { return new qxSerialPortSetting(h); }) << none
+            << QStringList{"le_Databits=7", "le_Stopbits=2"};
+        QTest::newRow("dialog base") << WindowMaker([](qxPublicConfig* h) { return new qxPublicConfig(h); })
+                                     << none << QStringList{};
+        QTest::newRow("firmware USB")
+            << WindowMaker([](qxPublicConfig* h) { return new qxFirmwareUpgradeArm(h, QString()); }) << none
+            << QStringList{};
+        QTest::newRow("firmware serial")
+            << WindowMaker([](qxPublicConfig* h) { return new qxFirmwareUpgrade(h, QString()); }) << none
+            << QStringList{};
+        // Every page at once, as the user has them in the main window.
+        QTest::newRow("main window") << WindowMaker([](qxPublicConfig*) {
+            TestEnv::Current()->WriteFile(QStringLiteral("sysconfig/setting.ini"),
+                "[sysConfig]\nFactoryCalibrationVisible=KWP7\n[ExtendTab]\n"
+                "extendTab=WAVEFORM_JWA,WAVERESPONSETIME_JWA,SPECTRUM\n");
+            return new qxTintaro;
+        }) << none << QStringList{};
+    }
+
+    void typedInputsSurviveALanguageRoundTrip()
+    {
+        QFETCH(WindowMaker, make);
+        QFETCH(Preparation, prepare);
+        QFETCH(QStringList, typed);
+        qxPublicConfig hub(nullptr);
+        std::unique_ptr<QWidget> window(make(&hub));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        prepare(window.get());
+        QStringList names;
+        for (const QString& entry : typed) {
+            const QString name = entry.section(QLatin1Char('='), 0, 0);
+            const QString text = entry.section(QLatin1Char('='), 1);
+            auto* edit = window->findChild<QLineEdit*>(name);
+            QVERIFY2(edit && edit->isEnabled(), qPrintable(name));
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+            QCOMPARE(edit->text(), text);
+            names << name;
+        }
+        FillOthers(window.get(), names);
+        const QStringList before = Values(window.get());
+        QVERIFY(!before.isEmpty());
+
+        const LanguageChanges changes(window.get());
+        QVERIFY(TintaroTest::UseChinese(true));
+        QVERIFY(WaitFor([&] { return changes.count >= 1; }));
+        WaitMs(20);
+        QCOMPARE(Values(window.get()), before);
+        QVERIFY(TintaroTest::UseChinese(false));
+        QVERIFY(WaitFor([&] { return changes.count >= 2; }));
+        WaitMs(20);
+        QCOMPARE(Values(window.get()), before);
     }
 };
 

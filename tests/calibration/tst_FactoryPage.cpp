@@ -1566,7 +1566,7 @@ void tst_FactoryPage::noSettingsFileRemembersNothing()
     QVERIFY(QFile::remove(TestEnv::Current()->Path("sysconfig/setting.ini")));
     QTemporaryDir dir;
     for (int round = 0; round < 2; ++round) {
-        FileDialogAnswer answer(dir.filePath("x.factoryResult"));
+        FileDialogAnswer answer(dir.filePath(QString("x%1.factoryResult").arg(round)));
         ModalAnswerer::AcceptNext();
         ui().pbExportResult->click();
         QCOMPARE(answer.Dirs().value(0), TestEnv::Current()->AppDir() + "/");

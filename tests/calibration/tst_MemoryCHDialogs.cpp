@@ -370,6 +370,7 @@ void tst_MemoryCHDialogs::saveAsFailures()
     QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Save failed!"});
 
     // Without setting.ini the path is not remembered.
+    QFile::remove(TestEnv::Current()->Path("six.MemoryCHInfo"));
     FileDialogAnswer second(TestEnv::Current()->Path("six.MemoryCHInfo"));
     ModalAnswerer::AcceptNext();
     dlg.slot_table_CHInfo_Export();

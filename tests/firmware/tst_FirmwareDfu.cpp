@@ -5,6 +5,8 @@
 #include "firmware/qxFirmwareUpgradeArm.h"
 
 #include "link/DailyLogFile.h"
+#include "link/PageBusy.h"
+#include "link/PortKeeper.h"
 #include "link/SerialPortHolder.h"
 
 #include <QFile>
@@ -250,9 +252,11 @@ void tst_FirmwareDfu::refusals_data()
     // The line feed a probe leaves after one reply, before the next.
     QTest::newRow("COM link after a line feed")
         << true << QByteArray("\nOK00,1") << "Upgrade File only by USB, Please check the COM!";
-    QTest::newRow("port kept by another page")
-        << true << QByteArray("0")
-        << "The probe is busy with another exchange, please try again in a moment!";
+    // Whoever else holds the port keeps it: the upgrade does not start.
+    QTest::newRow("another upgrade") << true << QByteArray("0")
+                                     << PortKeeper::Reason(PortKeeper::Reservation);
+    QTest::newRow("another page busy with the probe")
+        << true << QByteArray("0") << PortKeeper::Reason(PortKeeper::Exchange);
 }
 
 void tst_FirmwareDfu::refusals()
@@ -271,13 +275,18 @@ void tst_FirmwareDfu::refusals()
     Own<QLineEdit>(&dlg, "le_BinFileName")
         ->setText(fileExists ? DfuFile() : TestEnv::Current()->Path("fw/missing.dfu"));
     qxPublicConfig other(nullptr);
-    if (message.startsWith("The probe is busy"))
+    std::unique_ptr<PageBusy::Scope> scope;
+    if (message == PortKeeper::Reason(PortKeeper::Reservation))
         QVERIFY(other.ReservePort());
+    else if (message == PortKeeper::Reason(PortKeeper::Exchange))
+        scope.reset(new PageBusy::Scope(other.Busy()));
     m_probe->Sim().ClearReceived();
     ModalAnswerer::AcceptNext();
     dlg.on_pbUpgrade_clicked();
     QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{message}});
     QVERIFY(!Sent().join(' ').contains("UDP"));
+    if (message.startsWith(QLatin1String("A firmware upgrade")) || scope)
+        QCOMPARE(Sent(), QStringList()); // not even the port-type query
     QVERIFY(!dlg.IsRunning());
     other.ReleaseReservation();
 }

@@ -7,6 +7,8 @@
 
 #include "OtherReader.h"
 #include "link/DailyLogFile.h"
+#include "link/PageBusy.h"
+#include "link/PortKeeper.h"
 #include "link/SerialPortHolder.h"
 
 #include <QElapsedTimer>
@@ -71,6 +73,10 @@ private slots:
     void refusedBeforeAnyCommand();
     void faultsFailTheUpload_data();
     void faultsFailTheUpload();
+    void speedChangeFailureEndsBeforeUpd_data();
+    void speedChangeFailureEndsBeforeUpd();
+    void pageBusyDuringUploadKeepsTheLoaderSpeeds();
+    void secondClickWhileWaitingForThePort();
     void missingGreetingStillSucceeds();
     void greetingAlreadyArrivedIsRead_data();
     void greetingAlreadyArrivedIsRead();
@@ -84,7 +90,7 @@ private slots:
 private:
     QStringList Sent() const;
     QString WriteFirmware(const QByteArray& data);
-    qxFirmwareUpgrade* MakeDialog();
+    qxFirmwareUpgrade* MakeDialog(const QString& portPath = QString());
     QString Value(const QByteArray& key);
 
     std::unique_ptr<SimProbe> m_probe;
@@ -137,9 +143,9 @@ QString tst_FirmwareSerial::WriteFirmware(const QByteArray& data)
     return TestEnv::Current()->Path("fw/app.bin");
 }
 
-qxFirmwareUpgrade* tst_FirmwareSerial::MakeDialog()
+qxFirmwareUpgrade* tst_FirmwareSerial::MakeDialog(const QString& portPath)
 {
-    return new qxFirmwareUpgrade(m_hub.get(), m_probe->PortPath());
+    return new qxFirmwareUpgrade(m_hub.get(), portPath.isEmpty() ? m_probe->PortPath() : portPath);
 }
 
 void tst_FirmwareSerial::bootImageIsOurs()
@@ -224,27 +230,44 @@ void tst_FirmwareSerial::refusedBeforeAnyCommand_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("holder");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no file name") << "" << 0 << "File is Empty, Please select first!";
-    QTest::newRow("missing file") << "fw/missing.bin" << -1 << "Bin File not exist, Please check!";
-    QTest::newRow("empty file") << "fw/empty.bin" << 0 << "The firmware file must hold 1 to 1044479 bytes!";
-    QTest::newRow("too large") << "fw/large.bin" << 1044480
+    QTest::newRow("no file name") << "" << 0 << ""
+                                  << "File is Empty, Please select first!";
+    QTest::newRow("missing file") << "fw/missing.bin" << -1 << ""
+                                  << "Bin File not exist, Please check!";
+    QTest::newRow("empty file") << "fw/empty.bin" << 0 << ""
+                                << "The firmware file must hold 1 to 1044479 bytes!";
+    QTest::newRow("too large") << "fw/large.bin" << 1044480 << ""
                                << "The firmware file must hold 1 to 1044479 bytes!";
-    QTest::newRow("port kept by another page")
-        << "fw/app.bin" << 5000 << "The probe is busy with another exchange, please try again in a moment!";
+    // Whoever else holds the port keeps it: the upload does not start.
+    QTest::newRow("another upgrade") << "fw/app.bin" << 5000 << "reservation"
+                                     << PortKeeper::Reason(PortKeeper::Reservation);
+    QTest::newRow("another page busy with the probe")
+        << "fw/app.bin" << 5000 << "busy" << PortKeeper::Reason(PortKeeper::Exchange);
+    QTest::newRow("another page writing")
+        << "fw/app.bin" << 5000 << "writing" << PortKeeper::Reason(PortKeeper::Write);
+    QTest::newRow("a continuous run") << "fw/app.bin" << 5000 << "run" << PortKeeper::Reason(PortKeeper::Run);
 }
 
 void tst_FirmwareSerial::refusedBeforeAnyCommand()
 {
     QFETCH(QString, file);
     QFETCH(int, size);
+    QFETCH(QString, holder);
     QFETCH(QString, message);
     if (!file.isEmpty() && size >= 0)
         QVERIFY(TestEnv::Current()->WriteFile(file, QByteArray(size, 'x')));
     qxPublicConfig other(nullptr);
-    const bool busy = message.startsWith("The probe is busy");
-    if (busy)
+    std::unique_ptr<PageBusy::Scope> scope;
+    if (holder == "reservation")
         QVERIFY(other.ReservePort());
+    else if (holder == "busy")
+        scope.reset(new PageBusy::Scope(other.Busy()));
+    else if (holder == "writing")
+        scope.reset(new PageBusy::Scope(other.Busy(), PageBusy::Write));
+    else if (holder == "run")
+        QVERIFY(PortKeeper::BeginRun(&other));
     std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
     dlg->SetPortWaitMs(100);
     Own<QLineEdit>(dlg.get(), "le_BinFileName")
@@ -255,10 +278,11 @@ void tst_FirmwareSerial::refusedBeforeAnyCommand()
     QCOMPARE(m_probe->Sim().ReceivedCommands(), QList<QByteArray>());
     QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
     QVERIFY(!dlg->IsRunning());
-    if (busy) {
-        other.ReleaseReservation();
-        QCOMPARE(SerialPortHolder::GetInstance()->GetInstrumentPort()->baudRate(), 115200);
-    }
+    QVERIFY(!dlg->IsBusy());
+    other.ReleaseReservation();
+    PortKeeper::EndRun(&other);
+    QVERIFY(!OtherReader::PortReserved());
+    QCOMPARE(SerialPortHolder::GetInstance()->GetInstrumentPort()->baudRate(), 115200);
 }
 
 void tst_FirmwareSerial::faultsFailTheUpload_data()
@@ -305,6 +329,115 @@ void tst_FirmwareSerial::faultsFailTheUpload()
     QCOMPARE(port->dataBits(), QSerialPort::Data8);
     QCOMPARE(port->parity(), QSerialPort::NoParity);
     QCOMPARE(port->stopBits(), QSerialPort::OneStop);
+}
+
+// A line speed that cannot be set before the probe has been switched into
+// its boot loader ends the upload there, with the reason: the probe hears
+// nothing of the upgrade and the port goes back to the pages' line.
+void tst_FirmwareSerial::speedChangeFailureEndsBeforeUpd_data()
+{
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<bool>("unplug");
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<QStringList>("sent");
+    // In mode Auto the first speed is the configured one (115200 without a
+    // config.ini), in mode Manual the boot loader's.
+    QTest::newRow("Auto, no device at the port path") << false << false << 115200 << QStringList{"STR,30"};
+    QTest::newRow("Manual, no device at the port path") << true << false << 38400 << QStringList();
+    QTest::newRow("Auto, probe unplugged") << false << true << 115200 << QStringList();
+}
+
+void tst_FirmwareSerial::speedChangeFailureEndsBeforeUpd()
+{
+    QFETCH(bool, manual);
+    QFETCH(bool, unplug);
+    QFETCH(int, baud);
+    QFETCH(QStringList, sent);
+    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    port->setBaudRate(57600); // the line the other pages use
+    const QString path = unplug ? QString() : TestEnv::Current()->Path("no-such-device");
+    std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog(path));
+    Own<QRadioButton>(dlg.get(), manual ? "rb_Manual" : "rb_Auto")->setChecked(true);
+    Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(5000, 13)));
+    if (unplug)
+        m_probe->Sim().Unplug();
+    ModalAnswerer::AcceptNext();
+    dlg->on_pbUpgrade_clicked();
+    const QString text = ModalAnswerer::AllTexts().value(0).join(QLatin1Char('\n'));
+    const QString head = QStringLiteral("The upgrade has not started: the probe is as it was.\nThe probe's "
+                                        "port could not be set to %1 baud: ")
+                             .arg(baud);
+    QVERIFY2(text.startsWith(head), qPrintable(text));
+    // The reason itself, the port's own error text, is said.
+    QVERIFY2(text.size() > head.size(), qPrintable(text));
+    QCOMPARE(ModalAnswerer::AllTexts().size(), 1);
+    QCOMPARE(Sent(), sent);
+    QCOMPARE(Value("BOOT.Bauds"), QString());
+    QVERIFY(!dlg->IsRunning());
+    QVERIFY(!OtherReader::PortReserved());
+    QCOMPARE(port->baudRate(), 57600);
+    QCOMPARE(port->portName(), m_probe->PortPath());
+    QCOMPARE(port->isOpen(), !unplug);
+}
+
+// Another page that becomes busy during an upload (a box of its own that
+// waits for the user) neither keeps the upload from its line speeds nor
+// gets the port.
+void tst_FirmwareSerial::pageBusyDuringUploadKeepsTheLoaderSpeeds()
+{
+    std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
+    Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(5000, 14)));
+    qxPublicConfig other(nullptr);
+    std::unique_ptr<PageBusy::Scope> scope;
+    int refused = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&] {
+        if (!dlg->IsRunning())
+            return;
+        if (!scope)
+            scope.reset(new PageBusy::Scope(other.Busy()));
+        QString out;
+        if (!other.ExecVER(out))
+            ++refused;
+    });
+    timer.start(5);
+    ModalAnswerer::AcceptNext();
+    QElapsedTimer clock;
+    clock.start();
+    dlg->on_pbUpgrade_clicked();
+    timer.stop();
+    QVERIFY(scope);
+    QVERIFY(refused > 0);
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Upgrade success!"}});
+    QCOMPARE(Value("BOOT.State"), QStringLiteral("done"));
+    QCOMPARE(Value("BOOT.Bauds"),
+        QStringLiteral("enter:115200;handshake:38400;image:38400;count:115200;start:115200;blocks:115200"));
+    QCOMPARE(Sent().count(QStringLiteral("VER")), 1); // only the dialog's own read after the upload
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+}
+
+// A second click while the first waits for another page's exchange to end
+// finds the upload under way: one upload, one message.
+void tst_FirmwareSerial::secondClickWhileWaitingForThePort()
+{
+    std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
+    Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(5000, 15)));
+    m_probe->Sim().SetDelayMs(300);
+    OtherReader other;
+    other.SendAsync("TYP\r", 3000);
+    bool waiting = false;
+    QTimer::singleShot(50, dlg.get(), [&] {
+        waiting = other.Ended() == 0;
+        Own<QPushButton>(dlg.get(), "pbUpgrade")->click();
+        m_probe->Sim().SetDelayMs(0);
+    });
+    ModalAnswerer::AcceptNext();
+    dlg->on_pbUpgrade_clicked();
+    QVERIFY(waiting);
+    QCOMPARE(other.Ended(), 1);
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Upgrade success!"}});
+    QCOMPARE(Sent().count(QStringLiteral("UPD,1")), 1);
+    QCOMPARE(Value("BOOT.State"), QStringLiteral("done"));
 }
 
 void tst_FirmwareSerial::missingGreetingStillSucceeds()
@@ -471,6 +604,19 @@ void tst_FirmwareSerial::screenshots()
         QVERIFY(
             !TintaroTest::Grab(dlg.get(), chinese ? "firmware_serial_zh" : "firmware_serial_en").isEmpty());
         QVERIFY(m_probe->OpenSharedPort());
+
+        // A line speed that cannot be set: the box with the reason.
+        std::unique_ptr<qxFirmwareUpgrade> noDevice(MakeDialog(TestEnv::Current()->Path("no-such-device")));
+        noDevice->show();
+        Own<QRadioButton>(noDevice.get(), "rb_Manual")->setChecked(true);
+        Own<QLineEdit>(noDevice.get(), "le_BinFileName")->setText(TestEnv::Current()->Path("fw/app.bin"));
+        QString shot;
+        ModalAnswerer::Run([&shot, chinese](QWidget* box) {
+            shot = TintaroTest::Grab(box, chinese ? "firmware_speed_failed_zh" : "firmware_speed_failed_en");
+            ModalAnswerer::ClickButton(box, "pbOK");
+        });
+        noDevice->on_pbUpgrade_clicked();
+        QVERIFY(!shot.isEmpty());
     }
     QVERIFY(TintaroTest::UseChinese(false));
     WaitMs(20);

@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QSerialPort>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <memory>
@@ -99,6 +100,85 @@ private slots:
         QVERIFY(PortKeeper::Close(&other, &why));
         QVERIFY(why.isEmpty());
         QVERIFY(!Port()->isOpen());
+    }
+
+    // The holder of a reservation (an upgrade) or of a run closes, opens and
+    // reconfigures the port it holds at once, whatever another page is busy
+    // with meanwhile; that page stays kept off the port.
+    void holderReconfiguresWhileAnotherPageIsBusy_data()
+    {
+        QTest::addColumn<int>("hold");
+        QTest::addColumn<bool>("writing");
+        QTest::newRow("reservation, a page busy with the probe") << int(PortKeeper::Reservation) << false;
+        QTest::newRow("reservation, a page writing") << int(PortKeeper::Reservation) << true;
+        QTest::newRow("run, a page busy with the probe") << int(PortKeeper::Run) << false;
+    }
+
+    void holderReconfiguresWhileAnotherPageIsBusy()
+    {
+        QFETCH(int, hold);
+        QFETCH(bool, writing);
+        SimProbe probe;
+        QVERIFY(probe.OpenSharedPort());
+        qxPublicConfig holder;
+        qxPublicConfig other;
+        if (hold == PortKeeper::Reservation)
+            QVERIFY(holder.ReservePort());
+        else
+            QVERIFY(PortKeeper::BeginRun(&holder));
+        // The page became busy after the port was taken (a box of its own
+        // that waits for the user, a timer of its own).
+        const PageBusy::Scope scope(other.Busy(), writing ? PageBusy::Write : PageBusy::Exchange);
+
+        QCOMPARE(int(PortKeeper::HoldNow(&holder)), int(PortKeeper::Free));
+        QCOMPARE(int(PortKeeper::HoldNow(&other)), hold);
+        QElapsedTimer clock;
+        clock.start();
+        QString why = "stale";
+        QVERIFY(PortKeeper::Close(&holder, &why));
+        QVERIFY(why.isEmpty());
+        PortKeeper::LineSettings line;
+        line.portName = probe.PortPath();
+        line.baudRate = 38400;
+        QVERIFY2(PortKeeper::Open(line, &holder, &why), qPrintable(why));
+        QCOMPARE(Port()->baudRate(), 38400);
+        line.baudRate = 115200;
+        QVERIFY2(PortKeeper::Reconfigure(line, &holder, &why), qPrintable(why));
+        QVERIFY(Port()->isOpen());
+        QCOMPARE(Port()->baudRate(), 115200);
+        QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+
+        QVERIFY(!PortKeeper::Close(&other, &why));
+        QCOMPARE(why, PortKeeper::Reason(PortKeeper::Hold(hold)));
+        QVERIFY(Port()->isOpen());
+        holder.ReleaseReservation();
+        PortKeeper::EndRun(&holder);
+    }
+
+    // A command waits for another page's exchange first; a run that
+    // started meanwhile (a Start handled in that wait, which closed the
+    // port for its worker) refuses it with the reason, and nothing is sent
+    // or taken for a probe that did not answer.
+    void runStartedDuringTheWaitRefusesTheCommand()
+    {
+        SimProbe probe;
+        QVERIFY(probe.OpenSharedPort());
+        probe.Sim().SetDelayMs(400);
+        qxPublicConfig page;
+        qxPublicConfig measuring;
+        OtherReader other;
+        other.SendAsync("TYP\r", 3000);
+        bool started = false;
+        QTimer::singleShot(
+            50, [&] { started = PortKeeper::BeginRun(&measuring) && PortKeeper::Close(&measuring); });
+        QString out;
+        QVERIFY(!page.ExecVER(out));
+        QVERIFY(started);
+        QCOMPARE(other.Ended(), 1);
+        QCOMPARE(page.RefusalReason(), PortKeeper::Reason(PortKeeper::Run));
+        QVERIFY(!page.GetTextLog()->toPlainText().contains("time out"));
+        QVERIFY(!probe.Sim().ReceivedCommands().contains("VER"));
+        PortKeeper::EndRun(&measuring);
     }
 
     // A close that finds another page in a short exchange waits its turn

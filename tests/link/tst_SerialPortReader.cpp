@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QSerialPort>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
@@ -826,8 +827,67 @@ private slots:
         const qint64 took = clock.elapsed();
         QVERIFY2(took < ProtocolTime::Scaled(kTimeoutMs) + 1000, qPrintable(QString::number(took)));
         QVERIFY(ticked);
-        QVERIFY(!other.IsBusy());
+        // What did go out may still be answered: the port is kept for that
+        // answer a while, as after a time-out, and what had not gone out is
+        // dropped.
+        QVERIFY(other.IsBusy());
+        QCOMPARE(stalled.bytesToWrite(), qint64(0));
+        QVERIFY(WaitFor([&] { return !other.IsBusy(); }, SerialPortReader::GraceMs(kTimeoutMs) + 500));
         stalled.close();
+        ::close(master);
+    }
+
+    // A device that stopped taking bytes in the middle of a command, and
+    // drops the unfinished line when it takes them again: the rest of the
+    // stalled command never follows, so the next command gets its own
+    // reply, not the stalled one's.
+    void stalledCommandNeverAnswersTheNextOne()
+    {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(master >= 0);
+        QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
+        QSerialPort port;
+        port.setPortName(QString::fromLatin1(ptsname(master)));
+        QVERIFY(port.open(QIODevice::ReadWrite));
+        SerialPortReader reader(&port);
+        QByteArray reply;
+        constexpr int kTimeoutMs = 300;
+        QVERIFY(!reader.SendCommandSync("STL," + QByteArray(4 << 20, 'A') + '\r', reply, '\r', kTimeoutMs));
+
+        // The device wakes up: it drops the unfinished line, then answers
+        // each line it gets with "R:" and the line's first three bytes.
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < 100) {
+            char buf[65536];
+            if (::read(master, buf, sizeof buf) > 0)
+                quiet.restart();
+            else
+                QThread::msleep(5);
+        }
+        QByteArray line;
+        QList<QByteArray> lines;
+        QSocketNotifier device(master, QSocketNotifier::Read);
+        connect(&device, &QSocketNotifier::activated, [&] {
+            char buf[65536];
+            ssize_t got;
+            while ((got = ::read(master, buf, sizeof buf)) > 0) {
+                for (ssize_t i = 0; i < got; ++i) {
+                    if (buf[i] != '\r') {
+                        line.append(buf[i]);
+                        continue;
+                    }
+                    lines << line.left(3);
+                    const QByteArray answer = "R:" + line.left(3) + '\r';
+                    line.clear();
+                    QVERIFY(::write(master, answer.constData(), size_t(answer.size())) == answer.size());
+                }
+            }
+        });
+        QVERIFY(reader.SendCommandSync("TYP\r", reply, '\r', 1000));
+        QCOMPARE(reply, QByteArray("R:TYP"));
+        QCOMPARE(lines, QList<QByteArray>{"TYP"});
+        port.close();
         ::close(master);
     }
 

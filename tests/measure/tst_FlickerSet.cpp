@@ -729,7 +729,8 @@ void tst_FlickerSet::languageChangeKeepsFlickerHeaders()
     QApplication::sendEvent(page.get(), &change);
     QCOMPARE(ui().twMeasureFlicker->columnCount(), 4);
     QCOMPARE(ui().twMeasureFlicker->horizontalHeaderItem(1)->text(), QString("ErrCode"));
-    QCOMPARE(ui().le_Count->text(), QString("100"));
+    // The count typed stays: the next run uses it.
+    QCOMPARE(ui().le_Count->text(), QString("20"));
     QVERIFY(ui().rb_Cont->isChecked());
 }
 
@@ -816,13 +817,16 @@ void tst_FlickerSet::secondClickSendsNothing()
 {
     probe->Sim().SetDelayMs(300);
     ui().pbMeasure->click();
+    QVERIFY(ui().pbMeasure->isEnabled());
+    // The page's own measurement awaits its reply: the second click adds
+    // nothing and says nothing.
     ui().pbMeasure->click();
-    // The second click is not lost without a word.
-    QCOMPARE(page->FailureText(), QString("The probe is busy!"));
     QVERIFY(WaitFor([this] { return page->BrightRowCount() == 1; }, 5000));
     WaitMs(400);
     QCOMPARE(Commands(), QStringList{"MES,1"});
     QCOMPARE(page->BrightRowCount(), 1);
+    QCOMPARE(page->FailureText(), QString());
+    QVERIFY2(!Log().contains("busy"), qPrintable(Log()));
 }
 
 void tst_FlickerSet::doublePortModeRefusesMeasure()

@@ -314,10 +314,10 @@ private slots:
         QVERIFY(!TestEnv::Current()->Exists("sysconfig/setting.ini")); // not created
     }
 
-    // A name typed without a suffix gets ".csv" from the dialog, before it
-    // asks whether an existing file may be replaced: the question names the
-    // file written. The first proposal is the program's folder itself, never
-    // a file named after it.
+    // A name handed back without a suffix (a desktop's dialog asks nothing
+    // about it) gets ".csv" before the page asks whether an existing file
+    // may be replaced: the question names the file written, and No keeps it. The first proposal is the
+    // program's folder itself, never a file named after it.
     void savedNameGetsCsv_data()
     {
         QTest::addColumn<QString>("typed");
@@ -340,21 +340,26 @@ private slots:
         QFETCH(bool, existing);
         QVERIFY(QFile::remove(TestEnv::Current()->Path("sysconfig/setting.ini")));
         AddRow(1);
+        QFile::remove(TestEnv::Current()->Path(written));
+        const QStringList question{written + " already exists.\nDo you want to replace it?"};
         if (existing) {
             // Refused replacing: the file stays as it was.
             QVERIFY(TestEnv::Current()->WriteFile(written, "keep me\n"));
             FileDialogAnswer refused(TestEnv::Current()->Path(typed));
-            refused.RefuseReplace();
+            ModalAnswerer::Clear();
+            ModalAnswerer::RejectNext();
             f.ui().pbSaveAs->click();
-            QCOMPARE(refused.ReplaceAsked(), QStringList{TestEnv::Current()->Path(written)});
+            QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{question});
             QCOMPARE(TestEnv::Current()->ReadFile(written), QByteArray("keep me\n"));
             QVERIFY(!TestEnv::Current()->Exists(typed));
         }
         FileDialogAnswer answer(TestEnv::Current()->Path(typed));
-        ModalAnswerer::AcceptNext();
+        ModalAnswerer::Clear();
+        ModalAnswerer::AcceptNext(existing ? 2 : 1);
         f.ui().pbSaveAs->click();
-        QCOMPARE(
-            answer.ReplaceAsked(), existing ? QStringList{TestEnv::Current()->Path(written)} : QStringList{});
+        QCOMPARE(ModalAnswerer::AllTexts().size(), existing ? 2 : 1);
+        if (existing)
+            QCOMPARE(ModalAnswerer::AllTexts().first(), question);
         const QString proposed = answer.Dirs().value(0);
         QVERIFY2(QFileInfo(proposed).isDir(), qPrintable(proposed));
         QVERIFY(proposed.endsWith(QDir::separator()));

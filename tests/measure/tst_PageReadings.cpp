@@ -36,6 +36,7 @@ private:
     QList<QByteArray> SaveCsv()
     {
         const QString path = TestEnv::Current()->Path("readings.csv");
+        QFile::remove(path); // a new file: no replace question
         FileDialogAnswer answer(path);
         ModalAnswerer::AcceptNext();
         f.ui().pbSaveAs->click();

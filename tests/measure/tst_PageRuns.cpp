@@ -380,6 +380,172 @@ private slots:
             writer.Busy().Leave(PageBusy::Write);
     }
 
+    // A continuous start waits for another page's exchange. What comes in
+    // during that wait starts no second run: a double click (on the button,
+    // off from the start on, and past it on the page's own handler) leaves
+    // one run with all its results; Stop gives the start up; the tab
+    // switched starts nothing on the hidden page and says so there.
+    void duringTheStartsWait_data()
+    {
+        QTest::addColumn<QString>("during");
+        QTest::newRow("double click") << "double click";
+        QTest::newRow("Stop") << "Stop";
+        QTest::newRow("tab switched") << "tab switched";
+    }
+
+    void duringTheStartsWait()
+    {
+        QFETCH(QString, during);
+        OtherReader other;
+        f.probe->Sim().SetDelayMs(400);
+        other.SendAsync("TYP\r", 5000);
+        f.SetCont("20");
+        bool clicked = false;
+        bool measureOff = false;
+        bool stopOn = false;
+        When(
+            f.page.get(), [&] { return clicked && other.Ended() == 0; },
+            [&] {
+                measureOff = !f.ui().pbMeasure->isEnabled() && !f.ui().groupBox_3->isEnabled();
+                stopOn = f.ui().pbStop->isEnabled();
+                if (during == "double click") {
+                    QTest::mouseDClick(f.ui().pbMeasure, Qt::LeftButton);
+                    f.page->on_pbMeasure_clicked();
+                } else if (during == "Stop") {
+                    f.ui().pbStop->click();
+                } else {
+                    f.page->SetPageActive(false);
+                }
+            });
+        clicked = true;
+        QTest::mouseClick(f.ui().pbMeasure, Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return !f.page->RunActive() && other.Ended() == 1; }, 30000));
+
+        QCOMPARE(f.Commands().value(0), QString("TYP"));
+        if (during == "double click") {
+            QVERIFY2(!f.Log().contains("open serial port failed"), qPrintable(f.Log()));
+            QCOMPARE(f.page->FailureText(), QString());
+            QCOMPARE(f.page->BrightRowCount(), 20);
+            QCOMPARE(f.Commands().count("MES,1"), 20);
+            QCOMPARE(f.page->StatRowMarker(), 21);
+        } else {
+            WaitMs(200);
+            QVERIFY(!f.page->Worker());
+            QCOMPARE(f.Commands().count("MES,1"), 0);
+            QCOMPARE(f.page->BrightRowCount(), 0);
+            if (during == "Stop")
+                QCOMPARE(f.page->FailureText(), QString());
+            else
+                QVERIFY2(
+                    f.page->FailureText().contains("0 of 20 results"), qPrintable(f.page->FailureText()));
+        }
+        ExpectIdleAfterRun("20");
+        QVERIFY(f.SharedPort()->isOpen());
+        // The start's controls were off (Stop on) from before its wait.
+        QVERIFY(measureOff);
+        QVERIFY(stopOn);
+    }
+
+    // A second click while the page's single measurement waits for another
+    // page's exchange adds nothing and says nothing. Another page that keeps
+    // the port past the wait is said.
+    void secondClickDuringASingleMeasurement_data()
+    {
+        QTest::addColumn<QString>("during");
+        QTest::newRow("another page's exchange awaited") << "exchange awaited";
+        QTest::newRow("another page keeps the port") << "port kept";
+    }
+
+    void secondClickDuringASingleMeasurement()
+    {
+        QFETCH(QString, during);
+        OtherReader other;
+        f.probe->Sim().SetDelayMs(400);
+        if (during == "port kept") {
+            f.probe->Sim().Edit([](ProbeModel& m) {
+                m.SetHandler("TYP", [](ProbeModel&, const QList<QByteArray>&) { return QByteArray(); });
+            });
+            other.SendAsync("TYP\r", 6000); // outlasts the page's wait for its turn
+        } else {
+            other.SendAsync("TYP\r", 5000);
+        }
+        int secondClicks = 0;
+        bool clicked = false;
+        When(
+            f.page.get(), [&] { return clicked && other.Ended() == 0; },
+            [&] {
+                ++secondClicks;
+                QTest::mouseClick(f.ui().pbMeasure, Qt::LeftButton);
+            });
+        clicked = true;
+        QTest::mouseClick(f.ui().pbMeasure, Qt::LeftButton);
+        QCOMPARE(secondClicks, 1);
+        if (during == "port kept") {
+            QCOMPARE(f.page->FailureText(), PortKeeper::Reason(PortKeeper::Exchange));
+            QVERIFY(WaitFor([&] { return other.Ended() == 1; }, 10000));
+            QCOMPARE(f.Commands().count("MES,1"), 0);
+            return;
+        }
+        QVERIFY(WaitFor([this] { return f.page->BrightRowCount() == 1; }, 5000));
+        WaitMs(300); // a second request would have been answered
+        QCOMPARE(f.page->BrightRowCount(), 1);
+        QCOMPARE(f.Commands().count("MES,1"), 1);
+        QCOMPARE(f.page->FailureText(), QString());
+        QVERIFY2(!f.Log().contains("busy"), qPrintable(f.Log()));
+    }
+
+    // The answer to a JEITA step sent before Stop, or before the page was
+    // left, is a row and counts: the run ends once it is in, and leaving
+    // says the count with it.
+    void jeitaReplyAfterStopIsARow_data()
+    {
+        QTest::addColumn<bool>("leaving");
+        QTest::newRow("Stop") << false;
+        QTest::newRow("page left") << true;
+    }
+
+    void jeitaReplyAfterStopIsARow()
+    {
+        QFETCH(bool, leaving);
+        f.ui().rb_MeasureJEITA->click();
+        f.probe->Sim().ClearReceived();
+        f.probe->Sim().SetDelayMs(400);
+        f.SetCont("1000");
+        int rowsAtStop = -1;
+        int sentAtStop = -1;
+        bool endedAtStop = true;
+        When(
+            f.page.get(),
+            [this] {
+                return f.page->FlickRowCount() >= 2 && f.Commands().count("JAD") > f.page->FlickRowCount();
+            },
+            [&] {
+                rowsAtStop = f.page->FlickRowCount();
+                sentAtStop = f.Commands().count("JAD");
+                if (leaving)
+                    f.page->SetPageActive(false);
+                else
+                    f.ui().pbStop->click();
+                endedAtStop = !f.page->RunActive();
+            });
+        QVERIFY(f.RunToEnd());
+        WaitMs(200);
+
+        QCOMPARE(sentAtStop, rowsAtStop + 1);
+        QVERIFY(!endedAtStop); // it waited for the answer
+        ExpectIdleAfterRun("1000");
+        QCOMPARE(f.Commands().count("JAD"), sentAtStop); // nothing went out after the stop
+        const int rows = f.page->FlickRowCount();
+        QCOMPARE(rows, sentAtStop);
+        QCOMPARE(PageFixture::Label(f.flicker(), rows - 1), QString::number(rows));
+        QCOMPARE(f.page->TrendKeys().size(), rows);
+        if (leaving)
+            QVERIFY2(f.page->FailureText().contains(QString("%1 of 1000 results").arg(rows)),
+                qPrintable(f.page->FailureText()));
+        else
+            QCOMPARE(f.page->FailureText(), QString());
+    }
+
     void silentCycleEndsTheRunShort()
     {
         // The third command goes unanswered: its cycle gives up after

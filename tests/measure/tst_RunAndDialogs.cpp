@@ -1,6 +1,7 @@
 // The measurement page's continuous run in the main window, with the colour
 // gamut dialog opened from the menu while the run goes on.
 
+#include "OtherReader.h"
 #include "SimProbe.h"
 #include "TintaroTest.h"
 
@@ -33,6 +34,8 @@ private:
         return nullptr;
     }
 
+    static bool ChannelRead(SimProbe& probe) { return probe.Sim().ReceivedCommands().contains("STR,3"); }
+
 private slots:
     void cleanup()
     {
@@ -55,8 +58,9 @@ private slots:
         w.show();
         qxFlickerSet* page = w.MeasurePage();
         Ui::qxFlickerSetClass& form = page->Form();
-        // The page's reset on the open port has read the channel.
-        QVERIFY(WaitFor([&] { return form.pbMeasure->isEnabled(); }, 15000));
+        // The page's reset on the open port (its first look at the port, a
+        // second after it is shown) has read the channel.
+        QVERIFY(WaitFor([&] { return ChannelRead(probe) && form.pbMeasure->isEnabled(); }, 15000));
         QVERIFY(SimProbe::WaitSharedPortFree());
 
         form.rb_Cont->click();
@@ -98,6 +102,47 @@ private slots:
 
         gamut->close();
         QVERIFY(WaitFor([&] { return gamut.isNull(); }, 2000));
+    }
+
+    // Another tab chosen while a continuous start waits for another page's
+    // exchange: no run starts on the page that is no longer shown, the port
+    // stays open, and the page says so.
+    void tabSwitchDuringTheStartsWait()
+    {
+        ModalAnswerer::Clear();
+        SimProbe probe;
+        QVERIFY(probe.OpenSharedPort());
+        qxTintaro w;
+        w.show();
+        qxFlickerSet* page = w.MeasurePage();
+        Ui::qxFlickerSetClass& form = page->Form();
+        QVERIFY(WaitFor([&] { return ChannelRead(probe) && form.pbMeasure->isEnabled(); }, 15000));
+        QVERIFY(SimProbe::WaitSharedPortFree());
+
+        form.rb_Cont->click();
+        form.le_Count->setText("20");
+        probe.Sim().SetDelayMs(400);
+        probe.Sim().ClearReceived();
+        OtherReader other;
+        other.SendAsync("TYP\r", 5000);
+        bool clicked = false;
+        When(
+            &w, [&] { return clicked && other.Ended() == 0; },
+            [&] { w.Form().tabWidget->setCurrentIndex(1); });
+        clicked = true;
+        QTest::mouseClick(form.pbMeasure, Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return !page->RunActive() && other.Ended() == 1; }, 10000));
+        WaitMs(300);
+
+        QCOMPARE(w.Form().tabWidget->currentIndex(), 1);
+        QVERIFY(!probe.Sim().ReceivedCommands().contains("MES,1"));
+        QCOMPARE(page->BrightRowCount(), 0);
+        QVERIFY(!page->Worker());
+        QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+        QVERIFY(!w.Hub()->syncMeasuring);
+        QVERIFY(form.pbMeasure->isEnabled());
+        QVERIFY(!form.pbStop->isEnabled());
+        QVERIFY2(page->FailureText().contains("0 of 20 results"), qPrintable(page->FailureText()));
     }
 };
 

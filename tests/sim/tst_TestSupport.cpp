@@ -70,8 +70,8 @@ private slots:
     void sameBoxTwiceInARow();
     void unexpectedModalIsClosed();
     void fileDialogAnswers();
-    void saveDialogSuffixAndReplaceQuestion_data();
-    void saveDialogSuffixAndReplaceQuestion();
+    void saveDialogAddsSuffixAndAsksNothing_data();
+    void saveDialogAddsSuffixAndAsksNothing();
     void grabWritesOnlyInTheScreenshotsRun();
 };
 
@@ -214,47 +214,42 @@ void tst_TestSupport::fileDialogAnswers()
     QCOMPARE(next.Calls(), 1);
 }
 
-// A save dialog with a default suffix adds it to a name typed without one,
-// then asks about an existing file of the full name; refusing reads as
-// Cancel.
-void tst_TestSupport::saveDialogSuffixAndReplaceQuestion_data()
+// The save dialog's stand-in hands the name back as typed, as a desktop's
+// own dialog may; the program adds the default suffix to a name without one
+// and asks nothing, whether or not the file exists.
+void tst_TestSupport::saveDialogAddsSuffixAndAsksNothing_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("suffix");
-    QTest::addColumn<bool>("refuse");
     QTest::addColumn<QString>("returned");
-    QTest::addColumn<QStringList>("asked");
     const QString dir = TestEnv::Current()->Path("saves/");
     QTest::newRow("new name") << dir + "new"
-                              << "csv" << false << dir + "new.csv" << QStringList{};
+                              << "csv" << dir + "new.csv";
     QTest::newRow("own suffix kept") << dir + "new.txt"
-                                     << "csv" << false << dir + "new.txt" << QStringList{};
+                                     << "csv" << dir + "new.txt";
     QTest::newRow("dotted folder") << dir + "v1.2/new"
-                                   << "csv" << false << dir + "v1.2/new.csv" << QStringList{};
-    QTest::newRow("existing, agreed") << dir + "old"
-                                      << "csv" << false << dir + "old.csv" << QStringList{dir + "old.csv"};
-    QTest::newRow("existing, refused") << dir + "old"
-                                       << "csv" << true << QString() << QStringList{dir + "old.csv"};
+                                   << "csv" << dir + "v1.2/new.csv";
+    QTest::newRow("bare name of an existing file") << dir + "old"
+                                                   << "csv" << dir + "old.csv";
     QTest::newRow("no default suffix") << dir + "old"
-                                       << "" << false << dir + "old" << QStringList{};
+                                       << "" << dir + "old";
     QTest::newRow("cancelled") << ""
-                               << "csv" << false << "" << QStringList{};
+                               << "csv"
+                               << "";
 }
 
-void tst_TestSupport::saveDialogSuffixAndReplaceQuestion()
+void tst_TestSupport::saveDialogAddsSuffixAndAsksNothing()
 {
     QFETCH(QString, typed);
     QFETCH(QString, suffix);
-    QFETCH(bool, refuse);
     QFETCH(QString, returned);
-    QFETCH(QStringList, asked);
     QVERIFY(TestEnv::Current()->WriteFile("saves/old.csv", "x"));
+    ModalAnswerer::Clear();
     FileDialogAnswer answer(typed);
-    if (refuse)
-        answer.RefuseReplace();
     QCOMPARE(FileDialogs::GetSaveFileName(nullptr, "Save", "", "file (*.csv)", suffix), returned);
-    QCOMPARE(answer.ReplaceAsked(), asked);
     QCOMPARE(answer.Calls(), 1);
+    QCOMPARE(ModalAnswerer::AllTexts().size(), 0);
+    QCOMPARE(TestEnv::Current()->ReadFile("saves/old.csv"), QByteArray("x"));
 }
 
 // Ordinary runs draw the widget and write no picture anywhere; the

@@ -5,10 +5,6 @@ FileDialogAnswer::FileDialogAnswer(const QStringList& answers)
 {
     FileDialogs::SetAnswerer(
         [this](FileDialogs::Kind kind, const QString& caption, const QString& dir, const QString& filter) {
-            if (kind == FileDialogs::ReplaceFile) {
-                m_replaceAsked.append(caption);
-                return m_replace ? QStringLiteral("yes") : QString();
-            }
             m_kinds.append(kind);
             m_captions.append(caption);
             m_dirs.append(dir);

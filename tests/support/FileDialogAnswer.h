@@ -8,9 +8,12 @@
 
 // Answers the program's file dialogs (FileDialogs::) while it lives: each
 // dialog takes the next of the given paths; once they are used up, or for an
-// empty path, the dialog reads as cancelled. Records what was asked. The save
-// dialog's question whether an existing file may be replaced is answered Yes
-// unless RefuseReplace() was called; ReplaceAsked() lists the files it named.
+// empty path, the dialog reads as cancelled. Records what was asked.
+//
+// A save dialog answers as a desktop's own dialog may: the name exactly as
+// given (a bare "data" as well as "data.csv"), and no question about an
+// existing file. What the program does with that name (the suffix, its own
+// replace question in the page's message box) is the program's.
 //
 //     FileDialogAnswer answer(env.Path("out.csv"));
 //     page.on_pbExport_clicked();
@@ -28,12 +31,8 @@ public:
     QStringList Filters() const { return m_filters; }
     QList<FileDialogs::Kind> Kinds() const { return m_kinds; }
     int Remaining() const { return m_answers.size(); }
-    void RefuseReplace() { m_replace = false; }
-    QStringList ReplaceAsked() const { return m_replaceAsked; }
 
 private:
-    bool m_replace = true;
-    QStringList m_replaceAsked;
     QStringList m_answers;
     QStringList m_captions;
     QStringList m_dirs;

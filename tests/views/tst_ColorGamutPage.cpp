@@ -7,11 +7,18 @@
 
 #include "AppPaths.h"
 #include "GamutReference.h"
+#include "PageBusy.h"
+#include "PortKeeper.h"
+#include "link/qxSerialPortSetting.h"
+#include "measure/qxFlickerSet.h"
 #include "qxColorGamut.h"
 #include "qxColorGamutHoseShose.h"
 #include "ui_qxColorGamut.h"
 
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QValidator>
 
@@ -21,6 +28,12 @@ struct Primary {
     double x, y;
 };
 const Primary kSrgb[3] = {{0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}};
+
+// The notice of a group that was not measured.
+QString NotMeasured(const QString& why, const QString& group)
+{
+    return why + "\n" + group + " was not measured and keeps its values.";
+}
 } // namespace
 
 class tst_ColorGamutPage : public QObject
@@ -163,20 +176,22 @@ private slots:
         QCOMPARE(Group(0), QStringList({"0.315", "0.335", "105"}));
     }
 
+    // A reading that fails ends the group: it keeps what it showed, and the
+    // dialog says so; a shorter mean would pass for a whole one.
     void failedReadings_data()
     {
-        QTest::addColumn<QByteArray>("secondReply"); // empty: the first fails too
+        QTest::addColumn<QByteArray>("secondReply"); // empty: the first fails
         QTest::addColumn<QByteArray>("firstReply");
         QTest::addColumn<QString>("logLine");
-        QTest::addColumn<QStringList>("shown");
-        QTest::newRow("first is an error") << QByteArray() << QByteArray("ER10") << "Measurement is failed!"
-                                           << QStringList({"0.0", "0.0", "0.0"});
-        QTest::newRow("first is malformed") << QByteArray() << QByteArray("OK00,P1;0.3;0.3")
-                                            << "Format error!" << QStringList({"0.0", "0.0", "0.0"});
-        QTest::newRow("second is an error") << QByteArray("ER10") << QByteArray() << "Measurement is failed!"
-                                            << QStringList({"0.3127", "0.329", "100"});
-        QTest::newRow("second is malformed") << QByteArray("OK00,P1;1;2;3;4") << QByteArray()
-                                             << "Format error!" << QStringList({"0.3127", "0.329", "100"});
+        QTest::addColumn<int>("readings");
+        QTest::newRow("first is an error")
+            << QByteArray() << QByteArray("ER10") << "Measurement is failed!" << 1;
+        QTest::newRow("first is malformed")
+            << QByteArray() << QByteArray("OK00,P1;0.3;0.3") << "Format error!" << 1;
+        QTest::newRow("second is an error")
+            << QByteArray("ER10") << QByteArray() << "Measurement is failed!" << 2;
+        QTest::newRow("second is malformed")
+            << QByteArray("OK00,P1;1;2;3;4") << QByteArray() << "Format error!" << 2;
     }
 
     void failedReadings()
@@ -184,7 +199,7 @@ private slots:
         QFETCH(QByteArray, secondReply);
         QFETCH(QByteArray, firstReply);
         QFETCH(QString, logLine);
-        QFETCH(QStringList, shown);
+        QFETCH(int, readings);
         Open();
         f.probe->Sim().Edit([firstReply, secondReply](ProbeModel& m) {
             m.SetxyLv(0.3127, 0.329, 100);
@@ -201,18 +216,18 @@ private slots:
                     return normal(model, a);
                 });
         });
-        const bool noReading = !firstReply.isEmpty();
-        if (noReading)
-            ModalAnswerer::AcceptNext();
+        const QStringList typed{"0.64", "0.33", "50"};
+        ui().le_MFlickerX1->setText(typed[0]);
+        ui().le_MFlickerY1->setText(typed[1]);
+        ui().le_MFlickerZ1->setText(typed[2]);
+        ModalAnswerer::AcceptNext();
         ui().pbmes1->click();
-        // Without a good reading the group keeps what it showed, and says why.
-        QCOMPARE(Group(0), shown);
-        if (noReading)
-            QCOMPARE(ModalAnswerer::LastTexts(), QStringList{logLine});
+        QCOMPARE(Group(0), typed);
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{NotMeasured(logLine, "Mes.1")});
         QVERIFY2(f.Log().contains(logLine), qPrintable(f.Log()));
-        QCOMPARE(dlg->Diagram()->Points().size(), noReading ? 0 : 1);
+        QCOMPARE(dlg->Diagram()->Points().size(), 0);
         QVERIFY(ui().pbmes1->isEnabled());
-        QCOMPARE(f.Commands().count("MES"), noReading ? 1 : 2);
+        QCOMPARE(f.Commands().count("MES"), readings);
     }
 
     void portClosedAtMeasuring()
@@ -268,7 +283,7 @@ private slots:
         if (measured) {
             QCOMPARE(Group(0), QStringList({"0.3127", "0.329", "100"}));
         } else {
-            QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Measurement is failed!"});
+            QCOMPARE(ModalAnswerer::LastTexts(), QStringList{NotMeasured("Measurement is failed!", "Mes.1")});
             QCOMPARE(Group(0), QStringList({"0.0", "0.0", "0.0"}));
             QCOMPARE(f.Commands().count("MES"), 1); // no second reading after a failure
         }
@@ -292,6 +307,73 @@ private slots:
         QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
         delete gamut.data();
         QVERIFY(gamut.isNull());
+    }
+
+    // Between two readings of a group the port panel's Close Port and a
+    // continuous run of the measurement page wait their turn and are refused
+    // with the reason: the port stays open and the group is the mean of both
+    // readings. A device lost meanwhile ends the group, and the dialog says so.
+    void groupIsOneStretchOnTheProbe_data()
+    {
+        QTest::addColumn<QString>("between");
+        QTest::newRow("Close Port") << "close";
+        QTest::newRow("continuous run") << "run";
+        QTest::newRow("device lost") << "lost";
+    }
+
+    void groupIsOneStretchOnTheProbe()
+    {
+        QFETCH(QString, between);
+        qxSerialPortSetting panel;
+        qxFlickerSet measure(f.hub.get());
+        measure.UpdateWidget();
+        auto* measureButton = measure.findChild<QPushButton*>("pbMeasure");
+        QVERIFY(WaitFor([&] { return measureButton->isEnabled(); }));
+        Open();
+        f.ColourPerMeasurement([](int n, double& x, double& y, double& lv) {
+            x = n == 1 ? 0.30 : 0.32;
+            y = n == 1 ? 0.31 : 0.33;
+            lv = n == 1 ? 90 : 110;
+        });
+
+        QString said;
+        bool acted = false;
+        When(
+            this, [this] { return f.Commands().count("MES") == 1 && !dlg->PortBusy(); },
+            [&] {
+                acted = true;
+                if (between == "close") {
+                    ModalAnswerer::AcceptNext();
+                    panel.findChild<QPushButton*>("pbcloseport")->click();
+                    said = ModalAnswerer::LastTexts().join(' ');
+                } else if (between == "run") {
+                    measure.findChild<QRadioButton*>("rb_Cont")->setChecked(true);
+                    measure.findChild<QLineEdit*>("le_Count")->setText("5");
+                    measureButton->click();
+                    said = measure.FailureText();
+                } else {
+                    PortKeeper::CloseLost();
+                }
+            });
+        if (between == "lost")
+            ModalAnswerer::AcceptNext();
+        ui().pbmes2->click();
+        QVERIFY(acted);
+
+        if (between == "lost") {
+            QCOMPARE(
+                ModalAnswerer::LastTexts(), QStringList{NotMeasured("Serial port is not opened!", "Mes.2")});
+            QCOMPARE(Group(1), QStringList({"0.0", "0.0", "0.0"}));
+            QCOMPARE(f.Commands().count("MES"), 1);
+            return;
+        }
+        QCOMPARE(said, PortKeeper::Reason(PortKeeper::Exchange));
+        QCOMPARE(Group(1), QStringList({"0.31", "0.32", "100"}));
+        QCOMPARE(f.Commands().count("MES"), 2);
+        QVERIFY(f.SharedPort()->isOpen());
+        QVERIFY(!PortKeeper::RunActive());
+        QVERIFY(!f.hub->syncMeasuring);
+        QVERIFY(!dlg->Busy().IsBusy());
     }
 
     void calculateFromTypedAndEmptyFields_data()
@@ -405,10 +487,15 @@ private slots:
 
         ui().pbCalcu->click();
         {
-            FileDialogAnswer answer(file); // overwritten without a question
-            ModalAnswerer::AcceptNext();
+            // The file exists now: replaced once the user agrees.
+            FileDialogAnswer answer(file);
+            ModalAnswerer::Clear();
+            ModalAnswerer::AcceptNext(2);
             ui().pbExport->click();
             QCOMPARE(answer.Dirs(), QStringList{file}); // the last file is proposed
+            QCOMPARE(ModalAnswerer::AllTexts(),
+                (QList<QStringList>{
+                    {"gamut.csv already exists.\nDo you want to replace it?"}, {"Export successfully!"}}));
         }
         const QList<QByteArray> lines = TestEnv::Current()->ReadFile("out/gamut.csv").split('\n');
         QCOMPARE(lines.mid(6, 4),
@@ -454,6 +541,7 @@ private slots:
 
         const QString file = TestEnv::Current()->Path("out/stale.csv");
         QDir().mkpath(TestEnv::Current()->Path("out"));
+        QFile::remove(file);
         {
             FileDialogAnswer answer(file);
             ModalAnswerer::AcceptNext();

@@ -136,6 +136,7 @@ class tst_Gamma : public QObject
     QStringList Export(const QString& name)
     {
         const QString path = TestEnv::Current()->Path(name);
+        QFile::remove(path); // a new file: no replace question
         FileDialogAnswer answer(path);
         ui().pb_save->click();
         QFile file(path);
@@ -591,9 +592,9 @@ private slots:
             QVERIFY2(lines[i].split(',').value(4).toDouble() < 0.4, qPrintable(lines[i]));
     }
 
-    // The Save dialog proposes a file (not a folder); a name typed without
-    // ".csv" is that ".csv" file, which the dialog's own question covers: an
-    // existing one is replaced only when the user agrees.
+    // The Save dialog proposes a file (not a folder); a name handed back
+    // without ".csv" (a desktop's dialog asks nothing about it) is that
+    // ".csv" file, and the page asks before it replaces an existing one.
     void saveProposesAFileAndAddsCsv()
     {
         QSettings("QXVO", "qxTintaro").remove("file/OpenGammaCsvDir");
@@ -601,20 +602,25 @@ private slots:
         Measure();
         const QString typed = TestEnv::Current()->Path("gamma_no_suffix");
         QVERIFY(TestEnv::Current()->WriteFile("gamma_no_suffix.csv", "keep me\n"));
+        const QList<QStringList> question{
+            {"gamma_no_suffix.csv already exists.\nDo you want to replace it?"}};
         {
             FileDialogAnswer answer(typed);
-            answer.RefuseReplace();
+            ModalAnswerer::Clear();
+            ModalAnswerer::RejectNext();
             ui().pb_save->click();
             QVERIFY(answer.Dirs().first().endsWith(".csv"));
             QVERIFY(!QFileInfo(answer.Dirs().first()).isDir());
-            QCOMPARE(answer.ReplaceAsked(), QStringList{typed + ".csv"});
+            QCOMPARE(ModalAnswerer::AllTexts(), question);
         }
         QCOMPARE(TestEnv::Current()->ReadFile("gamma_no_suffix.csv"), QByteArray("keep me\n"));
         QVERIFY(!QSettings("QXVO", "qxTintaro").contains("file/OpenGammaCsvDir"));
         {
             FileDialogAnswer answer(typed);
+            ModalAnswerer::Clear();
+            ModalAnswerer::AcceptNext();
             ui().pb_save->click();
-            QCOMPARE(answer.ReplaceAsked(), QStringList{typed + ".csv"});
+            QCOMPARE(ModalAnswerer::AllTexts(), question);
         }
         QVERIFY(TestEnv::Current()->ReadFile("gamma_no_suffix.csv").startsWith("Date,"));
         QVERIFY(!QFile::exists(typed));
@@ -670,7 +676,7 @@ private slots:
         ui().le_ms->setText("7");
         QVERIFY(TintaroTest::UseChinese(true));
         WaitMs(50);
-        QCOMPARE(ui().le_ms->text(), QString("100"));
+        QCOMPARE(ui().le_ms->text(), QString("7"));
         QCOMPARE(ui().cbbChromaticity->itemText(3), QString::fromUtf8("白"));
         QVERIFY(ui().pb_measure->text() != QString("Measure"));
         QCOMPARE(page->tableMenu->actions().first()->text(), QString("Copy"));

@@ -598,22 +598,26 @@ private slots:
             QCOMPARE(next.Dirs().first(), path);
         }
 
-        // A name typed without a suffix is that ".csv" file: an existing one
-        // is replaced only after the dialog's question; the file is
-        // remembered.
+        // A name handed back without a suffix (a desktop's dialog asks
+        // nothing about it) is that ".csv" file: an existing one is replaced
+        // only after the page's question; the file is remembered.
         const QString typed = TestEnv::Current()->Path("grey_no_suffix");
         QVERIFY(TestEnv::Current()->WriteFile("grey_no_suffix.csv", "keep me\n"));
+        const QList<QStringList> question{{"grey_no_suffix.csv already exists.\nDo you want to replace it?"}};
         {
             FileDialogAnswer refused(typed);
-            refused.RefuseReplace();
+            ModalAnswerer::Clear();
+            ModalAnswerer::RejectNext();
             ui().pb_save->click();
-            QCOMPARE(refused.ReplaceAsked(), QStringList{typed + ".csv"});
+            QCOMPARE(ModalAnswerer::AllTexts(), question);
         }
         QCOMPARE(TestEnv::Current()->ReadFile("grey_no_suffix.csv"), QByteArray("keep me\n"));
         {
             FileDialogAnswer plain(typed);
+            ModalAnswerer::Clear();
+            ModalAnswerer::AcceptNext();
             ui().pb_save->click();
-            QCOMPARE(plain.ReplaceAsked(), QStringList{typed + ".csv"});
+            QCOMPARE(ModalAnswerer::AllTexts(), question);
         }
         QVERIFY(TestEnv::Current()->ReadFile("grey_no_suffix.csv").startsWith(" ,"));
         QVERIFY(QFile::exists(typed + ".csv"));
@@ -631,14 +635,15 @@ private slots:
         QCOMPARE(again.Dirs().first(), TestEnv::Current()->AppDir() + "/");
     }
 
-    void languageChangeResetsTheFields()
+    // The texts follow the language; what the fields hold stays.
+    void languageChangeKeepsTheFields()
     {
         ui().le_RGB->setText("12,34,56");
         ui().le_ms->setText("7");
         QVERIFY(TintaroTest::UseChinese(true));
         WaitMs(50);
-        QCOMPARE(ui().le_RGB->text(), QString("0,0,0"));
-        QCOMPARE(ui().le_ms->text(), QString("100"));
+        QCOMPARE(ui().le_RGB->text(), QString("12,34,56"));
+        QCOMPARE(ui().le_ms->text(), QString("7"));
         QVERIFY(ui().pb_measure->text() != QString("Measure"));
         QVERIFY(TintaroTest::UseChinese(false));
         WaitMs(50);

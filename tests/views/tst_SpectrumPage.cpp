@@ -386,7 +386,9 @@ private slots:
             ui().pb_Export->click();
             QCOMPARE(answer.Dirs(), QStringList{file});
         }
-        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"The file already exists,please rename this file!"});
+        // Refused once, with no replace question before.
+        QCOMPARE(ModalAnswerer::AllTexts(),
+            QList<QStringList>{QStringList{"The file already exists,please rename this file!"}});
         QVERIFY(!QFile::exists(dir + "/" + picture));
         QFile again(file);
         QVERIFY(again.open(QIODevice::ReadOnly));

@@ -66,6 +66,10 @@ private slots:
     void largeCountsAgainstTheSimulator();
     void greyLevelCycle();
     void thresholdRanges();
+    void secondStopLandsOnStop_data();
+    void secondStopLandsOnStop();
+    void logLineKeepsButtonsInPlace_data();
+    void logLineKeepsButtonsInPlace();
     void screenshots();
 
 private:
@@ -196,14 +200,16 @@ void tst_ResponsePage::exportWritesMilliseconds()
         page.on_pb_Export_clicked();
         QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"The file already exists,please rename this file!"});
     }
-    // A name typed without a suffix is the ".csv" file of that name: the
-    // existing one is refused, a new one written under the full name.
+    // A name typed without a suffix (as a desktop's dialog hands it back) is
+    // the ".csv" file of that name: the existing one is refused once, with
+    // no replace question before; a new one written under the full name.
     {
         FileDialogAnswer typed(QStringList{TestEnv::Current()->Path("out/rt"), QString()});
+        ModalAnswerer::Clear();
         ModalAnswerer::AcceptNext();
         page.on_pb_Export_clicked();
-        QCOMPARE(typed.ReplaceAsked(), QStringList{path});
-        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"The file already exists,please rename this file!"});
+        QCOMPARE(ModalAnswerer::AllTexts(),
+            QList<QStringList>{QStringList{"The file already exists,please rename this file!"}});
         QCOMPARE(TestEnv::Current()->ReadFile("out/rt.csv").count('\n'), 1024 + 1);
     }
     {
@@ -452,11 +458,15 @@ void tst_ResponsePage::unplugMidRun()
     Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentIndex(0);
     Own<QCheckBox>(&page, "cb_waveMode")->setChecked(false);
     Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
-    // The probe goes away; the program's port watch closes the port.
-    QTimer::singleShot(TintaroTest::Scaled(100), &page, [&] {
-        m_probe->Sim().Unplug();
-        SerialPortHolder::GetInstance()->GetInstrumentPort()->close();
-    });
+    // The probe goes away once the run is out (not before the display mode
+    // is set, however slow the machine); the program's port watch closes the
+    // port.
+    When(
+        &page, [&] { return Sent().contains(QStringLiteral("JWA,1024,1")); },
+        [&] {
+            m_probe->Sim().Unplug();
+            SerialPortHolder::GetInstance()->GetInstrumentPort()->close();
+        });
     page.on_pb_Measure_clicked();
     RunUntilIdle(page, 3000);
     QVERIFY(!page.IsRunning());
@@ -658,11 +668,149 @@ void tst_ResponsePage::thresholdRanges()
     QCOMPARE(Own<QSlider>(&page, "hSlider_StartThreshold")->value(), 20);
 }
 
+// The first Stop of a capture whose run is out says so on the log line;
+// the second click, on the same spot, is a click on Stop again and ends the
+// wait. The buttons stay where they were through both.
+void tst_ResponsePage::secondStopLandsOnStop_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::newRow("English") << false;
+    QTest::newRow("Chinese") << true;
+}
+
+void tst_ResponsePage::secondStopLandsOnStop()
+{
+    QFETCH(bool, chinese);
+    QVERIFY(TintaroTest::UseChinese(chinese));
+    m_probe->Sim().Edit([](ProbeModel& m) { m.lightWaveform = GreyStep(10, 10, 0, 0); }); // no step
+    qxWaveResponseTime page(m_hub.get());
+    page.show();
+    page.resize(page.minimumSizeHint());
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QPushButton* measure = Own<QPushButton>(&page, "pb_Measure");
+    QPushButton* exportButton = Own<QPushButton>(&page, "pb_Export");
+    QLabel* log = Own<QLabel>(&page, "lb_log");
+    Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentText("32767");
+    Own<QLineEdit>(&page, "le_Decimationinterval")->setText("100");
+    Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
+    const QString stopping = qApp->translate(
+        "qxWaveResponseTime", "Stopping: the run on its way is kept. Press Stop again to drop it.");
+    auto globalRect = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    // The widget under `spot` (global) takes a click there.
+    auto clickAt = [&page](const QPoint& spot) {
+        QWidget* under = page.childAt(page.mapFromGlobal(spot));
+        if (under)
+            QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(spot));
+        return under;
+    };
+
+    QRect measureBefore, exportBefore, measureAfter, exportAfter;
+    QPoint spot;
+    QWidget* firstTarget = nullptr;
+    QWidget* secondTarget = nullptr;
+    QString logAfterFirst;
+    int step = 0;
+    QElapsedTimer sinceFirst;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        if (step == 0 && page.IsRunning() && Sent().contains(QStringLiteral("JWA,32767,100"))) {
+            measureBefore = globalRect(measure);
+            exportBefore = globalRect(exportButton);
+            spot = measureBefore.center();
+            firstTarget = clickAt(spot);
+            sinceFirst.start();
+            step = 1;
+        } else if (step == 1 && sinceFirst.elapsed() > 100) {
+            // The log line has been laid out by now.
+            logAfterFirst = log->text();
+            measureAfter = globalRect(measure);
+            exportAfter = globalRect(exportButton);
+            secondTarget = clickAt(spot);
+            step = 2;
+        }
+    });
+    poll.start(5);
+    QTest::mouseClick(measure, Qt::LeftButton);
+    QVERIFY(WaitFor([&] { return step == 2; }, 5000));
+    RunUntilIdle(page, 3000);
+    poll.stop();
+    QCOMPARE(firstTarget, static_cast<QWidget*>(measure));
+    QVERIFY2(logAfterFirst.contains(stopping), qPrintable(logAfterFirst));
+    QCOMPARE(measureAfter, measureBefore);
+    QCOMPARE(exportAfter, exportBefore);
+    QCOMPARE(secondTarget, static_cast<QWidget*>(measure));
+    // The second Stop dropped the run at once.
+    QVERIFY(page.Samples().isEmpty());
+    QVERIFY(log->text().contains(qApp->translate("qxWaveResponseTime", "Measurement stopped.")));
+    QCOMPARE(globalRect(measure), measureBefore);
+    QVERIFY(TintaroTest::UseChinese(false));
+}
+
+// Each text of the log line, in either language, shows whole in the room
+// kept for it under the buttons, at the page's smallest size, and the
+// buttons are where they are with the line empty.
+void tst_ResponsePage::logLineKeepsButtonsInPlace_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("text");
+    const char* texts[] = {"Stopping: the run on its way is kept. Press Stop again to drop it.",
+        "Measurement stopped.", "The probe is still sending the stopped capture, please try again later!",
+        "Set display mode failed!", "Failed to measure waveform!",
+        "Failed to measure waveform! The automatic capture has stopped.",
+        "Received measure datas format is error!", "Show wave successfully!"};
+    for (bool zh : {false, true})
+        for (const char* t : texts)
+            QTest::newRow(qPrintable(QString::fromLatin1(t).left(40) + (zh ? " (zh)" : " (en)")))
+                << zh << QString::fromLatin1(t);
+}
+
+void tst_ResponsePage::logLineKeepsButtonsInPlace()
+{
+    QFETCH(bool, chinese);
+    QFETCH(QString, text);
+    QVERIFY(TintaroTest::UseChinese(chinese));
+    qxWaveResponseTime page(m_hub.get());
+    page.show();
+    page.resize(page.minimumSizeHint());
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    WaitMs(20);
+    QPushButton* measure = Own<QPushButton>(&page, "pb_Measure");
+    QPushButton* exportButton = Own<QPushButton>(&page, "pb_Export");
+    QLabel* log = Own<QLabel>(&page, "lb_log");
+    const QRect measureEmpty = measure->geometry();
+    const QRect exportEmpty = exportButton->geometry();
+    // As the page writes it: rich text in the line's colour.
+    log->setText(
+        QStringLiteral("<font color=#FF7A7A>%1</font>")
+            .arg(qApp->translate("qxWaveResponseTime", text.toLatin1().constData()).toHtmlEscaped()));
+    WaitMs(20);
+    QCOMPARE(measure->geometry(), measureEmpty);
+    QCOMPARE(exportButton->geometry(), exportEmpty);
+    QVERIFY2(log->heightForWidth(log->width()) <= log->height(),
+        qPrintable(QStringLiteral("needs %1 px, has %2 x %3")
+                       .arg(log->heightForWidth(log->width()))
+                       .arg(log->width())
+                       .arg(log->height())));
+    // Nothing of the line lies under a button.
+    QVERIFY(!log->geometry().intersects(measure->geometry()));
+    QVERIFY(!log->geometry().intersects(exportButton->geometry()));
+    log->clear();
+    WaitMs(20);
+    QCOMPARE(measure->geometry(), measureEmpty);
+    QVERIFY(TintaroTest::UseChinese(false));
+}
+
 void tst_ResponsePage::screenshots()
 {
     TINTARO_SCREENSHOTS_ONLY();
     SetStep(20 / 60.0);
     for (bool chinese : {false, true}) {
+        if (chinese) {
+            // The probe still owes the stopped capture's reply: a fresh one.
+            cleanup();
+            init();
+            SetStep(20 / 60.0);
+        }
         QVERIFY(TintaroTest::UseChinese(chinese));
         WaitMs(20);
         qxWaveResponseTime page(m_hub.get());
@@ -675,6 +823,32 @@ void tst_ResponsePage::screenshots()
         QVERIFY(!TintaroTest::Grab(&page, chinese ? "responsetime_zh" : "responsetime_en").isEmpty());
         page.resize(page.minimumSizeHint());
         QVERIFY(!TintaroTest::Grab(&page, chinese ? "responsetime_min_zh" : "responsetime_min_en").isEmpty());
+
+        // A long capture stopped once: the log line says the run on its way
+        // is kept, under the buttons.
+        Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentText("32767");
+        Own<QLineEdit>(&page, "le_Decimationinterval")->setText("100");
+        Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
+        page.resize(QSize(1098, 526).expandedTo(page.minimumSizeHint()));
+        int step = 0;
+        QElapsedTimer sinceStop;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (step == 0 && page.IsRunning() && Sent().contains(QStringLiteral("JWA,32767,100"))) {
+                page.on_pb_Measure_clicked();
+                sinceStop.start();
+                step = 1;
+            } else if (step == 1 && sinceStop.elapsed() > 100) {
+                step = 2;
+                TintaroTest::Grab(&page, chinese ? "responsetime_stopping_zh" : "responsetime_stopping_en");
+                page.on_pb_Measure_clicked();
+            }
+        });
+        poll.start(5);
+        page.on_pb_Measure_clicked();
+        QVERIFY(WaitFor([&] { return step == 2; }, 5000));
+        RunUntilIdle(page, 3000);
+        poll.stop();
     }
     QVERIFY(TintaroTest::UseChinese(false));
     WaitMs(20);

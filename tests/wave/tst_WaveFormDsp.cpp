@@ -77,13 +77,15 @@ private slots:
                 ModalAnswerer::LastTexts(), QStringList{"The file already exists,please rename this file!"});
         }
         {
-            // Typed without its suffix: the same file, refused as well.
+            // Typed without its suffix, as a desktop's dialog hands it back:
+            // the same file, refused once with no replace question.
             FileDialogAnswer answer(TestEnv::Current()->Path("dsp"));
+            ModalAnswerer::Clear();
             ModalAnswerer::AcceptNext();
             page->Form().pb_Export->click();
-            QCOMPARE(answer.ReplaceAsked(), QStringList{path});
-            QCOMPARE(
-                ModalAnswerer::LastTexts(), QStringList{"The file already exists,please rename this file!"});
+            QCOMPARE(ModalAnswerer::AllTexts(),
+                QList<QStringList>{QStringList{"The file already exists,please rename this file!"}});
+            QCOMPARE(TestEnv::Current()->ReadFile("dsp.csv"), QByteArray("NO.,Value\n"));
             QVERIFY(!QFile::exists(TestEnv::Current()->Path("dsp")));
         }
         {

@@ -594,13 +594,14 @@ private slots:
                 ModalAnswerer::LastTexts(), QStringList{"The file already exists,please rename this file!"});
         }
         {
-            // Typed without its suffix: the same ".csv" file, refused too.
+            // Typed without its suffix, as a desktop's dialog hands it back:
+            // the same ".csv" file, refused once with no replace question.
             FileDialogAnswer answer(TestEnv::Current()->Path("runs"));
+            ModalAnswerer::Clear();
             ModalAnswerer::AcceptNext();
             ui().pb_Export->click();
-            QCOMPARE(answer.ReplaceAsked(), QStringList{path});
-            QCOMPARE(
-                ModalAnswerer::LastTexts(), QStringList{"The file already exists,please rename this file!"});
+            QCOMPARE(ModalAnswerer::AllTexts(),
+                QList<QStringList>{QStringList{"The file already exists,please rename this file!"}});
             QCOMPARE(TestEnv::Current()->ReadFile("runs.csv").split('\n').size(), 64 + 3);
         }
         {

@@ -54,6 +54,18 @@
         <source>The probe did not say its firmware version. If it is waiting in its boot loader (after a failed upgrade), choose the firmware file and click Upgrade in mode Manual to write it again.</source>
         <translation>探头未返回其固件版本。如果探头停在引导程序中（升级失败之后），请在“手动”模式下选择固件文件并点击“升级”，重新写入固件。</translation>
     </message>
+    <message>
+        <source>The probe&apos;s port could not be set to %1 baud: %2</source>
+        <translation>探头端口无法设为 %1 波特：%2</translation>
+    </message>
+    <message>
+        <source>The probe&apos;s port could not be put back on its line settings: %1</source>
+        <translation>探头端口无法恢复原来的线路设置：%1</translation>
+    </message>
+    <message>
+        <source>The upgrade has not started: the probe is as it was.</source>
+        <translation>升级尚未开始：探头保持原样。</translation>
+    </message>
 </context>
 <context>
     <name>qxFirmwareUpgradeARMWidget</name>

@@ -139,6 +139,12 @@
         <translation>格式错误！</translation>
     </message>
     <message>
+        <source>%1
+%2 was not measured and keeps its values.</source>
+        <translation>%1
+%2 未测量，保留原有数值。</translation>
+    </message>
+    <message>
         <source>file (*.csv)</source>
         <translation>文件 (*.csv)</translation>
     </message>

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+class qxMessageDlg;
+
+// The file a save or an export writes, chosen in whatever save dialog the
+// desktop shows.
+//
+// Qt's own dialog adds a default suffix before it asks whether an existing
+// file may be replaced; a desktop's own dialog (the GTK one, for instance)
+// may ask about the name as typed and add the suffix after, or hand the
+// name back bare. So the dialog asks nothing (FileDialogs), and the program
+// asks here, about the file it will really write.
+namespace SaveChoice
+{
+
+// What an existing file of the chosen name means.
+enum Existing {
+    // The owner's message box asks whether it may be replaced; Cancel reads
+    // as no choice.
+    AskToReplace,
+    // Nothing is asked: the caller refuses an existing file itself, once.
+    CallerRefuses,
+};
+
+// The chosen file with `defaultSuffix` ("csv") added when its name has none;
+// empty when the dialog was cancelled or the user kept the existing file.
+QString Ask(QWidget* parent, qxMessageDlg* box, const QString& caption, const QString& dir,
+    const QString& filter, const QString& defaultSuffix, Existing existing);
+
+// The question asked about the existing file `path`.
+QString ReplaceQuestion(const QString& path);
+
+} // namespace SaveChoice

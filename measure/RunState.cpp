@@ -1,0 +1,82 @@
+#include "RunState.h"
+
+int RunState::Begin(Kind kind)
+{
+    if (m_phase != Idle)
+        return 0;
+    m_phase = Starting;
+    m_kind = kind;
+    m_cause = ByUser;
+    m_ticket = ++m_lastTicket;
+    return m_ticket;
+}
+
+bool RunState::StillStarting(int ticket) const
+{
+    return m_phase == Starting && ticket != 0 && ticket == m_ticket;
+}
+
+bool RunState::Run(int ticket)
+{
+    if (!StillStarting(ticket))
+        return false;
+    m_phase = Running;
+    return true;
+}
+
+void RunState::Finishing()
+{
+    m_phase = Stopping;
+    m_finishing = true;
+}
+
+void RunState::End()
+{
+    m_phase = Idle;
+    m_finishing = false;
+    m_ticket = 0;
+    m_cause = ByUser;
+}
+
+RunState::StopAction RunState::Stop(Cause cause, bool workerRunning)
+{
+    // The chain waits for the reply to a step already sent (it is recorded
+    // and counted), unless the port is gone or the program ends.
+    const bool stepComing = m_stepOwed && cause != ByClosing && cause != ByPortLoss;
+    switch (m_phase) {
+    case Idle:
+        return Nothing;
+    case Starting:
+        // A single measurement goes on on a page that is not shown; a run
+        // does not start there.
+        if (m_kind == Single && cause == ByLeaving)
+            return Nothing;
+        End();
+        return CancelStart;
+    case Running:
+        m_cause = cause;
+        if (m_kind == Threaded ? workerRunning : stepComing) {
+            m_phase = Stopping;
+            return AwaitDevice;
+        }
+        return Finish;
+    case Stopping:
+        if (m_finishing)
+            return Nothing;
+        // The first cause stays: it decides what the end says.
+        if (m_kind == Threaded)
+            return workerRunning ? Nothing : Finish;
+        return stepComing ? Nothing : Finish;
+    }
+    return Nothing;
+}
+
+RunState::StepOwner RunState::StepEnded()
+{
+    if (!m_stepOwed)
+        return NoStep;
+    m_stepOwed = false;
+    if (!InRun(Chain) || m_finishing)
+        return StaleStep;
+    return m_phase == Running ? LiveStep : LastStep;
+}

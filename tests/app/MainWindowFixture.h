@@ -1,0 +1,173 @@
+// What the main window test programs share: an application folder per case,
+// the setting.ini that picks the tabs, the stored language and the day's log,
+// and the main() that also runs the quit scenarios in a child process.
+
+#pragma once
+
+#include "BootLoader.h"
+#include "QuitScenarios.h"
+#include "SimProbe.h"
+#include "TintaroTest.h"
+
+#include "app/qxTintaro.h"
+#include "calibration/QXFactoryCalibration.h"
+#include "calibration/QXUserCalibration.h"
+#include "link/PageBusy.h"
+#include "link/PortConfigFile.h"
+#include "link/PortKeeper.h"
+#include "link/SerialPortHolder.h"
+#include "link/qxCfgData.h"
+#include "link/qxPublicConfig.h"
+#include "link/qxSerialPortSetting.h"
+#include "measure/qxFlickerSet.h"
+#include "platform/AppPaths.h"
+#include "shell/qxSystemConfig.h"
+#include "ui_QXFactoryCalibration.h"
+#include "ui_qxTintaro.h"
+#include "views/qxSpectrum.h"
+#include "wave/qxWaveForm.h"
+#include "wave/qxWaveFormJWA.h"
+#include "wave/qxWaveResponseTime.h"
+#include "widgets/qxShowRGB.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSerialPort>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+class MainWindowFixture
+{
+protected:
+    int m_caseNo = 0;
+
+    // Each case gets an application folder of its own (QSettings caches
+    // files by path), optionally with a setting.ini.
+    QString freshAppDir(const QByteArray& settingIni = QByteArray())
+    {
+        const QString dir = TestEnv::Current()->Path(QStringLiteral("case%1").arg(++m_caseNo));
+        QDir().mkpath(dir + "/sysconfig");
+        AppPaths::SetApplicationDir(dir);
+        if (!settingIni.isNull()) {
+            QFile f(dir + "/sysconfig/setting.ini");
+            if (!f.open(QIODevice::WriteOnly))
+                qFatal("cannot write setting.ini");
+            f.write(settingIni);
+        }
+        return dir;
+    }
+
+    // The factory page of `w` on MCH07 of a probe whose channel 7 holds a
+    // matrix of its own, read by the page and then changed in the probe, with
+    // the white point typed and `name` as the channel's new name: a Download
+    // now writes the page's values back whole.
+    static QXFactoryCalibration* FactoryDownloadReady(qxTintaro& w, SimProbe& probe, const QString& name)
+    {
+        QXFactoryCalibration* page = w.FactoryCalibrationPage();
+        if (!page)
+            return nullptr;
+        w.Form().tabWidget->setCurrentWidget(page);
+        if (!WaitFor(
+                [&] {
+                    return page->Form().cb_memorychannnel->currentText() == "MCH07"
+                        && page->Form().pbRead->isEnabled() && !page->SequenceRunning()
+                        && !w.UserCalibrationPage()->Busy().IsBusy() && !w.Hub()->PortBusy();
+                },
+                30000))
+            return nullptr;
+        WaitMs(500);
+        probe.Sim().Edit([](ProbeModel& m) {
+            m.channels[7].matrix[0] = 1;
+            m.channels[7].matrix[8] = 1;
+        });
+        page->Form().le_FlickerX4->setText("0.3127"); // the white point written with it
+        page->Form().le_FlickerY4->setText("0.329");
+        page->Form().le_FlickerZ4->setText("100");
+        page->Form().le_memorychannelname->setText(name);
+        return page;
+    }
+
+    static QByteArray settingIni(const QString& factory, const QString& extend)
+    {
+        return QStringLiteral("[sysConfig]\nFactoryCalibrationVisible=%1\n[ExtendTab]\nextendTab=%2\n")
+            .arg(factory, extend)
+            .toUtf8();
+    }
+
+    static QStringList tabTexts(qxTintaro& w)
+    {
+        QStringList texts;
+        for (int i = 0; i < w.Form().tabWidget->count(); ++i)
+            texts << w.Form().tabWidget->tabText(i);
+        return texts;
+    }
+
+    static void setLanguageValue(const QString& value)
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, "QXVO", "qxTintaro");
+        if (value.isNull())
+            store.remove("lang/value");
+        else
+            store.setValue("lang/value", value);
+        store.sync();
+    }
+
+    static QString languageValue()
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, "QXVO", "qxTintaro");
+        return store.value("lang/value").toString();
+    }
+
+    static QByteArray dailyLog()
+    {
+        QFile f(TestEnv::Current()->DocumentsDir() + "//" + QDate::currentDate().toString("yyyy-MM-dd"));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+
+    void Init()
+    {
+        setLanguageValue(QString());
+        ModalAnswerer::Clear();
+    }
+
+    void Cleanup()
+    {
+        QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+        if (port->isOpen())
+            port->close();
+        QCoreApplication::removeTranslator(nullptr);
+    }
+};
+
+#define TINTARO_MAIN_WINDOW_TEST_MAIN(TestClass)                                                             \
+    int main(int argc, char** argv)                                                                          \
+    {                                                                                                        \
+        if (qEnvironmentVariableIsSet("TINTARO_APP_SCENARIO"))                                               \
+            return RunQuitScenario(argc, argv);                                                              \
+        TestEnv tintaroTestEnv;                                                                              \
+        QApplication app(argc, argv);                                                                        \
+        TintaroTest::InitApplication(app);                                                                   \
+        TestClass tc;                                                                                        \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&tc, argc, argv);                                                                \
+    }

@@ -1,0 +1,306 @@
+// The main window while a page holds the port: menus refused with the reason,
+// quitting mid-wait, closing during a calibration download, and the port kept
+// while a page writes.
+
+#include "MainWindowFixture.h"
+
+class tst_MainWindowHold : public QObject, public MainWindowFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Init(); }
+    void cleanup() { Cleanup(); }
+
+    // An upgrade takes the port whole: while another page stays busy with
+    // the probe the firmware menu says why and opens nothing, not even the
+    // login; a dialog that only sends commands still opens (its commands
+    // wait their turn).
+    void firmwareMenuRefusedWhileAPageIsBusy_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("seen");
+        QTest::newRow("firmware upgrade")
+            << "actionFirmwareUpgrade" << PortKeeper::Reason(PortKeeper::Exchange);
+        QTest::newRow("command tool") << "actionCommandTool"
+                                      << "QXCommandTooler";
+    }
+
+    void firmwareMenuRefusedWhileAPageIsBusy()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, seen);
+        freshAppDir(settingIni("", ""));
+        SimProbe probe;
+        QVERIFY(probe.OpenSharedPort());
+        qxTintaro w;
+        QVERIFY(WaitFor([&] { return !w.Hub()->PortBusy(); }, 10000));
+        // A page whose busy stretch waits for the user (a box of its own).
+        const PageBusy::Scope busy(w.MeasurePage()->Busy());
+        QStringList opened;
+        ModalAnswerer::Run([&](QWidget* modal) {
+            const QString name = QString::fromLatin1(modal->metaObject()->className());
+            opened << (name == "qxMessageDlg" ? ModalAnswerer::VisibleTexts(modal).join(' ') : name);
+            if (auto* dlg = qobject_cast<QDialog*>(modal))
+                dlg->reject();
+        });
+        w.findChild<QAction*>(action)->trigger();
+        QCOMPARE(opened, QStringList{seen});
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    }
+
+    // Closing the window, or quitting, in the middle of a wait ends the
+    // program at once and without burning the processor, whatever the
+    // probe does. Each case runs the window in a process of its own.
+    void quitEndsEveryWaitAtOnce_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::newRow("window closed during the connect checks") << QString("connect-checks");
+        QTest::newRow("quit while a colour button is held") << QString("colour-step");
+    }
+
+    void quitEndsEveryWaitAtOnce()
+    {
+        QFETCH(QString, scenario);
+        SimProbe probe;
+        QVERIFY(probe.IsStarted());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (scenario == "connect-checks") {
+            // The page's reset is answered; the checks' version query is
+            // not, and the window closes while they wait for it (in real
+            // time: the reply's time-out must outlast the scenario).
+            probe.Sim().SetTimeScale(1.0);
+            probe.Sim().Edit([](ProbeModel& m) {
+                m.SetHandler("VER", [](ProbeModel&, const QList<QByteArray>&) { return QByteArray(); });
+            });
+            env.insert("TINTARO_TEST_TIME_SCALE", "1");
+        } else {
+            probe.Sim().SetMute(true);
+        }
+
+        QProcess child;
+        env.insert("TINTARO_APP_SCENARIO", scenario);
+        env.insert("TINTARO_SCENARIO_PORT", probe.PortPath());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(child.waitForStarted());
+        const bool finished = child.waitForFinished(30000);
+        if (!finished) {
+            child.kill();
+            child.waitForFinished();
+        }
+        const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+        QVERIFY2(finished, "the program did not end");
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        const QRegularExpressionMatch m
+            = QRegularExpression("quit-to-exit-ms=(\\d+) cpu-ms=(\\d+) r=(\\d+)").match(out);
+        QVERIFY2(m.hasMatch(), qPrintable(out));
+        qInfo("%s", qPrintable(out.trimmed()));
+        QVERIFY2(m.captured(1).toInt() < 1000, qPrintable(out));
+        QVERIFY2(m.captured(2).toInt() < 400, qPrintable(out));
+        if (scenario == "connect-checks")
+            QVERIFY(probe.Sim().ReceivedCommands().contains("VER,1"));
+        else
+            QVERIFY2(m.captured(3).toInt() < 20, qPrintable(out)); // held about a second
+    }
+
+    // Closing the window, or Exit, in the middle of a factory download waits
+    // for the download, then closes: the channel read back holds every value.
+    void closeWaitsForACalibrationDownload_data()
+    {
+        QTest::addColumn<bool>("viaExit");
+        QTest::newRow("window closed") << false;
+        QTest::newRow("Exit") << true;
+    }
+
+    void closeWaitsForACalibrationDownload()
+    {
+        QFETCH(bool, viaExit);
+        freshAppDir(settingIni("KWP7", ""));
+        SimProbe probe;
+        // The channel's own matrix, read by the page, goes back with a new name.
+        probe.Sim().Edit([](ProbeModel& m) {
+            m.memoryChannel = 7;
+            m.channels[7].matrix[0] = 1.5;
+            m.channels[7].matrix[8] = 0.75;
+        });
+        qApp->setQuitOnLastWindowClosed(false);
+        qxTintaro w;
+        w.show();
+        QVERIFY(probe.OpenSharedPort());
+        QXFactoryCalibration* page = FactoryDownloadReady(w, probe, "Closed mid-way");
+        QVERIFY(page);
+        probe.Sim().SetDelayMs(TintaroTest::Unscaled(100));
+        bool heldOpen = false;
+        QTimer::singleShot(TintaroTest::Scaled(300), &w, [&] {
+            if (viaExit)
+                w.Form().actionExit->trigger();
+            else
+                w.close();
+            heldOpen = w.isVisible() && w.CloseWaitsForDownload();
+        });
+        ModalAnswerer::AcceptNext(); // the download's own outcome
+        page->Form().pbDownload->click();
+        probe.Sim().SetDelayMs(0);
+        QVERIFY(heldOpen);
+        QVERIFY(WaitFor([&] { return !w.isVisible(); }, 3000));
+        QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains("Download color matrix parameter succeed!"),
+            qPrintable(ModalAnswerer::LastTexts().join(' ')));
+        probe.Sim().Edit([](ProbeModel& m) {
+            QCOMPARE(m.channels[7].matrix[0], 1.5);
+            QCOMPARE(m.channels[7].matrix[8], 0.75);
+            QCOMPARE(m.channels[7].name, QString("Closed mid-way"));
+        });
+        qApp->setQuitOnLastWindowClosed(true);
+    }
+
+    // While a page writes into the probe's memory nothing else closes or
+    // takes the port: Close Port, System Config's Save, a continuous run and
+    // a single Measure on the measurement tab each leave it and say why; the
+    // write then ends whole, as the channel read back shows.
+    void aPageWritingKeepsThePort()
+    {
+        freshAppDir(settingIni("KWP7", ""));
+        SimProbe probe;
+        probe.Sim().Edit([](ProbeModel& m) {
+            m.memoryChannel = 7;
+            m.channels[7].matrix[0] = 1.5;
+            m.channels[7].matrix[8] = 0.75;
+        });
+        qxTintaro w;
+        w.show();
+        QVERIFY(probe.OpenSharedPort());
+        QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+        QXFactoryCalibration* page = FactoryDownloadReady(w, probe, "Kept whole");
+        QVERIFY(page);
+
+        qxSystemConfig config(w.Hub());
+        config.show();
+        auto configFile = [] {
+            QFile f(PortConfigFile::Path());
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        };
+        const QByteArray configBefore = configFile();
+        qxFlickerSet* measure = w.MeasurePage();
+        auto* measureButton = measure->findChild<QPushButton*>("pbMeasure");
+        const QString reason = PortKeeper::Reason(PortKeeper::Write);
+        auto sentDuringWrite = [&](const QByteArray& mnemonic) {
+            const QList<QByteArray> sent = probe.Sim().ReceivedCommands();
+            return std::any_of(sent.begin(), sent.end(),
+                [&](const QByteArray& c) { return c == mnemonic || c.startsWith(mnemonic + ','); });
+        };
+
+        // Measure on the measurement page. The main window has disabled the
+        // tab pages, so the button takes no click; the page's own handler
+        // (reached past the button, as by a click that came in just before)
+        // keeps the port and says why on the page: its failure line and the
+        // line that adds to the log.
+        auto saidByMeasurePage = [&]() -> QString {
+            if (measure->isEnabled() || measureButton->isEnabled())
+                return "the page takes clicks";
+            const QByteArray logBefore = dailyLog();
+            measure->on_pbMeasure_clicked();
+            const QString logged = QString::fromUtf8(dailyLog().mid(logBefore.size()));
+            return logged.contains(reason) ? measure->FailureText() : "nothing logged: " + logged;
+        };
+
+        // The user's actions, one after the other, once the first register
+        // write has gone out.
+        struct Outcome {
+            bool duringWrite = false;
+            bool portOpen = false;
+            QString said;
+        };
+        QList<Outcome> outcomes;
+        QList<std::function<QString()>> actions{
+            [&] {
+                ModalAnswerer::AcceptNext();
+                w.PortSetting()->findChild<QPushButton*>("pbcloseport")->click();
+                return ModalAnswerer::LastTexts().join(' ');
+            },
+            [&] {
+                ModalAnswerer::AcceptNext();
+                config.findChild<QPushButton*>("pSaveConfig")->click();
+                return ModalAnswerer::LastTexts().join(' ');
+            },
+            [&] {
+                // Switching tabs is harmless; a continuous run does not start.
+                w.Form().tabWidget->setCurrentWidget(measure);
+                measure->findChild<QRadioButton*>("rb_Cont")->setChecked(true);
+                return saidByMeasurePage();
+            },
+            [&] {
+                measure->findChild<QRadioButton*>("rb_Single")->setChecked(true);
+                return saidByMeasurePage();
+            },
+        };
+        // The menu actions that would start a sequence of their own say why
+        // instead of opening their dialogs.
+        for (QAction* menuAction : {w.Form().actionCommandTool, w.Form().actionModeSetting,
+                 w.Form().actionSyncFreq, w.Form().actionMeasure, w.Form().actionVersion}) {
+            actions << [menuAction] {
+                ModalAnswerer::AcceptNext();
+                menuAction->trigger();
+                return ModalAnswerer::LastTexts().join(' ');
+            };
+        }
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (outcomes.size() == actions.size() || !sentDuringWrite("CMW"))
+                return;
+            poll.stop();
+            Outcome outcome;
+            outcome.duringWrite = PortKeeper::WriteRunning();
+            outcome.said = actions[outcomes.size()]();
+            outcome.portOpen = port->isOpen() && !w.Hub()->syncMeasuring && !PortKeeper::RunActive();
+            outcomes << outcome;
+            poll.start();
+        });
+        probe.Sim().ClearReceived();
+        probe.Sim().SetDelayMs(TintaroTest::Unscaled(150));
+        poll.start();
+        ModalAnswerer::AcceptNext(); // the download's own outcome
+        page->Form().pbDownload->click();
+        poll.stop();
+        probe.Sim().SetDelayMs(0);
+
+        QCOMPARE(outcomes.size(), actions.size());
+        for (int i = 0; i < outcomes.size(); ++i) {
+            QVERIFY2(outcomes[i].duringWrite, qPrintable(QString("action %1").arg(i)));
+            QVERIFY2(outcomes[i].portOpen, qPrintable(QString("action %1").arg(i)));
+            QVERIFY2(outcomes[i].said.contains(reason),
+                qPrintable(QString("action %1: ").arg(i) + outcomes[i].said));
+        }
+        QCOMPARE(configFile(), configBefore);
+        QVERIFY(!sentDuringWrite("MES"));
+        QVERIFY(sentDuringWrite("CMW"));
+        QVERIFY2(
+            ModalAnswerer::AllTexts().last().join(' ').contains("Download color matrix parameter succeed!"),
+            qPrintable(ModalAnswerer::AllTexts().last().join(' ')));
+        probe.Sim().Edit([](ProbeModel& m) {
+            QCOMPARE(m.channels[7].matrix[0], 1.5);
+            QCOMPARE(m.channels[7].matrix[8], 0.75);
+            QCOMPARE(m.channels[7].name, QString("Kept whole"));
+        });
+
+        // The reason on the status line is whole at the window's size.
+        const QLabel* line = w.findChild<QLabel*>("lb_statusLine");
+        QVERIFY(line);
+        const QRect needs
+            = line->fontMetrics().boundingRect(QRect(0, 0, line->width(), 0), Qt::TextWordWrap, reason);
+        QVERIFY2(needs.width() <= line->width() && needs.height() <= line->height(),
+            qPrintable(QStringLiteral("%1x%2").arg(line->width()).arg(line->height())));
+        // The write over, the pages are usable and Close Port closes.
+        QVERIFY(measure->isEnabled());
+        QVERIFY(!w.statusBar()->currentMessage().contains(reason));
+        QVERIFY(port->isOpen());
+        w.PortSetting()->findChild<QPushButton*>("pbcloseport")->click();
+        QVERIFY(!port->isOpen());
+    }
+};
+
+TINTARO_MAIN_WINDOW_TEST_MAIN(tst_MainWindowHold)
+#include "tst_MainWindowHold.moc"

@@ -1,0 +1,232 @@
+// The main window's port watch: the capability gate, connecting and measuring
+// as a user would, a threaded run's own port, a mute probe and a port closed
+// during the connect checks.
+
+#include "MainWindowFixture.h"
+
+class tst_MainWindowPort : public QObject, public MainWindowFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Init(); }
+    void cleanup() { Cleanup(); }
+
+    void portWatchAndCapabilityGate_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QByteArray>("model");
+        QTest::addColumn<bool>("mute");
+        QTest::addColumn<bool>("waveEnabled");
+        QTest::addColumn<bool>("spectrumEnabled");
+        QTest::newRow("5.00 and K40")
+            << QByteArray("5.00.10") << QByteArray("VTR2-K40") << false << true << true;
+        QTest::newRow("old firmware")
+            << QByteArray("4.12.01") << QByteArray("VTR2-K40") << false << false << true;
+        QTest::newRow("other model") << QByteArray("5.00.10") << QByteArray("VTR2-100") << false << true
+                                     << false;
+        QTest::newRow("silent probe")
+            << QByteArray("4.12.01") << QByteArray("VTR2-100") << true << true << true;
+    }
+
+    void portWatchAndCapabilityGate()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(QByteArray, model);
+        QFETCH(bool, mute);
+        QFETCH(bool, waveEnabled);
+        QFETCH(bool, spectrumEnabled);
+        freshAppDir(settingIni("", "WAVEFORM_JWA,WAVERESPONSETIME_JWA,SPECTRUM"));
+        SimProbe probe;
+        QVERIFY(probe.IsStarted());
+        {
+            auto lock = probe.Sim().Lock();
+            probe.Model().SetProfile(version, model, false);
+        }
+        probe.Sim().SetMute(mute);
+
+        qxTintaro w;
+        QCOMPARE(w.Form().le_port->text(), QString("Not Open"));
+        QVERIFY(probe.OpenSharedPort());
+        const QString name = SerialPortHolder::GetInstance()->GetInstrumentPort()->portName();
+        QVERIFY(WaitFor([&]() { return w.Form().le_port->text() == name; }, 5000));
+        QVERIFY(w.Form().pbportstatus->styleSheet().contains("0, 255, 0")
+            || w.Form().pbportstatus->styleSheet().contains("green", Qt::CaseInsensitive));
+        QVERIFY(dailyLog().contains(QStringLiteral("] Serial port is opened: %1!").arg(name).toUtf8()));
+
+        // The gate asks "VER,1" and "TYP" a second after the change; the
+        // status reader's "STR,1" follows once both are answered or timed out.
+        // A silent probe's outcome is known once the checks have ended.
+        if (mute) {
+            QSignalSpy done(&w, &qxTintaro::Signal_ConnectChecksDone);
+            QVERIFY(WaitFor([&]() { return done.count() > 0; }, 60000));
+            // Asked once: the first time-out ends the checks.
+            QVERIFY(!probe.Sim().ReceivedCommands().contains("STR,1"));
+            QCOMPARE(w.statusBar()->currentMessage(), QString("The probe does not answer!"));
+        } else {
+            QVERIFY(WaitFor([&]() { return probe.Sim().ReceivedCommands().contains("STR,1"); }, 60000));
+            const QList<QByteArray> sent = probe.Sim().ReceivedCommands();
+            QVERIFY(sent.indexOf("VER,1") >= 0 && sent.indexOf("VER,1") < sent.lastIndexOf("TYP"));
+        }
+        QCOMPARE(w.WaveFormJWAPage()->isEnabled(), waveEnabled);
+        QCOMPARE(w.ResponseTimePage()->isEnabled(), waveEnabled);
+        QCOMPARE(w.SpectrumPage()->isEnabled(), spectrumEnabled);
+
+        probe.Sim().SetMute(false);
+        probe.CloseSharedPort();
+        QVERIFY(WaitFor([&]() { return w.Form().le_port->text() == "Not Open"; }, 60000));
+        QVERIFY(dailyLog().contains(QStringLiteral("] Serial port is not opened: %1!").arg(name).toUtf8()));
+    }
+
+    // A user's first session: pick the simulated probe in the port panel,
+    // open it, see the lamp turn green, and measure on the first tab.
+    void connectAndMeasureAsAUserWould()
+    {
+        freshAppDir(settingIni("", ""));
+        SimProbe probe;
+        probe.ListAs("COM7");
+        qxTintaro w;
+        w.show();
+        w.PortSetting()->show();
+        auto* ports = w.PortSetting()->findChild<QComboBox*>("cbQDLCom");
+        QVERIFY(ports);
+        QVERIFY(WaitFor([&]() { return ports->findText("COM7") >= 0; }, 5000));
+        ports->setCurrentIndex(ports->findText("COM7"));
+        QTest::mouseClick(w.PortSetting()->findChild<QPushButton*>("pbopenport"), Qt::LeftButton);
+        QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+        // The status bar names the port as the user picked it.
+        QVERIFY(WaitFor([&]() { return w.Form().le_port->text() == "COM7"; }, 5000));
+        QVERIFY(dailyLog().contains("] Serial port is opened: COM7!"));
+        // A measurement as soon as the page allows it, while the main
+        // window's connect checks take their turns on the port: it waits for
+        // the port and measures; the checks still run.
+        QPushButton* measure = w.MeasurePage()->findChild<QPushButton*>("pbMeasure");
+        QVERIFY(WaitFor([&]() { return measure->isEnabled(); }, 15000));
+        QCOMPARE(w.Form().tabWidget->currentIndex(), 0);
+        QTest::mouseClick(measure, Qt::LeftButton);
+        QVERIFY(WaitFor([&]() { return w.MeasurePage()->BrightRowCount() == 1; }, 15000));
+        QVERIFY(probe.Sim().ReceivedCommands().contains("MES,1"));
+        QVERIFY(WaitFor([&]() { return probe.Sim().ReceivedCommands().contains("STR,1"); }, 30000));
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+        w.PortSetting()->hide();
+    }
+
+    void portWatchSkipsWhileThreadedRunOwnsPort()
+    {
+        freshAppDir(settingIni("", ""));
+        SimProbe probe;
+        qxTintaro w;
+        QVERIFY(probe.OpenSharedPort());
+        const QString name = SerialPortHolder::GetInstance()->GetInstrumentPort()->portName();
+        QVERIFY(WaitFor([&]() { return w.Form().le_port->text() == name; }, 5000));
+        // Let the gate and the status reader finish before the port closes.
+        WaitMs(3000);
+        w.Hub()->syncMeasuring = true;
+        probe.CloseSharedPort();
+        WaitMs(1500);
+        QCOMPARE(w.Form().le_port->text(), name);
+        w.Hub()->syncMeasuring = false;
+        QVERIFY(WaitFor([&]() { return w.Form().le_port->text() == "Not Open"; }, 5000));
+    }
+
+    // The checks of a newly opened port never run twice at once, read the
+    // probe's modes only while the port stays open, and a port closed (and
+    // opened again) while they wait is reported and checked afresh.
+    void portClosedDuringConnectChecks_data()
+    {
+        QTest::addColumn<bool>("reopen");
+        QTest::newRow("closed") << false;
+        QTest::newRow("closed and opened again") << true;
+    }
+
+    // A probe that answers nothing: after Open Port the measurement page's
+    // reset, the main window's checks and its status read each stop at the
+    // first time-out instead of trying every read; the page is usable again
+    // within 15 s (of real time-outs) and the window says why nothing came.
+    void muteProbeFreesThePageSoon()
+    {
+        freshAppDir(settingIni("", "WAVEFORM_JWA,WAVERESPONSETIME_JWA,SPECTRUM"));
+        SimProbe probe;
+        QVERIFY(probe.IsStarted());
+        probe.Sim().SetMute(true);
+        qxTintaro w;
+        QSignalSpy done(&w, &qxTintaro::Signal_ConnectChecksDone);
+        QElapsedTimer clock;
+        QVERIFY(probe.OpenSharedPort());
+        clock.start();
+        QPushButton* measure = w.MeasurePage()->findChild<QPushButton*>("pbMeasure");
+        QPushButton* read = w.MeasurePage()->findChild<QPushButton*>("pbreadmemorych");
+        auto usable = [&] {
+            return done.count() > 0 && measure->isEnabled() && read->isEnabled()
+                && SimProbe::WaitSharedPortFree(0);
+        };
+        // The port watch and the checks start on fixed one-second ticks.
+        const int bound = TintaroTest::Scaled(15000 - 3000) + 3000;
+        QVERIFY(WaitFor(usable, 4 * bound));
+        QVERIFY2(clock.elapsed() < bound, qPrintable(QString::number(clock.elapsed())));
+        const QList<QByteArray> sent = probe.Sim().ReceivedCommands();
+        QVERIFY2(sent.size() <= 2, sent.join(' ').constData());
+        QVERIFY(!sent.contains("STR,1"));
+        QVERIFY(w.statusBar()->currentMessage().contains("The probe does not answer!"));
+        QCOMPARE(w.MeasurePage()->FailureText(), QString("The probe does not answer!"));
+    }
+
+    void portClosedDuringConnectChecks()
+    {
+        QFETCH(bool, reopen);
+        freshAppDir(settingIni("", ""));
+        SimProbe probe;
+        SerialPortHolder* holder = SerialPortHolder::GetInstance();
+        holder->syncModeText = "PAL";
+        holder->speedModeText = "Fast";
+        holder->averagingText = "7";
+        holder->integrationTimeText = "200ms";
+
+        qxTintaro w;
+        QSignalSpy done(&w, &qxTintaro::Signal_ConnectChecksDone);
+        QVERIFY(probe.OpenSharedPort());
+        // The checks wait inside the event loop, so the port is closed from a
+        // timer that runs in their wait.
+        QTimer poll;
+        bool closed = false;
+        bool slowed = false;
+        connect(&poll, &QTimer::timeout, [&] {
+            // The probe answers the page's quick mode command, then slowly
+            // (within the queries' time-outs).
+            if (!slowed && probe.Sim().ReceivedCommands().contains("MDS,0")) {
+                slowed = true;
+                probe.Sim().SetDelayMs(4000);
+            }
+            if (closed || !probe.Sim().ReceivedCommands().contains("VER,1"))
+                return;
+            closed = true;
+            probe.CloseSharedPort();
+            if (reopen) {
+                WaitMs(1200); // a tick of the watch inside the wait
+                probe.Sim().SetDelayMs(0);
+                probe.OpenSharedPort();
+            }
+        });
+        poll.start(20);
+        QVERIFY(WaitFor([&]() { return done.count() > 0; }, 20000));
+        QVERIFY(closed);
+        poll.stop();
+        QCOMPARE(holder->syncModeText, QString("PAL"));
+        QCOMPARE(holder->speedModeText, QString("Fast"));
+        QCOMPARE(holder->averagingText, QString("7"));
+        QCOMPARE(holder->integrationTimeText, QString("200ms"));
+        QVERIFY(!probe.Sim().ReceivedCommands().contains("STR,1"));
+        QVERIFY(dailyLog().contains("] Serial port is not opened: "));
+        if (!reopen) {
+            QVERIFY(WaitFor([&]() { return w.Form().le_port->text() == "Not Open"; }, 3000));
+            return;
+        }
+        // The new connection gets checks of its own, after the first ones.
+        QVERIFY(WaitFor([&]() { return done.count() > 1; }, 20000));
+        QCOMPARE(probe.Sim().ReceivedCommands().count("VER,1"), 2);
+        QVERIFY(probe.Sim().ReceivedCommands().contains("STR,1"));
+    }
+};
+
+TINTARO_MAIN_WINDOW_TEST_MAIN(tst_MainWindowPort)
+#include "tst_MainWindowPort.moc"
