@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScreen>
@@ -19,6 +20,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTextStream>
 #include <QTime>
 #include <QTranslator>
@@ -94,6 +96,23 @@ qxTintaro::qxTintaro(QWidget* parent, Qt::WindowFlags flags)
     m_background->stackUnder(ui->groupBox);
     m_background->setStyleSheet(QStringLiteral("border-image: url(:/Tintaro/Resources/background.bmp);"));
     m_background->setText(QString());
+
+    // The status bar itself stays hidden and takes no room; its message
+    // shows in the status line.
+    statusBar()->hide();
+    m_statusLine = new QLabel(this);
+    m_statusLine->setObjectName(QStringLiteral("lb_statusLine"));
+    m_statusLine->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_statusLine->setWordWrap(true);
+    m_statusLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_statusLine->setStyleSheet(QStringLiteral("QLabel#lb_statusLine{color:#ffffff;}"));
+    m_statusLine->hide();
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
+        m_statusLine->setText(text);
+        PlaceStatusLine();
+        m_statusLine->setVisible(!text.isEmpty());
+        m_statusLine->raise();
+    });
 
     ui->le_vertion->setText(QString::fromLatin1(kVersion));
 
@@ -348,6 +367,9 @@ void qxTintaro::UpdateSerialPortStatus()
         m_connectCheckClock.start();
         m_connectChecksRunning = true;
         m_portClosedDuringChecks = false;
+        // The calibration page's first read on the port waits for the checks.
+        if (m_userCalibrationPage)
+            m_userCalibrationPage->SetConnectChecksRunning(true);
         QTimer::singleShot(1000, this, &qxTintaro::RunConnectChecks);
     }
 }
@@ -404,6 +426,8 @@ void qxTintaro::EndConnectChecks()
     if (m_portClosedDuringChecks && m_portWasOpen)
         ShowPortClosed();
     m_portClosedDuringChecks = false;
+    if (m_userCalibrationPage)
+        m_userCalibrationPage->SetConnectChecksRunning(false);
     emit Signal_ConnectChecksDone();
 }
 
@@ -822,6 +846,7 @@ void qxTintaro::changeEvent(QEvent* event)
         }
     }
     ui->tabWidget->update();
+    PlaceStatusLine();
     QMainWindow::changeEvent(event);
 }
 
@@ -953,4 +978,24 @@ void qxTintaro::resizeEvent(QResizeEvent* event)
     if (m_background)
         m_background->resize(event->size());
     QMainWindow::resizeEvent(event);
+    PlaceStatusLine();
+}
+
+void qxTintaro::PlaceStatusLine()
+{
+    if (!m_statusLine)
+        return;
+    // Right of the last menu and of the last tab, from the menu bar's top
+    // to the tab bar's bottom.
+    QMenuBar* menus = menuBar();
+    int left = 0;
+    for (QAction* action : menus->actions())
+        if (action->isVisible())
+            left = qMax(left, menus->mapTo(this, menus->actionGeometry(action).topRight()).x());
+    QTabBar* tabs = ui->tabWidget->tabBar();
+    left = qMax(left, tabs->mapTo(this, QPoint(tabs->width(), 0)).x());
+    const int top = menus->mapTo(this, QPoint()).y();
+    const int bottom = tabs->mapTo(this, QPoint(0, tabs->height())).y();
+    const int margin = 10;
+    m_statusLine->setGeometry(left + margin, top + 2, qMax(0, width() - left - 2 * margin), bottom - top - 4);
 }

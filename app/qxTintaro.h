@@ -142,6 +142,10 @@ private:
     void RunConnectChecks();
     void EndConnectChecks();
     void ShowPortClosed();
+    // The status bar's message is shown by the status line, which lies over
+    // the free space right of the menus and the tabs: a message that comes or
+    // goes takes no room from the pages, so nothing on them moves.
+    void PlaceStatusLine();
     // Says on the window that the probe on the open port does not answer.
     void ShowProbeSilent();
     void WriteUpgradeLog(const QString& text);
@@ -151,6 +155,7 @@ private:
     qxSerialPortSetting* m_portSetting = nullptr;
     Ui_qxTintaroClass* ui = nullptr;
     QLabel* m_background = nullptr;
+    QLabel* m_statusLine = nullptr;
     qxMessageDlg* m_messageDlg = nullptr;
     qxPublicConfig* m_hub = nullptr;
     qxFlickerSet* m_measurePage = nullptr;

@@ -14,6 +14,7 @@
 
 #include "link/DailyLogFile.h"
 #include "link/PageBusy.h"
+#include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
 #include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
@@ -85,6 +86,10 @@ void QXUserCalibration::BusyChanged(bool busy)
     SetControlsEnabled(!busy);
     if (busy)
         return;
+    if (m_channelWritten && !m_deleteWhenIdle) {
+        m_channelWritten = false;
+        AfterChannelWritten();
+    }
     if (m_focusWhenIdle) {
         m_focusWhenIdle->setFocus();
         m_focusWhenIdle = nullptr;
@@ -139,7 +144,12 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
         connect(m_hub, &qxPublicConfig::Signal_RecvClosePort, this, &QXUserCalibration::Slot_ClosePort);
         connect(this, &qxPublicConfig::Signal_SendChangeMDS, m_hub, &qxPublicConfig::Slot_ChangeMDS);
         connect(m_hub, &qxPublicConfig::Signal_RecvChangeMDS, this, &QXUserCalibration::Slot_ChangeMesMode);
+        connect(
+            this, &qxPublicConfig::Signal_SendChannelWritten, m_hub, &qxPublicConfig::Slot_ChannelWritten);
     }
+    // Whoever closes the port: the channel shown was the probe's on it.
+    connect(SerialPortHolder::GetInstance()->GetInstrumentPort(), &QIODevice::aboutToClose, this,
+        &QXUserCalibration::PortClosing);
     // Closing the program while a measurement waits ends the measurement
     // after the reading in progress.
     connect(qApp, &QGuiApplication::lastWindowClosed, this, [this] { m_closeRequested = true; });
@@ -170,6 +180,10 @@ void QXUserCalibration::InitControls()
     m_channelText.clear();
     for (int n = 1; n <= 99; ++n)
         form->cb_memorychannnel->addItem(UserGroupMeasure::ChannelText(n));
+    // No channel is shown before the probe's has been read, and nothing is
+    // downloaded.
+    form->cb_memorychannnel->setCurrentIndex(-1);
+    form->pbDownload->setEnabled(false);
     AttachChannelCombo(true);
     SetValidators();
     for (QGroupBox* box : {form->gb_ref1, form->gb_ref2, form->gb_ref3, form->gb_ref4, form->gb_ref5})
@@ -458,8 +472,23 @@ void QXUserCalibration::SetPageActive(bool active)
     }
 }
 
+void QXUserCalibration::SetConnectChecksRunning(bool running)
+{
+    m_connectChecks = running;
+    // What waited for the checks goes ahead on the page's next turn.
+    if (!running && IsPageActive())
+        QTimer::singleShot(0, this, &QXUserCalibration::UpdateWidget);
+}
+
 void QXUserCalibration::DelayTriggel()
 {
+    // Coming to the page reads a channel that no read has brought in.
+    if (m_portOpen && !m_readComplete && !Busy().IsBusy() && PortOpen())
+        m_readOwed = true;
+    if (m_readOwed) {
+        RunOwedRead();
+        return;
+    }
     if (!m_channelText.contains(QLatin1String("00")))
         return;
     if (Busy().IsBusy()) {
@@ -478,12 +507,83 @@ void QXUserCalibration::UpdateWidget()
         return; // the next tick looks again
     const bool open = PortOpen();
     if (open && !m_portOpen) {
+        // The main window asks the probe first; the page starts when it has.
+        if (m_connectChecks)
+            return;
         InitPage();
         m_portOpen = true;
     } else if (!open && m_portOpen) {
         m_portOpen = false;
         emit Signal_SendClosePort();
+    } else if (open && m_readOwed) {
+        RunOwedRead();
     }
+}
+
+void QXUserCalibration::RunOwedRead()
+{
+    if (!m_readOwed || m_connectChecks || Busy().IsBusy())
+        return; // the checks' end, the next tick or the next activation runs it
+    if (!m_portOpen || !PortOpen()) {
+        m_readOwed = false; // the next opened port is taken up afresh
+        return;
+    }
+    const PageBusy::Scope busy(Busy());
+    // Another page's exchange is waited for; inside its wait the read waits
+    // for the next tick. Anything may happen meanwhile: a notice may have
+    // read the channel, the port may have closed or the checks begun.
+    if (!WaitPortFree() || !m_readOwed || m_connectChecks || !PortOpen())
+        return;
+    pbRead_clicked();
+}
+
+void QXUserCalibration::PortClosing()
+{
+    // A run hands the port back when it ends, and an upgrade reopens it at
+    // other speeds: the same probe, the page's state stands.
+    if (PortKeeper::RunActive() || PortReserved())
+        return;
+    m_readOwed = false;
+    ForgetChannel();
+    if (m_portOpen) {
+        m_portOpen = false;
+        emit Signal_SendClosePort();
+    }
+}
+
+void QXUserCalibration::ForgetChannel()
+{
+    m_readComplete = false;
+    m_deviceId.clear();
+    m_channelText.clear();
+    {
+        // The page clearing the combo is no choice of the user's.
+        const QSignalBlocker quiet(form->cb_memorychannnel);
+        form->cb_memorychannnel->setCurrentIndex(-1);
+    }
+    if (!m_downloading) {
+        form->le_memorychannelname->clear();
+        m_nameChannel.clear();
+    }
+    form->pbDownload->setEnabled(false);
+}
+
+void QXUserCalibration::AfterChannelWritten()
+{
+    // A download leaves an empty name unwritten: the channel keeps the name
+    // it had, and the page shows that one.
+    if (form->le_memorychannelname->text().isEmpty() && PortOpen()) {
+        const PageBusy::Scope busy(Busy());
+        QString name;
+        if (ExecCMR11(name)) {
+            form->le_memorychannelname->setText(name);
+            m_nameChannel = m_channelText;
+        } else {
+            ShowLog(tr("Read memory channel name failed!"), kRed);
+            ShowFailureLine(tr("Read memory channel name failed!"));
+        }
+    }
+    emit Signal_SendChannelWritten();
 }
 
 void QXUserCalibration::InitPage()
@@ -497,10 +597,9 @@ void QXUserCalibration::InitPage()
     form->cb_datagroupcount->setCurrentIndex(2);
     form->cb_mode->setCurrentIndex(1);
     form->cb_CalcuGroupCount->setCurrentIndex(1);
-    form->le_memorychannelname->clear();
-    m_nameChannel.clear();
     HidePanels();
     m_downloading = false;
+    ForgetChannel();
     m_firstRead = true;
     for (int g = 1; g <= 5; ++g)
         for (char row : {'X', 'Y', 'Z'}) {
@@ -510,14 +609,8 @@ void QXUserCalibration::InitPage()
                 Edit("le_RFlicker", row, g)->setText(QStringLiteral("0.0"));
         }
     SetDisplayMode(form->cb_mode->currentText());
-    QTimer::singleShot(100, this, [this] {
-        // A read that finds the page busy waits for it.
-        if (Busy().IsBusy()) {
-            QTimer::singleShot(100, this, &QXUserCalibration::pbRead_clicked);
-            return;
-        }
-        pbRead_clicked();
-    });
+    m_readOwed = true;
+    QTimer::singleShot(100, this, &QXUserCalibration::RunOwedRead);
 }
 
 void QXUserCalibration::Slot_UpdateCtrl()
@@ -534,6 +627,8 @@ void QXUserCalibration::Slot_ChangeMesMode(const QString& mode)
 void QXUserCalibration::Slot_ClosePort()
 {
     m_portOpen = false;
+    m_readOwed = false;
+    ForgetChannel();
 }
 
 // ---------------------------------------------------------------------------
@@ -669,20 +764,24 @@ bool QXUserCalibration::event(QEvent* event)
 void QXUserCalibration::pbRead_clicked()
 {
     const PageBusy::Scope busy(Busy());
+    m_readOwed = false;
     m_deviceId.clear();
     m_readComplete = false;
     QComboBox* combo = form->cb_memorychannnel;
     AttachChannelCombo(false);
 
-    // Each step either goes on or ends the read (false).
+    // Each step either goes on or ends the read with what it says (false).
+    QString failure;
+    bool channelKnown = false; // the combo shows the channel this read found
+    bool nameKnown = m_downloading; // the name edit holds this channel's name (or the typed one)
     auto read = [&]() -> bool {
         if (!PortOpen()) {
-            ShowLog(tr("Serial port is not opened!"), kRed);
+            failure = tr("Serial port is not opened!");
             return false;
         }
         QString reply;
         if (!ExecRPR(reply)) {
-            ShowLog(tr("Read Device ID failed!"), kRed);
+            failure = tr("Read Device ID failed!");
             return false;
         }
         m_deviceId = reply;
@@ -690,32 +789,35 @@ void QXUserCalibration::pbRead_clicked()
         // channel 01.
         int channel = 0;
         if (!ExecSTR(QStringLiteral("3"), reply) || !ProbeReply::StatusIndex(reply, 99, channel)) {
-            ShowLog(tr("Read memory channel failed!"), kRed);
-            ShowFailureLine(tr("Read memory channel failed!"));
+            failure = tr("Read memory channel failed!");
             return false;
         }
         m_channelText = UserGroupMeasure::ChannelText(unsigned(channel));
         if (channel == 0) {
             channel = 1;
             if (m_firstRead && !ExecMCH(QStringLiteral("01"))) {
-                ShowLog(tr("Set memory channel failed!"), kRed);
+                failure = tr("Set memory channel failed!");
                 return false;
             }
         }
-        if (channel <= 99)
-            combo->setCurrentIndex(static_cast<int>(channel) - 1);
+        // The read of channel 01 that moving there brought has attached the
+        // combo again.
+        AttachChannelCombo(false);
+        combo->setCurrentIndex(channel - 1);
+        channelKnown = true;
         if (!m_downloading) {
             if (!ExecCMR11(reply)) {
-                ShowLog(tr("Read memory channel name failed!"), kRed);
+                failure = tr("Read memory channel name failed!");
                 return false;
             }
             form->le_memorychannelname->setText(reply);
             m_nameChannel = m_channelText;
+            nameKnown = true;
         }
         int reg = 0;
         for (; reg < 9; ++reg) {
             if (!ExecCMR(QString::number(reg), reply)) {
-                ShowLog(tr("Read color matrix parameter %1 failed!").arg(reg), kRed);
+                failure = tr("Read color matrix parameter %1 failed!").arg(reg);
                 break;
             }
             Edit("le_RFlicker", kRows[reg / 3], reg % 3 + 1)->setText(reply);
@@ -725,12 +827,29 @@ void QXUserCalibration::pbRead_clicked()
     };
     const bool complete = read();
 
+    if (!complete) {
+        ShowLog(failure, kRed);
+        // Another page writing, a run or an upgrade kept the port: say so.
+        const QString why = RefusalReason();
+        ShowFailureLine(why.isEmpty() ? failure : failure + QLatin1Char(' ') + why);
+        // A channel this read did not find is not shown as read, nor a name
+        // it did not read from the channel.
+        if (!channelKnown) {
+            ForgetChannel();
+        } else if (!nameKnown) {
+            form->le_memorychannelname->clear();
+            m_nameChannel.clear();
+        }
+    }
     m_readComplete = complete;
     CheckRecovery();
-    m_firstRead = false;
+    // Until a read has completed, the next one still moves the probe off
+    // channel 00.
+    if (complete)
+        m_firstRead = false;
     SetMesButtonsEnabled(true);
     form->pb_ShowCHInfo->setEnabled(true);
-    form->pbDownload->setEnabled(true);
+    form->pbDownload->setEnabled(complete);
     AttachChannelCombo(true);
 }
 
@@ -1130,6 +1249,7 @@ void QXUserCalibration::on_pbDownload_clicked()
     ShowNotice(notes.isEmpty() ? success : success + QLatin1Char('\n') + notes.join(QLatin1Char('\n')));
     ClearMesData();
     m_downloading = false;
+    m_channelWritten = true; // once the page is idle: AfterChannelWritten
 }
 
 QString QXUserCalibration::RecoveryPath() const

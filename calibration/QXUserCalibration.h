@@ -41,6 +41,10 @@ public:
 
     // Called by the main window on every tab change.
     void SetPageActive(bool active);
+    // Called by the main window while it checks a newly opened port (it asks
+    // the probe's version, model and settings). The page's own start on the
+    // port, and its first channel read, wait for the checks' end.
+    void SetConnectChecksRunning(bool running);
     bool IsPageActive() const { return m_updateTimer.isActive(); }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,8 +118,11 @@ public:
     void SetFileDir(int which, const QString& folder);
 
     // Whether the last channel read got the device ID, a channel and all
-    // nine registers of its matrix.
+    // nine registers of its matrix. Download is on only after such a read.
     bool LastReadComplete() const { return m_readComplete; }
+    // The first read on an opened port is still owed (it moves the probe off
+    // channel 00).
+    bool FirstReadOwed() const { return m_firstRead; }
 
     // What the last complete read found about an interrupted download into
     // the channel (its recovery file and what the channel holds).
@@ -139,6 +146,19 @@ private:
     void SetParaTitle(const char* text, const QString& channel);
     void BusyChanged(bool busy);
     void SetControlsEnabled(bool enabled);
+    // The page shows no channel as read: no channel in the combo, no name
+    // (unless a download keeps the typed one), Download off.
+    void ForgetChannel();
+    // The automatic read after the page took up an opened port: it runs once
+    // the main window's checks have ended and the port is free, else stays
+    // owed for the next tick or activation.
+    void RunOwedRead();
+    // The shared port closed: unless a run or an upgrade closed it for a
+    // while, the probe may be another one when it opens again.
+    void PortClosing();
+    // After a download has written into the channel: the name shown is the
+    // one the channel holds, and the other pages hear of the change.
+    void AfterChannelWritten();
     void HidePanels(); // both panels hidden, flags set
     void AttachChannelCombo(bool attach);
     unsigned GroupCount() const;
@@ -178,6 +198,9 @@ private:
     QString m_savedGroup1[9];
 
     bool m_readComplete = false;
+    bool m_readOwed = false; // the automatic read waits (see RunOwedRead)
+    bool m_connectChecks = false; // the main window checks a newly opened port
+    bool m_channelWritten = false; // a download completed; AfterChannelWritten follows
     bool m_closeRequested = false; // the window was closed while the page waited
     bool m_deleteWhenIdle = false;
     // Per group: its measured values were measured by the page through the

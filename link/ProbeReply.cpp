@@ -456,4 +456,16 @@ bool FixedFields(const QString& reply, int first, int width, int count, double* 
         values[i] = read[i];
     return true;
 }
+
+bool DeviceId(const QString& reply, QString& id)
+{
+    QString value;
+    if (!StatusValue(reply, value) || value.isEmpty())
+        return false;
+    for (const QChar c : value)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    id = value;
+    return true;
+}
 } // namespace ProbeReply

@@ -171,4 +171,12 @@ bool ParseSpectrum(const QString& reply, int count, QVector<double>& values);
 // "12.34;56.78;90.12" read with 8, 5, 3). False when the reply is too short
 // or a field is not a number.
 bool FixedFields(const QString& reply, int first, int width, int count, double* values);
+
+// The probe's device ID, the value of its "OK00," reply to "RPR" (white
+// space around it dropped, as StatusValue() reads it). The ID names the
+// files kept per probe, so a reply that does not give one whole is no ID:
+// false for an empty value and for one holding a control character (a line
+// break inside is a garbled reply, not part of the ID); `id` is then left as
+// it was.
+bool DeviceId(const QString& reply, QString& id);
 } // namespace ProbeReply

@@ -411,3 +411,8 @@ void qxPublicConfig::Slot_PortClosed()
 {
     emit Signal_RecvClosePort();
 }
+
+void qxPublicConfig::Slot_ChannelWritten()
+{
+    emit Signal_RecvChannelWritten();
+}

@@ -237,7 +237,7 @@ public:
     bool ExecCMR11(QString& out); // out = reply from char 5, on success only
     bool ExecCMR13(MemoryCHMap& channels); // all-channels dump, 10000 ms
     bool ExecCMR13(MemoryCHMap* channels); // same; false for a null map
-    bool ExecRPR(QString& out); // out = reply from char 5, on success only
+    bool ExecRPR(QString& out); // out = the device ID (ProbeReply::DeviceId), on success only
     bool ExecRGM(QString& out); // "OK00" or "ER84"; out from char 5 on success
     bool ExecRGU(const QString& data); // "RGU " + data
     bool ExecTYP(QString& out); // on success out = after last ','; also DeviceModel
@@ -435,6 +435,10 @@ signals:
     void Signal_SendChangeMDS(QString strMDS);
     void Signal_SendClosePort();
     void Signal_RecvClosePort();
+    // A page wrote into the probe's memory channel (a download): what other
+    // pages show of the channel, such as its name, may have changed.
+    void Signal_SendChannelWritten();
+    void Signal_RecvChannelWritten();
 
 public slots:
     void SelectFuc();
@@ -455,6 +459,7 @@ public slots:
     void Slot_UpdateMCH();
     void Slot_ChangeMDS(QString strMDS);
     void Slot_PortClosed();
+    void Slot_ChannelWritten();
 
 protected slots:
     virtual void Slot_RecvMessage(

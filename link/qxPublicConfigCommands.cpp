@@ -382,7 +382,12 @@ bool qxPublicConfig::ExecCMR13(MemoryCHMap* channels)
 
 bool qxPublicConfig::ExecRPR(QString& out)
 {
-    return AskOk(WithCR(QStringLiteral("RPR")), 5000, {&out, KeepOutput, ValuePart, nullptr});
+    // The ID names the files kept per probe: a reply that gives none is a
+    // failure, whatever else it holds.
+    QString reply;
+    if (!AskOk(WithCR(QStringLiteral("RPR")), 5000, {&reply, KeepOutput, WholeReply, nullptr}))
+        return false;
+    return ProbeReply::DeviceId(reply, out);
 }
 
 bool qxPublicConfig::ExecRGM(QString& out)

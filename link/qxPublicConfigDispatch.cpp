@@ -267,7 +267,9 @@ void qxPublicConfig::CopyDataIdentity(const CopyDataReply& r)
         SendRPR(QString(), 1);
     } else if (ok && r.After(CmdTypeRPR)) {
         LogRecv(r.bytes.constData());
-        ui->le_ProbeSNO->setText(value);
+        QString id; // a reply that gives no device ID shows none
+        ProbeReply::DeviceId(r.text, id);
+        ui->le_ProbeSNO->setText(id);
         SendIDP(QString(), 1);
     } else if (ok && r.After(CmdTypeIDP)) {
         LogRecv(r.bytes.constData());

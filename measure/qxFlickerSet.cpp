@@ -172,6 +172,8 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
     if (hub) {
         connect(this, &qxPublicConfig::Signal_SendUpdateMCH, hub, &qxPublicConfig::Slot_UpdateMCH);
         connect(hub, &qxPublicConfig::Signal_RecvUpdateMCH, this, &qxFlickerSet::Slot_UpdateCtrl);
+        // A download into the channel may have given it another name.
+        connect(hub, &qxPublicConfig::Signal_RecvChannelWritten, this, &qxFlickerSet::Slot_UpdateCtrl);
         connect(this, &qxPublicConfig::Signal_SendClosePort, hub, &qxPublicConfig::Slot_PortClosed);
         connect(hub, &qxPublicConfig::Signal_RecvClosePort, this, &qxFlickerSet::Slot_ClosePort);
         connect(this, &qxPublicConfig::Signal_SendChangeMDS, hub, &qxPublicConfig::Slot_ChangeMDS);

@@ -30,6 +30,7 @@
 #include "firmware/qxFirmwareUpgrade.h"
 #include "firmware/qxFirmwareUpgradeArm.h"
 #include "link/MeasureReply.h"
+#include "link/PageBusy.h"
 #include "link/qxMessageDlg.h"
 #include "link/qxSerialPortSetting.h"
 #include "measure/qxFlickerSet.h"
@@ -53,9 +54,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 
 #include <functional>
@@ -407,6 +410,110 @@ private slots:
         if (shown.owned)
             delete shown.window;
         // One line each (a failure message is cut short).
+        for (const QString& f : faults)
+            qInfo().noquote() << f;
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(faults.size())));
+    }
+
+    // The user calibration page with the lines that tell the user something:
+    // the main window's status line (a download's notice while the other
+    // pages wait, and after it) and the page's failure line. Each lies in
+    // room kept for it or over free space: no button is covered or cut off,
+    // and none moves when a line comes or goes.
+    void userCalibrationStatusLines_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<bool>("writing"); // a download runs: the status line says so
+        QTest::addColumn<bool>("failure"); // the page's failure line is shown
+        QTest::addColumn<bool>("panels"); // the settings and error panels are shown
+        for (bool zh : {false, true}) {
+            const char* lang = zh ? "_zh" : "_en";
+            QTest::newRow(qPrintable(QStringLiteral("userCalibrationWriteNotice") + lang))
+                << zh << true << false << false;
+            QTest::newRow(qPrintable(QStringLiteral("userCalibrationAfterDownload") + lang))
+                << zh << false << false << false;
+            QTest::newRow(qPrintable(QStringLiteral("userCalibrationFailureLine") + lang))
+                << zh << false << true << false;
+            QTest::newRow(qPrintable(QStringLiteral("userCalibrationFailureLinePanels") + lang))
+                << zh << false << true << true;
+        }
+    }
+
+    void userCalibrationStatusLines()
+    {
+        QFETCH(bool, chinese);
+        QFETCH(bool, writing);
+        QFETCH(bool, failure);
+        QFETCH(bool, panels);
+        QVERIFY(TintaroTest::UseChinese(chinese));
+        WaitMs(50);
+        QXUserCalibration* page = m_main->UserCalibrationPage();
+        QWidget* w = InFront(*m_main, page);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto toggle = [page] {
+            for (const char* name : {"pbSetting", "pbHideError"})
+                page->findChild<QPushButton*>(name)->click();
+        };
+        if (panels)
+            toggle();
+        WaitMs(50);
+        // Where every button of the page is before a line shows.
+        QHash<QAbstractButton*, QRect> before;
+        for (QAbstractButton* b : page->findChildren<QAbstractButton*>())
+            if (b->isVisible())
+                before[b] = QRect(b->mapTo(w, QPoint()), b->size());
+
+        // A download on another guard: the main window's status line says
+        // that the pages wait; it stays or goes with the write.
+        PageBusy download;
+        std::unique_ptr<PageBusy::Scope> write(new PageBusy::Scope(download, PageBusy::Write));
+        if (!writing)
+            write.reset();
+        QWidget* line = nullptr;
+        if (failure) {
+            page->pbRead_clicked(); // no probe: "Serial port is not opened!"
+            line = page->findChild<QWidget*>("lb_failure");
+            QVERIFY(line && line->isVisibleTo(page));
+        }
+        WaitMs(100);
+
+        QStringList faults = Faults(w, QStringLiteral("layout_") + QTest::currentDataTag());
+        QList<QWidget*> lines;
+        if (auto* bar = m_main->findChild<QStatusBar*>(); bar && bar->isVisible())
+            lines << bar;
+        if (line)
+            lines << line;
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            QAbstractButton* b = it.key();
+            const QRect now(b->mapTo(w, QPoint()), b->size());
+            if (now != it.value())
+                faults << QStringLiteral("moved: %1 from %2,%3 to %4,%5")
+                              .arg(LayoutCheck::Describe(b))
+                              .arg(it.value().x())
+                              .arg(it.value().y())
+                              .arg(now.x())
+                              .arg(now.y());
+            // What of the button the user sees: inside every parent up to
+            // the window (a scroll area's content is meant to scroll).
+            QRect seen = now;
+            for (QWidget* p = b->parentWidget(); p && p != w; p = p->parentWidget()) {
+                if (p->objectName() == QLatin1String("qt_scrollarea_viewport"))
+                    break;
+                seen &= QRect(p->mapTo(w, QPoint()), p->size());
+            }
+            if (seen != now)
+                faults << QStringLiteral("cut off: ") + LayoutCheck::Describe(b);
+            for (QWidget* l : lines)
+                if (QRect(l->mapTo(w, QPoint()), l->size()).intersects(now))
+                    faults << QStringLiteral("covered: %1 by %2")
+                                  .arg(LayoutCheck::Describe(b), LayoutCheck::Describe(l));
+        }
+        write.reset();
+        if (line)
+            line->hide();
+        if (panels)
+            toggle();
         for (const QString& f : faults)
             qInfo().noquote() << f;
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(faults.size())));

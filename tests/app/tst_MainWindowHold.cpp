@@ -286,9 +286,13 @@ private slots:
             QCOMPARE(m.channels[7].name, QString("Kept whole"));
         });
 
-        // The reason on the status bar is whole at the window's size.
-        QVERIFY2(w.statusBar()->fontMetrics().horizontalAdvance(reason) < w.statusBar()->width(),
-            qPrintable(QString::number(w.statusBar()->width())));
+        // The reason on the status line is whole at the window's size.
+        const QLabel* line = w.findChild<QLabel*>("lb_statusLine");
+        QVERIFY(line);
+        const QRect needs
+            = line->fontMetrics().boundingRect(QRect(0, 0, line->width(), 0), Qt::TextWordWrap, reason);
+        QVERIFY2(needs.width() <= line->width() && needs.height() <= line->height(),
+            qPrintable(QStringLiteral("%1x%2").arg(line->width()).arg(line->height())));
         // The write over, the pages are usable and Close Port closes.
         QVERIFY(measure->isEnabled());
         QVERIFY(!w.statusBar()->currentMessage().contains(reason));

@@ -121,7 +121,8 @@ void tst_UserCalPage::modeChangeResentBeforeMeasuring()
 }
 
 // An answer to "STR,3" without a channel number is no channel 00: read so,
-// the page would move the probe to channel 01 and show that one.
+// the page would move the probe to channel 01 and show that one. The page
+// shows no channel then, not the one an earlier read found.
 void tst_UserCalPage::garbledChannelNumberMovesNothing()
 {
     probe->Sim().Edit([](ProbeModel& m) {
@@ -133,9 +134,10 @@ void tst_UserCalPage::garbledChannelNumberMovesNothing()
     QCOMPARE(Commands(), (QList<QByteArray>{"RPR", "STR,3"}));
     QVERIFY(Log().contains("Read memory channel failed!"));
     QCOMPARE(page->FailureText(), QStringLiteral("Read memory channel failed!"));
-    QCOMPARE(page->ChannelText(), QStringLiteral("MCH01"));
-    QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH01"));
-    QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Old 1"));
+    QCOMPARE(page->ChannelText(), QString());
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString());
+    QCOMPARE(ui().le_memorychannelname->text(), QString());
+    QVERIFY(!ui().pbDownload->isEnabled());
     probe->Sim().Edit([](ProbeModel& m) { QCOMPARE(m.memoryChannel, 5); });
 }
 
@@ -419,11 +421,14 @@ void tst_UserCalPage::silentProbe()
     QVERIFY(ModalAnswerer::LastTexts().join('\n').startsWith("Measurement is failed!"));
     QCOMPARE(Measured(1), before);
     QVERIFY(Log().contains("Command execution error time out!"));
-    // A download: the generation's channel read fails, nothing is written.
+    // A download: the generation's channel read fails, nothing is written;
+    // the page says why and offers no download until a read completes.
     ModalAnswerer::Clear();
     Download("Read memory channel failed, no calibration matrix was generated!");
     QVERIFY(CmwRegisters(Commands()).isEmpty());
-    QVERIFY(ui().pbDownload->isEnabled() && MesButton(1)->isEnabled());
+    QCOMPARE(page->FailureText(), QStringLiteral("Read Device ID failed!"));
+    QVERIFY(!ui().pbDownload->isEnabled() && MesButton(1)->isEnabled());
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString());
     QCOMPARE(Measured(1), before);
 }
 

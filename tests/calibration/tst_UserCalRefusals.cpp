@@ -134,7 +134,8 @@ void tst_UserCalRefusals::channel00IsNeverWritten()
 
 // The name written is the channel's own (read after selecting it) or one the
 // user typed for it: a failed name read of a newly selected channel does not
-// pass the previous channel's name on.
+// pass the previous channel's name on, and nothing is downloaded until a read
+// of the channel has completed.
 void tst_UserCalRefusals::nameOnlyFromThisChannel()
 {
     Calibrate(4);
@@ -143,18 +144,30 @@ void tst_UserCalRefusals::nameOnlyFromThisChannel()
     ui().cb_memorychannnel->setCurrentText("MCH02");
     ModalAnswerer::Clear();
     QCOMPARE(page->ChannelText(), QStringLiteral("MCH02"));
-    QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Old 1"));
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH02"));
+    QCOMPARE(ui().le_memorychannelname->text(), QString());
+    QCOMPARE(page->FailureText(), QStringLiteral("Read memory channel name failed!"));
+    QVERIFY(!ui().pbDownload->isEnabled());
     Calibrate(4);
     const ProbeChannel before = Channel(2);
     probe->Sim().ClearReceived();
-    Download("The memory channel name was not read from this channel");
+    ui().pbDownload->click();
     QVERIFY(CmwRegisters(Commands()).isEmpty());
     const ProbeChannel after = Channel(2);
     QCOMPARE(after.name, before.name);
     for (int k = 0; k < 9; ++k)
         QCOMPARE(after.matrix[k], before.matrix[k]);
 
+    // Coming back to the page reads the channel again.
+    probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies.remove("CMR,11"); });
+    page->SetPageActive(false);
+    page->SetPageActive(true);
+    QVERIFY(WaitFor([this] { return page->LastReadComplete() && !page->Busy().IsBusy(); }, 8000));
+    QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Old 2"));
+    QVERIFY(ui().pbDownload->isEnabled());
+
     // A name typed for this channel is written.
+    Calibrate(4);
     ui().le_memorychannelname->clear();
     QTest::keyClicks(ui().le_memorychannelname, "Two");
     Download("Download color matrix parameter succeed!");

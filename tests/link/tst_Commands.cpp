@@ -99,6 +99,7 @@ const QList<BlockingRow>& BlockingRows()
         {"ExecCMR11 error untouched", [](Q& d, QString& o) { return d.ExecCMR11(o); }, "CMR,11", "ER10", 5000, false, kPrev, true},
         {"ExecRPR", [](Q& d, QString& o) { return d.ExecRPR(o); }, "RPR", "OK00,SIM0001", 5000, true, "SIM0001", true},
         {"ExecRPR error untouched", [](Q& d, QString& o) { return d.ExecRPR(o); }, "RPR", "ER10", 5000, false, kPrev, true},
+        {"ExecRPR no ID untouched", [](Q& d, QString& o) { return d.ExecRPR(o); }, "RPR", "OK00,", 5000, false, kPrev, true},
         {"ExecRGM ER84", [](Q& d, QString& o) { return d.ExecRGM(o); }, "RGM", "ER84,1;2", 5000, true, "1;2", true},
         {"ExecRGM error untouched", [](Q& d, QString& o) { return d.ExecRGM(o); }, "RGM", "ER10", 5000, false, kPrev, true},
         {"ExecRGU blank separator", [](Q& d, QString&) { return d.ExecRGU("1;2"); }, "RGU 1;2", "OK00", 5000, true, kPrev, true},

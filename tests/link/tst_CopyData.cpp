@@ -183,6 +183,30 @@ private slots:
         QCOMPARE(calls.first().operation, 1u);
     }
 
+    // The device ID after "RPR,1" is read as every "RPR" reply is; the chain
+    // asks the next question.
+    void identityDeviceId_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ID") << QByteArray("OK00,SIM0001\r") << "SIM0001";
+        QTest::newRow("blanks around") << QByteArray("OK00, SIM0001 \r") << "SIM0001";
+        QTest::newRow("no ID") << QByteArray("OK00,\r") << "";
+    }
+
+    void identityDeviceId()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, shown);
+        qxPublicConfig d(nullptr);
+        d.SetOperateType(1);
+        d.lastCommandType = CmdTypeRPR;
+        Feed(d, reply);
+        QCOMPARE(d.findChild<QLineEdit*>(QStringLiteral("le_ProbeSNO"))->text(), shown);
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first().command, QByteArray("IDP,1\r"));
+    }
+
     // The display mode the probe reports after "STR,0": a mode that does not
     // read checks no button (the form's xyLv stays); the chain goes on.
     void identityDisplayMode_data()

@@ -1,6 +1,6 @@
-// The status values ("STR,<item>", "MVS"), the "RGM" gain table, the "RSD"
-// spectrum and the fixed-width fields: what each reads, and which replies it
-// refuses instead of reading a 0.
+// The status values ("STR,<item>", "MVS"), the device ID ("RPR"), the "RGM"
+// gain table, the "RSD" spectrum and the fixed-width fields: what each reads,
+// and which replies it refuses instead of reading a 0.
 
 #include "TintaroTest.h"
 
@@ -55,6 +55,38 @@ private slots:
         int channel = -7;
         QCOMPARE(ProbeReply::StatusIndex(reply, 99, channel), index >= 0);
         QCOMPARE(channel, index >= 0 ? index : -7);
+    }
+
+    // The reply to "RPR" names the files kept per probe: what it gives is the
+    // ID alone, or nothing.
+    void deviceIds_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("plain") << "OK00,SIM0001" << true << "SIM0001";
+        QTest::newRow("line feed before") << "\nOK00,SIM0001" << true << "SIM0001";
+        QTest::newRow("line ends after") << "OK00,SIM0001\r\n" << true << "SIM0001";
+        QTest::newRow("blank inside") << "OK00,VTR2 0042" << true << "VTR2 0042";
+        QTest::newRow("blanks around") << "OK00, A1 " << true << "A1";
+        QTest::newRow("empty") << "OK00," << false << "";
+        QTest::newRow("blank only") << "OK00, \t" << false << "";
+        QTest::newRow("line break inside") << "OK00,SIM\n0001" << false << "";
+        QTest::newRow("control character") << QString("OK00,SIM") + QChar(1) + "0001" << false << "";
+        QTest::newRow("error reply") << "ER10" << false << "";
+        QTest::newRow("code not first") << "RPROK00,SIM0001" << false << "";
+        QTest::newRow("other code") << "OK01,SIM0001" << false << "";
+        QTest::newRow("nothing") << "" << false << "";
+    }
+
+    void deviceIds()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, ok);
+        QFETCH(QString, id);
+        QString out = QStringLiteral("kept");
+        QCOMPARE(ProbeReply::DeviceId(reply, out), ok);
+        QCOMPARE(out, ok ? id : QStringLiteral("kept"));
     }
 
     void statusIndexLimit()
