@@ -1263,12 +1263,7 @@ QString QXUserCalibration::RecoveryPath() const
 void QXUserCalibration::CheckRecovery()
 {
     if (!m_readComplete)
-        return; // nothing new is known of the channel
-    if (m_deviceId.isEmpty()) {
-        m_channelState = ChannelState::NoDeviceId;
-        ShowChannelState();
-        return;
-    }
+        return; // nothing new is known of the channel (a complete read has the device ID)
     UserDownloadRecovery::AdoptFileOfOtherName(AppPaths::ApplicationDir(), m_deviceId, m_channelText);
     const QString path = RecoveryPath();
     const QString key = m_deviceId + QLatin1Char('|') + m_channelText;
@@ -1315,11 +1310,6 @@ void QXUserCalibration::ShowChannelState()
     switch (m_channelState) {
     case ChannelState::Unknown:
     case ChannelState::Whole:
-        break;
-    case ChannelState::NoDeviceId:
-        text = tr("The probe answered no device ID: whether a download left %1 half-written cannot be "
-                  "told, and nothing can be downloaded.")
-                   .arg(m_channelText);
         break;
     case ChannelState::HalfWritten:
         text = tr("%1 is half-written: a Download begun %2 stopped part-way. Measurements through it are "
@@ -1369,7 +1359,6 @@ bool QXUserCalibration::RecoveryAllowsFit(unsigned calcCount, Eigen::MatrixXd& r
     m_composeNote.clear();
     switch (m_channelState) {
     case ChannelState::Unknown:
-    case ChannelState::NoDeviceId:
     case ChannelState::Whole:
         return true;
     case ChannelState::Retired:

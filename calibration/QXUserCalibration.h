@@ -128,7 +128,6 @@ public:
     // the channel (its recovery file and what the channel holds).
     enum class ChannelState {
         Unknown, // no complete read yet
-        NoDeviceId, // the probe answered no device ID: no recovery file can be named
         Whole, // no recovery file
         HalfWritten, // the channel still holds what an interrupted download left
         Unreadable, // a recovery file that cannot be read

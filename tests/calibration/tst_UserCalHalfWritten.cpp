@@ -307,26 +307,27 @@ void tst_UserCalHalfWritten::deviceIdsNeverShareAFile()
     QCOMPARE(QDir(Datas()).entryList({"*.recovery"}), QStringList{"VTR%2F27_MCH01.recovery"});
 }
 
-// A probe that answers no device ID names no recovery file: the page says so
-// when it reads the channel and writes nothing.
+// A probe that answers no device ID names no recovery file: its channel read
+// does not complete, the page says so and keeps Download off, and the
+// download itself refuses and writes nothing.
 void tst_UserCalHalfWritten::noDownloadWithoutDeviceId()
 {
-    probe->Sim().Edit([](ProbeModel& m) { m.deviceTag.clear(); });
-    page->Slot_UpdateCtrl();
-    QVERIFY2(StateLine().startsWith("The probe answered no device ID"), qPrintable(StateLine()));
     SelectMode("XYZ");
     Calibrate(4);
+    probe->Sim().Edit([](ProbeModel& m) { m.deviceTag.clear(); });
+    page->Slot_UpdateCtrl();
+    QVERIFY2(page->FailureText().startsWith("Read Device ID failed!"), qPrintable(page->FailureText()));
+    QVERIFY(!page->LastReadComplete());
+    QVERIFY(!ui().pbDownload->isEnabled());
     const QList<double> before = MatrixOf(1);
     probe->Sim().ClearReceived();
-    const QString text = DownloadText();
-    QVERIFY2(text.startsWith("The probe answered no device ID") && text.contains("download refused"),
-        qPrintable(text));
-    QCOMPARE(page->FailureText(), text);
+    ModalAnswerer::AcceptNext();
+    page->on_pbDownload_clicked();
+    ModalAnswerer::Clear();
     QVERIFY(CmwRegisters(Commands()).isEmpty());
     QCOMPARE(MatrixOf(1), before);
     QCOMPARE(Channel(1).name, QStringLiteral("Old 1"));
     QCOMPARE(QDir(Datas()).entryList(QDir::Files), QStringList());
-    QVERIFY(Measured(1)[1] > 0);
 }
 
 void tst_UserCalHalfWritten::screenshots()

@@ -954,10 +954,6 @@
         <translation>探头未返回设备ID：烧录中途停止后将无法继续完成，拒绝烧录！</translation>
     </message>
     <message>
-        <source>The probe answered no device ID: whether a download left %1 half-written cannot be told, and nothing can be downloaded.</source>
-        <translation>探头未返回设备ID：无法判断%1是否因烧录中断只写入了一部分，也无法烧录。</translation>
-    </message>
-    <message>
         <source>%1 is half-written: a Download begun %2 stopped part-way. Measurements through it are wrong until a Download into it completes.</source>
         <translation>%1只写入了一部分：%2开始的烧录中途停止。在向该通道烧录完成之前，通过它的测量值是错误的。</translation>
     </message>
