@@ -155,6 +155,11 @@ function(tintaro_test name)
   endif()
   set(_env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TINTARO_TEST=1")
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}" ENVIRONMENT "${_env}")
+  if(name IN_LIST TINTARO_SLOW_TESTS)
+    # A parallel run starts the longest programs first, also on a fresh
+    # build that has no timings of its own yet.
+    set_tests_properties(${name} PROPERTIES COST 1000)
+  endif()
   if(T_SCREENSHOTS)
     add_test(NAME ${name}_screenshots COMMAND ${name} ${T_SCREENSHOTS})
     set_tests_properties(${name}_screenshots PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS screenshots
