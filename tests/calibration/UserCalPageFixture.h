@@ -128,6 +128,16 @@ protected:
         return probe->Model().channels[n];
     }
 
+    // A page without a completed read shows no channel as read and keeps
+    // Download off.
+    void ShowsNoChannel()
+    {
+        QCOMPARE(ui().cb_memorychannnel->currentText(), QString());
+        QCOMPARE(page->ChannelText(), QString());
+        QCOMPARE(ui().le_memorychannelname->text(), QString());
+        QVERIFY(!ui().pbDownload->isEnabled());
+    }
+
     void StartPage()
     {
         hub.reset(new qxPublicConfig(nullptr));

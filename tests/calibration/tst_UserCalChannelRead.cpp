@@ -31,14 +31,6 @@ class tst_UserCalChannelRead : public QObject, public UserCalPageFixture
         page->UpdateWidget(); // the port watch's tick
     }
 
-    void ShowsNoChannel()
-    {
-        QCOMPARE(ui().cb_memorychannnel->currentText(), QString());
-        QCOMPARE(page->ChannelText(), QString());
-        QCOMPARE(ui().le_memorychannelname->text(), QString());
-        QVERIFY(!ui().pbDownload->isEnabled());
-    }
-
 private slots:
     void initTestCase() { InitTestCase(); }
     void init() { Init(); }

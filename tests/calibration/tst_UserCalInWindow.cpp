@@ -42,14 +42,6 @@ class tst_UserCalInWindow : public QObject, public UserCalPageFixture
         w.Form().tabWidget->setCurrentIndex(w.Form().tabWidget->indexOf(page));
     }
 
-    void ShowsNoChannel()
-    {
-        QCOMPARE(ui().cb_memorychannnel->currentText(), QString());
-        QCOMPARE(page->ChannelText(), QString());
-        QCOMPARE(ui().le_memorychannelname->text(), QString());
-        QVERIFY(!ui().pbDownload->isEnabled());
-    }
-
 private slots:
     void initTestCase() { InitTestCase(); }
     void init() { Init(); }
