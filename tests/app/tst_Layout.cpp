@@ -52,10 +52,12 @@
 #include "wave/qxWaveResponseTime.h"
 #include "widgets/AppPalette.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -508,6 +510,19 @@ private slots:
                 if (QRect(l->mapTo(w, QPoint()), l->size()).intersects(now))
                     faults << QStringLiteral("covered: %1 by %2")
                                   .arg(LayoutCheck::Describe(b), LayoutCheck::Describe(l));
+        }
+        // Nor does the failure line lie over a field the user types into.
+        if (line) {
+            const QRect at(line->mapTo(w, QPoint()), line->size());
+            for (QWidget* field : page->findChildren<QWidget*>()) {
+                const bool typed = qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field)
+                    || qobject_cast<QAbstractSpinBox*>(field);
+                if (typed && field->isVisible() && !qobject_cast<QComboBox*>(field->parentWidget())
+                    && !qobject_cast<QAbstractSpinBox*>(field->parentWidget())
+                    && at.intersects(QRect(field->mapTo(w, QPoint()), field->size())))
+                    faults << QStringLiteral("covered: %1 by %2")
+                                  .arg(LayoutCheck::Describe(field), LayoutCheck::Describe(line));
+            }
         }
         write.reset();
         if (line)
