@@ -164,10 +164,5 @@ protected:
     {                                                                                                        \
         if (qEnvironmentVariableIsSet("TINTARO_APP_SCENARIO"))                                               \
             return RunQuitScenario(argc, argv);                                                              \
-        TestEnv tintaroTestEnv;                                                                              \
-        QApplication app(argc, argv);                                                                        \
-        TintaroTest::InitApplication(app);                                                                   \
-        TestClass tc;                                                                                        \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
-        return QTest::qExec(&tc, argc, argv);                                                                \
+        TINTARO_TEST_RUN(TestClass, argc, argv)                                                              \
     }

@@ -58,16 +58,21 @@ bool UseChinese(bool on);
             QSKIP("pictures are written by the screenshots run (ctest -L screenshots)");                     \
     } while (false)
 
+// The body of TINTARO_TEST_MAIN's main(), for a test program whose main()
+// does more first.
+#define TINTARO_TEST_RUN(TestClass, argc, argv)                                                              \
+    TestEnv tintaroTestEnv;                                                                                  \
+    QApplication app(argc, argv);                                                                            \
+    TintaroTest::InitApplication(app);                                                                       \
+    TestClass tc;                                                                                            \
+    QTEST_SET_MAIN_SOURCE_PATH                                                                               \
+    return QTest::qExec(&tc, argc, argv);
+
 // Like QTEST_MAIN with a QApplication, but first gives the test its own
 // application folder and HOME (a TestEnv living for the whole run), then
 // loads the compiled-in resources.
 #define TINTARO_TEST_MAIN(TestClass)                                                                         \
     int main(int argc, char** argv)                                                                          \
     {                                                                                                        \
-        TestEnv tintaroTestEnv;                                                                              \
-        QApplication app(argc, argv);                                                                        \
-        TintaroTest::InitApplication(app);                                                                   \
-        TestClass tc;                                                                                        \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
-        return QTest::qExec(&tc, argc, argv);                                                                \
+        TINTARO_TEST_RUN(TestClass, argc, argv)                                                              \
     }
