@@ -10,9 +10,11 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
@@ -101,10 +103,21 @@ void CollectTaken(const QWidget* page, const QWidget* w, const QWidget* line, QV
             continue;
         }
         // A table's or a log's content may be covered a while; not the
-        // controls and texts of the form.
+        // controls and texts of the form, nor the table's column titles and
+        // scroll bars.
         if (qobject_cast<QAbstractItemView*>(child) || qobject_cast<QTextEdit*>(child)
-            || qobject_cast<QPlainTextEdit*>(child))
+            || qobject_cast<QPlainTextEdit*>(child)) {
+            auto* area = static_cast<QAbstractScrollArea*>(child);
+            for (QWidget* bar : {static_cast<QWidget*>(area->horizontalScrollBar()),
+                     static_cast<QWidget*>(area->verticalScrollBar())})
+                if (bar->isVisibleTo(page))
+                    taken << ShownRect(bar, page, bar->rect());
+            for (QHeaderView* header :
+                child->findChildren<QHeaderView*>(QString(), Qt::FindDirectChildrenOnly))
+                if (header->isVisibleTo(page))
+                    taken << ShownRect(header, page, header->rect());
             continue;
+        }
         if (auto* label = qobject_cast<QLabel*>(child); label && !label->text().isEmpty())
             taken << ShownRect(child, page, label->contentsRect());
         if (auto* group = qobject_cast<QGroupBox*>(child);

@@ -51,7 +51,9 @@
 #include "wave/qxWaveFormJWA.h"
 #include "wave/qxWaveResponseTime.h"
 #include "widgets/AppPalette.h"
+#include "widgets/FailureLine.h"
 
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -529,6 +531,78 @@ private slots:
             line->hide();
         if (panels)
             toggle();
+        for (const QString& f : faults)
+            qInfo().noquote() << f;
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(faults.size())));
+    }
+
+    // Each page's failure line, with a short and a long text, lies over no
+    // control of the page (button, field, list, slider) and shows its text
+    // whole, in both languages.
+    void failureLineOnEveryPage_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("text");
+        const QStringList pages = {"measure", "userCalibration", "factoryCalibration", "waveFormJWA",
+            "responseTime", "gamma", "spectrum"};
+        const QString longest = QStringLiteral("Format error: ") + QString(48, QLatin1Char('W'));
+        for (bool zh : {false, true})
+            for (const QString& page : pages) {
+                const QString lang = zh ? QStringLiteral("_zh") : QStringLiteral("_en");
+                QTest::newRow(qPrintable(page + QStringLiteral("Short") + lang))
+                    << zh << page << QStringLiteral("Serial port is not opened!");
+                QTest::newRow(qPrintable(page + QStringLiteral("Long") + lang)) << zh << page << longest;
+            }
+    }
+
+    void failureLineOnEveryPage()
+    {
+        QFETCH(bool, chinese);
+        QFETCH(QString, page);
+        QFETCH(QString, text);
+        QVERIFY(TintaroTest::UseChinese(chinese));
+        WaitMs(50);
+        const QHash<QString, QWidget*> pages
+            = {{"measure", m_main->MeasurePage()}, {"userCalibration", m_main->UserCalibrationPage()},
+                {"factoryCalibration", m_main->FactoryCalibrationPage()},
+                {"waveFormJWA", m_main->WaveFormJWAPage()}, {"responseTime", m_main->ResponseTimePage()},
+                {"gamma", m_main->GammaPage()}, {"spectrum", m_main->SpectrumPage()}};
+        QWidget* shown = pages.value(page);
+        QVERIFY(shown);
+        QWidget* w = InFront(*m_main, shown);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        // The page's own line, or one made as the page makes it on its
+        // first failure.
+        auto* line = shown->findChild<FailureLine*>();
+        std::unique_ptr<FailureLine> made;
+        if (!line) {
+            made.reset(new FailureLine(shown));
+            line = made.get();
+        }
+        line->Show(text);
+        WaitMs(50);
+        QVERIFY(line->isVisible());
+        QStringList faults = Faults(w, QStringLiteral("layout_failure_") + QTest::currentDataTag());
+        const QRect at(line->mapTo(w, QPoint()), line->size());
+        for (QWidget* control : shown->findChildren<QWidget*>()) {
+            const bool isControl = qobject_cast<QAbstractButton*>(control)
+                || qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control)
+                || qobject_cast<QAbstractSpinBox*>(control) || qobject_cast<QAbstractSlider*>(control);
+            if (!isControl || !control->isVisible() || line->isAncestorOf(control)
+                || qobject_cast<QComboBox*>(control->parentWidget())
+                || qobject_cast<QAbstractSpinBox*>(control->parentWidget()))
+                continue;
+            // What of the control the user sees: inside every parent up to
+            // the window.
+            QRect seen(control->mapTo(w, QPoint()), control->size());
+            for (QWidget* p = control->parentWidget(); p && p != w; p = p->parentWidget())
+                seen &= QRect(p->mapTo(w, QPoint()), p->size());
+            if (at.intersects(seen))
+                faults << QStringLiteral("covered: ") + LayoutCheck::Describe(control);
+        }
+        line->hide();
         for (const QString& f : faults)
             qInfo().noquote() << f;
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(faults.size())));
