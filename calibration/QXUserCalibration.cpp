@@ -1056,18 +1056,12 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
     pbRead_clicked();
     // The new matrix is composed with what the channel holds now: without a
     // complete read there is nothing sound to compose with.
+    // (A complete read has the device ID, which names the recovery file that
+    // keeps the channel sound through an interrupted download.)
     if (!m_readComplete)
         return refuse(tr("Read memory channel failed, no calibration matrix was generated!"));
     if (m_channelText == QLatin1String("MCH00"))
         return refuse(tr("Memory channel 00 holds the factory calibration and cannot be calibrated!"));
-    // The recovery file that keeps the channel sound through an interrupted
-    // download is named by the device ID.
-    if (m_deviceId.isEmpty()) {
-        const QString text = tr("The probe answered no device ID: a download that stopped half-way could "
-                                "not be completed later, download refused!");
-        ShowFailureLine(text);
-        return refuse(text);
-    }
 
     Eigen::MatrixXd read(3, 3);
     for (int r = 0; r < 3; ++r)

@@ -106,6 +106,16 @@ protected:
         return page;
     }
 
+    // The probe on MCH07, whose matrix is its own (not the identity).
+    static void OnChannel7OfItsOwn(SimProbe& probe)
+    {
+        probe.Sim().Edit([](ProbeModel& m) {
+            m.memoryChannel = 7;
+            m.channels[7].matrix[0] = 1.5;
+            m.channels[7].matrix[8] = 0.75;
+        });
+    }
+
     static QByteArray settingIni(const QString& factory, const QString& extend)
     {
         return QStringLiteral("[sysConfig]\nFactoryCalibrationVisible=%1\n[ExtendTab]\nextendTab=%2\n")

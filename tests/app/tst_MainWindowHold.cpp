@@ -120,11 +120,7 @@ private slots:
         freshAppDir(settingIni("KWP7", ""));
         SimProbe probe;
         // The channel's own matrix, read by the page, goes back with a new name.
-        probe.Sim().Edit([](ProbeModel& m) {
-            m.memoryChannel = 7;
-            m.channels[7].matrix[0] = 1.5;
-            m.channels[7].matrix[8] = 0.75;
-        });
+        OnChannel7OfItsOwn(probe);
         qApp->setQuitOnLastWindowClosed(false);
         qxTintaro w;
         w.show();
@@ -163,11 +159,7 @@ private slots:
     {
         freshAppDir(settingIni("KWP7", ""));
         SimProbe probe;
-        probe.Sim().Edit([](ProbeModel& m) {
-            m.memoryChannel = 7;
-            m.channels[7].matrix[0] = 1.5;
-            m.channels[7].matrix[8] = 0.75;
-        });
+        OnChannel7OfItsOwn(probe);
         qxTintaro w;
         w.show();
         QVERIFY(probe.OpenSharedPort());

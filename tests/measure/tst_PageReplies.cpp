@@ -35,6 +35,18 @@ private:
         WaitMs(20);
     }
 
+    // The page shown, in the mode of `button`, measures once and the probe
+    // answers `reply`.
+    void MeasureReplyIn(const QString& button, const QByteArray& reply)
+    {
+        f.page->resize(1100, 700);
+        f.page->show();
+        if (button != "rb_Color")
+            Choose(button);
+        Answer("MES,1", reply);
+        MeasureOnce();
+    }
+
     static QStringList Cells(QTableWidget* table, int row, int first, int count)
     {
         QStringList texts;
@@ -67,12 +79,7 @@ private slots:
     {
         QFETCH(QString, button);
         QFETCH(QByteArray, reply);
-        f.page->resize(1100, 700);
-        f.page->show();
-        if (button != "rb_Color")
-            Choose(button);
-        Answer("MES,1", reply);
-        MeasureOnce();
+        MeasureReplyIn(button, reply);
 
         QCOMPARE(f.page->BrightRowCount(), 1);
         QCOMPARE(PageFixture::Label(f.bright(), 0), QString("1"));
@@ -116,12 +123,7 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QStringList, cells);
         QFETCH(QStringList, boxes);
-        f.page->resize(1100, 700);
-        f.page->show();
-        if (button != "rb_Color")
-            Choose(button);
-        Answer("MES,1", reply);
-        MeasureOnce();
+        MeasureReplyIn(button, reply);
 
         QCOMPARE(f.page->BrightRowCount(), 1);
         QCOMPARE(PageFixture::Label(f.bright(), 0), QString("1"));

@@ -36,6 +36,14 @@ private:
 
     static bool ChannelRead(SimProbe& probe) { return probe.Sim().ReceivedCommands().contains("STR,3"); }
 
+    // The page's reset on the open port (its first look at the port, a
+    // second after it is shown) has read the channel, and the port is free.
+    static bool PageReady(SimProbe& probe, qxFlickerSet* page)
+    {
+        return WaitFor([&] { return ChannelRead(probe) && page->Form().pbMeasure->isEnabled(); }, 15000)
+            && SimProbe::WaitSharedPortFree();
+    }
+
 private slots:
     void cleanup()
     {
@@ -58,10 +66,7 @@ private slots:
         w.show();
         qxFlickerSet* page = w.MeasurePage();
         Ui::qxFlickerSetClass& form = page->Form();
-        // The page's reset on the open port (its first look at the port, a
-        // second after it is shown) has read the channel.
-        QVERIFY(WaitFor([&] { return ChannelRead(probe) && form.pbMeasure->isEnabled(); }, 15000));
-        QVERIFY(SimProbe::WaitSharedPortFree());
+        QVERIFY(PageReady(probe, page));
 
         form.rb_Cont->click();
         form.le_Count->setText("40");
@@ -116,8 +121,7 @@ private slots:
         w.show();
         qxFlickerSet* page = w.MeasurePage();
         Ui::qxFlickerSetClass& form = page->Form();
-        QVERIFY(WaitFor([&] { return ChannelRead(probe) && form.pbMeasure->isEnabled(); }, 15000));
-        QVERIFY(SimProbe::WaitSharedPortFree());
+        QVERIFY(PageReady(probe, page));
 
         form.rb_Cont->click();
         form.le_Count->setText("20");

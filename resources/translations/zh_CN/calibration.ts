@@ -950,10 +950,6 @@
         <translation>参数 (生成 %1)</translation>
     </message>
     <message>
-        <source>The probe answered no device ID: a download that stopped half-way could not be completed later, download refused!</source>
-        <translation>探头未返回设备ID：烧录中途停止后将无法继续完成，拒绝烧录！</translation>
-    </message>
-    <message>
         <source>%1 is half-written: a Download begun %2 stopped part-way. Measurements through it are wrong until a Download into it completes.</source>
         <translation>%1只写入了一部分：%2开始的烧录中途停止。在向该通道烧录完成之前，通过它的测量值是错误的。</translation>
     </message>
