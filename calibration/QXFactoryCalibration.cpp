@@ -1146,12 +1146,13 @@ bool QXFactoryCalibration::ImportDataFile(const QString& path, unsigned groupCou
 
 bool QXFactoryCalibration::RunFileButton(int kind, bool import)
 {
-    const QString filter
-        = kind == FactoryCalFiles::Reference ? tr("file (*.factoryRef)") : tr("file (*.factoryResult)");
+    const bool reference = kind == FactoryCalFiles::Reference;
+    const QString filter = reference ? tr("file (*.factoryRef)") : tr("file (*.factoryResult)");
+    const QString suffix = reference ? QStringLiteral("factoryRef") : QStringLiteral("factoryResult");
     const QString path = import
         ? FileDialogs::GetOpenFileName(this, QStringLiteral("open file dialog"), GetFileDir(0), filter)
         : SaveChoice::Ask(
-            this, messageDlg, tr("Save File"), GetFileDir(1), filter, QString(), SaveChoice::AskToReplace);
+            this, messageDlg, tr("Save File"), GetFileDir(1), filter, suffix, SaveChoice::AskToReplace);
     if (path.isEmpty())
         return false;
     const unsigned n = GroupCount();

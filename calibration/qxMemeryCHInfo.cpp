@@ -291,7 +291,7 @@ void qxMemeryCHInfo::slot_table_CHInfo_Export()
         return;
     }
     const QString path = SaveChoice::Ask(this, messageDlg, tr("Save File"), GetFileDir(),
-        tr("file (*.MemoryCHInfo)"), QString(), SaveChoice::AskToReplace);
+        tr("file (*.MemoryCHInfo)"), QStringLiteral("MemoryCHInfo"), SaveChoice::AskToReplace);
     if (path.isEmpty())
         return;
     const QByteArray text = MemoryCHFormat::ExportText(m_records.value(row));

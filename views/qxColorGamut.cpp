@@ -261,7 +261,7 @@ void qxColorGamut::on_pbCalcu_clicked()
 void qxColorGamut::on_pbExport_clicked()
 {
     const QString path = SaveChoice::Ask(this, messageDlg, QStringLiteral("Select export path"),
-        LoadExportPath(), tr("file (*.csv)"), QString(), SaveChoice::AskToReplace);
+        LoadExportPath(), tr("file (*.csv)"), QStringLiteral("csv"), SaveChoice::AskToReplace);
     if (path.isEmpty())
         return;
 

@@ -133,7 +133,7 @@ void qxSpectrum::UpdateLineButton()
 void qxSpectrum::on_pb_Export_clicked()
 {
     const QString name = SaveChoice::Ask(this, messageDlg, QStringLiteral("Save File"), LoadSpectrumPath(),
-        QStringLiteral("file (*.csv)"), QString(), SaveChoice::CallerRefuses);
+        QStringLiteral("file (*.csv)"), QStringLiteral("csv"), SaveChoice::CallerRefuses);
     if (name.isEmpty())
         return;
     if (QFile::exists(name)) {

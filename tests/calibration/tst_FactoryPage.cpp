@@ -5,6 +5,8 @@
 
 #include "TintaroTest.h"
 
+#include "ExportNames.h"
+
 #include "DailyLogFile.h"
 #include "QXFactoryCalibration.h"
 #include "SerialPortHolder.h"
@@ -247,6 +249,8 @@ private slots:
     void importFailureIsShownAsText();
     void noSettingsFileRemembersNothing();
     void exportFailureIsReported();
+    void exportNames_data();
+    void exportNames();
     void mesTimesRange_data();
     void mesTimesRange();
     void languageSwitchKeepsTheValues();
@@ -1584,6 +1588,85 @@ void tst_FactoryPage::exportFailureIsReported()
     ui().pbExportResult->click();
     QCOMPARE(ModalAnswerer::LastTexts().join(' '), QString("Export data file failed!"));
     QVERIFY(PaneText().contains("failed!"));
+}
+
+void tst_FactoryPage::exportNames_data()
+{
+    QTest::addColumn<bool>("reference");
+    QTest::addColumn<ExportNames::Row>("name");
+    for (bool reference : {true, false}) {
+        const QString prefix = reference ? "reference file, " : "result file, ";
+        for (const auto& row :
+            ExportNames::Rows(reference ? "factoryRef" : "factoryResult", ExportNames::Asks))
+            QTest::newRow(qPrintable(prefix + row.first)) << reference << row.second;
+    }
+}
+
+// A bare name is written with the extension that the file's import button
+// lists; the replace question names that file, and a bare file of another
+// type is left alone.
+void tst_FactoryPage::exportNames()
+{
+    QFETCH(bool, reference);
+    QFETCH(ExportNames::Row, name);
+    StartPage();
+    const QString dir = TestEnv::Current()->Path("names");
+    QVERIFY(ExportNames::Prepare(dir, name));
+
+    // The edits the file holds, each with a text of its own.
+    QStringList edits;
+    QStringList texts;
+    if (reference) {
+        for (int g = 1; g <= ui().cb_datagroupcount->currentText().toInt(); ++g)
+            for (const QString r : {"X", "Y", "Z"}) {
+                edits << "le_Flicker" + r + QString::number(g) << "le_MFlicker" + r + QString::number(g);
+                texts << (r == "Z" ? QString::number(100 + g) : QString("0.3%1").arg(g))
+                      << (r == "Z" ? QString::number(90 + g) : QString("0.2%1").arg(g));
+            }
+    } else {
+        for (int r = 0; r < 3; ++r)
+            for (int c = 1; c <= 3; ++c) {
+                edits << QString("le_RFlicker%1%2").arg(QChar("XYZ"[r])).arg(c);
+                texts << QString("-%1.%2000000e-01").arg(r + 1).arg(c);
+            }
+        for (int k = 1; k <= 8; ++k) {
+            edits << "le_VariableGain_" + QString::number(k);
+            texts << QString("1.0%1").arg(k);
+        }
+    }
+    for (int i = 0; i < edits.size(); ++i)
+        Edit(edits[i])->setText(texts[i]);
+    QPushButton* exportButton = reference ? ui().pbExportRef : ui().pbExportResult;
+    QPushButton* importButton = reference ? ui().pbImportRef : ui().pbImportResult;
+
+    const QList<QStringList> boxes = ExportNames::AnswerBoxes(name, "Export data file succeed!");
+    {
+        FileDialogAnswer answer(dir + "/" + name.typed);
+        exportButton->click();
+        QCOMPARE(answer.Calls(), 1);
+    }
+    QCOMPARE(ModalAnswerer::AllTexts(), boxes);
+    QCOMPARE(ExportNames::FolderFault(dir, name, {name.written}), QString());
+    if (name.written.isEmpty()) {
+        QVERIFY2(!PaneText().contains("Export data file"), qPrintable(PaneText()));
+        return;
+    }
+    QVERIFY2(PaneText().contains("Export data file " + dir + "/" + name.written + " succeed!"),
+        qPrintable(PaneText()));
+
+    // The import button lists the file and reads it back.
+    for (const QString& edit : edits)
+        Edit(edit)->setText("7");
+    ModalAnswerer::Clear();
+    ModalAnswerer::AcceptNext();
+    FileDialogAnswer answer(dir + "/" + name.written);
+    importButton->click();
+    QCOMPARE(ExportNames::Lists(answer.Filters().value(0), name.written), name.listed);
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Import data file succeed!"}});
+    QStringList back;
+    for (const QString& edit : edits)
+        back << Edit(edit)->text();
+    QCOMPARE(back, texts);
 }
 
 void tst_FactoryPage::mesTimesRange_data()

@@ -1,3 +1,4 @@
+#include "ExportNames.h"
 #include "SimProbe.h"
 #include "TintaroTest.h"
 
@@ -87,6 +88,8 @@ private slots:
     void initializeChannelDeclined();
     void saveAs();
     void saveAsFailures();
+    void saveAsNames_data();
+    void saveAsNames();
     void closedDuringSilentReadWaitsForIt();
 
     // Channel copy
@@ -377,6 +380,37 @@ void tst_MemoryCHDialogs::saveAsFailures()
     QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Save successfully!"});
     QVERIFY(!TestEnv::Current()->Exists("sysconfig/setting.ini"));
     QCOMPARE(dlg.GetFileDir(), QDir::toNativeSeparators(TestEnv::Current()->AppDir() + "/"));
+}
+
+void tst_MemoryCHDialogs::saveAsNames_data()
+{
+    ExportNames::AddRows("MemoryCHInfo", ExportNames::Asks);
+}
+
+// A bare name is saved with the extension of the dialog's filter; the
+// replace question names that file, and a bare file of another type is left
+// alone.
+void tst_MemoryCHDialogs::saveAsNames()
+{
+    QFETCH(ExportNames::Row, name);
+    const QString dir = TestEnv::Current()->Path("names");
+    QVERIFY(ExportNames::Prepare(dir, name));
+    qxMemeryCHInfo dlg(m_hub.get());
+    dlg.RefreshTable();
+    Own<QTableWidget>(&dlg, "table_CHInfo")->setCurrentCell(6, 0);
+
+    const QList<QStringList> boxes = ExportNames::AnswerBoxes(name, "Save successfully!");
+    FileDialogAnswer answer(dir + "/" + name.typed);
+    dlg.slot_table_CHInfo_Export();
+    QCOMPARE(answer.Calls(), 1);
+    QCOMPARE(ModalAnswerer::AllTexts(), boxes);
+    QCOMPARE(ExportNames::FolderFault(dir, name, {name.written}), QString());
+    if (name.written.isEmpty())
+        return;
+    QCOMPARE(ExportNames::Lists(answer.Filters().value(0), name.written), name.listed);
+    QVERIFY(TestEnv::Current()
+                ->ReadFile("names/" + name.written)
+                .startsWith("Memory Channal: 6\r\nMemory Channal Name: Six\r\n"));
 }
 
 void tst_MemoryCHDialogs::closedDuringSilentReadWaitsForIt()

@@ -4,6 +4,8 @@
 
 #include "UserCalPageFixture.h"
 
+#include "ExportNames.h"
+
 class tst_UserCalPage : public QObject, public UserCalPageFixture
 {
     Q_OBJECT
@@ -23,6 +25,8 @@ private slots:
     void controlsDisabledWhileBusy();
     void referenceFileRoundTrip();
     void exportFailureReported();
+    void exportRefNames_data();
+    void exportRefNames();
     void groupCountSwapsGroupOne();
     void channelChangeAsksAndFollows();
     void mesTimesChecked();
@@ -292,6 +296,61 @@ void tst_UserCalPage::exportFailureReported()
     QCOMPARE(ModalAnswerer::LastTexts().value(0), QStringLiteral("Export data file failed!"));
     QVERIFY(
         Log().contains("Export data file " + TestEnv::Current()->Path("blocker/sub/a.userRef") + " failed!"));
+}
+
+void tst_UserCalPage::exportRefNames_data()
+{
+    ExportNames::AddRows("userRef", ExportNames::Asks);
+}
+
+// A bare name is written with the extension that Import Ref lists; the
+// replace question names that file, and a bare file of another type is left
+// alone.
+void tst_UserCalPage::exportRefNames()
+{
+    QFETCH(ExportNames::Row, name);
+    const QString dir = TestEnv::Current()->Path("names");
+    QVERIFY(ExportNames::Prepare(dir, name));
+    const int groups = ui().cb_datagroupcount->currentText().toInt();
+    QStringList texts;
+    for (int g = 1; g <= groups; ++g)
+        for (char r : {'X', 'Y', 'Z'}) {
+            Edit("le_Flicker", r, g)->setText(r == 'Z' ? QString::number(100 + g) : QString("0.3%1").arg(g));
+            Edit("le_MFlicker", r, g)->setText(r == 'Z' ? QString::number(90 + g) : QString("0.2%1").arg(g));
+            texts << Edit("le_Flicker", r, g)->text() << Edit("le_MFlicker", r, g)->text();
+        }
+
+    const QList<QStringList> boxes = ExportNames::AnswerBoxes(name, "Export data file succeed!");
+    {
+        FileDialogAnswer answer(dir + "/" + name.typed);
+        ui().pbExportRef->click();
+        QCOMPARE(answer.Calls(), 1);
+    }
+    QCOMPARE(ModalAnswerer::AllTexts(), boxes);
+    QCOMPARE(ExportNames::FolderFault(dir, name, {name.written}), QString());
+    if (name.written.isEmpty()) {
+        QVERIFY2(!Log().contains("Export data file"), qPrintable(Log()));
+        return;
+    }
+    QVERIFY2(Log().contains("Export data file " + dir + "/" + name.written + " succeed!"), qPrintable(Log()));
+
+    // Import Ref lists the file and reads it back.
+    for (int g = 1; g <= groups; ++g)
+        for (char r : {'X', 'Y', 'Z'}) {
+            Edit("le_Flicker", r, g)->setText("0.0");
+            Edit("le_MFlicker", r, g)->setText("0.0");
+        }
+    ModalAnswerer::Clear();
+    ModalAnswerer::AcceptNext();
+    FileDialogAnswer answer(dir + "/" + name.written);
+    ui().pbImportRef->click();
+    QCOMPARE(ExportNames::Lists(answer.Filters().value(0), name.written), name.listed);
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Import data file succeed!"}});
+    QStringList back;
+    for (int g = 1; g <= groups; ++g)
+        for (char r : {'X', 'Y', 'Z'})
+            back << Edit("le_Flicker", r, g)->text() << Edit("le_MFlicker", r, g)->text();
+    QCOMPARE(back, texts);
 }
 
 void tst_UserCalPage::groupCountSwapsGroupOne()

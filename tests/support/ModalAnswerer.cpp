@@ -53,7 +53,7 @@ public:
 void ensureTimer()
 {
     State& s = state();
-    if (s.timer)
+    if (s.timer || !qApp)
         return;
     qApp->installEventFilter(new ShowWatcher(qApp));
     s.timer = new QTimer(qApp);
@@ -190,6 +190,9 @@ QList<QStringList> ModalAnswerer::AllTexts()
 
 void ModalAnswerer::Clear()
 {
+    // Watch from here on, also when nothing gets queued: a box the test does
+    // not expect is then recorded and closed instead of hanging the test.
+    ensureTimer();
     State& s = state();
     s.queue.clear();
     s.texts.clear();

@@ -37,7 +37,9 @@ public:
     static int UnexpectedCount(); // modals that came with nothing queued
     static QStringList LastTexts();
     static QList<QStringList> AllTexts();
-    static void Clear(); // drops queued answers and records
+    // Drops queued answers and records, and starts watching if nothing was
+    // queued yet, so that an unexpected box is recorded and closed.
+    static void Clear();
 
     // The visible label texts of a widget's tree, in tree order.
     static QStringList VisibleTexts(QWidget* w);

@@ -6,6 +6,7 @@
 #include "ProbeFixture.h"
 
 #include "AppPaths.h"
+#include "ExportNames.h"
 #include "GamutReference.h"
 #include "PageBusy.h"
 #include "PortKeeper.h"
@@ -571,6 +572,29 @@ private slots:
             QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
             QCOMPARE(dlg->FailureText(), QString("Export failed!"));
         }
+    }
+
+    void exportNames_data() { ExportNames::AddRows("csv", ExportNames::Asks); }
+
+    // A bare name is written as a .csv file, which the dialog's filter
+    // lists; the replace question names that file, and a bare file of
+    // another type is left alone.
+    void exportNames()
+    {
+        QFETCH(ExportNames::Row, name);
+        Open();
+        const QString dir = TestEnv::Current()->Path("names");
+        QVERIFY(ExportNames::Prepare(dir, name));
+        const QList<QStringList> boxes = ExportNames::AnswerBoxes(name, "Export successfully!");
+        FileDialogAnswer answer(dir + "/" + name.typed);
+        ui().pbExport->click();
+        QCOMPARE(answer.Calls(), 1);
+        QCOMPARE(ModalAnswerer::AllTexts(), boxes);
+        QCOMPARE(ExportNames::FolderFault(dir, name, {name.written}), QString());
+        if (name.written.isEmpty())
+            return;
+        QCOMPARE(ExportNames::Lists(answer.Filters().value(0), name.written), name.listed);
+        QVERIFY(TestEnv::Current()->ReadFile("names/" + name.written).startsWith(" ,R,G,B\nx,0.0,0.0,0.0\n"));
     }
 };
 

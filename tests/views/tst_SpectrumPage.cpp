@@ -5,6 +5,8 @@
 
 #include "ProbeFixture.h"
 
+#include "ExportNames.h"
+
 #include "SpectrumChart.h"
 #include "qxSpectrum.h"
 #include "ui_qxSpectrum.h"
@@ -334,30 +336,36 @@ private slots:
 
     void exportReadsBack_data()
     {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("name"); // as the dialog hands it back
+        QTest::addColumn<QString>("table"); // the file written
         QTest::addColumn<QString>("picture");
         QTest::newRow(".csv") << "spec.csv"
+                              << "spec.csv"
                               << "spec.jpg";
         QTest::newRow("no suffix") << "spec"
+                                   << "spec.csv"
                                    << "spec.jpg";
         QTest::newRow(".csv inside the name") << "a.csv.txt"
+                                              << "a.csv.txt"
                                               << "a.csv.txt.jpg";
         QTest::newRow("upper-case suffix") << "B.CSV"
+                                           << "B.CSV"
                                            << "B.CSV.jpg";
     }
 
     void exportReadsBack()
     {
         QFETCH(QString, name);
+        QFETCH(QString, table);
         QFETCH(QString, picture);
         Open();
         MeasureOnce();
         TestEnv::Current()->WriteFile("sysconfig/setting.ini", "[FilePath]\n");
         const QString dir = TestEnv::Current()->Path("exports/" + QString(QTest::currentDataTag()));
         QDir().mkpath(dir);
-        const QString file = dir + "/" + name;
+        const QString file = dir + "/" + table;
         {
-            FileDialogAnswer answer(file);
+            FileDialogAnswer answer(dir + "/" + name);
             ui().pb_Export->click();
             QCOMPARE(answer.Captions(), QStringList{"Save File"});
             QCOMPARE(answer.Filters(), QStringList{"file (*.csv)"});
@@ -378,10 +386,10 @@ private slots:
 
         // The next export proposes that file; an existing name writes nothing.
         const QByteArray kept
-            = TestEnv::Current()->ReadFile("exports/" + QString(QTest::currentDataTag()) + "/" + name);
+            = TestEnv::Current()->ReadFile("exports/" + QString(QTest::currentDataTag()) + "/" + table);
         QFile::remove(dir + "/" + picture);
         {
-            FileDialogAnswer answer(file);
+            FileDialogAnswer answer(dir + "/" + name);
             ModalAnswerer::AcceptNext();
             ui().pb_Export->click();
             QCOMPARE(answer.Dirs(), QStringList{file});
@@ -411,6 +419,39 @@ private slots:
         QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
         QCOMPARE(page->FailureText(), QString("Export failed!"));
         QVERIFY2(f.Log().contains("Export failed!"), qPrintable(f.Log()));
+    }
+
+    void exportNames_data() { ExportNames::AddRows("csv", ExportNames::Refuses); }
+
+    // A bare name is written as a .csv table, which the dialog's filter
+    // lists, beside its .jpg picture; an existing table of that name is
+    // refused, and a bare file of another type is left alone.
+    void exportNames()
+    {
+        QFETCH(ExportNames::Row, name);
+        Open();
+        MeasureOnce();
+        const QString dir = TestEnv::Current()->Path("names");
+        QVERIFY(ExportNames::Prepare(dir, name));
+        QList<QStringList> boxes;
+        if (!name.existing.isEmpty()) {
+            ModalAnswerer::AcceptNext();
+            boxes << QStringList{"The file already exists,please rename this file!"};
+        }
+        FileDialogAnswer answer(dir + "/" + name.typed);
+        ui().pb_Export->click();
+        QCOMPARE(answer.Calls(), 1);
+        QCOMPARE(ModalAnswerer::AllTexts(), boxes);
+        QStringList written;
+        if (!name.written.isEmpty()) {
+            const QString table = name.written;
+            written << table << (table.endsWith(".csv") ? table.chopped(4) : table) + ".jpg";
+        }
+        QCOMPARE(ExportNames::FolderFault(dir, name, written), QString());
+        if (name.written.isEmpty())
+            return;
+        QCOMPARE(ExportNames::Lists(answer.Filters().value(0), name.written), name.listed);
+        QCOMPARE(TestEnv::Current()->ReadFile("names/" + name.written).count('\n'), 401);
     }
 };
 
