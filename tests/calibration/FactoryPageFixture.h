@@ -1,0 +1,236 @@
+// What the factory calibration page's test programs share: a simulated probe
+// whose sensor mixes the components, the page on a hub, a working folder for
+// the page's "log.txt", and helpers that type references, measure groups, fit
+// and download, and read the probe's channels back.
+
+#pragma once
+
+#include "TintaroTest.h"
+
+#include "DailyLogFile.h"
+#include "QXFactoryCalibration.h"
+#include "SerialPortHolder.h"
+#include "SimProbe.h"
+#include "qxMessageDlg.h"
+#include "ui_QXFactoryCalibration.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSerialPort>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <memory>
+
+namespace FactoryCalFixture
+{
+struct Colour {
+    double X, Y, Z;
+};
+
+// Red, green, blue, white and a fifth colour of a display, as X, Y, Z.
+inline const Colour kColours[5] = {{41.24, 21.26, 1.93}, {35.76, 71.52, 11.92}, {18.05, 7.22, 95.05},
+    {95.05, 100.0, 108.9}, {50.0, 52.0, 60.0}};
+
+// What the probe's sensor makes of a colour before any channel correction.
+inline const double kSensor[9] = {1.05, 0.02, -0.01, 0.03, 0.97, 0.01, -0.02, 0.04, 1.08};
+
+inline double ChromaX(const Colour& c)
+{
+    return c.X / (c.X + c.Y + c.Z);
+}
+
+inline double ChromaY(const Colour& c)
+{
+    return c.Y / (c.X + c.Y + c.Z);
+}
+
+inline QString G6(double v)
+{
+    return QString::number(v, 'g', 6);
+}
+} // namespace FactoryCalFixture
+
+using namespace FactoryCalFixture;
+
+// Each test program derives from this beside QObject and calls InitTestCase,
+// CleanupTestCase, Init and Cleanup from its own slots of those names.
+class FactoryPageFixture
+{
+protected:
+    std::unique_ptr<SimProbe> probe;
+    std::unique_ptr<qxPublicConfig> hub;
+    std::unique_ptr<QXFactoryCalibration> page;
+    QTemporaryDir workDir;
+    QString oldCurrent;
+
+    Ui::QXFactoryCalibration& ui() { return page->Form(); }
+
+    QStringList Commands()
+    {
+        QStringList lines;
+        for (const QByteArray& line : probe->Sim().ReceivedCommands())
+            lines << QString::fromLatin1(line);
+        return lines;
+    }
+
+    QString PaneText() { return ui().textLog->toPlainText(); }
+
+    QLineEdit* Edit(const QString& name) { return page->findChild<QLineEdit*>(name); }
+
+    QPushButton* Button(const QString& name) { return page->findChild<QPushButton*>(name); }
+
+    void Model(const std::function<void(ProbeModel&)>& edit) { probe->Sim().Edit(edit); }
+
+    void NewPage()
+    {
+        hub.reset(new qxPublicConfig(nullptr));
+        page.reset(new QXFactoryCalibration(hub.get()));
+    }
+
+    // Activation with the port open: set-up, then the channel read.
+    void StartPage()
+    {
+        NewPage();
+        page->SetPageActive(true);
+        page->UpdateWidget();
+        QVERIFY(WaitFor([this] { return ui().pbRead->isEnabled() && !page->SequenceRunning(); }, 10000));
+    }
+
+    void TypeReference(int group, const QString& a, const QString& b, const QString& c)
+    {
+        const QString n = QString::number(group);
+        Edit("le_FlickerX" + n)->setText(a);
+        Edit("le_FlickerY" + n)->setText(b);
+        Edit("le_FlickerZ" + n)->setText(c);
+    }
+
+    void TypeReference(int group, const Colour& c, bool xyz)
+    {
+        if (xyz)
+            TypeReference(group, G6(c.X), G6(c.Y), G6(c.Z));
+        else
+            TypeReference(
+                group, QString::number(ChromaX(c), 'f', 4), QString::number(ChromaY(c), 'f', 4), G6(c.Y));
+    }
+
+    // Three XYZ groups whose measured X reads 10 % low.
+    void TypeThreeGroupsLowInX()
+    {
+        for (int g = 1; g <= 3; ++g) {
+            TypeReference(g, kColours[g - 1], true);
+            const QString n = QString::number(g);
+            Edit("le_MFlickerX" + n)->setText(G6(kColours[g - 1].X * 0.9));
+            Edit("le_MFlickerY" + n)->setText(G6(kColours[g - 1].Y));
+            Edit("le_MFlickerZ" + n)->setText(G6(kColours[g - 1].Z));
+        }
+    }
+
+    QStringList Measured(int group)
+    {
+        const QString n = QString::number(group);
+        return {Edit("le_MFlickerX" + n)->text(), Edit("le_MFlickerY" + n)->text(),
+            Edit("le_MFlickerZ" + n)->text()};
+    }
+
+    QStringList Matrix()
+    {
+        QStringList m;
+        for (const char* r : {"X", "Y", "Z"}) {
+            for (int c = 1; c <= 3; ++c)
+                m << Edit(QString("le_RFlicker%1%2").arg(r).arg(c))->text();
+        }
+        return m;
+    }
+
+    void Measure(int group, const Colour& c)
+    {
+        Model([&](ProbeModel& m) { m.SetXYZ(c.X, c.Y, c.Z); });
+        Button("pbmes" + QString::number(group))->click();
+    }
+
+    // Everything channels 7, 8 and 9 hold, register by register.
+    QList<QStringList> Registers()
+    {
+        QList<QStringList> out;
+        Model([&](ProbeModel& m) {
+            for (int c : {7, 8, 9}) {
+                const ProbeChannel& ch = m.channels[c];
+                QStringList regs{ch.name, ch.date, QString::number(ch.whiteX, 'g', 17),
+                    QString::number(ch.whiteY, 'g', 17), QString::number(ch.whiteLv, 'g', 17)};
+                for (double v : ch.matrix)
+                    regs << QString::number(v, 'g', 17);
+                out << regs;
+            }
+        });
+        return out;
+    }
+
+    QStringList Writes() { return Commands().filter(QRegularExpression("^(CMW|RGU|MCH|CLR)")); }
+
+    void Download(const QString& box)
+    {
+        ModalAnswerer::AcceptNext();
+        ui().pbDownload->click();
+        QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains(box),
+            qPrintable(ModalAnswerer::LastTexts().join(' ')));
+    }
+
+    void SelectChannel(int index)
+    {
+        ui().cb_memorychannnel->setCurrentIndex(index);
+        QVERIFY(!page->SequenceRunning());
+    }
+
+    // Four groups measured and a matrix fitted on the page.
+    void PrepareFit(bool xyz, int groups)
+    {
+        if (xyz)
+            ui().cb_mode->setCurrentIndex(0);
+        ui().cb_datagroupcount->setCurrentText(QString::number(groups));
+        ui().le_mestimes->setText("2");
+        for (int g = 1; g <= groups; ++g) {
+            TypeReference(g, kColours[g - 1], xyz);
+            Measure(g, kColours[g - 1]);
+        }
+        ui().pbGenerate->click();
+        QVERIFY2(PaneText().contains("Generate calibration coefficient succeed!"), qPrintable(PaneText()));
+    }
+
+    void InitTestCase()
+    {
+        QVERIFY(DailyLogFile::GetInstance()->Open());
+        oldCurrent = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(workDir.path())); // where "log.txt" lives
+    }
+
+    void CleanupTestCase() { QDir::setCurrent(oldCurrent); }
+
+    void Init()
+    {
+        ModalAnswerer::Clear();
+        TestEnv::Current()->WriteFile("sysconfig/setting.ini", "[FilePath]\nImportPath=\nExportPath=\n");
+        QFile::remove(workDir.filePath("log.txt"));
+        probe.reset(new SimProbe);
+        QVERIFY(probe->IsStarted());
+        Model([](ProbeModel& m) {
+            m.readingNoise = false;
+            for (int k = 0; k < 9; ++k)
+                m.sensorMatrix[k] = kSensor[k];
+            m.channels[7].name = "Panel 7";
+            m.channels[7].date = "2026-03-05 14:20:00";
+            m.channels[8].name = "Panel 8";
+        });
+        QVERIFY(probe->OpenSharedPort());
+    }
+
+    void Cleanup()
+    {
+        TintaroTest::UseChinese(false);
+        page.reset();
+        hub.reset();
+        probe.reset();
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+        ModalAnswerer::Clear();
+    }
+};

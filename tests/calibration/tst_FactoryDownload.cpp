@@ -1,0 +1,520 @@
+// The factory calibration page's download into a memory channel against the
+// simulated probe: calibrate and download end to end, what is refused before
+// the first write, the name, the white point and the gain table written, and
+// downloads that fail, stop half-way or meet a closing window.
+
+#include "FactoryPageFixture.h"
+
+class tst_FactoryDownload : public QObject, public FactoryPageFixture
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InitTestCase(); }
+    void init() { Init(); }
+    void cleanup() { Cleanup(); }
+    void cleanupTestCase() { CleanupTestCase(); }
+
+    void calibrateAndDownload_data();
+    void calibrateAndDownload();
+    void downloadRefusedBeforeAnyWrite_data();
+    void downloadRefusedBeforeAnyWrite();
+    void emptyNameIsNotWritten_data();
+    void emptyNameIsNotWritten();
+    void interruptedDownloadKeepsTheMatrixBefore();
+    void downloadRefusesABadMatrix_data();
+    void downloadRefusesABadMatrix();
+    void downloadFailures_data();
+    void downloadFailures();
+    void downloadWritesTheGainTable();
+    void whitePointSource_data();
+    void whitePointSource();
+    void windowClosedMidDownload();
+};
+
+void tst_FactoryDownload::calibrateAndDownload_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("groups");
+    QTest::addColumn<bool>("xyz");
+    QTest::newRow("MCH07, four groups, XYZ") << 7 << 4 << true;
+    QTest::newRow("MCH07, three groups, XYZ") << 7 << 3 << true;
+    QTest::newRow("ALL00, four groups, XYZ") << 0 << 4 << true;
+    QTest::newRow("ALL00, three groups, xyLv") << 0 << 3 << false;
+    QTest::newRow("MCH07, five groups, xyLv") << 7 << 5 << false;
+}
+
+// Port open, read, measure, Generate, Download: the wire sequence, the matrix
+// in the probe's channel, and the colours measured through that channel.
+void tst_FactoryDownload::calibrateAndDownload()
+{
+    QFETCH(int, channel);
+    QFETCH(int, groups);
+    QFETCH(bool, xyz);
+    StartPage();
+    if (channel != 0)
+        SelectChannel(channel);
+    QCOMPARE(ui().cb_memorychannnel->currentIndex(), channel);
+    PrepareFit(xyz, groups);
+    if (ui().le_memorychannelname->text().isEmpty())
+        ui().le_memorychannelname->setText("Panel");
+
+    // The wire sequence, built from what the page shows.
+    const QStringList coef = Matrix();
+    const QString date = ui().dateTimeEdit->dateTime().toString("yyyy-MM-dd hh:mm:ss");
+    const QStringList white = xyz ? QStringList{"0.3127", "0.3290", "100"}
+                                  : QStringList{Edit("le_FlickerX4")->text(), Edit("le_FlickerY4")->text(),
+                                      Edit("le_FlickerZ4")->text()};
+    const QString factory = "FCS,0";
+    QStringList expected{"STR,3"}; // the probe is still on the channel shown
+    const auto step = [&](const QString& write) {
+        if (channel == 0)
+            expected << factory;
+        expected << write;
+    };
+    if (channel == 0)
+        expected << factory;
+    for (int r = 0; r < 9; ++r)
+        step(QString("CMW,%1,%2").arg(r).arg(coef[r]));
+    if (groups != 3) {
+        for (int k = 0; k < 3; ++k)
+            step(QString("CMW,%1,%2").arg(14 + k).arg(white[k]));
+    }
+    step("CMW,11," + ui().le_memorychannelname->text());
+    expected << factory << "CMW,12," + date;
+
+    probe->Sim().ClearReceived();
+    ModalAnswerer::AcceptNext();
+    ui().pbDownload->click();
+    QCOMPARE(Commands(), expected);
+    QCOMPARE(Commands().count("FCS,0"), channel == 0 ? (groups == 3 ? 12 : 15) : 1);
+    QCOMPARE(ModalAnswerer::LastTexts().join(' '), QString("Download color matrix parameter succeed!"));
+    QVERIFY(PaneText().contains("Download color matrix parameter succeed!"));
+    QCOMPARE(Measured(1), (QStringList{"0.0", "0.0", "0.0"}));
+
+    // The channel now holds the inverse of the sensor's response.
+    Eigen::Matrix3d sensor;
+    for (int k = 0; k < 9; ++k)
+        sensor(k / 3, k % 3) = kSensor[k];
+    const Eigen::Matrix3d inverse = sensor.inverse();
+    double stored[9];
+    Model([&](ProbeModel& m) {
+        for (int k = 0; k < 9; ++k)
+            stored[k] = m.channels[channel].matrix[k];
+    });
+    for (int k = 0; k < 9; ++k)
+        QVERIFY2(std::abs(stored[k] - inverse(k / 3, k % 3)) < (xyz ? 1e-5 : 2e-3),
+            qPrintable(QString("%1: %2 vs %3").arg(k).arg(stored[k]).arg(inverse(k / 3, k % 3))));
+    if (groups != 3) {
+        Model([&](ProbeModel& m) {
+            QVERIFY(std::abs(m.channels[channel].whiteX - 0.3127) < 1e-4);
+            QVERIFY(std::abs(m.channels[channel].whiteY - 0.329) < 1e-4);
+            QVERIFY(std::abs(m.channels[channel].whiteLv - 100) < 1e-6);
+        });
+    }
+
+    // Ordinary readings through the channel give the reference colours back.
+    ui().chb_ReGen->setChecked(true);
+    for (int g = 1; g <= groups; ++g) {
+        Measure(g, kColours[g - 1]);
+        const QStringList m = Measured(g);
+        double x, y, Lv;
+        if (xyz) {
+            const Colour got{m[0].toDouble(), m[1].toDouble(), m[2].toDouble()};
+            x = ChromaX(got);
+            y = ChromaY(got);
+            Lv = got.Y;
+        } else {
+            x = m[0].toDouble();
+            y = m[1].toDouble();
+            Lv = m[2].toDouble();
+        }
+        const Colour& c = kColours[g - 1];
+        const double tolerance = xyz ? 1e-4 : 3e-4; // the xyLv replies carry four decimals
+        QVERIFY2(std::abs(x - ChromaX(c)) < tolerance && std::abs(y - ChromaY(c)) < tolerance,
+            qPrintable(m.join(' ')));
+        // In xyLv mode the fit itself works from four-decimal chromaticities,
+        // which for a deep blue (y near 0.06) moves its luminance by a few 0.1 %.
+        QVERIFY2(std::abs(Lv - c.Y) / c.Y < (xyz ? 0.001 : 0.005), qPrintable(m.join(' ')));
+    }
+
+    // Another channel still reads through its old matrix.
+    ModalAnswerer::AcceptNext(); // changing the channel clears the measured values
+    SelectChannel(channel == 8 ? 9 : 8);
+    Measure(1, kColours[0]);
+    const QStringList other = Measured(1);
+    Eigen::Vector3d raw = sensor * Eigen::Vector3d(kColours[0].X, kColours[0].Y, kColours[0].Z);
+    if (xyz) {
+        QVERIFY2(std::abs(other[0].toDouble() - raw(0)) < 1e-3, qPrintable(other.join(' ')));
+        QVERIFY(std::abs(other[0].toDouble() - kColours[0].X) > 0.1);
+    } else {
+        QVERIFY2(std::abs(other[0].toDouble() - raw(0) / raw.sum()) < 1e-4, qPrintable(other.join(' ')));
+    }
+}
+
+void tst_FactoryDownload::downloadRefusedBeforeAnyWrite_data()
+{
+    QTest::addColumn<bool>("xyz");
+    QTest::addColumn<QStringList>("white"); // reference group 4
+    QTest::addColumn<QString>("name"); // "-": as the read left it
+    QTest::addColumn<QByteArray>("readFault"); // a command failing while MCH08 is read
+    QTest::addColumn<int>("probeMovesTo"); // the probe's channel changed behind the page (-1: not)
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("fitFirst"); // a three-group fit in XYZ mode before Download
+
+    const QStringList white{"0.3127", "0.329", "100"};
+    const QString readFirst = "Download refused: the matrix shown is not a complete read";
+    QTest::newRow("name read failed on MCH08")
+        << false << white << "-" << QByteArray("CMR,11") << -1 << readFirst << false;
+    QTest::newRow("date read failed on MCH08")
+        << false << white << "-" << QByteArray("CMR,12") << -1 << readFirst << false;
+    QTest::newRow("register 4 of MCH08 unread")
+        << false << white << "-" << QByteArray("CMR,4") << -1 << readFirst << false;
+    QTest::newRow("channel query failed")
+        << false << white << "-" << QByteArray("STR,3") << -1 << readFirst << false;
+    QTest::newRow("probe moved to MCH09")
+        << false << white << "-" << QByteArray() << 9
+        << "The probe is on memory channel MCH09, not on MCH08: download refused!" << false;
+    QTest::newRow("fit after the name read failed on MCH08")
+        << true << white << "-" << QByteArray("CMR,11") << -1
+        << "The memory channel name was not read from this channel" << true;
+    const QString badWhite = "Invalid white color, download refused!";
+    QTest::newRow("white left at 0.0")
+        << false << QStringList{"0.0", "0.0", "0.0"} << "New name" << QByteArray() << -1 << badWhite << false;
+    QTest::newRow("white y 1.2") << false << QStringList{"0.3127", "1.2", "100"} << "-" << QByteArray() << -1
+                                 << badWhite << false;
+    QTest::newRow("white Lv 0") << false << QStringList{"0.3127", "0.329", "0"} << "-" << QByteArray() << -1
+                                << badWhite << false;
+    QTest::newRow("white XYZ, Y negative")
+        << true << QStringList{"10", "-20", "50"} << "-" << QByteArray() << -1 << badWhite << false;
+    QTest::newRow("name with ';'") << false << white << "Panel;8" << QByteArray() << -1
+                                   << "Invalid memory channel name" << false;
+    QTest::newRow("name with a line feed")
+        << false << white << "Panel\n8" << QByteArray() << -1 << "Invalid memory channel name" << false;
+}
+
+// What Download would write is checked before the first write: values of
+// the channel the box shows (read completely, with the probe still on it),
+// a white point in range and a name the probe can keep.
+void tst_FactoryDownload::downloadRefusedBeforeAnyWrite()
+{
+    QFETCH(bool, xyz);
+    QFETCH(QStringList, white);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, readFault);
+    QFETCH(int, probeMovesTo);
+    QFETCH(QString, box);
+    QFETCH(bool, fitFirst);
+    Model([](ProbeModel& m) {
+        m.memoryChannel = 7;
+        for (int c : {7, 8, 9}) {
+            for (int k = 0; k < 9; ++k)
+                m.channels[c].matrix[k] = c + 0.1 * k;
+            m.channels[c].whiteX = 0.3;
+            m.channels[c].whiteY = 0.31;
+            m.channels[c].whiteLv = 10 * c;
+            m.channels[c].date = "2026-01-0" + QString::number(c);
+        }
+        m.channels[9].name = "Panel 9";
+    });
+    StartPage();
+    if (xyz)
+        ui().cb_mode->setCurrentIndex(0);
+    if (!readFault.isEmpty())
+        Model([&](ProbeModel& m) { m.fixedReplies[readFault] = "ER10"; });
+    SelectChannel(8);
+    TypeReference(4, white[0], white[1], white[2]);
+    if (name != "-")
+        ui().le_memorychannelname->setText(name);
+    if (probeMovesTo >= 0)
+        Model([&](ProbeModel& m) { m.memoryChannel = probeMovesTo; });
+    if (fitFirst) {
+        ui().cb_datagroupcount->setCurrentText("3");
+        TypeThreeGroupsLowInX();
+        ui().pbGenerate->click();
+        QVERIFY(PaneText().contains("Generate calibration coefficient succeed!"));
+    }
+    const QList<QStringList> registers = Registers();
+    probe->Sim().ClearReceived();
+    Download(box);
+    QCOMPARE(Writes(), QStringList());
+    QCOMPARE(Registers(), registers);
+
+    // Put right, the same page downloads into the probe's channel.
+    Model([](ProbeModel& m) { m.fixedReplies.clear(); });
+    ui().pbRead->click();
+    TypeReference(4, "0.3127", "0.329", "100");
+    if (ui().le_memorychannelname->text().isEmpty())
+        ui().le_memorychannelname->setText("Panel");
+    Download("Download color matrix parameter succeed!");
+}
+
+void tst_FactoryDownload::emptyNameIsNotWritten_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("keptName");
+    QTest::addColumn<int>("factoryModes"); // "FCS,0" sent
+    QTest::newRow("MCH07") << 7 << "Panel 7" << 1;
+    // ALL00: factory mode before every write but the skipped name.
+    QTest::newRow("ALL00") << 0 << "Standard" << 14;
+}
+
+// An empty name field downloads everything but the name: the channel keeps
+// the name it has, and the page says so.
+void tst_FactoryDownload::emptyNameIsNotWritten()
+{
+    QFETCH(int, channel);
+    QFETCH(QString, keptName);
+    QFETCH(int, factoryModes);
+    Model([&](ProbeModel& m) { m.memoryChannel = channel; });
+    StartPage();
+    QCOMPARE(ui().cb_memorychannnel->currentIndex(), channel);
+    TypeReference(4, "0.3127", "0.329", "100");
+    ui().le_memorychannelname->clear();
+    const QStringList matrix = Matrix();
+    probe->Sim().ClearReceived();
+    Download("Download color matrix parameter succeed!");
+    QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains(
+                 "The memory channel name is empty: the name was not written, the channel keeps its name."),
+        qPrintable(ModalAnswerer::LastTexts().join(' ')));
+    QStringList registers;
+    for (const QString& c : Commands().filter(QRegularExpression("^CMW,")))
+        registers << c.section(',', 1, 1);
+    QCOMPARE(registers, QString("0 1 2 3 4 5 6 7 8 14 15 16 12").split(' '));
+    QCOMPARE(Commands().filter(QRegularExpression("^FCS,0$")).size(), factoryModes);
+    Model([&](ProbeModel& m) {
+        QCOMPARE(m.channels[channel].name, keptName);
+        QCOMPARE(m.channels[channel].whiteLv, 100.0);
+        for (int k = 0; k < 9; ++k)
+            QCOMPARE(m.channels[channel].matrix[k], matrix[k].toDouble());
+    });
+}
+
+// A download stopped half-way keeps the matrix the channel held before it:
+// ReGen composes the new fit with that matrix, not with the half-written one.
+void tst_FactoryDownload::interruptedDownloadKeepsTheMatrixBefore()
+{
+    Model([](ProbeModel& m) {
+        m.memoryChannel = 7;
+        const double start[9] = {0.98, 0.01, 0.0, -0.02, 1.03, 0.0, 0.01, 0.0, 0.97};
+        for (int k = 0; k < 9; ++k)
+            m.channels[7].matrix[k] = start[k];
+    });
+    StartPage();
+    ui().cb_mode->setCurrentIndex(0);
+    ui().chb_ReGen->setChecked(true); // ordinary readings, through the channel
+    ui().le_mestimes->setText("1");
+    for (int g = 1; g <= 4; ++g) {
+        TypeReference(g, kColours[g - 1], true);
+        Measure(g, kColours[g - 1]);
+    }
+    ui().pbGenerate->click();
+    const QStringList fitted = Matrix();
+    Model([](ProbeModel& m) { m.values["CMW.Refuse"] = "5"; });
+    Download("Solidify color matrix parameter failed!");
+    QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains("half-written: 5 of 14 values are new"),
+        qPrintable(ModalAnswerer::LastTexts().join(' ')));
+    Model([&](ProbeModel& m) {
+        QCOMPARE(QString::number(m.channels[7].matrix[4], 'e', 7), fitted[4]); // written
+        QCOMPARE(m.channels[7].matrix[5], 0.0); // refused: as it was
+    });
+
+    // A second download refused at its first write: the channel is still
+    // half-written, and the box says so.
+    Model([](ProbeModel& m) { m.values["CMW.Refuse"] = "0"; });
+    Download("Solidify color matrix parameter failed!");
+    QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains("still half-written from an earlier download"),
+        qPrintable(ModalAnswerer::LastTexts().join(' ')));
+    Model([](ProbeModel& m) { QCOMPARE(m.channels[7].matrix[5], 0.0); });
+
+    // Generate again with ReGen: the read finds the half-written channel.
+    Model([](ProbeModel& m) { m.values.remove("CMW.Refuse"); });
+    ui().pbGenerate->click();
+    QVERIFY2(
+        PaneText().contains("composing with the matrix it held before the download"), qPrintable(PaneText()));
+    QCOMPARE(Matrix(), fitted);
+    Download("Download color matrix parameter succeed!");
+
+    // Ordinary readings through the channel give the true colours back.
+    for (int g = 1; g <= 4; ++g) {
+        Measure(g, kColours[g - 1]);
+        const QStringList m = Measured(g);
+        const Colour got{m[0].toDouble(), m[1].toDouble(), m[2].toDouble()};
+        const Colour& c = kColours[g - 1];
+        QVERIFY2(std::abs(ChromaX(got) - ChromaX(c)) < 1e-4 && std::abs(ChromaY(got) - ChromaY(c)) < 1e-4
+                && std::abs(got.Y - c.Y) / c.Y < 0.001,
+            qPrintable(m.join(' ')));
+    }
+}
+
+void tst_FactoryDownload::downloadRefusesABadMatrix_data()
+{
+    QTest::addColumn<QString>("x1");
+    QTest::addColumn<bool>("allZero");
+    QTest::newRow("nan") << "nan" << false;
+    QTest::newRow("inf") << "inf" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("all zero") << "0.0" << true;
+}
+
+void tst_FactoryDownload::downloadRefusesABadMatrix()
+{
+    QFETCH(QString, x1);
+    QFETCH(bool, allZero);
+    StartPage();
+    if (allZero) {
+        for (QLineEdit* e : page->findChildren<QLineEdit*>(QRegularExpression("^le_RFlicker")))
+            e->setText("0.0");
+    }
+    Edit("le_RFlickerX1")->setText(x1);
+    Edit("le_MFlickerX1")->setText("0.3");
+    probe->Sim().ClearReceived();
+    ModalAnswerer::AcceptNext();
+    ui().pbDownload->click();
+    QCOMPARE(Commands(), QStringList());
+    QCOMPARE(
+        ModalAnswerer::LastTexts().join(' '), QString("Invalid color matrix parameter, download refused!"));
+    QCOMPARE(Edit("le_MFlickerX1")->text(), QString("0.3"));
+}
+
+void tst_FactoryDownload::downloadFailures_data()
+{
+    QTest::addColumn<QString>("line"); // the command answered with an error
+    QTest::addColumn<QString>("logLine");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("factoryLines");
+    QTest::newRow("register 5") << "CMW,5,0"
+                                << "Solidify color matrix parameter 5 failed!"
+                                << "Solidify color matrix parameter failed!" << 0;
+    QTest::newRow("register 11") << "CMW,11,Panel 7"
+                                 << "Solidify memory channel name failed!"
+                                 << "Solidify memory channel name failed!" << 0;
+    // (ER10 counts as written for the white point, ER11 does not)
+    QTest::newRow("register 16") << "CMW,16,100"
+                                 << "Solidify white color Lv failed!"
+                                 << "Solidify white color Lv failed!" << 0;
+    QTest::newRow("factory mode before the date") << "FCS,0"
+                                                  << "Set factory mode failed!"
+                                                  << "Set factory mode failed!" << 1;
+}
+
+void tst_FactoryDownload::downloadFailures()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, logLine);
+    QFETCH(QString, box);
+    QFETCH(int, factoryLines);
+    Model([](ProbeModel& m) { m.memoryChannel = 7; });
+    StartPage();
+    TypeReference(4, "0.3127", "0.329", "100");
+    Edit("le_MFlickerX1")->setText("0.3");
+    Model([&](ProbeModel& m) {
+        m.fixedReplies[line.toLatin1()] = "ER11";
+        m.fixedReplies["CMW,15,0.329"] = "ER10"; // counts as written
+    });
+    probe->Sim().ClearReceived();
+    ModalAnswerer::AcceptNext();
+    ui().pbDownload->click();
+    QCOMPARE(Commands().last(), line);
+    QVERIFY2(ModalAnswerer::LastTexts().join(' ').startsWith(box),
+        qPrintable(ModalAnswerer::LastTexts().join(' ')));
+    QVERIFY2(PaneText().contains(logLine), qPrintable(PaneText()));
+    QCOMPARE(PaneText().count("Set factory mode failed!"), factoryLines);
+    QVERIFY(!PaneText().contains("Download color matrix parameter succeed!"));
+    QCOMPARE(Edit("le_MFlickerX1")->text(), QString("0.3")); // nothing cleared
+    if (line == "CMW,5,0") {
+        QCOMPARE(Commands().size(), 7);
+        Model([](ProbeModel& m) { QCOMPARE(m.channels[7].matrix[4], 1.0); });
+    }
+}
+
+void tst_FactoryDownload::downloadWritesTheGainTable()
+{
+    Model([](ProbeModel& m) { m.memoryChannel = 7; });
+    StartPage();
+    TypeReference(4, "0.3127", "0.329", "100");
+    ui().gb_RGE->setChecked(true);
+    const QStringList gains = {"2.5", "", "0", "abc", "0.0", "1", "3", "-1"};
+    for (int k = 0; k < 8; ++k)
+        Edit("le_VariableGain_" + QString::number(k + 1))->setText(gains[k]);
+    probe->Sim().ClearReceived();
+    ModalAnswerer::AcceptNext();
+    ui().pbDownload->click();
+    QCOMPARE(Commands().last(), QString("RGU 2.5;1;1;1;1;1;3;-1;"));
+    // The probe refuses a negative gain: the success line stands, then the error.
+    QVERIFY(PaneText().contains("Download color matrix parameter succeed!"));
+    QVERIFY(PaneText().indexOf("WriteVariableGain error!") > PaneText().indexOf("Download color matrix"));
+    QCOMPARE(ModalAnswerer::LastTexts().join(' '), QString("WriteVariableGain error!"));
+
+    Edit("le_VariableGain_8")->setText("1.25");
+    ModalAnswerer::AcceptNext();
+    ui().pbDownload->click();
+    Model([](ProbeModel& m) { QCOMPARE(m.gainTable, QByteArray("2.5;1;1;1;1;1;3;1.25;")); });
+    QCOMPARE(ModalAnswerer::LastTexts().join(' '), QString("Download color matrix parameter succeed!"));
+}
+
+void tst_FactoryDownload::whitePointSource_data()
+{
+    QTest::addColumn<QString>("groups");
+    QTest::addColumn<QString>("white"); // x written to register 14
+    QTest::newRow("one group: group 1") << "1"
+                                        << "0.64";
+    QTest::newRow("four groups: group 4") << "4"
+                                          << "0.3127";
+    QTest::newRow("five groups: still group 4") << "5"
+                                                << "0.3127";
+}
+
+void tst_FactoryDownload::whitePointSource()
+{
+    QFETCH(QString, groups);
+    QFETCH(QString, white);
+    Model([](ProbeModel& m) { m.memoryChannel = 7; });
+    StartPage();
+    TypeReference(1, "0.64", "0.33", "20");
+    TypeReference(4, "0.3127", "0.329", "100");
+    TypeReference(5, "0.35", "0.35", "50");
+    ui().cb_datagroupcount->setCurrentText(groups);
+    if (groups == "1") // one group shows the white in group 1; the red comes back later
+        TypeReference(1, "0.64", "0.33", "20");
+    probe->Sim().ClearReceived();
+    ModalAnswerer::AcceptNext();
+    ui().pbDownload->click();
+    QCOMPARE(Commands().value(10), "CMW,14," + white);
+}
+
+// The program going away mid-download never leaves the channel half-written:
+// the writes run to their end (read back from the probe), without a box.
+void tst_FactoryDownload::windowClosedMidDownload()
+{
+    // The channel's own matrix, read by the page, goes back with a new name.
+    Model([](ProbeModel& m) {
+        m.memoryChannel = 7;
+        m.channels[7].matrix[0] = 1.5;
+        m.channels[7].matrix[8] = 0.75;
+    });
+    StartPage();
+    Model([](ProbeModel& m) {
+        m.channels[7].matrix[0] = 1;
+        m.channels[7].matrix[8] = 1;
+    });
+    probe->Sim().SetDelayMs(100);
+    TypeReference(4, "0.3127", "0.329", "100"); // the white point written with it
+    ui().le_memorychannelname->setText("Closed mid-way");
+    QTimer::singleShot(TintaroTest::Scaled(350), [] { emit qApp->lastWindowClosed(); });
+    probe->Sim().ClearReceived();
+    ui().pbDownload->click();
+    probe->Sim().SetDelayMs(0);
+    QVERIFY2(Commands().filter(QRegularExpression("^CMW,(0|8|11|12),")).size() == 4,
+        qPrintable(Commands().join(QLatin1Char(' ')) + " | " + ModalAnswerer::LastTexts().join(" / ")));
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 0); // no box after the close
+    Model([](ProbeModel& m) {
+        QCOMPARE(m.channels[7].matrix[0], 1.5);
+        QCOMPARE(m.channels[7].matrix[8], 0.75);
+        QCOMPARE(m.channels[7].name, QString("Closed mid-way"));
+    });
+    QVERIFY(!page->SequenceRunning());
+}
+
+TINTARO_TEST_MAIN(tst_FactoryDownload)
+#include "tst_FactoryDownload.moc"
