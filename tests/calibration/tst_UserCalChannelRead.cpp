@@ -10,27 +10,6 @@ class tst_UserCalChannelRead : public QObject, public UserCalPageFixture
 {
     Q_OBJECT
 
-    // The page's read on an opened port has run (or failed) and the page is
-    // idle.
-    bool ReadDone()
-    {
-        return page && page->PortInitialised() && !page->Busy().IsBusy()
-            && (page->LastReadComplete() || !page->FailureText().isEmpty());
-    }
-
-    // A page of its own on a hub, shown, its first read still to come: the
-    // probe's state is set up before it.
-    void FreshPage()
-    {
-        delete page.data();
-        hub.reset(new qxPublicConfig(nullptr));
-        logTail.Mark();
-        probe->Sim().ClearReceived();
-        page = new QXUserCalibration(hub.get());
-        page->SetPageActive(true);
-        page->UpdateWidget(); // the port watch's tick
-    }
-
 private slots:
     void initTestCase() { InitTestCase(); }
     void init() { Init(); }

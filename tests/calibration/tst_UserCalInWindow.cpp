@@ -17,14 +17,6 @@ class tst_UserCalInWindow : public QObject, public UserCalPageFixture
 {
     Q_OBJECT
 
-    // The page's read on an opened port has run (or failed) and the page is
-    // idle.
-    bool ReadDone()
-    {
-        return page && page->PortInitialised() && !page->Busy().IsBusy()
-            && (page->LastReadComplete() || !page->FailureText().isEmpty());
-    }
-
     // The main window's page instead of the fixture's; the port is closed,
     // the probe on channel `channel`.
     void WithoutFixturePage(int channel)
