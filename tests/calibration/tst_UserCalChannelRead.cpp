@@ -4,6 +4,7 @@
 
 #include "UserCalPageFixture.h"
 
+#include "FailureLine.h"
 #include "PortKeeper.h"
 
 class tst_UserCalChannelRead : public QObject, public UserCalPageFixture
@@ -165,8 +166,10 @@ void tst_UserCalChannelRead::portHandedBackByARunKeepsTheChannel()
     QCOMPARE(Measured(1), measured);
 }
 
-// The page after a failed first read, in both languages: the failure line,
-// no channel shown, Download off.
+// The page after a failed first read, in both languages: the failure line
+// and the channel-state line saying that the channel is not read yet (the
+// page keeps trying), no channel shown, Download off; then the state line
+// alone, as it stays once the failure line has gone.
 void tst_UserCalChannelRead::screenshots()
 {
     TINTARO_SCREENSHOTS_ONLY();
@@ -175,12 +178,19 @@ void tst_UserCalChannelRead::screenshots()
     page->show();
     QVERIFY(WaitFor([this] { return ReadDone(); }, 8000));
     page->resize(page->minimumSizeHint().expandedTo(QSize(1100, 560)));
+    auto* line = page->findChild<FailureLine*>();
+    QVERIFY(line && !StateLine().isEmpty());
     QVERIFY(!TintaroTest::Grab(page, "usercal-read-failed-en").isEmpty());
+    line->hide();
+    QVERIFY(!TintaroTest::Grab(page, "usercal-not-read-en").isEmpty());
     QVERIFY(TintaroTest::UseChinese(true));
     WaitMs(50);
     page->pbRead_clicked(); // the failure line in the page's language
     QCOMPARE(page->FailureText(), QString::fromUtf8("读取设备ID失败！"));
+    QVERIFY(!StateLine().isEmpty());
     QVERIFY(!TintaroTest::Grab(page, "usercal-read-failed-zh").isEmpty());
+    line->hide();
+    QVERIFY(!TintaroTest::Grab(page, "usercal-not-read-zh").isEmpty());
     QVERIFY(TintaroTest::UseChinese(false));
     WaitMs(50);
 }
