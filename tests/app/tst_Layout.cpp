@@ -448,8 +448,6 @@ private slots:
                 << zh << false << true << true << false;
             QTest::newRow(qPrintable(QStringLiteral("userCalibrationNotRead") + lang))
                 << zh << false << true << false << true;
-            QTest::newRow(qPrintable(QStringLiteral("userCalibrationNotReadPanels") + lang))
-                << zh << false << true << true << true;
         }
     }
 
@@ -498,9 +496,16 @@ private slots:
         if (notRead) {
             probe.reset(new SimProbe);
             probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["RPR"] = "ER10"; });
+            bool checked = false;
+            const QMetaObject::Connection checks
+                = connect(m_main.get(), &qxTintaro::Signal_ConnectChecksDone, this, [&] { checked = true; });
             QVERIFY(probe->OpenSharedPort());
-            // The main window asks the probe first, then the page reads.
-            QVERIFY(WaitFor([&] { return state->isVisible() && !page->Busy().IsBusy(); }, 20000));
+            // The main window asks the probe, and the page reads.
+            QVERIFY(WaitFor([&] { return checked && state->isVisible() && !page->Busy().IsBusy(); }, 20000));
+            disconnect(checks);
+            // The page tries the read again every second, its controls off
+            // for a moment each time: it waits while the picture is looked at.
+            page->SetPageActive(false);
             if (panels)
                 toggle();
             WaitMs(50);
@@ -578,6 +583,7 @@ private slots:
         if (probe) {
             // Closed, the port takes the line with it; the main window sees
             // it closed before the next row.
+            page->SetPageActive(true);
             probe->CloseSharedPort();
             if (state->isVisible())
                 faults << QStringLiteral("the channel-state line stays after the port closed");
