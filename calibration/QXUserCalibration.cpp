@@ -86,6 +86,7 @@ void QXUserCalibration::BusyChanged(bool busy)
     SetControlsEnabled(!busy);
     if (busy)
         return;
+    m_backgroundRead = false;
     if (m_channelWritten && !m_deleteWhenIdle) {
         m_channelWritten = false;
         AfterChannelWritten();
@@ -242,9 +243,24 @@ void QXUserCalibration::AttachChannelCombo(bool attach)
 void QXUserCalibration::SetControlsEnabled(bool enabled)
 {
     for (QWidget* w : {static_cast<QWidget*>(form->groupBox_CaliData),
-             static_cast<QWidget*>(form->groupBox_Setting), static_cast<QWidget*>(form->gb_ref),
-             static_cast<QWidget*>(form->gb_mes), static_cast<QWidget*>(form->pbHelp)})
+             static_cast<QWidget*>(form->groupBox_Setting), static_cast<QWidget*>(form->pbHelp)})
         w->setEnabled(enabled);
+    // While the page tries a failed read again (every second, as long as the
+    // probe does not answer), the reference and measured values stay open
+    // to typing: a field disabled under the user's hands would lose the
+    // focus and the keys typed. What talks to the probe or opens a dialog
+    // waits, as for every exchange.
+    if (!enabled && m_backgroundRead) {
+        SetMesButtonsEnabled(false);
+        m_mesButtonsHeld = true;
+        return;
+    }
+    form->gb_ref->setEnabled(enabled);
+    form->gb_mes->setEnabled(enabled);
+    if (enabled && m_mesButtonsHeld) {
+        m_mesButtonsHeld = false;
+        SetMesButtonsEnabled(true);
+    }
 }
 
 void QXUserCalibration::SetMesValues(
@@ -465,6 +481,8 @@ void QXUserCalibration::CheckeboxChanged(bool checked)
 void QXUserCalibration::SetPageActive(bool active)
 {
     if (active) {
+        // Coming to the page, a read that fails says why once more.
+        m_saidFailure.clear();
         m_updateTimer.start(1000);
         m_delayTimer->start(1);
     } else {
@@ -505,6 +523,8 @@ void QXUserCalibration::UpdateWidget()
 {
     if (Busy().IsBusy())
         return; // the next tick looks again
+    if (PortHeldWhole())
+        return; // the port's holder may close and reopen it; the page goes on when it is free
     const bool open = PortOpen();
     if (open && !m_portOpen) {
         // The main window asks the probe first; the page starts when it has.
@@ -522,12 +542,14 @@ void QXUserCalibration::UpdateWidget()
 
 void QXUserCalibration::RunOwedRead()
 {
-    if (!m_readOwed || m_connectChecks || Busy().IsBusy())
-        return; // the checks' end, the next tick or the next activation runs it
+    if (!m_readOwed || m_connectChecks || Busy().IsBusy() || PortHeldWhole())
+        return; // the checks' end, the port's release, the next tick or activation runs it
     if (!m_portOpen || !PortOpen()) {
         m_readOwed = false; // the next opened port is taken up afresh
         return;
     }
+    // A read tried again leaves the values open to typing (SetControlsEnabled).
+    m_backgroundRead = m_readFailed;
     const PageBusy::Scope busy(Busy());
     // Another page's exchange is waited for; inside its wait the read waits
     // for the next tick. Anything may happen meanwhile: a notice may have
@@ -537,18 +559,31 @@ void QXUserCalibration::RunOwedRead()
     pbRead_clicked();
 }
 
+bool QXUserCalibration::PortHeldWhole() const
+{
+    return PortKeeper::RunActive() || PortReserved();
+}
+
 void QXUserCalibration::PortClosing()
 {
     // A run hands the port back when it ends, and an upgrade reopens it at
     // other speeds: the same probe, the page's state stands.
-    if (PortKeeper::RunActive() || PortReserved())
+    if (PortHeldWhole())
         return;
     m_readOwed = false;
+    ForgetRead();
     ForgetChannel();
     if (m_portOpen) {
         m_portOpen = false;
         emit Signal_SendClosePort();
     }
+}
+
+void QXUserCalibration::ForgetRead()
+{
+    m_readFailed = false;
+    m_saidFailure.clear();
+    ShowChannelState();
 }
 
 void QXUserCalibration::ForgetChannel()
@@ -599,6 +634,7 @@ void QXUserCalibration::InitPage()
     form->cb_CalcuGroupCount->setCurrentIndex(1);
     HidePanels();
     m_downloading = false;
+    ForgetRead();
     ForgetChannel();
     m_firstRead = true;
     for (int g = 1; g <= 5; ++g)
@@ -610,7 +646,12 @@ void QXUserCalibration::InitPage()
         }
     SetDisplayMode(form->cb_mode->currentText());
     m_readOwed = true;
-    QTimer::singleShot(100, this, &QXUserCalibration::RunOwedRead);
+    // Unless the read ran meanwhile (an activation) and failed: a failed
+    // read is tried again on the page's tick, not sooner.
+    QTimer::singleShot(100, this, [this] {
+        if (!m_readFailed)
+            RunOwedRead();
+    });
 }
 
 void QXUserCalibration::Slot_UpdateCtrl()
@@ -628,6 +669,7 @@ void QXUserCalibration::Slot_ClosePort()
 {
     m_portOpen = false;
     m_readOwed = false;
+    ForgetRead();
     ForgetChannel();
 }
 
@@ -828,10 +870,17 @@ void QXUserCalibration::pbRead_clicked()
     const bool complete = read();
 
     if (!complete) {
-        ShowLog(failure, kRed);
         // Another page writing, a run or an upgrade kept the port: say so.
         const QString why = RefusalReason();
-        ShowFailureLine(why.isEmpty() ? failure : failure + QLatin1Char(' ') + why);
+        const QString said = why.isEmpty() ? failure : failure + QLatin1Char(' ') + why;
+        // A read tried again on the open port mostly fails as the one before:
+        // that is said once (the channel-state line says meanwhile that the
+        // page keeps trying), not every second.
+        if (!m_readFailed || said != m_saidFailure) {
+            ShowLog(failure, kRed);
+            ShowFailureLine(said);
+            m_saidFailure = said;
+        }
         // A channel this read did not find is not shown as read, nor a name
         // it did not read from the channel.
         if (!channelKnown) {
@@ -842,7 +891,14 @@ void QXUserCalibration::pbRead_clicked()
         }
     }
     m_readComplete = complete;
+    // A read that did not complete stays owed while the port is open: the
+    // page's tick tries it again while the page is shown.
+    m_readFailed = !complete && m_portOpen && PortOpen();
+    m_readOwed = m_readFailed;
+    if (complete)
+        m_saidFailure.clear();
     CheckRecovery();
+    ShowChannelState();
     // Until a read has completed, the next one still moves the probe off
     // channel 00.
     if (complete)
@@ -1301,7 +1357,13 @@ void QXUserCalibration::ShowChannelState()
     // The line stays short; its tip also names the recovery file.
     QString text;
     bool namesFile = false;
-    switch (m_channelState) {
+    // Without a complete read the page shows no channel: what an earlier
+    // read found of a channel waits until one is read again.
+    const ChannelState state = m_readFailed ? ChannelState::Unknown : m_channelState;
+    if (m_readFailed)
+        text = tr("The memory channel is not read yet: the page keeps trying. Download stays off until it "
+                  "is read.");
+    switch (state) {
     case ChannelState::Unknown:
     case ChannelState::Whole:
         break;

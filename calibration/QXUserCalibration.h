@@ -30,7 +30,11 @@ class QXUserCalibration;
 //
 // The page talks to the probe only through the blocking command methods of
 // its base. While a channel read, a measurement or a download runs, the
-// page's controls are disabled, so none of them can start a second exchange.
+// page's controls are disabled, so none of them can start a second exchange
+// (a failed read that the page tries again on its own leaves only the value
+// fields open to typing). Until a read has completed the page shows no
+// channel, keeps Download off and, once a read failed, says so and reads
+// again every second while it is shown.
 class QXUserCalibration : public qxPublicConfig
 {
     Q_OBJECT
@@ -148,10 +152,16 @@ private:
     // The page shows no channel as read: no channel in the combo, no name
     // (unless a download keeps the typed one), Download off.
     void ForgetChannel();
-    // The automatic read after the page took up an opened port: it runs once
-    // the main window's checks have ended and the port is free, else stays
-    // owed for the next tick or activation.
+    // A new port, or none: no read on it has failed yet.
+    void ForgetRead();
+    // The automatic read after the page took up an opened port, and again
+    // after a read that did not complete: it runs once the main window's
+    // checks have ended and the port is free, else stays owed for the next
+    // tick or activation.
     void RunOwedRead();
+    // A run or a firmware upload has the port whole: it may close and reopen
+    // it (the same probe), and the page leaves it alone meanwhile.
+    bool PortHeldWhole() const;
     // The shared port closed: unless a run or an upgrade closed it for a
     // while, the probe may be another one when it opens again.
     void PortClosing();
@@ -198,6 +208,14 @@ private:
 
     bool m_readComplete = false;
     bool m_readOwed = false; // the automatic read waits (see RunOwedRead)
+    // A read on the opened port ended incomplete and none has completed
+    // since: the channel-state line says so, and the page tries again.
+    bool m_readFailed = false;
+    // The read failure last said (failure line and log): a read tried again
+    // that fails the same way does not say it again.
+    QString m_saidFailure;
+    bool m_backgroundRead = false; // the page tries a failed read again while the user works
+    bool m_mesButtonsHeld = false; // the Mes buttons wait for that read's end
     bool m_connectChecks = false; // the main window checks a newly opened port
     bool m_channelWritten = false; // a download completed; AfterChannelWritten follows
     bool m_closeRequested = false; // the window was closed while the page waited

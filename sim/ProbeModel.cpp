@@ -50,8 +50,15 @@ QByteArray ProbeModel::Ok(const QByteArray& data)
 QByteArray ProbeModel::Answer(const QByteArray& line)
 {
     const auto fixed = fixedReplies.constFind(line);
-    if (fixed != fixedReplies.constEnd())
-        return fixed.value();
+    if (fixed != fixedReplies.constEnd()) {
+        const QByteArray reply = fixed.value();
+        const auto count = fixedReplyCounts.find(line);
+        if (count != fixedReplyCounts.end() && --count.value() <= 0) {
+            fixedReplyCounts.erase(count);
+            fixedReplies.remove(line);
+        }
+        return reply;
+    }
 
     QByteArray mnemonic;
     QList<QByteArray> args;

@@ -128,7 +128,12 @@ public:
     // mnemonic ("SCS" -> values["SCS"]).
     QMap<QByteArray, QByteArray> values;
     // Exact command lines with a fixed reply, looked up before any handler.
+    // An empty reply leaves the probe silent.
     QMap<QByteArray, QByteArray> fixedReplies;
+    // How many more times a line of fixedReplies gets its fixed reply; when
+    // the count runs out the line is answered as usual again. A line not
+    // counted here keeps its fixed reply.
+    QMap<QByteArray, int> fixedReplyCounts;
 
     // Byte mode: while set, every chunk of bytes the probe receives goes here
     // instead of being split into command lines, and the result is written

@@ -17,6 +17,7 @@
 // looked through to what it holds.
 
 #include "LayoutCheck.h"
+#include "SimProbe.h"
 #include "TextContrast.h"
 #include "TextFit.h"
 #include "TintaroTest.h"
@@ -421,25 +422,32 @@ private slots:
 
     // The user calibration page with the lines that tell the user something:
     // the main window's status line (a download's notice while the other
-    // pages wait, and after it) and the page's failure line. Each lies in
-    // room kept for it or over free space: no button is covered or cut off,
-    // and none moves when a line comes or goes.
+    // pages wait, and after it), the page's failure line, and its
+    // channel-state line saying that the channel is not read yet. Each lies
+    // in room kept for it or over free space: no button is covered or cut
+    // off, and none moves when a line comes or goes.
     void userCalibrationStatusLines_data()
     {
         QTest::addColumn<bool>("chinese");
         QTest::addColumn<bool>("writing"); // a download runs: the status line says so
         QTest::addColumn<bool>("failure"); // the page's failure line is shown
         QTest::addColumn<bool>("panels"); // the settings and error panels are shown
+        // A probe on the port refuses its device ID: the page's read fails,
+        // the failure line says so and the channel-state line that the
+        // channel is not read.
+        QTest::addColumn<bool>("notRead");
         for (bool zh : {false, true}) {
             const char* lang = zh ? "_zh" : "_en";
             QTest::newRow(qPrintable(QStringLiteral("userCalibrationWriteNotice") + lang))
-                << zh << true << false << false;
+                << zh << true << false << false << false;
             QTest::newRow(qPrintable(QStringLiteral("userCalibrationAfterDownload") + lang))
-                << zh << false << false << false;
+                << zh << false << false << false << false;
             QTest::newRow(qPrintable(QStringLiteral("userCalibrationFailureLine") + lang))
-                << zh << false << true << false;
+                << zh << false << true << false << false;
             QTest::newRow(qPrintable(QStringLiteral("userCalibrationFailureLinePanels") + lang))
-                << zh << false << true << true;
+                << zh << false << true << true << false;
+            QTest::newRow(qPrintable(QStringLiteral("userCalibrationNotRead") + lang))
+                << zh << false << true << false << true;
         }
     }
 
@@ -449,6 +457,7 @@ private slots:
         QFETCH(bool, writing);
         QFETCH(bool, failure);
         QFETCH(bool, panels);
+        QFETCH(bool, notRead);
         QVERIFY(TintaroTest::UseChinese(chinese));
         WaitMs(50);
         QXUserCalibration* page = m_main->UserCalibrationPage();
@@ -459,14 +468,19 @@ private slots:
             for (const char* name : {"pbSetting", "pbHideError"})
                 page->findChild<QPushButton*>(name)->click();
         };
-        if (panels)
+        // The page hides the panels when it takes up an opened port.
+        if (panels && !notRead)
             toggle();
         WaitMs(50);
         // Where every button of the page is before a line shows.
         QHash<QAbstractButton*, QRect> before;
-        for (QAbstractButton* b : page->findChildren<QAbstractButton*>())
-            if (b->isVisible())
-                before[b] = QRect(b->mapTo(w, QPoint()), b->size());
+        auto placeButtons = [&] {
+            before.clear();
+            for (QAbstractButton* b : page->findChildren<QAbstractButton*>())
+                if (b->isVisible())
+                    before[b] = QRect(b->mapTo(w, QPoint()), b->size());
+        };
+        placeButtons();
 
         // A download on another guard: the main window's status line says
         // that the pages wait; it stays or goes with the write.
@@ -475,19 +489,54 @@ private slots:
         if (!writing)
             write.reset();
         QWidget* line = nullptr;
-        if (failure) {
+        QWidget* state = page->findChild<QWidget*>("lb_channelState");
+        QVERIFY(state);
+        QStringList lineFaults;
+        std::unique_ptr<SimProbe> probe;
+        if (notRead) {
+            probe.reset(new SimProbe);
+            probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["RPR"] = "ER10"; });
+            bool checked = false;
+            const QMetaObject::Connection checks
+                = connect(m_main.get(), &qxTintaro::Signal_ConnectChecksDone, this, [&] { checked = true; });
+            QVERIFY(probe->OpenSharedPort());
+            // The main window asks the probe, and the page reads.
+            QVERIFY(WaitFor([&] { return checked && state->isVisible() && !page->Busy().IsBusy(); }, 20000));
+            disconnect(checks);
+            // The page tries the read again every second, its controls off
+            // for a moment each time: it waits while the picture is looked at.
+            page->SetPageActive(false);
+            if (panels)
+                toggle();
+            WaitMs(50);
+            // Taking up the port set the page up: the buttons' places are
+            // taken now, and the line's room is kept when it goes.
+            placeButtons();
+            state->hide();
+            WaitMs(50);
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                if (QRect(it.key()->mapTo(w, QPoint()), it.key()->size()) != it.value())
+                    lineFaults << QStringLiteral("moved when the channel-state line went: ")
+                            + LayoutCheck::Describe(it.key());
+            state->show();
+            WaitMs(50);
+        } else if (failure) {
             page->pbRead_clicked(); // no probe: "Serial port is not opened!"
+        }
+        if (failure) {
             line = page->findChild<QWidget*>("lb_failure");
             QVERIFY(line && line->isVisibleTo(page));
         }
         WaitMs(100);
 
-        QStringList faults = Faults(w, QStringLiteral("layout_") + QTest::currentDataTag());
+        QStringList faults = lineFaults + Faults(w, QStringLiteral("layout_") + QTest::currentDataTag());
         QList<QWidget*> lines;
         if (auto* bar = m_main->findChild<QStatusBar*>(); bar && bar->isVisible())
             lines << bar;
         if (line)
             lines << line;
+        if (state->isVisible())
+            lines << state;
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
             QAbstractButton* b = it.key();
             const QRect now(b->mapTo(w, QPoint()), b->size());
@@ -531,6 +580,17 @@ private slots:
             line->hide();
         if (panels)
             toggle();
+        if (probe) {
+            // Closed, the port takes the line with it; the main window sees
+            // it closed before the next row.
+            page->SetPageActive(true);
+            probe->CloseSharedPort();
+            if (state->isVisible())
+                faults << QStringLiteral("the channel-state line stays after the port closed");
+            const QString notOpen = QCoreApplication::translate("qxTintaro", "Not Open");
+            QVERIFY(WaitFor([&] { return m_main->Form().le_port->text() == notOpen; }, 5000));
+            probe.reset();
+        }
         for (const QString& f : faults)
             qInfo().noquote() << f;
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(faults.size())));

@@ -138,6 +138,34 @@ protected:
         QVERIFY(!ui().pbDownload->isEnabled());
     }
 
+    // The channel-state line under the channel name as the user sees it;
+    // empty while it is hidden.
+    QString StateLine()
+    {
+        return ui().lb_channelState->isVisibleTo(page) ? ui().lb_channelState->text() : QString();
+    }
+
+    // The page's read on an opened port has run (or failed) and the page is
+    // idle.
+    bool ReadDone()
+    {
+        return page && page->PortInitialised() && !page->Busy().IsBusy()
+            && (page->LastReadComplete() || !page->FailureText().isEmpty());
+    }
+
+    // A page of its own on a hub, shown, its first read still to come: the
+    // probe's state is set up before it.
+    void FreshPage()
+    {
+        delete page.data();
+        hub.reset(new qxPublicConfig(nullptr));
+        logTail.Mark();
+        probe->Sim().ClearReceived();
+        page = new QXUserCalibration(hub.get());
+        page->SetPageActive(true);
+        page->UpdateWidget(); // the port watch's tick
+    }
+
     void StartPage()
     {
         hub.reset(new qxPublicConfig(nullptr));
@@ -221,7 +249,8 @@ protected:
 
     void InitTestCase() { QVERIFY(DailyLogFile::GetInstance()->Open()); }
 
-    void Init()
+    // `startPage` false: the test makes its pages itself (FreshPage).
+    void Init(bool startPage = true)
     {
         ModalAnswerer::Clear();
         TestEnv::Current()->WriteFile("sysconfig/setting.ini", "[FilePath]\nImportPath=\nExportPath=\n");
@@ -239,7 +268,7 @@ protected:
         });
         QVERIFY(probe->OpenSharedPort());
         logTail.Mark();
-        if (QString(QTest::currentTestFunction()) != "constructionSendsNothing") {
+        if (startPage && QString(QTest::currentTestFunction()) != "constructionSendsNothing") {
             StartPage();
             probe->Sim().ClearReceived();
         }

@@ -4,32 +4,12 @@
 
 #include "UserCalPageFixture.h"
 
+#include "FailureLine.h"
 #include "PortKeeper.h"
 
 class tst_UserCalChannelRead : public QObject, public UserCalPageFixture
 {
     Q_OBJECT
-
-    // The page's read on an opened port has run (or failed) and the page is
-    // idle.
-    bool ReadDone()
-    {
-        return page && page->PortInitialised() && !page->Busy().IsBusy()
-            && (page->LastReadComplete() || !page->FailureText().isEmpty());
-    }
-
-    // A page of its own on a hub, shown, its first read still to come: the
-    // probe's state is set up before it.
-    void FreshPage()
-    {
-        delete page.data();
-        hub.reset(new qxPublicConfig(nullptr));
-        logTail.Mark();
-        probe->Sim().ClearReceived();
-        page = new QXUserCalibration(hub.get());
-        page->SetPageActive(true);
-        page->UpdateWidget(); // the port watch's tick
-    }
 
 private slots:
     void initTestCase() { InitTestCase(); }
@@ -186,8 +166,10 @@ void tst_UserCalChannelRead::portHandedBackByARunKeepsTheChannel()
     QCOMPARE(Measured(1), measured);
 }
 
-// The page after a failed first read, in both languages: the failure line,
-// no channel shown, Download off.
+// The page after a failed first read, in both languages: the failure line
+// and the channel-state line saying that the channel is not read yet (the
+// page keeps trying), no channel shown, Download off; then the state line
+// alone, as it stays once the failure line has gone.
 void tst_UserCalChannelRead::screenshots()
 {
     TINTARO_SCREENSHOTS_ONLY();
@@ -196,12 +178,19 @@ void tst_UserCalChannelRead::screenshots()
     page->show();
     QVERIFY(WaitFor([this] { return ReadDone(); }, 8000));
     page->resize(page->minimumSizeHint().expandedTo(QSize(1100, 560)));
+    auto* line = page->findChild<FailureLine*>();
+    QVERIFY(line && !StateLine().isEmpty());
     QVERIFY(!TintaroTest::Grab(page, "usercal-read-failed-en").isEmpty());
+    line->hide();
+    QVERIFY(!TintaroTest::Grab(page, "usercal-not-read-en").isEmpty());
     QVERIFY(TintaroTest::UseChinese(true));
     WaitMs(50);
     page->pbRead_clicked(); // the failure line in the page's language
     QCOMPARE(page->FailureText(), QString::fromUtf8("读取设备ID失败！"));
+    QVERIFY(!StateLine().isEmpty());
     QVERIFY(!TintaroTest::Grab(page, "usercal-read-failed-zh").isEmpty());
+    line->hide();
+    QVERIFY(!TintaroTest::Grab(page, "usercal-not-read-zh").isEmpty());
     QVERIFY(TintaroTest::UseChinese(false));
     WaitMs(50);
 }

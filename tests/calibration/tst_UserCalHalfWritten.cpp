@@ -35,10 +35,6 @@ private slots:
 
 private:
     QString Datas() { return TestEnv::Current()->AppDir() + "/Datas"; }
-    QString StateLine()
-    {
-        return ui().lb_channelState->isVisibleTo(page) ? ui().lb_channelState->text() : "";
-    }
     // Types the four references, and the measured values as given (values
     // measured before, or elsewhere: not measured through the channel now).
     void TypeGroups(const QStringList& measured)

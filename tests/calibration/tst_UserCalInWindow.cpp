@@ -17,14 +17,6 @@ class tst_UserCalInWindow : public QObject, public UserCalPageFixture
 {
     Q_OBJECT
 
-    // The page's read on an opened port has run (or failed) and the page is
-    // idle.
-    bool ReadDone()
-    {
-        return page && page->PortInitialised() && !page->Busy().IsBusy()
-            && (page->LastReadComplete() || !page->FailureText().isEmpty());
-    }
-
     // The main window's page instead of the fixture's; the port is closed,
     // the probe on channel `channel`.
     void WithoutFixturePage(int channel)
@@ -56,7 +48,10 @@ private slots:
 void tst_UserCalInWindow::enteredDuringConnectChecks_data()
 {
     QTest::addColumn<bool>("enterDuringChecks"); // else the tab is current before the port opens
-    QTest::addColumn<int>("delayMs"); // before each of the probe's replies, unscaled
+    // Before each of the probe's replies, in the protocol's time (scaled with
+    // its time-outs): well inside the display-mode command's 500 ms, so that
+    // no reply comes late, whatever the machine's load.
+    QTest::addColumn<int>("delayMs");
     QTest::addColumn<int>("channel"); // the probe's channel when the port opens
     QTest::addColumn<int>("shown"); // the channel the page ends on
     QTest::addColumn<QString>("name");
@@ -68,6 +63,9 @@ void tst_UserCalInWindow::enteredDuringConnectChecks_data()
 // A probe answering in 300 ms, the UserCalibration tab entered while the main
 // window asks the newly opened probe its version, model and settings: the
 // page's read follows the checks and ends with the probe's own channel.
+// (The probe keeps its pace relative to the time-outs: one slow in real time
+// would let the 500 ms of the display-mode command run out while the tests
+// shorten it, and its late reply could be read as the next command's.)
 void tst_UserCalInWindow::enteredDuringConnectChecks()
 {
     QFETCH(bool, enterDuringChecks);
@@ -76,7 +74,7 @@ void tst_UserCalInWindow::enteredDuringConnectChecks()
     QFETCH(int, shown);
     QFETCH(QString, name);
     WithoutFixturePage(channel);
-    probe->Sim().SetDelayMs(TintaroTest::Unscaled(delayMs));
+    probe->Sim().SetDelayMs(delayMs);
 
     qxTintaro w;
     page = w.UserCalibrationPage();
@@ -97,6 +95,7 @@ void tst_UserCalInWindow::enteredDuringConnectChecks()
         user.stop();
         enteredDuringChecks = !checksEnded;
         ShowTab(w, page);
+        page->UpdateWidget(); // a tick of the page's port watch while the checks still run
     });
     if (enterDuringChecks)
         user.start(20);

@@ -357,6 +357,16 @@ void tst_ProbeSimulator::commandSetsAreInstalled()
     QCOMPARE(m.Answer("TYP,a,b"), QByteArray("OK00,X2"));
     m.fixedReplies["TYP,a,b"] = "ER22";
     QCOMPARE(m.Answer("TYP,a,b"), QByteArray("ER22"));
+    // A counted fixed reply (here a silent probe) is given that many times,
+    // then the line is answered as usual; an uncounted one stays.
+    m.fixedReplies["TYP,a"] = QByteArray();
+    m.fixedReplyCounts["TYP,a"] = 2;
+    QCOMPARE(m.Answer("TYP,a"), QByteArray());
+    QCOMPARE(m.Answer("TYP,a,b"), QByteArray("ER22"));
+    QCOMPARE(m.Answer("TYP,a"), QByteArray());
+    QCOMPARE(m.Answer("TYP,a"), QByteArray("OK00,X1"));
+    QVERIFY(!m.fixedReplies.contains("TYP,a") && !m.fixedReplyCounts.contains("TYP,a"));
+    QCOMPARE(m.Answer("TYP,a,b"), QByteArray("ER22"));
     m.RemoveHandler("TYP");
     QCOMPARE(m.Answer("TYP"), QByteArray("ER01"));
     m.SetHandler("QUIET", [](ProbeModel&, const QList<QByteArray>&) { return QByteArray(); });

@@ -977,6 +977,10 @@
         <source>%1 was rewritten since a Download left it half-written: its recovery file could not be removed, please delete it. Measure every group again before Download.</source>
         <translation>%1在烧录中断只写入一部分之后已被重写：无法删除其恢复文件，请手动删除。烧录前请重新测量所有颜色组。</translation>
     </message>
+    <message>
+        <source>The memory channel is not read yet: the page keeps trying. Download stays off until it is read.</source>
+        <translation>尚未读取通道：页面正在持续重试。读取完成前无法烧录。</translation>
+    </message>
 </context>
 <context>
     <name>qxDownloadCoef</name>
