@@ -42,7 +42,7 @@ RunState::StopAction RunState::Stop(Cause cause, bool workerRunning)
 {
     // The chain waits for the reply to a step already sent (it is recorded
     // and counted), unless the port is gone or the program ends.
-    const bool stepComing = m_stepOwed && cause != ByClosing && cause != ByPortLoss;
+    const bool stepComing = StepOfThisRun() && cause != ByClosing && cause != ByPortLoss;
     switch (m_phase) {
     case Idle:
         return Nothing;
@@ -71,12 +71,18 @@ RunState::StopAction RunState::Stop(Cause cause, bool workerRunning)
     return Nothing;
 }
 
+bool RunState::StepOfThisRun() const
+{
+    return m_stepTicket != 0 && m_stepTicket == m_ticket;
+}
+
 RunState::StepOwner RunState::StepEnded()
 {
-    if (!m_stepOwed)
+    if (m_stepTicket == 0)
         return NoStep;
-    m_stepOwed = false;
-    if (!InRun(Chain) || m_finishing)
+    const bool ours = StepOfThisRun();
+    m_stepTicket = 0;
+    if (!ours || !InRun(Chain) || m_finishing)
         return StaleStep;
     return m_phase == Running ? LiveStep : LastStep;
 }

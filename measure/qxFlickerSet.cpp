@@ -969,23 +969,29 @@ void qxFlickerSet::ScheduleNextStep()
 
 void qxFlickerSet::IntervalFun()
 {
-    if (!run.Runs(RunState::Chain) || remainingCount < 1)
+    // The step belongs to the chain that runs now and carries its ticket:
+    // a Stop during its wait for the turn ends its chain, and a chain
+    // started after that Stop is not its own.
+    const int ticket = run.StepTicket();
+    if (ticket == 0 || remainingCount < 1)
         return;
+    const auto wanted = [this, ticket] { return run.StepWanted(ticket); };
     // A step that cannot go out (another reader keeps the port) ends the
-    // chain, said on the page; it never stalls it silently. A stop during
-    // the wait has ended it already.
-    if (!TakeTurn([this] { return run.Runs(RunState::Chain); })) {
-        on_pbStop_clicked();
+    // chain, said on the page; it never stalls it silently. A step whose
+    // chain has ended during the wait is dropped.
+    if (!TakeTurn(wanted)) {
+        if (wanted())
+            on_pbStop_clicked();
         return;
     }
     elapsedTimer.restart();
     if (form->rb_MeasureJEITA->isChecked()) {
         SendJAD(QString(), OpJeita);
-        run.StepSent();
+        run.StepSent(ticket);
     } else if (IsColourModeChecked() || form->rb_FMA->isChecked()) {
         SendCommand(
             form->rb_FMA->isChecked() ? QStringLiteral("MES\r") : QStringLiteral("MES,1\r"), OpMeasure);
-        run.StepSent();
+        run.StepSent(ticket);
     }
     form->le_Count->setText(QString::number(remainingCount));
 }
@@ -1019,7 +1025,7 @@ void qxFlickerSet::OnCommandReply(QString& port, int type, int operation, QByteA
         if (run.Runs(RunState::Chain) && remainingCount > 0) {
             elapsedTimer.restart();
             SendCommand(QStringLiteral("MES,1\r"), OpMeasure);
-            run.StepSent();
+            run.StepSent(run.StepTicket());
             form->le_Count->setText(QString::number(remainingCount));
         } else {
             on_pbStop_clicked();
