@@ -613,11 +613,12 @@ void qxFlickerSet::MeasureOnce()
         return;
     }
     const int ticket = run.Begin(RunState::Single);
-    const auto starting = [this, ticket] { return run.StillStarting(ticket); };
+    // The wait for the turn ends too when the port goes away meanwhile.
+    const auto starting = [this, ticket] { return run.StillStarting(ticket) && PortIsOpen(); };
     // Another page's exchange on the port: wait for it, or say so. The mode
     // command lets other exchanges run meanwhile: the turn is taken again.
     if (!TakeTurn(starting) || !PrepareMeasure(ticket) || !TakeTurn(starting)) {
-        AbandonStart(ticket);
+        AbandonStart(ticket, PortIsOpen() ? RunState::ByUser : RunState::ByPortLoss);
         return;
     }
     elapsedTimer.restart();
@@ -660,6 +661,7 @@ int qxFlickerSet::IntervalMs() const
 void qxFlickerSet::StartContinuousMeasure()
 {
     const bool jeita = form->rb_MeasureJEITA->isChecked();
+    const bool portWasOpen = PortIsOpen();
     // Starting from here, before the first wait: Measure and the mode
     // buttons are off and Stop is on, so that nothing arriving during the
     // waits (a second click, a tab switch, another page) starts a second
@@ -680,16 +682,23 @@ void qxFlickerSet::StartContinuousMeasure()
     }
     // The run holds the port from here to its end; not while another page
     // talks to the probe or writes into it, a run or an upgrade holds it.
+    // The wait for the turn ends too when the port goes away meanwhile.
     QString why;
-    const bool turn = PortIsOpen() && TakeTurn([this, ticket] { return run.StillStarting(ticket); });
+    const bool turn
+        = PortIsOpen() && TakeTurn([this, ticket] { return run.StillStarting(ticket) && PortIsOpen(); });
     if (!run.StillStarting(ticket))
         return;
     if (!turn || !PortIsOpen() || !PortKeeper::BeginRun(this, &why)) {
-        AbandonStart(ticket);
-        if (!PortIsOpen())
+        if (PortIsOpen()) {
+            AbandonStart(ticket);
+            if (!why.isEmpty())
+                ShowFailure(why);
+        } else if (portWasOpen) {
+            AbandonStart(ticket, RunState::ByPortLoss);
+        } else {
+            AbandonStart(ticket);
             ShowFailure(tr("Serial port is not opened!"));
-        else if (!why.isEmpty())
-            ShowFailure(why);
+        }
         return;
     }
 
@@ -732,17 +741,21 @@ void qxFlickerSet::StartContinuousMeasure()
     workerThread->start(QThread::InheritPriority);
 }
 
-void qxFlickerSet::AbandonStart(int ticket)
+void qxFlickerSet::AbandonStart(int ticket, RunState::Cause cause)
 {
     if (!run.StillStarting(ticket))
         return; // a stop has given it up already
     const RunState::Kind kind = run.RunKind();
     run.End();
-    RestoreAfterStart(kind, RunState::ByUser);
+    RestoreAfterStart(kind, cause);
 }
 
 void qxFlickerSet::RestoreAfterStart(RunState::Kind kind, RunState::Cause cause)
 {
+    // However the loss was seen (the page's port watch, or the start back
+    // from a wait), a start given up for it says so.
+    if (cause == RunState::ByPortLoss)
+        ShowFailure(tr("Measurement not started: serial port lost!"));
     if (kind == RunState::Single)
         return; // a single measurement changes no control before it sends
     PortKeeper::EndRun(this);

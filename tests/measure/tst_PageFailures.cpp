@@ -1,5 +1,8 @@
 #include "PageFixture.h"
 
+#include "OtherReader.h"
+#include "PortKeeper.h"
+
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -112,6 +115,104 @@ private slots:
         TintaroTest::Grab(f.page.get(), QString("measure-failure-%1-%2").arg(fault, chinese ? "zh" : "en"));
         if (chinese)
             TintaroTest::UseChinese(false);
+    }
+
+    // The port goes away while a Measure click waits for its turn (another
+    // page's exchange holds the port): the start is given up, and the page
+    // says why, whether its port watch sees the loss during the wait or the
+    // start finds the port gone when the wait ends. Nothing is sent, the
+    // controls come back, no run holds the port, and once the port is back
+    // a run measures as before.
+    void portLostDuringTheStartsWait_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("watched");
+        QTest::addColumn<bool>("chinese");
+        for (QString kind : {"threaded run", "JEITA chain", "single measurement"}) {
+            QTest::addRow("%s, seen by the port watch", qPrintable(kind)) << kind << true << false;
+            QTest::addRow("%s, seen back from the wait", qPrintable(kind)) << kind << false << false;
+        }
+        QTest::newRow("threaded run, seen by the port watch, Chinese") << "threaded run" << true << true;
+        QTest::newRow("JEITA chain, seen back from the wait, Chinese") << "JEITA chain" << false << true;
+    }
+
+    void portLostDuringTheStartsWait()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, watched);
+        QFETCH(bool, chinese);
+        const QString lost = QStringLiteral("Measurement not started: serial port lost!");
+        struct English {
+            ~English() { TintaroTest::UseChinese(false); }
+        } english;
+        if (chinese)
+            QVERIFY(TintaroTest::UseChinese(true));
+        f.page->show();
+        if (kind == "JEITA chain")
+            f.ui().rb_MeasureJEITA->click();
+        // The page's own mode notice is settled: the click goes straight to
+        // its wait for the turn.
+        f.page->Slot_ChangeMesMode(f.page->measureMode);
+        if (kind != "single measurement")
+            f.SetCont("5");
+        f.probe->Sim().ClearReceived();
+        // Another page's exchange that the probe leaves unanswered.
+        f.probe->Sim().Edit([](ProbeModel& m) {
+            m.SetHandler("HLD", [](ProbeModel&, const QList<QByteArray>&) { return QByteArray(); });
+        });
+        OtherReader other;
+        other.SendAsync("HLD\r", 5000);
+        QVERIFY(other.PortBusy());
+
+        bool inClick = false;
+        bool lostInTheWait = false;
+        When(
+            f.page.get(), [&] { return inClick; },
+            [&] {
+                lostInTheWait = f.SharedPort()->isOpen();
+                PortKeeper::CloseLost(); // the device went away
+                if (watched)
+                    f.page->UpdateWidget(); // the page's port watch
+            });
+        inClick = true;
+        QTest::mouseClick(f.ui().pbMeasure, Qt::LeftButton);
+        inClick = false;
+        QVERIFY(lostInTheWait);
+
+        const QString shown = f.page->FailureText();
+        QCOMPARE(shown, chinese ? QCoreApplication::translate("qxFlickerSet", qPrintable(lost)) : lost);
+        QVERIFY2(!chinese || shown != lost, qPrintable(shown));
+        QVERIFY2(f.Log().contains(shown), qPrintable(f.Log()));
+        // Not mistaken for a port that someone else keeps.
+        QVERIFY2(!f.Log().contains(PortKeeper::Reason(PortKeeper::Exchange)), qPrintable(f.Log()));
+        QCOMPARE(f.Commands(), QStringList{"HLD"});
+        QVERIFY(!f.page->RunActive());
+        QCOMPARE(f.page->remainingCount, 0);
+        for (QWidget* w : QList<QWidget*>{f.ui().pbMeasure, f.ui().rb_Single, f.ui().groupBox_3,
+                 f.ui().gb_Brightness_3, f.ui().pbSaveAs, f.ui().pb0Cal, f.ui().pbClearData})
+            QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+        QVERIFY(!f.ui().pbStop->isEnabled());
+        QCOMPARE(f.ui().le_Count->isEnabled(), kind != "single measurement");
+        QVERIFY(!f.SyncMeasuring());
+        QVERIFY(!PortKeeper::RunActive());
+        QVERIFY(!f.SharedPort()->isOpen());
+
+        // The port back: the page resets on it, and a run measures.
+        f.page->UpdateWidget();
+        QVERIFY(WaitFor([&] { return other.Ended() == 1; }, 10000));
+        QVERIFY(SimProbe::WaitSharedPortFree());
+        QVERIFY(f.probe->OpenSharedPort());
+        f.page->UpdateWidget();
+        QVERIFY(WaitFor([&] { return f.ui().pbMeasure->isEnabled() && f.page->measureMode == "0"; }, 5000));
+        QVERIFY(WaitFor([&] { return !f.ui().le_devicemodel->text().isEmpty(); }, 5000));
+        f.probe->Sim().ClearReceived();
+        f.SetCont("3");
+        QVERIFY(f.RunToEnd());
+        QCOMPARE(f.page->BrightRowCount(), 3);
+        QCOMPARE(f.Commands().count("MES,1"), 3);
+        QVERIFY(f.SharedPort()->isOpen());
+        QVERIFY(!f.SyncMeasuring());
+        QVERIFY(f.ui().pbMeasure->isEnabled());
     }
 
 private:
