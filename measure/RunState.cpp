@@ -7,6 +7,7 @@ int RunState::Begin(Kind kind)
     m_phase = Starting;
     m_kind = kind;
     m_cause = ByUser;
+    m_portLost = false;
     m_ticket = ++m_lastTicket;
     return m_ticket;
 }
@@ -21,6 +22,8 @@ bool RunState::Run(int ticket)
     if (!StillStarting(ticket))
         return false;
     m_phase = Running;
+    if (m_kind == Threaded)
+        m_portLost = false; // it closed the shared port itself
     return true;
 }
 
@@ -36,6 +39,7 @@ void RunState::End()
     m_finishing = false;
     m_ticket = 0;
     m_cause = ByUser;
+    m_portLost = false;
 }
 
 RunState::StopAction RunState::Stop(Cause cause, bool workerRunning)
@@ -63,7 +67,7 @@ RunState::StopAction RunState::Stop(Cause cause, bool workerRunning)
     case Stopping:
         if (m_finishing)
             return Nothing;
-        // The first cause stays: it decides what the end says.
+        // The first cause stays (a port lost meanwhile is known apart).
         if (m_kind == Threaded)
             return workerRunning ? Nothing : Finish;
         return stepComing ? Nothing : Finish;

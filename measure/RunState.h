@@ -21,6 +21,12 @@
 //
 // A single measurement is Starting while its click waits, and Idle again
 // once the request has gone out (the reply is the transport's business).
+//
+// A start or a chain that sees the shared port close has lost it (the
+// device went, or the port was opened anew under it), whatever stops it
+// then: its end says so (after a stop by leaving the page, that stop's
+// word stands). A threaded run closes the shared port itself and measures
+// over a port of its own: a close before it runs is no loss to it.
 class RunState
 {
 public:
@@ -97,6 +103,16 @@ public:
     StepOwner StepEnded();
     bool StepOwed() const { return m_stepTicket != 0; }
 
+    // The shared port closes: a start or a run under way has lost it.
+    void PortClosed()
+    {
+        if (m_phase != Idle)
+            m_portLost = true;
+    }
+    // The port closed since the start began (the close with which a
+    // threaded run begins is its own).
+    bool PortLost() const { return m_portLost; }
+
 private:
     // The step awaiting its answer is one of the run under way now.
     bool StepOfThisRun() const;
@@ -108,4 +124,5 @@ private:
     int m_lastTicket = 0;
     int m_stepTicket = 0; // the run whose step awaits its answer (0: none)
     bool m_finishing = false;
+    bool m_portLost = false;
 };

@@ -147,6 +147,10 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
     portOpened = false;
     refreshTimer.setInterval(kRefreshMs);
     connect(&refreshTimer, &QTimer::timeout, this, &qxFlickerSet::UpdateWidget);
+    // Whoever closes the shared port (an unplug, the port panel), a start or
+    // a chain under way has lost it.
+    connect(SerialPortHolder::GetInstance()->GetInstrumentPort(), &QIODevice::aboutToClose, this,
+        [this] { run.PortClosed(); });
 
     startDelayTimer.setSingleShot(true);
     intervalTimer.setSingleShot(true);
@@ -921,6 +925,10 @@ void qxFlickerSet::StopRun(RunState::Cause cause)
 void qxFlickerSet::FinishRun()
 {
     const bool leaving = run.StopCause() == RunState::ByLeaving;
+    // However the loss was seen (the port watch, the page taking the port
+    // up anew, a step that got no answer), a chain that lost its port says
+    // so, also after a Stop that waited for its last step.
+    const bool lost = run.PortLost();
     const bool reopen = run.PortClosedByRun();
     const int taken = run.RunKind() == RunState::Chain ? cycleCount - remainingCount : processedCount;
     // Until the port is back and the controls too, the run is still ending:
@@ -952,6 +960,9 @@ void qxFlickerSet::FinishRun()
     if (leaving)
         ShowFailure(
             tr("Measurement stopped on leaving the page: %1 of %2 results.").arg(taken).arg(cycleCount));
+    else if (lost)
+        ShowFailure(
+            tr("Measurement stopped: serial port lost! %1 of %2 results.").arg(taken).arg(cycleCount));
 }
 
 void qxFlickerSet::StopForClosing()

@@ -291,6 +291,57 @@ private slots:
         QCOMPARE(state.StepEnded(), RunState::StaleStep);
         QVERIFY(!state.StepOwed());
     }
+
+    // A close of the shared port is a loss to the start or run under way,
+    // until it ends; the close with which a threaded run begins is its
+    // own, and a close while idle is nobody's.
+    void portLost_data()
+    {
+        QTest::addColumn<RunState::Kind>("kind");
+        QTest::addColumn<RunState::Phase>("closedIn");
+        QTest::addColumn<bool>("lost"); // once the run runs (or, single, while it starts)
+
+        using R = RunState;
+        QTest::newRow("single, closed while it starts") << R::Single << R::Starting << true;
+        QTest::newRow("chain, closed while it starts") << R::Chain << R::Starting << true;
+        QTest::newRow("chain, closed while it runs") << R::Chain << R::Running << true;
+        QTest::newRow("chain, closed while it waits for its last step") << R::Chain << R::Stopping << true;
+        QTest::newRow("threaded run, its own close before it runs") << R::Threaded << R::Starting << false;
+        QTest::newRow("chain, closed before it began") << R::Chain << R::Idle << false;
+    }
+
+    void portLost()
+    {
+        QFETCH(RunState::Kind, kind);
+        QFETCH(RunState::Phase, closedIn);
+        QFETCH(bool, lost);
+        RunState state;
+        if (closedIn == RunState::Idle)
+            state.PortClosed();
+        const int ticket = state.Begin(kind);
+        if (closedIn == RunState::Starting)
+            state.PortClosed();
+        QCOMPARE(state.PortLost(), closedIn == RunState::Starting);
+        if (kind != RunState::Single) {
+            QVERIFY(state.Run(ticket));
+            if (closedIn == RunState::Running)
+                state.PortClosed();
+            if (closedIn == RunState::Stopping) {
+                state.StepSent(ticket);
+                QCOMPARE(state.Stop(RunState::ByUser, false), RunState::AwaitDevice);
+                state.PortClosed();
+                QCOMPARE(state.StopCause(), RunState::ByUser); // the first cause stays
+            }
+        }
+        QCOMPARE(state.PortLost(), lost);
+        // The end forgets it, and the next start begins afresh.
+        state.End();
+        QVERIFY(!state.PortLost());
+        state.PortClosed();
+        QVERIFY(!state.PortLost());
+        QVERIFY(state.Begin(RunState::Chain) != 0);
+        QVERIFY(!state.PortLost());
+    }
 };
 
 TINTARO_TEST_MAIN(tst_RunState)
