@@ -336,15 +336,23 @@ void qxFlickerSet::UpdateWidget()
         return;
     const bool open = PortIsOpen();
     if (open && !portOpened) {
+        // A start or a chain begun on this port before the page took it up
+        // (the first look after the page is shown) has lost nothing: it goes
+        // on, and the page takes the port up once it has ended. One that saw
+        // the port close meanwhile has lost it; the reset ends it.
+        if (!run.IsIdle() && !run.PortLost())
+            return;
         ResetPage();
         portOpened = true;
-    } else if (!open && portOpened) {
+    } else if (!open && (portOpened || run.PortLost())) {
+        const bool seen = portOpened;
         portOpened = false;
         // The JEITA chain cannot go on without the port, nor a start begin.
         StopRun(RunState::ByPortLoss);
         resetModePending = false;
         resetReadPending = false;
-        emit Signal_SendClosePort();
+        if (seen)
+            emit Signal_SendClosePort();
     } else if (open) {
         RetryPendingReset();
     }
@@ -665,7 +673,6 @@ int qxFlickerSet::IntervalMs() const
 void qxFlickerSet::StartContinuousMeasure()
 {
     const bool jeita = form->rb_MeasureJEITA->isChecked();
-    const bool portWasOpen = PortIsOpen();
     // Starting from here, before the first wait: Measure and the mode
     // buttons are off and Stop is on, so that nothing arriving during the
     // waits (a second click, a tab switch, another page) starts a second
@@ -686,19 +693,20 @@ void qxFlickerSet::StartContinuousMeasure()
     }
     // The run holds the port from here to its end; not while another page
     // talks to the probe or writes into it, a run or an upgrade holds it.
-    // The wait for the turn ends too when the port goes away meanwhile.
+    // The wait for the turn ends too when the port goes away meanwhile; a
+    // port that closed during the waits is lost, also when it is open again.
     QString why;
     const bool turn
         = PortIsOpen() && TakeTurn([this, ticket] { return run.StillStarting(ticket) && PortIsOpen(); });
     if (!run.StillStarting(ticket))
         return;
-    if (!turn || !PortIsOpen() || !PortKeeper::BeginRun(this, &why)) {
-        if (PortIsOpen()) {
+    if (!turn || !PortIsOpen() || run.PortLost() || !PortKeeper::BeginRun(this, &why)) {
+        if (run.PortLost()) {
+            AbandonStart(ticket, RunState::ByPortLoss);
+        } else if (PortIsOpen()) {
             AbandonStart(ticket);
             if (!why.isEmpty())
                 ShowFailure(why);
-        } else if (portWasOpen) {
-            AbandonStart(ticket, RunState::ByPortLoss);
         } else {
             AbandonStart(ticket);
             ShowFailure(tr("Serial port is not opened!"));

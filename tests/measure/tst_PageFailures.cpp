@@ -237,6 +237,9 @@ private slots:
                                                                  << "step out" << false << true << false;
         QTest::newRow("JEITA, a Stop waiting for the last step") << "JEITA"
                                                                  << "after Stop" << true << true << false;
+        QTest::newRow("JEITA, on a port the page had not taken up yet")
+            << "JEITA"
+            << "between steps" << true << false << false;
         QTest::newRow("JEITA, between steps, Chinese") << "JEITA"
                                                        << "between steps" << true << true << true;
         QTest::newRow("xyLv steps, a step out, Chinese") << "xyLv"
