@@ -7,6 +7,7 @@ int RunState::Begin(Kind kind)
     m_phase = Starting;
     m_kind = kind;
     m_cause = ByUser;
+    m_portLost = false;
     m_ticket = ++m_lastTicket;
     return m_ticket;
 }
@@ -21,6 +22,8 @@ bool RunState::Run(int ticket)
     if (!StillStarting(ticket))
         return false;
     m_phase = Running;
+    if (m_kind == Threaded)
+        m_portLost = false; // it closed the shared port itself
     return true;
 }
 
@@ -36,13 +39,14 @@ void RunState::End()
     m_finishing = false;
     m_ticket = 0;
     m_cause = ByUser;
+    m_portLost = false;
 }
 
 RunState::StopAction RunState::Stop(Cause cause, bool workerRunning)
 {
     // The chain waits for the reply to a step already sent (it is recorded
     // and counted), unless the port is gone or the program ends.
-    const bool stepComing = m_stepOwed && cause != ByClosing && cause != ByPortLoss;
+    const bool stepComing = StepOfThisRun() && cause != ByClosing && cause != ByPortLoss;
     switch (m_phase) {
     case Idle:
         return Nothing;
@@ -63,7 +67,7 @@ RunState::StopAction RunState::Stop(Cause cause, bool workerRunning)
     case Stopping:
         if (m_finishing)
             return Nothing;
-        // The first cause stays: it decides what the end says.
+        // The first cause stays (a port lost meanwhile is known apart).
         if (m_kind == Threaded)
             return workerRunning ? Nothing : Finish;
         return stepComing ? Nothing : Finish;
@@ -71,12 +75,18 @@ RunState::StopAction RunState::Stop(Cause cause, bool workerRunning)
     return Nothing;
 }
 
+bool RunState::StepOfThisRun() const
+{
+    return m_stepTicket != 0 && m_stepTicket == m_ticket;
+}
+
 RunState::StepOwner RunState::StepEnded()
 {
-    if (!m_stepOwed)
+    if (m_stepTicket == 0)
         return NoStep;
-    m_stepOwed = false;
-    if (!InRun(Chain) || m_finishing)
+    const bool ours = StepOfThisRun();
+    m_stepTicket = 0;
+    if (!ours || !InRun(Chain) || m_finishing)
         return StaleStep;
     return m_phase == Running ? LiveStep : LastStep;
 }

@@ -10,7 +10,9 @@
 //             and the start, back from a wait, finds its ticket gone.
 //   Running   a continuous run goes on: the threaded run (a worker measures
 //             over a port of its own, the shared port closed) or the timer
-//             chain (one step at a time over the page's own reader).
+//             chain (one step at a time over the page's own reader). The
+//             run keeps its start's ticket, and each step of the chain
+//             carries it.
 //   Stopping  the run was stopped; the device still owes it something: the
 //             worker has not let go of it yet, or the chain's last step has
 //             not been answered. The run ends when that comes. Then, while
@@ -19,6 +21,12 @@
 //
 // A single measurement is Starting while its click waits, and Idle again
 // once the request has gone out (the reply is the transport's business).
+//
+// A start or a chain that sees the shared port close has lost it (the
+// device went, or the port was opened anew under it), whatever stops it
+// then: its end says so (after a stop by leaving the page, that stop's
+// word stands). A threaded run closes the shared port itself and measures
+// over a port of its own: a close before it runs is no loss to it.
 class RunState
 {
 public:
@@ -81,17 +89,40 @@ public:
     // The run has closed the shared port; its end opens it again.
     bool PortClosedByRun() const { return InRun(Threaded); }
 
-    // The chain sent a step; its reply or time-out ends it.
-    void StepSent() { m_stepOwed = true; }
+    // A chain's step is named by its run's ticket: the running chain's
+    // ticket, 0 when no chain runs. A step that waits for its turn goes out
+    // only while that run goes on; a Stop and a new chain started meanwhile
+    // leave it nothing to do.
+    int StepTicket() const { return Runs(Chain) ? m_ticket : 0; }
+    // Whether the chain named by `ticket` still runs.
+    bool StepWanted(int ticket) const { return ticket != 0 && Runs(Chain) && ticket == m_ticket; }
+    // The chain named by `ticket` sent a step; its reply or time-out ends it.
+    void StepSent(int ticket) { m_stepTicket = ticket; }
+    // Whose the step is that ended: the answer to a step of another run
+    // than the one under way now is stale.
     StepOwner StepEnded();
-    bool StepOwed() const { return m_stepOwed; }
+    bool StepOwed() const { return m_stepTicket != 0; }
+
+    // The shared port closes: a start or a run under way has lost it.
+    void PortClosed()
+    {
+        if (m_phase != Idle)
+            m_portLost = true;
+    }
+    // The port closed since the start began (the close with which a
+    // threaded run begins is its own).
+    bool PortLost() const { return m_portLost; }
 
 private:
+    // The step awaiting its answer is one of the run under way now.
+    bool StepOfThisRun() const;
+
     Phase m_phase = Idle;
     Kind m_kind = Single;
     Cause m_cause = ByUser;
-    int m_ticket = 0; // the start now under way (0: none)
+    int m_ticket = 0; // the start, then its run, under way (0: none)
     int m_lastTicket = 0;
-    bool m_stepOwed = false;
+    int m_stepTicket = 0; // the run whose step awaits its answer (0: none)
     bool m_finishing = false;
+    bool m_portLost = false;
 };

@@ -147,6 +147,10 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
     portOpened = false;
     refreshTimer.setInterval(kRefreshMs);
     connect(&refreshTimer, &QTimer::timeout, this, &qxFlickerSet::UpdateWidget);
+    // Whoever closes the shared port (an unplug, the port panel), a start or
+    // a chain under way has lost it.
+    connect(SerialPortHolder::GetInstance()->GetInstrumentPort(), &QIODevice::aboutToClose, this,
+        [this] { run.PortClosed(); });
 
     startDelayTimer.setSingleShot(true);
     intervalTimer.setSingleShot(true);
@@ -332,15 +336,23 @@ void qxFlickerSet::UpdateWidget()
         return;
     const bool open = PortIsOpen();
     if (open && !portOpened) {
+        // A start or a chain begun on this port before the page took it up
+        // (the first look after the page is shown) has lost nothing: it goes
+        // on, and the page takes the port up once it has ended. One that saw
+        // the port close meanwhile has lost it; the reset ends it.
+        if (!run.IsIdle() && !run.PortLost())
+            return;
         ResetPage();
         portOpened = true;
-    } else if (!open && portOpened) {
+    } else if (!open && (portOpened || run.PortLost())) {
+        const bool seen = portOpened;
         portOpened = false;
         // The JEITA chain cannot go on without the port, nor a start begin.
         StopRun(RunState::ByPortLoss);
         resetModePending = false;
         resetReadPending = false;
-        emit Signal_SendClosePort();
+        if (seen)
+            emit Signal_SendClosePort();
     } else if (open) {
         RetryPendingReset();
     }
@@ -613,11 +625,12 @@ void qxFlickerSet::MeasureOnce()
         return;
     }
     const int ticket = run.Begin(RunState::Single);
-    const auto starting = [this, ticket] { return run.StillStarting(ticket); };
+    // The wait for the turn ends too when the port goes away meanwhile.
+    const auto starting = [this, ticket] { return run.StillStarting(ticket) && PortIsOpen(); };
     // Another page's exchange on the port: wait for it, or say so. The mode
     // command lets other exchanges run meanwhile: the turn is taken again.
     if (!TakeTurn(starting) || !PrepareMeasure(ticket) || !TakeTurn(starting)) {
-        AbandonStart(ticket);
+        AbandonStart(ticket, PortIsOpen() ? RunState::ByUser : RunState::ByPortLoss);
         return;
     }
     elapsedTimer.restart();
@@ -680,16 +693,24 @@ void qxFlickerSet::StartContinuousMeasure()
     }
     // The run holds the port from here to its end; not while another page
     // talks to the probe or writes into it, a run or an upgrade holds it.
+    // The wait for the turn ends too when the port goes away meanwhile; a
+    // port that closed during the waits is lost, also when it is open again.
     QString why;
-    const bool turn = PortIsOpen() && TakeTurn([this, ticket] { return run.StillStarting(ticket); });
+    const bool turn
+        = PortIsOpen() && TakeTurn([this, ticket] { return run.StillStarting(ticket) && PortIsOpen(); });
     if (!run.StillStarting(ticket))
         return;
-    if (!turn || !PortIsOpen() || !PortKeeper::BeginRun(this, &why)) {
-        AbandonStart(ticket);
-        if (!PortIsOpen())
+    if (!turn || !PortIsOpen() || run.PortLost() || !PortKeeper::BeginRun(this, &why)) {
+        if (run.PortLost()) {
+            AbandonStart(ticket, RunState::ByPortLoss);
+        } else if (PortIsOpen()) {
+            AbandonStart(ticket);
+            if (!why.isEmpty())
+                ShowFailure(why);
+        } else {
+            AbandonStart(ticket);
             ShowFailure(tr("Serial port is not opened!"));
-        else if (!why.isEmpty())
-            ShowFailure(why);
+        }
         return;
     }
 
@@ -732,17 +753,21 @@ void qxFlickerSet::StartContinuousMeasure()
     workerThread->start(QThread::InheritPriority);
 }
 
-void qxFlickerSet::AbandonStart(int ticket)
+void qxFlickerSet::AbandonStart(int ticket, RunState::Cause cause)
 {
     if (!run.StillStarting(ticket))
         return; // a stop has given it up already
     const RunState::Kind kind = run.RunKind();
     run.End();
-    RestoreAfterStart(kind, RunState::ByUser);
+    RestoreAfterStart(kind, cause);
 }
 
 void qxFlickerSet::RestoreAfterStart(RunState::Kind kind, RunState::Cause cause)
 {
+    // However the loss was seen (the page's port watch, or the start back
+    // from a wait), a start given up for it says so.
+    if (cause == RunState::ByPortLoss)
+        ShowFailure(tr("Measurement not started: serial port lost!"));
     if (kind == RunState::Single)
         return; // a single measurement changes no control before it sends
     PortKeeper::EndRun(this);
@@ -908,6 +933,10 @@ void qxFlickerSet::StopRun(RunState::Cause cause)
 void qxFlickerSet::FinishRun()
 {
     const bool leaving = run.StopCause() == RunState::ByLeaving;
+    // However the loss was seen (the port watch, the page taking the port
+    // up anew, a step that got no answer), a chain that lost its port says
+    // so, also after a Stop that waited for its last step.
+    const bool lost = run.PortLost();
     const bool reopen = run.PortClosedByRun();
     const int taken = run.RunKind() == RunState::Chain ? cycleCount - remainingCount : processedCount;
     // Until the port is back and the controls too, the run is still ending:
@@ -939,6 +968,9 @@ void qxFlickerSet::FinishRun()
     if (leaving)
         ShowFailure(
             tr("Measurement stopped on leaving the page: %1 of %2 results.").arg(taken).arg(cycleCount));
+    else if (lost)
+        ShowFailure(
+            tr("Measurement stopped: serial port lost! %1 of %2 results.").arg(taken).arg(cycleCount));
 }
 
 void qxFlickerSet::StopForClosing()
@@ -969,23 +1001,29 @@ void qxFlickerSet::ScheduleNextStep()
 
 void qxFlickerSet::IntervalFun()
 {
-    if (!run.Runs(RunState::Chain) || remainingCount < 1)
+    // The step belongs to the chain that runs now and carries its ticket:
+    // a Stop during its wait for the turn ends its chain, and a chain
+    // started after that Stop is not its own.
+    const int ticket = run.StepTicket();
+    if (ticket == 0 || remainingCount < 1)
         return;
+    const auto wanted = [this, ticket] { return run.StepWanted(ticket); };
     // A step that cannot go out (another reader keeps the port) ends the
-    // chain, said on the page; it never stalls it silently. A stop during
-    // the wait has ended it already.
-    if (!TakeTurn([this] { return run.Runs(RunState::Chain); })) {
-        on_pbStop_clicked();
+    // chain, said on the page; it never stalls it silently. A step whose
+    // chain has ended during the wait is dropped.
+    if (!TakeTurn(wanted)) {
+        if (wanted())
+            on_pbStop_clicked();
         return;
     }
     elapsedTimer.restart();
     if (form->rb_MeasureJEITA->isChecked()) {
         SendJAD(QString(), OpJeita);
-        run.StepSent();
+        run.StepSent(ticket);
     } else if (IsColourModeChecked() || form->rb_FMA->isChecked()) {
         SendCommand(
             form->rb_FMA->isChecked() ? QStringLiteral("MES\r") : QStringLiteral("MES,1\r"), OpMeasure);
-        run.StepSent();
+        run.StepSent(ticket);
     }
     form->le_Count->setText(QString::number(remainingCount));
 }
@@ -1019,7 +1057,7 @@ void qxFlickerSet::OnCommandReply(QString& port, int type, int operation, QByteA
         if (run.Runs(RunState::Chain) && remainingCount > 0) {
             elapsedTimer.restart();
             SendCommand(QStringLiteral("MES,1\r"), OpMeasure);
-            run.StepSent();
+            run.StepSent(run.StepTicket());
             form->le_Count->setText(QString::number(remainingCount));
         } else {
             on_pbStop_clicked();

@@ -208,8 +208,8 @@ private:
     // statistics rows removed; false when the start was cancelled meanwhile.
     bool PrepareMeasure(int ticket);
     // A start that gives up: the page as before it, when the start is still
-    // the page's current one.
-    void AbandonStart(int ticket);
+    // the page's current one. A start given up for a lost port says so.
+    void AbandonStart(int ticket, RunState::Cause cause = RunState::ByUser);
     void RestoreAfterStart(RunState::Kind kind, RunState::Cause cause);
     // True while this page itself has the port: its request awaits the
     // reply, or it waits in an exchange of its own.

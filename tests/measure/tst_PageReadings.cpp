@@ -1,10 +1,13 @@
 // What the main measurement page keeps and shows of its readings: results
-// across a reconnect of the probe, JEITA levels with and without a sign,
+// across a reconnect of the probe, a measurement begun before the page took
+// a newly opened port up, JEITA levels with and without a sign,
 // readings without a hue, and the white point from setting.ini.
 
 #include "PageFixture.h"
 
 #include "FileDialogAnswer.h"
+#include "OtherReader.h"
+#include "PortKeeper.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -105,6 +108,127 @@ private slots:
         QVERIFY(f.ui().rb_Color->isChecked());
         QCOMPARE(f.page->measureMode, QString("0"));
         QCOMPARE(f.probe->Model().displayMode, 0);
+    }
+
+    // A Measure click before the page has looked at a newly opened port
+    // (its first look comes a second after it is shown or the port opened):
+    // the start, waiting for another page's exchange, or the chain it began,
+    // lost nothing, and goes on; the page takes the port up after it. A
+    // port closed and opened again during the start's wait is lost, whether
+    // or not the page has heard of the close.
+    void firstLookAtThePortDuringAStart_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("waits"); // the start waits for another page's exchange
+        QTest::addColumn<QString>("reopened"); // the port closed and opened again meanwhile:
+                                               // "" no, "noticed" another page says it
+                                               // closed, "unnoticed" nobody does
+        QTest::newRow("JEITA chain, its start waiting") << "JEITA chain" << true << "";
+        QTest::newRow("JEITA chain, running") << "JEITA chain" << false << "";
+        QTest::newRow("threaded run, its start waiting") << "threaded run" << true << "";
+        QTest::newRow("single measurement, waiting") << "single measurement" << true << "";
+        QTest::newRow("JEITA chain, its start waiting, the port opened anew")
+            << "JEITA chain" << true << "noticed";
+        QTest::newRow("threaded run, its start waiting, the port opened anew")
+            << "threaded run" << true << "noticed";
+        QTest::newRow("JEITA chain, its start waiting, the port opened anew unnoticed")
+            << "JEITA chain" << true << "unnoticed";
+    }
+
+    void firstLookAtThePortDuringAStart()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, waits);
+        QFETCH(QString, reopened);
+        const bool chain = kind == "JEITA chain";
+        f.page->show();
+        if (chain)
+            f.ui().rb_MeasureJEITA->click();
+        // The page's own mode notice is settled: the click goes straight to
+        // its wait for the turn.
+        f.page->Slot_ChangeMesMode(f.page->measureMode);
+        if (kind != "single measurement")
+            f.SetCont(chain && !waits ? "1000" : "3");
+        if (reopened.isEmpty()) {
+            // The page saw the port go; it is open again (the port panel),
+            // and the page has not looked at it since.
+            PortKeeper::CloseLost();
+            f.page->UpdateWidget();
+            QVERIFY(f.probe->OpenSharedPort());
+        }
+        f.probe->Sim().ClearReceived();
+        // Another page's exchange that the probe answers when the test says.
+        f.probe->Sim().Edit([](ProbeModel& m) {
+            m.SetHandler("HLD", [](ProbeModel&, const QList<QByteArray>&) { return QByteArray(); });
+        });
+        OtherReader other;
+        if (waits) {
+            other.SendAsync("HLD\r", 5000);
+            QVERIFY(other.PortBusy());
+        }
+
+        bool inClick = false;
+        bool looked = false;
+        int rowsAtLook = -1;
+        auto rows = [this] { return f.page->FlickRowCount() + f.page->BrightRowCount(); };
+        When(
+            f.page.get(), [&] { return waits ? inClick : rows() >= 1; },
+            [&] {
+                if (!reopened.isEmpty()) {
+                    // The port panel closes the port and opens it again;
+                    // another page's watch may say it closed.
+                    PortKeeper::CloseLost();
+                    f.probe->OpenSharedPort();
+                    if (reopened == "noticed")
+                        f.hub->Slot_PortClosed();
+                }
+                f.page->UpdateWidget(); // the page's look at the port
+                looked = true;
+                rowsAtLook = rows();
+                if (waits)
+                    f.probe->Sim().SendRaw("OK00\r"); // the other page's exchange ends
+            });
+        inClick = true;
+        QTest::mouseClick(f.ui().pbMeasure, Qt::LeftButton);
+        inClick = false;
+        if (!waits) {
+            // The chain goes on after the look; then the user stops it.
+            QVERIFY(WaitFor([&] { return looked && rows() >= rowsAtLook + 3; }, 10000));
+            QVERIFY(f.page->RunActive());
+            f.ui().pbStop->click();
+        }
+        QVERIFY(looked);
+        QVERIFY(WaitFor([&] { return !f.page->RunActive() && f.ui().pbMeasure->isEnabled(); }, 15000));
+        QCOMPARE(other.Ended(), waits ? 1 : 0);
+
+        if (!reopened.isEmpty()) {
+            QCOMPARE(f.page->FailureText(), QString("Measurement not started: serial port lost!"));
+            WaitMs(100); // nothing is on its way to the probe
+            QCOMPARE(rows(), 0);
+            QVERIFY(!f.Commands().contains("JAD") && !f.Commands().contains("MES,1"));
+            QVERIFY(!PortKeeper::RunActive());
+            QVERIFY(!f.SyncMeasuring());
+            return;
+        }
+        QCOMPARE(f.page->FailureText(), QString());
+        QVERIFY2(!f.Log().contains("serial port lost"), qPrintable(f.Log()));
+        if (waits)
+            QVERIFY(WaitFor([&] { return rows() == (kind == "single measurement" ? 1 : 3); }, 5000));
+        QVERIFY(SimProbe::WaitSharedPortFree());
+        WaitMs(50);
+        const int taken = rows();
+        QCOMPARE(chain ? f.Commands().count("JAD") : f.Commands().count("MES,1"), taken);
+
+        // The page's next look takes the port up: the page resets (its
+        // results stay) and reads the channel.
+        f.probe->Sim().ClearReceived();
+        f.page->UpdateWidget();
+        QVERIFY(WaitFor(
+            [&] { return f.ui().pbMeasure->isEnabled() && !f.ui().le_devicemodel->text().isEmpty(); }, 5000));
+        QVERIFY2(f.Commands().contains("TYP"), qPrintable(f.Commands().join(' ')));
+        QVERIFY(f.ui().rb_Single->isChecked());
+        QCOMPARE(rows(), taken);
+        QCOMPARE(f.page->FailureText(), QString());
     }
 
     void jeitaLevelsWithAndWithoutSign_data()

@@ -693,6 +693,87 @@ private slots:
         QCOMPARE(f.page->FlickRowCount(), 0);
     }
 
+    // A JEITA step waits for its turn (another page's exchange holds the
+    // port); meanwhile the chain is stopped and a new one started. The old
+    // step is dropped: the new chain sends exactly its own steps, at its
+    // own pace, and records exactly its own rows.
+    void stopAndNewChainDuringAStepsWait_data()
+    {
+        QTest::addColumn<QString>("delay"); // of the new chain: seconds
+        QTest::addColumn<QString>("interval"); // of the new chain: ms
+        QTest::newRow("with a start delay") << "1"
+                                            << "0";
+        QTest::newRow("with an interval") << "0"
+                                          << "600";
+    }
+
+    void stopAndNewChainDuringAStepsWait()
+    {
+        QFETCH(QString, delay);
+        QFETCH(QString, interval);
+        f.ui().rb_MeasureJEITA->click();
+        // Another page's exchange that the probe answers when the test says.
+        f.probe->Sim().Edit([](ProbeModel& m) {
+            m.SetHandler("HLD", [](ProbeModel&, const QList<QByteArray>&) { return QByteArray(); });
+        });
+        OtherReader other;
+        f.SetCont("1000", "1", "0");
+        bool holding = false;
+        bool restarted = false;
+        bool released = false;
+        int rowsAtStop = -1;
+        int sentAtStop = -1;
+        auto nestedLoops = [] { return QThread::currentThread()->loopLevel(); };
+        // The first answer in, the next step waits its interval (1 s): the
+        // other page takes the port, and the step, once due, waits for its
+        // turn.
+        When(
+            f.page.get(), [this] { return f.page->FlickRowCount() >= 1; },
+            [&] {
+                other.SendAsync("HLD\r", 10000);
+                holding = other.PortBusy();
+            });
+        // Inside the step's wait: Stop, and a new chain with its own
+        // settings, whose start waits for the other page's exchange too.
+        When(
+            f.page.get(), [&] { return holding && nestedLoops() > 0; },
+            [&] {
+                rowsAtStop = f.page->FlickRowCount();
+                sentAtStop = f.Commands().count("JAD");
+                f.ui().pbStop->click();
+                f.SetCont("3", "0", interval, delay);
+                restarted = true;
+                f.ui().pbMeasure->click();
+            });
+        // Inside the new start's wait: the other page's exchange ends.
+        When(
+            f.page.get(), [&] { return restarted && !released; },
+            [&] {
+                released = true;
+                f.probe->Sim().SendRaw("OK00\r");
+            });
+        f.ui().pbMeasure->click();
+        QVERIFY(WaitFor([&] { return restarted && nestedLoops() == 0; }, 10000));
+        QVERIFY(holding);
+        QVERIFY(released);
+        QCOMPARE(other.Ended(), 1);
+        QCOMPARE(sentAtStop, rowsAtStop); // the waiting step had not gone out
+        // Well inside the new chain's delay or first interval, nothing has
+        // gone out: the old step is not sent in its place.
+        WaitMs(200);
+        QCOMPARE(f.Commands().count("JAD"), sentAtStop);
+        QVERIFY(f.page->RunActive());
+        QVERIFY(WaitFor([&] { return !f.page->RunActive(); }, 10000));
+        WaitMs(200); // a step beside the chain's own would have been answered
+
+        QCOMPARE(f.Commands().count("JAD"), sentAtStop + 3);
+        QCOMPARE(f.page->FlickRowCount(), rowsAtStop + 3);
+        QCOMPARE(f.page->TrendKeys().size(), rowsAtStop + 3);
+        QCOMPARE(f.page->FailureText(), QString());
+        ExpectIdleAfterRun("3");
+        QVERIFY(f.SharedPort()->isOpen());
+    }
+
     // FMA runs: the threaded run sends "MES,1", the single measurement
     // "MES"; both record the probe's flicker value.
     void continuousFmaRecordsFlickerValues()

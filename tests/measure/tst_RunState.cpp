@@ -30,7 +30,7 @@ private:
             return state;
         state.Run(ticket);
         if (stepOwed)
-            state.StepSent();
+            state.StepSent(ticket);
         if (phase == RunState::Stopping)
             state.Stop(stopCause, true);
         return state;
@@ -217,6 +217,130 @@ private slots:
         // A stopped chain's last step in, its stop finishes.
         if (phase == RunState::Stopping)
             QCOMPARE(state.Stop(RunState::ByUser, false), RunState::Finish);
+    }
+
+    // A chain's step carries its run's ticket. A step that waits for its
+    // turn while its chain is stopped, and another run begun, finds its run
+    // gone: it may not go out as a step of the new run, and an answer owed
+    // to the old run is no step of the new one (its stop does not wait for
+    // it, and it is dropped).
+    void stepTicket_data()
+    {
+        QTest::addColumn<bool>("oldStepOwed"); // the first chain's step went out before the stop
+        QTest::addColumn<RunState::Cause>("cause"); // how the first chain ended (ByUser: not ended)
+        QTest::addColumn<bool>("ended");
+        QTest::addColumn<RunState::Kind>("next"); // what begins after it
+        QTest::addColumn<bool>("nextRuns"); // ... and runs (false: still starting)
+
+        using R = RunState;
+        QTest::newRow("chain goes on") << false << R::ByUser << false << R::Chain << false;
+        QTest::newRow("Stop") << false << R::ByUser << true << R::Single << false;
+        QTest::newRow("Stop, a new chain starting") << false << R::ByUser << true << R::Chain << false;
+        QTest::newRow("Stop, a new chain running") << false << R::ByUser << true << R::Chain << true;
+        QTest::newRow("page left, a new chain running") << false << R::ByLeaving << true << R::Chain << true;
+        QTest::newRow("Stop, a threaded run running") << false << R::ByUser << true << R::Threaded << true;
+        QTest::newRow("port lost with a step out, a new chain running")
+            << true << R::ByPortLoss << true << R::Chain << true;
+        QTest::newRow("closing with a step out, a new chain starting")
+            << true << R::ByClosing << true << R::Chain << false;
+    }
+
+    void stepTicket()
+    {
+        QFETCH(bool, oldStepOwed);
+        QFETCH(RunState::Cause, cause);
+        QFETCH(bool, ended);
+        QFETCH(RunState::Kind, next);
+        QFETCH(bool, nextRuns);
+        RunState state;
+        const int first = state.Begin(RunState::Chain);
+        QCOMPARE(state.StepTicket(), 0); // no step while the chain starts
+        QVERIFY(!state.StepWanted(first));
+        QVERIFY(state.Run(first));
+        const int step = state.StepTicket();
+        QCOMPARE(step, first);
+        QVERIFY(state.StepWanted(step));
+        if (oldStepOwed)
+            state.StepSent(step);
+
+        int second = 0;
+        if (ended) {
+            QCOMPARE(state.Stop(cause, false), RunState::Finish);
+            state.Finishing();
+            QCOMPARE(state.StepTicket(), 0);
+            state.End();
+            second = state.Begin(next);
+            QVERIFY(second != 0 && second != step);
+            if (nextRuns)
+                QVERIFY(state.Run(second));
+        }
+        QCOMPARE(state.StepWanted(step), !ended);
+        QVERIFY(!state.StepWanted(0));
+        const bool secondChain = ended && next == RunState::Chain && nextRuns;
+        QCOMPARE(state.StepTicket(), !ended ? step : secondChain ? second : 0);
+        QCOMPARE(state.StepWanted(second), secondChain);
+        if (!oldStepOwed)
+            return;
+        // The old run's answer, owed when the new run is stopped: the stop
+        // ends the new run at once, and the answer is stale.
+        QVERIFY(state.StepOwed());
+        if (nextRuns)
+            QCOMPARE(state.Stop(RunState::ByUser, false), RunState::Finish);
+        else
+            QCOMPARE(state.Stop(RunState::ByUser, false), RunState::CancelStart);
+        QCOMPARE(state.StepEnded(), RunState::StaleStep);
+        QVERIFY(!state.StepOwed());
+    }
+
+    // A close of the shared port is a loss to the start or run under way,
+    // until it ends; the close with which a threaded run begins is its
+    // own, and a close while idle is nobody's.
+    void portLost_data()
+    {
+        QTest::addColumn<RunState::Kind>("kind");
+        QTest::addColumn<RunState::Phase>("closedIn");
+        QTest::addColumn<bool>("lost"); // once the run runs (or, single, while it starts)
+
+        using R = RunState;
+        QTest::newRow("single, closed while it starts") << R::Single << R::Starting << true;
+        QTest::newRow("chain, closed while it starts") << R::Chain << R::Starting << true;
+        QTest::newRow("chain, closed while it runs") << R::Chain << R::Running << true;
+        QTest::newRow("chain, closed while it waits for its last step") << R::Chain << R::Stopping << true;
+        QTest::newRow("threaded run, its own close before it runs") << R::Threaded << R::Starting << false;
+        QTest::newRow("chain, closed before it began") << R::Chain << R::Idle << false;
+    }
+
+    void portLost()
+    {
+        QFETCH(RunState::Kind, kind);
+        QFETCH(RunState::Phase, closedIn);
+        QFETCH(bool, lost);
+        RunState state;
+        if (closedIn == RunState::Idle)
+            state.PortClosed();
+        const int ticket = state.Begin(kind);
+        if (closedIn == RunState::Starting)
+            state.PortClosed();
+        QCOMPARE(state.PortLost(), closedIn == RunState::Starting);
+        if (kind != RunState::Single) {
+            QVERIFY(state.Run(ticket));
+            if (closedIn == RunState::Running)
+                state.PortClosed();
+            if (closedIn == RunState::Stopping) {
+                state.StepSent(ticket);
+                QCOMPARE(state.Stop(RunState::ByUser, false), RunState::AwaitDevice);
+                state.PortClosed();
+                QCOMPARE(state.StopCause(), RunState::ByUser); // the first cause stays
+            }
+        }
+        QCOMPARE(state.PortLost(), lost);
+        // The end forgets it, and the next start begins afresh.
+        state.End();
+        QVERIFY(!state.PortLost());
+        state.PortClosed();
+        QVERIFY(!state.PortLost());
+        QVERIFY(state.Begin(RunState::Chain) != 0);
+        QVERIFY(!state.PortLost());
     }
 };
 

@@ -168,8 +168,16 @@
         <translation>离开页面，测量已停止：共得到 %1 / %2 个结果。</translation>
     </message>
     <message>
+        <source>Measurement not started: serial port lost!</source>
+        <translation>测量未开始：串口已断开！</translation>
+    </message>
+    <message>
         <source>%1 may be half-written by an interrupted user calibration Download!</source>
         <translation>%1可能因用户校准烧录中断只写入了一部分！</translation>
+    </message>
+    <message>
+        <source>Measurement stopped: serial port lost! %1 of %2 results.</source>
+        <translation>测量已停止：串口已断开！共得到 %1 / %2 个结果。</translation>
     </message>
 </context>
 <context>
