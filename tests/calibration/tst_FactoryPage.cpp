@@ -633,12 +633,15 @@ void tst_FactoryPage::otherButtonsWaitForARun()
     ui().le_mestimes->setText("3");
     probe->Sim().ClearReceived();
     int fired = 0;
-    QTimer::singleShot(150, [&] {
-        ui().pbRead->click();
-        ui().pbDownload->click();
-        ui().pbEraseFlash->click();
-        ++fired;
-    });
+    // After the first of the three readings, each 100 ms apart.
+    When(
+        page.get(), [this] { return Commands().count("MES") == 1; },
+        [&] {
+            ui().pbRead->click();
+            ui().pbDownload->click();
+            ui().pbEraseFlash->click();
+            ++fired;
+        });
     ui().pbmes1->click();
     QCOMPARE(fired, 1);
     QCOMPARE(Commands(), (QStringList{"MES", "MES", "MES"}));
@@ -1673,7 +1676,9 @@ void tst_FactoryPage::slowProbe()
 {
     Model([](ProbeModel& m) { m.memoryChannel = 7; });
     StartPage();
-    probe->Sim().SetDelayMs(5300);
+    // A second after the five-second time-out, as long before the end of
+    // the drain that follows it.
+    probe->Sim().SetDelayMs(6000);
     ui().pbRead->click();
     QVERIFY(PaneText().contains("Read memory channel failed!"));
     probe->Sim().SetDelayMs(0);
@@ -1731,7 +1736,7 @@ void tst_FactoryPage::windowClosedMidDownload()
     probe->Sim().SetDelayMs(100);
     TypeReference(4, "0.3127", "0.329", "100"); // the white point written with it
     ui().le_memorychannelname->setText("Closed mid-way");
-    QTimer::singleShot(TintaroTest::Scaled(350), [] { emit qApp->lastWindowClosed(); });
+    QTimer::singleShot(TintaroTest::Scaled(350), page.get(), [] { emit qApp->lastWindowClosed(); });
     probe->Sim().ClearReceived();
     ui().pbDownload->click();
     probe->Sim().SetDelayMs(0);
