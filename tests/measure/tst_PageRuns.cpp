@@ -398,6 +398,9 @@ private slots:
         QFETCH(QString, during);
         OtherReader other;
         f.probe->Sim().SetDelayMs(400);
+        // The other page's TYP is answered after 1.5 s: well after the look
+        // below, well within the start's wait for its turn.
+        f.probe->Sim().Edit([](ProbeModel& m) { m.replyDelayMs = 1100; });
         other.SendAsync("TYP\r", 5000);
         f.SetCont("20");
         bool clicked = false;
@@ -467,6 +470,8 @@ private slots:
             });
             other.SendAsync("TYP\r", 6000); // outlasts the page's wait for its turn
         } else {
+            // Answered after 1.5 s: well after the second click.
+            f.probe->Sim().Edit([](ProbeModel& m) { m.replyDelayMs = 1100; });
             other.SendAsync("TYP\r", 5000);
         }
         int secondClicks = 0;
