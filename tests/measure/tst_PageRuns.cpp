@@ -97,7 +97,9 @@ private slots:
             x = 0.30 + 0.001 * (n % 10);
             lv = 100 + n;
         });
-        f.probe->Sim().SetDelayMs(3); // slow enough for a look during the run
+        // 10 ms of real time a reading (the worker keeps real time): slow
+        // enough for a look during the run at any time scale.
+        f.probe->Sim().SetDelayMs(TintaroTest::Unscaled(10));
         f.SetCont("100");
         bool portClosedDuringRun = false;
         bool syncSetDuringRun = false;
@@ -938,7 +940,7 @@ private slots:
             const QTableWidgetItem* item = table->item(row, 6);
             return item && table->viewport()->rect().contains(table->visualItemRect(item).center());
         };
-        f.probe->Sim().SetDelayMs(5);
+        f.probe->Sim().SetDelayMs(TintaroTest::Unscaled(5)); // real time, as the worker's
         QStringList missed;
         When(
             f.page.get(), // goes with this row's page
