@@ -501,7 +501,7 @@ void tst_FactoryDownload::windowClosedMidDownload()
     probe->Sim().SetDelayMs(100);
     TypeReference(4, "0.3127", "0.329", "100"); // the white point written with it
     ui().le_memorychannelname->setText("Closed mid-way");
-    QTimer::singleShot(TintaroTest::Scaled(350), [] { emit qApp->lastWindowClosed(); });
+    QTimer::singleShot(TintaroTest::Scaled(350), page.get(), [] { emit qApp->lastWindowClosed(); });
     probe->Sim().ClearReceived();
     ui().pbDownload->click();
     probe->Sim().SetDelayMs(0);

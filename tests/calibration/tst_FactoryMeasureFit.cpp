@@ -114,12 +114,15 @@ void tst_FactoryMeasureFit::otherButtonsWaitForARun()
     ui().le_mestimes->setText("3");
     probe->Sim().ClearReceived();
     int fired = 0;
-    QTimer::singleShot(150, [&] {
-        ui().pbRead->click();
-        ui().pbDownload->click();
-        ui().pbEraseFlash->click();
-        ++fired;
-    });
+    // After the first of the three readings, each 100 ms apart.
+    When(
+        page.get(), [this] { return Commands().count("MES") == 1; },
+        [&] {
+            ui().pbRead->click();
+            ui().pbDownload->click();
+            ui().pbEraseFlash->click();
+            ++fired;
+        });
     ui().pbmes1->click();
     QCOMPARE(fired, 1);
     QCOMPARE(Commands(), (QStringList{"MES", "MES", "MES"}));

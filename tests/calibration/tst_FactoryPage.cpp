@@ -585,7 +585,9 @@ void tst_FactoryPage::slowProbe()
 {
     Model([](ProbeModel& m) { m.memoryChannel = 7; });
     StartPage();
-    probe->Sim().SetDelayMs(5300);
+    // A second after the five-second time-out, as long before the end of
+    // the drain that follows it.
+    probe->Sim().SetDelayMs(6000);
     ui().pbRead->click();
     QVERIFY(PaneText().contains("Read memory channel failed!"));
     probe->Sim().SetDelayMs(0);

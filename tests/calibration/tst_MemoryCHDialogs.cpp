@@ -681,9 +681,12 @@ void tst_MemoryCHDialogs::controlsDisabledDuringCopy()
 void tst_MemoryCHDialogs::unplugMidCopy()
 {
     qxDownloadCoef dlg(m_hub.get());
-    m_probe->Sim().SetDelayMs(20);
+    // Unplugged after the third of the copy's thirty commands, each answered
+    // 20 ms later in real time.
+    m_probe->Sim().SetDelayMs(TintaroTest::Unscaled(20));
     ClearSent();
-    QTimer::singleShot(100, [&] { m_probe->Sim().Unplug(); });
+    When(
+        &dlg, [&] { return Sent().size() >= 3; }, [&] { m_probe->Sim().Unplug(); });
     dlg.on_pbDownload_clicked();
     QCOMPARE(Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText(),
         QStringLiteral("Download color matrix parameter failed!"));

@@ -158,7 +158,7 @@ void tst_UserCalChannelRead::portHandedBackByARunKeepsTheChannel()
     QVERIFY(PortKeeper::Close(&run));
     QVERIFY(PortKeeper::Reopen(&run));
     PortKeeper::EndRun(&run);
-    WaitMs(TintaroTest::Scaled(1500)); // a tick of the page's port watch
+    WaitMs(1500); // a tick of the page's port watch (each second of real time)
     QVERIFY(!probe->Sim().ReceivedCommands().contains("RPR"));
     QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH01"));
     QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Old 1"));

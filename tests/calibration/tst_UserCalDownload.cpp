@@ -107,10 +107,13 @@ void tst_UserCalDownload::programClosingMidDownloadKeepsTheChannelWhole()
     probe->Sim().ClearReceived();
     probe->Sim().SetDelayMs(100);
     bool writingAtClose = false;
-    QTimer::singleShot(400, page, [this, &writingAtClose] {
-        writingAtClose = page->Busy().IsWriting();
-        emit qApp->lastWindowClosed();
-    });
+    // Once the first register has gone out.
+    When(
+        page, [this] { return !CmwRegisters(Commands()).isEmpty(); },
+        [this, &writingAtClose] {
+            writingAtClose = page->Busy().IsWriting();
+            emit qApp->lastWindowClosed();
+        });
     Download("Download color matrix parameter succeed!");
     probe->Sim().SetDelayMs(0);
     QVERIFY(writingAtClose);

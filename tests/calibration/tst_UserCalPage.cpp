@@ -208,15 +208,19 @@ void tst_UserCalPage::controlsDisabledWhileBusy()
     probe->Sim().SetDelayMs(150);
     Calibrate(4);
     QStringList seen;
+    // Looks once the operation's first command has gone out.
     auto watch = [&](const QString& what) {
-        QTimer::singleShot(200, this, [&, what] {
-            seen << QString("%1:%2%3%4%5")
-                        .arg(what)
-                        .arg(ui().pbDownload->isEnabled())
-                        .arg(MesButton(1)->isEnabled())
-                        .arg(ui().cb_memorychannnel->isEnabled())
-                        .arg(ui().pbImportRef->isEnabled());
-        });
+        const int sentBefore = probe->Sim().ReceivedCount();
+        When(
+            this, [this, sentBefore] { return probe->Sim().ReceivedCount() > sentBefore; },
+            [&, what] {
+                seen << QString("%1:%2%3%4%5")
+                            .arg(what)
+                            .arg(ui().pbDownload->isEnabled())
+                            .arg(MesButton(1)->isEnabled())
+                            .arg(ui().cb_memorychannnel->isEnabled())
+                            .arg(ui().pbImportRef->isEnabled());
+            });
     };
     watch("measure");
     MesButton(3)->click();
@@ -229,7 +233,8 @@ void tst_UserCalPage::controlsDisabledWhileBusy()
 
     // A click that still arrives while busy starts nothing.
     probe->Sim().ClearReceived();
-    QTimer::singleShot(100, this, [this] { page->on_pbDownload_clicked(); });
+    When(
+        this, [this] { return Commands().count("MES") == 1; }, [this] { page->on_pbDownload_clicked(); });
     MesButton(1)->click();
     QVERIFY(CmwRegisters(Commands()).isEmpty());
 }
@@ -544,10 +549,14 @@ void tst_UserCalPage::windowClosedMidWait()
     ui().le_mestimes->setText("5");
     Measure(2, kColours[1]);
     Show(kColours[2]);
-    QTimer::singleShot(500, this, [this] {
-        page->close();
-        page->deleteLater();
-    });
+    // Closed while the click's first reading is out.
+    const int mesBefore = Commands().count("MES");
+    When(
+        page, [this, mesBefore] { return Commands().count("MES") > mesBefore; },
+        [this] {
+            page->close();
+            page->deleteLater();
+        });
     MesButton(2)->click();
     // The click returned: the page went only after its exchange had ended.
     QVERIFY(WaitFor([this] { return page.isNull(); }, 3000));

@@ -422,14 +422,16 @@ void tst_FirmwareSerial::secondClickWhileWaitingForThePort()
 {
     std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
     Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(5000, 15)));
-    m_probe->Sim().SetDelayMs(300);
+    // The other page's request is answered once the second click is in.
+    m_probe->Sim().SetMute(true);
     OtherReader other;
     other.SendAsync("TYP\r", 3000);
     bool waiting = false;
     QTimer::singleShot(50, dlg.get(), [&] {
         waiting = other.Ended() == 0;
         Own<QPushButton>(dlg.get(), "pbUpgrade")->click();
-        m_probe->Sim().SetDelayMs(0);
+        m_probe->Sim().SetMute(false);
+        m_probe->Sim().SendRaw("OK00,VTR2-K40\r");
     });
     ModalAnswerer::AcceptNext();
     dlg->on_pbUpgrade_clicked();

@@ -434,14 +434,18 @@ private slots:
         b.GetTextLog()->clear();
 
         // During a blocking exchange of `a` (which runs the event loop),
-        // `b` is refused by a timer-driven call.
-        probe->Sim().SetDelayMs(400);
+        // `b` is refused by a timer-driven call. The probe answers `a` once
+        // that call is over.
+        probe->Sim().SetMute(true);
+        const auto answerVer = [&] { probe->Sim().SendRaw("OK00,VTR2,V2.10\r"); };
+        const auto verSent = [&] { return probe->Sim().ReceivedCommands().count("VER") == 1; };
         bool bResult = true;
         bool bRan = false;
-        QTimer::singleShot(TintaroTest::Scaled(100), [&] {
+        When(&a, verSent, [&] {
             bRan = true;
             QString model;
             bResult = b.ExecTYP(model);
+            answerVer();
         });
         QVERIFY(a.ExecVER(out));
         QVERIFY(bRan);
@@ -454,11 +458,13 @@ private slots:
         bRan = false;
         calls.clear();
         a.GetTextLog()->clear();
-        QTimer::singleShot(TintaroTest::Scaled(100), [&] {
+        probe->Sim().ClearReceived();
+        When(&a, verSent, [&] {
             bRan = true;
             QString model;
             ownResult = a.ExecTYP(model);
             a.SendMES(QString(), 6);
+            answerVer();
         });
         QVERIFY(a.ExecVER(out));
         QVERIFY(bRan);

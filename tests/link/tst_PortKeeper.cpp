@@ -163,14 +163,18 @@ private slots:
     {
         SimProbe probe;
         QVERIFY(probe.OpenSharedPort());
-        probe.Sim().SetDelayMs(400);
+        // The other page's request is answered only when the run starts,
+        // inside the page's wait; the start waits for that exchange to end.
+        probe.Sim().SetMute(true);
         qxPublicConfig page;
         qxPublicConfig measuring;
         OtherReader other;
         other.SendAsync("TYP\r", 3000);
         bool started = false;
-        QTimer::singleShot(
-            50, [&] { started = PortKeeper::BeginRun(&measuring) && PortKeeper::Close(&measuring); });
+        QTimer::singleShot(50, &page, [&] {
+            probe.Sim().SendRaw("OK00,VTR2-K40\r");
+            started = PortKeeper::BeginRun(&measuring) && PortKeeper::Close(&measuring);
+        });
         QString out;
         QVERIFY(!page.ExecVER(out));
         QVERIFY(started);

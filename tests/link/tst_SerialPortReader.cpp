@@ -138,7 +138,7 @@ private slots:
         m_sim->SetMute(true);
         SerialPortReader reader(m_port.get());
         Recorder rec(&reader);
-        reader.SendCommandAsync(1, 1, "TYP\r", '\r', 400);
+        reader.SendCommandAsync(1, 1, "TYP\r", '\r', 1000);
         QVERIFY(WaitFor([&] { return Received().size() == 1; }));
         reader.SendCommandAsync(2, 2, "VER\r", '\r', 60000);
 
@@ -153,11 +153,13 @@ private slots:
 
     void lateReplyAfterTimeoutIsDrainedDuringTheGrace()
     {
-        m_sim->SetDelayMs(400);
+        // The reply comes halfway between the time-out and the end of the
+        // grace that follows it (twice the time-out).
+        m_sim->SetDelayMs(2000);
         SerialPortReader reader(m_port.get());
         SerialPortReader other(m_port.get());
         Recorder rec(&reader);
-        reader.SendCommandAsync(41, 6, "VER,1\r", '\r', 100);
+        reader.SendCommandAsync(41, 6, "VER,1\r", '\r', 1000);
         QVERIFY(WaitFor([&] { return rec.Events() > 0; }));
         QCOMPARE(rec.timeouts.size(), 1);
         QCOMPARE(rec.timeouts[0].first, 41u);
@@ -169,7 +171,7 @@ private slots:
         QVERIFY(reader.IsBusy());
         QVERIFY(other.IsBusy());
         QByteArray reply = "stale";
-        QVERIFY(other.SendCommandSync("TYP\r", reply, '\r', 3000));
+        QVERIFY(other.SendCommandSync("TYP\r", reply, '\r', 6000));
         QCOMPARE(reply, QByteArray("OK00,VTR2-K40"));
         QCOMPARE(Received(), (QList<QByteArray>{"VER,1", "TYP"}));
 
@@ -188,7 +190,7 @@ private slots:
     // owes keeps the port until it has come and gone, so it answers nobody.
     void abortedWaitKeepsThePortForTheOwedReply()
     {
-        m_sim->SetDelayMs(TintaroTest::Unscaled(500)); // real time, against the Stop below
+        m_sim->SetDelayMs(TintaroTest::Unscaled(1000)); // real time, against the Stop below
         SerialPortReader reader(m_port.get());
         SerialPortReader other(m_port.get());
         QTimer::singleShot(100, &reader, [&reader] { reader.AbortWait(); });
@@ -196,7 +198,7 @@ private slots:
         clock.start();
         QByteArray reply;
         QVERIFY(!reader.SendCommandSync("TYP\r", reply, '\r', 60000));
-        QVERIFY2(clock.elapsed() < 400, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 800, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(other.IsBusy());
 
         // The next exchange waits for the owed reply to drain, then gets its own.
@@ -220,23 +222,24 @@ private slots:
         m_sim->SetMute(true);
         SerialPortReader reader(m_port.get());
         QByteArray reply;
-        QVERIFY(!reader.SendCommandSync("TYP\r", reply, '\r', 100));
+        QVERIFY(!reader.SendCommandSync("TYP\r", reply, '\r', 500));
         QVERIFY(reader.IsBusy());
         QElapsedTimer clock;
         clock.start();
         QVERIFY(WaitFor([&] { return !reader.IsBusy(); }, 3000));
-        QVERIFY2(clock.elapsed() < SerialPortReader::GraceMs(100) + 200,
+        QVERIFY2(clock.elapsed() < SerialPortReader::GraceMs(500) + 200,
             qPrintable(QString::number(clock.elapsed())));
 
-        QVERIFY(!reader.SendCommandSync("TYP\r", reply, '\r', 100));
+        QVERIFY(!reader.SendCommandSync("TYP\r", reply, '\r', 500));
         QVERIFY(reader.IsBusy());
         m_port->close();
         QVERIFY(!reader.IsBusy());
     }
 
-    // With every reply a second late and half a second to wait, no command
-    // may take the reply of the one before as its own: each one either gets
-    // its own reply or reports its own time-out.
+    // With every reply two seconds late and about half of that to wait, no
+    // command may take the reply of the one before as its own: each one
+    // either gets its own reply or reports its own time-out. Each late reply
+    // comes well after its command's time-out and well within the grace.
     void lateReplyNeverAnswersTheNextCommand_data()
     {
         QTest::addColumn<bool>("async");
@@ -247,7 +250,7 @@ private slots:
     void lateReplyNeverAnswersTheNextCommand()
     {
         QFETCH(bool, async);
-        m_sim->SetDelayMs(1000);
+        m_sim->SetDelayMs(2000);
         SerialPortReader reader(m_port.get());
         QByteArray outcome;
         connect(&reader, &SerialPortReader::Signal_RecvMessage,
@@ -282,9 +285,9 @@ private slots:
             return "never sent";
         };
 
-        QCOMPARE(exchange("TYP", 500), QByteArray("timeout"));
+        QCOMPARE(exchange("TYP", 1000), QByteArray("timeout"));
         // Sent as soon as the port takes it; the TYP reply comes in its wait.
-        QCOMPARE(exchange("MCH", 700), QByteArray("timeout"));
+        QCOMPARE(exchange("MCH", 1200), QByteArray("timeout"));
         m_sim->SetDelayMs(0);
         QCOMPARE(exchange("VER,1", 700), QByteArray("OK00,5.00.10"));
         QCOMPARE(exchange("MCH", 700), QByteArray("OK00,00"));
@@ -314,7 +317,8 @@ private slots:
     void sameReaderNestingIsRefused()
     {
         QFETCH(bool, outerAsync);
-        m_sim->SetDelayMs(300);
+        // The probe answers the outer command only once the nested attempt is over.
+        m_sim->SetMute(true);
         SerialPortReader reader(m_port.get());
         Recorder rec(&reader);
         bool nestedOk = true;
@@ -323,17 +327,20 @@ private slots:
         auto nested = [&] {
             busyInside = reader.IsBusy();
             nestedOk = reader.SendCommandSync("MCH\r", nestedReply, '\r', 3000);
+            m_sim->SendRaw("OK00,VTR2-K40\r");
         };
 
         QByteArray reply;
         if (outerAsync) {
             reader.SendCommandAsync(31, 4, "TYP\r", '\r', 3000);
+            QVERIFY(WaitFor([&] { return Received().size() == 1; }));
             nested();
             QVERIFY(WaitFor([&] { return rec.Events() > 0; }));
             QCOMPARE(rec.replies.size(), 1);
             reply = rec.replies[0].data;
         } else {
-            QTimer::singleShot(50, nested);
+            When(
+                &reader, [&] { return Received().size() == 1; }, nested);
             QVERIFY(reader.SendCommandSync("TYP\r", reply, '\r', 3000));
         }
         QCOMPARE(reply, QByteArray("OK00,VTR2-K40"));
@@ -490,7 +497,7 @@ private slots:
 
         QByteArray reply;
         const double cpuBefore = ThreadCpuSeconds();
-        QVERIFY(!reader.SendCommandSync("MES,1\r", reply, '\r', 1000));
+        QVERIFY(!reader.SendCommandSync("MES,1\r", reply, '\r', TintaroTest::Unscaled(1000))); // 1 s real
         const double cpu = ThreadCpuSeconds() - cpuBefore;
 
         QVERIFY(reply.isEmpty());
@@ -520,8 +527,9 @@ private slots:
         m_sim->SetMute(true);
         SerialPortReader reader(m_port.get());
         Recorder rec(&reader);
-        reader.SendCommandAsync(5, 6, "TYP\r", '\r', 600);
-        QTimer::singleShot(100, [&] { m_sim->Unplug(); });
+        reader.SendCommandAsync(5, 6, "TYP\r", '\r', 2000);
+        When(
+            &reader, [&] { return Received().size() == 1; }, [&] { m_sim->Unplug(); });
 
         // Read errors are reported, but the request still ends by its time-out.
         QVERIFY(WaitFor([&] { return rec.Events() > 0; }));
@@ -581,7 +589,7 @@ private slots:
 
     void otherReadersRefusedDuringBlockingWait()
     {
-        m_sim->SetDelayMs(300);
+        m_sim->SetMute(true); // the owner's reply comes after the other reader's attempts
         SerialPortReader owner(m_port.get());
         SerialPortReader other(m_port.get());
         Recorder otherRec(&other);
@@ -589,11 +597,14 @@ private slots:
         bool otherSync = true;
         QByteArray otherReply = "stale";
         // Something that runs inside the owner's wait, as a timer or a click would.
-        QTimer::singleShot(50, [&] {
-            otherBusy = other.IsBusy();
-            other.SendCommandAsync(24, 4, "MCH,05\r", '\r', 3000);
-            otherSync = other.SendCommandSync("MCH,06\r", otherReply, '\r', 3000);
-        });
+        When(
+            &owner, [&] { return Received().size() == 1; },
+            [&] {
+                otherBusy = other.IsBusy();
+                other.SendCommandAsync(24, 4, "MCH,05\r", '\r', 3000);
+                otherSync = other.SendCommandSync("MCH,06\r", otherReply, '\r', 3000);
+                m_sim->SendRaw("OK00,VTR2-K40\r");
+            });
 
         QByteArray reply;
         QVERIFY(owner.SendCommandSync("TYP\r", reply, '\r', 3000));
@@ -649,7 +660,8 @@ private slots:
         Recorder ownerRec(&owner);
         constexpr int kTimeoutMs = 3000;
         m_sim->SetDelayMs(1000);
-        m_sim->SetMute(holder == "silent");
+        // A blocking holder is answered once the wait inside it is over.
+        m_sim->SetMute(holder == "silent" || holder == "blocking");
 
         bool result = !free;
         qint64 took = -1;
@@ -660,7 +672,12 @@ private slots:
             took = clock.elapsed();
         };
         if (holder == "blocking") {
-            QTimer::singleShot(20, wait); // runs inside the owner's wait
+            When(
+                &owner, [&] { return Received().size() == 1; },
+                [&] {
+                    wait(); // runs inside the owner's wait
+                    m_sim->SendRaw("OK00,VTR2-K40\r");
+                });
             QByteArray reply;
             QVERIFY(owner.SendCommandSync("TYP\r", reply, '\r', kTimeoutMs));
         } else if (holder == "reserved") {
@@ -710,7 +727,7 @@ private slots:
         QVERIFY(!second.ProbeSilent());
         QByteArray reply;
         if (end == "late")
-            m_sim->SetDelayMs(1400); // slower than the time-out, within its drain
+            m_sim->SetDelayMs(2000); // well after the time-out, well within its drain
         else
             m_sim->SetMute(true);
         QVERIFY(!first.SendCommandSync("TYP\r", reply, '\r', 1000));
@@ -789,17 +806,23 @@ private slots:
         QCOMPARE(Received(), (QList<QByteArray>{"TYP", "MCH"}));
         WaitMs(100);
         QCOMPARE(thirdRec.Events(), 0);
-        // Waiting cannot help inside another reader's blocking wait: refused at once.
+        // Waiting cannot help inside another reader's blocking wait: refused
+        // at once. The waiter's reply comes after that attempt.
+        m_sim->SetMute(true);
         bool nested = true;
         qint64 took = -1;
-        QTimer::singleShot(20, [&] {
-            QElapsedTimer clock;
-            clock.start();
-            QByteArray inner;
-            nested = third.SendCommandSyncInTurn("MCH\r", inner, '\r', 3000);
-            took = clock.elapsed();
-        });
+        When(
+            &waiter, [&] { return Received().size() == 3; },
+            [&] {
+                QElapsedTimer clock;
+                clock.start();
+                QByteArray inner;
+                nested = third.SendCommandSyncInTurn("MCH\r", inner, '\r', 3000);
+                took = clock.elapsed();
+                m_sim->SendRaw("OK00,VTR2-K40\r");
+            });
         QVERIFY(waiter.SendCommandSync("TYP\r", reply, '\r', 3000));
+        QCOMPARE(reply, QByteArray("OK00,VTR2-K40"));
         QVERIFY(!nested);
         QVERIFY2(took >= 0 && took < 100, qPrintable(QString::number(took)));
     }
@@ -818,11 +841,11 @@ private slots:
         SerialPortReader reader(&stalled);
         SerialPortReader other(&stalled);
         bool ticked = false;
-        QTimer::singleShot(50, [&] { ticked = true; });
+        QTimer::singleShot(50, &reader, [&] { ticked = true; });
         QElapsedTimer clock;
         clock.start();
         QByteArray reply;
-        constexpr int kTimeoutMs = 1000;
+        constexpr int kTimeoutMs = 2000;
         QVERIFY(!reader.SendCommandSync(QByteArray(4 << 20, 'A') + '\r', reply, '\r', kTimeoutMs));
         const qint64 took = clock.elapsed();
         QVERIFY2(took < ProtocolTime::Scaled(kTimeoutMs) + 1000, qPrintable(QString::number(took)));
@@ -884,7 +907,7 @@ private slots:
                 }
             }
         });
-        QVERIFY(reader.SendCommandSync("TYP\r", reply, '\r', 1000));
+        QVERIFY(reader.SendCommandSync("TYP\r", reply, '\r', 3000));
         QCOMPARE(reply, QByteArray("R:TYP"));
         QCOMPARE(lines, QList<QByteArray>{"TYP"});
         port.close();
@@ -902,8 +925,9 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         const double cpuBefore = ThreadCpuSeconds();
-        QVERIFY(!reader.SendCommandSync("TYP\r", reply, '\r', 5000));
-        QVERIFY(!reader.SendCommandSync("VER,1\r", reply, '\r', 5000));
+        // Time-outs of several seconds of real time, at any time scale.
+        QVERIFY(!reader.SendCommandSync("TYP\r", reply, '\r', TintaroTest::Unscaled(5000)));
+        QVERIFY(!reader.SendCommandSync("VER,1\r", reply, '\r', TintaroTest::Unscaled(5000)));
         const double cpu = ThreadCpuSeconds() - cpuBefore;
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY2(cpu < 0.3, qPrintable(QString::number(cpu)));

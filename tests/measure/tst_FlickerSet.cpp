@@ -522,7 +522,7 @@ void tst_FlickerSet::zeroCalibration()
         probe->Model().zeroCalReply = reply;
     }
 
-    probe->Sim().SetDelayMs(300); // long enough to see the progress box first
+    probe->Sim().SetDelayMs(2000); // a fifth of the time-out: the progress box is seen first
     QStringList firstTexts;
     QString shownResult;
     ModalAnswerer::Run([&](QWidget* box) {

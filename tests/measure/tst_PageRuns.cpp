@@ -97,7 +97,9 @@ private slots:
             x = 0.30 + 0.001 * (n % 10);
             lv = 100 + n;
         });
-        f.probe->Sim().SetDelayMs(3); // slow enough for a look during the run
+        // 10 ms of real time a reading (the worker keeps real time): slow
+        // enough for a look during the run at any time scale.
+        f.probe->Sim().SetDelayMs(TintaroTest::Unscaled(10));
         f.SetCont("100");
         bool portClosedDuringRun = false;
         bool syncSetDuringRun = false;
@@ -398,6 +400,9 @@ private slots:
         QFETCH(QString, during);
         OtherReader other;
         f.probe->Sim().SetDelayMs(400);
+        // The other page's TYP is answered after 1.5 s: well after the look
+        // below, well within the start's wait for its turn.
+        f.probe->Sim().Edit([](ProbeModel& m) { m.replyDelayMs = 1100; });
         other.SendAsync("TYP\r", 5000);
         f.SetCont("20");
         bool clicked = false;
@@ -467,6 +472,8 @@ private slots:
             });
             other.SendAsync("TYP\r", 6000); // outlasts the page's wait for its turn
         } else {
+            // Answered after 1.5 s: well after the second click.
+            f.probe->Sim().Edit([](ProbeModel& m) { m.replyDelayMs = 1100; });
             other.SendAsync("TYP\r", 5000);
         }
         int secondClicks = 0;
@@ -1014,7 +1021,7 @@ private slots:
             const QTableWidgetItem* item = table->item(row, 6);
             return item && table->viewport()->rect().contains(table->visualItemRect(item).center());
         };
-        f.probe->Sim().SetDelayMs(5);
+        f.probe->Sim().SetDelayMs(TintaroTest::Unscaled(5)); // real time, as the worker's
         QStringList missed;
         When(
             f.page.get(), // goes with this row's page

@@ -127,6 +127,9 @@ private slots:
         form.le_Count->setText("20");
         probe.Sim().SetDelayMs(400);
         probe.Sim().ClearReceived();
+        // The other page's TYP is answered after 1.5 s: well after the tab
+        // switch, well within the start's wait for its turn.
+        probe.Sim().Edit([](ProbeModel& m) { m.replyDelayMs = 1100; });
         OtherReader other;
         other.SendAsync("TYP\r", 5000);
         bool clicked = false;

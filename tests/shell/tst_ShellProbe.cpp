@@ -584,7 +584,9 @@ void tst_ShellProbe::paramOkWhileApplyingIsIgnored()
     auto* ok = Own<QPushButton>(&dlg, "pbOK");
     m_probe->Sim().ClearReceived();
     m_probe->Sim().SetDelayMs(150);
-    QTimer::singleShot(50, &dlg, [ok] { ok->click(); });
+    // The second click comes while the first one's settings go out.
+    When(
+        &dlg, [this] { return Sent().contains("MSC,5"); }, [ok] { ok->click(); });
     ok->click();
     QCOMPARE(Sent(), (QStringList{"MCH,00", "MSC,5", "VSN,1,0", "SCS,0", "FSC,3", "INI"}));
 }
@@ -1077,16 +1079,19 @@ void tst_ShellProbe::consoleReturnSendsOnce()
 
 void tst_ShellProbe::consoleReturnWhileWaitingIsIgnored()
 {
-    m_probe->Sim().SetDelayMs(400);
+    m_probe->Sim().SetMute(true); // the probe answers once Return has been pressed
     QXCommandTooler console(m_hub.get(), "Command Tool");
     console.show();
     auto* edit = Own<QLineEdit>(&console, "le_commandText");
     edit->setText("TYP");
     bool buttonDisabledMeanwhile = false;
-    QTimer::singleShot(TintaroTest::Scaled(100), &console, [&] {
-        buttonDisabledMeanwhile = !Own<QPushButton>(&console, "pbSendCmd")->isEnabled();
-        QTest::keyClick(edit, Qt::Key_Return);
-    });
+    When(
+        &console, [this] { return Sent().size() == 1; },
+        [&] {
+            buttonDisabledMeanwhile = !Own<QPushButton>(&console, "pbSendCmd")->isEnabled();
+            QTest::keyClick(edit, Qt::Key_Return);
+            m_probe->Sim().SendRaw("OK00,VTR2-K40\r");
+        });
     Own<QPushButton>(&console, "pbSendCmd")->click();
     WaitMs(TintaroTest::Scaled(600));
     QVERIFY(buttonDisabledMeanwhile);

@@ -456,12 +456,17 @@ void tst_ProbeSimulator::delayAndMute()
     QVERIFY(probe.OpenPort(&port));
     Reader reader(port);
 
-    sim.SetDelayMs(600);
+    // A second of real time at any time scale: far from the look below,
+    // and measured as a whole.
+    sim.SetDelayMs(TintaroTest::Unscaled(1000));
+    QElapsedTimer clock;
+    clock.start();
     port.write("TYP\r");
     QVERIFY(WaitFor([&] { return sim.ReceivedCommands().size() == 1; }));
     WaitMs(100);
     QVERIFY(reader.all.isEmpty()); // the reply is still held back
     QVERIFY(reader.WaitBytes(14));
+    QVERIFY2(clock.elapsed() >= 990, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(reader.all, QByteArray("OK00,VTR2-K40\r"));
 
     sim.SetDelayMs(0);

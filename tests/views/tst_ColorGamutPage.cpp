@@ -261,7 +261,7 @@ private slots:
         if (fault == "slow")
             f.probe->Sim().SetDelayMs(700);
         if (fault == "unplug") {
-            f.probe->Sim().SetDelayMs(400);
+            f.probe->Sim().SetDelayMs(2000); // unplugged long before the reply
             When(
                 this, [this] { return !f.Commands().isEmpty(); }, [this] { f.probe->Sim().Unplug(); });
         }
@@ -298,7 +298,7 @@ private slots:
         gamut->setModal(false);
         gamut->show();
         f.probe->Sim().ClearReceived();
-        f.probe->Sim().SetDelayMs(500);
+        f.probe->Sim().SetDelayMs(2000); // closed long before the reply
         When(
             this, [this] { return !f.Commands().isEmpty(); }, [gamut] { gamut->close(); });
         QTimer::singleShot(0, gamut, [gamut] { gamut->Form().pbmes3->click(); });

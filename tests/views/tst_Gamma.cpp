@@ -377,7 +377,7 @@ private slots:
         QTest::addColumn<int>("delayMs");
         QTest::addColumn<int>("rows");
         QTest::newRow("during the wait") << 0 << 2;
-        QTest::newRow("during the exchange") << 300 << 2;
+        QTest::newRow("during the exchange") << 1500 << 2;
     }
 
     void colourWindowClosedMidRun()
@@ -387,9 +387,15 @@ private slots:
         Colours(true, false, false, false);
         ui().le_ms->setText(delayMs ? "0" : "600");
         fx->Probe().Sim().SetDelayMs(delayMs);
-        fx->OnShown([this](const QString& c) {
-            if (c == "15,0,0")
+        fx->OnShown([this, delayMs](const QString& c) {
+            if (c != "15,0,0")
+                return;
+            if (delayMs == 0) // early in the wait before the level's reading
                 QTimer::singleShot(TintaroTest::Scaled(100), colourWindow.get(), &QWidget::close);
+            else // while the level's reading is out
+                When(
+                    colourWindow.get(), [this] { return fx->CountOf("MES,1") == 2; },
+                    [this] { colourWindow->close(); });
         });
         QStringList message;
         ModalAnswerer::Run([&](QWidget* box) {

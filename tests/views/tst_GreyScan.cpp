@@ -329,7 +329,7 @@ private slots:
         QTest::addColumn<int>("delayMs");
         QTest::addColumn<int>("rows");
         QTest::newRow("during the wait") << 0 << 0;
-        QTest::newRow("during the exchange") << 400 << 1;
+        QTest::newRow("during the exchange") << 1500 << 1;
     }
 
     void closeMidRun()
@@ -340,9 +340,14 @@ private slots:
         fx->Probe().Sim().SetDelayMs(delayMs);
         Choose(1, {"0", "15", "31"});
         page->show();
-        fx->OnShown([this](const QString& c) {
-            if (c == "0,0,0")
+        fx->OnShown([this, delayMs](const QString& c) {
+            if (c != "0,0,0")
+                return;
+            if (delayMs == 0) // early in the wait before the step's reading
                 QTimer::singleShot(TintaroTest::Scaled(100), page.get(), &QWidget::close);
+            else // while the step's reading is out
+                When(
+                    page.get(), [this] { return fx->CountOf("MES,1") == 1; }, [this] { page->close(); });
         });
         Scan();
         QCOMPARE(page->usedRows, rows);
@@ -365,7 +370,9 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QString, result);
         fx->Probe().Sim().Edit([&](ProbeModel& m) { m.zeroCalReply = reply; });
-        fx->Probe().Sim().SetDelayMs(200);
+        // A fifth of the ten-second time-out: the box is seen saying
+        // "in progress" long before the probe answers.
+        fx->Probe().Sim().SetDelayMs(2000);
         QStringList first;
         QString shown;
         ModalAnswerer::Run([&](QWidget* box) {

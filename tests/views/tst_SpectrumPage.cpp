@@ -51,6 +51,14 @@ private:
         return nullptr;
     }
 
+    // Each reading takes the probe `ms` (of its ten-second time-out); the
+    // display mode, with half a second to answer, is set at once.
+    void SlowReadings(int ms)
+    {
+        f.probe->Sim().Edit(
+            [ms](ProbeModel& m) { m.beforeMeasure = [ms](ProbeModel& model) { model.replyDelayMs = ms; }; });
+    }
+
     void MeasureOnce()
     {
         ui().pb_Measure->click();
@@ -281,9 +289,9 @@ private slots:
         if (fault == "silent")
             f.probe->Sim().SetMute(true);
         if (fault == "slow")
-            f.probe->Sim().SetDelayMs(400);
+            SlowReadings(2000);
         if (fault == "unplug") {
-            f.probe->Sim().SetDelayMs(300);
+            SlowReadings(2000);
             When(
                 this, [this] { return f.Commands().contains("MES,1"); }, [this] { f.probe->Sim().Unplug(); });
         }
@@ -307,10 +315,11 @@ private slots:
 
     void lateReplyDoesNotAnswerTheNextCommand()
     {
-        // Slower than the display-mode time-out (500 ms): the first try
-        // fails, and its late "OK00" is not taken for the next reply.
+        // Slower than the display-mode time-out (500 ms), and as much
+        // before the end of the drain that follows it: the first try fails,
+        // and its late "OK00" is not taken for the next reply.
         Open();
-        f.probe->Sim().SetDelayMs(800);
+        f.probe->Sim().SetDelayMs(1000);
         ModalAnswerer::AcceptNext();
         ui().pb_Measure->click();
         QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Set display mode failed!"});
@@ -324,7 +333,7 @@ private slots:
     void programClosedWhileWaiting()
     {
         Open();
-        f.probe->Sim().SetDelayMs(400);
+        SlowReadings(1500);
         When(
             this, [this] { return f.Commands().contains("MES,1"); }, [] { emit qApp->lastWindowClosed(); });
         ui().pb_Measure->click();

@@ -332,7 +332,7 @@ private slots:
     void exchangesDuringARunWaitForIt()
     {
         StartPage();
-        Choose(4096, 1);
+        Choose(4096, 3); // a 4 s capture: the look below comes early in it
         ui().rb_Continuous->setChecked(true);
         QStringList whileWaiting;
         int stateAfterSwitch = -1;
@@ -341,13 +341,13 @@ private slots:
             ui().rb_SensorX->click();
             page->SetPageActive(false);
             stateAfterSwitch = page->MeasureState();
-            QTimer::singleShot(TintaroTest::Scaled(300), [&] { whileWaiting = Commands(); });
+            QTimer::singleShot(TintaroTest::Scaled(300), page.get(), [&] { whileWaiting = Commands(); });
         });
         ui().pb_Measure->click();
         QVERIFY(WaitFor([this] { return CountOf("STR,40") == 1; }, 8000));
         QCOMPARE(stateAfterSwitch, 0);
-        QCOMPARE(whileWaiting, (QStringList{"MDS,8", "JWA,4096,1"}));
-        QCOMPARE(Commands(), (QStringList{"MDS,8", "JWA,4096,1", "SEN,0", "VER,1", "STR,40"}));
+        QCOMPARE(whileWaiting, (QStringList{"MDS,8", "JWA,4096,3"}));
+        QCOMPARE(Commands(), (QStringList{"MDS,8", "JWA,4096,3", "SEN,0", "VER,1", "STR,40"}));
         QVERIFY(WaitFor([this] { return ui().pb_Measure->isEnabled(); }));
         QVERIFY(ui().rb_SensorX->isChecked());
         WaitMs(200);
