@@ -1,10 +1,10 @@
 // The user calibration page against the simulated probe, driven through its
-// widgets: the channel read, group measurements, the reference files, and a
-// probe that is silent, slow or unplugged.
+// widgets: the channel read and choice, group measurements, the group count,
+// the controls while the page is busy, the channel table and the help.
+// (The reference files: tst_UserCalRefFiles; a silent, slow or unplugged
+// probe: tst_UserCalProbeFaults.)
 
 #include "UserCalPageFixture.h"
-
-#include "ExportNames.h"
 
 class tst_UserCalPage : public QObject, public UserCalPageFixture
 {
@@ -23,18 +23,10 @@ private slots:
     void measurementWithoutGoodReading();
     void measurementAveragesGoodReadings();
     void controlsDisabledWhileBusy();
-    void referenceFileRoundTrip();
-    void exportFailureReported();
-    void exportRefNames_data();
-    void exportRefNames();
     void groupCountSwapsGroupOne();
     void channelChangeAsksAndFollows();
     void mesTimesChecked();
     void channelTableAndHelp();
-    void silentProbe();
-    void slowProbe();
-    void unplugMidMeasurement();
-    void windowClosedMidWait();
     void screenshots();
 };
 
@@ -239,125 +231,6 @@ void tst_UserCalPage::controlsDisabledWhileBusy()
     QVERIFY(CmwRegisters(Commands()).isEmpty());
 }
 
-void tst_UserCalPage::referenceFileRoundTrip()
-{
-    ui().cb_datagroupcount->setCurrentText("5");
-    Calibrate(5);
-    const QString path = TestEnv::Current()->Path("refs/panel.userRef");
-    QDir().mkpath(TestEnv::Current()->Path("refs"));
-    QStringList texts;
-    for (int g = 1; g <= 5; ++g)
-        for (char r : {'X', 'Y', 'Z'})
-            texts << Edit("le_Flicker", r, g)->text() << Edit("le_MFlicker", r, g)->text();
-    {
-        FileDialogAnswer answer(path);
-        ModalAnswerer::AcceptNext();
-        ui().pbExportRef->click();
-        QCOMPARE(answer.Captions(), QStringList{"Save File"});
-        QCOMPARE(answer.Filters(), QStringList{"file (*.userRef)"});
-        QCOMPARE(ModalAnswerer::LastTexts().value(0), QStringLiteral("Export data file succeed!"));
-    }
-    QSettings stored(TestEnv::Current()->Path("sysconfig/setting.ini"), QSettings::IniFormat);
-    QCOMPARE(stored.value("FilePath/ExportPath").toString(), TestEnv::Current()->Path("refs"));
-
-    for (int g = 1; g <= 5; ++g)
-        for (char r : {'X', 'Y', 'Z'}) {
-            Edit("le_Flicker", r, g)->setText("0.0");
-            Edit("le_MFlicker", r, g)->setText("0.0");
-        }
-    {
-        FileDialogAnswer answer(path);
-        ModalAnswerer::Clear();
-        ModalAnswerer::AcceptNext();
-        ui().pbImportRef->click();
-        QCOMPARE(answer.Captions(), QStringList{"open file dialog"});
-        QCOMPARE(ModalAnswerer::LastTexts().value(0), QStringLiteral("Import data file succeed!"));
-    }
-    QStringList back;
-    for (int g = 1; g <= 5; ++g)
-        for (char r : {'X', 'Y', 'Z'})
-            back << Edit("le_Flicker", r, g)->text() << Edit("le_MFlicker", r, g)->text();
-    QCOMPARE(back, texts);
-
-    // A bad value: the red line names it, the box says the import failed.
-    TestEnv::Current()->WriteFile("refs/bad.userRef", "[MatrixRefData]\nX1=1\n");
-    FileDialogAnswer answer(TestEnv::Current()->Path("refs/bad.userRef"));
-    ModalAnswerer::Clear();
-    ModalAnswerer::AcceptNext();
-    ui().pbImportRef->click();
-    QCOMPARE(ModalAnswerer::LastTexts().value(0), QStringLiteral("Import data file failed!"));
-    QVERIFY(Log().contains("data 1 error, should be in (0, 1)!"));
-    // Cancelled dialogs do nothing.
-    ui().pbImportRef->click();
-    ui().pbExportRef->click();
-}
-
-void tst_UserCalPage::exportFailureReported()
-{
-    TestEnv::Current()->WriteFile("blocker", "x");
-    FileDialogAnswer answer(TestEnv::Current()->Path("blocker/sub/a.userRef"));
-    ModalAnswerer::AcceptNext();
-    ui().pbExportRef->click();
-    QCOMPARE(ModalAnswerer::LastTexts().value(0), QStringLiteral("Export data file failed!"));
-    QVERIFY(
-        Log().contains("Export data file " + TestEnv::Current()->Path("blocker/sub/a.userRef") + " failed!"));
-}
-
-void tst_UserCalPage::exportRefNames_data()
-{
-    ExportNames::AddRows("userRef", ExportNames::Asks);
-}
-
-// A bare name is written with the extension that Import Ref lists; the
-// replace question names that file, and a bare file of another type is left
-// alone.
-void tst_UserCalPage::exportRefNames()
-{
-    QFETCH(ExportNames::Row, name);
-    const QString dir = TestEnv::Current()->Path("names");
-    QVERIFY(ExportNames::Prepare(dir, name));
-    const int groups = ui().cb_datagroupcount->currentText().toInt();
-    QStringList texts;
-    for (int g = 1; g <= groups; ++g)
-        for (char r : {'X', 'Y', 'Z'}) {
-            Edit("le_Flicker", r, g)->setText(r == 'Z' ? QString::number(100 + g) : QString("0.3%1").arg(g));
-            Edit("le_MFlicker", r, g)->setText(r == 'Z' ? QString::number(90 + g) : QString("0.2%1").arg(g));
-            texts << Edit("le_Flicker", r, g)->text() << Edit("le_MFlicker", r, g)->text();
-        }
-
-    const QList<QStringList> boxes = ExportNames::AnswerBoxes(name, "Export data file succeed!");
-    {
-        FileDialogAnswer answer(dir + "/" + name.typed);
-        ui().pbExportRef->click();
-        QCOMPARE(answer.Calls(), 1);
-    }
-    QCOMPARE(ModalAnswerer::AllTexts(), boxes);
-    QCOMPARE(ExportNames::FolderFault(dir, name, {name.written}), QString());
-    if (name.written.isEmpty()) {
-        QVERIFY2(!Log().contains("Export data file"), qPrintable(Log()));
-        return;
-    }
-    QVERIFY2(Log().contains("Export data file " + dir + "/" + name.written + " succeed!"), qPrintable(Log()));
-
-    // Import Ref lists the file and reads it back.
-    for (int g = 1; g <= groups; ++g)
-        for (char r : {'X', 'Y', 'Z'}) {
-            Edit("le_Flicker", r, g)->setText("0.0");
-            Edit("le_MFlicker", r, g)->setText("0.0");
-        }
-    ModalAnswerer::Clear();
-    ModalAnswerer::AcceptNext();
-    FileDialogAnswer answer(dir + "/" + name.written);
-    ui().pbImportRef->click();
-    QCOMPARE(ExportNames::Lists(answer.Filters().value(0), name.written), name.listed);
-    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Import data file succeed!"}});
-    QStringList back;
-    for (int g = 1; g <= groups; ++g)
-        for (char r : {'X', 'Y', 'Z'})
-            back << Edit("le_Flicker", r, g)->text() << Edit("le_MFlicker", r, g)->text();
-    QCOMPARE(back, texts);
-}
-
 void tst_UserCalPage::groupCountSwapsGroupOne()
 {
     Edit("le_Flicker", 'X', 1)->setText("0.64");
@@ -468,99 +341,6 @@ void tst_UserCalPage::channelTableAndHelp()
     QCOMPARE(pictures.size(), 2);
     QXUserCalibration::channelTableDialog = realTable;
     QXUserCalibration::helpDialog = realHelp;
-}
-
-void tst_UserCalPage::silentProbe()
-{
-    Calibrate(4);
-    const QList<double> before = Measured(1);
-    probe->Sim().SetMute(true);
-    probe->Sim().ClearReceived();
-    // A measurement: its reading times out; the group keeps its values.
-    ModalAnswerer::AcceptNext();
-    QElapsedTimer clock;
-    clock.start();
-    MesButton(1)->click();
-    QVERIFY(clock.elapsed() < 12000);
-    QVERIFY(ModalAnswerer::LastTexts().join('\n').startsWith("Measurement is failed!"));
-    QCOMPARE(Measured(1), before);
-    QVERIFY(Log().contains("Command execution error time out!"));
-    // A download: the generation's channel read fails, nothing is written;
-    // the page says why and offers no download until a read completes.
-    ModalAnswerer::Clear();
-    Download("Read memory channel failed, no calibration matrix was generated!");
-    QVERIFY(CmwRegisters(Commands()).isEmpty());
-    QCOMPARE(page->FailureText(), QStringLiteral("Read Device ID failed!"));
-    QVERIFY(!ui().pbDownload->isEnabled() && MesButton(1)->isEnabled());
-    QCOMPARE(ui().cb_memorychannnel->currentText(), QString());
-    QCOMPARE(Measured(1), before);
-}
-
-void tst_UserCalPage::slowProbe()
-{
-    // Every reply 400 ms late, within the time-outs: the download completes
-    // and the event loop keeps running meanwhile.
-    probe->Sim().SetDelayMs(400);
-    Calibrate(4);
-    int ticks = 0;
-    QTimer ticker;
-    connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
-    ticker.start(TintaroTest::Scaled(100));
-    Download("Download color matrix parameter succeed!");
-    QVERIFY2(ticks > 20, qPrintable(QString::number(ticks)));
-    QCOMPARE(Channel(1).name, ui().le_memorychannelname->text());
-}
-
-void tst_UserCalPage::unplugMidMeasurement()
-{
-    ui().le_mestimes->setText("6");
-    Show(kColours[3]);
-    probe->Sim().ClearReceived();
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [this, &watch] {
-        if (Commands().count("MES") >= 2) {
-            watch.stop();
-            probe->Sim().Unplug();
-        }
-    });
-    watch.start(5);
-    ModalAnswerer::AcceptNext();
-    MesButton(4)->click();
-    // The readings before the unplug count; the failure is logged and the
-    // page says how many readings were used.
-    QVERIFY(Measured(4)[2] > 90);
-    QVERIFY(Log().contains("Measurement is failed!"));
-    QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains(" of 6 readings were used."),
-        qPrintable(ModalAnswerer::LastTexts().join(' ')));
-    QVERIFY(MesButton(4)->isEnabled());
-    // The page sees the port closed and takes it up again after a replug.
-    SerialPortHolder::GetInstance()->GetInstrumentPort()->close();
-    page->UpdateWidget();
-    QVERIFY(!page->PortInitialised());
-    probe->Sim().Replug();
-    QVERIFY(probe->OpenSharedPort());
-    page->UpdateWidget();
-    QVERIFY(WaitFor([this] { return page->LastReadComplete() && !page->Busy().IsBusy(); }, 8000));
-}
-
-void tst_UserCalPage::windowClosedMidWait()
-{
-    probe->Sim().SetDelayMs(300);
-    ui().le_mestimes->setText("5");
-    Measure(2, kColours[1]);
-    Show(kColours[2]);
-    // Closed while the click's first reading is out.
-    const int mesBefore = Commands().count("MES");
-    When(
-        page, [this, mesBefore] { return Commands().count("MES") > mesBefore; },
-        [this] {
-            page->close();
-            page->deleteLater();
-        });
-    MesButton(2)->click();
-    // The click returned: the page went only after its exchange had ended.
-    QVERIFY(WaitFor([this] { return page.isNull(); }, 3000));
-    QVERIFY(Commands().count("MES") < 10);
 }
 
 void tst_UserCalPage::screenshots()
