@@ -100,6 +100,25 @@ public:
         return WaitFor([this] { return !page->RunActive(); }, timeoutMs);
     }
 
+    // The page after a run (or a start given up): the controls back, the
+    // count as set, the shared port no longer taken up by the run.
+    void ExpectIdleAfterRun(const QString& count)
+    {
+        QVERIFY(!page->ThreadedRunActive());
+        QCOMPARE(page->remainingCount, 0);
+        QVERIFY(ui().pbMeasure->isEnabled());
+        QVERIFY(ui().rb_Single->isEnabled());
+        QVERIFY(ui().groupBox_3->isEnabled());
+        QVERIFY(ui().gb_Brightness_3->isEnabled());
+        QVERIFY(ui().pbSaveAs->isEnabled());
+        QVERIFY(ui().pb0Cal->isEnabled());
+        QVERIFY(ui().pbClearData->isEnabled());
+        QVERIFY(!ui().pbStop->isEnabled());
+        QVERIFY(ui().le_Count->isEnabled());
+        QCOMPARE(ui().le_Count->text(), count);
+        QVERIFY(!SyncMeasuring());
+    }
+
     static QString Label(QTableWidget* table, int row)
     {
         QTableWidgetItem* item = table->verticalHeaderItem(row);
