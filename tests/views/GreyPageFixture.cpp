@@ -62,6 +62,20 @@ void GreyPageFixture::FixReply(const QByteArray& line, const QByteArray& reply)
     });
 }
 
+void GreyPageFixture::HoldReplies()
+{
+    m_probe->Sim().SetMute(true);
+}
+
+void GreyPageFixture::ReleaseReply(const QByteArray& line)
+{
+    QByteArray reply;
+    m_probe->Sim().Edit([&](ProbeModel& m) { reply = m.Answer(line); });
+    m_probe->Sim().SetMute(false);
+    if (!reply.isEmpty())
+        m_probe->Sim().SendRaw(reply + '\r');
+}
+
 double GreyPageFixture::LuminanceOf(int r, int g, int b) const
 {
     double X, Y, Z;

@@ -35,6 +35,12 @@ public:
     QString Log() const;
     // Replies the probe gives to one exact command line (empty: remove).
     void FixReply(const QByteArray& line, const QByteArray& reply);
+    // The probe reads what comes and answers nothing until ReleaseReply(),
+    // so a test acts while an exchange is out whatever the machine's pace.
+    void HoldReplies();
+    // Ends the hold and gives now the probe's own answer to `line`, the
+    // command whose reply was held (nothing when the probe has none).
+    void ReleaseReply(const QByteArray& line);
     // The luminance the display gives a colour (noise is off).
     double LuminanceOf(int r, int g, int b) const;
 

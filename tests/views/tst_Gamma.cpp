@@ -354,16 +354,20 @@ private slots:
     {
         Colours(true, true, false, false);
         ui().le_ms->setText("5000");
-        fx->OnShown([this](const QString& c) {
-            if (c == "0,0,0")
-                QTimer::singleShot(50, ui().pb_stop, &QPushButton::click);
+        // Timed from the first level's wait on: Stop ends it long before
+        // its five seconds.
+        const auto clock = std::make_shared<QElapsedTimer>();
+        fx->OnShown([this, clock](const QString& c) {
+            if (c != "0,0,0" || clock->isValid())
+                return;
+            clock->start();
+            QTimer::singleShot(50, ui().pb_stop, &QPushButton::click);
         });
         colourWindow->setColor("9,9,9");
         colourWindow->show();
-        QElapsedTimer clock;
-        clock.start();
         Measure();
-        QVERIFY(clock.elapsed() < 3000);
+        QVERIFY(clock->isValid());
+        QVERIFY2(clock->elapsed() < 2500, qPrintable(QString::number(clock->elapsed())));
         QCOMPARE(fx->CountOf("MES,1"), 0);
         QCOMPARE(page->usedRows, 0); // no separator
         QCOMPARE(colourWindow->windowTitle(), QString("0,0,0"));
@@ -374,28 +378,39 @@ private slots:
     // level on screen is still measured and keeps its row.
     void colourWindowClosedMidRun_data()
     {
-        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("inExchange");
         QTest::addColumn<int>("rows");
-        QTest::newRow("during the wait") << 0 << 2;
-        QTest::newRow("during the exchange") << 1500 << 2;
+        QTest::newRow("during the wait") << false << 2;
+        QTest::newRow("during the exchange") << true << 2;
     }
 
     void colourWindowClosedMidRun()
     {
-        QFETCH(int, delayMs);
+        QFETCH(bool, inExchange);
         QFETCH(int, rows);
         Colours(true, false, false, false);
-        ui().le_ms->setText(delayMs ? "0" : "600");
-        fx->Probe().Sim().SetDelayMs(delayMs);
-        fx->OnShown([this, delayMs](const QString& c) {
+        ui().le_ms->setText(inExchange ? "0" : "600");
+        const auto readingsAtClose = std::make_shared<int>(-1);
+        fx->OnShown([this, inExchange, readingsAtClose](const QString& c) {
             if (c != "15,0,0")
                 return;
-            if (delayMs == 0) // early in the wait before the level's reading
-                QTimer::singleShot(TintaroTest::Scaled(100), colourWindow.get(), &QWidget::close);
-            else // while the level's reading is out
-                When(
-                    colourWindow.get(), [this] { return fx->CountOf("MES,1") == 2; },
-                    [this] { colourWindow->close(); });
+            if (!inExchange) { // at the first look of the level's wait
+                QTimer::singleShot(0, colourWindow.get(), [this, readingsAtClose] {
+                    *readingsAtClose = fx->CountOf("MES,1");
+                    colourWindow->close();
+                });
+                return;
+            }
+            // While the level's reading is out: the probe answers once the
+            // window is closed.
+            fx->HoldReplies();
+            When(
+                colourWindow.get(), [this] { return fx->CountOf("MES,1") == 2; },
+                [this, readingsAtClose] {
+                    *readingsAtClose = fx->CountOf("MES,1");
+                    colourWindow->close();
+                    fx->ReleaseReply("MES,1");
+                });
         });
         QStringList message;
         ModalAnswerer::Run([&](QWidget* box) {
@@ -403,6 +418,7 @@ private slots:
             ModalAnswerer::ClickButton(box, "pbOK");
         });
         Measure();
+        QCOMPARE(*readingsAtClose, inExchange ? 2 : 1);
         QCOMPARE(message, QStringList{"Color window is closed!  measurement aborted!"});
         QCOMPARE(page->usedRows, rows);
         QCOMPARE(fx->CountOf("MES,1"), rows);
@@ -414,14 +430,21 @@ private slots:
     {
         Colours(true, false, false, false);
         page->show();
-        fx->OnShown([this](const QString& c) {
-            if (c == "15,0,0")
-                QTimer::singleShot(50, page.get(), &QWidget::close);
+        const auto readingsAtClose = std::make_shared<int>(-1);
+        fx->OnShown([this, readingsAtClose](const QString& c) {
+            if (c != "15,0,0")
+                return;
+            // At the first look of the level's wait, however busy the machine.
+            QTimer::singleShot(0, page.get(), [this, readingsAtClose] {
+                *readingsAtClose = fx->CountOf("MES,1");
+                page->close();
+            });
         });
         colourWindow->setColor("9,9,9");
         colourWindow->show();
         ui().le_ms->setText("300");
         Measure();
+        QCOMPARE(*readingsAtClose, 1);
         QCOMPARE(fx->CountOf("MES,1"), 1);
         QCOMPARE(page->usedRows, 1);
         QVERIFY(!page->isVisible());

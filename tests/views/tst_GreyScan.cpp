@@ -309,14 +309,18 @@ private slots:
     {
         ui().le_ms->setText("5000");
         Choose(1, {"0", "15"});
-        fx->OnShown([this](const QString& c) {
-            if (c == "0,0,0")
-                QTimer::singleShot(50, ui().pb_stop, &QPushButton::click);
+        // Timed from the first step's wait on: Stop ends it long before its
+        // five seconds.
+        const auto clock = std::make_shared<QElapsedTimer>();
+        fx->OnShown([this, clock](const QString& c) {
+            if (c != "0,0,0" || clock->isValid())
+                return;
+            clock->start();
+            QTimer::singleShot(50, ui().pb_stop, &QPushButton::click);
         });
-        QElapsedTimer clock;
-        clock.start();
         Scan();
-        QVERIFY(clock.elapsed() < 2000);
+        QVERIFY(clock->isValid());
+        QVERIFY2(clock->elapsed() < 2000, qPrintable(QString::number(clock->elapsed())));
         QCOMPARE(fx->CountOf("MES,1"), 0);
         QCOMPARE(page->usedRows, 0);
         QVERIFY(ui().pb_measure->isEnabled() && ui().pb_clear->isEnabled() && !ui().pb_stop->isEnabled());
@@ -326,30 +330,43 @@ private slots:
     // during an exchange that step still gets its row.
     void closeMidRun_data()
     {
-        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("inExchange");
         QTest::addColumn<int>("rows");
-        QTest::newRow("during the wait") << 0 << 0;
-        QTest::newRow("during the exchange") << 1500 << 1;
+        QTest::newRow("during the wait") << false << 0;
+        QTest::newRow("during the exchange") << true << 1;
     }
 
     void closeMidRun()
     {
-        QFETCH(int, delayMs);
+        QFETCH(bool, inExchange);
         QFETCH(int, rows);
-        ui().le_ms->setText(delayMs ? "0" : "5000");
-        fx->Probe().Sim().SetDelayMs(delayMs);
+        ui().le_ms->setText(inExchange ? "0" : "5000");
         Choose(1, {"0", "15", "31"});
         page->show();
-        fx->OnShown([this, delayMs](const QString& c) {
+        const auto readingsAtClose = std::make_shared<int>(-1);
+        fx->OnShown([this, inExchange, readingsAtClose](const QString& c) {
             if (c != "0,0,0")
                 return;
-            if (delayMs == 0) // early in the wait before the step's reading
-                QTimer::singleShot(TintaroTest::Scaled(100), page.get(), &QWidget::close);
-            else // while the step's reading is out
-                When(
-                    page.get(), [this] { return fx->CountOf("MES,1") == 1; }, [this] { page->close(); });
+            if (!inExchange) { // at the first look of the step's wait
+                QTimer::singleShot(0, page.get(), [this, readingsAtClose] {
+                    *readingsAtClose = fx->CountOf("MES,1");
+                    page->close();
+                });
+                return;
+            }
+            // While the step's reading is out: the probe answers once the
+            // dialog is closed.
+            fx->HoldReplies();
+            When(
+                page.get(), [this] { return fx->CountOf("MES,1") == 1; },
+                [this, readingsAtClose] {
+                    *readingsAtClose = fx->CountOf("MES,1");
+                    page->close();
+                    fx->ReleaseReply("MES,1");
+                });
         });
         Scan();
+        QCOMPARE(*readingsAtClose, inExchange ? 1 : 0);
         QCOMPARE(page->usedRows, rows);
         QCOMPARE(fx->CountOf("MES,1"), rows);
         QVERIFY(!page->isVisible());
@@ -370,13 +387,15 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QString, result);
         fx->Probe().Sim().Edit([&](ProbeModel& m) { m.zeroCalReply = reply; });
-        // A fifth of the ten-second time-out: the box is seen saying
-        // "in progress" long before the probe answers.
-        fx->Probe().Sim().SetDelayMs(2000);
+        // The probe answers once the box has been seen saying "in progress"
+        // (a silent probe never does).
+        fx->HoldReplies();
         QStringList first;
         QString shown;
         ModalAnswerer::Run([&](QWidget* box) {
             first = ModalAnswerer::VisibleTexts(box);
+            WaitFor([&] { return fx->CountOf("ZRC") == 1; }, 5000);
+            fx->ReleaseReply("ZRC");
             WaitFor(
                 [&] {
                     return ModalAnswerer::VisibleTexts(box).join(' ').contains("Zero calibration s")
