@@ -556,7 +556,11 @@ void QXUserCalibration::RunOwedRead()
     // read the channel, the port may have closed or the checks begun.
     if (!WaitPortFree() || !m_readOwed || m_connectChecks || !PortOpen())
         return;
+    // A silent probe would add a time-out line to the log at every try; the
+    // first failure has said it, and a new failure is said by the read.
+    SetTimeoutsLogged(!m_readFailed);
     pbRead_clicked();
+    SetTimeoutsLogged(true);
 }
 
 bool QXUserCalibration::PortHeldWhole() const

@@ -487,6 +487,10 @@ protected:
     // counts as waiting in a blocking exchange meanwhile. True when the reply
     // ended in the terminator in time.
     bool SyncRequest(const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs);
+    // Whether an exchange that runs out of time writes the time-out line. A
+    // page that tries a failed read again turns it off for the retries: the
+    // page says itself once what failed.
+    void SetTimeoutsLogged(bool logged) { m_timeoutsLogged = logged; }
 
 private slots:
     void on_pb_MakeFile_clicked();
@@ -571,6 +575,7 @@ private:
     // This dialog's reader on the shared instrument port.
     SerialPortReader* reader = nullptr;
     bool m_inBlockingExchange = false;
+    bool m_timeoutsLogged = true; // see SetTimeoutsLogged()
     QString m_probeMode; // display mode last set by this dialog or heard from the hub
     PageBusy* m_pageBusy = nullptr;
     QString m_refusal; // see RefusalReason()

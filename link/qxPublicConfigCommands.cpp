@@ -142,7 +142,8 @@ bool qxPublicConfig::Exchange(
 {
     LogSend(txPrefix + command);
     if (!SyncRequest(command.toLatin1(), reply, kCR, timeoutMs)) {
-        AppendLog(GetTextLog(), tr("Command execution error time out!"), QStringLiteral("red"));
+        if (m_timeoutsLogged)
+            AppendLog(GetTextLog(), tr("Command execution error time out!"), QStringLiteral("red"));
         return false;
     }
     if (logRecv)
@@ -522,7 +523,7 @@ bool qxPublicConfig::ExpectReply(const QByteArray& request, const QByteArray& ex
     const char terminator = expected.at(expected.size() - 1);
     QByteArray r;
     if (!SyncRequest(request, r, terminator, 5000)) {
-        if (!logReply)
+        if (!logReply && m_timeoutsLogged)
             AppendLog(GetTextLog(), tr("Command execution error time out!"), QStringLiteral("red"));
         return false;
     }

@@ -130,8 +130,10 @@ void tst_UserCalReadAgain::failedReadIsTriedAgain()
         QCOMPARE(m.memoryChannel, 1);
         QVERIFY(!m.fixedReplies.contains(command)); // every refusal was asked for
     });
-    // Said once, on the page and in the log, however often it was tried.
+    // Said once, on the page and in the log, however often it was tried; a
+    // silent probe's time-out too.
     QCOMPARE(Log().count(failure), 1);
+    QCOMPARE(Log().count(QStringLiteral("Command execution error time out!")), reply.isEmpty() ? 1 : 0);
     // Tried again on the page's tick, not sooner: at least two reads failed
     // before the one that completed.
     QVERIFY2(busyStarts.size() >= 3, qPrintable(QString::number(busyStarts.size())));
