@@ -2,6 +2,10 @@
 
 #include "DailyLogFile.h"
 #include "DailyLogTail.h"
+#include "WaitFor.h"
+
+#include <QTimer>
+#include <QWidget>
 
 GreyPageFixture::GreyPageFixture()
     : m_probe(new SimProbe)
@@ -74,6 +78,33 @@ void GreyPageFixture::ReleaseReply(const QByteArray& line)
     m_probe->Sim().SetMute(false);
     if (!reply.isEmpty())
         m_probe->Sim().SendRaw(reply + '\r');
+}
+
+std::shared_ptr<int> GreyPageFixture::CloseWhenShown(
+    QWidget* window, const QString& colour, bool inExchange, int readings)
+{
+    const auto readingsAtClose = std::make_shared<int>(-1);
+    OnShown([this, window, colour, inExchange, readings, readingsAtClose](const QString& c) {
+        if (c != colour)
+            return;
+        if (!inExchange) {
+            // However busy the machine, before the wait has ended.
+            QTimer::singleShot(0, window, [this, window, readingsAtClose] {
+                *readingsAtClose = CountOf("MES,1");
+                window->close();
+            });
+            return;
+        }
+        HoldReplies();
+        When(
+            window, [this, readings] { return CountOf("MES,1") == readings; },
+            [this, window, readingsAtClose] {
+                *readingsAtClose = CountOf("MES,1");
+                window->close();
+                ReleaseReply("MES,1");
+            });
+    });
+    return readingsAtClose;
 }
 
 double GreyPageFixture::LuminanceOf(int r, int g, int b) const

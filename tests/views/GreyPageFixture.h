@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class QWidget;
+
 // A simulated probe looking at a simulated display, for the grey scan and
 // gamma page tests: the shared port is open, every "MES,1" reads the colour
 // that the followed colour window shows, and the colours it showed are kept.
@@ -43,6 +45,14 @@ public:
     void ReleaseReply(const QByteArray& line);
     // The luminance the display gives a colour (noise is off).
     double LuminanceOf(int r, int g, int b) const;
+
+    // Closes `window` when the followed window turns to `colour`: at the
+    // first look of the level's wait, or with `inExchange` once the
+    // `readings`th "MES,1" has reached the probe, whose reply is held until
+    // the window is closed. Returns the "MES,1" count at the close, -1 until
+    // then.
+    std::shared_ptr<int> CloseWhenShown(
+        QWidget* window, const QString& colour, bool inExchange, int readings);
 
 private:
     std::unique_ptr<SimProbe> m_probe;

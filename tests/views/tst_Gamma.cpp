@@ -390,28 +390,8 @@ private slots:
         QFETCH(int, rows);
         Colours(true, false, false, false);
         ui().le_ms->setText(inExchange ? "0" : "600");
-        const auto readingsAtClose = std::make_shared<int>(-1);
-        fx->OnShown([this, inExchange, readingsAtClose](const QString& c) {
-            if (c != "15,0,0")
-                return;
-            if (!inExchange) { // at the first look of the level's wait
-                QTimer::singleShot(0, colourWindow.get(), [this, readingsAtClose] {
-                    *readingsAtClose = fx->CountOf("MES,1");
-                    colourWindow->close();
-                });
-                return;
-            }
-            // While the level's reading is out: the probe answers once the
-            // window is closed.
-            fx->HoldReplies();
-            When(
-                colourWindow.get(), [this] { return fx->CountOf("MES,1") == 2; },
-                [this, readingsAtClose] {
-                    *readingsAtClose = fx->CountOf("MES,1");
-                    colourWindow->close();
-                    fx->ReleaseReply("MES,1");
-                });
-        });
+        const std::shared_ptr<int> readingsAtClose
+            = fx->CloseWhenShown(colourWindow.get(), "15,0,0", inExchange, 2);
         QStringList message;
         ModalAnswerer::Run([&](QWidget* box) {
             message = ModalAnswerer::VisibleTexts(box);
@@ -430,16 +410,7 @@ private slots:
     {
         Colours(true, false, false, false);
         page->show();
-        const auto readingsAtClose = std::make_shared<int>(-1);
-        fx->OnShown([this, readingsAtClose](const QString& c) {
-            if (c != "15,0,0")
-                return;
-            // At the first look of the level's wait, however busy the machine.
-            QTimer::singleShot(0, page.get(), [this, readingsAtClose] {
-                *readingsAtClose = fx->CountOf("MES,1");
-                page->close();
-            });
-        });
+        const std::shared_ptr<int> readingsAtClose = fx->CloseWhenShown(page.get(), "15,0,0", false, 0);
         colourWindow->setColor("9,9,9");
         colourWindow->show();
         ui().le_ms->setText("300");

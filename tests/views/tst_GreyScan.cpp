@@ -343,28 +343,7 @@ private slots:
         ui().le_ms->setText(inExchange ? "0" : "5000");
         Choose(1, {"0", "15", "31"});
         page->show();
-        const auto readingsAtClose = std::make_shared<int>(-1);
-        fx->OnShown([this, inExchange, readingsAtClose](const QString& c) {
-            if (c != "0,0,0")
-                return;
-            if (!inExchange) { // at the first look of the step's wait
-                QTimer::singleShot(0, page.get(), [this, readingsAtClose] {
-                    *readingsAtClose = fx->CountOf("MES,1");
-                    page->close();
-                });
-                return;
-            }
-            // While the step's reading is out: the probe answers once the
-            // dialog is closed.
-            fx->HoldReplies();
-            When(
-                page.get(), [this] { return fx->CountOf("MES,1") == 1; },
-                [this, readingsAtClose] {
-                    *readingsAtClose = fx->CountOf("MES,1");
-                    page->close();
-                    fx->ReleaseReply("MES,1");
-                });
-        });
+        const std::shared_ptr<int> readingsAtClose = fx->CloseWhenShown(page.get(), "0,0,0", inExchange, 1);
         Scan();
         QCOMPARE(*readingsAtClose, inExchange ? 1 : 0);
         QCOMPARE(page->usedRows, rows);
