@@ -614,6 +614,13 @@ private slots:
                     << zh << page << QStringLiteral("Serial port is not opened!");
                 QTest::newRow(qPrintable(page + QStringLiteral("Long") + lang)) << zh << page << longest;
             }
+        // A run that lost its port, at the largest count the page takes.
+        QTest::newRow("measureRunLost_en")
+            << false << "measure"
+            << "Measurement stopped: serial port lost! 2147483647 of 2147483647 results.";
+        QTest::newRow("measureRunLost_zh")
+            << true << "measure"
+            << QStringLiteral("测量已停止：串口已断开！共得到 2147483647 / 2147483647 个结果。");
     }
 
     void failureLineOnEveryPage()
