@@ -343,18 +343,16 @@ void qxTintaro::InitSerialPortStatus()
 
 void qxTintaro::UpdateSerialPortStatus()
 {
-    // A run may close the shared port to work the probe over one of its own.
-    if ((m_hub && m_hub->syncMeasuring) || PortKeeper::RunActive())
+    // A run may close the shared port to work the probe over one of its own,
+    // and a firmware upload closes and reopens it at other speeds: not a
+    // disconnect, and nothing else may talk to the probe meanwhile.
+    if (PortKeeper::HeldWhole())
         return;
     // The checks of a newly opened port wait in the event loop, where this
     // timer fires again; they report what happened to the port when they end.
     if (m_connectChecksRunning)
         return;
     QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
-    // A firmware upload closes and reopens the port at other speeds: not a
-    // disconnect, and nothing else may talk to the probe meanwhile.
-    if (m_hub->PortReserved())
-        return;
     const bool open = port->isOpen();
     if (!open && m_portWasOpen) {
         ShowPortClosed();
@@ -386,12 +384,13 @@ void qxTintaro::ShowPortClosed()
 
 void qxTintaro::RunConnectChecks()
 {
-    // Give the probe a second after its port opened, then ask. Another page
-    // may be exchanging with the probe at that moment (the measurement page
-    // resets its mode on connect), and this check may even run inside that
-    // exchange's wait; its queries would then be refused by the port guard.
-    // So the check waits for the port; inside such a wait it tries again
-    // shortly, after the other exchange has ended.
+    // Give the probe a second after its port opened, then ask it its firmware
+    // version and model (which tabs it can serve) and its settings (the
+    // status texts of the result rows). That is what the program does by
+    // itself: it begins only while nobody else holds or uses the port (the
+    // measurement page may be resetting the probe's mode on connect), and
+    // whatever else wants the port ends it at once. Checks ended so are not
+    // done: the next opened port is checked afresh.
     QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
     // What is waiting runs first, so that a close or a quit it brings is seen.
     if (EventLoopWait::RunPendingEvents() == EventLoopWait::Quitting || !port->isOpen()
@@ -399,21 +398,27 @@ void qxTintaro::RunConnectChecks()
         EndConnectChecks();
         return;
     }
-    if (!m_hub->WaitPortFree() && m_connectCheckClock.elapsed() < 20000) {
-        QTimer::singleShot(100, this, &qxTintaro::RunConnectChecks);
+    if (!PortKeeper::BackgroundMayBegin(m_hub)) {
+        if (m_connectCheckClock.elapsed() < kConnectCheckPatienceMs)
+            QTimer::singleShot(100, this, &qxTintaro::RunConnectChecks);
+        else
+            EndConnectChecks();
         return;
     }
     // A probe that just let another page's command run out of time is not
     // asked again and again: each unanswered query holds the port for
     // seconds. The checks stop at their first time-out too.
-    if (!m_hub->ProbeSilent())
+    bool stopped = false;
+    if (!m_hub->ProbeSilent()) {
+        const qxPublicConfig::Background stretch(*m_hub);
         CheckDeviceCapability();
-    // Its constructor reads the probe's modes into the status texts; on a
-    // port that closed meanwhile there is nothing to read.
-    if (EventLoopWait::RunPendingEvents() != EventLoopWait::Quitting && port->isOpen()
+        stopped = stretch.Stopped();
+    }
+    // The settings are read only on a port that stayed open.
+    if (!stopped && EventLoopWait::RunPendingEvents() != EventLoopWait::Quitting && port->isOpen()
         && !m_portClosedDuringChecks && !m_hub->ProbeSilent())
-        qxPublicConfigNEW statusReader(nullptr, QString());
-    if (port->isOpen() && !m_portClosedDuringChecks && m_hub->ProbeSilent())
+        stopped = !qxPublicConfigNEW::ReadStatusInBackground();
+    if (!stopped && port->isOpen() && !m_portClosedDuringChecks && m_hub->ProbeSilent())
         ShowProbeSilent();
     EndConnectChecks();
 }
@@ -433,22 +438,25 @@ void qxTintaro::EndConnectChecks()
 
 void qxTintaro::CheckDeviceCapability()
 {
+    // The check decides for the probe connected now: one that can serve a
+    // page enables it again after a probe that could not. A query that gets
+    // no answer decides nothing.
+    auto serve = [](QWidget* page, bool can) {
+        if (page)
+            page->setEnabled(can);
+    };
     QString version;
-    if (m_hub->ExecVER1(version) && !version.startsWith(QLatin1String("5.00"))) {
-        if (m_waveFormPage)
-            m_waveFormPage->setEnabled(false);
-        if (m_waveFormJWAPage)
-            m_waveFormJWAPage->setEnabled(false);
-        if (m_responseTimePage)
-            m_responseTimePage->setEnabled(false);
+    if (m_hub->ExecVER1(version)) {
+        const bool waveforms = version.startsWith(QLatin1String("5.00"));
+        serve(m_waveFormPage, waveforms);
+        serve(m_waveFormJWAPage, waveforms);
+        serve(m_responseTimePage, waveforms);
     }
     if (m_hub->ProbeSilent())
         return;
     QString model;
-    if (m_hub->ExecTYP(model) && !model.contains(QLatin1String("VTR2-K40"))) {
-        if (m_spectrumPage)
-            m_spectrumPage->setEnabled(false);
-    }
+    if (m_hub->ExecTYP(model))
+        serve(m_spectrumPage, model.contains(QLatin1String("VTR2-K40")));
 }
 
 void qxTintaro::SetLampStyle(QWidget* lamp, QString colour)
@@ -723,8 +731,6 @@ bool qxTintaro::RefusedWhilePortHeld(PortUse use)
         PortKeeper::AwaitTurn();
         hold = PortKeeper::HoldNow();
     }
-    if (hold == PortKeeper::Free && m_hub && m_hub->syncMeasuring)
-        hold = PortKeeper::Run;
     if (hold == PortKeeper::Free)
         return false;
     m_messageDlg->SetMessage(PortKeeper::Reason(hold), false, true);

@@ -185,6 +185,9 @@ private:
     bool m_connectChecksRunning = false;
     bool m_portClosedDuringChecks = false;
     QElapsedTimer m_connectCheckClock;
+    // How long the checks wait for their turn on a port others keep busy
+    // before they give up on it.
+    static constexpr int kConnectCheckPatienceMs = 20000;
 
     // State of the reconnect flow after an upgrade (nothing starts it).
     int m_reconnectCount = 0;

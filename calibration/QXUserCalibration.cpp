@@ -25,6 +25,7 @@
 #include "widgets/DialogLook.h"
 #include "widgets/FormInputs.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
@@ -86,7 +87,6 @@ void QXUserCalibration::BusyChanged(bool busy)
     SetControlsEnabled(!busy);
     if (busy)
         return;
-    m_backgroundRead = false;
     if (m_channelWritten && !m_deleteWhenIdle) {
         m_channelWritten = false;
         AfterChannelWritten();
@@ -119,6 +119,7 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
     m_delayTimer->setSingleShot(true);
     connect(m_delayTimer, &QTimer::timeout, this, &QXUserCalibration::DelayTriggel);
     m_portOpen = false;
+    m_clock.start();
     m_updateTimer.setInterval(1000);
     connect(&m_updateTimer, &QTimer::timeout, this, &QXUserCalibration::UpdateWidget);
 
@@ -243,24 +244,9 @@ void QXUserCalibration::AttachChannelCombo(bool attach)
 void QXUserCalibration::SetControlsEnabled(bool enabled)
 {
     for (QWidget* w : {static_cast<QWidget*>(form->groupBox_CaliData),
-             static_cast<QWidget*>(form->groupBox_Setting), static_cast<QWidget*>(form->pbHelp)})
+             static_cast<QWidget*>(form->groupBox_Setting), static_cast<QWidget*>(form->pbHelp),
+             static_cast<QWidget*>(form->gb_ref), static_cast<QWidget*>(form->gb_mes)})
         w->setEnabled(enabled);
-    // While the page tries a failed read again (every second, as long as the
-    // probe does not answer), the reference and measured values stay open
-    // to typing: a field disabled under the user's hands would lose the
-    // focus and the keys typed. What talks to the probe or opens a dialog
-    // waits, as for every exchange.
-    if (!enabled && m_backgroundRead) {
-        SetMesButtonsEnabled(false);
-        m_mesButtonsHeld = true;
-        return;
-    }
-    form->gb_ref->setEnabled(enabled);
-    form->gb_mes->setEnabled(enabled);
-    if (enabled && m_mesButtonsHeld) {
-        m_mesButtonsHeld = false;
-        SetMesButtonsEnabled(true);
-    }
 }
 
 void QXUserCalibration::SetMesValues(
@@ -404,6 +390,8 @@ void QXUserCalibration::FillCalcuGroupCount(int count)
 
 void QXUserCalibration::on_cb_mode_currentIndexChanged(const QString& text)
 {
+    if (DeferWhileReading([this, text] { on_cb_mode_currentIndexChanged(text); }))
+        return;
     SetDisplayMode(text);
     SetValidators();
 }
@@ -482,11 +470,13 @@ void QXUserCalibration::SetPageActive(bool active)
 {
     if (active) {
         // Coming to the page, a read that fails says why once more.
-        m_saidFailure.clear();
+        m_read.SayAgain();
         m_updateTimer.start(1000);
         m_delayTimer->start(1);
     } else {
         m_updateTimer.stop();
+        // Nothing goes to the probe for a page that is not shown.
+        StopBackground();
     }
 }
 
@@ -501,13 +491,11 @@ void QXUserCalibration::SetConnectChecksRunning(bool running)
 void QXUserCalibration::DelayTriggel()
 {
     // Coming to the page reads a channel that no read has brought in.
-    if (m_portOpen && !m_readComplete && !Busy().IsBusy() && PortOpen())
-        m_readOwed = true;
-    if (m_readOwed) {
-        RunOwedRead();
+    if (m_read.Due(Now())) {
+        TryOwedRead();
         return;
     }
-    if (!m_channelText.contains(QLatin1String("00")))
+    if (!m_channelText.contains(QLatin1String("00")) || m_read.TryRunning())
         return;
     if (Busy().IsBusy()) {
         // The probe is busy with this page; try once it is free.
@@ -521,9 +509,9 @@ void QXUserCalibration::DelayTriggel()
 
 void QXUserCalibration::UpdateWidget()
 {
-    if (Busy().IsBusy())
+    if (Busy().IsBusy() || m_read.TryRunning())
         return; // the next tick looks again
-    if (PortHeldWhole())
+    if (PortKeeper::HeldWhole())
         return; // the port's holder may close and reopen it; the page goes on when it is free
     const bool open = PortOpen();
     if (open && !m_portOpen) {
@@ -535,64 +523,77 @@ void QXUserCalibration::UpdateWidget()
     } else if (!open && m_portOpen) {
         m_portOpen = false;
         emit Signal_SendClosePort();
-    } else if (open && m_readOwed) {
-        RunOwedRead();
+    } else if (open) {
+        TryOwedRead();
     }
 }
 
-void QXUserCalibration::RunOwedRead()
+void QXUserCalibration::TryOwedRead()
 {
-    if (!m_readOwed || m_connectChecks || Busy().IsBusy() || PortHeldWhole())
-        return; // the checks' end, the port's release, the next tick or activation runs it
-    if (!m_portOpen || !PortOpen()) {
-        m_readOwed = false; // the next opened port is taken up afresh
+    if (!IsPageActive() || m_connectChecks || Busy().IsBusy() || !m_read.Due(Now()))
         return;
+    if (!m_portOpen || !PortOpen())
+        return; // the next opened port is taken up afresh
+    // What the page does by itself waits for nobody: while another page or
+    // dialog holds or uses the port, or the user works in another window,
+    // the read waits for a later tick.
+    if (QApplication::activeModalWidget() || !PortKeeper::BackgroundMayBegin(this))
+        return;
+    m_read.Begin();
+    QString failure;
+    bool unanswered = false;
+    bool complete = false;
+    bool stopped = false;
+    {
+        // A probe that does not answer would add a time-out line to the log
+        // at every try: the first failure has said it.
+        const Background stretch(*this, !m_read.KeepsTrying());
+        complete = ReadChannel(failure, unanswered);
+        stopped = stretch.Stopped();
     }
-    // A read tried again leaves the values open to typing (SetControlsEnabled).
-    m_backgroundRead = m_readFailed;
-    const PageBusy::Scope busy(Busy());
-    // Another page's exchange is waited for; inside its wait the read waits
-    // for the next tick. Anything may happen meanwhile: a notice may have
-    // read the channel, the port may have closed or the checks begun.
-    if (!WaitPortFree() || !m_readOwed || m_connectChecks || !PortOpen())
-        return;
-    // A silent probe would add a time-out line to the log at every try; the
-    // first failure has said it, and a new failure is said by the read.
-    SetTimeoutsLogged(!m_readFailed);
-    pbRead_clicked();
-    SetTimeoutsLogged(true);
+    if (stopped) {
+        // Another user of the port came first: nothing is said, and the read
+        // is owed as before.
+        m_read.Stopped(Now());
+        ShowChannelState();
+    } else {
+        EndRead(complete, failure, unanswered);
+    }
+    // What the user asked for meanwhile goes ahead now.
+    const QList<std::function<void()>> actions = m_afterRead;
+    m_afterRead.clear();
+    for (const std::function<void()>& action : actions)
+        QTimer::singleShot(0, this, action);
+    if (m_deleteWhenIdle && !Busy().IsBusy())
+        deleteLater();
 }
 
-bool QXUserCalibration::PortHeldWhole() const
+bool QXUserCalibration::DeferWhileReading(std::function<void()> action)
 {
-    return PortKeeper::RunActive() || PortReserved();
+    if (!m_read.TryRunning())
+        return false;
+    StopBackground();
+    m_afterRead << std::move(action);
+    return true;
 }
 
 void QXUserCalibration::PortClosing()
 {
     // A run hands the port back when it ends, and an upgrade reopens it at
     // other speeds: the same probe, the page's state stands.
-    if (PortHeldWhole())
+    if (PortKeeper::HeldWhole())
         return;
-    m_readOwed = false;
-    ForgetRead();
+    m_read.Forget();
     ForgetChannel();
+    ShowChannelState();
     if (m_portOpen) {
         m_portOpen = false;
         emit Signal_SendClosePort();
     }
 }
 
-void QXUserCalibration::ForgetRead()
-{
-    m_readFailed = false;
-    m_saidFailure.clear();
-    ShowChannelState();
-}
-
 void QXUserCalibration::ForgetChannel()
 {
-    m_readComplete = false;
     m_deviceId.clear();
     m_channelText.clear();
     {
@@ -638,9 +639,9 @@ void QXUserCalibration::InitPage()
     form->cb_CalcuGroupCount->setCurrentIndex(1);
     HidePanels();
     m_downloading = false;
-    ForgetRead();
+    m_read.TakeUp(Now());
     ForgetChannel();
-    m_firstRead = true;
+    ShowChannelState();
     for (int g = 1; g <= 5; ++g)
         for (char row : {'X', 'Y', 'Z'}) {
             Edit("le_MFlicker", row, g)->setText(QStringLiteral("0.0"));
@@ -649,17 +650,19 @@ void QXUserCalibration::InitPage()
                 Edit("le_RFlicker", row, g)->setText(QStringLiteral("0.0"));
         }
     SetDisplayMode(form->cb_mode->currentText());
-    m_readOwed = true;
     // Unless the read ran meanwhile (an activation) and failed: a failed
-    // read is tried again on the page's tick, not sooner.
-    QTimer::singleShot(100, this, [this] {
-        if (!m_readFailed)
-            RunOwedRead();
-    });
+    // read is tried again when it is due, not sooner.
+    QTimer::singleShot(100, this, &QXUserCalibration::TryOwedRead);
 }
 
 void QXUserCalibration::Slot_UpdateCtrl()
 {
+    // The page's own move off channel 00 is no change of the user's: the
+    // read goes on with channel 01, and the values typed stay.
+    if (m_movingOff00)
+        return;
+    if (DeferWhileReading([this] { Slot_UpdateCtrl(); }))
+        return;
     pbRead_clicked();
     ClearMesData();
 }
@@ -672,9 +675,9 @@ void QXUserCalibration::Slot_ChangeMesMode(const QString& mode)
 void QXUserCalibration::Slot_ClosePort()
 {
     m_portOpen = false;
-    m_readOwed = false;
-    ForgetRead();
+    m_read.Forget();
     ForgetChannel();
+    ShowChannelState();
 }
 
 // ---------------------------------------------------------------------------
@@ -682,6 +685,14 @@ void QXUserCalibration::Slot_ClosePort()
 
 void QXUserCalibration::on_cb_memorychannnel_currentIndexChanged(const QString& text)
 {
+    // A choice made while the page reads in the background is carried out
+    // once the read has ended (and has perhaps shown no channel meanwhile).
+    if (DeferWhileReading([this, text] {
+            const QSignalBlocker quiet(form->cb_memorychannnel);
+            form->cb_memorychannnel->setCurrentIndex(form->cb_memorychannnel->findText(text));
+            on_cb_memorychannnel_currentIndexChanged(text);
+        }))
+        return;
     bool measured = false;
     for (int g = 1; g <= 5 && !measured; ++g)
         for (char row : {'X', 'Y', 'Z'})
@@ -725,6 +736,8 @@ void QXUserCalibration::on_cb_memorychannnel_currentIndexChanged(const QString& 
 
 void QXUserCalibration::on_pb_ShowCHInfo_clicked()
 {
+    if (DeferWhileReading([this] { on_pb_ShowCHInfo_clicked(); }))
+        return;
     if (!PortOpen()) {
         ShowNotice(tr("Serial port is not opened!"));
         return;
@@ -747,7 +760,7 @@ bool QXUserCalibration::eventFilter(QObject* watched, QEvent* event)
     if (watched == this && event->type() == QEvent::MouseButtonPress && form->le_mestimes->hasFocus())
         form->le_mestimes->clearFocus();
     if (watched == this && event->type() == QEvent::WindowActivate
-        && m_channelText.contains(QLatin1String("00")) && !Busy().IsBusy()) {
+        && m_channelText.contains(QLatin1String("00")) && !Busy().IsBusy() && !m_read.TryRunning()) {
         const PageBusy::Scope busy(Busy());
         if (!ExecMCH(QStringLiteral("01")))
             ShowLog(tr("Set memory channel failed!"), kRed);
@@ -797,7 +810,7 @@ bool QXUserCalibration::event(QEvent* event)
 {
     // Never deleted in the middle of an exchange: the deletion waits until
     // the page's operation has returned.
-    if (event->type() == QEvent::DeferredDelete && Busy().IsBusy()) {
+    if (event->type() == QEvent::DeferredDelete && (Busy().IsBusy() || m_read.TryRunning())) {
         m_deleteWhenIdle = true;
         return true;
     }
@@ -809,15 +822,22 @@ bool QXUserCalibration::event(QEvent* event)
 
 void QXUserCalibration::pbRead_clicked()
 {
+    // A read asked for while one runs in the background follows it.
+    if (DeferWhileReading([this] { pbRead_clicked(); }))
+        return;
     const PageBusy::Scope busy(Busy());
-    m_readOwed = false;
+    QString failure;
+    bool unanswered = false;
+    const bool complete = ReadChannel(failure, unanswered);
+    EndRead(complete, failure, unanswered);
+}
+
+bool QXUserCalibration::ReadChannel(QString& failure, bool& unanswered)
+{
     m_deviceId.clear();
-    m_readComplete = false;
     QComboBox* combo = form->cb_memorychannnel;
-    AttachChannelCombo(false);
 
     // Each step either goes on or ends the read with what it says (false).
-    QString failure;
     bool channelKnown = false; // the combo shows the channel this read found
     bool nameKnown = m_downloading; // the name edit holds this channel's name (or the typed one)
     auto read = [&]() -> bool {
@@ -841,15 +861,25 @@ void QXUserCalibration::pbRead_clicked()
         m_channelText = UserGroupMeasure::ChannelText(unsigned(channel));
         if (channel == 0) {
             channel = 1;
-            if (m_firstRead && !ExecMCH(QStringLiteral("01"))) {
-                failure = tr("Set memory channel failed!");
-                return false;
+            if (m_read.FirstOnPort()) {
+                // The notice of the move comes back to this page: the read
+                // goes on with channel 01 itself.
+                m_movingOff00 = true;
+                const bool moved = ExecMCH(QStringLiteral("01"));
+                m_movingOff00 = false;
+                if (!moved) {
+                    failure = tr("Set memory channel failed!");
+                    return false;
+                }
+                m_channelText = UserGroupMeasure::ChannelText(1);
             }
         }
-        // The read of channel 01 that moving there brought has attached the
-        // combo again.
-        AttachChannelCombo(false);
-        combo->setCurrentIndex(channel - 1);
+        {
+            // The read setting the combo is no choice of the user's.
+            AttachChannelCombo(false);
+            combo->setCurrentIndex(channel - 1);
+            AttachChannelCombo(true);
+        }
         channelKnown = true;
         if (!m_downloading) {
             if (!ExecCMR11(reply)) {
@@ -872,19 +902,8 @@ void QXUserCalibration::pbRead_clicked()
         return reg == 9;
     };
     const bool complete = read();
-
     if (!complete) {
-        // Another page writing, a run or an upgrade kept the port: say so.
-        const QString why = RefusalReason();
-        const QString said = why.isEmpty() ? failure : failure + QLatin1Char(' ') + why;
-        // A read tried again on the open port mostly fails as the one before:
-        // that is said once (the channel-state line says meanwhile that the
-        // page keeps trying), not every second.
-        if (!m_readFailed || said != m_saidFailure) {
-            ShowLog(failure, kRed);
-            ShowFailureLine(said);
-            m_saidFailure = said;
-        }
+        unanswered = ProbeSilent();
         // A channel this read did not find is not shown as read, nor a name
         // it did not read from the channel.
         if (!channelKnown) {
@@ -894,23 +913,39 @@ void QXUserCalibration::pbRead_clicked()
             m_nameChannel.clear();
         }
     }
-    m_readComplete = complete;
-    // A read that did not complete stays owed while the port is open: the
-    // page's tick tries it again while the page is shown.
-    m_readFailed = !complete && m_portOpen && PortOpen();
-    m_readOwed = m_readFailed;
-    if (complete)
-        m_saidFailure.clear();
+    return complete;
+}
+
+void QXUserCalibration::EndRead(bool complete, const QString& failure, bool unanswered)
+{
+    ChannelRead::Outcome outcome;
+    outcome.complete = complete;
+    outcome.unanswered = unanswered;
+    if (!complete) {
+        // Another page writing, a run or an upgrade kept the port: say so.
+        const QString why = RefusalReason();
+        outcome.said = why.isEmpty() ? failure : failure + QLatin1Char(' ') + why;
+    }
+    // A read that completes takes its own earlier failure off the page.
+    const QString withdrawn = m_read.Withdrawn();
+    // A read tried again on the open port mostly fails as the one before:
+    // that is said once (the channel-state line says meanwhile that the
+    // page keeps trying), not at every try.
+    if (m_read.Ended(outcome, Now())) {
+        ShowLog(failure, kRed);
+        ShowFailureLine(outcome.said);
+    }
+    if (complete && !withdrawn.isEmpty())
+        WithdrawFailureLine(withdrawn);
+    // A read that did not complete stays owed while the port is open; on a
+    // closed port there is nothing to read until it opens again.
+    if (!complete && !(m_portOpen && PortOpen()))
+        m_read.Forget();
     CheckRecovery();
     ShowChannelState();
-    // Until a read has completed, the next one still moves the probe off
-    // channel 00.
-    if (complete)
-        m_firstRead = false;
     SetMesButtonsEnabled(true);
     form->pb_ShowCHInfo->setEnabled(true);
     form->pbDownload->setEnabled(complete);
-    AttachChannelCombo(true);
 }
 
 void QXUserCalibration::on_pbmes1_clicked()
@@ -942,6 +977,8 @@ void QXUserCalibration::MeasureGroup(QObject* button)
 {
     QGroupBox* box = button ? qobject_cast<QGroupBox*>(button->parent()) : nullptr;
     if (!box || Busy().IsBusy())
+        return;
+    if (DeferWhileReading([this, button] { MeasureGroup(button); }))
         return;
     const PageBusy::Scope busy(Busy());
     SetMesButtonsEnabled(false);
@@ -1118,7 +1155,7 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
     // complete read there is nothing sound to compose with.
     // (A complete read has the device ID, which names the recovery file that
     // keeps the channel sound through an interrupted download.)
-    if (!m_readComplete)
+    if (!m_read.Complete())
         return refuse(tr("Read memory channel failed, no calibration matrix was generated!"));
     if (m_channelText == QLatin1String("MCH00"))
         return refuse(tr("Memory channel 00 holds the factory calibration and cannot be calibrated!"));
@@ -1316,7 +1353,7 @@ QString QXUserCalibration::RecoveryPath() const
 
 void QXUserCalibration::CheckRecovery()
 {
-    if (!m_readComplete)
+    if (!m_read.Complete())
         return; // nothing new is known of the channel (a complete read has the device ID)
     UserDownloadRecovery::AdoptFileOfOtherName(AppPaths::ApplicationDir(), m_deviceId, m_channelText);
     const QString path = RecoveryPath();
@@ -1363,8 +1400,8 @@ void QXUserCalibration::ShowChannelState()
     bool namesFile = false;
     // Without a complete read the page shows no channel: what an earlier
     // read found of a channel waits until one is read again.
-    const ChannelState state = m_readFailed ? ChannelState::Unknown : m_channelState;
-    if (m_readFailed)
+    const ChannelState state = m_read.KeepsTrying() ? ChannelState::Unknown : m_channelState;
+    if (m_read.KeepsTrying())
         text = tr("The memory channel is not read yet: the page keeps trying. Download stays off until it "
                   "is read.");
     switch (state) {

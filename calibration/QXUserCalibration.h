@@ -1,11 +1,14 @@
 #pragma once
 
+#include "ChannelRead.h"
 #include "UserCalGroups.h"
 #include "link/UserDownloadRecovery.h"
 #include "link/qxPublicConfig.h"
 
 #include <Eigen/Dense>
 
+#include <QElapsedTimer>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -30,11 +33,13 @@ class QXUserCalibration;
 //
 // The page talks to the probe only through the blocking command methods of
 // its base. While a channel read, a measurement or a download runs, the
-// page's controls are disabled, so none of them can start a second exchange
-// (a failed read that the page tries again on its own leaves only the value
-// fields open to typing). Until a read has completed the page shows no
-// channel, keeps Download off and, once a read failed, says so and reads
-// again every second while it is shown.
+// page's controls are disabled, so none of them can start a second exchange.
+// Until a read has completed the page shows no channel and keeps Download
+// off. The read it owes on a newly opened port, and a read that failed, it
+// runs by itself in the background while it is shown (see ChannelRead):
+// such a read marks nothing busy and leaves the controls as they are;
+// whatever else wants the port ends it, and an action of the page's own
+// that talks to the probe runs once it has ended.
 class QXUserCalibration : public qxPublicConfig
 {
     Q_OBJECT
@@ -123,10 +128,12 @@ public:
 
     // Whether the last channel read got the device ID, a channel and all
     // nine registers of its matrix. Download is on only after such a read.
-    bool LastReadComplete() const { return m_readComplete; }
-    // The first read on an opened port is still owed (it moves the probe off
-    // channel 00).
-    bool FirstReadOwed() const { return m_firstRead; }
+    bool LastReadComplete() const { return m_read.Complete(); }
+    // No read has completed on the opened port yet (the next one moves the
+    // probe off channel 00).
+    bool FirstReadOwed() const { return m_read.FirstOnPort(); }
+    // Where the page's channel read stands.
+    const ChannelRead& ReadState() const { return m_read; }
 
     // What the last complete read found about an interrupted download into
     // the channel (its recovery file and what the channel holds).
@@ -152,16 +159,23 @@ private:
     // The page shows no channel as read: no channel in the combo, no name
     // (unless a download keeps the typed one), Download off.
     void ForgetChannel();
-    // A new port, or none: no read on it has failed yet.
-    void ForgetRead();
-    // The automatic read after the page took up an opened port, and again
-    // after a read that did not complete: it runs once the main window's
-    // checks have ended and the port is free, else stays owed for the next
-    // tick or activation.
-    void RunOwedRead();
-    // A run or a firmware upload has the port whole: it may close and reopen
-    // it (the same probe), and the page leaves it alone meanwhile.
-    bool PortHeldWhole() const;
+    // The read owed on the port, in the background: it begins only while the
+    // page is shown, the main window's checks have ended, nobody else holds
+    // or uses the port and no other window is modal, and only when it is
+    // due; otherwise it stays owed for a later tick or activation.
+    void TryOwedRead();
+    // The read's steps: device ID, channel (off channel 00 on the first read
+    // on the port), name and matrix. False with what failed in `failure`,
+    // and whether the probe left a query unanswered.
+    bool ReadChannel(QString& failure, bool& unanswered);
+    // After a read that ran to its end: says a failure once, forgets a
+    // channel it did not find, enables what a read enables.
+    void EndRead(bool complete, const QString& failure, bool unanswered);
+    // While a read runs in the background, an action of the page's own that
+    // talks to the probe ends it and runs once it has ended: true when
+    // `action` was put off so.
+    bool DeferWhileReading(std::function<void()> action);
+    qint64 Now() const { return m_clock.elapsed(); }
     // The shared port closed: unless a run or an upgrade closed it for a
     // while, the probe may be another one when it opens again.
     void PortClosing();
@@ -202,20 +216,16 @@ private:
     bool m_downloading = false;
     QString m_channelText;
     bool m_modeChanged = false;
-    bool m_firstRead = false;
     unsigned m_groupCount = 0;
     QString m_savedGroup1[9];
 
-    bool m_readComplete = false;
-    bool m_readOwed = false; // the automatic read waits (see RunOwedRead)
-    // A read on the opened port ended incomplete and none has completed
-    // since: the channel-state line says so, and the page tries again.
-    bool m_readFailed = false;
-    // The read failure last said (failure line and log): a read tried again
-    // that fails the same way does not say it again.
-    QString m_saidFailure;
-    bool m_backgroundRead = false; // the page tries a failed read again while the user works
-    bool m_mesButtonsHeld = false; // the Mes buttons wait for that read's end
+    ChannelRead m_read;
+    QElapsedTimer m_clock; // the read's clock
+    // The page's own actions put off while a read ran in the background.
+    QList<std::function<void()>> m_afterRead;
+    // The read moves the probe off channel 00: the channel notice that comes
+    // back is no change of the user's.
+    bool m_movingOff00 = false;
     bool m_connectChecks = false; // the main window checks a newly opened port
     bool m_channelWritten = false; // a download completed; AfterChannelWritten follows
     bool m_closeRequested = false; // the window was closed while the page waited

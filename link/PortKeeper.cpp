@@ -56,36 +56,52 @@ bool RunOf(const QObject* asker)
 
 } // namespace
 
+namespace
+{
+// As HoldNow; without `countDrain` the drain of a late reply that nobody
+// holds does not count (closing the port ends it).
+PortKeeper::Hold HoldFor(const QObject* asker, bool countDrain);
+} // namespace
+
 PortKeeper::Hold PortKeeper::HoldNow(const QObject* asker)
 {
+    return HoldFor(asker, true);
+}
+
+namespace
+{
+PortKeeper::Hold HoldFor(const QObject* asker, bool countDrain)
+{
+    using H = PortKeeper::Hold;
     const QSerialPort* port = sharedPort();
     const SerialPortReader* reserver = SerialPortReader::PortReserver(port);
     if (reserver && !SameOwner(reserver, asker))
-        return Reservation;
+        return H::Reservation;
     if (RunOfOther(asker))
-        return Run;
+        return H::Run;
     // The port is the reservation's or the run's: nobody else sends a
     // command on it meanwhile, so what other pages are busy with does not
     // keep its holder from closing, opening or reconfiguring it.
     if (reserver || RunOf(asker))
-        return Free;
+        return H::Free;
     bool busy = false;
     for (const PageBusy* guard : PageBusy::Live()) {
         if (SameOwner(guard, asker))
             continue;
         if (guard->IsWriting())
-            return Write;
+            return H::Write;
         busy = busy || guard->IsBusy();
     }
     if (busy)
-        return Exchange;
+        return H::Exchange;
     if (SerialPortReader::PortInUse(port)) {
         const SerialPortReader* holder = SerialPortReader::PortHolder(port);
-        if (!holder || !SameOwner(holder, asker))
-            return Exchange;
+        if (holder ? !SameOwner(holder, asker) : countDrain)
+            return H::Exchange;
     }
-    return Free;
+    return H::Free;
 }
+} // namespace
 
 QString PortKeeper::Reason(Hold hold)
 {
@@ -106,14 +122,16 @@ QString PortKeeper::Reason(Hold hold)
     return QString();
 }
 
-QString PortKeeper::AwaitTurn(const QObject* asker, int maxMs)
+QString PortKeeper::AwaitTurn(const QObject* asker, int maxMs, Purpose purpose)
 {
+    StopBackground(asker);
+    const bool countDrain = purpose == UsePort;
     const int limit = maxMs < 0 ? ProtocolTime::Scaled(kTurnWaitMs) : maxMs;
-    if (HoldNow(asker) == Exchange) {
-        EventLoopWait::Until(
-            [asker] { return HoldNow(asker) != Exchange; }, limit, sharedPort(), SIGNAL(readyRead()));
+    if (HoldFor(asker, countDrain) == Exchange) {
+        EventLoopWait::Until([asker, countDrain] { return HoldFor(asker, countDrain) != Exchange; }, limit,
+            sharedPort(), SIGNAL(readyRead()));
     }
-    return Reason(HoldNow(asker));
+    return Reason(HoldFor(asker, countDrain));
 }
 
 bool PortKeeper::MayExchange(const QObject* asker, QString* why)
@@ -132,6 +150,31 @@ bool PortKeeper::WriteRunning()
             return true;
     }
     return false;
+}
+
+bool PortKeeper::HeldWhole()
+{
+    return RunActive() || SerialPortReader::IsPortReserved(sharedPort());
+}
+
+void PortKeeper::StopBackground(const QObject* asker)
+{
+    for (SerialPortReader* reader : SerialPortReader::BackgroundReaders(sharedPort())) {
+        if (!SameOwner(reader, asker))
+            reader->StopBackground();
+    }
+}
+
+bool PortKeeper::BackgroundMayBegin(const QObject* asker)
+{
+    const QSerialPort* port = sharedPort();
+    if (!port->isOpen() || HoldNow(asker) != Free || SerialPortReader::PortInUse(port))
+        return false;
+    for (const SerialPortReader* reader : SerialPortReader::BackgroundReaders(port)) {
+        if (!SameOwner(reader, asker))
+            return false;
+    }
+    return true;
 }
 
 namespace
@@ -211,7 +254,7 @@ bool PortKeeper::Reconfigure(const LineSettings& settings, const QObject* asker,
 
 bool PortKeeper::Close(const QObject* asker, QString* why)
 {
-    const QString refusal = AwaitTurn(asker);
+    const QString refusal = AwaitTurn(asker, -1, ClosePort);
     if (why)
         *why = refusal;
     if (!refusal.isEmpty())

@@ -16,6 +16,14 @@ class QObject;
 // - while a continuous run holds it (BeginRun .. EndRun);
 // - while a reader reserved it (a firmware upload).
 //
+// What the program does by itself (the checks of a newly opened port, a
+// page's read on coming to it, a read tried again) is the weakest use: it
+// runs in a background stretch of its dialog's reader (see
+// SerialPortReader::BeginBackground), begins only while nobody else holds
+// or uses the port, holds nothing against anybody, and is ended at once by
+// every other asker: a wait for the turn (opening, closing, reconfiguring,
+// a run, an upgrade) and every other dialog's command.
+//
 // An action that would close, reopen or reconfigure the port, or start
 // another sequence on it, asks first. `asker` is the page or dialog that
 // asks (or its PageBusy, or its reader): its own busy guard, run and
@@ -44,17 +52,33 @@ public:
     static Hold HoldNow(const QObject* asker = nullptr);
     // The user-readable reason for `hold`; empty for Free.
     static QString Reason(Hold hold);
-    // Waits its turn: sleeps in the event loop while the port is held by a
-    // mere exchange, at most `maxMs` (scaled kTurnWaitMs when negative); a
-    // write, a run or a reservation is not waited for. Empty when the port
-    // is free for `asker`, otherwise why it is not.
-    static QString AwaitTurn(const QObject* asker = nullptr, int maxMs = -1);
+    // What the turn is for: closing the port ends the drain of a late reply
+    // too, so an action that closes it does not wait for the drain.
+    enum Purpose { UsePort, ClosePort };
+    // Waits its turn: ends the background stretches of others, then sleeps
+    // in the event loop while the port is held by a mere exchange, at most
+    // `maxMs` (scaled kTurnWaitMs when negative); a write, a run or a
+    // reservation is not waited for. Empty when the port is free for
+    // `asker`, otherwise why it is not.
+    static QString AwaitTurn(const QObject* asker = nullptr, int maxMs = -1, Purpose purpose = UsePort);
     // True when `asker` may send a command now: no other page writes, no run
     // or reservation of another holds the port. Exchanges are the
     // transport's own business (it waits for them or refuses).
     static bool MayExchange(const QObject* asker, QString* why = nullptr);
     // Whether any page writes into the probe's memory.
     static bool WriteRunning();
+    // Whether a run or a firmware upgrade has the port whole: its holder may
+    // close it and open it again (on the same probe), and whoever watches
+    // the port leaves it alone meanwhile.
+    static bool HeldWhole();
+
+    // Ends every background stretch on the port but `asker`'s (whose own
+    // stretch goes on): a user of the port comes first.
+    static void StopBackground(const QObject* asker = nullptr);
+    // Whether `asker` may begin a background stretch now: the port is open,
+    // nobody else holds it, no exchange or drain is under way on it and no
+    // other background stretch runs.
+    static bool BackgroundMayBegin(const QObject* asker);
 
     // The line settings Open applies.
     struct LineSettings {

@@ -50,6 +50,13 @@ QHash<const QSerialPort*, const SerialPortReader*>& portReservations()
     return reservations;
 }
 
+// Readers in a background stretch (see SerialPortReader::BeginBackground).
+QSet<SerialPortReader*>& backgroundReaders()
+{
+    static QSet<SerialPortReader*> readers;
+    return readers;
+}
+
 bool ReservedByOther(const QSerialPort* port, const SerialPortReader* reader)
 {
     const auto& r = portReservations();
@@ -94,6 +101,7 @@ SerialPortReader::SerialPortReader(QSerialPort* port, QObject* parent)
 SerialPortReader::~SerialPortReader()
 {
     std::lock_guard<std::mutex> lock(holdsMutex());
+    backgroundReaders().remove(this);
     // A reader that dies with an exchange outstanding must not leave the
     // port locked for everybody else.
     auto& holds = portHolds();
@@ -108,6 +116,7 @@ SerialPortReader::~SerialPortReader()
 
 bool SerialPortReader::ReservePort()
 {
+    StopBackgrounds(m_port, this);
     std::lock_guard<std::mutex> lock(holdsMutex());
     auto it = portHolds().constFind(m_port);
     if ((it != portHolds().constEnd() && it->owner != nullptr && it->owner != this)
@@ -182,7 +191,7 @@ bool SerialPortReader::TryHoldPort(int timeoutMs, bool blocking)
     return true;
 }
 
-void SerialPortReader::ReleasePort(bool timedOut, int timeoutMs, char terminator, int graceMs)
+void SerialPortReader::ReleasePort(bool timedOut, int timeoutMs, char terminator, int graceMs, bool silent)
 {
     bool watchClose = false;
     {
@@ -192,7 +201,7 @@ void SerialPortReader::ReleasePort(bool timedOut, int timeoutMs, char terminator
         if (it == holds.end() || it->owner != this)
             return;
         it->owner = nullptr;
-        it->silent = timedOut && m_port->isOpen();
+        it->silent = silent && timedOut && m_port->isOpen();
         if (timedOut && m_port->isOpen()) {
             it->graceMs = graceMs >= 0 ? graceMs : GraceMs(timeoutMs);
             it->graceTerminator = terminator;
@@ -268,13 +277,72 @@ void SerialPortReader::DiscardInput()
 
 bool SerialPortReader::IsBusy()
 {
-    return m_busy || PortTaken();
+    return m_busy || PortTaken() || BackgroundStopped();
+}
+
+void SerialPortReader::BeginBackground()
+{
+    std::lock_guard<std::mutex> lock(holdsMutex());
+    m_background = true;
+    m_backgroundStopped = false;
+    backgroundReaders().insert(this);
+}
+
+void SerialPortReader::EndBackground()
+{
+    std::lock_guard<std::mutex> lock(holdsMutex());
+    m_background = false;
+    m_backgroundStopped = false;
+    backgroundReaders().remove(this);
+}
+
+void SerialPortReader::StopBackground()
+{
+    bool holding = false;
+    {
+        std::lock_guard<std::mutex> lock(holdsMutex());
+        if (!m_background || m_backgroundStopped)
+            return;
+        m_backgroundStopped = true;
+        auto it = portHolds().constFind(m_port);
+        holding = it != portHolds().constEnd() && it->owner == this;
+    }
+    if (!holding)
+        return;
+    // The exchange under way gives the port up now. What has not gone out
+    // never goes (its end, and the probe's answer to it, would reach the
+    // next exchange); a reply to what did go out is drained like a late one.
+    if (m_port->isOpen() && m_port->bytesToWrite() > 0)
+        m_port->clear(QSerialPort::Output);
+    ReleasePort(true, m_syncTimeoutMs, m_syncTerminator, GraceMs(m_syncTimeoutMs), false);
+}
+
+void SerialPortReader::StopBackgrounds(const QSerialPort* port, const SerialPortReader* except)
+{
+    for (SerialPortReader* reader : BackgroundReaders(port)) {
+        if (reader != except)
+            reader->StopBackground();
+    }
+}
+
+QList<SerialPortReader*> SerialPortReader::BackgroundReaders(const QSerialPort* port)
+{
+    std::lock_guard<std::mutex> lock(holdsMutex());
+    QList<SerialPortReader*> readers;
+    for (SerialPortReader* reader : backgroundReaders()) {
+        if (reader->m_port == port && !reader->m_backgroundStopped)
+            readers << reader;
+    }
+    return readers;
 }
 
 void SerialPortReader::SendCommandAsync(
     unsigned int type, unsigned int operation, const QByteArray& command, char terminator, int timeoutMs)
 {
-    if (m_busy || !TryHoldPort(timeoutMs, false))
+    if (m_busy || m_background)
+        return;
+    StopBackgrounds(m_port, this);
+    if (!TryHoldPort(timeoutMs, false))
         return;
 
     m_timeoutMs = timeoutMs;
@@ -388,6 +456,13 @@ bool SerialPortReader::WaitPortFree(int maxMs)
 {
     if (m_busy)
         return false;
+    if (m_background) {
+        // The background waits for nobody: a port in use ends the stretch.
+        if (!m_backgroundStopped && PortTaken())
+            StopBackground();
+        return !m_backgroundStopped;
+    }
+    StopBackgrounds(m_port, this);
     const qint64 bound = FreeWaitBoundMs();
     if (bound < 0)
         return false;
@@ -399,6 +474,13 @@ bool SerialPortReader::HoldPortWhenFree(int timeoutMs, bool blocking, bool waitF
 {
     if (m_busy)
         return false;
+    if (m_background) {
+        if (!m_backgroundStopped && TryHoldPort(timeoutMs, blocking))
+            return true;
+        StopBackground(); // the port is another's: the stretch gives way
+        return false;
+    }
+    StopBackgrounds(m_port, this);
     if (TryHoldPort(timeoutMs, blocking))
         return true;
     const qint64 bound = FreeWaitBoundMs();
@@ -424,7 +506,8 @@ bool SerialPortReader::WriteWithin(const QByteArray& command, int timeoutMs)
         return false;
     // The bytes go out while the event loop runs, at most for the command's
     // own time-out: a stalled line does not hold the window.
-    EventLoopWait::Until([this] { return !m_port->isOpen() || m_port->bytesToWrite() <= 0; },
+    EventLoopWait::Until(
+        [this] { return !m_port->isOpen() || m_port->bytesToWrite() <= 0 || BackgroundStopped(); },
         ProtocolTime::Scaled(timeoutMs), m_port, SIGNAL(bytesWritten(qint64)));
     return m_port->isOpen() && m_port->bytesToWrite() <= 0;
 }
@@ -445,6 +528,8 @@ bool SerialPortReader::SyncExchange(
     const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs, bool waitForHolder)
 {
     reply.clear();
+    m_syncTimeoutMs = timeoutMs;
+    m_syncTerminator = terminator;
     // A blocking exchange right after another one ran out of time waits for
     // the late reply to be drained (and, in turn, for another reader's
     // exchange to end), instead of failing.
@@ -468,6 +553,9 @@ bool SerialPortReader::SyncExchange(
         return false;
     }
     if (!command.isEmpty() && !WriteWithin(command, timeoutMs)) {
+        // A stopped background stretch gave the port up in the wait.
+        if (BackgroundStopped())
+            return false;
         // The line stalled: what has not gone out never goes (it would carry
         // the command's end, and the probe's answer to it, into the next
         // exchange), and a reply to what did go out is drained like a late
@@ -507,6 +595,10 @@ bool SerialPortReader::SyncExchange(
     const int scaledTimeoutMs = ProtocolTime::Scaled(timeoutMs);
     m_stopwatch.start();
     while (m_stopwatch.elapsed() <= scaledTimeoutMs) {
+        // A stopped background stretch has given the port up: it belongs to
+        // whoever stopped it now, bytes and all.
+        if (BackgroundStopped())
+            return false;
         if (m_abortWait) {
             // The reply is still on its way: keep the port from the next
             // command until it has come and gone.
@@ -521,6 +613,8 @@ bool SerialPortReader::SyncExchange(
             const qint64 left = scaledTimeoutMs - m_stopwatch.elapsed();
             const int slice = static_cast<int>(qBound<qint64>(1, left + 1, kSliceMs));
             const EventLoopWait::Outcome outcome = EventLoopWait::Sleep(slice, m_port, SIGNAL(readyRead()));
+            if (BackgroundStopped())
+                return false;
             if (outcome == EventLoopWait::Quitting || closed || !m_port->isOpen()) {
                 // Nobody waits for the answer any more.
                 ReleasePort();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
@@ -42,6 +43,10 @@
 //
 // A blocking wait sleeps in the event loop; it gives up at once when the
 // port closes or the program is quitting (the event loop no longer runs).
+//
+// What the program does by itself (the checks of a newly opened port, a
+// page's read on coming to it, a read tried again) runs in a background
+// stretch, the weakest use of the port: see BeginBackground().
 //
 // The signals pass references for direct connections on the user-interface
 // thread only. `reply` refers to the reader's own buffer and is valid until
@@ -110,6 +115,30 @@ public:
     // ProtocolTime).
     static int GraceMs(int timeoutMs);
 
+    // A background stretch, from BeginBackground() to EndBackground(): this
+    // reader's blocking exchanges never wait for the port. One that finds
+    // the port taken (another reader's exchange, a drain, a reservation) is
+    // refused, and the stretch gives way. Any other reader that asks for the
+    // port (an exchange of either form, a wait for the port, a reservation),
+    // and StopBackground(), end the stretch at once: an exchange of it still
+    // outstanding gives the port up there and then (what the probe still
+    // sends for it is drained as after a time-out, without counting the
+    // probe as silent), its wait returns false at its next look without
+    // touching the port again, and every later exchange of the stretch is
+    // refused as busy. Asynchronous requests are refused in a stretch.
+    void BeginBackground();
+    void EndBackground();
+    bool InBackground() const { return m_background; }
+    // The stretch was ended by another user of the port: what it did counts
+    // as not done.
+    bool BackgroundStopped() const { return m_background && m_backgroundStopped; }
+    void StopBackground();
+    // Ends every background stretch on `port` but `except`'s.
+    static void StopBackgrounds(const QSerialPort* port, const SerialPortReader* except = nullptr);
+    // The readers with a background stretch on `port` that has not been
+    // stopped.
+    static QList<SerialPortReader*> BackgroundReaders(const QSerialPort* port);
+
 signals:
     void Signal_RecvMessage(QString& portName, unsigned int type, unsigned int operation, QByteArray& reply);
     void Signal_Timeout(QString& portName, unsigned int type, unsigned int operation);
@@ -126,7 +155,9 @@ private:
     bool TryHoldPort(int timeoutMs, bool blocking);
     // Frees the port; after a time-out it stays reserved for a late frame.
     // `graceMs` >= 0 replaces the grace that follows from the time-out.
-    void ReleasePort(bool timedOut = false, int timeoutMs = 0, char terminator = '\r', int graceMs = -1);
+    // `silent`: the probe let the exchange run out of time (ProbeSilent).
+    void ReleasePort(bool timedOut = false, int timeoutMs = 0, char terminator = '\r', int graceMs = -1,
+        bool silent = true);
     void DrainLateFrame(); // reads and drops a late reply during the grace
     void DiscardInput();
     void EndGrace();
@@ -155,6 +186,12 @@ private:
     bool m_busy = false;
     bool m_abortWait = false;
     int m_timeoutMs = 0; // unscaled time-out of the outstanding request
+    // The blocking exchange under way: its time-out (unscaled) and
+    // terminator, for the drain when a background stretch is stopped.
+    int m_syncTimeoutMs = 0;
+    char m_syncTerminator = '\r';
+    bool m_background = false;
+    bool m_backgroundStopped = false;
     QElapsedTimer m_stopwatch;
     QByteArray m_tail; // bytes after the last blocking reply's terminator
 };

@@ -364,6 +364,12 @@ void qxPublicConfig::ShowFailureLine(const QString& text)
     m_failureLine->Show(text);
 }
 
+void qxPublicConfig::WithdrawFailureLine(const QString& text)
+{
+    if (m_failureLine)
+        m_failureLine->Withdraw(text);
+}
+
 PageBusy& qxPublicConfig::Busy() const
 {
     return *m_pageBusy;

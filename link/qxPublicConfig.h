@@ -186,6 +186,37 @@ public:
     // Whether some reader has reserved the port (a firmware upload runs).
     bool PortReserved() const;
 
+    // A stretch of what the program does by itself (the checks of a newly
+    // opened port, a page's read on coming to it, a read tried again): the
+    // weakest use of the port. While it lives, this dialog's commands never
+    // wait for the port: they are refused, and the stretch gives way, while
+    // another page or dialog holds or uses it. Any other user of the port
+    // (another dialog's command, opening, closing or saving the port, a
+    // run, an upgrade) ends the stretch at once, also in the middle of a
+    // command; its later commands are refused, and nothing of it is logged
+    // as a failure. It marks nothing busy. Begin one only when
+    // PortKeeper::BackgroundMayBegin(dialog) and the dialog is in no
+    // exchange. With `timeoutLines` false a command of the stretch that runs
+    // out of time writes no time-out line: the caller says what failed.
+    class Background
+    {
+    public:
+        explicit Background(qxPublicConfig& dialog, bool timeoutLines = true);
+        ~Background();
+        Background(const Background&) = delete;
+        Background& operator=(const Background&) = delete;
+        // Another user of the port ended the stretch: what it did counts as
+        // not done.
+        bool Stopped() const;
+
+    private:
+        qxPublicConfig& m_dialog;
+    };
+
+    // Ends this dialog's own background stretch (its page is left, or the
+    // user asks for something else of it).
+    void StopBackground();
+
     // The page's busy guard: a page marks each stretch that talks to the
     // probe with a PageBusy::Scope. While it is busy a close request waits
     // (CloseRequestedWhileBusy() is told) and the window closes once the
@@ -482,15 +513,14 @@ protected:
     void ShowFailure(const QString& text);
     // The failure line alone, for a page that has logged the failure itself.
     void ShowFailureLine(const QString& text);
+    // Takes the failure line off the page if it says `text`: the failure
+    // it told of is over.
+    void WithdrawFailureLine(const QString& text);
     // One blocking exchange of the caller's bytes, after the caller's own
     // refusal check and Tx line; the transport tap sees it, and this dialog
     // counts as waiting in a blocking exchange meanwhile. True when the reply
     // ended in the terminator in time.
     bool SyncRequest(const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs);
-    // Whether an exchange that runs out of time writes the time-out line. A
-    // page that tries a failed read again turns it off for the retries: the
-    // page says itself once what failed.
-    void SetTimeoutsLogged(bool logged) { m_timeoutsLogged = logged; }
 
 private slots:
     void on_pb_MakeFile_clicked();
@@ -575,7 +605,11 @@ private:
     // This dialog's reader on the shared instrument port.
     SerialPortReader* reader = nullptr;
     bool m_inBlockingExchange = false;
-    bool m_timeoutsLogged = true; // see SetTimeoutsLogged()
+    bool m_backgroundTimeoutLines = true; // see Background
+    // Whether a command that got no reply in time writes the time-out line:
+    // not when a background stretch that said so ran it, or another user of
+    // the port ended it.
+    bool TimeoutLineDue() const;
     QString m_probeMode; // display mode last set by this dialog or heard from the hub
     PageBusy* m_pageBusy = nullptr;
     QString m_refusal; // see RefusalReason()

@@ -60,11 +60,45 @@ void qxPublicConfig::SetTransportTap(std::function<void(const ProbeTransportCall
     Tap() = std::move(tap);
 }
 
+qxPublicConfig::Background::Background(qxPublicConfig& dialog, bool timeoutLines)
+    : m_dialog(dialog)
+{
+    m_dialog.m_backgroundTimeoutLines = timeoutLines;
+    m_dialog.reader->BeginBackground();
+}
+
+qxPublicConfig::Background::~Background()
+{
+    m_dialog.reader->EndBackground();
+    m_dialog.m_backgroundTimeoutLines = true;
+}
+
+bool qxPublicConfig::Background::Stopped() const
+{
+    return m_dialog.reader->BackgroundStopped();
+}
+
+bool qxPublicConfig::TimeoutLineDue() const
+{
+    if (!reader->InBackground())
+        return true;
+    return m_backgroundTimeoutLines && !reader->BackgroundStopped();
+}
+
 bool qxPublicConfig::Refused()
 {
     m_refusal.clear();
     if (m_inBlockingExchange)
         return true;
+    if (reader->InBackground()) {
+        // What the program does by itself waits for nobody: a port that
+        // another page or dialog holds or uses ends the stretch.
+        if (!reader->BackgroundStopped() && !PortKeeper::BackgroundMayBegin(this))
+            reader->StopBackground();
+        return reader->IsBusy();
+    }
+    // Any other command comes before what the program does by itself.
+    PortKeeper::StopBackground(this);
     // The port has one user at a time: while another page writes into the
     // probe's memory, a run or a reservation holds it, no command of this
     // dialog goes out, whatever the transport would say between two of
@@ -83,6 +117,11 @@ bool qxPublicConfig::Refused()
     if (!PortKeeper::MayExchange(this, &m_refusal))
         return true;
     return reader->IsBusy();
+}
+
+void qxPublicConfig::StopBackground()
+{
+    reader->StopBackground();
 }
 
 bool qxPublicConfig::PortBusy()
@@ -142,7 +181,7 @@ bool qxPublicConfig::Exchange(
 {
     LogSend(txPrefix + command);
     if (!SyncRequest(command.toLatin1(), reply, kCR, timeoutMs)) {
-        if (m_timeoutsLogged)
+        if (TimeoutLineDue())
             AppendLog(GetTextLog(), tr("Command execution error time out!"), QStringLiteral("red"));
         return false;
     }
@@ -523,7 +562,7 @@ bool qxPublicConfig::ExpectReply(const QByteArray& request, const QByteArray& ex
     const char terminator = expected.at(expected.size() - 1);
     QByteArray r;
     if (!SyncRequest(request, r, terminator, 5000)) {
-        if (!logReply && m_timeoutsLogged)
+        if (!logReply && TimeoutLineDue())
             AppendLog(GetTextLog(), tr("Command execution error time out!"), QStringLiteral("red"));
         return false;
     }

@@ -116,17 +116,6 @@ void qxSerialPortSetting::SetLampStyle(QWidget* lamp, QString colour)
         lamp->setStyleSheet(sheet);
 }
 
-bool qxSerialPortSetting::SyncMeasurementRunning()
-{
-    // The flag lives on the hub, a parentless probe dialog.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget* w : windows) {
-        if (w->inherits("qxPublicConfig") && static_cast<qxPublicConfig*>(w)->syncMeasuring)
-            return true;
-    }
-    return false;
-}
-
 void qxSerialPortSetting::ReadSysConfig()
 {
     qxCfgData* cfg = qxCfgData::GetInstance();
@@ -219,7 +208,7 @@ void qxSerialPortSetting::on_cbQDLCom_currentIndexChanged(QString text)
     // The automatic re-open waits quietly while someone holds the port (a
     // run works the probe over a port of its own, an upgrade reopens it at
     // other speeds); the next refresh tries again.
-    if (m_openedFromPanel && !instrumentPort()->isOpen() && !SyncMeasurementRunning()
+    if (m_openedFromPanel && !instrumentPort()->isOpen() && !PortKeeper::HeldWhole()
         && PortKeeper::HoldNow(this) == PortKeeper::Free)
         on_pbopenport_clicked();
 }
@@ -260,7 +249,7 @@ void qxSerialPortSetting::on_pbopenport_clicked()
 
     // The threaded measurement works the probe over a port of its own while
     // the shared one is closed; opening it now would talk across that run.
-    if (SyncMeasurementRunning()) {
+    if (PortKeeper::RunActive()) {
         ShowRefusal(tr("The probe is busy with a running measurement: open the port when it has ended!"));
         return;
     }
@@ -353,7 +342,7 @@ void qxSerialPortSetting::on_pbsave_clicked()
 {
     // Save closes the port to apply the settings: while someone holds the
     // port nothing is saved or closed, and the notice says why.
-    const QString refusal = PortKeeper::AwaitTurn(this);
+    const QString refusal = PortKeeper::AwaitTurn(this, -1, PortKeeper::ClosePort);
     if (!refusal.isEmpty()) {
         ShowRefusal(refusal);
         return;

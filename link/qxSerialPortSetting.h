@@ -51,9 +51,6 @@ public:
     static QString LampStyleSheet(const QString& colour);
     // Sets the lamp's style sheet; any other word leaves the lamp as it is.
     static void SetLampStyle(QWidget* lamp, QString colour);
-    // True while a probe dialog (the hub) marks a threaded synchronous
-    // measurement as running: the shared port is then closed on purpose.
-    static bool SyncMeasurementRunning();
 
 signals:
     void Signal_QdlVersion(QString strVersion);

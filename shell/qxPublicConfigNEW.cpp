@@ -5,6 +5,7 @@
 #include "ParamStatusTexts.h"
 #include "SyncFreqRules.h"
 #include "link/PageBusy.h"
+#include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
@@ -48,10 +49,15 @@ void CheckButtonById(QButtonGroup* group, int id)
 } // namespace
 
 qxPublicConfigNEW::qxPublicConfigNEW(QWidget* parent, QString title)
+    : qxPublicConfigNEW(parent, ReadNow)
+{
+    Q_UNUSED(title);
+}
+
+qxPublicConfigNEW::qxPublicConfigNEW(QWidget* parent, ReadAtStart read)
     : qxPublicConfig(parent)
     , m_ui(new Ui::qxPublicConfigNEWClass)
 {
-    Q_UNUSED(title);
     HideBasePanels();
     m_ui->setupUi(this);
     FormSlots::BindClicked(this, m_ui->pbOK, SLOT(on_pbOK_clicked()));
@@ -88,13 +94,33 @@ qxPublicConfigNEW::qxPublicConfigNEW(QWidget* parent, QString title)
     for (int ch = 0; ch < 100; ++ch)
         m_ui->cb_memorychannnel->addItem(QStringLiteral("MCH%1").arg(ch, 2, 10, QLatin1Char('0')));
 
-    ReadProbeParameters();
-    if (!m_settingsRead)
-        AppendLog(GetTextLog(), m_ui->lb_readFailed->text(), QStringLiteral("red"));
+    if (read == ReadNow)
+        ReadSettings();
 
     connect(m_syncGroup, &QButtonGroup::idClicked, this, &qxPublicConfigNEW::SetEditStatus);
     if (auto* hub = qobject_cast<qxPublicConfig*>(parent))
         connect(this, &qxPublicConfig::Signal_SendUpdateMCH, hub, &qxPublicConfig::Slot_UpdateMCH);
+}
+
+void qxPublicConfigNEW::ReadSettings()
+{
+    ReadProbeParameters();
+    if (!m_settingsRead)
+        AppendLog(GetTextLog(), m_ui->lb_readFailed->text(), QStringLiteral("red"));
+}
+
+bool qxPublicConfigNEW::ReadStatusInBackground()
+{
+    qxPublicConfigNEW dialog(nullptr, ReadLater);
+    if (!PortKeeper::BackgroundMayBegin(&dialog))
+        return false;
+    const Background stretch(dialog);
+    dialog.ReadProbeParameters();
+    if (stretch.Stopped())
+        return false; // nothing of it is said: it was not done
+    if (!dialog.m_settingsRead)
+        dialog.AppendLog(dialog.GetTextLog(), dialog.m_ui->lb_readFailed->text(), QStringLiteral("red"));
+    return true;
 }
 
 qxPublicConfigNEW::~qxPublicConfigNEW()

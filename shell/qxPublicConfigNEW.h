@@ -29,6 +29,12 @@ public:
     qxPublicConfigNEW(QWidget* parent, QString title);
     ~qxPublicConfigNEW() override;
 
+    // Reads the probe's settings into the four status texts without showing
+    // anything (the checks of a newly opened port) as what the program does
+    // by itself: a background stretch that any other user of the port ends.
+    // False when it was ended (or could not begin) before the reads ran.
+    static bool ReadStatusInBackground();
+
     // Writes the four status texts of SerialPortHolder from the form.
     void UpdateStatusTexts();
     // True once every setting has been read from the probe.
@@ -48,7 +54,11 @@ private slots:
     void on_pbCancel_clicked();
 
 private:
+    enum ReadAtStart { ReadNow, ReadLater };
+    qxPublicConfigNEW(QWidget* parent, ReadAtStart read);
     bool ReadProbeParameters(); // true when every read succeeded
+    // The reads, with the failure said in the log.
+    void ReadSettings();
     void ApplySettings();
     bool SendINI();
     void ReportRefusedWrite(const QString& command);

@@ -169,6 +169,15 @@ void FailureLine::Show(const QString& text)
         Resume();
 }
 
+void FailureLine::Withdraw(const QString& text)
+{
+    if (!isVisibleTo(parentWidget()) || m_text->text() != text)
+        return;
+    m_timer->stop();
+    m_remainingMs = 0;
+    hide();
+}
+
 QString FailureLine::Text() const
 {
     return isVisibleTo(parentWidget()) ? m_text->text() : QString();

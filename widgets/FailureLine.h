@@ -22,6 +22,8 @@ public:
     explicit FailureLine(QWidget* page);
 
     void Show(const QString& text);
+    // Hides the line if it shows `text` (shown, or waiting for its page).
+    void Withdraw(const QString& text);
     // The text while the line is shown; empty otherwise.
     QString Text() const;
 

@@ -121,11 +121,13 @@ private slots:
         QVERIFY(WaitFor([&]() { return w.Form().le_port->text() == name; }, 5000));
         // Let the gate and the status reader finish before the port closes.
         WaitMs(3000);
-        w.Hub()->syncMeasuring = true;
+        // A threaded measurement holds the port and closes it for its worker.
+        QObject run;
+        QVERIFY(PortKeeper::BeginRun(&run));
         probe.CloseSharedPort();
         WaitMs(1500);
         QCOMPARE(w.Form().le_port->text(), name);
-        w.Hub()->syncMeasuring = false;
+        PortKeeper::EndRun(&run);
         QVERIFY(WaitFor([&]() { return w.Form().le_port->text() == "Not Open"; }, 5000));
     }
 

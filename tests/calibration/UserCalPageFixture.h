@@ -149,9 +149,12 @@ protected:
     // idle.
     bool ReadDone()
     {
-        return page && page->PortInitialised() && !page->Busy().IsBusy()
+        return page && page->PortInitialised() && Idle()
             && (page->LastReadComplete() || !page->FailureText().isEmpty());
     }
+
+    // The page talks to the probe neither for the user nor by itself.
+    bool Idle() { return page && !page->Busy().IsBusy() && !page->ReadState().TryRunning(); }
 
     // A page of its own on a hub, shown, its first read still to come: the
     // probe's state is set up before it.
@@ -172,10 +175,7 @@ protected:
         page = new QXUserCalibration(hub.get());
         page->SetPageActive(true);
         QVERIFY(WaitFor(
-            [this] {
-                return page->PortInitialised() && ui().pbDownload->isEnabled() && !page->Busy().IsBusy();
-            },
-            8000));
+            [this] { return page->PortInitialised() && ui().pbDownload->isEnabled() && Idle(); }, 8000));
         ui().le_mestimes->setText("2");
     }
 

@@ -52,6 +52,9 @@ void tst_UserCalChannelRead::failedReadShowsNoChannel_data()
 // The first read on an opened port fails: the failure is on the page, no
 // channel is shown as read, Download stays off, and the next read (coming
 // back to the page) is still the first one: it moves the probe off 00.
+// While another page writes, the page's own read waits for it (nothing is
+// sent); a read asked for meanwhile (a channel notice, a generation) says
+// why it failed.
 void tst_UserCalChannelRead::failedReadShowsNoChannel()
 {
     QFETCH(QByteArray, command);
@@ -69,6 +72,12 @@ void tst_UserCalChannelRead::failedReadShowsNoChannel()
     if (otherWrites)
         writing.reset(new PageBusy::Scope(other, PageBusy::Write));
     FreshPage();
+    if (otherWrites) {
+        WaitMs(1200); // the read's own time and a tick of the page
+        QVERIFY(Commands().isEmpty());
+        QCOMPARE(page->FailureText(), QString());
+        page->pbRead_clicked();
+    }
     QVERIFY(WaitFor([this] { return ReadDone(); }, 8000));
 
     QCOMPARE(page->FailureText(), failure);
@@ -92,7 +101,7 @@ void tst_UserCalChannelRead::failedReadShowsNoChannel()
     probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies.clear(); });
     page->SetPageActive(false);
     page->SetPageActive(true);
-    QVERIFY(WaitFor([this] { return page->LastReadComplete() && !page->Busy().IsBusy(); }, 8000));
+    QVERIFY(WaitFor([this] { return page->LastReadComplete() && Idle(); }, 8000));
     probe->Sim().Edit([](ProbeModel& m) { QCOMPARE(m.memoryChannel, 1); });
     QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH01"));
     QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Old 1"));

@@ -524,16 +524,16 @@ void tst_qxSerialPortSetting::reopenAfterAnotherClose()
     QVERIFY(port()->isOpen());
     QCOMPARE(newLogLines("Open serial port succeed").size(), 2);
 
-    // A probe dialog (the hub) marks the threaded measurement as running.
-    qxPublicConfig hub(nullptr);
-    hub.syncMeasuring = true;
+    // A threaded measurement holds the port (closed for its worker's own).
+    QObject run;
+    QVERIFY(PortKeeper::BeginRun(&run));
     port()->close();
     m_panel->UpdateSerialPortLst();
     m_panel->UpdateSerialPortLst();
     QVERIFY(!port()->isOpen());
     QCOMPARE(newLogLines("Open serial port").size(), 2);
 
-    hub.syncMeasuring = false;
+    PortKeeper::EndRun(&run);
     m_panel->UpdateSerialPortLst();
     QVERIFY(port()->isOpen());
     QCOMPARE(newLogLines("Open serial port succeed").size(), 3);
@@ -550,8 +550,8 @@ void tst_qxSerialPortSetting::openRefusedDuringThreadedMeasurement()
     setForm("115200", "8", "None", "1");
     pick("COM7");
 
-    qxPublicConfig hub(nullptr);
-    hub.syncMeasuring = true;
+    QObject run;
+    QVERIFY(PortKeeper::BeginRun(&run));
     ModalAnswerer::AcceptNext();
     child<QPushButton>("pbopenport")->click();
     QVERIFY(!port()->isOpen());
@@ -559,7 +559,7 @@ void tst_qxSerialPortSetting::openRefusedDuringThreadedMeasurement()
         QStringList{"The probe is busy with a running measurement: open the port when it has ended!"});
     QCOMPARE(newLogLines("busy with a running measurement").size(), 1);
 
-    hub.syncMeasuring = false;
+    PortKeeper::EndRun(&run);
     openFromPanel("COM7");
 }
 
