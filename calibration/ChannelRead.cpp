@@ -40,7 +40,8 @@ void ChannelRead::Stopped(qint64 nowMs)
     if (m_phase != Trying)
         return;
     m_phase = m_beforeTry;
-    m_dueMs = m_unanswered > 0 ? nowMs + ProtocolTime::Scaled(PauseAfterUnansweredMs(m_unanswered)) : nowMs;
+    m_dueMs = nowMs
+        + (m_unanswered > 0 ? ProtocolTime::Scaled(PauseAfterUnansweredMs(m_unanswered)) : kTickPauseMs);
 }
 
 bool ChannelRead::Ended(const Outcome& outcome, qint64 nowMs)
@@ -61,7 +62,7 @@ bool ChannelRead::Ended(const Outcome& outcome, qint64 nowMs)
         m_dueMs = nowMs + ProtocolTime::Scaled(PauseAfterUnansweredMs(m_unanswered));
     } else {
         m_unanswered = 0;
-        m_dueMs = nowMs;
+        m_dueMs = nowMs + kTickPauseMs;
     }
     const bool say = outcome.said != m_said;
     m_said = outcome.said;

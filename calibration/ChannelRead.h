@@ -72,6 +72,10 @@ public:
     // row without an answer (unscaled): 3 s, doubling, at most 30 s.
     static int PauseAfterUnansweredMs(int unanswered);
     static constexpr int kFirstPauseMs = 3000;
+    // The pause after a try the probe refused, or another user of the port
+    // ended: a little less than the page's one-second tick (not scaled), so
+    // that the next tick tries again and nothing sooner does.
+    static constexpr int kTickPauseMs = 900;
     static constexpr int kLongestPauseMs = 30000;
 
 private:
