@@ -357,9 +357,12 @@ private slots:
         QTest::newRow(".csv inside the name") << "a.csv.txt"
                                               << "a.csv.txt"
                                               << "a.csv.txt.jpg";
-        QTest::newRow("upper-case suffix") << "B.CSV"
-                                           << "B.CSV"
-                                           << "B.CSV.jpg";
+        QTest::newRow("upper-case suffix") << "spec2.CSV"
+                                           << "spec2.CSV"
+                                           << "spec2.jpg";
+        QTest::newRow("dotted name") << "spec 2024.06.01"
+                                     << "spec 2024.06.01.csv"
+                                     << "spec 2024.06.01.jpg";
     }
 
     void exportReadsBack()
