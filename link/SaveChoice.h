@@ -25,7 +25,8 @@ enum Existing {
     CallerRefuses,
 };
 
-// The chosen file with `defaultSuffix` ("csv") added when its name has none;
+// The chosen file with `defaultSuffix` ("csv") added when its name has no
+// extension (FileNames::WithExtension: "gamma2.2" gives "gamma2.2.csv");
 // empty when the dialog was cancelled or the user kept the existing file.
 QString Ask(QWidget* parent, qxMessageDlg* box, const QString& caption, const QString& dir,
     const QString& filter, const QString& defaultSuffix, Existing existing);

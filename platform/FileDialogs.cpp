@@ -1,7 +1,8 @@
 #include "FileDialogs.h"
 
+#include "FileNames.h"
+
 #include <QFileDialog>
-#include <QFileInfo>
 
 namespace
 {
@@ -29,7 +30,7 @@ QString FileDialogs::GetSaveFileName(QWidget* parent, const QString& caption, co
     const QString& filter, const QString& defaultSuffix)
 {
     if (answerer())
-        return WithDefaultSuffix(answerer()(SaveFile, caption, dir, filter), defaultSuffix);
+        return FileNames::WithExtension(answerer()(SaveFile, caption, dir, filter), defaultSuffix);
     QFileDialog dialog(parent, caption, dir, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -38,14 +39,7 @@ QString FileDialogs::GetSaveFileName(QWidget* parent, const QString& caption, co
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     // A desktop's own dialog may hand back the name as typed.
-    return WithDefaultSuffix(dialog.selectedFiles().value(0), defaultSuffix);
-}
-
-QString FileDialogs::WithDefaultSuffix(const QString& name, const QString& defaultSuffix)
-{
-    if (name.isEmpty() || defaultSuffix.isEmpty() || !QFileInfo(name).suffix().isEmpty())
-        return name;
-    return name + QLatin1Char('.') + defaultSuffix;
+    return FileNames::WithExtension(dialog.selectedFiles().value(0), defaultSuffix);
 }
 
 QString FileDialogs::GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir)

@@ -16,16 +16,14 @@ public:
 
     static QString GetOpenFileName(
         QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
-    // The name of a file to write, with `defaultSuffix` ("csv") added when it
-    // has no suffix. The dialog is told not to ask about an existing file:
-    // not every desktop's dialog adds the suffix before its question, so the
-    // question would name another file than the one written. The caller
-    // decides what an existing file means (SaveChoice in link/ asks).
+    // The name of a file to write, with `defaultSuffix` ("csv") added to a
+    // name typed without an extension (FileNames::WithExtension). The dialog
+    // is told not to ask about an existing file: not every desktop's dialog
+    // adds the suffix before its question, so the question would name
+    // another file than the one written. The caller decides what an existing
+    // file means (SaveChoice in link/ asks).
     static QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
         const QString& filter, const QString& defaultSuffix = QString());
-    // `name` with `defaultSuffix` added when the file name has none ("data"
-    // becomes "data.csv", "data.txt" stays).
-    static QString WithDefaultSuffix(const QString& name, const QString& defaultSuffix);
     static QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir);
 
     static void SetAnswerer(Answerer answerer);

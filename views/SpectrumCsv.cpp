@@ -1,6 +1,7 @@
 #include "SpectrumCsv.h"
 
 #include "SpectrumReply.h"
+#include "platform/FileNames.h"
 
 namespace SpectrumCsv
 {
@@ -19,9 +20,6 @@ QByteArray Text(const QVector<double>& spectrum)
 
 QString PictureName(const QString& csvName)
 {
-    static const QString csv = QStringLiteral(".csv");
-    if (csvName.endsWith(csv) && csvName.size() > csv.size())
-        return csvName.left(csvName.size() - csv.size()) + QStringLiteral(".jpg");
-    return csvName + QStringLiteral(".jpg");
+    return FileNames::Beside(csvName, QStringLiteral("csv"), QStringLiteral("jpg"));
 }
 } // namespace SpectrumCsv

@@ -10,7 +10,8 @@
 namespace SpectrumCsv
 {
 QByteArray Text(const QVector<double>& spectrum);
-// The table's name with a final ".csv" replaced by ".jpg"; any other name
-// gets ".jpg" appended, so the picture never replaces the table.
+// The table's name with its extension "csv", in any case, replaced by
+// "jpg"; any other name gets ".jpg" added, so the picture never replaces the
+// table (FileNames::Beside).
 QString PictureName(const QString& csvName);
 } // namespace SpectrumCsv

@@ -12,7 +12,7 @@ namespace
 
 // Reference X, Y, Z of red, green, blue, white and a mid colour; the probe's
 // readings are a little off with some noise, so no row of the fit stops by
-// the tolerance (the slowest case for the specified loop).
+// the tolerance (the slowest case for the full pass-by-pass loop).
 MatrixXd Reference(int groups)
 {
     MatrixXd r(3, 5);
@@ -57,8 +57,8 @@ void BM_FitPassByPass(benchmark::State& state)
 }
 BENCHMARK(BM_FitPassByPass)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond);
 
-// The specified loop through every pass, J'J factorised once per row: what
-// the library ran before it skipped the passes that repeat.
+// The full pass-by-pass loop, through every pass with J'J factorised once
+// per row: what the library ran before it skipped the passes that repeat.
 void BM_FitFullPasses(benchmark::State& state)
 {
     const MatrixXd ref = Reference(int(state.range(0)));

@@ -227,6 +227,8 @@ void tst_TestSupport::saveDialogAddsSuffixAndAsksNothing_data()
                               << "csv" << dir + "new.csv";
     QTest::newRow("own suffix kept") << dir + "new.txt"
                                      << "csv" << dir + "new.txt";
+    QTest::newRow("digits after a dot") << dir + "gamma2.2"
+                                        << "csv" << dir + "gamma2.2.csv";
     QTest::newRow("dotted folder") << dir + "v1.2/new"
                                    << "csv" << dir + "v1.2/new.csv";
     QTest::newRow("bare name of an existing file") << dir + "old"

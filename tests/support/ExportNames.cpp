@@ -11,6 +11,16 @@
 namespace ExportNames
 {
 
+namespace
+{
+// Names with digits after a dot, a date first.
+QStringList DottedNames()
+{
+    return QStringList{
+        QStringLiteral("panel A 2024.06.01"), QStringLiteral("gamma2.2"), QStringLiteral("panel_v1.2")};
+}
+} // namespace
+
 QList<QPair<QString, Row>> Rows(const QString& extension, Existing existing)
 {
     const QString typed = QStringLiteral("data.") + extension;
@@ -36,6 +46,35 @@ QList<QPair<QString, Row>> Rows(const QString& extension, Existing existing)
     other.written = QStringLiteral("data.txt");
     other.listed = false;
     add(QStringLiteral("name with another extension"), other);
+
+    // Digits after a dot belong to the name: a date or a version gets the
+    // extension, and the file that another export wrote under that name
+    // (or an old bare one) is neither asked about nor touched.
+    for (const QString& dotted : DottedNames()) {
+        Row row = bare;
+        row.typed = dotted;
+        row.written = dotted + QLatin1Char('.') + extension;
+        add(QStringLiteral("dotted name ") + dotted, row);
+    }
+    Row besideOtherType = bare;
+    besideOtherType.typed = DottedNames().first();
+    besideOtherType.written = besideOtherType.typed + QLatin1Char('.') + extension;
+    const QString otherType
+        = extension == QLatin1String("csv") ? QStringLiteral("userRef") : QStringLiteral("csv");
+    besideOtherType.present
+        = QStringList{besideOtherType.typed, besideOtherType.typed + QLatin1Char('.') + otherType};
+    add(QStringLiteral("dotted name beside that name's file of another type"), besideOtherType);
+
+    Row trailingDot = bare;
+    trailingDot.typed = QStringLiteral("data.");
+    add(QStringLiteral("name with a trailing dot"), trailingDot);
+
+    // Kept as typed; the filter's pattern is of the other case.
+    Row otherCase;
+    otherCase.typed = QStringLiteral("data.") + extension.toUpper();
+    otherCase.written = otherCase.typed;
+    otherCase.listed = false;
+    add(QStringLiteral("name with the extension in other case"), otherCase);
 
     Row kept;
     kept.typed = QStringLiteral("data");

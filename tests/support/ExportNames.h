@@ -10,8 +10,10 @@
 // table, and what the export has to make of them. The desktop's dialog may
 // hand a name back exactly as typed (FileDialogAnswer does), so the export
 // itself gives a bare name its file type's extension, keeps an extension the
-// user typed, asks about (or refuses) the file it will really write, and
-// leaves a bare file of another type alone.
+// user typed (in whatever case), asks about (or refuses) the file it will
+// really write, and leaves a bare file of another type alone. A name with
+// digits after its last dot ("panel A 2024.06.01", "gamma2.2") or ending in
+// a dot is a bare name.
 //
 //     void exportNames_data() { ExportNames::AddRows("userRef", ExportNames::Asks); }
 //     void exportNames()

@@ -357,9 +357,12 @@ private slots:
         QTest::newRow(".csv inside the name") << "a.csv.txt"
                                               << "a.csv.txt"
                                               << "a.csv.txt.jpg";
-        QTest::newRow("upper-case suffix") << "B.CSV"
-                                           << "B.CSV"
-                                           << "B.CSV.jpg";
+        QTest::newRow("upper-case suffix") << "spec2.CSV"
+                                           << "spec2.CSV"
+                                           << "spec2.jpg";
+        QTest::newRow("dotted name") << "spec 2024.06.01"
+                                     << "spec 2024.06.01.csv"
+                                     << "spec 2024.06.01.jpg";
     }
 
     void exportReadsBack()
@@ -433,8 +436,9 @@ private slots:
     void exportNames_data() { ExportNames::AddRows("csv", ExportNames::Refuses); }
 
     // A bare name is written as a .csv table, which the dialog's filter
-    // lists, beside its .jpg picture; an existing table of that name is
-    // refused, and a bare file of another type is left alone.
+    // lists, beside its .jpg picture ("data.CSV" beside "data.jpg"); an
+    // existing table of that name is refused, and a bare file of another
+    // type is left alone.
     void exportNames()
     {
         QFETCH(ExportNames::Row, name);
@@ -454,7 +458,8 @@ private slots:
         QStringList written;
         if (!name.written.isEmpty()) {
             const QString table = name.written;
-            written << table << (table.endsWith(".csv") ? table.chopped(4) : table) + ".jpg";
+            written << table
+                    << (table.endsWith(".csv", Qt::CaseInsensitive) ? table.chopped(4) : table) + ".jpg";
         }
         QCOMPARE(ExportNames::FolderFault(dir, name, written), QString());
         if (name.written.isEmpty())

@@ -88,7 +88,9 @@ private slots:
         QTest::newRow(".csv twice") << "/d/a.csv.csv"
                                     << "/d/a.csv.jpg";
         QTest::newRow("upper case") << "/d/spec.CSV"
-                                    << "/d/spec.CSV.jpg";
+                                    << "/d/spec.jpg";
+        QTest::newRow("digits after the dot") << "/d/gamma2.2"
+                                              << "/d/gamma2.2.jpg";
     }
 
     void pictureNames()
