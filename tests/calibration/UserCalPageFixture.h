@@ -17,6 +17,7 @@
 #include "ui_QXUserCalibration.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace UserCalFixture
@@ -62,6 +64,11 @@ inline QStringList Registers(std::initializer_list<int> regs)
 }
 
 inline const QStringList kMatrixRegs = Registers({0, 1, 2, 3, 4, 5, 6, 7, 8});
+
+// The channel-state line while no read has completed and the page tries again.
+inline const QString kNotRead = QStringLiteral(
+    "The memory channel is not read yet: the page keeps trying. Download stays off until it is read.");
+inline const QString kTimeoutLine = QStringLiteral("Command execution error time out!");
 
 } // namespace UserCalFixture
 
@@ -136,6 +143,19 @@ protected:
         QCOMPARE(page->ChannelText(), QString());
         QCOMPARE(ui().le_memorychannelname->text(), QString());
         QVERIFY(!ui().pbDownload->isEnabled());
+    }
+
+    // The page shows the probe's channel 01 (of the fixture's probe) as
+    // read, Download on.
+    void ShowsChannelOne()
+    {
+        QVERIFY(page->LastReadComplete());
+        QCOMPARE(page->DeviceId(), QStringLiteral("SIM0001"));
+        QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH01"));
+        QCOMPARE(page->ChannelText(), QStringLiteral("MCH01"));
+        QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Old 1"));
+        QVERIFY(ui().pbDownload->isEnabled());
+        QCOMPARE(StateLine(), QString());
     }
 
     // The channel-state line under the channel name as the user sees it;
@@ -274,8 +294,30 @@ protected:
         }
     }
 
+    // When each of the page's channel reads began (its device-ID query went
+    // out), in ms since WatchTries; `onTry` runs as each begins, before the
+    // query goes out. Every page's and dialog's requests pass the tap.
+    QList<qint64> tries;
+    QElapsedTimer tryClock;
+    std::function<void()> onTry;
+
+    void WatchTries()
+    {
+        tries.clear();
+        tryClock.start();
+        qxPublicConfig::SetTransportTap([this](const ProbeTransportCall& call) {
+            if (call.command != "RPR\r")
+                return;
+            tries << tryClock.elapsed();
+            if (onTry)
+                onTry();
+        });
+    }
+
     void Cleanup()
     {
+        qxPublicConfig::SetTransportTap(nullptr);
+        onTry = nullptr;
         delete page.data();
         hub.reset();
         probe.reset();

@@ -4,6 +4,8 @@
 
 #include "TintaroTest.h"
 
+#include "ChannelRead.h"
+#include "ProtocolTime.h"
 #include "UserCalFiles.h"
 #include "UserDownloadPlan.h"
 #include "UserDownloadRecord.h"
@@ -80,6 +82,8 @@ class tst_UserCalUnits : public QObject
     Q_OBJECT
 
 private slots:
+    void channelReadPace();
+    void channelReadSaysOnce();
     void fitRecoversTheMatrix_data();
     void fitRecoversTheMatrix();
     void fewerThanThreeFittedGroupsAreDiagonal();
@@ -877,6 +881,97 @@ void tst_UserCalUnits::mesTimes()
     QFETCH(QString, text);
     QFETCH(bool, valid);
     QCOMPARE(UserGroupMeasure::ValidMesTimes(text), valid);
+}
+
+// The page's read on a port it took up: owed at once; after a refusal tried
+// again at the next tick, after a query the probe left unanswered only after
+// a growing pause; a try another user of the port ended is owed as before,
+// at the same pace; a complete read ends it all.
+void tst_UserCalUnits::channelReadPace()
+{
+    using CR = ChannelRead;
+    const auto unanswered = [](int n) { return ProtocolTime::Scaled(CR::PauseAfterUnansweredMs(n)); };
+    CR read;
+    QVERIFY(!read.Due(0));
+    read.TakeUp(1000);
+    QCOMPARE(read.State(), CR::Owed);
+    QVERIFY(read.FirstOnPort() && read.Due(1000) && !read.KeepsTrying());
+
+    read.Begin();
+    QVERIFY(read.TryRunning() && !read.Due(5000));
+    read.Ended({false, "Read Device ID failed!", false}, 1100);
+    QCOMPARE(read.State(), CR::Failed);
+    QVERIFY(read.KeepsTrying() && read.FirstOnPort());
+    QVERIFY(!read.Due(1100 + CR::kTickPauseMs - 1));
+    QVERIFY(read.Due(1100 + CR::kTickPauseMs));
+
+    // Unanswered: 3 s, 6 s, ... at most 30 s (scaled) before the next try.
+    qint64 now = 3000;
+    for (int n = 1; n <= 6; ++n) {
+        read.Begin();
+        read.Ended({false, "Read Device ID failed!", true}, now);
+        QCOMPARE(read.Unanswered(), n);
+        QVERIFY2(!read.Due(now + unanswered(n) - 1), qPrintable(QString::number(n)));
+        QVERIFY(read.Due(now + unanswered(n)));
+        now += unanswered(n);
+    }
+    QCOMPARE(unanswered(6), ProtocolTime::Scaled(CR::kLongestPauseMs));
+
+    // Ended by another user of the port: owed again, the pace kept.
+    read.Begin();
+    read.Stopped(now);
+    QCOMPARE(read.State(), CR::Failed);
+    QCOMPARE(read.Unanswered(), 6);
+    QVERIFY(!read.Due(now + unanswered(6) - 1) && read.Due(now + unanswered(6)));
+
+    // A refusal after silence: the tick again.
+    read.Begin();
+    read.Ended({false, "Read memory channel failed!", false}, now);
+    QCOMPARE(read.Unanswered(), 0);
+    QVERIFY(read.Due(now + CR::kTickPauseMs));
+    // The first try on a port, ended by another: owed, at the next tick.
+    CR fresh;
+    fresh.TakeUp(0);
+    fresh.Begin();
+    fresh.Stopped(10);
+    QCOMPARE(fresh.State(), CR::Owed);
+    QVERIFY(
+        !fresh.KeepsTrying() && !fresh.Due(10 + CR::kTickPauseMs - 1) && fresh.Due(10 + CR::kTickPauseMs));
+
+    read.Begin();
+    read.Ended({true, QString(), false}, now + 1000);
+    QVERIFY(read.Complete() && !read.FirstOnPort() && !read.KeepsTrying() && !read.Due(now + 100000));
+    // A later read that fails is owed again, and no longer the first.
+    read.Ended({false, "Read memory channel name failed!", false}, now + 2000);
+    QVERIFY(read.KeepsTrying() && !read.FirstOnPort());
+    read.Forget();
+    QCOMPARE(read.State(), CR::NotOwed);
+    QVERIFY(!read.Due(now + 100000) && !read.KeepsTrying());
+}
+
+// A failure is said once however often a try fails the same way; a new text
+// is said, and so is the same one after the user came back to the page; a
+// complete read takes off the page what the reads said since the last one.
+void tst_UserCalUnits::channelReadSaysOnce()
+{
+    ChannelRead read;
+    read.TakeUp(0);
+    QVERIFY(read.Ended({false, "A!", false}, 0));
+    QVERIFY(!read.Ended({false, "A!", false}, 1000));
+    QVERIFY(!read.Ended({false, "A!", true}, 2000));
+    QVERIFY(read.Ended({false, "B!", false}, 3000));
+    read.SayAgain();
+    QVERIFY(read.Ended({false, "B!", false}, 4000));
+    QCOMPARE(read.Withdrawn(), QStringLiteral("B!"));
+    read.SayAgain();
+    QCOMPARE(read.Withdrawn(), QStringLiteral("B!")); // still on the page
+    QVERIFY(!read.Ended({true, QString(), false}, 5000));
+    QCOMPARE(read.Withdrawn(), QString());
+    QVERIFY(read.Ended({false, "A!", false}, 6000)); // said again after a read completed
+    read.Forget();
+    QCOMPARE(read.Withdrawn(), QString());
+    read.TakeUp(7000);
+    QVERIFY(read.Ended({false, "A!", false}, 7000));
 }
 
 TINTARO_TEST_MAIN(tst_UserCalUnits)

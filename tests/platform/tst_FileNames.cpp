@@ -53,10 +53,9 @@ private slots:
                                              << "csv"
                                              << ""
                                              << "/d/panel A.rev B.csv";
-        QTest::newRow("letters other than A-Z") << QString::fromUtf8("/d/\u9762\u677f.\u7b2c\u4e8c\u7248")
-                                                << "csv"
-                                                << ""
-                                                << QString::fromUtf8("/d/\u9762\u677f.\u7b2c\u4e8c\u7248.csv");
+        QTest::newRow("letters other than A-Z")
+            << QString::fromUtf8("/d/\u9762\u677f.\u7b2c\u4e8c\u7248") << "csv"
+            << "" << QString::fromUtf8("/d/\u9762\u677f.\u7b2c\u4e8c\u7248.csv");
         QTest::newRow("trailing dot") << "/d/name."
                                       << "userRef"
                                       << ""
