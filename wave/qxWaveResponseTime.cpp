@@ -16,6 +16,7 @@
 #include "platform/AppPaths.h"
 #include "widgets/DialogLook.h"
 #include "widgets/FormInputs.h"
+#include "widgets/LanguageTexts.h"
 #include "widgets/qxShowRGB.h"
 
 #include <QAction>
@@ -121,10 +122,17 @@ qxWaveResponseTime::~qxWaveResponseTime()
 void qxWaveResponseTime::InitPlot()
 {
     CustomPlotDrawPoint* plot = ui->widget_lv;
-    QAction* zoom = new QAction(tr("Zoom"), this);
-    QAction* move = new QAction(tr("Move"), this);
-    QAction* reset = new QAction(tr("Reset"), this);
-    reanalysisAction = new QAction(tr("Reanalysis"), nullptr);
+    QAction* zoom = new QAction(this);
+    QAction* move = new QAction(this);
+    QAction* reset = new QAction(this);
+    reanalysisAction = new QAction(nullptr);
+    QAction* reanalysis = reanalysisAction;
+    LanguageTexts::Keep(plot, [zoom, move, reset, reanalysis] {
+        zoom->setText(tr("Zoom"));
+        move->setText(tr("Move"));
+        reset->setText(tr("Reset"));
+        reanalysis->setText(tr("Reanalysis"));
+    });
     connect(zoom, &QAction::triggered, this, &qxWaveResponseTime::Slot_ZoomAction);
     connect(move, &QAction::triggered, this, &qxWaveResponseTime::Slot_MoveAction);
     connect(reset, &QAction::triggered, this, &qxWaveResponseTime::Slot_ResetAction);
