@@ -289,9 +289,10 @@ void qxMemeryCHInfo::slot_table_CHInfo_Init()
         return;
     EnterBusy();
     qxDownloadCoef* copy = new qxDownloadCoef(m_parent);
-    const QString outcome = copy->InitChannelFromMCH00(target);
+    bool copied = false;
+    const QString outcome = copy->InitChannelFromMCH00(target, &copied);
     delete copy;
-    if (outcome == tr("Download color matrix parameter succeed!"))
+    if (copied)
         ShowNotice(tr("Initialize channel ok!"));
     else
         ShowNotice(outcome);
