@@ -552,8 +552,6 @@ QString qxTintaro::UpgradeLogFolder()
 
 void qxTintaro::WriteUpgradeLog(const QString& text)
 {
-    if (text == tr("File data is being transferred!"))
-        return;
     const QString folder = UpgradeLogFolder();
     if (!QDir().mkpath(folder))
         return;

@@ -165,18 +165,26 @@ bool qxDownloadCoef::RunCopy()
     return true;
 }
 
-void qxDownloadCoef::on_pbDownload_clicked()
+bool qxDownloadCoef::Download()
 {
     if (Busy().IsBusy())
-        return;
+        return false;
     const PageBusy::Scope busy(Busy(), PageBusy::Write);
     SetControlsEnabled(false);
-    RunCopy();
+    const bool copied = RunCopy();
     SetControlsEnabled(true);
+    return copied;
 }
 
-QString qxDownloadCoef::InitChannelFromMCH00(QString target)
+void qxDownloadCoef::on_pbDownload_clicked()
 {
+    Download();
+}
+
+QString qxDownloadCoef::InitChannelFromMCH00(QString target, bool* copied)
+{
+    if (copied)
+        *copied = false;
     if (Busy().IsBusy())
         return tr("Download color matrix parameter failed!");
     const int channel = MemoryCHFormat::ChannelNumber(target);
@@ -188,7 +196,9 @@ QString qxDownloadCoef::InitChannelFromMCH00(QString target)
     const QString oldTarget = m_ui->cb_memoryCH->currentText();
     m_ui->cb_memoryCH_from->setCurrentText(QStringLiteral("MCH00"));
     m_ui->cb_memoryCH->setCurrentText(target);
-    on_pbDownload_clicked();
+    const bool done = Download();
+    if (copied)
+        *copied = done;
     m_ui->cb_memoryCH_from->setCurrentText(oldSource);
     m_ui->cb_memoryCH->setCurrentText(oldTarget);
     return m_ui->textEdit_information->toPlainText();

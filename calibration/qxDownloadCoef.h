@@ -28,9 +28,10 @@ public:
     ~qxDownloadCoef() override;
 
     // Copies MCH00 into `target` ("MCH01".."MCH99") and returns the
-    // information box's text afterwards. Any other target is refused: nothing
-    // is sent and the failure text is returned.
-    QString InitChannelFromMCH00(QString target);
+    // information box's text afterwards; `copied` (when given) tells whether
+    // every step succeeded. Any other target is refused: nothing is sent and
+    // the failure text is returned.
+    QString InitChannelFromMCH00(QString target, bool* copied = nullptr);
 
     bool IsCopying() const { return Busy().IsBusy(); }
 
@@ -44,6 +45,7 @@ public slots:
 private:
     void WriteLog(const QString& text);
     bool RunCopy(); // the copy sequence; true when every step succeeded
+    bool Download(); // RunCopy() with the controls off; false while busy
     void Fail(const QString& logText);
     void SetControlsEnabled(bool on);
 

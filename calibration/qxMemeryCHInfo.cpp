@@ -13,6 +13,7 @@
 #include "widgets/DeleteFocusGate.h"
 #include "widgets/DialogLook.h"
 #include "widgets/FormInputs.h"
+#include "widgets/LanguageTexts.h"
 
 #include <QAction>
 #include <QColor>
@@ -75,10 +76,6 @@ qxMemeryCHInfo::qxMemeryCHInfo(QWidget* parent)
 qxMemeryCHInfo::~qxMemeryCHInfo()
 {
     delete m_delayTimer;
-    delete m_actRefresh;
-    delete m_actInit;
-    delete m_actDownload;
-    delete m_actExport;
     delete m_ui;
 }
 
@@ -87,22 +84,27 @@ void qxMemeryCHInfo::InitTable()
     QTableWidget* t = m_ui->table_CHInfo;
     t->setItemDelegate(new DeleteFocusGate);
     t->setStyleSheet(QLatin1String(kScrollBarStyle));
-    const QStringList header = {tr("CH"), tr("CH Name"), QStringLiteral("x"), QStringLiteral("y"),
-        QStringLiteral("Lv"), tr("Cali. Date")};
-    for (int c = 0; c < header.size(); ++c)
-        t->setItem(0, c, CentredItem(header.at(c)));
+    // The table's own texts: its header row and the marks of half-written
+    // channels.
+    LanguageTexts::Keep(t, [this] {
+        ShowHeaderRow();
+        for (auto mark = m_halfWrittenMarks.cbegin(); mark != m_halfWrittenMarks.cend(); ++mark)
+            ShowHalfWrittenMark(mark.key(), mark.value());
+    });
     t->setColumnWidth(0, 75);
     t->setColumnWidth(5, 195);
 
     m_menu = new QMenu(t);
-    m_actRefresh = new QAction(tr("Refresh"), nullptr);
-    m_actInit = new QAction(tr("Initialize channel"), nullptr);
-    m_actDownload = new QAction(tr("Dump"), nullptr);
-    m_actExport = new QAction(tr("Save as"), nullptr);
-    m_menu->addAction(m_actRefresh);
-    m_menu->addAction(m_actInit);
-    m_menu->addAction(m_actDownload);
-    m_menu->addAction(m_actExport);
+    m_actRefresh = m_menu->addAction(QString());
+    m_actInit = m_menu->addAction(QString());
+    m_actDownload = m_menu->addAction(QString());
+    m_actExport = m_menu->addAction(QString());
+    LanguageTexts::Keep(m_menu, [this] {
+        m_actRefresh->setText(tr("Refresh"));
+        m_actInit->setText(tr("Initialize channel"));
+        m_actDownload->setText(tr("Dump"));
+        m_actExport->setText(tr("Save as"));
+    });
 
     connect(t, &QWidget::customContextMenuRequested, this, &qxMemeryCHInfo::slot_table_CHInfo_MenuRequested);
     connect(m_actRefresh, &QAction::triggered, this, &qxMemeryCHInfo::slot_table_CHInfo_Refresh);
@@ -110,6 +112,19 @@ void qxMemeryCHInfo::InitTable()
     connect(m_actDownload, &QAction::triggered, this, &qxMemeryCHInfo::slot_table_CHInfo_Download);
     connect(m_actExport, &QAction::triggered, this, &qxMemeryCHInfo::slot_table_CHInfo_Export);
     connect(t, &QTableWidget::cellClicked, this, &qxMemeryCHInfo::slot_table_CHInfo_Clicked);
+}
+
+void qxMemeryCHInfo::ShowHeaderRow()
+{
+    QTableWidget* t = m_ui->table_CHInfo;
+    const QStringList header = {tr("CH"), tr("CH Name"), QStringLiteral("x"), QStringLiteral("y"),
+        QStringLiteral("Lv"), tr("Cali. Date")};
+    for (int c = 0; c < header.size(); ++c) {
+        if (QTableWidgetItem* item = t->item(0, c))
+            item->setText(header.at(c));
+        else
+            t->setItem(0, c, CentredItem(header.at(c)));
+    }
 }
 
 void qxMemeryCHInfo::WriteLog(const QString& text)
@@ -165,6 +180,7 @@ void qxMemeryCHInfo::RefreshTable()
     }
     QTableWidget* t = m_ui->table_CHInfo;
     m_halfWritten.clear();
+    m_halfWrittenMarks.clear();
     const MemoryCHInfo reference = m_records.value(0);
     const int last = qMin(m_records.size() - 1, t->rowCount() - 1);
     for (int row = 1; row <= last; ++row) {
@@ -203,20 +219,30 @@ void qxMemeryCHInfo::MarkHalfWritten(int row, const MemoryCHInfo& record)
             return;
     }
     m_halfWritten << channel;
-    const QString tip = found == UserDownloadRecovery::Found::Entry
-        ? tr("Half-written by a user calibration download that stopped part-way.")
-        : tr("Its recovery file cannot be read: it may be half-written.");
+    const HalfWrittenMark mark{found == UserDownloadRecovery::Found::Entry, record.name};
+    m_halfWrittenMarks.insert(row, mark);
     QTableWidget* t = m_ui->table_CHInfo;
     for (int c = 0; c < t->columnCount(); ++c) {
         if (QTableWidgetItem* item = t->item(row, c)) {
             item->setBackground(QColor(0xb3, 0x26, 0x1e));
             item->setForeground(Qt::white);
-            item->setToolTip(tip);
         }
     }
+    ShowHalfWrittenMark(row, mark);
+}
+
+void qxMemeryCHInfo::ShowHalfWrittenMark(int row, const HalfWrittenMark& mark)
+{
+    const QString tip = mark.recoveryRead
+        ? tr("Half-written by a user calibration download that stopped part-way.")
+        : tr("Its recovery file cannot be read: it may be half-written.");
+    QTableWidget* t = m_ui->table_CHInfo;
+    for (int c = 0; c < t->columnCount(); ++c) {
+        if (QTableWidgetItem* item = t->item(row, c))
+            item->setToolTip(tip);
+    }
     if (QTableWidgetItem* name = t->item(row, 1))
-        name->setText(
-            record.name.isEmpty() ? tr("(half-written)") : tr("%1 (half-written)").arg(record.name));
+        name->setText(mark.name.isEmpty() ? tr("(half-written)") : tr("%1 (half-written)").arg(mark.name));
 }
 
 void qxMemeryCHInfo::UnselectHeaderRow()
@@ -263,9 +289,10 @@ void qxMemeryCHInfo::slot_table_CHInfo_Init()
         return;
     EnterBusy();
     qxDownloadCoef* copy = new qxDownloadCoef(m_parent);
-    const QString outcome = copy->InitChannelFromMCH00(target);
+    bool copied = false;
+    const QString outcome = copy->InitChannelFromMCH00(target, &copied);
     delete copy;
-    if (outcome == tr("Download color matrix parameter succeed!"))
+    if (copied)
         ShowNotice(tr("Initialize channel ok!"));
     else
         ShowNotice(outcome);

@@ -4,6 +4,9 @@
 #include "link/PageBusy.h"
 #include "link/qxPublicConfig.h"
 
+#include <QMap>
+#include <QString>
+
 namespace Ui
 {
 class qxMemeryCHInfo;
@@ -56,7 +59,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // How a half-written channel's row is marked: whether its recovery file
+    // was read, and the channel's name.
+    struct HalfWrittenMark {
+        bool recoveryRead = false;
+        QString name;
+    };
+
     void InitTable();
+    void ShowHeaderRow();
+    void ShowHalfWrittenMark(int row, const HalfWrittenMark& mark);
     void WriteLog(const QString& text);
     void UnselectHeaderRow();
     void EnterBusy();
@@ -75,4 +87,5 @@ private:
     MemoryCHMap m_records;
     QString m_deviceId;
     QStringList m_halfWritten;
+    QMap<int, HalfWrittenMark> m_halfWrittenMarks; // by row
 };

@@ -68,7 +68,7 @@ void qxPublicConfig::FileEditFunc()
 
 QString qxPublicConfig::SelectDefaultFileName()
 {
-    ui->cb_FileName->setCurrentIndex(ui->cb_FileName->findText(tr("%1").arg(QStringLiteral("Default"))));
+    ui->cb_FileName->setCurrentIndex(ui->cb_FileName->findText(QStringLiteral("Default")));
     return ui->cb_FileName->currentText();
 }
 

@@ -24,6 +24,7 @@
 
 #include "widgets/DialogLook.h"
 #include "widgets/FormInputs.h"
+#include "widgets/LanguageTexts.h"
 
 #include <qcustomplot.h>
 
@@ -1781,10 +1782,12 @@ void qxFlickerSet::DrawTrendChart(TrendChart::Fill fill)
 void qxFlickerSet::InitBrightContextMenu()
 {
     brightMenu = new QMenu(form->twMeasureBright);
-    QAction* copy = new QAction(tr("Copy"), this);
-    QAction* remove = new QAction(tr("Delete Row"), this);
-    brightMenu->addAction(copy);
-    brightMenu->addAction(remove);
+    QAction* copy = brightMenu->addAction(QString());
+    QAction* remove = brightMenu->addAction(QString());
+    LanguageTexts::Keep(brightMenu, [copy, remove] {
+        copy->setText(tr("Copy"));
+        remove->setText(tr("Delete Row"));
+    });
     connect(form->twMeasureBright, &QWidget::customContextMenuRequested, this,
         &qxFlickerSet::slot_twMeasureBright_MenuRequested);
     connect(copy, &QAction::triggered, this, &qxFlickerSet::slot_twMeasureBright_Copy);
@@ -1794,10 +1797,12 @@ void qxFlickerSet::InitBrightContextMenu()
 void qxFlickerSet::InitFlickerContextMenu()
 {
     flickerMenu = new QMenu(form->twMeasureFlicker);
-    QAction* copy = new QAction(tr("Copy"), this);
-    QAction* remove = new QAction(tr("Delete Row"), this);
-    flickerMenu->addAction(copy);
-    flickerMenu->addAction(remove);
+    QAction* copy = flickerMenu->addAction(QString());
+    QAction* remove = flickerMenu->addAction(QString());
+    LanguageTexts::Keep(flickerMenu, [copy, remove] {
+        copy->setText(tr("Copy"));
+        remove->setText(tr("Delete Row"));
+    });
     connect(form->twMeasureFlicker, &QWidget::customContextMenuRequested, this,
         &qxFlickerSet::slot_twMeasureFlicker_MenuRequested);
     connect(copy, &QAction::triggered, this, &qxFlickerSet::slot_twMeasureFlicker_Copy);

@@ -1,6 +1,7 @@
 #include "ColourScanPage.h"
 
 #include "ColourResultRow.h"
+#include "widgets/LanguageTexts.h"
 #include "widgets/ResultTableTools.h"
 
 #include "link/DailyLogFile.h"
@@ -74,10 +75,12 @@ void ColourScanPage::InitResultTable(QTableWidget* table, int* usedRows, const Q
     table->installEventFilter(this);
 
     tableMenu = new QMenu(table);
-    QAction* copy = new QAction(tr("Copy"), this);
-    QAction* remove = new QAction(tr("Delete Row"), this);
-    tableMenu->addAction(copy);
-    tableMenu->addAction(remove);
+    QAction* copy = tableMenu->addAction(QString());
+    QAction* remove = tableMenu->addAction(QString());
+    LanguageTexts::Keep(tableMenu, [copy, remove] {
+        copy->setText(tr("Copy"));
+        remove->setText(tr("Delete Row"));
+    });
     connect(
         table, &QWidget::customContextMenuRequested, this, &ColourScanPage::slot_twMeasureData_MenuRequested);
     connect(copy, &QAction::triggered, this, &ColourScanPage::slot_twMeasureData_Copy);

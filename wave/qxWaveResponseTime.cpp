@@ -16,6 +16,7 @@
 #include "platform/AppPaths.h"
 #include "widgets/DialogLook.h"
 #include "widgets/FormInputs.h"
+#include "widgets/LanguageTexts.h"
 #include "widgets/qxShowRGB.h"
 
 #include <QAction>
@@ -121,10 +122,17 @@ qxWaveResponseTime::~qxWaveResponseTime()
 void qxWaveResponseTime::InitPlot()
 {
     CustomPlotDrawPoint* plot = ui->widget_lv;
-    QAction* zoom = new QAction(tr("Zoom"), this);
-    QAction* move = new QAction(tr("Move"), this);
-    QAction* reset = new QAction(tr("Reset"), this);
-    reanalysisAction = new QAction(tr("Reanalysis"), nullptr);
+    QAction* zoom = new QAction(this);
+    QAction* move = new QAction(this);
+    QAction* reset = new QAction(this);
+    reanalysisAction = new QAction(nullptr);
+    QAction* reanalysis = reanalysisAction;
+    LanguageTexts::Keep(plot, [zoom, move, reset, reanalysis] {
+        zoom->setText(tr("Zoom"));
+        move->setText(tr("Move"));
+        reset->setText(tr("Reset"));
+        reanalysis->setText(tr("Reanalysis"));
+    });
     connect(zoom, &QAction::triggered, this, &qxWaveResponseTime::Slot_ZoomAction);
     connect(move, &QAction::triggered, this, &qxWaveResponseTime::Slot_MoveAction);
     connect(reset, &QAction::triggered, this, &qxWaveResponseTime::Slot_ResetAction);
@@ -174,9 +182,10 @@ void qxWaveResponseTime::Slot_ReanalysisAction()
     ui->widget_lv->ClearPoints();
 }
 
-bool qxWaveResponseTime::IsStopText() const
+void qxWaveResponseTime::ShowStopButton(bool stop)
 {
-    return ui->pb_Measure->text().contains(tr("Stop"));
+    m_stopShown = stop;
+    ui->pb_Measure->setText(stop ? tr("Stop") : tr("Measure"));
 }
 
 void qxWaveResponseTime::SetRunControlsEnabled(bool on)
@@ -194,13 +203,13 @@ void qxWaveResponseTime::ReturnToIdle()
 {
     pictureTimer->stop();
     SetRunControlsEnabled(true);
-    ui->pb_Measure->setText(tr("Measure"));
+    ShowStopButton(false);
 }
 
 void qxWaveResponseTime::on_pb_Measure_clicked()
 {
     if (m_runActive) {
-        if (!IsStopText())
+        if (!m_stopShown)
             return;
         if (!m_runSent) {
             // Still waiting to send: nothing goes out.
@@ -221,7 +230,7 @@ void qxWaveResponseTime::on_pb_Measure_clicked()
         return;
     }
     ui->lb_log->clear();
-    if (IsStopText()) {
+    if (m_stopShown) {
         // "Stop" between two runs of a capture: the next run is not sent.
         ++m_runToken;
         ReturnToIdle();
@@ -279,7 +288,7 @@ void qxWaveResponseTime::on_pb_Measure_clicked()
     ui->le_MesDelay->setEnabled(false);
 
     if (ui->cb_waveMode->isChecked()) {
-        ui->pb_Measure->setText(tr("Stop"));
+        ShowStopButton(true);
         ui->pb_Measure->setEnabled(true);
     }
 
@@ -351,13 +360,13 @@ void qxWaveResponseTime::DealWithMeasure()
     if (lastRun) {
         // Stopped while this run was out: it is shown as a single run and
         // the capture goes no further.
-        ui->pb_Measure->setText(tr("Measure"));
+        ShowStopButton(false);
     }
     if (!exchanged) {
         ShowLog(tr("Failed to measure waveform!"), QStringLiteral("red"));
         ShowFailureLine(tr("Failed to measure waveform!"));
     }
-    const bool capturing = IsStopText();
+    const bool capturing = m_stopShown;
     bool parsed = false;
     if (!reply.isEmpty()) {
         parsed = ParseWaveReply(reply, n, d);
@@ -371,7 +380,7 @@ void qxWaveResponseTime::DealWithMeasure()
         ReturnToIdle();
         return;
     }
-    if (pictureTimer->isActive() && !IsStopText())
+    if (pictureTimer->isActive() && !m_stopShown)
         pictureTimer->stop();
     SetRunControlsEnabled(true);
 }
@@ -405,18 +414,18 @@ bool qxWaveResponseTime::ParseWaveReply(QString reply, int count, int d)
         if (r == WaveCaptureDetector::TooFewSamples) {
             ShowNotice(tr("Sampling Number is too low!"));
             // No further run can find a step: the capture ends.
-            if (IsStopText())
+            if (m_stopShown)
                 ReturnToIdle();
             return true;
         }
-        if (IsStopText()) {
+        if (m_stopShown) {
             if (r == WaveCaptureDetector::NoStep) {
                 QueueRun();
             } else {
                 ui->cb_SamplingNumber->setEnabled(true);
                 ui->le_Decimationinterval->setEnabled(true);
                 ui->pb_Export->setEnabled(false);
-                ui->pb_Measure->setText(tr("Measure"));
+                ShowStopButton(false);
                 ui->pb_Measure->setEnabled(true);
                 const int left = r - detector.GetSamplesPerFrame() * detector.GetWindowFrames();
                 const float axisLeft = float((qint64(left) * d) / 3072.0);
@@ -659,7 +668,7 @@ void qxWaveResponseTime::closeEvent(QCloseEvent* event)
     if (m_runActive) {
         m_closing = true;
         AbortWait();
-    } else if (IsStopText()) {
+    } else if (m_stopShown) {
         ++m_runToken; // the queued next run of the capture is not sent
         ReturnToIdle();
     }
@@ -677,14 +686,12 @@ void qxWaveResponseTime::changeEvent(QEvent* event)
     if (m_logRoomKept && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
         KeepLogRoom();
     if (event->type() == QEvent::LanguageChange) {
-        const bool stop = IsStopText();
         const QString title = windowTitle();
         FormInputs::Retranslate(this, [this] { ui->retranslateUi(this); });
         setWindowTitle(title);
         ui->widget_lv->xAxis->setLabel(tr("Time[sec]"));
         ui->widget_lv->replot(QCustomPlot::rpQueuedReplot);
-        if (stop)
-            ui->pb_Measure->setText(tr("Stop"));
+        ShowStopButton(m_stopShown);
     }
 }
 

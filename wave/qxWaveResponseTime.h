@@ -95,7 +95,8 @@ private:
     void WaitMs(int ms);
     void SetRunControlsEnabled(bool on);
     void ReturnToIdle();
-    bool IsStopText() const;
+    // The Measure button offers Stop (a capture is on) or Measure.
+    void ShowStopButton(bool stop);
     void SetColor(const QString& color);
     // The next run, 1 ms from now, unless Stop or a new Measure comes first.
     void QueueRun();
@@ -115,6 +116,7 @@ private:
     QVector<WaveSample> samples;
     QVector<float> detectorSamples;
 
+    bool m_stopShown = false; // the Measure button offers Stop: a capture is on
     bool m_runActive = false; // a sampling run is waiting for the probe
     bool m_runSent = false; // ... and its command has gone out
     bool m_stopPending = false; // "Stop" clicked during a run: the capture ends with it

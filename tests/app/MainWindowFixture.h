@@ -24,6 +24,7 @@
 #include "shell/qxSystemConfig.h"
 #include "ui_QXFactoryCalibration.h"
 #include "ui_qxTintaro.h"
+#include "views/qxGamma.h"
 #include "views/qxSpectrum.h"
 #include "wave/qxWaveForm.h"
 #include "wave/qxWaveFormJWA.h"
@@ -49,6 +50,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -139,6 +141,31 @@ protected:
         else
             store.setValue("lang/value", value);
         store.sync();
+    }
+
+    // The entries of the context menus the pages build in code: the
+    // measurement page's two result tables, the gamma table, the response
+    // time plot (when the window has that tab). One line each
+    // ("gamma: Copy | Delete Row").
+    static QStringList contextMenuTexts(qxTintaro& w)
+    {
+        const auto line = [](const char* name, const QList<QAction*>& actions) {
+            QStringList texts;
+            for (const QAction* a : actions)
+                texts << a->text();
+            return QStringLiteral("%1: %2").arg(QLatin1String(name), texts.join(QStringLiteral(" | ")));
+        };
+        QStringList lines;
+        const auto tableMenu = [](QWidget* page, const char* table) {
+            QMenu* menu = page->findChild<QTableWidget*>(QLatin1String(table))->findChild<QMenu*>();
+            return menu ? menu->actions() : QList<QAction*>();
+        };
+        lines << line("bright", tableMenu(w.MeasurePage(), "twMeasureBright"))
+              << line("flicker", tableMenu(w.MeasurePage(), "twMeasureFlicker"))
+              << line("gamma", w.GammaPage()->tableMenu->actions());
+        if (w.ResponseTimePage())
+            lines << line("response plot", w.ResponseTimePage()->findChild<QWidget*>("widget_lv")->actions());
+        return lines;
     }
 
     static QString languageValue()

@@ -1,5 +1,6 @@
-// What a page shows and sends before the user does anything, and how tabs
-// and window titles follow the language in both directions.
+// What a page shows and sends before the user does anything, and how tabs,
+// window titles and the texts pages give in code (context menus, tooltips)
+// follow the language in both directions.
 
 #include "SimProbe.h"
 #include "TintaroTest.h"
@@ -11,9 +12,11 @@
 #include "calibration/qxMemeryCHInfo.h"
 #include "firmware/qxFirmwareUpgrade.h"
 #include "firmware/qxFirmwareUpgradeArm.h"
+#include "link/UserDownloadRecovery.h"
 #include "link/qxPublicConfig.h"
 #include "link/qxSerialPortSetting.h"
 #include "measure/qxFlickerSet.h"
+#include "platform/AppPaths.h"
 #include "shell/QXCommandTooler.h"
 #include "shell/qxLogin.h"
 #include "shell/qxNewFileName.h"
@@ -31,14 +34,19 @@
 #include "wave/qxWaveResponseTime.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include <functional>
 #include <memory>
@@ -171,6 +179,41 @@ void FillOthers(QWidget* window, const QStringList& skip)
         }
     }
 }
+
+QString ActionTexts(const QList<QAction*>& actions)
+{
+    QStringList texts;
+    for (const QAction* a : actions)
+        texts << a->text();
+    return texts.join(QStringLiteral(" | "));
+}
+
+// The texts a window gives in code, one line each, sorted: the entries of
+// its context menus ("menu twMeasureData: Copy | Delete Row"), the actions
+// of a widget that shows them as its context menu, and the distinct
+// tooltips of its table cells.
+QStringList CodeMadeTexts(QWidget* window)
+{
+    QStringList lines;
+    for (QMenu* menu : window->findChildren<QMenu*>())
+        lines << QStringLiteral("menu %1: %2")
+                     .arg(menu->parentWidget()->objectName(), ActionTexts(menu->actions()));
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->contextMenuPolicy() == Qt::ActionsContextMenu)
+            lines << QStringLiteral("actions %1: %2").arg(w->objectName(), ActionTexts(w->actions()));
+    for (QTableWidget* table : window->findChildren<QTableWidget*>()) {
+        QStringList tips;
+        for (int r = 0; r < table->rowCount(); ++r)
+            for (int c = 0; c < table->columnCount(); ++c)
+                if (const QTableWidgetItem* item = table->item(r, c))
+                    if (!item->toolTip().isEmpty() && !tips.contains(item->toolTip()))
+                        tips << item->toolTip();
+        if (!tips.isEmpty())
+            lines << QStringLiteral("tips %1: %2").arg(table->objectName(), tips.join(QStringLiteral(" | ")));
+    }
+    lines.sort();
+    return lines;
+}
 } // namespace
 
 class tst_PagesAndLanguage : public QObject
@@ -279,6 +322,95 @@ private slots:
         QCOMPARE(probe.Sim().ReceivedCommands(), onShow);
         QVERIFY(TintaroTest::UseChinese(false));
         WaitMs(50);
+    }
+
+    // The texts a page gives in code follow every language change: to
+    // Chinese and back for a page built in English, back to English for one
+    // built while Chinese was installed (the catalogue's texts, each in the
+    // context of the class that gives it).
+    void codeMadeTextsFollowTheLanguage_data()
+    {
+        QTest::addColumn<WindowMaker>("make");
+        QTest::addColumn<Preparation>("prepare");
+        QTest::addColumn<QStringList>("english");
+        QTest::addColumn<QStringList>("chinese");
+        QTest::addColumn<bool>("builtInChinese");
+        const Preparation none = [](QWidget*) {};
+        const QString copyDelete = QString::fromUtf8("复制 | 删除行");
+        struct Row {
+            const char* name;
+            WindowMaker make;
+            Preparation prepare;
+            QStringList english;
+            QStringList chinese;
+        };
+        const QList<Row> rows{
+            {"measurement tables", [](qxPublicConfig* h) { return new qxFlickerSet(h); }, none,
+                {"menu twMeasureBright: Copy | Delete Row", "menu twMeasureFlicker: Copy | Delete Row"},
+                {"menu twMeasureBright: " + copyDelete, "menu twMeasureFlicker: " + copyDelete}},
+            {"gamma table", [](qxPublicConfig* h) { return new qxGamma(h); }, none,
+                {"menu twMeasureData: Copy | Delete Row"}, {"menu twMeasureData: " + copyDelete}},
+            {"grey scan table", [](qxPublicConfig* h) { return new qxMeasure(h); }, none,
+                {"menu twMeasureData: Copy | Delete Row"}, {"menu twMeasureData: " + copyDelete}},
+            {"response time plot", [](qxPublicConfig* h) { return new qxWaveResponseTime(h); }, none,
+                {"actions widget_lv: Zoom | Move | Reset | Reanalysis"},
+                {QString::fromUtf8("actions widget_lv: 缩放 | 移动 | 复位 | 重新分析")}},
+            // MCH01 with a recovery file that cannot be read: its row is
+            // marked half-written, with a tooltip that says why.
+            {"memory channels", [](qxPublicConfig* h) { return new qxMemeryCHInfo(h); },
+                [](QWidget* w) {
+                    const QString path
+                        = UserDownloadRecovery::Path(AppPaths::ApplicationDir(), "SIM0001", "MCH01");
+                    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+                    QFile file(path);
+                    QVERIFY(file.open(QIODevice::WriteOnly));
+                    file.write("[MemoryChannel]\nDeviceId=SIM0001\nChannel=MCH01\n");
+                    file.close();
+                    auto* table = static_cast<qxMemeryCHInfo*>(w);
+                    table->SetDeviceId("SIM0001");
+                    table->RefreshTable();
+                    QCOMPARE(table->HalfWrittenChannels(), QStringList{"MCH01"});
+                    QVERIFY(QFile::remove(path));
+                },
+                {"menu table_CHInfo: Refresh | Initialize channel | Dump | Save as",
+                    "tips table_CHInfo: Its recovery file cannot be read: it may be half-written."},
+                {QString::fromUtf8("menu table_CHInfo: 刷新 | 初始化通道 | 通道复制 | 保存为..."),
+                    QString::fromUtf8("tips table_CHInfo: 无法读取其恢复文件：可能只写入了一部分。")}},
+        };
+        for (const Row& row : rows)
+            for (bool chinese : {false, true})
+                QTest::newRow((QByteArray(row.name) + (chinese ? ", built in Chinese" : ", built in English"))
+                                  .constData())
+                    << row.make << row.prepare << row.english << row.chinese << chinese;
+    }
+
+    void codeMadeTextsFollowTheLanguage()
+    {
+        QFETCH(WindowMaker, make);
+        QFETCH(Preparation, prepare);
+        QFETCH(QStringList, english);
+        QFETCH(QStringList, chinese);
+        QFETCH(bool, builtInChinese);
+        SimProbe probe;
+        QVERIFY(probe.OpenSharedPort());
+        if (builtInChinese) {
+            QVERIFY(TintaroTest::UseChinese(true));
+            WaitMs(20);
+        }
+        qxPublicConfig hub(nullptr);
+        std::unique_ptr<QWidget> window(make(&hub));
+        prepare(window.get());
+        if (QTest::currentTestFailed())
+            return;
+        if (builtInChinese) {
+            QCOMPARE(CodeMadeTexts(window.get()), chinese);
+        } else {
+            QCOMPARE(CodeMadeTexts(window.get()), english);
+            QVERIFY(TintaroTest::UseChinese(true));
+            QTRY_COMPARE(CodeMadeTexts(window.get()), chinese);
+        }
+        QVERIFY(TintaroTest::UseChinese(false));
+        QTRY_COMPARE(CodeMadeTexts(window.get()), english);
     }
 
     // What the user typed or chose stays through English, Chinese and back:

@@ -3,6 +3,10 @@
 
 #include "MainWindowFixture.h"
 
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
 class tst_qxTintaro : public QObject, public MainWindowFixture
 {
     Q_OBJECT
@@ -166,6 +170,38 @@ private slots:
         qxTintaro w;
         WaitMs(50);
         QCOMPARE(w.Form().menuPortSetting->title(), menuTitle);
+        QMetaObject::invokeMethod(&w, "on_actionENG_triggered");
+    }
+
+    // The pages are built before the main window installs the stored
+    // language: their context menus take it all the same, and follow each
+    // switch after.
+    void contextMenusFollowTheStoredLanguage_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("startsInChinese");
+        QTest::newRow("chn") << "chn" << true;
+        QTest::newRow("eng") << "eng" << false;
+    }
+
+    void contextMenusFollowTheStoredLanguage()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, startsInChinese);
+        freshAppDir(settingIni("", "WAVERESPONSETIME_JWA"));
+        setLanguageValue(stored);
+        const QString copyDelete = QString::fromUtf8("复制 | 删除行");
+        const QStringList english{"bright: Copy | Delete Row", "flicker: Copy | Delete Row",
+            "gamma: Copy | Delete Row", "response plot: Zoom | Move | Reset | Reanalysis"};
+        const QStringList chinese{"bright: " + copyDelete, "flicker: " + copyDelete, "gamma: " + copyDelete,
+            QString::fromUtf8("response plot: 缩放 | 移动 | 复位 | 重新分析")};
+        qxTintaro w;
+        QTRY_COMPARE(contextMenuTexts(w), startsInChinese ? chinese : english);
+        QTRY_COMPARE(w.Form().menuPortSetting->title(), QString(startsInChinese ? "连接" : "Connect"));
+        QMetaObject::invokeMethod(&w, startsInChinese ? "on_actionENG_triggered" : "on_actionCHN_triggered");
+        QTRY_COMPARE(contextMenuTexts(w), startsInChinese ? english : chinese);
+        QMetaObject::invokeMethod(&w, startsInChinese ? "on_actionCHN_triggered" : "on_actionENG_triggered");
+        QTRY_COMPARE(contextMenuTexts(w), startsInChinese ? chinese : english);
         QMetaObject::invokeMethod(&w, "on_actionENG_triggered");
     }
 
@@ -500,6 +536,45 @@ private slots:
         WaitMs(200);
         QVERIFY(w.Form().menuExtralFunction->grab().save(dir + "/mainwindow_menu_zh.png"));
         w.Form().menuExtralFunction->hide();
+        QMetaObject::invokeMethod(&w, "on_actionENG_triggered");
+    }
+
+    // Pictures of the context menus of the measurement page's result table
+    // and of the gamma table after a start in Chinese: each menu alone and
+    // open over its page.
+    void contextMenuScreenshots()
+    {
+        TINTARO_SCREENSHOTS_ONLY();
+        const QString dir = TintaroTest::ShotDir();
+        freshAppDir(settingIni("", ""));
+        setLanguageValue("chn");
+        qxTintaro w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_COMPARE(w.Form().menuPortSetting->title(), QString::fromUtf8("连接"));
+        const auto shoot = [&](QWidget* page, QTableWidget* table, const QString& name) {
+            w.Form().tabWidget->setCurrentWidget(page);
+            WaitMs(200);
+            QMenu* menu = table->findChild<QMenu*>();
+            QVERIFY(menu);
+            menu->popup(table->mapToGlobal(table->rect().center()));
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            WaitMs(200);
+            const QPixmap alone = menu->grab();
+            QVERIFY(alone.save(dir + "/" + name + "_menu_zh.png"));
+            QPixmap over = w.grab();
+            QPainter painter(&over);
+            painter.drawPixmap(w.mapFromGlobal(menu->pos()), alone);
+            painter.end();
+            QVERIFY(over.save(dir + "/" + name + "_menu_open_zh.png"));
+            // Where the platform shows real windows (xcb), the screen too.
+            const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+            if (!screen.isNull() && QGuiApplication::platformName() != QLatin1String("offscreen"))
+                QVERIFY(screen.save(dir + "/" + name + "_menu_screen_zh.png"));
+            menu->hide();
+        };
+        shoot(w.MeasurePage(), w.MeasurePage()->findChild<QTableWidget*>("twMeasureBright"), "measure_table");
+        shoot(w.GammaPage(), w.GammaPage()->findChild<QTableWidget*>("twMeasureData"), "gamma_table");
         QMetaObject::invokeMethod(&w, "on_actionENG_triggered");
     }
 };

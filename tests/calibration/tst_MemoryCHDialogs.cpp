@@ -22,6 +22,7 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTranslator>
 #include <limits>
 #include <memory>
 
@@ -86,6 +87,7 @@ private slots:
     void rowWithoutRecordRefusesWrites();
     void initializeChannel();
     void initializeChannelDeclined();
+    void initializeChannelJudgesTheCopyNotItsWords();
     void saveAs();
     void saveAsFailures();
     void saveAsNames_data();
@@ -313,6 +315,34 @@ void tst_MemoryCHDialogs::initializeChannel()
     lock.unlock();
     // Same matrix as MCH00 now: the name cell is empty, the channel keeps its name.
     QCOMPARE(Cell(dlg, 7, 1), QString());
+}
+
+// The table judges the channel copy by its result, not by its words: a
+// catalogue may word the copy's success otherwise than the table does.
+void tst_MemoryCHDialogs::initializeChannelJudgesTheCopyNotItsWords()
+{
+    class OtherWords : public QTranslator
+    {
+    public:
+        QString translate(const char* context, const char* source, const char*, int) const override
+        {
+            if (qstrcmp(context, "qxDownloadCoef") == 0
+                && qstrcmp(source, "Download color matrix parameter succeed!") == 0)
+                return QStringLiteral("Channel copied.");
+            return QString();
+        }
+    } words;
+    qxMemeryCHInfo dlg(m_hub.get());
+    dlg.RefreshTable();
+    Own<QTableWidget>(&dlg, "table_CHInfo")->setCurrentCell(7, 0);
+    ModalAnswerer::AcceptNext(2);
+    QCoreApplication::installTranslator(&words);
+    dlg.slot_table_CHInfo_Init();
+    QCoreApplication::removeTranslator(&words);
+    QCOMPARE(ModalAnswerer::AllTexts(),
+        (QList<QStringList>{{"Override MCH07 with MCH00?"}, {"Initialize channel ok!"}}));
+    auto lock = m_probe->Sim().Lock();
+    QCOMPARE(m_probe->Model().channels[7].date, m_probe->Model().channels[0].date);
 }
 
 void tst_MemoryCHDialogs::initializeChannelDeclined()

@@ -679,10 +679,11 @@ private slots:
         QCOMPARE(ui().le_ms->text(), QString("7"));
         QCOMPARE(ui().cbbChromaticity->itemText(3), QString::fromUtf8("白"));
         QVERIFY(ui().pb_measure->text() != QString("Measure"));
-        QCOMPARE(page->tableMenu->actions().first()->text(), QString("Copy"));
+        QCOMPARE(page->tableMenu->actions().first()->text(), QString::fromUtf8("复制"));
         QCOMPARE(page->windowTitle(), QString("Gamma"));
         QVERIFY(TintaroTest::UseChinese(false));
         WaitMs(50);
+        QCOMPARE(page->tableMenu->actions().first()->text(), QString("Copy"));
     }
 
     // In Chinese the chooser's texts are translated; the difference plot

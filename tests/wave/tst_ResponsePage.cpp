@@ -55,6 +55,7 @@ private slots:
     void stopOrCloseEndsTheWait_data();
     void stopOrCloseEndsTheWait();
     void stopKeepsTheRunOnItsWay();
+    void captureKeepsStopThroughALanguageSwitch();
     void silentProbeEndsTheRun();
     void unplugMidRun();
     void failedRunEndsTheCapture_data();
@@ -104,6 +105,7 @@ void tst_ResponsePage::cleanup()
     m_hub.reset();
     m_probe.reset();
     QFile::remove(TestEnv::Current()->Path("sysconfig/setting.ini"));
+    TintaroTest::UseChinese(false);
 }
 
 QStringList tst_ResponsePage::Sent() const
@@ -436,6 +438,35 @@ void tst_ResponsePage::stopKeepsTheRunOnItsWay()
     page.on_pb_Export_clicked();
     QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Export datas successfully!"});
     QCOMPARE(TestEnv::Current()->ReadFile("kept.csv").count('\n'), 4096 + 1);
+}
+
+// A capture goes on through a switch to Chinese: its button still offers
+// Stop, in Chinese, and Stop ends the capture; back in English it offers
+// Measure.
+void tst_ResponsePage::captureKeepsStopThroughALanguageSwitch()
+{
+    m_probe->Sim().Edit([](ProbeModel& m) { m.lightWaveform = GreyStep(10, 10, 0, 0); }); // no step
+    qxWaveResponseTime page(m_hub.get());
+    Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentIndex(0);
+    Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
+    QPushButton* measure = Own<QPushButton>(&page, "pb_Measure");
+    const auto runs = [this] { return Sent().filter(QStringLiteral("JWA,")).size(); };
+    page.on_pb_Measure_clicked();
+    QCOMPARE(measure->text(), QStringLiteral("Stop"));
+    QVERIFY(WaitFor([&] { return runs() >= 2; }, 5000));
+
+    QVERIFY(TintaroTest::UseChinese(true));
+    QTRY_COMPARE(measure->text(), QString::fromUtf8("停止"));
+    QVERIFY(WaitFor([&] { return runs() >= 3; }, 5000)); // still capturing
+    page.on_pb_Measure_clicked();
+    RunUntilIdle(page, 5000);
+    QCOMPARE(measure->text(), QString::fromUtf8("测量"));
+    const int sent = runs();
+    WaitMs(100);
+    QCOMPARE(runs(), sent);
+
+    QVERIFY(TintaroTest::UseChinese(false));
+    QTRY_COMPARE(measure->text(), QStringLiteral("Measure"));
 }
 
 // A silent probe: the run ends with its time-out and the page is usable.

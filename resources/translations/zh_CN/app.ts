@@ -72,10 +72,6 @@
         <translation>颜色窗口</translation>
     </message>
     <message>
-        <source>File data is being transferred!</source>
-        <translation>文件数据正在传输！</translation>
-    </message>
-    <message>
         <source>The daily log cannot be written: %1</source>
         <translation>无法写入日志文件：%1</translation>
     </message>

@@ -1116,10 +1116,6 @@
         <translation>初始化通道成功！</translation>
     </message>
     <message>
-        <source>Download color matrix parameter succeed!</source>
-        <translation>烧录矩阵参数成功！</translation>
-    </message>
-    <message>
         <source>Read all memory channal information failed</source>
         <translation>读取通道名称失败</translation>
     </message>

@@ -63,10 +63,6 @@ Do you want to replace it?</source>
         <translation>参考仪亮度异常</translation>
     </message>
     <message>
-        <source>%1</source>
-        <translation>%1</translation>
-    </message>
-    <message>
         <source>Configure a single serial port!</source>
         <translation>请配置为单串口！</translation>
     </message>
