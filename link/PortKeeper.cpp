@@ -54,22 +54,8 @@ bool RunOf(const QObject* asker)
     return false;
 }
 
-} // namespace
-
-namespace
-{
-// As HoldNow; without `countDrain` the drain of a late reply that nobody
-// holds does not count (closing the port ends it).
-PortKeeper::Hold HoldFor(const QObject* asker, bool countDrain);
-} // namespace
-
-PortKeeper::Hold PortKeeper::HoldNow(const QObject* asker)
-{
-    return HoldFor(asker, true);
-}
-
-namespace
-{
+// Who holds the port, as HoldNow; without `countDrain` the drain of a late
+// reply that nobody holds does not count (closing the port ends it).
 PortKeeper::Hold HoldFor(const QObject* asker, bool countDrain)
 {
     using H = PortKeeper::Hold;
@@ -101,7 +87,13 @@ PortKeeper::Hold HoldFor(const QObject* asker, bool countDrain)
     }
     return H::Free;
 }
+
 } // namespace
+
+PortKeeper::Hold PortKeeper::HoldNow(const QObject* asker)
+{
+    return HoldFor(asker, true);
+}
 
 QString PortKeeper::Reason(Hold hold)
 {
