@@ -145,13 +145,11 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
     RowLabelHeader::Install(form->twMeasureBright);
     RowLabelHeader::Install(form->twMeasureFlicker);
 
-    portOpened = false;
+    portView = PortView::NotTakenUp;
     refreshTimer.setInterval(kRefreshMs);
     connect(&refreshTimer, &QTimer::timeout, this, &qxFlickerSet::UpdateWidget);
-    // Whoever closes the shared port (an unplug, the port panel), a start or
-    // a chain under way has lost it.
     connect(SerialPortHolder::GetInstance()->GetInstrumentPort(), &QIODevice::aboutToClose, this,
-        [this] { run.PortClosed(); });
+        &qxFlickerSet::PortClosing);
 
     startDelayTimer.setSingleShot(true);
     intervalTimer.setSingleShot(true);
@@ -336,18 +334,19 @@ void qxFlickerSet::UpdateWidget()
     if (hub && hub->syncMeasuring)
         return;
     const bool open = PortIsOpen();
-    if (open && !portOpened) {
-        // A start or a chain begun on this port before the page took it up
-        // (the first look after the page is shown) has lost nothing: it goes
-        // on, and the page takes the port up once it has ended. One that saw
-        // the port close meanwhile has lost it; the reset ends it.
+    if (open && portView != PortView::TakenUp) {
+        // A start takes up a port that the page has not taken up itself,
+        // before it measures; meanwhile the port is left to it. One that saw
+        // the port close has lost it; the reset ends it.
         if (!run.IsIdle() && !run.PortLost())
             return;
+        // The other pages hear of a close that no look has said.
+        if (portView == PortView::ClosedSince)
+            emit Signal_SendClosePort();
         ResetPage();
-        portOpened = true;
-    } else if (!open && (portOpened || run.PortLost())) {
-        const bool seen = portOpened;
-        portOpened = false;
+    } else if (!open && (portView != PortView::NotTakenUp || run.PortLost())) {
+        const bool seen = portView != PortView::NotTakenUp;
+        portView = PortView::NotTakenUp;
         // The JEITA chain cannot go on without the port, nor a start begin.
         StopRun(RunState::ByPortLoss);
         resetModePending = false;
@@ -362,7 +361,7 @@ void qxFlickerSet::UpdateWidget()
 void qxFlickerSet::ResetPage()
 {
     if (PortIsOpen())
-        portOpened = true;
+        portView = PortView::TakenUp;
     // A run that lost its port has ended; the page is usable again.
     StopRun(RunState::ByPortLoss);
     form->pbreadmemorych->setEnabled(false);
@@ -436,7 +435,22 @@ void qxFlickerSet::RetryPendingReset()
 
 void qxFlickerSet::Slot_ClosePort()
 {
-    portOpened = false;
+    portView = PortView::NotTakenUp;
+}
+
+void qxFlickerSet::PortClosing()
+{
+    // A start or a chain under way has lost the port, whoever closes it (an
+    // unplug, the port panel).
+    run.PortClosed();
+    // The threaded run closes the port itself and opens it again on the
+    // same probe at its end, and an upgrade reopens it at other speeds
+    // under its reservation. Any other close ends the port the page took
+    // up: the port found open next is taken up anew, also when no look of
+    // the page saw it closed (closed and opened again within a second).
+    const bool ownRun = run.RunUnderWay() && run.RunKind() == RunState::Threaded && PortKeeper::RunActive();
+    if (portView == PortView::TakenUp && !ownRun && !PortReserved())
+        portView = PortView::ClosedSince;
 }
 
 void qxFlickerSet::Slot_UpdateCtrl()
@@ -608,6 +622,8 @@ bool qxFlickerSet::OwnRequestOutstanding()
 
 bool qxFlickerSet::PrepareMeasure(int ticket)
 {
+    if (!TakeUpForStart(ticket))
+        return false;
     if (modeChangedElsewhere) {
         if (!ExecMDS(measureMode))
             AppendLog(tr("Set display mode failed!"), QStringLiteral("red"));
@@ -619,6 +635,47 @@ bool qxFlickerSet::PrepareMeasure(int ticket)
     return true;
 }
 
+bool qxFlickerSet::TakeUpForStart(int ticket)
+{
+    if (!PortIsOpen() || portView == PortView::TakenUp)
+        return true;
+    const auto starting
+        = [this, ticket] { return run.StillStarting(ticket) && PortIsOpen() && !run.PortLost(); };
+    if (!TakeTurn(starting))
+        return false;
+    // The other pages hear of a close that no look has said: what they
+    // know of the probe is of the one that went.
+    if (portView == PortView::ClosedSince)
+        emit Signal_SendClosePort();
+    portView = PortView::TakenUp;
+    // Nothing of an open-edge reset is owed any more: this is the take-up.
+    resetModePending = false;
+    resetReadPending = false;
+    form->pbreadmemorych->setEnabled(false);
+    form->le_memoryname->clear();
+    form->le_devicemodel->clear();
+    form->le_rprTag->clear();
+    // Begun, the take-up ends whatever becomes of the start (a Stop or
+    // leaving the page gives the start up, not the port): only the port
+    // going away ends it, and the page's next look takes the next one up.
+    const auto onPort = [this] { return portView == PortView::TakenUp && PortIsOpen(); };
+    // The probe may be another, in a display mode of its own: it measures
+    // in the one the page shows.
+    const QString code = CheckedModeCode();
+    if (ExecMDS(code))
+        measureMode = code;
+    else
+        ShowFailure(tr("Set display mode failed!"));
+    if (onPort()) {
+        if (ProbeSilent())
+            ShowFailure(tr("The probe does not answer!"));
+        else
+            ReadChannelBlock(onPort);
+    }
+    form->pbreadmemorych->setEnabled(true);
+    return starting();
+}
+
 void qxFlickerSet::MeasureOnce()
 {
     if (!PortIsOpen()) {
@@ -626,12 +683,15 @@ void qxFlickerSet::MeasureOnce()
         return;
     }
     const int ticket = run.Begin(RunState::Single);
-    // The wait for the turn ends too when the port goes away meanwhile.
-    const auto starting = [this, ticket] { return run.StillStarting(ticket) && PortIsOpen(); };
+    // The wait for the turn ends too when the port goes away meanwhile, or
+    // closes and opens again: the request would go to whatever is on the
+    // port now.
+    const auto starting
+        = [this, ticket] { return run.StillStarting(ticket) && PortIsOpen() && !run.PortLost(); };
     // Another page's exchange on the port: wait for it, or say so. The mode
     // command lets other exchanges run meanwhile: the turn is taken again.
     if (!TakeTurn(starting) || !PrepareMeasure(ticket) || !TakeTurn(starting)) {
-        AbandonStart(ticket, PortIsOpen() ? RunState::ByUser : RunState::ByPortLoss);
+        AbandonStart(ticket, PortIsOpen() && !run.PortLost() ? RunState::ByUser : RunState::ByPortLoss);
         return;
     }
     elapsedTimer.restart();
@@ -681,8 +741,10 @@ void qxFlickerSet::StartContinuousMeasure()
     const int ticket = run.Begin(jeita ? RunState::Chain : RunState::Threaded);
     SetContinuousEditsDisabled(true);
     SetRunControlsEnabled(false);
-    if (!PrepareMeasure(ticket))
+    if (!PrepareMeasure(ticket)) {
+        AbandonStart(ticket, run.PortLost() ? RunState::ByPortLoss : RunState::ByUser);
         return;
+    }
 
     cycleCount = form->le_Count->text().toInt();
     processedCount = 0;
@@ -697,8 +759,8 @@ void qxFlickerSet::StartContinuousMeasure()
     // The wait for the turn ends too when the port goes away meanwhile; a
     // port that closed during the waits is lost, also when it is open again.
     QString why;
-    const bool turn
-        = PortIsOpen() && TakeTurn([this, ticket] { return run.StillStarting(ticket) && PortIsOpen(); });
+    const bool turn = PortIsOpen()
+        && TakeTurn([this, ticket] { return run.StillStarting(ticket) && PortIsOpen() && !run.PortLost(); });
     if (!run.StillStarting(ticket))
         return;
     if (!turn || !PortIsOpen() || run.PortLost() || !PortKeeper::BeginRun(this, &why)) {
@@ -1265,6 +1327,13 @@ void qxFlickerSet::on_pbreadmemorych_clicked()
 {
     if (RunActive())
         return;
+    ReadChannelBlock([] { return true; });
+    form->pbreadmemorych->setEnabled(true);
+    form->pbMeasure->setEnabled(true);
+}
+
+void qxFlickerSet::ReadChannelBlock(const std::function<bool()>& wanted)
+{
     ConnectChannelCombo(false);
     if (PortIsOpen()) {
         // What each read asks, where its answer goes, what its failure says.
@@ -1302,6 +1371,8 @@ void qxFlickerSet::on_pbreadmemorych_clicked()
                 tr("Read Device Model failed!")},
         };
         for (const Read& read : reads) {
+            if (!wanted())
+                break;
             QString reply;
             if (read.ask(reply)) {
                 read.show(reply);
@@ -1325,8 +1396,6 @@ void qxFlickerSet::on_pbreadmemorych_clicked()
     } else {
         ShowFailure(tr("Serial port is not opened!"));
     }
-    form->pbreadmemorych->setEnabled(true);
-    form->pbMeasure->setEnabled(true);
     ConnectChannelCombo(true);
 }
 

@@ -160,6 +160,9 @@ private:
 
     void SetUp();
     void ResetPage();
+    // The shared port closes: whatever opens next is a new port, unless the
+    // page's own run or an upgrade closes it to open it again.
+    void PortClosing();
     void RetryPendingReset();
     bool PortIsOpen() const;
     bool IsColourModeChecked() const;
@@ -204,9 +207,22 @@ private:
     // and, back from each wait, goes on only while its ticket is valid.
     void MeasureOnce();
     void StartContinuousMeasure();
-    // The display mode sent again when another page changed it, and the
-    // statistics rows removed; false when the start was cancelled meanwhile.
+    // Takes up a port the page has not taken up, sends the display mode
+    // again when another page changed it, and removes the statistics rows;
+    // false when the start was given up meanwhile or the port could not be
+    // taken up.
     bool PrepareMeasure(int ticket);
+    // A start on a port opened since the page last took it up takes the
+    // port up first: the run shows the probe it runs on. The user's
+    // choices (display mode, single or continuous, count, interval, delay)
+    // and the results stay; the probe is put into the page's display mode
+    // and its channel, name, tag and model are read. False when the start
+    // was given up meanwhile, its port went, or another page keeps the port
+    // (said on the failure line).
+    bool TakeUpForStart(int ticket);
+    // Reads the probe's channel, its name, tag and model into the Channel
+    // group; the reads stop when `wanted` turns false.
+    void ReadChannelBlock(const std::function<bool()>& wanted);
     // A start that gives up: the page as before it, when the start is still
     // the page's current one. A start given up for a lost port says so.
     void AbandonStart(int ticket, RunState::Cause cause = RunState::ByUser);
@@ -257,7 +273,13 @@ private:
     qxPublicConfig* hub = nullptr;
 
     bool modeChangedElsewhere = false;
-    bool portOpened = false;
+    // The page's view of the shared port.
+    enum class PortView {
+        NotTakenUp, // the next port found open is taken up
+        TakenUp, // the open port is the one the page took up
+        ClosedSince, // the port taken up has closed; no look of the page has said so yet
+    };
+    PortView portView = PortView::NotTakenUp;
     QButtonGroup* modeGroup = nullptr;
     QAbstractButton* lastModeButton = nullptr;
     QElapsedTimer elapsedTimer;

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 // Failures the user must see reach the screen, not only the logs.
 class tst_PageFailures : public QObject
 {
@@ -118,28 +120,41 @@ private slots:
     }
 
     // The port goes away while a Measure click waits for its turn (another
-    // page's exchange holds the port): the start is given up, and the page
-    // says why, whether its port watch sees the loss during the wait or the
-    // start finds the port gone when the wait ends. Nothing is sent, the
-    // controls come back, no run holds the port, and once the port is back
-    // a run measures as before.
+    // page's exchange holds the port), and may come back at once on another
+    // probe: the start is given up, and the page says why, whether its port
+    // watch sees the loss during the wait or the start finds the port gone
+    // or opened anew when the wait ends. Nothing is sent, to neither probe,
+    // the controls come back, no run holds the port, and once the port is
+    // back a run measures as before.
     void portLostDuringTheStartsWait_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("watched");
+        QTest::addColumn<bool>("reopened"); // opened again on another probe before the look
         QTest::addColumn<bool>("chinese");
         for (QString kind : {"threaded run", "JEITA chain", "single measurement"}) {
-            QTest::addRow("%s, seen by the port watch", qPrintable(kind)) << kind << true << false;
-            QTest::addRow("%s, seen back from the wait", qPrintable(kind)) << kind << false << false;
+            QTest::addRow("%s, seen by the port watch", qPrintable(kind)) << kind << true << false << false;
+            QTest::addRow("%s, seen back from the wait", qPrintable(kind)) << kind << false << false << false;
         }
-        QTest::newRow("threaded run, seen by the port watch, Chinese") << "threaded run" << true << true;
-        QTest::newRow("JEITA chain, seen back from the wait, Chinese") << "JEITA chain" << false << true;
+        QTest::newRow("threaded run, seen by the port watch, Chinese")
+            << "threaded run" << true << false << true;
+        QTest::newRow("JEITA chain, seen back from the wait, Chinese")
+            << "JEITA chain" << false << false << true;
+        QTest::newRow("single measurement, the port opened anew, seen by the port watch")
+            << "single measurement" << true << true << false;
+        QTest::newRow("single measurement, the port opened anew, seen back from the wait")
+            << "single measurement" << false << true << false;
+        QTest::newRow("single measurement, the port opened anew, seen back from the wait, Chinese")
+            << "single measurement" << false << true << true;
+        QTest::newRow("threaded run, the port opened anew, seen back from the wait")
+            << "threaded run" << false << true << false;
     }
 
     void portLostDuringTheStartsWait()
     {
         QFETCH(QString, kind);
         QFETCH(bool, watched);
+        QFETCH(bool, reopened);
         QFETCH(bool, chinese);
         const QString lost = QStringLiteral("Measurement not started: serial port lost!");
         struct English {
@@ -147,6 +162,9 @@ private slots:
         } english;
         if (chinese)
             QVERIFY(TintaroTest::UseChinese(true));
+        SimProbe second;
+        QVERIFY(second.IsStarted());
+        second.SteadyReadings();
         f.page->show();
         if (kind == "JEITA chain")
             f.ui().rb_MeasureJEITA->click();
@@ -163,6 +181,7 @@ private slots:
         OtherReader other;
         other.SendAsync("HLD\r", 5000);
         QVERIFY(other.PortBusy());
+        QVERIFY(WaitFor([&] { return f.Commands().contains("HLD"); }, 5000)); // it reached the probe
 
         bool inClick = false;
         bool lostInTheWait = false;
@@ -171,8 +190,15 @@ private slots:
             [&] {
                 lostInTheWait = f.SharedPort()->isOpen();
                 PortKeeper::CloseLost(); // the device went away
+                if (reopened)
+                    second.OpenSharedPort(); // the port panel opens another
                 if (watched)
                     f.page->UpdateWidget(); // the page's port watch
+                // The other page's exchange ends: on the port opened anew
+                // it would otherwise run out of time on a probe that never
+                // got it.
+                if (reopened)
+                    second.Sim().SendRaw("OK00\r");
             });
         inClick = true;
         QTest::mouseClick(f.ui().pbMeasure, Qt::LeftButton);
@@ -186,30 +212,41 @@ private slots:
         // Not mistaken for a port that someone else keeps.
         QVERIFY2(!f.Log().contains(PortKeeper::Reason(PortKeeper::Exchange)), qPrintable(f.Log()));
         QCOMPARE(f.Commands(), QStringList{"HLD"});
+        WaitMs(100); // nothing is on its way to the probe now on the port
+        for (const QByteArray& measuring : {QByteArray("MES,1"), QByteArray("MES"), QByteArray("JAD")})
+            QVERIFY2(!second.Sim().ReceivedCommands().contains(measuring), measuring.constData());
         QVERIFY(!f.page->RunActive());
         QCOMPARE(f.page->remainingCount, 0);
-        for (QWidget* w : QList<QWidget*>{f.ui().pbMeasure, f.ui().rb_Single, f.ui().groupBox_3,
-                 f.ui().gb_Brightness_3, f.ui().pbSaveAs, f.ui().pb0Cal, f.ui().pbClearData})
-            QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+        // (A port taken up anew gives Measure back once its channel is read.)
+        const QList<QWidget*> controls{f.ui().pbMeasure, f.ui().rb_Single, f.ui().groupBox_3,
+            f.ui().gb_Brightness_3, f.ui().pbSaveAs, f.ui().pb0Cal, f.ui().pbClearData};
+        QVERIFY(WaitFor(
+            [&] {
+                return std::all_of(
+                    controls.begin(), controls.end(), [](QWidget* w) { return w->isEnabled(); });
+            },
+            5000));
         QVERIFY(!f.ui().pbStop->isEnabled());
         QCOMPARE(f.ui().le_Count->isEnabled(), kind != "single measurement");
         QVERIFY(!f.SyncMeasuring());
         QVERIFY(!PortKeeper::RunActive());
-        QVERIFY(!f.SharedPort()->isOpen());
+        QCOMPARE(f.SharedPort()->isOpen(), reopened);
 
         // The port back: the page resets on it, and a run measures.
+        SimProbe* on = reopened ? &second : f.probe.get();
         f.page->UpdateWidget();
         QVERIFY(WaitFor([&] { return other.Ended() == 1; }, 10000));
         QVERIFY(SimProbe::WaitSharedPortFree());
-        QVERIFY(f.probe->OpenSharedPort());
+        if (!reopened)
+            QVERIFY(f.probe->OpenSharedPort());
         f.page->UpdateWidget();
         QVERIFY(WaitFor([&] { return f.ui().pbMeasure->isEnabled() && f.page->measureMode == "0"; }, 5000));
         QVERIFY(WaitFor([&] { return !f.ui().le_devicemodel->text().isEmpty(); }, 5000));
-        f.probe->Sim().ClearReceived();
+        on->Sim().ClearReceived();
         f.SetCont("3");
         QVERIFY(f.RunToEnd());
         QCOMPARE(f.page->BrightRowCount(), 3);
-        QCOMPARE(f.Commands().count("MES,1"), 3);
+        QCOMPARE(on->Sim().ReceivedCommands().count("MES,1"), 3);
         QVERIFY(f.SharedPort()->isOpen());
         QVERIFY(!f.SyncMeasuring());
         QVERIFY(f.ui().pbMeasure->isEnabled());

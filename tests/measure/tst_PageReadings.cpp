@@ -1,7 +1,8 @@
 // What the main measurement page keeps and shows of its readings: results
-// across a reconnect of the probe, a measurement begun before the page took
-// a newly opened port up, JEITA levels with and without a sign,
-// readings without a hue, and the white point from setting.ini.
+// across a reconnect of the probe, a measurement begun on a newly opened
+// port (the same probe or another) before the page took it up, JEITA levels
+// with and without a sign, readings without a hue, and the white point from
+// setting.ini.
 
 #include "PageFixture.h"
 
@@ -110,56 +111,148 @@ private slots:
         QCOMPARE(f.probe->Model().displayMode, 0);
     }
 
-    // A Measure click before the page has looked at a newly opened port
-    // (its first look comes a second after it is shown or the port opened):
-    // the start, waiting for another page's exchange, or the chain it began,
-    // lost nothing, and goes on; the page takes the port up after it. A
-    // port closed and opened again during the start's wait is lost, whether
-    // or not the page has heard of the close.
+    // A Measure click on a port the page has not taken up yet: the port was
+    // closed and opened again, on the same probe or another, and the page's
+    // look at it (once a second) has not come, or never saw it closed. The
+    // start takes the port up first: it puts the probe into the page's mode
+    // and reads its channel, name, tag and model, shown during the run and
+    // after it; the run keeps the user's settings, and the page's looks
+    // during and after it change nothing. A second click or a tab switch in
+    // the start's waits (for another page's exchange, for its own reads)
+    // breaks nothing: the click adds nothing; leaving gives a run's start
+    // up and a single measurement goes on. A port closed and opened again
+    // during the start's wait is lost, whether or not the page has heard of
+    // the close.
     void firstLookAtThePortDuringAStart_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("waits"); // the start waits for another page's exchange
-        QTest::addColumn<QString>("reopened"); // the port closed and opened again meanwhile:
-                                               // "" no, "noticed" another page says it
-                                               // closed, "unnoticed" nobody does
-        QTest::newRow("JEITA chain, its start waiting") << "JEITA chain" << true << "";
-        QTest::newRow("JEITA chain, running") << "JEITA chain" << false << "";
-        QTest::newRow("threaded run, its start waiting") << "threaded run" << true << "";
-        QTest::newRow("single measurement, waiting") << "single measurement" << true << "";
-        QTest::newRow("JEITA chain, its start waiting, the port opened anew")
-            << "JEITA chain" << true << "noticed";
-        QTest::newRow("threaded run, its start waiting, the port opened anew")
-            << "threaded run" << true << "noticed";
+        QTest::addColumn<QString>("before"); // the port before the click: "" taken up by the page;
+                                             // "seen" closed (the page's look saw it) and opened
+                                             // again; "another": the same, on another probe;
+                                             // "another unseen": no look in between
+        QTest::addColumn<QString>("during"); // "": the page's look comes in the start's wait, or
+                                             // after its first result; "Stop": then the user
+                                             // stops the run; "second click", "tab left": in
+                                             // the wait; "tab left in the reads": while the
+                                             // probe's tag is read; "reopened" (another page says
+                                             // it closed), "reopened unnoticed": the port closed
+                                             // and opened again in the wait
+        QTest::newRow("JEITA chain, its start waiting") << "JEITA chain" << true << "seen"
+                                                        << "";
+        QTest::newRow("JEITA chain, running") << "JEITA chain" << false << "seen"
+                                              << "Stop";
+        QTest::newRow("threaded run, its start waiting") << "threaded run" << true << "seen"
+                                                         << "";
+        QTest::newRow("single measurement, waiting") << "single measurement" << true << "seen"
+                                                     << "";
+        QTest::newRow("single measurement, another probe") << "single measurement" << false << "another"
+                                                           << "";
+        QTest::newRow("single JEITA measurement, another probe, its close unseen")
+            << "single JEITA measurement" << false << "another unseen"
+            << "";
+        QTest::newRow("threaded run, another probe") << "threaded run" << false << "another"
+                                                     << "";
+        QTest::newRow("threaded run, another probe, its close unseen, waiting")
+            << "threaded run" << true << "another unseen"
+            << "";
+        QTest::newRow("JEITA chain, another probe") << "JEITA chain" << false << "another"
+                                                    << "";
+        QTest::newRow("JEITA chain, another probe, its close unseen, running")
+            << "JEITA chain" << false << "another unseen"
+            << "Stop";
+        QTest::newRow("single measurement, another probe, a second click in the wait")
+            << "single measurement" << true << "another"
+            << "second click";
+        QTest::newRow("threaded run, another probe, a second click in the wait")
+            << "threaded run" << true << "another"
+            << "second click";
+        QTest::newRow("single measurement, another probe, the tab left in the wait")
+            << "single measurement" << true << "another"
+            << "tab left";
+        QTest::newRow("JEITA chain, another probe, the tab left in the wait")
+            << "JEITA chain" << true << "another"
+            << "tab left";
+        QTest::newRow("threaded run, another probe, the tab left in the reads")
+            << "threaded run" << false << "another"
+            << "tab left in the reads";
+        QTest::newRow("JEITA chain, its start waiting, the port opened anew") << "JEITA chain" << true << ""
+                                                                              << "reopened";
+        QTest::newRow("threaded run, its start waiting, the port opened anew") << "threaded run" << true << ""
+                                                                               << "reopened";
         QTest::newRow("JEITA chain, its start waiting, the port opened anew unnoticed")
-            << "JEITA chain" << true << "unnoticed";
+            << "JEITA chain" << true << ""
+            << "reopened unnoticed";
     }
 
     void firstLookAtThePortDuringAStart()
     {
         QFETCH(QString, kind);
         QFETCH(bool, waits);
-        QFETCH(QString, reopened);
+        QFETCH(QString, before);
+        QFETCH(QString, during);
         const bool chain = kind == "JEITA chain";
+        const bool jeita = chain || kind == "single JEITA measurement";
+        const bool single = kind.startsWith("single");
+        const bool stopped = during == "Stop";
+        const bool lost = during.startsWith("reopened");
+        const bool left = during.startsWith("tab left");
+        const QString count = stopped ? "1000" : "3";
         f.page->show();
-        if (chain)
+        if (jeita)
             f.ui().rb_MeasureJEITA->click();
         // The page's own mode notice is settled: the click goes straight to
         // its wait for the turn.
         f.page->Slot_ChangeMesMode(f.page->measureMode);
-        if (kind != "single measurement")
-            f.SetCont(chain && !waits ? "1000" : "3");
-        if (reopened.isEmpty()) {
-            // The page saw the port go; it is open again (the port panel),
-            // and the page has not looked at it since.
-            PortKeeper::CloseLost();
-            f.page->UpdateWidget();
-            QVERIFY(f.probe->OpenSharedPort());
+        if (!single)
+            f.SetCont(count, "0", "100");
+
+        // The probe on the port at the click: another has a model, tag and
+        // channel of its own, and a display mode the page does not use.
+        SimProbe* on = f.probe.get();
+        std::unique_ptr<SimProbe> second;
+        if (before.startsWith("another")) {
+            second.reset(new SimProbe);
+            QVERIFY(second->IsStarted());
+            second->SteadyReadings();
+            second->Sim().Edit([](ProbeModel& m) {
+                m.model = "VTR2-K80";
+                m.deviceTag = "SIM0002";
+                m.memoryChannel = 3;
+                m.channels[3].name = QStringLiteral("Second 3");
+                m.displayMode = 7;
+            });
+            on = second.get();
         }
+        if (!before.isEmpty()) {
+            PortKeeper::CloseLost(); // the port panel closes the port
+            if (!before.endsWith("unseen"))
+                f.page->UpdateWidget(); // the page's look sees it closed
+            QVERIFY(on->OpenSharedPort()); // and opens it again
+        }
+        auto received = [](SimProbe* probe) {
+            QStringList lines;
+            for (const QByteArray& line : probe->Sim().ReceivedCommands())
+                lines << QString::fromLatin1(line);
+            return lines;
+        };
+        const QString measuring = jeita ? "JAD" : "MES,1";
+        const QByteArray tag = on->Model().deviceTag;
+        const QStringList probeShown{QString::fromLatin1(on->Model().model),
+            on->Model().channels[on->Model().memoryChannel].name,
+            QString("MCH%1").arg(on->Model().memoryChannel, 2, 10, QChar('0')), QString::fromLatin1(tag)};
+        auto shown = [this] {
+            return QStringList{f.ui().le_devicemodel->text(), f.ui().le_memoryname->text(),
+                f.ui().cb_memorychannnel->currentText(), f.ui().le_rprTag->text()};
+        };
         f.probe->Sim().ClearReceived();
-        // Another page's exchange that the probe answers when the test says.
-        f.probe->Sim().Edit([](ProbeModel& m) {
+        on->Sim().ClearReceived();
+        // Another page's exchange that the probe answers when the test says,
+        // and the probe's tag that it gives when the test has acted.
+        on->Sim().Edit([during](ProbeModel& m) {
             m.SetHandler("HLD", [](ProbeModel&, const QList<QByteArray>&) { return QByteArray(); });
+            if (during == "tab left in the reads")
+                m.fixedReplies["RPR"] = QByteArray();
         });
         OtherReader other;
         if (waits) {
@@ -168,40 +261,58 @@ private slots:
         }
 
         bool inClick = false;
-        bool looked = false;
+        bool acted = false;
         int rowsAtLook = -1;
         auto rows = [this] { return f.page->FlickRowCount() + f.page->BrightRowCount(); };
         When(
-            f.page.get(), [&] { return waits ? inClick : rows() >= 1; },
+            f.page.get(),
             [&] {
-                if (!reopened.isEmpty()) {
+                if (during == "tab left in the reads")
+                    return received(on).contains("RPR");
+                return waits ? inClick : rows() >= 1;
+            },
+            [&] {
+                if (lost) {
                     // The port panel closes the port and opens it again;
                     // another page's watch may say it closed.
                     PortKeeper::CloseLost();
                     f.probe->OpenSharedPort();
-                    if (reopened == "noticed")
+                    if (during == "reopened")
                         f.hub->Slot_PortClosed();
                 }
-                f.page->UpdateWidget(); // the page's look at the port
-                looked = true;
+                if (during == "second click")
+                    QTest::mouseClick(f.ui().pbMeasure, Qt::LeftButton);
+                if (left)
+                    f.page->SetPageActive(false);
+                else
+                    f.page->UpdateWidget(); // the page's look at the port
+                acted = true;
                 rowsAtLook = rows();
                 if (waits)
-                    f.probe->Sim().SendRaw("OK00\r"); // the other page's exchange ends
+                    on->Sim().SendRaw("OK00\r"); // the other page's exchange ends
+                if (during == "tab left in the reads")
+                    on->Sim().SendRaw("OK00," + tag + "\r");
             });
+        QStringList shownAtFirstResult;
+        When(
+            f.page.get(), [&] { return rows() >= 1; }, [&] { shownAtFirstResult = shown(); });
         inClick = true;
         QTest::mouseClick(f.ui().pbMeasure, Qt::LeftButton);
         inClick = false;
-        if (!waits) {
-            // The chain goes on after the look; then the user stops it.
-            QVERIFY(WaitFor([&] { return looked && rows() >= rowsAtLook + 3; }, 10000));
+        if (stopped) {
+            // The run goes on after the look; then the user stops it.
+            QVERIFY(WaitFor([&] { return acted && rows() >= rowsAtLook + 3; }, 10000));
             QVERIFY(f.page->RunActive());
             f.ui().pbStop->click();
         }
-        QVERIFY(looked);
+        QVERIFY(WaitFor([&] { return acted; }, 10000));
         QVERIFY(WaitFor([&] { return !f.page->RunActive() && f.ui().pbMeasure->isEnabled(); }, 15000));
-        QCOMPARE(other.Ended(), waits ? 1 : 0);
+        // (A start given up in the wait returns before the exchange's end.)
+        QVERIFY(WaitFor([&] { return other.Ended() == (waits ? 1 : 0); }, 5000));
+        if (left)
+            f.page->SetPageActive(true);
 
-        if (!reopened.isEmpty()) {
+        if (lost) {
             QCOMPARE(f.page->FailureText(), QString("Measurement not started: serial port lost!"));
             WaitMs(100); // nothing is on its way to the probe
             QCOMPARE(rows(), 0);
@@ -210,23 +321,65 @@ private slots:
             QVERIFY(!f.SyncMeasuring());
             return;
         }
+        if (left && !single) {
+            // Leaving gives the start up: nothing measured, nothing sent
+            // for it. The page shows the probe on the port, whether the
+            // start or the page's look took it up.
+            QCOMPARE(
+                f.page->FailureText(), QString("Measurement stopped on leaving the page: 0 of 3 results."));
+            WaitMs(100);
+            QCOMPARE(rows(), 0);
+            QCOMPARE(received(on).count(measuring), 0);
+            QVERIFY(!PortKeeper::RunActive());
+            f.page->UpdateWidget();
+            QVERIFY(WaitFor([&] { return f.ui().pbMeasure->isEnabled() && shown() == probeShown; }, 5000));
+            if (during == "tab left in the reads") {
+                // Taken up by the start: the settings stay.
+                QVERIFY(f.ui().rb_Cont->isChecked());
+                QCOMPARE(f.ui().le_Count->text(), count);
+                QCOMPARE(f.ui().le_InterValSec->text(), QString("100"));
+            }
+            return;
+        }
         QCOMPARE(f.page->FailureText(), QString());
         QVERIFY2(!f.Log().contains("serial port lost"), qPrintable(f.Log()));
-        if (waits)
-            QVERIFY(WaitFor([&] { return rows() == (kind == "single measurement" ? 1 : 3); }, 5000));
+        QVERIFY(WaitFor([&] { return rows() == (single ? 1 : stopped ? rows() : 3); }, 5000));
         QVERIFY(SimProbe::WaitSharedPortFree());
         WaitMs(50);
         const int taken = rows();
-        QCOMPARE(chain ? f.Commands().count("JAD") : f.Commands().count("MES,1"), taken);
+        QVERIFY(taken >= 1);
+        const QStringList sent = received(on);
+        QCOMPARE(sent.count(measuring), taken);
+        // Taken up before it measured: the probe put into the page's mode,
+        // its details read, shown during the run and after it.
+        if (!before.isEmpty()) {
+            QVERIFY2(sent.indexOf("TYP") >= 0 && sent.indexOf("TYP") < sent.indexOf(measuring),
+                qPrintable(sent.join(' ')));
+            QCOMPARE(on->Model().displayMode, jeita ? 8 : 0);
+        }
+        QCOMPARE(shownAtFirstResult, probeShown);
+        QCOMPARE(shown(), probeShown);
+        // The user's settings stay.
+        auto settingsKept = [&] {
+            QVERIFY(jeita ? f.ui().rb_MeasureJEITA->isChecked() : f.ui().rb_Color->isChecked());
+            QCOMPARE(f.ui().rb_Single->isChecked(), single);
+            if (single)
+                return;
+            QCOMPARE(f.ui().le_Count->text(), count);
+            QCOMPARE(f.ui().le_InterValSec->text(), QString("100"));
+        };
+        settingsKept();
+        if (QTest::currentTestFailed())
+            return;
 
-        // The page's next look takes the port up: the page resets (its
-        // results stay) and reads the channel.
-        f.probe->Sim().ClearReceived();
+        // The page's next look finds the port taken up: nothing is asked,
+        // nothing reset.
+        on->Sim().ClearReceived();
         f.page->UpdateWidget();
-        QVERIFY(WaitFor(
-            [&] { return f.ui().pbMeasure->isEnabled() && !f.ui().le_devicemodel->text().isEmpty(); }, 5000));
-        QVERIFY2(f.Commands().contains("TYP"), qPrintable(f.Commands().join(' ')));
-        QVERIFY(f.ui().rb_Single->isChecked());
+        WaitMs(200);
+        QCOMPARE(received(on), QStringList());
+        QCOMPARE(shown(), probeShown);
+        settingsKept();
         QCOMPARE(rows(), taken);
         QCOMPARE(f.page->FailureText(), QString());
     }
