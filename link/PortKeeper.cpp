@@ -144,9 +144,10 @@ bool PortKeeper::WriteRunning()
     return false;
 }
 
-bool PortKeeper::HeldWhole()
+bool PortKeeper::HeldWhole(const QObject* except)
 {
-    return RunActive() || SerialPortReader::IsPortReserved(sharedPort());
+    const SerialPortReader* reserver = SerialPortReader::PortReserver(sharedPort());
+    return RunOfOther(except) || (reserver && !SameOwner(reserver, except));
 }
 
 void PortKeeper::StopBackground(const QObject* asker)

@@ -67,10 +67,10 @@ public:
     static bool MayExchange(const QObject* asker, QString* why = nullptr);
     // Whether any page writes into the probe's memory.
     static bool WriteRunning();
-    // Whether a run or a firmware upgrade has the port whole: its holder may
-    // close it and open it again (on the same probe), and whoever watches
-    // the port leaves it alone meanwhile.
-    static bool HeldWhole();
+    // Whether a run or a firmware upgrade (of another than `except`) has the
+    // port whole: its holder may close it and open it again (on the same
+    // probe), and whoever watches the port leaves it alone meanwhile.
+    static bool HeldWhole(const QObject* except = nullptr);
 
     // Ends every background stretch on the port but `asker`'s (whose own
     // stretch goes on): a user of the port comes first.

@@ -81,7 +81,17 @@ SerialPortReader::SerialPortReader(QSerialPort* port, QObject* parent)
     connect(m_port, &QSerialPort::readyRead, this, &SerialPortReader::handleReadyRead);
     connect(m_port, &QSerialPort::errorOccurred, this, &SerialPortReader::handleError);
     connect(&m_timer, &QTimer::timeout, this, &SerialPortReader::handleTimeout);
-    connect(m_port, &QIODevice::aboutToClose, this, [this] { m_tail.clear(); });
+    connect(m_port, &QIODevice::aboutToClose, this, [this] {
+        m_tail.clear();
+        // A request outstanding on a connection that closes is owed nothing
+        // by whatever opens next (perhaps another probe): it lets the port go
+        // now, and no byte that comes later is its reply; it still ends with
+        // its time-out, as its caller expects.
+        if (m_busy && !m_requestLost) {
+            m_requestLost = true;
+            ReleasePort();
+        }
+    });
     m_timer.setSingleShot(true);
     // What is known of a port goes with it (a new one may get its address).
     static QSet<const QSerialPort*> watched;
@@ -346,6 +356,7 @@ void SerialPortReader::SendCommandAsync(
         return;
 
     m_timeoutMs = timeoutMs;
+    m_requestLost = false;
     m_type = type;
     m_terminator = terminator;
     m_operation = operation;
@@ -363,7 +374,7 @@ void SerialPortReader::SendCommandAsync(
 
 void SerialPortReader::handleReadyRead()
 {
-    if (!m_busy) {
+    if (!m_busy || m_requestLost) {
         // A late reply during the grace is dropped here; other bytes stay
         // for the reader or blocking exchange they belong to.
         DrainLateFrame();
@@ -391,7 +402,11 @@ void SerialPortReader::handleTimeout()
     if (!m_busy)
         return;
     m_busy = false;
-    ReleasePort(true, m_timeoutMs, static_cast<char>(m_terminator));
+    // A request whose connection closed holds nothing and owes nothing.
+    if (m_requestLost)
+        m_requestLost = false;
+    else
+        ReleasePort(true, m_timeoutMs, static_cast<char>(m_terminator));
     m_buffer.clear();
     QString portName = m_port->portName();
     emit Signal_Timeout(portName, m_type, m_operation);

@@ -186,6 +186,7 @@ private:
     bool m_busy = false;
     bool m_abortWait = false;
     int m_timeoutMs = 0; // unscaled time-out of the outstanding request
+    bool m_requestLost = false; // the outstanding request's connection closed
     // The blocking exchange under way: its time-out (unscaled) and
     // terminator, for the drain when a background stretch is stopped.
     int m_syncTimeoutMs = 0;

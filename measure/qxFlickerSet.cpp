@@ -331,7 +331,9 @@ void qxFlickerSet::SetPageActive(bool active)
 
 void qxFlickerSet::UpdateWidget()
 {
-    if (hub && hub->syncMeasuring)
+    // The page's own threaded run closes the port to work the probe over
+    // one of its own; another's run or an upgrade may close and reopen it.
+    if (run.PortClosedByRun() || PortKeeper::HeldWhole(this))
         return;
     const bool open = PortIsOpen();
     if (open && portView != PortView::TakenUp) {
@@ -449,7 +451,7 @@ void qxFlickerSet::PortClosing()
     // up: the port found open next is taken up anew, also when no look of
     // the page saw it closed (closed and opened again within a second).
     const bool ownRun = run.RunUnderWay() && run.RunKind() == RunState::Threaded && PortKeeper::RunActive();
-    if (portView == PortView::TakenUp && !ownRun && !PortReserved())
+    if (portView == PortView::TakenUp && !ownRun && !PortKeeper::HeldWhole(this))
         portView = PortView::ClosedSince;
 }
 

@@ -554,6 +554,41 @@ private slots:
         QCOMPARE(reply, QByteArray("OK00,VTR2-K40"));
     }
 
+    // A typed request is outstanding when its port closes and opens again
+    // (perhaps on another probe): it lets the port go at once, takes no
+    // byte of the new connection for its reply, still ends with its own
+    // time-out, and leaves neither a drain nor a silent probe behind.
+    void asyncRequestEndsWithItsConnection()
+    {
+        m_sim->SetMute(true);
+        SerialPortReader reader(m_port.get());
+        Recorder rec(&reader);
+        reader.SendCommandAsync(5, 6, "TYP\r", '\r', 2000);
+        QVERIFY(WaitFor([&] { return Received().size() == 1; }));
+        m_port->close();
+        m_sim->SetMute(false);
+        QVERIFY(m_probe->OpenPort(m_port.get()));
+
+        SerialPortReader other(m_port.get());
+        QVERIFY(!other.IsBusy());
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray reply;
+        QVERIFY(other.SendCommandSyncInTurn("TYP\r", reply, '\r', 2000));
+        QCOMPARE(reply, QByteArray("OK00,VTR2-K40"));
+        QVERIFY2(clock.elapsed() < ProtocolTime::Scaled(1000), qPrintable(QString::number(clock.elapsed())));
+        other.SendCommandAsync(1, 2, "TYP\r", '\r', 2000);
+        QVERIFY(WaitFor([&] { return !other.IsBusy(); }, 3000));
+
+        QVERIFY(WaitFor([&] { return rec.Events() > 0; }, 5000));
+        QCOMPARE(rec.replies.size(), 0);
+        QCOMPARE(rec.timeouts.size(), 1);
+        QCOMPARE(rec.timeouts[0].first, 5u);
+        QVERIFY(!reader.IsBusy());
+        QVERIFY(!reader.ProbeSilent());
+        QVERIFY(!SerialPortReader::PortInUse(m_port.get()));
+    }
+
     // ---- exchanges of different readers never interleave on one port
 
     void otherReadersRefusedWhileAsyncOutstanding()
