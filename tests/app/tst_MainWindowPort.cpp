@@ -1,6 +1,6 @@
-// The main window's port watch: the capability gate, connecting and measuring
-// as a user would, a threaded run's own port, a mute probe and a port closed
-// during the connect checks.
+// The main window's port watch: connecting and measuring as a user would, a
+// threaded run's own port, a mute probe and a port closed during the connect
+// checks. The capability gate has a program of its own.
 
 #include "MainWindowFixture.h"
 
@@ -11,72 +11,6 @@ class tst_MainWindowPort : public QObject, public MainWindowFixture
 private slots:
     void init() { Init(); }
     void cleanup() { Cleanup(); }
-
-    void portWatchAndCapabilityGate_data()
-    {
-        QTest::addColumn<QByteArray>("version");
-        QTest::addColumn<QByteArray>("model");
-        QTest::addColumn<bool>("mute");
-        QTest::addColumn<bool>("waveEnabled");
-        QTest::addColumn<bool>("spectrumEnabled");
-        QTest::newRow("5.00 and K40")
-            << QByteArray("5.00.10") << QByteArray("VTR2-K40") << false << true << true;
-        QTest::newRow("old firmware")
-            << QByteArray("4.12.01") << QByteArray("VTR2-K40") << false << false << true;
-        QTest::newRow("other model") << QByteArray("5.00.10") << QByteArray("VTR2-100") << false << true
-                                     << false;
-        QTest::newRow("silent probe")
-            << QByteArray("4.12.01") << QByteArray("VTR2-100") << true << true << true;
-    }
-
-    void portWatchAndCapabilityGate()
-    {
-        QFETCH(QByteArray, version);
-        QFETCH(QByteArray, model);
-        QFETCH(bool, mute);
-        QFETCH(bool, waveEnabled);
-        QFETCH(bool, spectrumEnabled);
-        freshAppDir(settingIni("", "WAVEFORM_JWA,WAVERESPONSETIME_JWA,SPECTRUM"));
-        SimProbe probe;
-        QVERIFY(probe.IsStarted());
-        {
-            auto lock = probe.Sim().Lock();
-            probe.Model().SetProfile(version, model, false);
-        }
-        probe.Sim().SetMute(mute);
-
-        qxTintaro w;
-        QCOMPARE(w.Form().le_port->text(), QString("Not Open"));
-        QVERIFY(probe.OpenSharedPort());
-        const QString name = SerialPortHolder::GetInstance()->GetInstrumentPort()->portName();
-        QVERIFY(WaitFor([&]() { return w.Form().le_port->text() == name; }, 5000));
-        QVERIFY(w.Form().pbportstatus->styleSheet().contains("0, 255, 0")
-            || w.Form().pbportstatus->styleSheet().contains("green", Qt::CaseInsensitive));
-        QVERIFY(dailyLog().contains(QStringLiteral("] Serial port is opened: %1!").arg(name).toUtf8()));
-
-        // The gate asks "VER,1" and "TYP" a second after the change; the
-        // status reader's "STR,1" follows once both are answered or timed out.
-        // A silent probe's outcome is known once the checks have ended.
-        if (mute) {
-            QSignalSpy done(&w, &qxTintaro::Signal_ConnectChecksDone);
-            QVERIFY(WaitFor([&]() { return done.count() > 0; }, 60000));
-            // Asked once: the first time-out ends the checks.
-            QVERIFY(!probe.Sim().ReceivedCommands().contains("STR,1"));
-            QCOMPARE(w.statusBar()->currentMessage(), QString("The probe does not answer!"));
-        } else {
-            QVERIFY(WaitFor([&]() { return probe.Sim().ReceivedCommands().contains("STR,1"); }, 60000));
-            const QList<QByteArray> sent = probe.Sim().ReceivedCommands();
-            QVERIFY(sent.indexOf("VER,1") >= 0 && sent.indexOf("VER,1") < sent.lastIndexOf("TYP"));
-        }
-        QCOMPARE(w.WaveFormJWAPage()->isEnabled(), waveEnabled);
-        QCOMPARE(w.ResponseTimePage()->isEnabled(), waveEnabled);
-        QCOMPARE(w.SpectrumPage()->isEnabled(), spectrumEnabled);
-
-        probe.Sim().SetMute(false);
-        probe.CloseSharedPort();
-        QVERIFY(WaitFor([&]() { return w.Form().le_port->text() == "Not Open"; }, 60000));
-        QVERIFY(dailyLog().contains(QStringLiteral("] Serial port is not opened: %1!").arg(name).toUtf8()));
-    }
 
     // A user's first session: pick the simulated probe in the port panel,
     // open it, see the lamp turn green, and measure on the first tab.
