@@ -151,11 +151,12 @@ private slots:
     {
         TINTARO_SCREENSHOTS_ONLY();
         for (bool chinese : {false, true}) {
-            QVERIFY(TintaroTest::UseChinese(chinese));
             freshAppDir(settingIni("", ""));
             SimProbe probe;
             Shape(probe, DeviceIdAnswer::Mute);
             qxTintaro w;
+            // As the user switches, through the Language menu.
+            (chinese ? w.Form().actionCHN : w.Form().actionENG)->trigger();
             w.resize(1400, 900);
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -174,7 +175,6 @@ private slots:
                     .arg(chinese ? "zh" : "en", QGuiApplication::platformName()))
                          .isEmpty());
         }
-        TintaroTest::UseChinese(false);
     }
 };
 
