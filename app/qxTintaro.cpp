@@ -390,7 +390,7 @@ void qxTintaro::RunConnectChecks()
     // itself: it begins only while nobody else holds or uses the port (the
     // measurement page may be resetting the probe's mode on connect), and
     // whatever else wants the port ends it at once. Checks ended so are not
-    // done: the next opened port is checked afresh.
+    // done: ended by a close, the next opened port is checked afresh.
     QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
     // What is waiting runs first, so that a close or a quit it brings is seen.
     if (EventLoopWait::RunPendingEvents() == EventLoopWait::Quitting || !port->isOpen()
@@ -420,6 +420,13 @@ void qxTintaro::RunConnectChecks()
         stopped = !qxPublicConfigNEW::ReadStatusInBackground();
     if (!stopped && port->isOpen() && !m_portClosedDuringChecks && m_hub->ProbeSilent())
         ShowProbeSilent();
+    // Ended by another page's or dialog's command on the port that stays
+    // open: they are owed, and run again once the port is free.
+    if (stopped && port->isOpen() && !m_portClosedDuringChecks
+        && m_connectCheckClock.elapsed() < kConnectCheckPatienceMs) {
+        QTimer::singleShot(100, this, &qxTintaro::RunConnectChecks);
+        return;
+    }
     EndConnectChecks();
 }
 

@@ -8,6 +8,7 @@
 #include "link/DailyLogFile.h"
 #include "link/EventLoopWait.h"
 #include "link/LogFormat.h"
+#include "link/PageBusy.h"
 #include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
 #include "link/ProtocolTime.h"
@@ -1336,6 +1337,9 @@ void qxFlickerSet::on_pbreadmemorych_clicked()
 
 void qxFlickerSet::ReadChannelBlock(const std::function<bool()>& wanted)
 {
+    // The reads are one stretch on the probe: nothing the program does by
+    // itself lands between them.
+    const PageBusy::Scope busy(Busy());
     ConnectChannelCombo(false);
     if (PortIsOpen()) {
         // What each read asks, where its answer goes, what its failure says.

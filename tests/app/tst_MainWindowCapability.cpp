@@ -5,6 +5,10 @@
 
 #include "MainWindowFixture.h"
 
+#include "link/ProtocolTime.h"
+
+#include <QElapsedTimer>
+
 class tst_MainWindowCapability : public QObject, public MainWindowFixture
 {
     Q_OBJECT
@@ -101,6 +105,53 @@ private slots:
         probe.Sim().Edit([&](ProbeModel& m) { m.SetProfile(version, model, false); });
         probe.Sim().SetMute(mute);
         ConnectAndCheck(w, probe, mute, [&] { tabsEnabled(waveEnabled, spectrumEnabled); });
+    }
+
+    // The checks of a newly opened port run in the background: another
+    // dialog's command while they wait for the probe's version ends them at
+    // once (it gets its own answer, and no time-out of the checks'). The
+    // port stays open, so they are owed: they run again once the port is
+    // free, and decide for this probe all the same.
+    void checksEndedByACommandRunAgain()
+    {
+        freshAppDir(settingIni("", "WAVEFORM_JWA,WAVERESPONSETIME_JWA,SPECTRUM"));
+        SimProbe probe;
+        QVERIFY(probe.IsStarted());
+        probe.Sim().Edit([](ProbeModel& m) { m.SetProfile("4.12.01", "VTR2-100", false); });
+        qxTintaro w;
+        QSignalSpy done(&w, &qxTintaro::Signal_ConnectChecksDone);
+        qxPublicConfig console(nullptr); // a dialog the user works in meanwhile
+        QString model;
+        bool asked = false;
+        qint64 took = -1;
+        QObject watch;
+        // The first version query goes unanswered: the user's command comes
+        // while the checks wait for it.
+        probe.Sim().Edit([](ProbeModel& m) {
+            m.fixedReplies["VER,1"] = QByteArray();
+            m.fixedReplyCounts["VER,1"] = 1;
+        });
+        When(
+            &watch, [&] { return probe.Sim().ReceivedCommands().contains("VER,1"); },
+            [&] {
+                QElapsedTimer clock;
+                clock.start();
+                asked = console.ExecTYP(model);
+                took = clock.elapsed();
+            });
+        QVERIFY(probe.OpenSharedPort());
+        QVERIFY(WaitFor([&] { return done.count() > 0; }, 30000));
+        QVERIFY(asked);
+        QCOMPARE(model, QString("VTR2-100"));
+        QVERIFY2(took < ProtocolTime::Scaled(5000), qPrintable(QString::number(took)));
+        const QList<QByteArray> sent = probe.Sim().ReceivedCommands();
+        QCOMPARE(sent.count("VER,1"), 2);
+        QVERIFY(sent.indexOf("TYP") < sent.lastIndexOf("VER,1")); // the user's, then the checks' again
+        QVERIFY(sent.contains("STR,1"));
+        QCOMPARE(done.count(), 1);
+        QVERIFY(!w.WaveFormJWAPage()->isEnabled() && !w.ResponseTimePage()->isEnabled());
+        QVERIFY(!w.SpectrumPage()->isEnabled());
+        QVERIFY(!dailyLog().contains("Command execution error time out!"));
     }
 };
 
