@@ -684,7 +684,10 @@ void tst_FlickerSet::resetRetriedWhilePortBusy()
 
     page.reset(new qxFlickerSet(hub.get()));
     QString version;
-    QTimer::singleShot(50, page.get(), [this] { page->UpdateWidget(); }); // tick during the query
+    // The page's tick comes while the query is with the probe.
+    When(
+        page.get(), [this] { return probe->Sim().ReceivedCommands().contains("VER,1"); },
+        [this] { page->UpdateWidget(); });
     QVERIFY(hub->ExecVER1(version));
     QVERIFY(!ui().pbMeasure->isEnabled());
     QCOMPARE(Commands(), QStringList{"VER,1"});
