@@ -183,8 +183,6 @@ public:
     // upload); false when another reader holds or reserves it.
     bool ReservePort();
     void ReleaseReservation();
-    // Whether some reader has reserved the port (a firmware upload runs).
-    bool PortReserved() const;
 
     // A stretch of what the program does by itself (the checks of a newly
     // opened port, a page's read on coming to it, a read tried again): the

@@ -154,11 +154,6 @@ void qxPublicConfig::ReleaseReservation()
     reader->ReleaseReservation();
 }
 
-bool qxPublicConfig::PortReserved() const
-{
-    return SerialPortReader::IsPortReserved(SerialPortHolder::GetInstance()->GetInstrumentPort());
-}
-
 bool qxPublicConfig::SyncRequest(const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs)
 {
     if (Tap()) {
