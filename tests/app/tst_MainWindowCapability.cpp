@@ -3,6 +3,7 @@
 // the waveform, response-time and spectrum tabs follow what the probe
 // connected now can serve.
 
+#include "DailyLogTail.h"
 #include "MainWindowFixture.h"
 
 #include "link/ProtocolTime.h"
@@ -118,6 +119,8 @@ private slots:
         SimProbe probe;
         QVERIFY(probe.IsStarted());
         probe.Sim().Edit([](ProbeModel& m) { m.SetProfile("4.12.01", "VTR2-100", false); });
+        DailyLogTail log;
+        log.Mark();
         qxTintaro w;
         QSignalSpy done(&w, &qxTintaro::Signal_ConnectChecksDone);
         qxPublicConfig console(nullptr); // a dialog the user works in meanwhile
@@ -151,7 +154,7 @@ private slots:
         QCOMPARE(done.count(), 1);
         QVERIFY(!w.WaveFormJWAPage()->isEnabled() && !w.ResponseTimePage()->isEnabled());
         QVERIFY(!w.SpectrumPage()->isEnabled());
-        QVERIFY(!dailyLog().contains("Command execution error time out!"));
+        QVERIFY2(!log.Text().contains("Command execution error time out!"), qPrintable(log.Text()));
     }
 };
 
