@@ -10,14 +10,12 @@
 #include "platform/PortPaths.h"
 #include "qxCfgData.h"
 #include "qxMessageDlg.h"
-#include "qxPublicConfig.h"
 #include "widgets/DialogLook.h"
 #include "widgets/DpiScale.h"
 #include "widgets/FormInputs.h"
 
 #include "ui_qxSerialPortSetting.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
