@@ -404,13 +404,13 @@ void qxFlickerSet::ResetPage()
 
 void qxFlickerSet::ResetReadChannel()
 {
-    // Right after the port opened the main window asks for the probe's
-    // version and model; an exchange that cannot wait for them (this runs
-    // inside theirs) is tried again.
-    if (!WaitPortFree()) {
-        resetReadPending = true;
+    // Taking the port up is what the page does by itself: it waits for its
+    // turn (right after the port opened the main window asks for the
+    // probe's version and model), gives way to whoever else wants the port,
+    // and is owed again when it was ended.
+    resetReadPending = true;
+    if (!PortKeeper::BackgroundMayBegin(this) || PortBusy())
         return;
-    }
     resetReadPending = false;
     // The reset's mode command already ran out of time: the probe is not
     // asked four times more, and the page is usable at once.
@@ -420,19 +420,43 @@ void qxFlickerSet::ResetReadChannel()
         form->pbMeasure->setEnabled(true);
         return;
     }
-    on_pbreadmemorych_clicked();
+    if (RunActive())
+        return;
+    bool stopped = false;
+    {
+        const Background stretch(*this);
+        ReadChannelBlock([&stretch] { return !stretch.Stopped(); });
+        stopped = stretch.Stopped();
+    }
+    resetReadPending = stopped && PortIsOpen();
+    form->pbreadmemorych->setEnabled(true);
+    form->pbMeasure->setEnabled(true);
+}
+
+bool qxFlickerSet::ResetDisplayMode(const QString& code)
+{
+    resetModePending = true;
+    resetModeCode = code;
+    if (!PortKeeper::BackgroundMayBegin(this) || PortBusy())
+        return false;
+    bool set = false;
+    {
+        const Background stretch(*this);
+        set = ExecMDS(code);
+        resetModePending = stretch.Stopped() && PortIsOpen();
+    }
+    if (set)
+        measureMode = code;
+    else if (!resetModePending)
+        AppendLog(tr("Set display mode failed!"), QStringLiteral("red"));
+    return set;
 }
 
 void qxFlickerSet::RetryPendingReset()
 {
-    if (resetModePending && !PortBusy()) {
-        resetModePending = false;
-        if (ExecMDS(resetModeCode))
-            measureMode = resetModeCode;
-        else
-            AppendLog(tr("Set display mode failed!"), QStringLiteral("red"));
-    }
-    if (resetReadPending)
+    if (resetModePending)
+        ResetDisplayMode(resetModeCode);
+    if (resetReadPending && !resetModePending)
         ResetReadChannel();
 }
 
@@ -472,9 +496,8 @@ void qxFlickerSet::Slot_ChangeMesMode(QString mode)
 void qxFlickerSet::SendDisplayMode(const QString& code)
 {
     resetModePending = false;
-    if (inReset && PortBusy()) {
-        resetModePending = true;
-        resetModeCode = code;
+    if (inReset) {
+        ResetDisplayMode(code);
         return;
     }
     if (ExecMDS(code))
@@ -662,6 +685,8 @@ bool qxFlickerSet::TakeUpForStart(int ticket)
     // leaving the page gives the start up, not the port): only the port
     // going away ends it, and the page's next look takes the next one up.
     const auto onPort = [this] { return portView == PortView::TakenUp && PortIsOpen(); };
+    // The mode and the reads are one stretch on the probe.
+    const PageBusy::Scope busy(Busy());
     // The probe may be another, in a display mode of its own: it measures
     // in the one the page shows.
     const QString code = CheckedModeCode();
@@ -1330,6 +1355,10 @@ void qxFlickerSet::on_pbreadmemorych_clicked()
 {
     if (RunActive())
         return;
+    // The reads are one stretch on the probe: nothing the program does by
+    // itself lands between them.
+    const PageBusy::Scope busy(Busy());
+    resetReadPending = false;
     ReadChannelBlock([] { return true; });
     form->pbreadmemorych->setEnabled(true);
     form->pbMeasure->setEnabled(true);
@@ -1337,9 +1366,6 @@ void qxFlickerSet::on_pbreadmemorych_clicked()
 
 void qxFlickerSet::ReadChannelBlock(const std::function<bool()>& wanted)
 {
-    // The reads are one stretch on the probe: nothing the program does by
-    // itself lands between them.
-    const PageBusy::Scope busy(Busy());
     ConnectChannelCombo(false);
     if (PortIsOpen()) {
         // What each read asks, where its answer goes, what its failure says.
@@ -1384,6 +1410,8 @@ void qxFlickerSet::ReadChannelBlock(const std::function<bool()>& wanted)
                 read.show(reply);
                 continue;
             }
+            if (!wanted())
+                break; // ended from outside: nothing failed
             AppendLog(read.failure, QStringLiteral("red"));
             // The reads stop at the first one the probe lets run out of
             // time: each would hold the port, and the page, for seconds.

@@ -164,6 +164,10 @@ private:
     // page's own run or an upgrade closes it to open it again.
     void PortClosing();
     void RetryPendingReset();
+    // The reset's display mode, sent as what the page does by itself: it
+    // waits for its turn and gives way (it stays pending meanwhile). True
+    // when the probe is in the mode.
+    bool ResetDisplayMode(const QString& code);
     bool PortIsOpen() const;
     bool IsColourModeChecked() const;
     // Sends "MDS," + code; during the open-edge reset a refusal by the busy

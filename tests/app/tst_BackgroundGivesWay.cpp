@@ -150,6 +150,62 @@ private slots:
         QCOMPARE(probe.Sim().ReceivedCommands().count("VER,1"), 2);
         QVERIFY(probe.Sim().ReceivedCommands().contains("TYP"));
     }
+
+    // The measurement page takes a newly opened port up by itself: it reads
+    // the probe's channel, name, tag and model, of a slow probe here (1.5 s
+    // a reply). Close Port in the middle of those reads closes the port
+    // without a refusal and without waiting for them; the page says nothing
+    // failed, and the port opened again is taken up afresh.
+    void closePortDuringTheMeasurementPagesTakeUp()
+    {
+        freshAppDir(settingIni("", ""));
+        SimProbe probe;
+        QVERIFY(probe.IsStarted());
+        qxTintaro w;
+        w.show();
+        QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+        w.PortSetting()->show();
+        auto* closeButton = w.PortSetting()->findChild<QPushButton*>("pbcloseport");
+        QObject slowDown;
+        When(
+            &slowDown, [&] { return probe.Sim().ReceivedCommands().contains("MDS,0"); },
+            [&] { probe.Sim().SetDelayMs(1500); });
+
+        DailyLogTail log;
+        QElapsedTimer clock;
+        qint64 closedMs = -1;
+        bool acted = false;
+        QObject closer;
+        When(
+            &closer, [&] { return probe.Sim().ReceivedCommands().contains("STR,3"); },
+            [&] {
+                acted = true;
+                log.Mark();
+                clock.start();
+                QTest::mouseClick(closeButton, Qt::LeftButton);
+                if (!port->isOpen())
+                    closedMs = clock.elapsed();
+            });
+        QVERIFY(probe.OpenSharedPort());
+        QVERIFY(WaitFor([&] { return acted; }, 20000));
+        QVERIFY(WaitFor([&] { return w.Form().le_port->text() == "Not Open"; }, 10000));
+        w.PortSetting()->hide();
+
+        // Within the reply the probe owed, not after every read.
+        QVERIFY2(closedMs >= 0 && closedMs < ProtocolTime::Scaled(1500) + PromptMs(),
+            qPrintable(QString::number(closedMs)));
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+        const QString logged = log.Text();
+        QVERIFY2(RefusalIn(logged).isEmpty(), qPrintable(logged));
+        QVERIFY2(!logged.contains("failed!"), qPrintable(logged));
+        QCOMPARE(w.MeasurePage()->FailureText(), QString());
+
+        probe.Sim().SetDelayMs(0);
+        probe.Sim().ClearReceived();
+        QVERIFY(probe.OpenSharedPort());
+        auto* model = w.MeasurePage()->findChild<QLineEdit*>("le_devicemodel");
+        QVERIFY(WaitFor([&] { return model->text() == "VTR2-K40"; }, 10000));
+    }
 };
 
 TINTARO_MAIN_WINDOW_TEST_MAIN(tst_BackgroundGivesWay)
