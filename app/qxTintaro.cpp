@@ -726,19 +726,22 @@ void qxTintaro::FollowWrites(bool writing)
 
 bool qxTintaro::RefusedWhilePortHeld(PortUse use)
 {
-    PortKeeper::Hold hold = PortKeeper::HoldNow();
-    if (hold == PortKeeper::Exchange && use == PortUse::Commands) {
-        hold = PortKeeper::Free; // the dialog's own commands wait for it
-    } else if (hold == PortKeeper::Exchange) {
-        // An upgrade takes the port whole: another page's exchange is
-        // waited for a moment, a page that stays busy with the probe keeps
-        // it.
-        PortKeeper::AwaitTurn();
-        hold = PortKeeper::HoldNow();
+    QString why;
+    if (use == PortUse::Commands) {
+        // The dialog's own commands wait their turn; only a holder nobody
+        // waits for keeps the dialog from opening.
+        const PortKeeper::Turn turn = PortKeeper::Decide(nullptr);
+        if (turn.verdict == PortKeeper::Turn::Refuse && turn.hold != PortKeeper::Exchange)
+            why = turn.reason;
+    } else {
+        // An upgrade takes the port whole: what the program does by itself
+        // gives way, another page's exchange is waited for a moment, a page
+        // that stays busy with the probe keeps it.
+        why = PortKeeper::AwaitTurn();
     }
-    if (hold == PortKeeper::Free)
+    if (why.isEmpty())
         return false;
-    m_messageDlg->SetMessage(PortKeeper::Reason(hold), false, true);
+    m_messageDlg->SetMessage(why, false, true);
     m_messageDlg->exec();
     return true;
 }

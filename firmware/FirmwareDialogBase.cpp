@@ -101,24 +101,16 @@ bool FirmwareDialogBase::BeginRun()
     // in while the port is waited for finds the run under way.
     m_running = true;
     EnterBusy();
-    // A mere exchange of another page ends soon: it is waited for, a
-    // moment. Another page busy with the probe past that moment, a download,
-    // a run or another upgrade keeps the port: the upgrade does not start.
-    PortKeeper::Hold hold = PortKeeper::Free;
-    bool reserved = false;
-    EventLoopWait::Until(
-        [&] {
-            hold = PortKeeper::HoldNow(this);
-            reserved = hold == PortKeeper::Free && ReservePort();
-            return reserved || (hold != PortKeeper::Free && hold != PortKeeper::Exchange);
-        },
-        m_portWaitMs);
-    if (reserved)
+    // What the program does by itself gives way; a mere exchange of another
+    // page ends soon: it is waited for, a moment. Another page busy with the
+    // probe past that moment, a download, a run or another upgrade keeps
+    // the port: the upgrade does not start.
+    const QString why = PortKeeper::AwaitTurn(this, m_portWaitMs);
+    if (why.isEmpty() && ReservePort())
         return true;
     m_running = false;
-    ShowNotice(hold == PortKeeper::Free
-            ? tr("The probe is busy with another exchange, please try again in a moment!")
-            : PortKeeper::Reason(hold));
+    ShowNotice(
+        why.isEmpty() ? tr("The probe is busy with another exchange, please try again in a moment!") : why);
     LeaveBusy(); // a close asked for meanwhile follows now
     return false;
 }

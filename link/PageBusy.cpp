@@ -1,6 +1,7 @@
 #include "PageBusy.h"
 
 #include <QSet>
+#include <QThread>
 
 namespace
 {
@@ -13,11 +14,11 @@ QSet<const PageBusy*>& liveGuards()
 int writingGuards = 0; // guards with a write scope open
 } // namespace
 
-PageBusy::Scope::Scope(PageBusy& busy, Kind kind)
+PageBusy::Scope::Scope(PageBusy& busy, Kind kind, const QString& underWay)
     : m_busy(busy)
     , m_kind(kind)
 {
-    m_busy.Enter(m_kind);
+    m_busy.Enter(m_kind, underWay);
 }
 
 PageBusy::Scope::~Scope()
@@ -61,8 +62,27 @@ bool PageBusy::DeferClose()
     return true;
 }
 
-void PageBusy::Enter(Kind kind)
+QString PageBusy::UnderWay() const
 {
+    for (int i = m_underWay.size() - 1; i >= 0; --i) {
+        if (!m_underWay[i].isEmpty())
+            return m_underWay[i];
+    }
+    return QString();
+}
+
+bool PageBusy::EnteredBeneath() const
+{
+    return m_depth > 0 && QThread::currentThread()->loopLevel() > m_enteredLoopLevel;
+}
+
+void PageBusy::Enter(Kind kind, const QString& underWay)
+{
+    if (m_depth == 0)
+        m_enteredLoopLevel = QThread::currentThread()->loopLevel();
+    m_underWay.append(underWay);
+    if (kind == Sequence)
+        ++m_sequenceDepth;
     if (kind == Write && m_writeDepth++ == 0) {
         emit writingChanged(true);
         if (writingGuards++ == 0)
@@ -74,6 +94,10 @@ void PageBusy::Enter(Kind kind)
 
 void PageBusy::Leave(Kind kind)
 {
+    if (!m_underWay.isEmpty())
+        m_underWay.removeLast();
+    if (kind == Sequence)
+        --m_sequenceDepth;
     if (kind == Write && --m_writeDepth == 0) {
         emit writingChanged(false);
         if (--writingGuards == 0)

@@ -2,10 +2,21 @@
 
 #include <QList>
 #include <QObject>
+#include <QString>
+#include <QStringList>
 
 // Marks the stretches in which a page or dialog talks to the probe.
 //
 // Scopes nest (a depth count) and the owner is busy while any of them lives.
+// Three kinds:
+// - Exchange: a few commands that end by themselves within their time-outs
+//   (a read, one measurement). Whoever asks for the port meanwhile may wait
+//   for it, unless the asker runs inside its wait (see EnteredBeneath).
+// - Sequence: a user's run of many exchanges that goes on until it has
+//   ended or the user stops it (a group measurement, a scan, a capture).
+//   Nobody waits for it: an asker is refused at once, with the words the
+//   scope was given (what is under way and how to end it).
+// - Write: a sequence that writes into the probe's memory.
 // A close that arrives while busy is remembered and handed back with
 // closeDue() once the last scope has ended. A write scope (a sequence that
 // writes into the probe's memory) also holds the main window's close: the
@@ -15,12 +26,14 @@ class PageBusy : public QObject
     Q_OBJECT
 
 public:
-    enum Kind { Exchange, Write };
+    enum Kind { Exchange, Sequence, Write };
 
     class Scope
     {
     public:
-        explicit Scope(PageBusy& busy, Kind kind = Exchange);
+        // `underWay`: what is under way and how the user ends it, said to
+        // whoever is refused the port meanwhile (empty: the common words).
+        explicit Scope(PageBusy& busy, Kind kind = Exchange, const QString& underWay = QString());
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
@@ -42,12 +55,21 @@ public:
 
     bool IsBusy() const { return m_depth > 0; }
     bool IsWriting() const { return m_writeDepth > 0; }
+    // A sequence or a write scope is open: nobody waits for it.
+    bool InSequence() const { return m_sequenceDepth > 0 || m_writeDepth > 0; }
+    // The words of the innermost open scope that was given any; empty when
+    // none was.
+    QString UnderWay() const;
+    // True while the outermost scope was entered in an event loop further
+    // out than the one running now: the caller runs inside a wait of this
+    // stretch, which cannot end before the caller has returned.
+    bool EnteredBeneath() const;
     // A close request: while busy it is remembered (true: the caller keeps
     // the window open for now); when idle it returns false.
     bool DeferClose();
     bool ClosePending() const { return m_closePending; }
     // The same as a Scope, for a stretch that does not end in one block.
-    void Enter(Kind kind = Exchange);
+    void Enter(Kind kind = Exchange, const QString& underWay = QString());
     void Leave(Kind kind = Exchange);
 
 signals:
@@ -59,5 +81,8 @@ signals:
 private:
     int m_depth = 0;
     int m_writeDepth = 0;
+    int m_sequenceDepth = 0;
+    int m_enteredLoopLevel = 0; // the event-loop level of the outermost Enter
+    QStringList m_underWay; // one entry per open scope
     bool m_closePending = false;
 };

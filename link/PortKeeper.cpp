@@ -6,6 +6,7 @@
 #include "SerialPortHolder.h"
 #include "SerialPortReader.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 
@@ -54,54 +55,114 @@ bool RunOf(const QObject* asker)
     return false;
 }
 
-// Who holds the port, as HoldNow; without `countDrain` the drain of a late
-// reply that nobody holds does not count (closing the port ends it).
-PortKeeper::Hold HoldFor(const QObject* asker, bool countDrain)
+// Who holds the port for `asker`, with what the answer needs to know of the
+// holder. Without `countDrain` the drain of a late reply that nobody holds
+// does not count (closing the port ends it).
+struct Holder {
+    PortKeeper::Hold hold = PortKeeper::Free;
+    bool beneath = false; // the asker runs inside the holder's wait
+    QString words; // the holder's own words, for a refusal
+};
+
+Holder HolderFor(const QObject* asker, bool countDrain)
 {
     using H = PortKeeper::Hold;
     const QSerialPort* port = sharedPort();
     const SerialPortReader* reserver = SerialPortReader::PortReserver(port);
     if (reserver && !SameOwner(reserver, asker))
-        return H::Reservation;
+        return {H::Reservation, false, {}};
     if (RunOfOther(asker))
-        return H::Run;
+        return {H::Run, false, {}};
     // The port is the reservation's or the run's: nobody else sends a
     // command on it meanwhile, so what other pages are busy with does not
     // keep its holder from closing, opening or reconfiguring it.
     if (reserver || RunOf(asker))
-        return H::Free;
-    bool busy = false;
+        return {H::Free, false, {}};
+    Holder strongest;
     for (const PageBusy* guard : PageBusy::Live()) {
-        if (SameOwner(guard, asker))
+        if (SameOwner(guard, asker) || !guard->IsBusy())
             continue;
-        if (guard->IsWriting())
-            return H::Write;
-        busy = busy || guard->IsBusy();
+        Holder found;
+        found.hold = guard->IsWriting() ? H::Write : guard->InSequence() ? H::Sequence : H::Exchange;
+        found.beneath = guard->EnteredBeneath();
+        found.words = guard->UnderWay();
+        if (found.hold > strongest.hold || (found.hold == strongest.hold && found.beneath))
+            strongest = found;
     }
-    if (busy)
-        return H::Exchange;
-    if (SerialPortReader::PortInUse(port)) {
-        const SerialPortReader* holder = SerialPortReader::PortHolder(port);
-        if (holder ? !SameOwner(holder, asker) : countDrain)
-            return H::Exchange;
+    if (strongest.hold != H::Free)
+        return strongest;
+    if (const SerialPortReader* holder = SerialPortReader::PortHolder(port)) {
+        if (SameOwner(holder, asker))
+            return {H::Free, false, {}};
+        if (holder->InBackground())
+            return {H::Background, false, {}};
+        return {H::Exchange, SerialPortReader::HolderBlocking(port), {}};
     }
-    return H::Free;
+    if (countDrain && SerialPortReader::DrainLeftMs(port) > 0)
+        return {H::Drain, false, {}};
+    for (const SerialPortReader* reader : SerialPortReader::BackgroundReaders(port)) {
+        if (!SameOwner(reader, asker))
+            return {H::Background, false, {}};
+    }
+    return {H::Free, false, {}};
 }
+
+// What the wait for the turn allows beyond the drain's own end: its timer
+// fires a little late on a busy machine.
+constexpr int kDrainSlackMs = 200;
 
 } // namespace
 
+PortKeeper::Turn PortKeeper::Decide(const QObject* asker, Purpose purpose)
+{
+    const Holder holder = HolderFor(asker, purpose == UsePort);
+    Turn turn;
+    turn.hold = holder.hold;
+    switch (holder.hold) {
+    case Free:
+    case Background:
+        turn.verdict = Turn::Go;
+        return turn;
+    case Drain:
+        turn.verdict = Turn::Wait;
+        turn.waitMs = SerialPortReader::DrainLeftMs(sharedPort()) + kDrainSlackMs;
+        turn.reason = Reason(Exchange);
+        return turn;
+    case Exchange:
+        turn.reason = holder.words.isEmpty() ? Reason(Exchange) : holder.words;
+        turn.verdict = holder.beneath ? Turn::Refuse : Turn::Wait;
+        turn.waitMs = ProtocolTime::Scaled(kTurnWaitMs);
+        return turn;
+    case Sequence:
+        turn.verdict = Turn::Refuse;
+        turn.reason = holder.words.isEmpty() ? Reason(Sequence) : holder.words;
+        return turn;
+    case Write:
+    case Run:
+    case Reservation:
+        turn.verdict = Turn::Refuse;
+        turn.reason = Reason(holder.hold);
+        return turn;
+    }
+    return turn;
+}
+
 PortKeeper::Hold PortKeeper::HoldNow(const QObject* asker)
 {
-    return HoldFor(asker, true);
+    return HolderFor(asker, true).hold;
 }
 
 QString PortKeeper::Reason(Hold hold)
 {
     switch (hold) {
     case Free:
+    case Background:
         return QString();
+    case Drain:
     case Exchange:
         return tr("The probe is busy with another page: try again when it has finished!");
+    case Sequence:
+        return tr("Another page is measuring with the probe: stop it there first!");
     case Write:
         return tr("A download into the probe's memory is running: the probe's port is kept for it until it "
                   "has ended!");
@@ -116,22 +177,52 @@ QString PortKeeper::Reason(Hold hold)
 
 QString PortKeeper::AwaitTurn(const QObject* asker, int maxMs, Purpose purpose)
 {
-    StopBackground(asker);
-    const bool countDrain = purpose == UsePort;
-    const int limit = maxMs < 0 ? ProtocolTime::Scaled(kTurnWaitMs) : maxMs;
-    if (HoldFor(asker, countDrain) == Exchange) {
-        EventLoopWait::Until([asker, countDrain] { return HoldFor(asker, countDrain) != Exchange; }, limit,
-            sharedPort(), SIGNAL(readyRead()));
+    return AwaitTurnWhile(
+        asker, [] { return true; }, maxMs, purpose);
+}
+
+QString PortKeeper::AwaitTurnWhile(
+    const QObject* asker, const std::function<bool()>& wanted, int maxMs, Purpose purpose)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        // What the program does by itself gives way to every asker.
+        StopBackground(asker);
+        const Turn turn = Decide(asker, purpose);
+        if (turn.verdict != Turn::Wait)
+            return turn.verdict == Turn::Go ? QString() : turn.reason;
+        if (!wanted())
+            return QString();
+        // A drain ends by itself within its time; an exchange is waited for
+        // at most the common moment. A drain that follows the exchange (its
+        // reply came late) is waited for in the next round.
+        qint64 limit = turn.waitMs;
+        if (maxMs >= 0)
+            limit = qMin<qint64>(limit, maxMs - clock.elapsed());
+        if (limit <= 0)
+            return turn.reason;
+        const Hold waitedFor = turn.hold;
+        const EventLoopWait::Outcome outcome
+            = EventLoopWait::Until([&] { return !wanted() || Decide(asker, purpose).hold != waitedFor; },
+                int(limit), sharedPort(), SIGNAL(readyRead()));
+        if (outcome == EventLoopWait::Quitting)
+            return Decide(asker, purpose).reason;
+        if (outcome == EventLoopWait::Elapsed) {
+            const Turn after = Decide(asker, purpose);
+            return after.verdict == Turn::Go ? QString() : after.reason;
+        }
+        if (!wanted())
+            return QString();
     }
-    return Reason(HoldFor(asker, countDrain));
 }
 
 bool PortKeeper::MayExchange(const QObject* asker, QString* why)
 {
-    const Hold hold = HoldNow(asker);
-    const bool may = hold == Free || hold == Exchange;
+    const Turn turn = Decide(asker);
+    const bool may = turn.verdict != Turn::Refuse || turn.hold == Exchange;
     if (why)
-        *why = may ? QString() : Reason(hold);
+        *why = may ? QString() : turn.reason;
     return may;
 }
 
@@ -161,13 +252,7 @@ void PortKeeper::StopBackground(const QObject* asker)
 bool PortKeeper::BackgroundMayBegin(const QObject* asker)
 {
     const QSerialPort* port = sharedPort();
-    if (!port->isOpen() || HoldNow(asker) != Free || SerialPortReader::PortInUse(port))
-        return false;
-    for (const SerialPortReader* reader : SerialPortReader::BackgroundReaders(port)) {
-        if (!SameOwner(reader, asker))
-            return false;
-    }
-    return true;
+    return port->isOpen() && HoldNow(asker) == Free && !SerialPortReader::PortInUse(port);
 }
 
 namespace

@@ -4,31 +4,44 @@
 #include <QSerialPort>
 #include <QString>
 
+#include <functional>
+
 class QObject;
 
 // Who holds the probe's shared port now, and the one door through which the
 // port is opened, closed and handed to a run.
 //
-// The port has one user at a time. It is held
-// - while a page or dialog is busy with the probe (its PageBusy), or a reader
-//   has an exchange outstanding or drains a late reply (Exchange);
-// - while a page writes into the probe's memory (a PageBusy::Write scope);
-// - while a continuous run holds it (BeginRun .. EndRun);
-// - while a reader reserved it (a firmware upload).
+// The port has one user at a time. Who holds it, weakest first:
+// - Background: what the program does by itself (the checks of a newly
+//   opened port, a page's take-up of a new port, a read on coming to a
+//   page, a retry) in a background stretch of its dialog's reader (see
+//   SerialPortReader::BeginBackground). It holds nothing against anybody:
+//   every asker ends it and goes ahead.
+// - Drain: the reply an ended or timed-out query still owes is read and
+//   dropped until it has come or its time is up, plus a short grace. A
+//   command waits for it (it ends by itself, whoever is on the stack);
+//   closing the port ends it.
+// - Exchange: a page or dialog talks to the probe (a PageBusy Exchange
+//   scope, or a reader's exchange outstanding). It ends within its
+//   time-outs: worth waiting for, unless the asker runs inside its wait
+//   (the click came in the holder's nested event loop), which cannot end
+//   before the asker returns: then the asker is refused at once.
+// - Sequence: a user's sequence of many exchanges (a PageBusy Sequence
+//   scope). Never waited for: refused at once with its own words (what is
+//   under way and how to end it).
+// - Write: a page writes into the probe's memory (a PageBusy Write scope).
+// - Run: a continuous run (BeginRun .. EndRun).
+// - Reservation: a reader reserved the port (a firmware upload).
 //
-// What the program does by itself (the checks of a newly opened port, a
-// page's read on coming to it, a read tried again) is the weakest use: it
-// runs in a background stretch of its dialog's reader (see
-// SerialPortReader::BeginBackground), begins only while nobody else holds
-// or uses the port, holds nothing against anybody, and is ended at once by
-// every other asker: a wait for the turn (opening, closing, reconfiguring,
-// a run, an upgrade) and every other dialog's command.
+// Decide() is the one answer to every asker (AwaitTurn, the dialog base's
+// commands, a page's own wait for its turn): go, wait (bounded), or refuse
+// with the reason. An asker never waits for a holder beneath it on the call
+// stack.
 //
-// An action that would close, reopen or reconfigure the port, or start
-// another sequence on it, asks first. `asker` is the page or dialog that
-// asks (or its PageBusy, or its reader): its own busy guard, run and
-// reservation do not count against it. The texts are for the notice or the
-// failure line that says why the action did not run.
+// `asker` is the page or dialog that asks (or its PageBusy, or its reader):
+// its own busy guard, run and reservation do not count against it. The
+// texts are for the notice or the failure line that says why the action
+// did not run.
 //
 // Everything runs on the user-interface thread.
 class PortKeeper
@@ -36,34 +49,59 @@ class PortKeeper
     Q_DECLARE_TR_FUNCTIONS(PortKeeper)
 
 public:
-    // Strongest first when several hold the port.
+    // Weakest first; the strongest holder counts when several hold the port.
     enum Hold {
         Free,
-        Exchange, // a page talks to the probe: ends soon, worth waiting for
+        Background, // what the program does by itself: ended by any asker
+        Drain, // the reply of an ended query is drained: ends by itself
+        Exchange, // a page talks to the probe: ends soon
+        Sequence, // a user's sequence: ended by the user only
         Write, // a page writes into the probe's memory
         Run, // a continuous run
         Reservation, // a firmware upload
     };
+
+    // What the turn is for: closing the port ends the drain of a late reply
+    // too, so an action that closes it does not wait for the drain.
+    enum Purpose { UsePort, ClosePort };
+
+    // The answer to an asker.
+    struct Turn {
+        enum Verdict {
+            Go, // the port is the asker's (background work is ended first)
+            Wait, // a holder that ends by itself: wait, at most waitMs
+            Refuse, // nobody waits for this holder: `reason` says why
+        };
+        Verdict verdict = Go;
+        Hold hold = Free;
+        QString reason; // for Refuse (and for Wait, when the wait runs out)
+        int waitMs = 0; // for Wait: how long the holder may still take
+    };
+    static Turn Decide(const QObject* asker, Purpose purpose = UsePort);
 
     // Who holds the port now, not counting `asker`. To the holder of the
     // reservation or of a run the port is Free: it may close, open and
     // reconfigure the port it holds, whatever other pages are busy with
     // (their commands are refused meanwhile).
     static Hold HoldNow(const QObject* asker = nullptr);
-    // The user-readable reason for `hold`; empty for Free.
+    // The common user-readable reason for `hold`; empty for Free and
+    // Background.
     static QString Reason(Hold hold);
-    // What the turn is for: closing the port ends the drain of a late reply
-    // too, so an action that closes it does not wait for the drain.
-    enum Purpose { UsePort, ClosePort };
-    // Waits its turn: ends the background stretches of others, then sleeps
-    // in the event loop while the port is held by a mere exchange, at most
-    // `maxMs` (scaled kTurnWaitMs when negative); a write, a run or a
-    // reservation is not waited for. Empty when the port is free for
-    // `asker`, otherwise why it is not.
+    // Waits its turn: ends the background stretches of others, then, as
+    // Decide() says, goes, refuses at once, or sleeps in the event loop
+    // while the holder ends by itself, at most `maxMs` (when not negative)
+    // and for an exchange at most scaled kTurnWaitMs. Empty when the port is
+    // free for `asker`, otherwise why it is not.
     static QString AwaitTurn(const QObject* asker = nullptr, int maxMs = -1, Purpose purpose = UsePort);
-    // True when `asker` may send a command now: no other page writes, no run
-    // or reservation of another holds the port. Exchanges are the
-    // transport's own business (it waits for them or refuses).
+    // The same; the wait also ends (with an empty answer) as soon as
+    // `wanted()` turns false (Stop, the page left, the window closing):
+    // check `wanted()` afterwards.
+    static QString AwaitTurnWhile(
+        const QObject* asker, const std::function<bool()>& wanted, int maxMs = -1, Purpose purpose = UsePort);
+    // True when `asker` may send a command now: no other page runs a
+    // sequence or writes, no run or reservation of another holds the port.
+    // Exchanges and drains are the transport's own business (it waits for
+    // them or refuses).
     static bool MayExchange(const QObject* asker, QString* why = nullptr);
     // Whether any page writes into the probe's memory.
     static bool WriteRunning();

@@ -171,6 +171,22 @@ bool SerialPortReader::PortInUse(const QSerialPort* port)
     return it != portHolds().constEnd() && (it->owner != nullptr || it->InGrace());
 }
 
+bool SerialPortReader::HolderBlocking(const QSerialPort* port)
+{
+    std::lock_guard<std::mutex> lock(holdsMutex());
+    auto it = portHolds().constFind(port);
+    return it != portHolds().constEnd() && it->owner != nullptr && it->ownerBlocking;
+}
+
+int SerialPortReader::DrainLeftMs(const QSerialPort* port)
+{
+    std::lock_guard<std::mutex> lock(holdsMutex());
+    auto it = portHolds().constFind(port);
+    if (it == portHolds().constEnd() || it->owner != nullptr || !it->InGrace())
+        return 0;
+    return int(qMin<qint64>(INT_MAX, qMax<qint64>(1, it->graceMs - it->graceClock.elapsed())));
+}
+
 int SerialPortReader::GraceMs(int timeoutMs)
 {
     return ProtocolTime::Scaled(qBound(500, 2 * qMax(0, timeoutMs), 2000));
@@ -322,9 +338,16 @@ void SerialPortReader::StopBackground()
     // The exchange under way gives the port up now. What has not gone out
     // never goes (its end, and the probe's answer to it, would reach the
     // next exchange); a reply to what did go out is drained like a late one.
+    // The probe may still answer until the exchange's own time is up: the
+    // drain lasts that long, plus the grace of a late reply (an answer that
+    // comes ends it at once).
     if (m_port->isOpen() && m_port->bytesToWrite() > 0)
         m_port->clear(QSerialPort::Output);
-    ReleasePort(true, m_syncTimeoutMs, m_syncTerminator, GraceMs(m_syncTimeoutMs), false);
+    const qint64 scaledTimeoutMs = ProtocolTime::Scaled(m_syncTimeoutMs);
+    const qint64 owed
+        = m_stopwatch.isValid() ? qMax<qint64>(0, scaledTimeoutMs - m_stopwatch.elapsed()) : scaledTimeoutMs;
+    ReleasePort(true, m_syncTimeoutMs, m_syncTerminator,
+        int(qMin<qint64>(owed + GraceMs(m_syncTimeoutMs), INT_MAX)), false);
 }
 
 void SerialPortReader::StopBackgrounds(const QSerialPort* port, const SerialPortReader* except)
@@ -545,6 +568,7 @@ bool SerialPortReader::SyncExchange(
     reply.clear();
     m_syncTimeoutMs = timeoutMs;
     m_syncTerminator = terminator;
+    m_stopwatch.invalidate(); // started once the command has gone out
     // A blocking exchange right after another one ran out of time waits for
     // the late reply to be drained (and, in turn, for another reader's
     // exchange to end), instead of failing.

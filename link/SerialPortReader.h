@@ -102,6 +102,12 @@ public:
     // True while some reader has an exchange outstanding on `port` or the
     // port drains a late reply after a time-out.
     static bool PortInUse(const QSerialPort* port);
+    // True while the reader holding `port` waits in a blocking exchange (so
+    // whatever runs now runs inside that wait).
+    static bool HolderBlocking(const QSerialPort* port);
+    // How long the drain of a late reply on `port` may still take, in
+    // milliseconds (scaled); 0 when no drain runs.
+    static int DrainLeftMs(const QSerialPort* port);
     // Sleeps until no other reader holds the port and its drain has ended,
     // at most the holder's time-out left plus the drain (and at most
     // `maxMs` when that is not negative). False at once when waiting cannot
@@ -121,9 +127,11 @@ public:
     // refused, and the stretch gives way. Any other reader that asks for the
     // port (an exchange of either form, a wait for the port, a reservation),
     // and StopBackground(), end the stretch at once: an exchange of it still
-    // outstanding gives the port up there and then (what the probe still
-    // sends for it is drained as after a time-out, without counting the
-    // probe as silent), its wait returns false at its next look without
+    // outstanding gives the port up there and then (its reply is drained
+    // until it has come or the exchange's time is up, plus the grace of a
+    // time-out, without counting the probe as silent: whoever comes next
+    // waits for that drain, so the reply never reaches the next command),
+    // its wait returns false at its next look without
     // touching the port again, and every later exchange of the stretch is
     // refused as busy. Asynchronous requests are refused in a stretch.
     void BeginBackground();

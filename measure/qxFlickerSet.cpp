@@ -963,15 +963,13 @@ void qxFlickerSet::EndShortRun()
 
 bool qxFlickerSet::TakeTurn(const std::function<bool()>& wanted)
 {
-    // Another page's exchange is waited for (bounded); a page writing into
-    // the probe, a run or an upgrade is not. Stop, leaving the tab or
-    // closing ends the wait.
-    EventLoopWait::Until([&] { return !wanted() || PortKeeper::HoldNow(this) != PortKeeper::Exchange; },
-        ProtocolTime::Scaled(PortKeeper::kTurnWaitMs), SerialPortHolder::GetInstance()->GetInstrumentPort(),
-        SIGNAL(readyRead()));
+    // What the program does by itself is ended and its drain waited for;
+    // another page's exchange is waited for (bounded) unless this click came
+    // inside its wait; a user's sequence, a write, a run or an upgrade is
+    // not waited for. Stop, leaving the tab or closing ends the wait.
+    QString why = PortKeeper::AwaitTurnWhile(this, wanted);
     if (!wanted())
         return false;
-    QString why = PortKeeper::Reason(PortKeeper::HoldNow(this));
     if (why.isEmpty() && Refused()) {
         why = RefusalReason();
         if (why.isEmpty())
