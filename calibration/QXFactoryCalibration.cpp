@@ -1151,8 +1151,8 @@ bool QXFactoryCalibration::RunFileButton(int kind, bool import)
     const QString suffix = reference ? QStringLiteral("factoryRef") : QStringLiteral("factoryResult");
     const QString path = import
         ? FileDialogs::GetOpenFileName(this, QStringLiteral("open file dialog"), GetFileDir(0), filter)
-        : SaveChoice::Ask(
-            this, messageDlg, tr("Save File"), GetFileDir(1), filter, suffix, SaveChoice::AskToReplace);
+        : SaveChoice::Ask(this, messageDlg, tr("Save File"), GetFileDir(1), filter, suffix,
+            SaveChoice::AskToReplace, FileNames::AlwaysOfType);
     if (path.isEmpty())
         return false;
     const unsigned n = GroupCount();

@@ -1562,7 +1562,7 @@ bool QXUserCalibration::ImportDataFile(const QString& path, unsigned groupCount)
 void QXUserCalibration::on_pbExportRef_clicked()
 {
     const QString path = SaveChoice::Ask(this, messageDlg, tr("Save File"), GetFileDir(1),
-        tr("file (*.userRef)"), QStringLiteral("userRef"), SaveChoice::AskToReplace);
+        tr("file (*.userRef)"), QStringLiteral("userRef"), SaveChoice::AskToReplace, FileNames::AlwaysOfType);
     if (path.isEmpty())
         return;
     if (ExportDataFile(path, GroupCount(), UserCalFiles::ReferenceFile)) {

@@ -317,8 +317,9 @@ void qxMemeryCHInfo::slot_table_CHInfo_Export()
         ShowNotice(tr("This row holds no memory channel!"));
         return;
     }
-    const QString path = SaveChoice::Ask(this, messageDlg, tr("Save File"), GetFileDir(),
-        tr("file (*.MemoryCHInfo)"), QStringLiteral("MemoryCHInfo"), SaveChoice::AskToReplace);
+    const QString path
+        = SaveChoice::Ask(this, messageDlg, tr("Save File"), GetFileDir(), tr("file (*.MemoryCHInfo)"),
+            QStringLiteral("MemoryCHInfo"), SaveChoice::AskToReplace, FileNames::AlwaysOfType);
     if (path.isEmpty())
         return;
     const QByteArray text = MemoryCHFormat::ExportText(m_records.value(row));

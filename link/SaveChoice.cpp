@@ -10,9 +10,9 @@ namespace SaveChoice
 {
 
 QString Ask(QWidget* parent, qxMessageDlg* box, const QString& caption, const QString& dir,
-    const QString& filter, const QString& defaultSuffix, Existing existing)
+    const QString& filter, const QString& defaultSuffix, Existing existing, FileNames::SuffixRule rule)
 {
-    const QString name = FileDialogs::GetSaveFileName(parent, caption, dir, filter, defaultSuffix);
+    const QString name = FileDialogs::GetSaveFileName(parent, caption, dir, filter, defaultSuffix, rule);
     // A folder of that name is no file to replace: writing fails and says so.
     const QFileInfo file(name);
     if (name.isEmpty() || existing == CallerRefuses || !file.exists() || file.isDir())

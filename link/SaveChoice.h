@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/FileNames.h"
+
 class QWidget;
 class qxMessageDlg;
 
@@ -28,8 +30,11 @@ enum Existing {
 // The chosen file with `defaultSuffix` ("csv") added when its name has no
 // extension (FileNames::WithExtension: "gamma2.2" gives "gamma2.2.csv");
 // empty when the dialog was cancelled or the user kept the existing file.
+// With FileNames::AlwaysOfType the suffix is added unless the name already
+// ends in it (FileNames::WithType: "panel.OLED" gives "panel.OLED.userRef").
 QString Ask(QWidget* parent, qxMessageDlg* box, const QString& caption, const QString& dir,
-    const QString& filter, const QString& defaultSuffix, Existing existing);
+    const QString& filter, const QString& defaultSuffix, Existing existing,
+    FileNames::SuffixRule rule = FileNames::KeepTypedExtension);
 
 // The question asked about the existing file `path`.
 QString ReplaceQuestion(const QString& path);

@@ -27,10 +27,10 @@ QString FileDialogs::GetOpenFileName(
 }
 
 QString FileDialogs::GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
-    const QString& filter, const QString& defaultSuffix)
+    const QString& filter, const QString& defaultSuffix, FileNames::SuffixRule rule)
 {
     if (answerer())
-        return FileNames::WithExtension(answerer()(SaveFile, caption, dir, filter), defaultSuffix);
+        return FileNames::Completed(answerer()(SaveFile, caption, dir, filter), defaultSuffix, rule);
     QFileDialog dialog(parent, caption, dir, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -39,7 +39,7 @@ QString FileDialogs::GetSaveFileName(QWidget* parent, const QString& caption, co
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     // A desktop's own dialog may hand back the name as typed.
-    return FileNames::WithExtension(dialog.selectedFiles().value(0), defaultSuffix);
+    return FileNames::Completed(dialog.selectedFiles().value(0), defaultSuffix, rule);
 }
 
 QString FileDialogs::GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir)

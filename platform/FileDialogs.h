@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+
+#include "FileNames.h"
 #include <functional>
 
 class QWidget;
@@ -22,8 +24,11 @@ public:
     // adds the suffix before its question, so the question would name
     // another file than the one written. The caller decides what an existing
     // file means (SaveChoice in link/ asks).
+    // With FileNames::AlwaysOfType the suffix is added unless the name
+    // already ends in it (a file the program reads back by its type).
     static QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
-        const QString& filter, const QString& defaultSuffix = QString());
+        const QString& filter, const QString& defaultSuffix = QString(),
+        FileNames::SuffixRule rule = FileNames::KeepTypedExtension);
     static QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir);
 
     static void SetAnswerer(Answerer answerer);

@@ -52,6 +52,20 @@ QString WithExtension(const QString& path, const QString& extension)
     return Extension(name).isEmpty() ? name + QLatin1Char('.') + extension : name;
 }
 
+QString WithType(const QString& path, const QString& type)
+{
+    const int end = LengthWithoutTrailingDots(path);
+    if (end == 0 || type.isEmpty())
+        return path;
+    const QString name = path.left(end);
+    return Extension(name).compare(type, Qt::CaseInsensitive) == 0 ? name : name + QLatin1Char('.') + type;
+}
+
+QString Completed(const QString& path, const QString& suffix, SuffixRule rule)
+{
+    return rule == AlwaysOfType ? WithType(path, suffix) : WithExtension(path, suffix);
+}
+
 QString Beside(const QString& path, const QString& own, const QString& other)
 {
     const int end = LengthWithoutTrailingDots(path);

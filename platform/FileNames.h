@@ -25,6 +25,20 @@ QString Extension(const QString& path);
 // unchanged.
 QString WithExtension(const QString& path, const QString& extension);
 
+// `path` with ".type" added unless its file name already ends in that type
+// (in any case): for the files the program reads back by their type, so
+// that "panel.OLED" gives "panel.OLED.userRef" and "a.USERREF" stays. Dots
+// that end the file name are dropped first; an empty type, or a file name
+// that is empty or dots alone, gives `path` unchanged.
+QString WithType(const QString& path, const QString& type);
+
+// How a save completes the name typed.
+enum SuffixRule {
+    KeepTypedExtension, // WithExtension: a CSV or a picture named "data.txt" stays so
+    AlwaysOfType, // WithType: a file the program reads back by its type
+};
+QString Completed(const QString& path, const QString& suffix, SuffixRule rule);
+
 // The file of type `other` written beside `path`, a file of type `own`:
 // `path` (without the dots that end it) with its extension `own`, in any
 // case, replaced by `other`; any other name gets ".other" added, so that the

@@ -101,6 +101,58 @@ private slots:
         // A written name is complete: the rule adds nothing the second time.
         QCOMPARE(FileNames::WithExtension(written, extension), written);
     }
+
+    // A file the program reads back by its type always carries it: a name
+    // that ends in another extension gets the type added after it.
+    void withType_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("bare name") << "/d/panel"
+                                   << "userRef"
+                                   << "/d/panel.userRef";
+        QTest::newRow("another extension") << "/d/panel.OLED"
+                                           << "userRef"
+                                           << "/d/panel.OLED.userRef";
+        QTest::newRow("a word after the dot") << "/d/Display.left"
+                                              << "factoryRef"
+                                              << "/d/Display.left.factoryRef";
+        QTest::newRow("the type") << "/d/panel.factoryResult"
+                                  << "factoryResult"
+                                  << "/d/panel.factoryResult";
+        QTest::newRow("the type in other case") << "/d/panel.memorychinfo"
+                                                << "MemoryCHInfo"
+                                                << "/d/panel.memorychinfo";
+        QTest::newRow("another read-back type") << "/d/panel.userRef"
+                                                << "factoryRef"
+                                                << "/d/panel.userRef.factoryRef";
+        QTest::newRow("a date") << "/d/panel 2024.06.01"
+                                << "userRef"
+                                << "/d/panel 2024.06.01.userRef";
+        QTest::newRow("trailing dots") << "/d/panel.OLED.."
+                                       << "userRef"
+                                       << "/d/panel.OLED.userRef";
+        QTest::newRow("dotted folder") << "/d/a.userRef/new"
+                                       << "userRef"
+                                       << "/d/a.userRef/new.userRef";
+        QTest::newRow("dots alone") << "/d/..."
+                                    << "userRef"
+                                    << "/d/...";
+        QTest::newRow("no name") << ""
+                                 << "userRef"
+                                 << "";
+    }
+
+    void withType()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, type);
+        QFETCH(QString, written);
+        QCOMPARE(FileNames::WithType(typed, type), written);
+        QCOMPARE(FileNames::Completed(typed, type, FileNames::AlwaysOfType), written);
+        QCOMPARE(FileNames::WithType(written, type), written);
+    }
 };
 
 TINTARO_TEST_MAIN(tst_FileNames)
