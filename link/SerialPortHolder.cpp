@@ -1,5 +1,7 @@
 #include "SerialPortHolder.h"
 
+#include "InstrumentPort.h"
+
 #include <QSerialPort>
 #include <QStringList>
 
@@ -9,7 +11,7 @@ SerialPortHolder* SerialPortHolder::GetInstance()
 }
 
 SerialPortHolder::SerialPortHolder()
-    : m_instrumentPort(new QSerialPort)
+    : m_instrumentPort(new InstrumentPort)
     , m_secondPort(new QSerialPort)
 {
 }
@@ -19,6 +21,11 @@ SerialPortHolder::SerialPortHolder()
 SerialPortHolder::~SerialPortHolder() = default;
 
 QSerialPort* SerialPortHolder::GetInstrumentPort()
+{
+    return m_instrumentPort;
+}
+
+InstrumentPort* SerialPortHolder::InstrumentPortSignals()
 {
     return m_instrumentPort;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class InstrumentPort;
 class QSerialPort;
 
 // Holds the probe's one shared serial port object (and a second one that is
@@ -20,6 +21,8 @@ public:
     static SerialPortHolder* GetInstance();
 
     QSerialPort* GetInstrumentPort();
+    // The same port object, with its opened() and closed() signals.
+    InstrumentPort* InstrumentPortSignals();
     QSerialPort* GetSecondPort();
 
     QString syncModeText; // sync mode with its frequency or time
@@ -47,6 +50,6 @@ private:
     SerialPortHolder(const SerialPortHolder&) = delete;
     SerialPortHolder& operator=(const SerialPortHolder&) = delete;
 
-    QSerialPort* m_instrumentPort = nullptr;
+    InstrumentPort* m_instrumentPort = nullptr;
     QSerialPort* m_secondPort = nullptr;
 };

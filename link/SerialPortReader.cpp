@@ -8,15 +8,14 @@
 
 #include <climits>
 
-#include <mutex>
-
 namespace
 {
 
 // Which reader has an exchange outstanding on which port, and the grace
 // after a time-out during which the port stays reserved for a late frame.
-// Readers live on the user-interface thread; the lock only keeps a reader
-// used elsewhere from corrupting the table.
+// Readers, the port and all of this state live on the user-interface thread
+// alone (the measurement worker has a port of its own and no reader): no
+// lock guards it.
 struct PortHold {
     const SerialPortReader* owner = nullptr;
     bool ownerBlocking = false; // the owner waits in a blocking exchange
@@ -30,12 +29,6 @@ struct PortHold {
 
     bool InGrace() const { return graceClock.isValid() && graceClock.elapsed() < graceMs; }
 };
-
-std::mutex& holdsMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
 
 QHash<const QSerialPort*, PortHold>& portHolds()
 {
@@ -95,13 +88,11 @@ SerialPortReader::SerialPortReader(QSerialPort* port, QObject* parent)
     m_timer.setSingleShot(true);
     // What is known of a port goes with it (a new one may get its address).
     static QSet<const QSerialPort*> watched;
-    std::lock_guard<std::mutex> lock(holdsMutex());
     if (watched.contains(port))
         return;
     watched.insert(port);
     const QSerialPort* key = port;
     connect(port, &QObject::destroyed, [key] {
-        std::lock_guard<std::mutex> lock(holdsMutex());
         portHolds().remove(key);
         portReservations().remove(key);
         watched.remove(key);
@@ -110,7 +101,6 @@ SerialPortReader::SerialPortReader(QSerialPort* port, QObject* parent)
 
 SerialPortReader::~SerialPortReader()
 {
-    std::lock_guard<std::mutex> lock(holdsMutex());
     backgroundReaders().remove(this);
     // A reader that dies with an exchange outstanding must not leave the
     // port locked for everybody else.
@@ -127,7 +117,6 @@ SerialPortReader::~SerialPortReader()
 bool SerialPortReader::ReservePort()
 {
     StopBackgrounds(m_port, this);
-    std::lock_guard<std::mutex> lock(holdsMutex());
     auto it = portHolds().constFind(m_port);
     if ((it != portHolds().constEnd() && it->owner != nullptr && it->owner != this)
         || ReservedByOther(m_port, this))
@@ -138,7 +127,6 @@ bool SerialPortReader::ReservePort()
 
 void SerialPortReader::ReleaseReservation()
 {
-    std::lock_guard<std::mutex> lock(holdsMutex());
     auto& reservations = portReservations();
     auto it = reservations.find(m_port);
     if (it != reservations.end() && it.value() == this)
@@ -147,40 +135,34 @@ void SerialPortReader::ReleaseReservation()
 
 bool SerialPortReader::IsPortReserved(const QSerialPort* port)
 {
-    std::lock_guard<std::mutex> lock(holdsMutex());
     return portReservations().contains(port);
 }
 
 const SerialPortReader* SerialPortReader::PortReserver(const QSerialPort* port)
 {
-    std::lock_guard<std::mutex> lock(holdsMutex());
     return portReservations().value(port, nullptr);
 }
 
 const SerialPortReader* SerialPortReader::PortHolder(const QSerialPort* port)
 {
-    std::lock_guard<std::mutex> lock(holdsMutex());
     auto it = portHolds().constFind(port);
     return it != portHolds().constEnd() ? it->owner : nullptr;
 }
 
 bool SerialPortReader::PortInUse(const QSerialPort* port)
 {
-    std::lock_guard<std::mutex> lock(holdsMutex());
     auto it = portHolds().constFind(port);
     return it != portHolds().constEnd() && (it->owner != nullptr || it->InGrace());
 }
 
 bool SerialPortReader::HolderBlocking(const QSerialPort* port)
 {
-    std::lock_guard<std::mutex> lock(holdsMutex());
     auto it = portHolds().constFind(port);
     return it != portHolds().constEnd() && it->owner != nullptr && it->ownerBlocking;
 }
 
 int SerialPortReader::DrainLeftMs(const QSerialPort* port)
 {
-    std::lock_guard<std::mutex> lock(holdsMutex());
     auto it = portHolds().constFind(port);
     if (it == portHolds().constEnd() || it->owner != nullptr || !it->InGrace())
         return 0;
@@ -194,7 +176,6 @@ int SerialPortReader::GraceMs(int timeoutMs)
 
 bool SerialPortReader::PortTaken() const
 {
-    std::lock_guard<std::mutex> lock(holdsMutex());
     const auto& holds = portHolds();
     auto it = holds.constFind(m_port);
     return (it != holds.constEnd() && (it->owner != nullptr || it->InGrace()))
@@ -203,7 +184,6 @@ bool SerialPortReader::PortTaken() const
 
 bool SerialPortReader::TryHoldPort(int timeoutMs, bool blocking)
 {
-    std::lock_guard<std::mutex> lock(holdsMutex());
     if (ReservedByOther(m_port, this))
         return false;
     PortHold& hold = portHolds()[m_port];
@@ -221,7 +201,6 @@ void SerialPortReader::ReleasePort(bool timedOut, int timeoutMs, char terminator
 {
     bool watchClose = false;
     {
-        std::lock_guard<std::mutex> lock(holdsMutex());
         auto& holds = portHolds();
         auto it = holds.find(m_port);
         if (it == holds.end() || it->owner != this)
@@ -243,7 +222,6 @@ void SerialPortReader::ReleasePort(bool timedOut, int timeoutMs, char terminator
     if (watchClose) {
         QSerialPort* port = m_port;
         connect(port, &QIODevice::aboutToClose, port, [port] {
-            std::lock_guard<std::mutex> lock(holdsMutex());
             auto& holds = portHolds();
             auto it = holds.find(port);
             if (it != holds.end()) {
@@ -256,7 +234,6 @@ void SerialPortReader::ReleasePort(bool timedOut, int timeoutMs, char terminator
 
 void SerialPortReader::EndGrace()
 {
-    std::lock_guard<std::mutex> lock(holdsMutex());
     auto& holds = portHolds();
     auto it = holds.find(m_port);
     if (it != holds.end()) {
@@ -267,7 +244,6 @@ void SerialPortReader::EndGrace()
 
 bool SerialPortReader::ProbeSilent() const
 {
-    std::lock_guard<std::mutex> lock(holdsMutex());
     auto it = portHolds().constFind(m_port);
     return it != portHolds().constEnd() && it->silent && m_port->isOpen();
 }
@@ -276,7 +252,6 @@ void SerialPortReader::DrainLateFrame()
 {
     char terminator = '\r';
     {
-        std::lock_guard<std::mutex> lock(holdsMutex());
         auto& holds = portHolds();
         auto it = holds.find(m_port);
         if (it == holds.end())
@@ -308,7 +283,6 @@ bool SerialPortReader::IsBusy()
 
 void SerialPortReader::BeginBackground()
 {
-    std::lock_guard<std::mutex> lock(holdsMutex());
     m_background = true;
     m_backgroundStopped = false;
     backgroundReaders().insert(this);
@@ -316,7 +290,6 @@ void SerialPortReader::BeginBackground()
 
 void SerialPortReader::EndBackground()
 {
-    std::lock_guard<std::mutex> lock(holdsMutex());
     m_background = false;
     m_backgroundStopped = false;
     backgroundReaders().remove(this);
@@ -326,7 +299,6 @@ void SerialPortReader::StopBackground()
 {
     bool holding = false;
     {
-        std::lock_guard<std::mutex> lock(holdsMutex());
         if (!m_background || m_backgroundStopped)
             return;
         m_backgroundStopped = true;
@@ -360,7 +332,6 @@ void SerialPortReader::StopBackgrounds(const QSerialPort* port, const SerialPort
 
 QList<SerialPortReader*> SerialPortReader::BackgroundReaders(const QSerialPort* port)
 {
-    std::lock_guard<std::mutex> lock(holdsMutex());
     QList<SerialPortReader*> readers;
     for (SerialPortReader* reader : backgroundReaders()) {
         if (reader->m_port == port && !reader->m_backgroundStopped)
@@ -452,7 +423,6 @@ void SerialPortReader::AbortWait()
 
 qint64 SerialPortReader::FreeWaitBoundMs() const
 {
-    std::lock_guard<std::mutex> lock(holdsMutex());
     if (ReservedByOther(m_port, this))
         return -1;
     auto it = portHolds().constFind(m_port);

@@ -15,6 +15,7 @@
 #include "platform/AppPaths.h"
 #include "widgets/FailureLine.h"
 #include "widgets/FormInputs.h"
+#include "widgets/ScreenFit.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -349,6 +350,10 @@ void qxPublicConfig::showEvent(QShowEvent* event)
             HideBasePanels();
     }
     QDialog::showEvent(event);
+    // A dialog of its own opens whole on its screen; a page in a tab is
+    // placed by its tab.
+    if (isWindow())
+        ScreenFit::Apply(this);
 }
 
 void qxPublicConfig::ShowFailure(const QString& text)

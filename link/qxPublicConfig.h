@@ -192,10 +192,13 @@ public:
     // (another dialog's command, opening, closing or saving the port, a
     // run, an upgrade) ends the stretch at once, also in the middle of a
     // command; its later commands are refused, and nothing of it is logged
-    // as a failure. It marks nothing busy. Begin one only when
-    // PortKeeper::BackgroundMayBegin(dialog) and the dialog is in no
-    // exchange. With `timeoutLines` false a command of the stretch that runs
-    // out of time writes no time-out line: the caller says what failed.
+    // as a failure. It marks nothing busy. A stretch begun while it may not
+    // (PortKeeper::BackgroundMayBegin is false, or the dialog waits in an
+    // exchange of its own) has given way from the start: Stopped() is true
+    // and its commands send nothing. A stretch opened inside another of the
+    // same dialog is part of the outer one. With `timeoutLines` false a
+    // command of the stretch that runs out of time writes no time-out line:
+    // the caller says what failed.
     class Background
     {
     public:
@@ -209,6 +212,7 @@ public:
 
     private:
         qxPublicConfig& m_dialog;
+        bool m_outermost;
     };
 
     // Ends this dialog's own background stretch (its page is left, or the
@@ -358,7 +362,6 @@ public:
     unsigned int lastCommandType = 0; // command type of the latest typed request of any kind
     QString lastFrameLine;
     bool lastLineIsPlaceholder = false;
-    bool syncMeasuring = false; // on the hub: threaded synchronous measurement running
     int remainingCount = 0; // measurements still to come in a repeated run (pages)
     QString measureMode; // display-mode code ("MDS," argument) a page works in; empty at start
     eRegulateMode referenceMeterMode = eRegulateSingleProbe;

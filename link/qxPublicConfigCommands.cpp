@@ -62,13 +62,24 @@ void qxPublicConfig::SetTransportTap(std::function<void(const ProbeTransportCall
 
 qxPublicConfig::Background::Background(qxPublicConfig& dialog, bool timeoutLines)
     : m_dialog(dialog)
+    , m_outermost(!dialog.reader->InBackground())
 {
+    // A stretch inside a stretch of the same dialog is part of it.
+    if (!m_outermost)
+        return;
     m_dialog.m_backgroundTimeoutLines = timeoutLines;
     m_dialog.reader->BeginBackground();
+    // Begun where it may not (somebody holds or uses the port, or the
+    // dialog waits in an exchange of its own): it has given way already,
+    // and its commands are refused without a byte sent.
+    if (m_dialog.m_inBlockingExchange || !PortKeeper::BackgroundMayBegin(&m_dialog))
+        m_dialog.reader->StopBackground();
 }
 
 qxPublicConfig::Background::~Background()
 {
+    if (!m_outermost)
+        return;
     m_dialog.reader->EndBackground();
     m_dialog.m_backgroundTimeoutLines = true;
 }

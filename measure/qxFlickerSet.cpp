@@ -829,8 +829,6 @@ void qxFlickerSet::StartContinuousMeasure()
         return;
     }
     run.Run(ticket);
-    if (hub)
-        hub->syncMeasuring = true;
     // The last run's worker has finished (a start needs an idle page, and a
     // run is idle only once its worker has ended). It goes after any notice
     // of its own still queued, which it must not be mistaken for the new
@@ -1049,8 +1047,6 @@ void qxFlickerSet::FinishRun()
     if (reopen && !PortIsOpen() && !PortKeeper::Reopen(this))
         ShowFailure(tr("Serial port is not opened!"));
     PortKeeper::EndRun(this);
-    if (hub)
-        hub->syncMeasuring = false;
     SetRunControlsEnabled(true);
     SetContinuousEditsDisabled(false);
     run.End();

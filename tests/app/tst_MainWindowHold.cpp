@@ -247,7 +247,7 @@ private slots:
             Outcome outcome;
             outcome.duringWrite = PortKeeper::WriteRunning();
             outcome.said = actions[outcomes.size()]();
-            outcome.portOpen = port->isOpen() && !w.Hub()->syncMeasuring && !PortKeeper::RunActive();
+            outcome.portOpen = port->isOpen() && !PortKeeper::RunActive();
             outcomes << outcome;
             poll.start();
         });

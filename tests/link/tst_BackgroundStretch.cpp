@@ -136,17 +136,20 @@ void tst_BackgroundStretch::anotherUserEndsTheStretch()
     // The stretch's wait ends at its next look once the action returned.
     QVERIFY2(endedAfterAct >= 0 && endedAfterAct < took + 200,
         qPrintable(QStringLiteral("%1 ms after the action (which took %2 ms)").arg(endedAfterAct).arg(took)));
+    // What the ended query still owes is drained until its reply has come
+    // or its time is up, plus the grace: a late answer ends the drain.
+    const int owedAtMost = answeredLate ? TintaroTest::Scaled(600) : queryTimeout;
     if (who == "command") {
-        // Its own reply, after the drain at most: not the query's time-out.
+        // Its own reply, once the query's reply came or could no more.
         QVERIFY2(model.contains("VTR2"), qPrintable(model));
-        QVERIFY2(took < drain + TintaroTest::Scaled(answeredLate ? 600 : 0) + 300,
-            qPrintable(QString::number(took)));
-        QVERIFY(took < queryTimeout);
+        QVERIFY2(took < owedAtMost + drain + 300, qPrintable(QString::number(took)));
+        if (answeredLate)
+            QVERIFY(took < queryTimeout);
         QCOMPARE(probe.Sim().ReceivedCommands(), (QList<QByteArray>{"VER", "TYP"}));
     } else if (who == "close" || who == "reserve" || who == "own") {
         QVERIFY2(took < 200, qPrintable(QString::number(took)));
     } else {
-        QVERIFY2(took < drain + 300, qPrintable(QString::number(took)));
+        QVERIFY2(took < owedAtMost + drain + 300, qPrintable(QString::number(took)));
     }
     QCOMPARE(TimeoutLines(background), 0);
     QVERIFY(!background.ProbeSilent());
@@ -157,7 +160,7 @@ void tst_BackgroundStretch::anotherUserEndsTheStretch()
     if (Port()->isOpen()) {
         probe.Sim().Edit([](ProbeModel& m) { m.fixedReplies.clear(); });
         probe.Sim().SetDelayMs(0);
-        QVERIFY(WaitFor([] { return SimProbe::WaitSharedPortFree(0); }, drain + 1000));
+        QVERIFY(WaitFor([] { return SimProbe::WaitSharedPortFree(0); }, queryTimeout + drain + 1000));
         QVERIFY(background.ExecTYP(again));
         QVERIFY(again.contains("VTR2"));
     }

@@ -2,10 +2,15 @@
 #include "SimProbe.h"
 #include "TintaroTest.h"
 
+#include "WaitFor.h"
+
+#include "link/EventLoopWait.h"
+#include "link/InstrumentPort.h"
 #include "link/PageBusy.h"
 #include "link/PortKeeper.h"
 #include "link/ProtocolTime.h"
 #include "link/SerialPortHolder.h"
+#include "link/SerialPortReader.h"
 #include "link/qxPublicConfig.h"
 
 #include <QElapsedTimer>
@@ -25,6 +30,23 @@ class tst_PortKeeper : public QObject
     static QSerialPort* Port() { return SerialPortHolder::GetInstance()->GetInstrumentPort(); }
 
 private slots:
+    // Every asker gets its answer from one decision, by the holder's kind
+    // and whether the holder's wait lies beneath the asker's call: what
+    // ends by itself and is not beneath is waited for; a holder beneath
+    // the asker, a user's sequence and every holder of the port whole
+    // refuse at once, with the holder's own words where it has them.
+    void askerNeverWaitsForAHolderBeneathIt_data();
+    void askerNeverWaitsForAHolderBeneathIt();
+    // Background work gives way to every asker, and the reply its ended
+    // query still owes is drained until it has come or its time is up: a
+    // command that follows waits for that and gets its own reply.
+    void endedQueryNeverAnswersTheNextCommand_data();
+    void endedQueryNeverAnswersTheNextCommand();
+    // The shared port says when it opens and closes, whoever opens or
+    // closes it, so that nobody need look at it now and then: a close and
+    // an open within a moment are both told.
+    void portSaysWhenItOpensAndCloses();
+
     void cleanup()
     {
         if (Port()->isOpen())
@@ -258,6 +280,184 @@ private slots:
         PortKeeper::EndRun(&measuring);
     }
 };
+
+void tst_PortKeeper::askerNeverWaitsForAHolderBeneathIt_data()
+{
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<bool>("beneath"); // the asker runs inside the holder's wait
+    QTest::addColumn<bool>("goes"); // the asker gets the port in the end
+    QTest::addColumn<int>("atMostMs"); // how long the answer may take (scaled)
+    QTest::addColumn<QString>("words"); // part of the refusal; empty: none
+    const QString busy = QStringLiteral("busy with another page");
+    QTest::newRow("a page's exchange, beneath") << "exchange" << true << false << 200 << busy;
+    QTest::newRow("a page's exchange, ended meanwhile") << "exchange" << false << true << 800 << "";
+    QTest::newRow("a user's sequence, beneath") << "sequence" << true << false << 200 << "group";
+    QTest::newRow("a user's sequence, not beneath") << "sequence" << false << false << 200 << "group";
+    QTest::newRow("another reader's blocking exchange") << "blocking" << true << false << 200 << busy;
+    QTest::newRow("another reader's request") << "async" << false << true << 1200 << "";
+    QTest::newRow("a page writing") << "write" << false << false << 200 << "download";
+}
+
+void tst_PortKeeper::askerNeverWaitsForAHolderBeneathIt()
+{
+    QFETCH(QString, holder);
+    QFETCH(bool, beneath);
+    QFETCH(bool, goes);
+    QFETCH(int, atMostMs);
+    QFETCH(QString, words);
+    SimProbe probe;
+    QVERIFY(probe.OpenSharedPort());
+    qxPublicConfig page;
+    OtherReader other;
+    QObject asker;
+    const QString underWay = QStringLiteral("The page is measuring a group: stop it there first!");
+
+    QString answer = QStringLiteral("(not asked)");
+    qint64 took = -1;
+    const auto ask = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        answer = PortKeeper::AwaitTurn(&asker);
+        took = clock.elapsed();
+    };
+
+    std::unique_ptr<PageBusy::Scope> scope;
+    if (holder == "exchange" || holder == "sequence" || holder == "write") {
+        const PageBusy::Kind kind = holder == "exchange" ? PageBusy::Exchange
+            : holder == "sequence"                       ? PageBusy::Sequence
+                                                         : PageBusy::Write;
+        scope.reset(new PageBusy::Scope(page.Busy(), kind, holder == "sequence" ? underWay : QString()));
+        if (beneath) {
+            // The click comes while the holder sleeps in its own wait.
+            QTimer::singleShot(TintaroTest::Scaled(100), &asker, ask);
+            EventLoopWait::Sleep(TintaroTest::Scaled(1500));
+            QVERIFY(page.Busy().IsBusy());
+        } else {
+            // The holder's stretch goes on from the event loop, and ends.
+            QTimer::singleShot(TintaroTest::Scaled(300), &asker, [&] { scope.reset(); });
+            ask();
+        }
+    } else if (holder == "blocking") {
+        probe.Sim().SetDelayMs(1500);
+        QTimer::singleShot(TintaroTest::Scaled(100), &asker, ask);
+        QByteArray reply;
+        QVERIFY(other.SendSync("TYP\r", reply, 5000));
+    } else {
+        probe.Sim().SetDelayMs(500);
+        other.SendAsync("TYP\r", 5000);
+        ask();
+        QCOMPARE(other.Ended(), 1);
+    }
+    scope.reset();
+
+    QVERIFY2(took >= 0, "never asked");
+    QVERIFY2(took < TintaroTest::Scaled(atMostMs) + 150, qPrintable(QString::number(took)));
+    QCOMPARE(answer.isEmpty(), goes);
+    if (!words.isEmpty())
+        QVERIFY2(answer.contains(words), qPrintable(answer));
+    if (holder == "sequence")
+        QCOMPARE(answer, underWay);
+}
+
+void tst_PortKeeper::endedQueryNeverAnswersTheNextCommand_data()
+{
+    QTest::addColumn<int>("lateMs"); // when the probe answers the ended query; -1: never
+    QTest::addColumn<QString>("asker");
+    QTest::newRow("answered 4.5 s late, a command") << 4500 << "command";
+    QTest::newRow("never answered, a command") << -1 << "command";
+    QTest::newRow("answered 4.5 s late, a wait for the turn") << 4500 << "turn";
+    QTest::newRow("answered 4.5 s late, a close") << 4500 << "close";
+}
+
+// The measurement page's Read after the take-up's RPR was ended: the RPR's
+// answer comes 4.5 s late, inside its 5-s time-out but long after the
+// grace of a time-out.
+void tst_PortKeeper::endedQueryNeverAnswersTheNextCommand()
+{
+    QFETCH(int, lateMs);
+    QFETCH(QString, asker);
+    SimProbe probe;
+    QVERIFY(probe.OpenSharedPort());
+    probe.Sim().Edit([lateMs](ProbeModel& m) {
+        const ProbeModel::Handler usual
+            = [](ProbeModel& model, const QList<QByteArray>&) { return ProbeModel::Ok(model.deviceTag); };
+        m.SetHandler("RPR", [lateMs, usual](ProbeModel& model, const QList<QByteArray>& args) {
+            if (lateMs < 0)
+                return QByteArray();
+            model.replyDelayMs = lateMs;
+            return usual(model, args);
+        });
+    });
+    qxPublicConfig background;
+    qxPublicConfig user;
+    QObject other;
+
+    QString result = QStringLiteral("(not asked)");
+    bool ok = false;
+    qint64 took = -1;
+    QTimer::singleShot(TintaroTest::Scaled(200), &user, [&] {
+        QElapsedTimer clock;
+        clock.start();
+        if (asker == "command") {
+            ok = user.ExecTYP(result);
+        } else if (asker == "turn") {
+            result = PortKeeper::AwaitTurn(&other);
+            ok = result.isEmpty();
+            if (ok)
+                ok = user.ExecTYP(result);
+        } else {
+            ok = PortKeeper::Close(&other);
+        }
+        took = clock.elapsed();
+    });
+    QString tag;
+    {
+        const qxPublicConfig::Background stretch(background);
+        QVERIFY(!background.ExecRPR(tag));
+        QVERIFY(stretch.Stopped());
+    }
+    QVERIFY(WaitFor([&] { return took >= 0; }, TintaroTest::Scaled(9000)));
+    QVERIFY(ok);
+    if (asker == "close") {
+        QVERIFY2(took < 300, qPrintable(QString::number(took)));
+        QVERIFY(!Port()->isOpen());
+        return;
+    }
+    // Its own reply, never the late device ID; no longer than the ended
+    // query's time and the grace.
+    QCOMPARE(result, QStringLiteral("VTR2-K40"));
+    const int owed = ProtocolTime::Scaled(5000) - TintaroTest::Scaled(200);
+    if (lateMs >= 0)
+        QVERIFY2(took >= TintaroTest::Scaled(lateMs - 200) - 100, qPrintable(QString::number(took)));
+    else
+        QVERIFY2(took >= owed - 100, qPrintable(QString::number(took)));
+    QVERIFY2(took < owed + SerialPortReader::GraceMs(5000) + 500, qPrintable(QString::number(took)));
+    // And the command after it too.
+    QString again;
+    QVERIFY(user.ExecTYP(again));
+    QCOMPARE(again, QStringLiteral("VTR2-K40"));
+}
+
+void tst_PortKeeper::portSaysWhenItOpensAndCloses()
+{
+    InstrumentPort* port = SerialPortHolder::GetInstance()->InstrumentPortSignals();
+    QCOMPARE(static_cast<QSerialPort*>(port), Port());
+    QStringList told;
+    QObject watcher;
+    connect(port, &InstrumentPort::opened, &watcher, [&] { told << QStringLiteral("opened"); });
+    connect(port, &InstrumentPort::closed, &watcher, [&] {
+        told << (Port()->isOpen() ? QStringLiteral("closed, still open") : QStringLiteral("closed"));
+    });
+    SimProbe probe;
+    QVERIFY(probe.OpenSharedPort());
+    QString why;
+    QVERIFY(PortKeeper::Close(nullptr, &why));
+    QVERIFY(PortKeeper::Reopen(nullptr, &why));
+    QVERIFY(!PortKeeper::Open(PortKeeper::Current(), nullptr, &why)); // open already: nothing
+    PortKeeper::CloseLost();
+    PortKeeper::CloseLost(); // closed already: nothing
+    QCOMPARE(told, QStringList({"opened", "closed", "opened", "closed"}));
+}
 
 TINTARO_TEST_MAIN(tst_PortKeeper)
 #include "tst_PortKeeper.moc"

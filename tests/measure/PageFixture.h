@@ -8,6 +8,7 @@
 #include "DailyLogFile.h"
 #include "DailyLogTail.h"
 #include "Lumbrix.h"
+#include "PortKeeper.h"
 #include "SerialPortHolder.h"
 #include "SimProbe.h"
 #include "qxFlickerSet.h"
@@ -131,5 +132,5 @@ public:
         return item ? item->text() : QString("<none>");
     }
 
-    bool SyncMeasuring() { return hub->syncMeasuring; }
+    bool SyncMeasuring() { return PortKeeper::RunActive(); }
 };

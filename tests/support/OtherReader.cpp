@@ -5,14 +5,14 @@
 
 namespace
 {
-QSerialPort* InstrumentPort()
+QSerialPort* SharedPort()
 {
     return SerialPortHolder::GetInstance()->GetInstrumentPort();
 }
 } // namespace
 
 OtherReader::OtherReader()
-    : m_reader(std::make_unique<SerialPortReader>(InstrumentPort()))
+    : m_reader(std::make_unique<SerialPortReader>(SharedPort()))
 {
     QObject::connect(m_reader.get(), &SerialPortReader::Signal_RecvMessage, m_reader.get(),
         [this](QString&, unsigned int, unsigned int, QByteArray&) { ++m_ended; });
@@ -49,5 +49,5 @@ bool OtherReader::PortBusy() const
 
 bool OtherReader::PortReserved()
 {
-    return SerialPortReader::IsPortReserved(InstrumentPort());
+    return SerialPortReader::IsPortReserved(SharedPort());
 }

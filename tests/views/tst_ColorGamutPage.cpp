@@ -373,7 +373,7 @@ private slots:
         QCOMPARE(f.Commands().count("MES"), 2);
         QVERIFY(f.SharedPort()->isOpen());
         QVERIFY(!PortKeeper::RunActive());
-        QVERIFY(!f.hub->syncMeasuring);
+        QVERIFY(!PortKeeper::RunActive());
         QVERIFY(!dlg->Busy().IsBusy());
     }
 
