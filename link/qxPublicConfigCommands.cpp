@@ -291,8 +291,13 @@ bool qxPublicConfig::ExecSTR(const QString& item, QString& out)
 
 bool qxPublicConfig::ExecMDS(const QString& mode)
 {
-    if (!AskOk(WithCR(QStringLiteral("MDS,") + mode), 500))
+    if (!AskOk(WithCR(QStringLiteral("MDS,") + mode), 500)) {
+        // A mode command without its answer may still have switched the
+        // probe: its mode is not known any more, and the next measurement
+        // sets it first.
+        m_probeMode.clear();
         return false;
+    }
     m_probeMode = mode;
     emit Signal_SendChangeMDS(mode);
     return true;

@@ -7,6 +7,8 @@
 #include "TintaroTest.h"
 
 #include "link/DeviceModel.h"
+#include "link/DisplayMode.h"
+#include "link/ProbeReply.h"
 #include "link/qxCfgData.h"
 #include "link/qxPublicConfig.h"
 
@@ -498,6 +500,35 @@ private slots:
         QString kept = kPrev;
         QVERIFY(!d.ExecRSD(kept));
         QCOMPARE(kept, kPrev);
+    }
+
+    // A mode command that went unanswered may still have switched the
+    // probe (a probe that switches slowly): the mode is not known any more,
+    // so the next measurement in the old mode sends it again, and once set
+    // it is not sent again.
+    void unansweredModeIsSentAgain_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("answered after the wait") << "slow";
+        QTest::newRow("refused by the probe") << "error";
+    }
+    void unansweredModeIsSentAgain()
+    {
+        QFETCH(QString, fault);
+        RecordingDialog d;
+        QVERIFY(d.EnsureDisplayMode(DisplayMode::XYZ));
+        if (fault == "slow")
+            probe->Sim().SetDelayMs(800);
+        else
+            probe->Sim().SetErrorFor("MDS", "ER10");
+        QVERIFY(!d.EnsureDisplayMode(DisplayMode::XyLv));
+        probe->Sim().ClearFaults();
+        QVERIFY(SimProbe::WaitSharedPortFree(TintaroTest::Scaled(4000)));
+        probe->Sim().ClearReceived();
+        QVERIFY(d.EnsureDisplayMode(DisplayMode::XYZ));
+        QVERIFY(d.EnsureDisplayMode(DisplayMode::XYZ));
+        const QByteArray xyz = "MDS," + ProbeReply::ModeCode(DisplayMode::XYZ).toLatin1();
+        QCOMPARE(probe->Sim().ReceivedCommands(), QList<QByteArray>({xyz}));
     }
 
     // The simulator's own answers to the sampling and spectrum commands.

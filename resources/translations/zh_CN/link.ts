@@ -8,6 +8,10 @@
         <translation>探头正忙于另一个页面的操作：请在其结束后重试！</translation>
     </message>
     <message>
+        <source>Another page is measuring with the probe: stop it there first!</source>
+        <translation>另一个页面正在用探头测量：请先在那里停止它！</translation>
+    </message>
+    <message>
         <source>A download into the probe&apos;s memory is running: the probe&apos;s port is kept for it until it has ended!</source>
         <translation>正在向探头存储器下载：在下载结束前，探头串口由其占用！</translation>
     </message>
