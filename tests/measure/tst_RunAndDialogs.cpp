@@ -6,6 +6,7 @@
 #include "TintaroTest.h"
 
 #include "app/qxTintaro.h"
+#include "link/PortKeeper.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxPublicConfig.h"
 #include "measure/qxFlickerSet.h"
@@ -97,7 +98,7 @@ private slots:
         QCOMPARE(page->BrightRowCount(), 40);
         QCOMPARE(page->StatRowMarker(), 41);
         QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
-        QVERIFY(!w.Hub()->syncMeasuring);
+        QVERIFY(!PortKeeper::RunActive());
         QVERIFY(form.pbMeasure->isEnabled());
 
         auto* x1 = gamut->findChild<QLineEdit*>("le_MFlickerX1");
@@ -146,7 +147,7 @@ private slots:
         QCOMPARE(page->BrightRowCount(), 0);
         QVERIFY(!page->Worker());
         QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
-        QVERIFY(!w.Hub()->syncMeasuring);
+        QVERIFY(!PortKeeper::RunActive());
         QVERIFY(form.pbMeasure->isEnabled());
         QVERIFY(!form.pbStop->isEnabled());
         QVERIFY2(page->FailureText().contains("0 of 20 results"), qPrintable(page->FailureText()));
