@@ -623,6 +623,13 @@ void tst_FlickerSet::channelReadStopsAtTheFirstTimeOut()
     if (!silent)
         QCOMPARE(ui().le_devicemodel->text(), QString("VTR2-K40"));
     QVERIFY(ui().pbreadmemorych->isEnabled() && ui().pbMeasure->isEnabled());
+
+    // The probe answers again: a read that completes takes the line off.
+    probe->Sim().ClearFaults();
+    QVERIFY(SimProbe::WaitSharedPortFree());
+    ui().pbreadmemorych->click();
+    QCOMPARE(ui().le_devicemodel->text(), QString("VTR2-K40"));
+    QCOMPARE(page->FailureText(), QString());
 }
 
 // An answer to "STR,3" without a channel number is no channel 0: the box
@@ -661,6 +668,12 @@ void tst_FlickerSet::channelReadOfAGarbledNumber()
     QCOMPARE(page->FailureText(), garbled ? QString("Read memory channel failed!") : QString());
     QCOMPARE(Commands(), (QStringList{"STR,3", "CMR,11", "RPR", "TYP"}));
     QVERIFY(ui().pbreadmemorych->isEnabled() && ui().pbMeasure->isEnabled());
+
+    // A read that completes takes the stale line off.
+    probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies.remove("STR,3"); });
+    ui().pbreadmemorych->click();
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH05"));
+    QCOMPARE(page->FailureText(), QString());
 }
 
 void tst_FlickerSet::channelChangeRefused()
