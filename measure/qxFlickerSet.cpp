@@ -3,6 +3,7 @@
 #include "Lumbrix.h"
 #include "MeasureCsv.h"
 #include "MeasureStatistics.h"
+#include "ModeReading.h"
 #include "WhitePoint.h"
 #include "WorkerThread.h"
 #include "link/DailyLogFile.h"
@@ -59,6 +60,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 namespace
@@ -206,8 +208,7 @@ void qxFlickerSet::SetUp()
     horseShoe->ClearAllPoint();
     horseShoe->clearData();
 
-    measureMode = MeasureReply::ModeXyLv;
-    modeChangedElsewhere = false;
+    probeInMode = false;
 
     modeGroup = new QButtonGroup(this);
     modeGroup->addButton(form->rb_Color, ModeXyLv);
@@ -217,7 +218,8 @@ void qxFlickerSet::SetUp()
     modeGroup->addButton(form->rb_Tcpduv, ModeTcp);
     modeGroup->addButton(form->rb_Lab, ModeLab);
     modeGroup->addButton(form->rb_DominantWave, ModeWave);
-    lastModeButton = modeGroup->checkedButton();
+    pageMode = ModeId(modeGroup->checkedId());
+    measureMode = ModeCode(pageMode);
 
     if (IsColourModeChecked()) {
         form->twMeasureFlicker->hide();
@@ -320,6 +322,7 @@ bool qxFlickerSet::IsColourModeChecked() const
 
 void qxFlickerSet::SetPageActive(bool active)
 {
+    pageLeft = !active;
     if (active) {
         refreshTimer.start(kRefreshMs);
         return;
@@ -328,6 +331,15 @@ void qxFlickerSet::SetPageActive(bool active)
     // on a page that is not shown.
     StopRun(RunState::ByLeaving);
     refreshTimer.stop();
+    // So does the take-up of the port: what is left of it is owed for when
+    // the page comes back, or the user measures.
+    StopBackground();
+}
+
+void qxFlickerSet::hideEvent(QHideEvent* event)
+{
+    StopBackground();
+    qxPublicConfig::hideEvent(event);
 }
 
 void qxFlickerSet::UpdateWidget()
@@ -350,14 +362,15 @@ void qxFlickerSet::UpdateWidget()
     } else if (!open && (portView != PortView::NotTakenUp || run.PortLost())) {
         const bool seen = portView != PortView::NotTakenUp;
         portView = PortView::NotTakenUp;
+        probeInMode = false;
         // The JEITA chain cannot go on without the port, nor a start begin.
         StopRun(RunState::ByPortLoss);
-        resetModePending = false;
-        resetReadPending = false;
+        if (takeUp != TakeUp::SettingMode && takeUp != TakeUp::Reading)
+            takeUp = TakeUp::Done;
         if (seen)
             emit Signal_SendClosePort();
     } else if (open) {
-        RetryPendingReset();
+        ContinueTakeUp();
     }
 }
 
@@ -367,28 +380,22 @@ void qxFlickerSet::ResetPage()
         portView = PortView::TakenUp;
     // A run that lost its port has ended; the page is usable again.
     StopRun(RunState::ByPortLoss);
-    form->pbreadmemorych->setEnabled(false);
-    form->pbMeasure->setEnabled(false);
     form->le_memoryname->clear();
     form->le_devicemodel->clear();
     form->le_rprTag->clear();
 
-    inReset = true;
-    if (brightRowCount > 0 || flickRowCount > 0) {
-        // Results the user has not cleared survive a reconnect: the page
-        // keeps its mode and puts the probe (which may have restarted) back
-        // into it.
-        SendDisplayMode(CheckedModeCode());
-    } else {
+    // Results the user has not cleared survive a reconnect: the page keeps
+    // its mode and puts the probe (which may have restarted) back into it.
+    if (brightRowCount == 0 && flickRowCount == 0) {
         statRowMarker = 0;
+        ShowMode(ModeXyLv);
+        on_pbClearData_clicked();
         form->le_FlickerX->setText(QStringLiteral("0.0000"));
         form->le_FlickerY->setText(QStringLiteral("0.0000"));
         form->le_FlickerZ->setText(QStringLiteral("0.0000"));
         form->le_FlickerValue->setText(QStringLiteral("0.0"));
-        form->rb_Color->setChecked(true);
-        MeasureModeFun();
     }
-    inReset = false;
+    probeInMode = false;
 
     form->rb_Single->setChecked(true);
     form->le_Count->setText(QStringLiteral("100"));
@@ -398,71 +405,84 @@ void qxFlickerSet::ResetPage()
     MeasureSpecFun();
     form->rb_Fast->setChecked(true);
 
-    resetReadPending = false;
-    QTimer::singleShot(kChannelReadDelayMs, this, &qxFlickerSet::ResetReadChannel);
+    // A take-up under way (the port closed and opened again during its
+    // wait) finds its port gone when it returns, and leaves this one owed.
+    ++portRound;
+    if (takeUp != TakeUp::SettingMode && takeUp != TakeUp::Reading)
+        takeUp = TakeUp::ModeOwed;
+    ContinueTakeUp();
 }
 
-void qxFlickerSet::ResetReadChannel()
+void qxFlickerSet::ContinueTakeUp()
 {
-    // Taking the port up is what the page does by itself: it waits for its
-    // turn (right after the port opened the main window asks for the
-    // probe's version and model), gives way to whoever else wants the port,
-    // and is owed again when it was ended.
-    resetReadPending = true;
-    if (!PortKeeper::BackgroundMayBegin(this) || PortBusy())
+    // What the page does by itself: only on a page that is shown, while
+    // nobody else holds or uses the port, and never while the page runs
+    // or starts something of its own (a start takes the port up itself).
+    if (takeUp == TakeUp::ModeOwed && probeInMode)
+        takeUp = TakeUp::ReadsOwed; // the user's mode click has set it meanwhile
+    if (takeUp != TakeUp::ModeOwed && takeUp != TakeUp::ReadsOwed)
         return;
-    resetReadPending = false;
-    // The reset's mode command already ran out of time: the probe is not
-    // asked four times more, and the page is usable at once.
-    if (ProbeSilent() && !RunActive()) {
+    if (pageLeft || portView != PortView::TakenUp || !run.IsIdle() || RunActive()
+        || !PortKeeper::BackgroundMayBegin(this) || PortBusy())
+        return;
+    // A probe that just let a command run out of time is not asked again
+    // and again: each query would hold the port for seconds.
+    if (ProbeSilent()) {
+        takeUp = TakeUp::Done;
         ShowFailure(tr("The probe does not answer!"));
-        form->pbreadmemorych->setEnabled(true);
-        form->pbMeasure->setEnabled(true);
         return;
     }
-    if (RunActive())
-        return;
     bool stopped = false;
+    const int round = portRound;
     {
         const Background stretch(*this);
-        ReadChannelBlock([&stretch] { return !stretch.Stopped(); });
-        stopped = stretch.Stopped();
+        const auto going = [this, &stretch, round] {
+            return !stretch.Stopped() && portView == PortView::TakenUp && round == portRound;
+        };
+        if (takeUp == TakeUp::ModeOwed) {
+            takeUp = TakeUp::SettingMode;
+            if (!SetProbeMode() && going())
+                SayModeUnknown();
+        }
+        if (going() && ProbeSilent()) {
+            ShowFailure(tr("The probe does not answer!"));
+        } else if (going()) {
+            takeUp = TakeUp::Reading;
+            ReadChannelBlock(going);
+        }
+        stopped = !going();
     }
-    resetReadPending = stopped && PortIsOpen();
-    form->pbreadmemorych->setEnabled(true);
-    form->pbMeasure->setEnabled(true);
+    // Ended by another user of the port, the page left, or a click on the
+    // page: what is not done is owed. A port that went owes nothing.
+    if (round != portRound)
+        takeUp = TakeUp::ModeOwed;
+    else if (stopped && portView == PortView::TakenUp && PortIsOpen())
+        takeUp = probeInMode ? TakeUp::ReadsOwed : TakeUp::ModeOwed;
+    else
+        takeUp = TakeUp::Done;
+    // A click that came inside the take-up's wait runs now.
+    if (afterTakeUp) {
+        const std::function<void()> action = afterTakeUp;
+        afterTakeUp = nullptr;
+        action();
+    }
 }
 
-bool qxFlickerSet::ResetDisplayMode(const QString& code)
+bool qxFlickerSet::TakeUpGivesWay(const std::function<void()>& action)
 {
-    resetModePending = true;
-    resetModeCode = code;
-    if (!PortKeeper::BackgroundMayBegin(this) || PortBusy())
+    if (takeUp != TakeUp::SettingMode && takeUp != TakeUp::Reading)
         return false;
-    bool set = false;
-    {
-        const Background stretch(*this);
-        set = ExecMDS(code);
-        resetModePending = stretch.Stopped() && PortIsOpen();
-    }
-    if (set)
-        measureMode = code;
-    else if (!resetModePending)
-        AppendLog(tr("Set display mode failed!"), QStringLiteral("red"));
-    return set;
-}
-
-void qxFlickerSet::RetryPendingReset()
-{
-    if (resetModePending)
-        ResetDisplayMode(resetModeCode);
-    if (resetReadPending && !resetModePending)
-        ResetReadChannel();
+    // The click came inside the take-up's wait, which cannot end before
+    // the click returns: the take-up stops, and the click runs after it.
+    StopBackground();
+    afterTakeUp = action;
+    return true;
 }
 
 void qxFlickerSet::Slot_ClosePort()
 {
     portView = PortView::NotTakenUp;
+    probeInMode = false;
 }
 
 void qxFlickerSet::PortClosing()
@@ -476,8 +496,10 @@ void qxFlickerSet::PortClosing()
     // up: the port found open next is taken up anew, also when no look of
     // the page saw it closed (closed and opened again within a second).
     const bool ownRun = run.RunUnderWay() && run.RunKind() == RunState::Threaded && PortKeeper::RunActive();
-    if (portView == PortView::TakenUp && !ownRun && !PortKeeper::HeldWhole(this))
+    if (portView == PortView::TakenUp && !ownRun && !PortKeeper::HeldWhole(this)) {
         portView = PortView::ClosedSince;
+        probeInMode = false;
+    }
 }
 
 void qxFlickerSet::Slot_UpdateCtrl()
@@ -487,52 +509,51 @@ void qxFlickerSet::Slot_UpdateCtrl()
 
 void qxFlickerSet::Slot_ChangeMesMode(QString mode)
 {
-    modeChangedElsewhere = mode != measureMode;
+    // The page's own notice included; an empty code: a mode command went
+    // unanswered somewhere, and nobody knows the probe's mode.
+    probeInMode = !mode.isEmpty() && mode == measureMode;
 }
 
 // ---------------------------------------------------------------------------
 // Display mode
 
-void qxFlickerSet::SendDisplayMode(const QString& code)
+QString qxFlickerSet::ModeCode(ModeId mode)
 {
-    resetModePending = false;
-    if (inReset) {
-        ResetDisplayMode(code);
-        return;
+    switch (mode) {
+    case ModeXYZ:
+        return MeasureReply::ModeXYZ;
+    case ModeTcp:
+        return MeasureReply::ModeTcp;
+    case ModeFMA:
+        return ProbeReply::ModeCode(DisplayMode::Flicker);
+    case ModeJEITA:
+        return ProbeReply::ModeCode(DisplayMode::Jeita);
+    default:
+        return MeasureReply::ModeXyLv;
     }
-    if (ExecMDS(code))
-        measureMode = code;
-    else
-        AppendLog(tr("Set display mode failed!"), QStringLiteral("red"));
 }
 
-void qxFlickerSet::MeasureModeFun()
+void qxFlickerSet::CheckModeButton(ModeId mode)
 {
-    if (!PortIsOpen()) {
-        ShowFailure(tr("Serial port is not opened!"));
-        on_MeasureModeButtonClicked(0);
+    QAbstractButton* button = modeGroup->button(mode);
+    if (!button || button->isChecked())
         return;
-    }
+    const bool blocked = button->blockSignals(true);
+    button->setChecked(true);
+    button->blockSignals(blocked);
+}
 
-    on_pbClearData_clicked();
-    if (brightRowCount > 0 || flickRowCount > 0) {
-        // The user kept the results: back to the mode they belong to.
-        if (lastModeButton) {
-            const bool blocked = lastModeButton->blockSignals(true);
-            lastModeButton->setChecked(true);
-            lastModeButton->blockSignals(blocked);
-        }
-        return;
-    }
-
-    lastModeButton = modeGroup->checkedButton();
-    QString code;
-    if (form->rb_FMA->isChecked() || form->rb_MeasureJEITA->isChecked()) {
-        const bool jeita = form->rb_MeasureJEITA->isChecked();
+void qxFlickerSet::ShowMode(ModeId mode)
+{
+    pageMode = mode;
+    CheckModeButton(mode);
+    measureMode = ModeCode(mode);
+    probeInMode = false;
+    if (mode == ModeFMA || mode == ModeJEITA) {
+        const bool jeita = mode == ModeJEITA;
         form->twMeasureBright->hide();
         form->twMeasureFlicker->show();
         SetFlickerColumns(jeita);
-        code = ProbeReply::ModeCode(jeita ? DisplayMode::Jeita : DisplayMode::Flicker);
         form->le_FlickerX->setEnabled(false);
         form->le_FlickerY->setEnabled(false);
         form->le_FlickerZ->setEnabled(false);
@@ -546,11 +567,7 @@ void qxFlickerSet::MeasureModeFun()
         form->twMeasureBright->show();
         SetBrightColumns();
         ShowValueLabels();
-        if (form->rb_ColorXYZ->isChecked()) {
-            code = MeasureReply::ModeXYZ;
-        } else if (form->rb_Tcpduv->isChecked()) {
-            code = MeasureReply::ModeTcp;
-        } else if (form->rb_DominantWave->isChecked()) {
+        if (mode == ModeWave) {
             double whiteX = 0;
             double whiteY = 0;
             ReadWhitePoint(whiteX, whiteY);
@@ -558,13 +575,78 @@ void qxFlickerSet::MeasureModeFun()
             if (!refusal.isEmpty())
                 AppendLog(refusal, QStringLiteral("red"));
             setWhiteCoordinate(whiteX, whiteY);
-            code = MeasureReply::ModeXyLv;
-        } else {
-            code = MeasureReply::ModeXyLv;
         }
     }
+    InitTrendChart();
+    RefreshTrendChart();
+}
 
-    SendDisplayMode(code);
+bool qxFlickerSet::SetProbeMode()
+{
+    const QString code = measureMode;
+    // The probe is given as long for its mode as for the page's other
+    // commands: one that switches after the page stopped waiting is in a
+    // mode nobody knows, and a slow probe would never measure.
+    if (ExecCommand(QStringLiteral("MDS,%1\r").arg(code))) {
+        // The other pages hear of it; the notice comes back to this page
+        // too.
+        emit Signal_SendChangeMDS(code);
+        probeInMode = code == measureMode;
+        if (probeInMode)
+            WithdrawFailureLine(ModeUnknownText());
+        return probeInMode;
+    }
+    // Refused, or sent and not answered in time: a probe that switches
+    // late is in a mode nobody knows. Every page hears that it is unknown.
+    probeInMode = false;
+    emit Signal_SendChangeMDS(QString());
+    return false;
+}
+
+QString qxFlickerSet::ModeUnknownText()
+{
+    return tr("Set display mode failed: the probe's display mode is not known; the next measurement sets it "
+              "first.");
+}
+
+void qxFlickerSet::SayModeUnknown()
+{
+    AppendLog(tr("Set display mode failed!"), QStringLiteral("red"));
+    ShowFailureLine(ModeUnknownText());
+}
+
+void qxFlickerSet::MeasureModeFun()
+{
+    // The page keeps its mode until a switch is made: the checked button,
+    // the table shown, the mode sent and the table cleared are one.
+    const ModeId chosen = ModeId(modeGroup->checkedId());
+    CheckModeButton(pageMode);
+    if (TakeUpGivesWay([this, chosen] { ChooseMode(chosen); }))
+        return;
+    ChooseMode(chosen);
+}
+
+void qxFlickerSet::ChooseMode(ModeId chosen)
+{
+    if (!PortIsOpen()) {
+        ShowFailure(tr("Serial port is not opened!"));
+        on_MeasureModeButtonClicked(0);
+        return;
+    }
+    // A measurement of the page under way is read in the mode it was sent
+    // in, into that mode's table.
+    if (!run.IsIdle() || OwnRequestOutstanding()) {
+        ShowFailure(tr("The probe is busy!"));
+        return;
+    }
+    StopBackground();
+    on_pbClearData_clicked();
+    // The user kept the results: the page stays in the mode they belong to.
+    if (brightRowCount > 0 || flickRowCount > 0)
+        return;
+    ShowMode(chosen);
+    if (!SetProbeMode())
+        SayModeUnknown();
     on_MeasureModeButtonClicked(0);
 }
 
@@ -572,31 +654,18 @@ void qxFlickerSet::ShowValueLabels()
 {
     // The labels of the colour mode the value boxes show; the flicker modes
     // leave them as they were.
-    if (!IsColourModeChecked() || lastModeButton == form->rb_FMA || lastModeButton == form->rb_MeasureJEITA)
+    if (!IsColourModeChecked())
         return;
     QStringList labels{QStringLiteral("x:"), QStringLiteral("y:"), QStringLiteral("Lv:")};
-    if (form->rb_ColorXYZ->isChecked())
+    if (pageMode == ModeXYZ)
         labels = QStringList{QStringLiteral("X:"), QStringLiteral("Y:"), QStringLiteral("Z:")};
-    else if (form->rb_Tcpduv->isChecked())
+    else if (pageMode == ModeTcp)
         labels = QStringList{QStringLiteral("Lv:"), QStringLiteral("Tcp:"), QStringLiteral("duv:")};
-    else if (form->rb_DominantWave->isChecked())
+    else if (pageMode == ModeWave)
         labels = QStringList{QStringLiteral("Lv:"), QStringLiteral("λd:"), QStringLiteral("Pe:")};
     form->lb_X->setText(labels[0]);
     form->lb_Y->setText(labels[1]);
     form->lb_LV->setText(labels[2]);
-}
-
-QString qxFlickerSet::CheckedModeCode() const
-{
-    if (form->rb_ColorXYZ->isChecked())
-        return MeasureReply::ModeXYZ;
-    if (form->rb_Tcpduv->isChecked())
-        return MeasureReply::ModeTcp;
-    if (form->rb_FMA->isChecked())
-        return ProbeReply::ModeCode(DisplayMode::Flicker);
-    if (form->rb_MeasureJEITA->isChecked())
-        return ProbeReply::ModeCode(DisplayMode::Jeita);
-    return MeasureReply::ModeXyLv;
 }
 
 void qxFlickerSet::on_MeasureModeButtonClicked(int id)
@@ -632,6 +701,10 @@ void qxFlickerSet::on_pbMeasure_clicked()
     // while its request awaits the reply.
     if (!run.IsIdle() || (workerThread && workerThread->isRunning()))
         return;
+    // A click inside the wait of the page's own take-up runs once the
+    // take-up has given way; the start takes the port up itself.
+    if (TakeUpGivesWay([this] { on_pbMeasure_clicked(); }))
+        return;
     if (form->rb_Single->isChecked()) {
         if (!OwnRequestOutstanding())
             MeasureOnce();
@@ -648,22 +721,26 @@ bool qxFlickerSet::OwnRequestOutstanding()
 
 bool qxFlickerSet::PrepareMeasure(int ticket)
 {
-    if (!TakeUpForStart(ticket))
+    bool modeTried = false;
+    if (!TakeUpForStart(ticket, modeTried))
         return false;
-    if (modeChangedElsewhere) {
-        if (!ExecMDS(measureMode))
-            AppendLog(tr("Set display mode failed!"), QStringLiteral("red"));
-    }
-    if (!run.StillStarting(ticket))
+    // A reading is stored only in the mode the probe is known to be in:
+    // the mode goes first whenever it is not known (a mode command that got
+    // no answer, another page's mode, a new probe).
+    // (Without the port the start says so itself.)
+    const bool open = PortIsOpen();
+    if (open && !probeInMode && !modeTried && !SetProbeMode() && run.StillStarting(ticket))
+        SayModeUnknown();
+    if (!run.StillStarting(ticket) || (open && !probeInMode))
         return false;
     if (statRowMarker != 0)
         ResetStatisticsRows();
     return true;
 }
 
-bool qxFlickerSet::TakeUpForStart(int ticket)
+bool qxFlickerSet::TakeUpForStart(int ticket, bool& modeTried)
 {
-    if (!PortIsOpen() || portView == PortView::TakenUp)
+    if (!PortIsOpen() || (portView == PortView::TakenUp && takeUp == TakeUp::Done))
         return true;
     const auto starting
         = [this, ticket] { return run.StillStarting(ticket) && PortIsOpen() && !run.PortLost(); };
@@ -673,10 +750,13 @@ bool qxFlickerSet::TakeUpForStart(int ticket)
     // know of the probe is of the one that went.
     if (portView == PortView::ClosedSince)
         emit Signal_SendClosePort();
+    // A port the page has not taken up may hold another probe, in a
+    // display mode of its own.
+    if (portView != PortView::TakenUp || takeUp == TakeUp::ModeOwed)
+        probeInMode = false;
     portView = PortView::TakenUp;
-    // Nothing of an open-edge reset is owed any more: this is the take-up.
-    resetModePending = false;
-    resetReadPending = false;
+    // Nothing of the take-up is owed any more: this is the take-up.
+    takeUp = TakeUp::Done;
     form->pbreadmemorych->setEnabled(false);
     form->le_memoryname->clear();
     form->le_devicemodel->clear();
@@ -687,13 +767,11 @@ bool qxFlickerSet::TakeUpForStart(int ticket)
     const auto onPort = [this] { return portView == PortView::TakenUp && PortIsOpen(); };
     // The mode and the reads are one stretch on the probe.
     const PageBusy::Scope busy(Busy());
-    // The probe may be another, in a display mode of its own: it measures
-    // in the one the page shows.
-    const QString code = CheckedModeCode();
-    if (ExecMDS(code))
-        measureMode = code;
-    else
-        ShowFailure(tr("Set display mode failed!"));
+    if (!probeInMode) {
+        modeTried = true;
+        if (!SetProbeMode())
+            SayModeUnknown();
+    }
     if (onPort()) {
         if (ProbeSilent())
             ShowFailure(tr("The probe does not answer!"));
@@ -720,6 +798,12 @@ void qxFlickerSet::MeasureOnce()
     // command lets other exchanges run meanwhile: the turn is taken again.
     if (!TakeTurn(starting) || !PrepareMeasure(ticket) || !TakeTurn(starting)) {
         AbandonStart(ticket, PortIsOpen() && !run.PortLost() ? RunState::ByUser : RunState::ByPortLoss);
+        return;
+    }
+    // Another page may have changed the mode while this one waited.
+    if (!probeInMode) {
+        SayModeUnknown();
+        AbandonStart(ticket);
         return;
     }
     elapsedTimer.restart();
@@ -1203,6 +1287,13 @@ void qxFlickerSet::RecordColourReply(const QString& reply)
         ShowFailureLine(tr("Format error: %1").arg(ReplyShown(reply)));
         return;
     }
+    if (!ModeReading::Fits(r, measureMode)) {
+        // Not a reading of the page's mode: the probe is in another one.
+        probeInMode = false;
+        AppendLog(tr("Format error!"), QStringLiteral("red"));
+        ShowFailureLine(tr("The reply is no reading in the page's display mode: %1").arg(ReplyShown(reply)));
+        return;
+    }
     RecvBrightResult(
         r.X, r.Y, r.Z, r.x, r.y, r.elapsed, r.L, r.a, r.b, r.Tcp, r.Duv, r.u, r.v, r.waveLength, r.Pe);
 }
@@ -1320,6 +1411,8 @@ void qxFlickerSet::Slot_ComError(QString& portName, QString& errorText)
 
 void qxFlickerSet::on_pb0Cal_clicked()
 {
+    if (TakeUpGivesWay([this] { on_pb0Cal_clicked(); }))
+        return;
     if (!PortIsOpen()) {
         ShowFailure(tr("Serial port is not opened!"));
         return;
@@ -1349,10 +1442,13 @@ void qxFlickerSet::on_pbreadmemorych_clicked()
 {
     if (RunActive())
         return;
+    if (TakeUpGivesWay([this] { on_pbreadmemorych_clicked(); }))
+        return;
     // The reads are one stretch on the probe: nothing the program does by
-    // itself lands between them.
+    // itself lands between them. They are the take-up's reads too.
     const PageBusy::Scope busy(Busy());
-    resetReadPending = false;
+    if (takeUp == TakeUp::ReadsOwed)
+        takeUp = TakeUp::Done;
     ReadChannelBlock([] { return true; });
     form->pbreadmemorych->setEnabled(true);
     form->pbMeasure->setEnabled(true);
@@ -1396,12 +1492,16 @@ void qxFlickerSet::ReadChannelBlock(const std::function<bool()>& wanted)
                 [this](const QString& r) { form->le_devicemodel->setText(r); },
                 tr("Read Device Model failed!")},
         };
+        int answered = 0;
         for (const Read& read : reads) {
             if (!wanted())
                 break;
             QString reply;
             if (read.ask(reply)) {
+                // What an earlier read of it said is over.
+                WithdrawFailureLine(read.failure);
                 read.show(reply);
+                ++answered;
                 continue;
             }
             if (!wanted())
@@ -1413,6 +1513,11 @@ void qxFlickerSet::ReadChannelBlock(const std::function<bool()>& wanted)
                 ShowFailure(tr("The probe does not answer!"));
                 break;
             }
+        }
+        // A read that completed: the probe answers, on an open port.
+        if (answered == int(std::size(reads))) {
+            WithdrawFailureLine(tr("The probe does not answer!"));
+            WithdrawFailureLine(tr("Serial port is not opened!"));
         }
         // A user calibration download that stopped part-way leaves a recovery
         // file for the probe's channel until a download into it completes.

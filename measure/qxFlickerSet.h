@@ -84,7 +84,14 @@ public:
     qxHorseShoe* HorseShoe() const { return horseShoe; }
     Ui::qxFlickerSetClass& Form() { return *form; }
     const QString& ElapsedText() const { return elapsedText; }
-    bool ModeChangedElsewhere() const { return modeChangedElsewhere; }
+    // The page's display mode (the checked button, the table shown, the
+    // code replies are read in).
+    ModeId PageMode() const { return pageMode; }
+    // The probe is not known to be in the page's display mode: the next
+    // measurement sets it first.
+    bool ModeOwed() const { return !probeInMode; }
+    // Nothing of the take-up of the open port is owed or under way.
+    bool TakenUp() const { return portView == PortView::TakenUp && takeUp == TakeUp::Done; }
     int BrightRowCount() const { return brightRowCount; }
     int FlickRowCount() const { return flickRowCount; }
     int StatRowMarker() const { return statRowMarker; }
@@ -147,11 +154,15 @@ protected slots:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // A page no longer shown does nothing by itself.
+    void hideEvent(QHideEvent* event) override;
     // Releasing Ctrl on a result table copies its selection.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
-    void ResetReadChannel();
+    // Goes on with the take-up of the open port where it stands, as what
+    // the page does by itself.
+    void ContinueTakeUp();
 
 private:
     // Command types and operation codes of the page's asynchronous requests.
@@ -163,24 +174,33 @@ private:
     // The shared port closes: whatever opens next is a new port, unless the
     // page's own run or an upgrade closes it to open it again.
     void PortClosing();
-    void RetryPendingReset();
-    // The reset's display mode, sent as what the page does by itself: it
-    // waits for its turn and gives way (it stays pending meanwhile). True
-    // when the probe is in the mode.
-    bool ResetDisplayMode(const QString& code);
+    // A user's action on the page: the page's own take-up gives way. True
+    // when the action came inside the take-up's wait: it runs once the
+    // take-up has returned.
+    bool TakeUpGivesWay(const std::function<void()>& action);
     bool PortIsOpen() const;
     bool IsColourModeChecked() const;
-    // Sends "MDS," + code; during the open-edge reset a refusal by the busy
-    // port is kept for the next tick instead of failing.
-    void SendDisplayMode(const QString& code);
+    // Shows `mode` as the page's mode: its button, table, labels and value
+    // boxes; replies are read in its code, and the probe is not known to
+    // be in it until it has accepted it.
+    void ShowMode(ModeId mode);
+    void CheckModeButton(ModeId mode);
+    // Puts the probe into the page's mode; true when it accepted it. A
+    // command that went unanswered or was refused leaves the probe's mode
+    // unknown: the page says so, and the next measurement sets it first.
+    bool SetProbeMode();
+    static QString ModeUnknownText();
+    void SayModeUnknown();
+    // A mode button was clicked: the page switches to `chosen` (after the
+    // question about the results), or says why not.
+    void ChooseMode(ModeId chosen);
+    static QString ModeCode(ModeId mode);
 
     void OnMesReply(QString& port, unsigned int type, unsigned int operation, QByteArray& reply);
     void OnJeitaReply(QString& port, unsigned int type, unsigned int operation, QByteArray& reply);
     void OnCommandReply(QString& port, int type, int operation, QByteArray& reply);
     void RecordColourReply(const QString& reply);
     void RecordFlickerReply(const QString& reply);
-    // The display-mode code of the checked mode button.
-    QString CheckedModeCode() const;
     void ShowValueLabels();
     // The current-value boxes, and their width for the widest value.
     QList<QLineEdit*> ValueBoxes() const;
@@ -222,8 +242,9 @@ private:
     // and the results stay; the probe is put into the page's display mode
     // and its channel, name, tag and model are read. False when the start
     // was given up meanwhile, its port went, or another page keeps the port
-    // (said on the failure line).
-    bool TakeUpForStart(int ticket);
+    // (said on the failure line). `modeTried` tells whether it sent the
+    // display mode.
+    bool TakeUpForStart(int ticket, bool& modeTried);
     // Reads the probe's channel, its name, tag and model into the Channel
     // group; the reads stop when `wanted` turns false.
     void ReadChannelBlock(const std::function<bool()>& wanted);
@@ -276,7 +297,12 @@ private:
     Ui::qxFlickerSetClass* form = nullptr;
     qxPublicConfig* hub = nullptr;
 
-    bool modeChangedElsewhere = false;
+    // The page's display mode, held in one place: the mode button checked
+    // mirrors it, and measureMode is its code.
+    ModeId pageMode = ModeXyLv;
+    // The probe accepted the page's mode, and no other page changed it
+    // since.
+    bool probeInMode = false;
     // The page's view of the shared port.
     enum class PortView {
         NotTakenUp, // the next port found open is taken up
@@ -285,17 +311,31 @@ private:
     };
     PortView portView = PortView::NotTakenUp;
     QButtonGroup* modeGroup = nullptr;
-    QAbstractButton* lastModeButton = nullptr;
     QElapsedTimer elapsedTimer;
     QString elapsedText;
     QTimer refreshTimer;
     qxHorseShoe* horseShoe = nullptr;
 
-    // Open-edge reset steps refused by a busy port, retried on the next tick.
-    bool inReset = false;
-    bool resetModePending = false;
-    QString resetModeCode;
-    bool resetReadPending = false;
+    // The take-up of a newly opened port: the probe put into the page's
+    // mode, then its channel, name, tag and model read. What the page does
+    // by itself: it gives way to whoever wants the port, stops when the
+    // page is left, and is owed until done (a start does it itself).
+    enum class TakeUp {
+        Done, // nothing owed
+        ModeOwed, // the mode, then the reads
+        ReadsOwed, // the reads
+        SettingMode, // under way
+        Reading, // under way
+    };
+    TakeUp takeUp = TakeUp::Done;
+    // Counts the ports taken up: a take-up begun on one port does nothing
+    // on the next.
+    int portRound = 0;
+    // The main window switched to another tab.
+    bool pageLeft = false;
+    // A user's click that came inside the take-up's wait, run once it has
+    // returned.
+    std::function<void()> afterTakeUp;
 
     // Result tables.
     int brightRowCount = 0;

@@ -45,7 +45,7 @@ public:
         hub.reset(new qxPublicConfig(nullptr));
         page.reset(new qxFlickerSet(hub.get()));
         page->UpdateWidget();
-        if (!WaitFor([this] { return ui().pbMeasure->isEnabled(); }, 5000))
+        if (!WaitFor([this] { return page->TakenUp() && ui().pbMeasure->isEnabled(); }, 5000))
             return false;
         probe->Sim().ClearReceived();
         return true;
@@ -132,5 +132,6 @@ public:
         return item ? item->text() : QString("<none>");
     }
 
-    bool SyncMeasuring() { return PortKeeper::RunActive(); }
+    // A threaded run holds the probe: the shared port is closed for it.
+    bool SyncMeasuring() { return PortKeeper::RunActive() && !SharedPort()->isOpen(); }
 };

@@ -63,7 +63,7 @@ private:
         hub.reset(new qxPublicConfig(nullptr));
         page.reset(new qxFlickerSet(hub.get()));
         page->UpdateWidget(); // the refresh tick that sees the open port
-        QVERIFY(WaitFor([this] { return ui().pbMeasure->isEnabled(); }, 5000));
+        QVERIFY(WaitFor([this] { return page->TakenUp() && ui().pbMeasure->isEnabled(); }, 5000));
     }
 
     QStringList Commands()
@@ -236,13 +236,10 @@ void tst_FlickerSet::colourModes()
     }
     QCOMPARE((QStringList{ui().lb_X->text(), ui().lb_Y->text(), ui().lb_LV->text()}), labels);
 
-    // A switch to another code comes back as a notice before the code is
-    // stored, so the first measurement sends the mode again.
-    const bool resend = code != QLatin1String("0");
+    // The probe took the mode: the measurement does not send it again.
     probe->Sim().ClearReceived();
     MeasureOnce();
-    const QStringList sent = resend ? QStringList{"MDS," + code, "MES,1"} : QStringList{"MES,1"};
-    QCOMPARE(Commands(), sent);
+    QCOMPARE(Commands(), QStringList{"MES,1"});
     QCOMPARE(page->BrightRowCount(), 1);
 
     // Expected derived values straight from the colour routines.
@@ -299,7 +296,7 @@ void tst_FlickerSet::fmaAndJeita()
     QCOMPARE(ui().twMeasureFlicker->columnCount(), 4);
     probe->Sim().ClearReceived();
     MeasureOnce();
-    QCOMPARE(Commands(), (QStringList{"MDS,6", "MES"}));
+    QCOMPARE(Commands(), QStringList{"MES"});
     QCOMPARE(RowTexts(ui().twMeasureFlicker, 0, 2), (QStringList{"3.21", ""}));
     QCOMPARE(ui().le_FlickerValue->text(), QString("3.21"));
 
@@ -311,7 +308,7 @@ void tst_FlickerSet::fmaAndJeita()
     QCOMPARE(page->FlickRowCount(), 0);
     probe->Sim().ClearReceived();
     MeasureOnce();
-    QCOMPARE(Commands(), (QStringList{"MDS,8", "JAD"}));
+    QCOMPARE(Commands(), QStringList{"JAD"});
     QStringList row = RowTexts(ui().twMeasureFlicker, 0, 64);
     QCOMPARE(row[0], QString("-20")); // the highest level
     QCOMPARE(row[1], QString("-20.0")); // 6 Hz
@@ -410,6 +407,8 @@ void tst_FlickerSet::measurementTimeout()
     QVERIFY(ui().pbMeasure->isEnabled() && ui().rb_Single->isEnabled());
 }
 
+// With the port closed the page stays in its mode: the button clicked does
+// not stay checked over the old mode's table.
 void tst_FlickerSet::modeButtonWithPortClosed()
 {
     ui().le_InterValMin->setText("5");
@@ -418,35 +417,35 @@ void tst_FlickerSet::modeButtonWithPortClosed()
     ui().rb_ColorXYZ->click();
 
     QVERIFY(Log().contains("] Serial port is not opened!"));
+    QCOMPARE(page->FailureText(), QString("Serial port is not opened!"));
     QCOMPARE(page->measureMode, QString("0"));
-    QVERIFY(ui().rb_ColorXYZ->isChecked());
+    QVERIFY(ui().rb_Color->isChecked());
+    QVERIFY(!ui().rb_ColorXYZ->isChecked());
     QCOMPARE(ui().lb_X->text(), QString("x:"));
     QCOMPARE(ui().le_InterValMin->text(), QString("0"));
     QCOMPARE(ui().le_Delay->text(), QString("0"));
     QVERIFY(Commands().isEmpty());
 }
 
-// The page's own notice of a new code arrives before it stores that code,
-// so the next measurement sends the mode once more, and only once.
+// A mode the probe took is not sent again before a measurement; a switch
+// back and forth sends each mode once.
 void tst_FlickerSet::ownModeSwitchResendsOnce()
 {
     ui().rb_ColorXYZ->click();
     ui().rb_Color->click();
     QCOMPARE(page->measureMode, QString("0"));
-    QVERIFY(page->ModeChangedElsewhere());
+    QVERIFY(!page->ModeOwed());
+    QCOMPARE(Commands(), (QStringList{"MDS,7", "MDS,0"}));
     probe->Sim().ClearReceived();
 
-    MeasureOnce();
-    QCOMPARE(Commands(), (QStringList{"MDS,0", "MES,1"}));
-    probe->Sim().ClearReceived();
     MeasureOnce();
     QCOMPARE(Commands(), QStringList{"MES,1"});
 
-    // xyLv and the dominant wave share code 0: no re-send, but the white
-    // point is pushed each time the dominant wave is chosen.
+    // xyLv and the dominant wave share code 0, but the white point is
+    // pushed each time the dominant wave is chosen.
     ModalAnswerer::AcceptNext();
     ui().rb_DominantWave->click();
-    QVERIFY(!page->ModeChangedElsewhere());
+    QVERIFY(!page->ModeOwed());
     double whiteX = 0, whiteY = 0;
     getWhiteCoordinate(&whiteX, &whiteY);
     QCOMPARE(whiteX, 0.3127);
@@ -460,6 +459,9 @@ void tst_FlickerSet::modeSetElsewhere_data()
     QTest::newRow("re-send refused") << true;
 }
 
+// Another dialog put the probe into XYZ: the next measurement sets the
+// page's mode first. Refused, the probe stays in XYZ, and nothing is
+// measured: its X, Y, Z would be stored as x, y, Lv.
 void tst_FlickerSet::modeSetElsewhere()
 {
     QFETCH(bool, resendFails);
@@ -467,16 +469,17 @@ void tst_FlickerSet::modeSetElsewhere()
     qxPublicConfig other(nullptr);
     connect(&other, &qxPublicConfig::Signal_SendChangeMDS, hub.get(), &qxPublicConfig::Slot_ChangeMDS);
     QVERIFY(other.ExecMDS("7"));
-    QVERIFY(page->ModeChangedElsewhere());
+    QVERIFY(page->ModeOwed());
     if (resendFails)
         probe->Sim().SetErrorFor("MDS", "ER10");
     probe->Sim().ClearReceived();
 
     MeasureOnce();
-    QCOMPARE(Commands(), (QStringList{"MDS,0", "MES,1"}));
+    QCOMPARE(Commands(), resendFails ? QStringList{"MDS,0"} : (QStringList{"MDS,0", "MES,1"}));
     QCOMPARE(Log().contains("] Set display mode failed!"), resendFails);
-    QCOMPARE(page->BrightRowCount(), 1);
-    QCOMPARE(page->ModeChangedElsewhere(), resendFails);
+    QCOMPARE(page->BrightRowCount(), resendFails ? 0 : 1);
+    QCOMPARE(page->ModeOwed(), resendFails);
+    QCOMPARE(page->FailureText().startsWith("Set display mode failed"), resendFails);
 }
 
 void tst_FlickerSet::keptResultsUndoTheSwitch()
@@ -620,6 +623,13 @@ void tst_FlickerSet::channelReadStopsAtTheFirstTimeOut()
     if (!silent)
         QCOMPARE(ui().le_devicemodel->text(), QString("VTR2-K40"));
     QVERIFY(ui().pbreadmemorych->isEnabled() && ui().pbMeasure->isEnabled());
+
+    // The probe answers again: a read that completes takes the line off.
+    probe->Sim().ClearFaults();
+    QVERIFY(SimProbe::WaitSharedPortFree());
+    ui().pbreadmemorych->click();
+    QCOMPARE(ui().le_devicemodel->text(), QString("VTR2-K40"));
+    QCOMPARE(page->FailureText(), QString());
 }
 
 // An answer to "STR,3" without a channel number is no channel 0: the box
@@ -658,6 +668,12 @@ void tst_FlickerSet::channelReadOfAGarbledNumber()
     QCOMPARE(page->FailureText(), garbled ? QString("Read memory channel failed!") : QString());
     QCOMPARE(Commands(), (QStringList{"STR,3", "CMR,11", "RPR", "TYP"}));
     QVERIFY(ui().pbreadmemorych->isEnabled() && ui().pbMeasure->isEnabled());
+
+    // A read that completes takes the stale line off.
+    probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies.remove("STR,3"); });
+    ui().pbreadmemorych->click();
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH05"));
+    QCOMPARE(page->FailureText(), QString());
 }
 
 void tst_FlickerSet::channelChangeRefused()
@@ -675,7 +691,8 @@ void tst_FlickerSet::channelChangeRefused()
 }
 
 // When the port opens the main window queries the probe at the same time;
-// the page's reset must still reach the probe.
+// the page's reset must still reach the probe, and the page stays usable
+// while it is owed.
 void tst_FlickerSet::resetRetriedWhilePortBusy()
 {
     page.reset();
@@ -689,12 +706,13 @@ void tst_FlickerSet::resetRetriedWhilePortBusy()
         page.get(), [this] { return probe->Sim().ReceivedCommands().contains("VER,1"); },
         [this] { page->UpdateWidget(); });
     QVERIFY(hub->ExecVER1(version));
-    QVERIFY(!ui().pbMeasure->isEnabled());
+    QVERIFY(ui().pbMeasure->isEnabled());
+    QVERIFY(!page->TakenUp());
     QCOMPARE(Commands(), QStringList{"VER,1"});
 
     probe->Sim().SetDelayMs(0);
     page->UpdateWidget(); // the next tick
-    QVERIFY(WaitFor([this] { return ui().pbMeasure->isEnabled(); }, 5000));
+    QVERIFY(WaitFor([this] { return page->TakenUp(); }, 5000));
     QCOMPARE(Commands(), (QStringList{"VER,1", "MDS,0", "STR,3", "CMR,11", "RPR", "TYP"}));
     QCOMPARE(ui().le_devicemodel->text(), QString("VTR2-K40"));
     const QString log = Log();
@@ -715,7 +733,7 @@ void tst_FlickerSet::closeAndReopenKeepsResults()
     QVERIFY(probe->OpenSharedPort());
     probe->Sim().ClearReceived();
     page->UpdateWidget();
-    QVERIFY(WaitFor([this] { return ui().pbMeasure->isEnabled(); }, 5000));
+    QVERIFY(WaitFor([this] { return page->TakenUp(); }, 5000));
     // The unsaved row stays, and so does its mode, on the page and the probe.
     QCOMPARE(Commands().value(0), QString("MDS,7"));
     QVERIFY(ui().rb_ColorXYZ->isChecked());
@@ -799,16 +817,18 @@ void tst_FlickerSet::flickerRowFormatting()
     QCOMPARE(row[60], QString("-"));
 }
 
-// A switch while a measurement is outstanding is refused by the probe port;
-// the reply is still read in the mode it was measured in.
+// A switch while the page's measurement awaits its reply is refused, said
+// on the page: the reply is read in the mode it was measured in, into that
+// mode's table, shown.
 void tst_FlickerSet::outstandingRequestKeepsOldMode()
 {
     SetxyLv(0.3127, 0.329, 100);
     probe->Sim().SetDelayMs(800);
     ui().pbMeasure->click();
     ui().rb_ColorXYZ->click();
-    QCOMPARE(ui().lb_X->text(), QString("X:"));
-    QVERIFY(Log().contains("] Set display mode failed!"));
+    QCOMPARE(ui().lb_X->text(), QString("x:"));
+    QVERIFY(ui().rb_Color->isChecked());
+    QCOMPARE(page->FailureText(), QString("The probe is busy!"));
     QCOMPARE(page->measureMode, QString("0"));
 
     QVERIFY(WaitFor([this] { return page->BrightRowCount() == 1; }, 5000));

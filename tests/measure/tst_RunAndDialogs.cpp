@@ -41,7 +41,11 @@ private:
     // second after it is shown) has read the channel, and the port is free.
     static bool PageReady(SimProbe& probe, qxFlickerSet* page)
     {
-        return WaitFor([&] { return ChannelRead(probe) && page->Form().pbMeasure->isEnabled(); }, 15000)
+        return WaitFor(
+                   [&] {
+                       return ChannelRead(probe) && page->TakenUp() && page->Form().pbMeasure->isEnabled();
+                   },
+                   15000)
             && SimProbe::WaitSharedPortFree();
     }
 

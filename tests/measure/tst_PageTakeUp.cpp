@@ -1,0 +1,208 @@
+// The measurement page's take-up of a newly opened port (the probe put into
+// the page's mode, its channel, name, tag and model read) in the main window:
+// it is what the page does by itself, so it stops when the page is left,
+// disables nothing the user needs, and gives way to the user's Measure; and
+// Measure clicked while the main window's checks of the new port wait for
+// the probe is not refused.
+
+#include "DailyLogFile.h"
+#include "DailyLogTail.h"
+#include "SimProbe.h"
+#include "TintaroTest.h"
+
+#include "app/qxTintaro.h"
+#include "link/PortKeeper.h"
+#include "link/SerialPortHolder.h"
+#include "link/qxPublicConfig.h"
+#include "measure/qxFlickerSet.h"
+#include "ui_qxFlickerSet.h"
+#include "ui_qxTintaro.h"
+#include "views/qxGamma.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QTimer>
+
+namespace
+{
+// Commands only the page's take-up sends (the main window's checks read the
+// channel and the model too).
+bool TakeUpCommand(const QByteArray& command)
+{
+    return command.startsWith("MDS") || command == "CMR,11" || command == "RPR";
+}
+
+QList<QByteArray> TakeUpCommands(const QList<QByteArray>& commands)
+{
+    QList<QByteArray> found;
+    for (const QByteArray& command : commands)
+        if (TakeUpCommand(command))
+            found << command;
+    return found;
+}
+
+// What a user's action refused for a busy port would say.
+bool Refusal(const QString& text)
+{
+    return text.contains("busy") || text.contains(PortKeeper::Reason(PortKeeper::Exchange))
+        || text.contains(PortKeeper::Reason(PortKeeper::Sequence));
+}
+} // namespace
+
+class tst_PageTakeUp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(DailyLogFile::GetInstance()->Open()); }
+    void init() { ModalAnswerer::Clear(); }
+    void cleanup()
+    {
+        QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+        if (port->isOpen())
+            port->close();
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    }
+
+    // The user goes to the Gamma tab while the take-up waits for the probe:
+    // nothing more of it goes to the probe; back on the page, what is left
+    // of it is done.
+    void leavingThePageStopsItsTakeUp()
+    {
+        SimProbe probe;
+        QVERIFY(probe.IsStarted());
+        probe.SteadyReadings();
+        probe.Sim().SetDelayMs(400);
+        qxTintaro w;
+        w.show();
+        qxFlickerSet* page = w.MeasurePage();
+        QTabWidget* tabs = w.Form().tabWidget;
+        QVERIFY(probe.OpenSharedPort());
+
+        int leftAt = -1;
+        QObject watch;
+        When(
+            &watch,
+            [&] {
+                const QList<QByteArray> received = probe.Sim().ReceivedCommands();
+                return received.contains("MDS,0") || received.contains("CMR,11");
+            },
+            [&] {
+                tabs->setCurrentWidget(w.GammaPage());
+                leftAt = probe.Sim().ReceivedCommands().size();
+            });
+        QVERIFY(WaitFor([&] { return leftAt >= 0; }, 30000));
+        // Several of the page's ticks, and longer than the main window's
+        // checks on this probe.
+        WaitMs(qMax(4000, TintaroTest::Scaled(10 * 1000)));
+        QCOMPARE(TakeUpCommands(probe.Sim().ReceivedCommands().mid(leftAt)), QList<QByteArray>());
+        QVERIFY(!page->TakenUp());
+
+        const int backAt = probe.Sim().ReceivedCommands().size();
+        tabs->setCurrentWidget(page);
+        QVERIFY(WaitFor(
+            [&] { return page->TakenUp() && page->Form().le_devicemodel->text() == "VTR2-K40"; }, 30000));
+        const QList<QByteArray> afterReturn = TakeUpCommands(probe.Sim().ReceivedCommands().mid(backAt));
+        QVERIFY(afterReturn.contains("CMR,11") && afterReturn.contains("RPR"));
+    }
+
+    void measureAtOnceOnANewPort_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("two seconds after Open Port") << "two seconds";
+        QTest::newRow("inside the take-up's wait") << "take-up";
+    }
+
+    // A probe answering in 1.5 s: the main window's checks and the page's
+    // take-up hold it for many seconds. Measure stays usable all along, and
+    // a click measures.
+    void measureAtOnceOnANewPort()
+    {
+        QFETCH(QString, when);
+        SimProbe probe;
+        QVERIFY(probe.IsStarted());
+        probe.SteadyReadings();
+        probe.Sim().SetDelayMs(1500);
+        qxTintaro w;
+        w.show();
+        qxFlickerSet* page = w.MeasurePage();
+        QPushButton* measure = page->Form().pbMeasure;
+
+        QStringList offAt;
+        bool clicked = false;
+        QElapsedTimer clock;
+        QTimer sampler;
+        connect(&sampler, &QTimer::timeout, [&] {
+            if (!clicked && !measure->isEnabled())
+                offAt << QString::number(clock.elapsed());
+        });
+        sampler.start(20);
+        QVERIFY(probe.OpenSharedPort());
+        clock.start();
+
+        QObject watch;
+        When(
+            &watch,
+            [&] {
+                return when == "two seconds" ? clock.elapsed() >= 2000
+                                             : probe.Sim().ReceivedCommands().contains("CMR,11");
+            },
+            [&] {
+                QVERIFY(measure->isEnabled());
+                clicked = true;
+                QTest::mouseClick(measure, Qt::LeftButton);
+            });
+        QVERIFY(WaitFor([&] { return clicked; }, 60000));
+        QVERIFY(WaitFor([&] { return page->BrightRowCount() == 1; }, 60000));
+        QVERIFY2(offAt.isEmpty(), qPrintable("Measure off at ms " + offAt.join(", ")));
+        QVERIFY(probe.Sim().ReceivedCommands().contains("MES,1"));
+        QVERIFY2(!Refusal(page->FailureText()), qPrintable(page->FailureText()));
+        QCOMPARE(page->Form().twMeasureBright->item(0, 3)->text(), QString("0.3127"));
+    }
+
+    // The main window's first check of the new port waits 3 s for the
+    // probe's version: Measure clicked then ends the checks and measures as
+    // soon as that answer has come, not after its time-out, and is not
+    // refused.
+    void measureDuringTheChecksFirstQuery()
+    {
+        SimProbe probe;
+        QVERIFY(probe.IsStarted());
+        probe.SteadyReadings();
+        probe.Sim().Edit([](ProbeModel& m) {
+            m.SetHandler("VER", [](ProbeModel& m, const QList<QByteArray>& args) -> QByteArray {
+                if (args.isEmpty())
+                    return ProbeModel::Ok(m.verText);
+                m.replyDelayMs = 3000;
+                return ProbeModel::Ok(m.firmwareVersion);
+            });
+        });
+        qxTintaro w;
+        w.show();
+        qxFlickerSet* page = w.MeasurePage();
+        DailyLogTail log;
+        log.Mark();
+        QVERIFY(probe.OpenSharedPort());
+
+        QElapsedTimer clock;
+        QObject watch;
+        When(
+            &watch, [&] { return probe.Sim().ReceivedCommands().contains("VER,1"); },
+            [&] {
+                clock.start();
+                QTest::mouseClick(page->Form().pbMeasure, Qt::LeftButton);
+            });
+        QVERIFY(WaitFor([&] { return page->BrightRowCount() == 1; }, 30000));
+        const qint64 measuredMs = clock.elapsed();
+        QVERIFY2(measuredMs < TintaroTest::Scaled(5000), qPrintable(QString::number(measuredMs)));
+        QVERIFY2(!Refusal(page->FailureText()), qPrintable(page->FailureText()));
+        QVERIFY2(!Refusal(log.Text()), qPrintable(log.Text()));
+        QCOMPARE(page->Form().twMeasureBright->item(0, 3)->text(), QString("0.3127"));
+        const QList<QByteArray> received = probe.Sim().ReceivedCommands();
+        QVERIFY(received.indexOf("MES,1") > received.indexOf("VER,1"));
+    }
+};
+
+TINTARO_TEST_MAIN(tst_PageTakeUp)
+#include "tst_PageTakeUp.moc"
