@@ -5,8 +5,12 @@
 
 #include "FactoryPageFixture.h"
 
+#include "qxDownloadCoef.h"
+
+#include <QComboBox>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextEdit>
 
 class tst_FactoryPage : public QObject, public FactoryPageFixture
 {
@@ -42,6 +46,7 @@ private slots:
     void reconnectKeepsTheWork_data();
     void reconnectKeepsTheWork();
     void takeUpGivesWay();
+    void readsRefusedDuringACopyAreWithdrawn();
     void screenshots();
 };
 
@@ -714,6 +719,27 @@ void tst_FactoryPage::reconnectKeepsTheWork()
 // the tab in the middle of the read sends nothing more and fails nothing,
 // coming back goes on with the read, and a click on Read (twice) ends it and
 // reads once.
+// The channel copy dialog writes and selects channels: the page's reads on
+// its channel notices are refused meanwhile and say so; the page's own read
+// afterwards completes and takes that failure off the page.
+void tst_FactoryPage::readsRefusedDuringACopyAreWithdrawn()
+{
+    Model([](ProbeModel& m) { m.memoryChannel = 7; });
+    StartPage();
+    {
+        qxDownloadCoef copy(hub.get());
+        copy.findChild<QComboBox*>("cb_memoryCH_from")->setCurrentText("MCH08");
+        copy.findChild<QComboBox*>("cb_memoryCH")->setCurrentText("MCH09");
+        copy.on_pbDownload_clicked();
+        QCOMPARE(copy.findChild<QTextEdit*>("textEdit_information")->toPlainText(),
+            QString("Download color matrix parameter succeed!"));
+    }
+    QCOMPARE(page->FailureText(), QString("Read memory channel failed!"));
+    ui().pbRead->click();
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH09"));
+    QCOMPARE(page->FailureText(), QString());
+}
+
 void tst_FactoryPage::takeUpGivesWay()
 {
     Model([](ProbeModel& m) { m.memoryChannel = 7; });
