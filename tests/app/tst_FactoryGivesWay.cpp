@@ -12,13 +12,13 @@ class tst_FactoryGivesWay : public QObject, public BackgroundFixture
     Q_OBJECT
 
     // What only the factory page's channel read sends (the other pages read
-    // the channel number and name too).
-    static int FactoryReads(SimProbe& probe)
+    // the channel number and name too), handed to a reader from `from` on.
+    int FactoryReads(int from) const
     {
         int n = 0;
-        for (const QByteArray& c : probe.Sim().ReceivedCommands()) {
-            if (c == "CMR,12" || c == "FCS,1" || c == "RGM"
-                || QRegularExpression("^CMR,[0-8]$").match(c).hasMatch())
+        for (const QByteArray& c : tapped.mid(from)) {
+            if (c == "CMR,12\r" || c == "FCS,1\r" || c == "RGM\r"
+                || QRegularExpression("^CMR,[0-8]\r$").match(QString::fromLatin1(c)).hasMatch())
                 ++n;
         }
         return n;
@@ -50,10 +50,13 @@ private slots:
         QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
         w.PortSetting()->show();
         auto* closeButton = w.PortSetting()->findChild<QPushButton*>("pbcloseport");
-        QObject slowDown;
-        When(
-            &slowDown, [&] { return probe.Sim().ReceivedCommands().contains("FCS,1"); },
-            [&] { probe.Sim().SetDelayMs(800); });
+        // The probe slows down as the page's read goes on (before it has the
+        // command).
+        qxPublicConfig::SetTransportTap([&](const ProbeTransportCall& call) {
+            tapped << call.command;
+            if (call.command == "FCS,1\r")
+                probe.Sim().SetDelayMs(800);
+        });
 
         DailyLogTail log;
         QElapsedTimer clock;
@@ -64,7 +67,7 @@ private slots:
         When(
             &actor,
             [&] {
-                return probe.Sim().ReceivedCommands().contains("CMR,1")
+                return tapped.contains("CMR,1\r")
                     && page->TakeUpState() == QXFactoryCalibration::TakeUp::Running;
             },
             [&] {
@@ -72,7 +75,8 @@ private slots:
                 log.Mark();
                 if (leaveTab) {
                     w.Form().tabWidget->setCurrentWidget(w.MeasurePage());
-                    readsAtLeaving = FactoryReads(probe);
+                    readsAtLeaving = tapped.size();
+                    return;
                 }
                 clock.start();
                 QTest::mouseClick(closeButton, Qt::LeftButton);
@@ -81,14 +85,19 @@ private slots:
             });
         QVERIFY(probe.OpenSharedPort());
         QVERIFY(WaitFor([&] { return acted; }, 30000));
+        if (leaveTab) {
+            // Nothing of the read goes to the probe once its tab is left.
+            WaitMs(ProtocolTime::Scaled(800) * 4 + 300);
+            QCOMPARE(FactoryReads(readsAtLeaving), 0);
+            clock.start();
+            QTest::mouseClick(closeButton, Qt::LeftButton);
+            if (!port->isOpen())
+                closedMs = clock.elapsed();
+        }
         QVERIFY(WaitFor([&] { return w.Form().le_port->text() == "Not Open"; }, 10000));
         // Within the answer the probe owed, not after the whole read.
         QVERIFY2(closedMs >= 0 && closedMs < ProtocolTime::Scaled(800) + PromptMs(),
             qPrintable(QString::number(closedMs)));
-        if (leaveTab) {
-            WaitMs(ProtocolTime::Scaled(800) * 4 + 300);
-            QCOMPARE(FactoryReads(probe), readsAtLeaving);
-        }
         QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
         const QString logged = log.Text();
         QVERIFY2(RefusalIn(logged).isEmpty(), qPrintable(logged));

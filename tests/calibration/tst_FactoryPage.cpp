@@ -714,11 +714,6 @@ void tst_FactoryPage::reconnectKeepsTheWork()
     }
 }
 
-// The page's take-up of a newly opened port, of a slow probe here (its mode
-// command answered at once, then every answer 800 ms late), gives way: leaving
-// the tab in the middle of the read sends nothing more and fails nothing,
-// coming back goes on with the read, and a click on Read (twice) ends it and
-// reads once.
 // The channel copy dialog writes and selects channels: the page's reads on
 // its channel notices are refused meanwhile and say so; the page's own read
 // afterwards completes and takes that failure off the page.
@@ -740,13 +735,26 @@ void tst_FactoryPage::readsRefusedDuringACopyAreWithdrawn()
     QCOMPARE(page->FailureText(), QString());
 }
 
+// The page's take-up of a newly opened port, of a slow probe here (each
+// answer 800 ms late from the read's first command on), gives way: leaving
+// the tab in the middle of the read sends nothing more and fails nothing,
+// coming back goes on with the read, and a click on Read (twice) ends it and
+// reads once.
 void tst_FactoryPage::takeUpGivesWay()
 {
+    // What the page hands to its reader, in order; the probe slows down as
+    // the read begins (before it has the command).
+    QStringList tapped;
+    struct Untap {
+        ~Untap() { qxPublicConfig::SetTransportTap(nullptr); }
+    } untap;
+    qxPublicConfig::SetTransportTap([&](const ProbeTransportCall& call) {
+        tapped << QString::fromLatin1(call.command).trimmed();
+        if (call.command == "STR,3\r")
+            probe->Sim().SetDelayMs(800);
+    });
     Model([](ProbeModel& m) { m.memoryChannel = 7; });
     NewPage();
-    QObject slowDown;
-    When(
-        &slowDown, [this] { return Commands().contains("MDS,0"); }, [this] { probe->Sim().SetDelayMs(800); });
 
     // The tab is left while the read waits for the probe's answer.
     bool running = false;
@@ -754,36 +762,36 @@ void tst_FactoryPage::takeUpGivesWay()
     int sent = -1;
     QObject leave;
     When(
-        &leave, [this] { return Commands().contains("CMR,12"); },
+        &leave, [&] { return tapped.contains("CMR,12"); },
         [&] {
             running = page->TakeUpState() == QXFactoryCalibration::TakeUp::Running;
             free = ui().pbRead->isEnabled() && ui().pbmes1->isEnabled() && ui().pb_ShowCHInfo->isEnabled()
                 && !page->Busy().IsBusy();
             page->SetPageActive(false);
-            sent = Commands().size();
+            sent = tapped.size();
         });
     page->SetPageActive(true);
     page->UpdateWidget();
-    QVERIFY2(WaitFor([&] { return sent >= 0; }, 10000), qPrintable(Commands().join(' ')));
+    QVERIFY2(WaitFor([&] { return sent >= 0; }, 10000), qPrintable(tapped.join(' ')));
     QVERIFY(running);
     QVERIFY(free);
     QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Read; }, 1000));
     WaitMs(TintaroTest::Scaled(800) * 4);
-    QCOMPARE(Commands().mid(sent), QStringList());
+    QCOMPARE(tapped.mid(sent), QStringList());
     QVERIFY2(!PaneText().contains("failed"), qPrintable(PaneText()));
     QCOMPARE(page->FailureText(), QString());
 
     // Back on the page the read is taken up again; Read, clicked twice
     // inside its wait, ends it and reads once.
-    probe->Sim().ClearReceived();
+    tapped.clear();
     ui().le_memorychannelname->clear();
     bool clicked = false;
     QStringList takenUp;
     QObject click;
     When(
-        &click, [this] { return Commands().contains("CMR,0"); },
+        &click, [&] { return tapped.contains("CMR,0"); },
         [&] {
-            takenUp = Commands();
+            takenUp = tapped;
             ui().pbRead->click();
             ui().pbRead->click();
             clicked = true;
@@ -791,11 +799,11 @@ void tst_FactoryPage::takeUpGivesWay()
     page->SetPageActive(true);
     page->UpdateWidget();
     QVERIFY(WaitFor([&] { return clicked; }, 10000));
-    QCOMPARE(takenUp.mid(0, 3), (QStringList{"STR,3", "CMR,11", "CMR,12"}));
-    QVERIFY(WaitFor([this] { return !page->SequenceRunning() && Commands().count("RGM") == 1; }, 20000));
+    QCOMPARE(takenUp, (QStringList{"STR,3", "CMR,11", "CMR,12", "FCS,1", "CMR,0"}));
+    QVERIFY(WaitFor([&] { return !page->SequenceRunning() && tapped.count("RGM") == 1; }, 20000));
     WaitMs(TintaroTest::Scaled(800) * 2);
-    QCOMPARE(Commands().count("STR,3"), 2);
-    QCOMPARE(Commands().last(), QString("RGM"));
+    QCOMPARE(tapped.count("STR,3"), 2);
+    QCOMPARE(tapped.last(), QString("RGM"));
     QVERIFY(page->TakeUpState() == QXFactoryCalibration::TakeUp::Done);
     QCOMPARE(ui().le_memorychannelname->text(), QString("Panel 7"));
     QVERIFY2(!PaneText().contains("failed"), qPrintable(PaneText()));
