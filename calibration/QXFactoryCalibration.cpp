@@ -450,8 +450,12 @@ void QXFactoryCalibration::ShowLog(const QString& text, const QString& colour)
 
 void QXFactoryCalibration::ShowBox(const QString& text)
 {
-    if (!Stopping())
-        ShowNotice(text);
+    if (Stopping())
+        return;
+    // Nothing of the page's own take-up holds the port while a box waits
+    // for the user: it is owed again.
+    StopBackground();
+    ShowNotice(text);
 }
 
 void QXFactoryCalibration::FailureBox(const QString& text)
@@ -464,6 +468,7 @@ bool QXFactoryCalibration::Confirm(const QString& text)
 {
     if (Stopping())
         return false;
+    StopBackground();
     messageDlg->SetMessage(text, true, true);
     messageDlg->exec();
     return messageDlg->m_bResult;

@@ -5,9 +5,11 @@
 
 #include "FactoryPageFixture.h"
 
+#include "link/PortKeeper.h"
 #include "qxDownloadCoef.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -47,6 +49,7 @@ private slots:
     void reconnectKeepsTheWork();
     void takeUpGivesWay();
     void readsRefusedDuringACopyAreWithdrawn();
+    void takeUpGivesWayToABox();
     void screenshots();
 };
 
@@ -675,15 +678,22 @@ void tst_FactoryPage::reconnectKeepsTheWork()
     QVERIFY(error != "0.0");
     const QStringList log = PaneText().split('\n');
 
-    if (answer == 0)
-        ModalAnswerer::RejectNext();
-    else if (answer == 1)
-        ModalAnswerer::AcceptNext();
+    // Nothing holds the port while the question waits for the user.
+    QString asked;
+    PortKeeper::Hold holdAtQuestion = PortKeeper::Reservation;
+    if (answer >= 0) {
+        ModalAnswerer::Run([&](QWidget* box) {
+            asked = ModalAnswerer::VisibleTexts(box).join(' ');
+            holdAtQuestion = PortKeeper::HoldNow();
+            ModalAnswerer::ClickButton(box, answer == 1 ? "pbOK" : "pbCancel");
+        });
+    }
     probe->Sim().ClearReceived();
     Reconnect(deviceTag);
-    if (answer >= 0)
-        QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains("Another probe is connected"),
-            qPrintable(ModalAnswerer::LastTexts().join(' ')));
+    if (answer >= 0) {
+        QVERIFY2(asked.contains("Another probe is connected"), qPrintable(asked));
+        QCOMPARE(int(holdAtQuestion), int(PortKeeper::Free));
+    }
     QCOMPARE(page->DeviceId(), deviceTag.isEmpty() ? QString("SIM0001") : QString::fromLatin1(deviceTag));
 
     // The settings are the user's, whatever the probe.
@@ -712,6 +722,52 @@ void tst_FactoryPage::reconnectKeepsTheWork()
         QCOMPARE(Edit("le_EFlickerY2")->text(), QString("0.0"));
         QCOMPARE(ui().le_memorychannelname->text(), QString("Panel 7"));
     }
+}
+
+// A message box that comes up while the take-up waits for the probe (the
+// readings field left out of range) ends it: nothing of the page holds the
+// port while the box waits, and the take-up goes on after it.
+void tst_FactoryPage::takeUpGivesWayToABox()
+{
+    QStringList tapped;
+    struct Untap {
+        ~Untap() { qxPublicConfig::SetTransportTap(nullptr); }
+    } untap;
+    qxPublicConfig::SetTransportTap([&](const ProbeTransportCall& call) {
+        tapped << QString::fromLatin1(call.command).trimmed();
+        if (call.command == "STR,3\r")
+            probe->Sim().SetDelayMs(800);
+    });
+    Model([](ProbeModel& m) { m.memoryChannel = 7; });
+    NewPage();
+    PortKeeper::Hold hold = PortKeeper::Reservation;
+    int sentAtBox = -1;
+    ModalAnswerer::Run([&](QWidget* box) {
+        hold = PortKeeper::HoldNow();
+        sentAtBox = tapped.size();
+        WaitMs(TintaroTest::Scaled(800) * 2);
+        ModalAnswerer::ClickButton(box, "pbOK");
+    });
+    bool left = false;
+    QObject leave;
+    When(
+        &leave, [&] { return tapped.contains("CMR,11"); },
+        [&] {
+            ui().le_mestimes->setText("0");
+            QFocusEvent out(QEvent::FocusOut);
+            QCoreApplication::sendEvent(ui().le_mestimes, &out);
+            left = true;
+        });
+    page->SetPageActive(true);
+    page->UpdateWidget();
+    QVERIFY(WaitFor([&] { return left; }, 10000));
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
+    QVERIFY2(hold == PortKeeper::Free || hold == PortKeeper::Drain, qPrintable(QString::number(int(hold))));
+    QCOMPARE(sentAtBox, tapped.indexOf("CMR,11") + 1); // nothing went out while it waited
+    QCOMPARE(ui().le_mestimes->text(), QString("10"));
+    QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
+    QCOMPARE(tapped.count("STR,3"), 2);
+    QCOMPARE(ui().le_memorychannelname->text(), QString("Panel 7"));
 }
 
 // The channel copy dialog writes and selects channels: the page's reads on
