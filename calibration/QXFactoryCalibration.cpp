@@ -268,7 +268,8 @@ void QXFactoryCalibration::TryTakeUp()
         default:
             return;
         }
-        if (gaveWay) {
+        // What the user asked for meanwhile comes first.
+        if (gaveWay || !m_afterTakeUp.isEmpty()) {
             RunDeferred();
             return;
         }
