@@ -12,6 +12,7 @@
 #include "link/EventLoopWait.h"
 #include "link/LogFormat.h"
 #include "link/PageBusy.h"
+#include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
 #include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
@@ -140,7 +141,15 @@ void QXFactoryCalibration::SetPageActive(bool active)
         delayTimer->start(1);
     } else {
         updateTimer.stop();
+        // Nothing goes to the probe for a page that is not shown.
+        StopBackground();
     }
+}
+
+void QXFactoryCalibration::hideEvent(QHideEvent* event)
+{
+    StopBackground();
+    qxPublicConfig::hideEvent(event);
 }
 
 bool QXFactoryCalibration::PortIsOpen() const
@@ -151,15 +160,18 @@ bool QXFactoryCalibration::PortIsOpen() const
 
 void QXFactoryCalibration::UpdateWidget()
 {
-    if (Busy().IsBusy())
-        return; // a sequence in progress finishes first
+    if (Busy().IsBusy() || m_takeUp == TakeUp::Running)
+        return; // what runs finishes first
     const bool open = PortIsOpen();
     if (open && !m_portOpen) {
         InitPage();
         m_portOpen = true;
     } else if (!open && m_portOpen) {
         m_portOpen = false;
+        m_takeUp = TakeUp::NoPort;
         emit Signal_SendClosePort();
+    } else if (open) {
+        TryTakeUp();
     }
 }
 
@@ -169,32 +181,174 @@ void QXFactoryCalibration::InitPage()
 {
     if (PortIsOpen())
         m_portOpen = true;
-    SetMesButtonsEnabled(false);
-    form->pbRead->setEnabled(false);
-    form->pb_ShowCHInfo->setEnabled(false);
-    form->textLog->clear();
-    form->le_mestimes->setText(QStringLiteral("10"));
-    form->cb_datagroupcount->setCurrentIndex(2);
-    form->cb_mode->setCurrentIndex(1);
-    form->cb_CalcuGroupCount->setCurrentIndex(1);
+    m_takeUp = TakeUp::Identify;
+    // The probe's display mode is not known until the take-up has set it.
+    m_modeChanged = true;
+    QTimer::singleShot(kReadDelayMs, this, &QXFactoryCalibration::TryTakeUp);
+}
+
+bool QXFactoryCalibration::HasWork() const
+{
+    return HasMeasurements() || m_fitUnsaved || m_coefSource == CoefSource::Fit
+        || m_coefSource == CoefSource::Import;
+}
+
+bool QXFactoryCalibration::Ended() const
+{
+    return m_stretch && m_stretch->Stopped();
+}
+
+bool QXFactoryCalibration::TakeUpStep(const std::function<bool()>& step)
+{
+    m_takeUpResume = m_takeUp;
+    m_takeUp = TakeUp::Running;
+    bool gaveWay = false;
+    {
+        const Background stretch(*this);
+        m_stretch = &stretch;
+        gaveWay = step();
+        m_stretch = nullptr;
+    }
+    m_takeUp = m_takeUpResume;
+    return gaveWay;
+}
+
+void QXFactoryCalibration::TryTakeUp()
+{
+    for (;;) {
+        const bool owed = m_takeUp == TakeUp::Identify || m_takeUp == TakeUp::Mode
+            || m_takeUp == TakeUp::ModeThenRead || m_takeUp == TakeUp::Read;
+        if (!owed || !m_active || Busy().IsBusy() || !m_portOpen || !PortIsOpen())
+            return;
+        // What the page does by itself waits for nobody: while another page
+        // or dialog holds or uses the port (or a late answer is still
+        // drained), or the user works in another window, the next tick
+        // looks again.
+        if (QApplication::activeModalWidget() || !PortKeeper::BackgroundMayBegin(this) || PortBusy())
+            return;
+        // The port is the user's to use at once.
+        form->pbRead->setEnabled(true);
+        form->pb_ShowCHInfo->setEnabled(true);
+        SetMesButtonsEnabled(true);
+
+        // Each step either ends (done or failed, said on the page) or gives
+        // way to another user of the port: then it is owed as before.
+        bool gaveWay = false;
+        switch (m_takeUp) {
+        case TakeUp::Identify: {
+            QString id;
+            bool known = false;
+            gaveWay = TakeUpStep([&] {
+                known = ExecRPR(id);
+                return !known && Ended();
+            });
+            if (!gaveWay && !Identified(known, id))
+                return;
+            break;
+        }
+        case TakeUp::Mode:
+        case TakeUp::ModeThenRead: {
+            const bool read = m_takeUp == TakeUp::ModeThenRead;
+            gaveWay = TakeUpStep([this] {
+                SetDisplayMode(form->cb_mode->currentText());
+                return Ended();
+            });
+            if (!gaveWay)
+                m_takeUp = read ? TakeUp::Read : TakeUp::Done;
+            break;
+        }
+        case TakeUp::Read:
+            gaveWay = TakeUpStep([this] {
+                m_readSaid = false;
+                return !ReadChannel() && Ended() && !m_readSaid;
+            });
+            if (!gaveWay)
+                m_takeUp = TakeUp::Done;
+            break;
+        default:
+            return;
+        }
+        // What the user asked for meanwhile comes first.
+        if (gaveWay || !m_afterTakeUp.isEmpty()) {
+            RunDeferred();
+            return;
+        }
+    }
+}
+
+bool QXFactoryCalibration::Identified(bool known, const QString& id)
+{
+    if (!PortIsOpen())
+        return false;
+    const bool first = !m_probeTakenUp;
+    const bool same = !first && known && id == m_deviceId;
+    m_probeTakenUp = true;
+    m_deviceId = known ? id : QString();
+    TakeUp next = TakeUp::ModeThenRead;
+    if (first) {
+        ResetForProbe(true);
+    } else if (same) {
+        // The same probe back: the page's work stands. A channel that was
+        // read is the same channel; one that was not is read now.
+        if (HasWork() || m_readChannel >= 0)
+            next = TakeUp::Mode;
+    } else if (HasWork()
+        && !Confirm(tr("Another probe is connected. Taking it up clears the measure data, the errors and the "
+                       "generated matrix: clear them now?"))) {
+        ShowLog(tr("The page keeps the data of the probe connected before; Read reads this probe's memory "
+                   "channel."),
+            kGreen);
+        next = TakeUp::Mode;
+    } else {
+        ResetForProbe(false);
+    }
+    if (m_takeUp != TakeUp::Identify)
+        return false; // the port went away while the question waited
+    m_takeUp = next;
+    return true;
+}
+
+bool QXFactoryCalibration::DeferWhileTakingUp(std::function<void()> action)
+{
+    if (m_takeUp != TakeUp::Running)
+        return false;
+    StopBackground();
+    m_afterTakeUp << std::move(action);
+    return true;
+}
+
+void QXFactoryCalibration::RunDeferred()
+{
+    const QList<std::function<void()>> actions = m_afterTakeUp;
+    m_afterTakeUp.clear();
+    for (const std::function<void()>& action : actions)
+        QTimer::singleShot(0, this, action);
+}
+
+void QXFactoryCalibration::ResetForProbe(bool first)
+{
+    if (first) {
+        form->textLog->clear();
+        form->le_mestimes->setText(QStringLiteral("10"));
+        form->cb_datagroupcount->setCurrentIndex(2);
+        {
+            // The take-up sends the mode itself, in the background.
+            const QSignalBlocker quiet(form->cb_mode);
+            form->cb_mode->setCurrentIndex(1);
+        }
+        SetValidators();
+        form->cb_CalcuGroupCount->setCurrentIndex(1);
+    }
     form->le_memorychannelname->clear();
     m_nameChannel = -1;
     for (QLineEdit* e : ValueEdits()) {
         if (!e->objectName().startsWith(QLatin1String("le_Flicker")))
             e->setText(kZero);
     }
-    SetDisplayMode(form->cb_mode->currentText());
-
-    QTimer::singleShot(kReadDelayMs, this, &QXFactoryCalibration::ReadWhenIdle);
-}
-
-void QXFactoryCalibration::ReadWhenIdle()
-{
-    if (Busy().IsBusy()) {
-        QTimer::singleShot(kReadDelayMs, this, &QXFactoryCalibration::ReadWhenIdle);
-        return;
-    }
-    on_pbRead_clicked();
+    m_coefSource = CoefSource::None;
+    m_fitUnsaved = false;
+    m_readChannel = -1;
+    m_half = HalfWritten();
 }
 
 // Another window selected a channel (the page's own change has asked its
@@ -203,6 +357,8 @@ void QXFactoryCalibration::ReadWhenIdle()
 // finds the probe on another channel than the box shows.
 void QXFactoryCalibration::Slot_UpdateCtrl()
 {
+    if (DeferWhileTakingUp([this] { Slot_UpdateCtrl(); }))
+        return;
     if (!Busy().IsBusy() && (HasMeasurements() || m_fitUnsaved)) {
         if (!Confirm(tr("Another window changed the probe's memory channel. Reading it clears the measure "
                         "data and the generated matrix: read it now?"))) {
@@ -295,8 +451,12 @@ void QXFactoryCalibration::ShowLog(const QString& text, const QString& colour)
 
 void QXFactoryCalibration::ShowBox(const QString& text)
 {
-    if (!Stopping())
-        ShowNotice(text);
+    if (Stopping())
+        return;
+    // Nothing of the page's own take-up holds the port while a box waits
+    // for the user: it is owed again.
+    StopBackground();
+    ShowNotice(text);
 }
 
 void QXFactoryCalibration::FailureBox(const QString& text)
@@ -309,6 +469,7 @@ bool QXFactoryCalibration::Confirm(const QString& text)
 {
     if (Stopping())
         return false;
+    StopBackground();
     messageDlg->SetMessage(text, true, true);
     messageDlg->exec();
     return messageDlg->m_bResult;
@@ -455,6 +616,8 @@ void QXFactoryCalibration::on_cb_datagroupcount_currentIndexChanged(const QStrin
 
 void QXFactoryCalibration::on_cb_mode_currentIndexChanged(const QString& text)
 {
+    if (DeferWhileTakingUp([this, text] { on_cb_mode_currentIndexChanged(text); }))
+        return;
     SetDisplayMode(text);
     SetValidators();
 }
@@ -469,7 +632,7 @@ void QXFactoryCalibration::SetDisplayMode(const QString& modeText)
     RelabelAxes(form->gb_mes, modeText);
     const QString code = ProbeReply::ModeCode(
         modeText.contains(QLatin1String("XYZ")) ? DisplayMode::XYZ : DisplayMode::XyLv);
-    if (!ExecMDS(code))
+    if (!ExecMDS(code) && !Ended())
         ShowLog(tr("Set display mode failed!"), kRed);
     measureMode = code;
 }
@@ -525,6 +688,8 @@ void QXFactoryCalibration::ShowChannelIndex(int index)
 // back to the probe's channel whenever the probe did not take the new one.
 void QXFactoryCalibration::on_cb_memorychannnel_currentIndexChanged(const QString& text)
 {
+    if (DeferWhileTakingUp([this, text] { on_cb_memorychannnel_currentIndexChanged(text); }))
+        return;
     const int picked = form->cb_memorychannnel->currentIndex();
     if (Busy().IsBusy()) {
         ShowChannelIndex(m_probeChannel);
@@ -567,6 +732,8 @@ void QXFactoryCalibration::on_pbLogClear_clicked()
 
 void QXFactoryCalibration::on_pb_ShowCHInfo_clicked()
 {
+    if (DeferWhileTakingUp([this] { on_pb_ShowCHInfo_clicked(); }))
+        return;
     if (!PortIsOpen()) {
         FailureBox(tr("Serial port is not opened!"));
         return;
@@ -643,6 +810,8 @@ void QXFactoryCalibration::on_pbmes5_clicked()
 
 void QXFactoryCalibration::MeasureFromButton(int group)
 {
+    if (DeferWhileTakingUp([this, group] { MeasureFromButton(group); }))
+        return;
     if (Busy().IsBusy())
         return;
     auto* button = findChild<QPushButton*>(QStringLiteral("pbmes") + QString::number(group));
@@ -730,14 +899,24 @@ void QXFactoryCalibration::SetMesValues(QWidget* box, const QString& x, const QS
 
 void QXFactoryCalibration::on_pbRead_clicked()
 {
+    // A read asked for while the take-up reads follows it.
+    if (DeferWhileTakingUp([this] { on_pbRead_clicked(); }))
+        return;
     if (Busy().IsBusy())
         return;
     const PageBusy::Scope busy(Busy());
     ReadChannel();
+    // The user's read was the one owed.
+    if (m_takeUp == TakeUp::Read)
+        m_takeUp = TakeUp::Done;
+    else if (m_takeUp == TakeUp::ModeThenRead)
+        m_takeUp = TakeUp::Mode;
 }
 
 bool QXFactoryCalibration::ReadChannel()
 {
+    const QString stale = m_readFailure;
+    m_readFailure.clear();
     bool ok = false;
     {
         const QSignalBlocker quiet(form->cb_memorychannnel);
@@ -752,20 +931,34 @@ bool QXFactoryCalibration::ReadChannel()
     if (ok) {
         m_readMatrix = MatrixOfEdits();
         m_readChannel = m_probeChannel;
+        // What the reads said since the last complete one is over.
+        if (!stale.isEmpty() && stale != m_readFailure)
+            WithdrawFailureLine(stale);
+    } else if (m_readFailure.isEmpty()) {
+        m_readFailure = stale; // a read that gave way said nothing
     }
     return ok;
+}
+
+void QXFactoryCalibration::ReadFailed(const QString& text)
+{
+    if (Ended())
+        return; // given way to another user of the port: nothing failed
+    ShowLog(text, kRed);
+    m_readFailure = text;
+    m_readSaid = true;
 }
 
 bool QXFactoryCalibration::ReadChannelSteps()
 {
     if (!PortIsOpen()) {
-        ShowLog(tr("Serial port is not opened!"), kRed);
+        ReadFailed(tr("Serial port is not opened!"));
         return false;
     }
     // A garbled answer is no channel: the box keeps what it showed.
     const int channel = ProbeChannelNow();
     if (channel < 0) {
-        ShowLog(tr("Read memory channel failed!"), kRed);
+        ReadFailed(tr("Read memory channel failed!"));
         return false;
     }
     form->cb_memorychannnel->setCurrentIndex(channel);
@@ -773,7 +966,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
 
     QString name;
     if (!ExecCMR11(name)) {
-        ShowLog(tr("Read memory channel name failed!"), kRed);
+        ReadFailed(tr("Read memory channel name failed!"));
         return false;
     }
     form->le_memorychannelname->setText(name);
@@ -781,7 +974,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
 
     QString date;
     if (!ExecCMR(QStringLiteral("12"), date)) {
-        ShowLog(tr("Read date failed!"), kRed);
+        ReadFailed(tr("Read date failed!"));
         return false;
     }
     const QDateTime when = date.contains(QLatin1Char(':'))
@@ -791,7 +984,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
         form->dateTimeEdit->setDateTime(when);
 
     if (!ExecFCS(QStringLiteral("1"))) {
-        ShowLog(tr("Set factory mode failed!"), kRed);
+        ReadFailed(tr("Set factory mode failed!"));
         return false;
     }
 
@@ -799,7 +992,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
     for (int k = 0; k < 9 && !Stopping(); ++k) {
         QString value;
         if (!ExecCMR(QString::number(k), value)) {
-            ShowLog(tr("Read color matrix parameter %1 failed!").arg(k), kRed);
+            ReadFailed(tr("Read color matrix parameter %1 failed!").arg(k));
             matrixRead = false;
             break;
         }
@@ -817,7 +1010,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
             for (int n = 0; n < parts.size() && n < 8; ++n)
                 Edit(QStringLiteral("le_VariableGain_") + QString::number(n + 1))->setText(parts[n]);
         } else {
-            ShowLog(tr("Read variable gain failed!"), kRed);
+            ReadFailed(tr("Read variable gain failed!"));
         }
     }
     return matrixRead && !Stopping();
@@ -825,6 +1018,8 @@ bool QXFactoryCalibration::ReadChannelSteps()
 
 void QXFactoryCalibration::on_pbEraseFlash_clicked()
 {
+    if (DeferWhileTakingUp([this] { on_pbEraseFlash_clicked(); }))
+        return;
     if (Busy().IsBusy())
         return;
     if (!Confirm(tr("All settings will be erased, are you sure?")))
@@ -842,6 +1037,8 @@ void QXFactoryCalibration::on_pbEraseFlash_clicked()
 
 void QXFactoryCalibration::on_pbRGE_clicked()
 {
+    if (DeferWhileTakingUp([this] { on_pbRGE_clicked(); }))
+        return;
     if (Busy().IsBusy())
         return;
     ShowLog(tr("Please set the device top of display, and turn on display!"), kGreen);
@@ -896,6 +1093,8 @@ void QXFactoryCalibration::ReadGroups(
 
 void QXFactoryCalibration::on_pbGenerate_clicked()
 {
+    if (DeferWhileTakingUp([this] { on_pbGenerate_clicked(); }))
+        return;
     if (Busy().IsBusy())
         return;
     const PageBusy::Scope busy(Busy());
@@ -1204,6 +1403,8 @@ bool QXFactoryCalibration::EnterFactoryMode()
 
 void QXFactoryCalibration::on_pbDownload_clicked()
 {
+    if (DeferWhileTakingUp([this] { on_pbDownload_clicked(); }))
+        return;
     if (Busy().IsBusy())
         return;
     // The main window's close waits for the download: a channel is never

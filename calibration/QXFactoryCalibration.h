@@ -4,8 +4,11 @@
 #include "link/PageBusy.h"
 #include "link/qxPublicConfig.h"
 
+#include <QList>
 #include <QString>
 #include <QTimer>
+
+#include <functional>
 
 class QEvent;
 class QLineEdit;
@@ -30,6 +33,13 @@ class QXFactoryCalibration;
 // (the event loop runs while it waits); while one of the page's command sequences runs, a second one started
 // from another button is ignored. Closing the main window ends a read or measurement after the exchange in
 // progress, and waits for a download to finish.
+//
+// Taking up a newly opened port is what the page does by itself: it asks the
+// probe who it is, sets the display mode and reads the channel in the
+// background, gives way to every other user of the port and to the user's own
+// clicks on the page, and goes on where it was when the page is next shown.
+// The same probe coming back finds the page's work as it was left; another
+// probe clears it only when the user agrees.
 class QXFactoryCalibration : public qxPublicConfig
 {
     Q_OBJECT
@@ -51,7 +61,21 @@ public:
 
     void SetMesButtonsEnabled(bool enabled);
     void ClearMesData(); // measured and error edits to "0.0"
-    void InitPage(); // set-up after the port opened
+    void InitPage(); // the port opened: its take-up is owed
+
+    // Where the page's take-up of the open port stands.
+    enum class TakeUp {
+        NoPort, // no open port taken up
+        Identify, // the probe's device ID is owed
+        Mode, // the display mode is owed
+        ModeThenRead, // the display mode and then the channel read are owed
+        Read, // the channel read is owed
+        Running, // a step runs in the background
+        Done, // taken up
+    };
+    TakeUp TakeUpState() const { return m_takeUp; }
+    // The device ID of the probe the page took up last; empty before.
+    QString DeviceId() const { return m_deviceId; }
     void SetDisplayMode(const QString& modeText);
     void SetValidators();
     void UpdateGroupWidgets(unsigned count);
@@ -90,7 +114,8 @@ public:
     bool PortOpenFlag() const { return m_portOpen; }
     bool ModeChangedFlag() const { return m_modeChanged; }
     QString CurrentChannelText() const { return m_channelText; }
-    bool SequenceRunning() const { return Busy().IsBusy(); }
+    // The page talks to the probe: a user's action or its own take-up.
+    bool SequenceRunning() const { return Busy().IsBusy() || m_takeUp == TakeUp::Running; }
 
 public slots:
     void UpdateWidget();
@@ -123,6 +148,7 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 protected slots:
     void Slot_RecvMessage(
@@ -150,7 +176,31 @@ private:
     void MeasureFromButton(int group);
     void PauseBetweenReadings();
     bool ReadChannelSteps();
-    void ReadWhenIdle(); // the read after InitPage, once no sequence runs
+    // The owed step of the take-up, in the background, when nobody else
+    // uses the port and the page is shown; the next tick tries again.
+    void TryTakeUp();
+    // Runs `step`, the probe's part of a take-up step, in the background;
+    // returns what it returns: whether it gave way to another user of the
+    // port before it ended.
+    bool TakeUpStep(const std::function<bool()>& step);
+    // What the take-up does with the probe it found: the same one keeps the
+    // page's work, another one clears it when the user agrees. False when the
+    // port went away meanwhile.
+    bool Identified(bool known, const QString& id);
+    // The user asked for `action` while the take-up waits for the probe: the
+    // take-up gives way (it is owed again) and the action follows it.
+    bool DeferWhileTakingUp(std::function<void()> action);
+    void RunDeferred();
+    // A new probe's values: the whole page for the first one, its
+    // measurements, errors, matrix, gains and name for another one.
+    void ResetForProbe(bool first);
+    // Measurements, a fit or an imported matrix the user would lose.
+    bool HasWork() const;
+    // Whether a background step that runs was ended by another user.
+    bool Ended() const;
+    // A failure of a channel read: said, and remembered for the read that
+    // completes next to take off the page.
+    void ReadFailed(const QString& text);
     void DownloadSteps();
     bool RunFileButton(int kind, bool import);
     // gb_para's title: `text` ("Para (Read %1)", untranslated) with the channel.
@@ -177,6 +227,15 @@ private:
     const char* m_paraText = nullptr; // gb_para's title after a read or a fit; null: the form's
     QString m_paraChannel;
     bool m_closing = false;
+
+    TakeUp m_takeUp = TakeUp::NoPort;
+    TakeUp m_takeUpResume = TakeUp::NoPort; // the owed step while one runs
+    bool m_probeTakenUp = false; // a probe was taken up since construction
+    QString m_deviceId;
+    const Background* m_stretch = nullptr; // the take-up's step that runs
+    QList<std::function<void()>> m_afterTakeUp;
+    QString m_readFailure; // said by a read since the last complete one
+    bool m_readSaid = false; // the read that runs said why it failed
 
     // Where the coefficient edits' values came from; Download writes only a
     // complete read, a fit or an import (None after a failed or partial read,

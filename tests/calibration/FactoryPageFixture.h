@@ -8,6 +8,7 @@
 #include "TintaroTest.h"
 
 #include "DailyLogFile.h"
+#include "ExportNames.h"
 #include "QXFactoryCalibration.h"
 #include "SerialPortHolder.h"
 #include "SimProbe.h"
@@ -48,6 +49,30 @@ inline double ChromaY(const Colour& c)
 inline QString G6(double v)
 {
     return QString::number(v, 'g', 6);
+}
+
+// The names typed in the save dialog of a file the program reads back by its
+// type (`extension`), and what is written: the type is added to any name
+// that does not end in it, so "data.txt" and "panel.OLED" are written as
+// "data.txt.<type>" and "panel.OLED.<type>", which the import lists.
+inline QList<QPair<QString, ExportNames::Row>> OfTypeRows(const QString& extension)
+{
+    QList<QPair<QString, ExportNames::Row>> rows = ExportNames::Rows(extension, ExportNames::Asks);
+    for (auto& row : rows) {
+        if (row.second.typed == QLatin1String("data.txt")) {
+            row.second.written = QStringLiteral("data.txt.") + extension;
+            row.second.listed = true;
+        }
+    }
+    ExportNames::Row panel;
+    panel.typed = QStringLiteral("panel.OLED");
+    panel.written = panel.typed + QLatin1Char('.') + extension;
+    panel.listed = true;
+    rows.append({QStringLiteral("name ending in another word"), panel});
+    // The file of the name typed is another one: neither asked about nor touched.
+    panel.present = QStringList{QStringLiteral("panel.OLED")};
+    rows.append({QStringLiteral("name ending in another word, beside that file"), panel});
+    return rows;
 }
 } // namespace FactoryCalFixture
 
@@ -94,7 +119,21 @@ protected:
         NewPage();
         page->SetPageActive(true);
         page->UpdateWidget();
-        QVERIFY(WaitFor([this] { return ui().pbRead->isEnabled() && !page->SequenceRunning(); }, 10000));
+        QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
+    }
+
+    // The port closed and the same probe, or another one (`deviceTag`),
+    // opened again; the page looks at it (as its tick would) and takes it up.
+    void Reconnect(const QByteArray& deviceTag = QByteArray())
+    {
+        probe->CloseSharedPort();
+        page->UpdateWidget();
+        QVERIFY(!page->PortOpenFlag());
+        if (!deviceTag.isEmpty())
+            Model([&](ProbeModel& m) { m.deviceTag = deviceTag; });
+        QVERIFY(probe->OpenSharedPort());
+        page->UpdateWidget();
+        QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
     }
 
     void TypeReference(int group, const QString& a, const QString& b, const QString& c)

@@ -145,15 +145,14 @@ void tst_FactoryFiles::exportNames_data()
     QTest::addColumn<ExportNames::Row>("name");
     for (bool reference : {true, false}) {
         const QString prefix = reference ? "reference file, " : "result file, ";
-        for (const auto& row :
-            ExportNames::Rows(reference ? "factoryRef" : "factoryResult", ExportNames::Asks))
+        for (const auto& row : OfTypeRows(reference ? "factoryRef" : "factoryResult"))
             QTest::newRow(qPrintable(prefix + row.first)) << reference << row.second;
     }
 }
 
-// A bare name is written with the extension that the file's import button
-// lists; the replace question names that file, and a bare file of another
-// type is left alone.
+// A name is written with the type that the file's import button lists (a
+// name ending in another word too); the replace question names that file,
+// and a file of the name typed is left alone.
 void tst_FactoryFiles::exportNames()
 {
     QFETCH(bool, reference);

@@ -5,8 +5,14 @@
 
 #include "FactoryPageFixture.h"
 
+#include "link/PortKeeper.h"
+#include "qxDownloadCoef.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextEdit>
 
 class tst_FactoryPage : public QObject, public FactoryPageFixture
 {
@@ -39,6 +45,11 @@ private slots:
     void silentProbe();
     void slowProbe();
     void portClosedAndReopened();
+    void reconnectKeepsTheWork_data();
+    void reconnectKeepsTheWork();
+    void takeUpGivesWay();
+    void readsRefusedDuringACopyAreWithdrawn();
+    void takeUpGivesWayToABox();
     void screenshots();
 };
 
@@ -80,11 +91,12 @@ void tst_FactoryPage::activationSetsUpAndReadsTheChannel()
     Edit("le_FlickerX2")->setText("0.3");
     Edit("le_MFlickerX2")->setText("0.31");
     page->SetPageActive(true);
-    QVERIFY(WaitFor([this] { return ui().pbRead->isEnabled() && !page->SequenceRunning(); }, 5000));
+    QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 5000));
     QCOMPARE(Commands(),
-        (QStringList{"MDS,0", "STR,3", "CMR,11", "CMR,12", "FCS,1", "CMR,0", "CMR,1", "CMR,2", "CMR,3",
+        (QStringList{"RPR", "MDS,0", "STR,3", "CMR,11", "CMR,12", "FCS,1", "CMR,0", "CMR,1", "CMR,2", "CMR,3",
             "CMR,4", "CMR,5", "CMR,6", "CMR,7", "CMR,8", "RGM"}));
     QVERIFY(page->PortOpenFlag());
+    QCOMPARE(page->DeviceId(), QString("SIM0001"));
     QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH07"));
     QCOMPARE(ui().le_memorychannelname->text(), QString("Panel 7"));
     QCOMPARE(ui().dateTimeEdit->dateTime(), QDateTime(QDate(2026, 3, 5), QTime(14, 20)));
@@ -168,8 +180,17 @@ void tst_FactoryPage::readFailures()
         QCOMPARE(Matrix().mid(0, 5), (QStringList{"20", "21", "22", "23", "6"}));
         QVERIFY(Commands().contains("RGM"));
     }
+    if (!message.isEmpty())
+        QCOMPARE(page->FailureText(), message);
     probe->Sim().ClearReceived();
     QCOMPARE(page->ReadChannel(), matrixRead);
+
+    // The probe answers again: the read that completes takes the failure it
+    // no longer stands for off the page.
+    Model([&](ProbeModel& m) { m.fixedReplies.remove(line); });
+    ui().pbRead->click();
+    QCOMPARE(page->FailureText(), QString());
+    QCOMPARE(Matrix().mid(0, 5), (QStringList{"20", "21", "22", "23", "24"}));
 }
 
 void tst_FactoryPage::modeSwitchResendsTheMode()
@@ -618,9 +639,231 @@ void tst_FactoryPage::portClosedAndReopened()
     QVERIFY(probe->OpenSharedPort());
     probe->Sim().ClearReceived();
     page->UpdateWidget();
-    QVERIFY(WaitFor([this] { return Commands().contains("RGM"); }, 5000));
-    QCOMPARE(Commands().value(0), QString("MDS,0"));
+    // The same probe: its channel was read, the page sets its mode again.
+    QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 5000));
+    QCOMPARE(Commands(), (QStringList{"RPR", "MDS,0"}));
     QVERIFY(page->PortOpenFlag());
+}
+
+void tst_FactoryPage::reconnectKeepsTheWork_data()
+{
+    QTest::addColumn<QByteArray>("deviceTag"); // empty: the same probe
+    QTest::addColumn<int>("answer"); // -1 no question, 0 Cancel, 1 OK
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("the same probe") << QByteArray() << -1 << true;
+    QTest::newRow("another probe, kept") << QByteArray("SIM0002") << 0 << true;
+    QTest::newRow("another probe, cleared") << QByteArray("SIM0002") << 1 << false;
+}
+
+// A probe coming back finds the page's measurements, fit, error table and
+// settings as they were; another probe clears them only when the user says
+// so, and then its channel is read.
+void tst_FactoryPage::reconnectKeepsTheWork()
+{
+    QFETCH(QByteArray, deviceTag);
+    QFETCH(int, answer);
+    QFETCH(bool, kept);
+    Model([](ProbeModel& m) { m.memoryChannel = 7; });
+    StartPage();
+    ui().cb_mode->setCurrentIndex(0);
+    ui().cb_datagroupcount->setCurrentText("3");
+    ui().le_mestimes->setText("5");
+    TypeThreeGroupsLowInX();
+    ui().pbGenerate->click();
+    QVERIFY2(PaneText().contains("Generate calibration coefficient succeed!"), qPrintable(PaneText()));
+    const QStringList fitted = Matrix();
+    const QStringList measured = Measured(2);
+    const QString error = Edit("le_EFlickerY2")->text();
+    QVERIFY(error != "0.0");
+    const QStringList log = PaneText().split('\n');
+
+    // Nothing holds the port while the question waits for the user.
+    QString asked;
+    PortKeeper::Hold holdAtQuestion = PortKeeper::Reservation;
+    if (answer >= 0) {
+        ModalAnswerer::Run([&](QWidget* box) {
+            asked = ModalAnswerer::VisibleTexts(box).join(' ');
+            holdAtQuestion = PortKeeper::HoldNow();
+            ModalAnswerer::ClickButton(box, answer == 1 ? "pbOK" : "pbCancel");
+        });
+    }
+    probe->Sim().ClearReceived();
+    Reconnect(deviceTag);
+    if (answer >= 0) {
+        QVERIFY2(asked.contains("Another probe is connected"), qPrintable(asked));
+        QCOMPARE(int(holdAtQuestion), int(PortKeeper::Free));
+    }
+    QCOMPARE(page->DeviceId(), deviceTag.isEmpty() ? QString("SIM0001") : QString::fromLatin1(deviceTag));
+
+    // The settings are the user's, whatever the probe.
+    QCOMPARE(ui().cb_mode->currentText(), QString("XYZ"));
+    QCOMPARE(ui().cb_datagroupcount->currentText(), QString("3"));
+    QCOMPARE(ui().le_mestimes->text(), QString("5"));
+    QVERIFY(ui().gb_ref3->isVisibleTo(page.get()) && !ui().gb_ref4->isVisibleTo(page.get()));
+    for (const QString& line : log)
+        QVERIFY2(PaneText().contains(line), qPrintable(line));
+    if (kept) {
+        QCOMPARE(Commands(), (QStringList{"RPR", "MDS,7"}));
+        QCOMPARE(Matrix(), fitted);
+        QCOMPARE(Measured(2), measured);
+        QCOMPARE(Edit("le_EFlickerY2")->text(), error);
+        QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH07"));
+        // The fit still goes where it was meant to.
+        TypeReference(4, "0.3127", "0.329", "100");
+        ui().cb_datagroupcount->setCurrentText("4");
+        Download("Download color matrix parameter succeed!");
+        QVERIFY(Writes().contains("CMW,0," + fitted[0]));
+    } else {
+        QCOMPARE(Commands().mid(0, 3), (QStringList{"RPR", "MDS,7", "STR,3"}));
+        QCOMPARE(Commands().last(), QString("RGM"));
+        QCOMPARE(Matrix(), (QStringList{"1", "0", "0", "0", "1", "0", "0", "0", "1"}));
+        QCOMPARE(Measured(2), (QStringList{"0.0", "0.0", "0.0"}));
+        QCOMPARE(Edit("le_EFlickerY2")->text(), QString("0.0"));
+        QCOMPARE(ui().le_memorychannelname->text(), QString("Panel 7"));
+    }
+}
+
+// A message box that comes up while the take-up waits for the probe (the
+// readings field left out of range) ends it: nothing of the page holds the
+// port while the box waits, and the take-up goes on after it.
+void tst_FactoryPage::takeUpGivesWayToABox()
+{
+    QStringList tapped;
+    struct Untap {
+        ~Untap() { qxPublicConfig::SetTransportTap(nullptr); }
+    } untap;
+    qxPublicConfig::SetTransportTap([&](const ProbeTransportCall& call) {
+        tapped << QString::fromLatin1(call.command).trimmed();
+        if (call.command == "STR,3\r")
+            probe->Sim().SetDelayMs(800);
+    });
+    Model([](ProbeModel& m) { m.memoryChannel = 7; });
+    NewPage();
+    PortKeeper::Hold hold = PortKeeper::Reservation;
+    int sentAtBox = -1;
+    ModalAnswerer::Run([&](QWidget* box) {
+        hold = PortKeeper::HoldNow();
+        sentAtBox = tapped.size();
+        WaitMs(TintaroTest::Scaled(800) * 2);
+        ModalAnswerer::ClickButton(box, "pbOK");
+    });
+    bool left = false;
+    QObject leave;
+    When(
+        &leave, [&] { return tapped.contains("CMR,11"); },
+        [&] {
+            ui().le_mestimes->setText("0");
+            QFocusEvent out(QEvent::FocusOut);
+            QCoreApplication::sendEvent(ui().le_mestimes, &out);
+            left = true;
+        });
+    page->SetPageActive(true);
+    page->UpdateWidget();
+    QVERIFY(WaitFor([&] { return left; }, 10000));
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
+    QVERIFY2(hold == PortKeeper::Free || hold == PortKeeper::Drain, qPrintable(QString::number(int(hold))));
+    QCOMPARE(sentAtBox, tapped.indexOf("CMR,11") + 1); // nothing went out while it waited
+    QCOMPARE(ui().le_mestimes->text(), QString("10"));
+    QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
+    QCOMPARE(tapped.count("STR,3"), 2);
+    QCOMPARE(ui().le_memorychannelname->text(), QString("Panel 7"));
+}
+
+// The channel copy dialog writes and selects channels: the page's reads on
+// its channel notices are refused meanwhile and say so; the page's own read
+// afterwards completes and takes that failure off the page.
+void tst_FactoryPage::readsRefusedDuringACopyAreWithdrawn()
+{
+    Model([](ProbeModel& m) { m.memoryChannel = 7; });
+    StartPage();
+    {
+        qxDownloadCoef copy(hub.get());
+        copy.findChild<QComboBox*>("cb_memoryCH_from")->setCurrentText("MCH08");
+        copy.findChild<QComboBox*>("cb_memoryCH")->setCurrentText("MCH09");
+        copy.on_pbDownload_clicked();
+        QCOMPARE(copy.findChild<QTextEdit*>("textEdit_information")->toPlainText(),
+            QString("Download color matrix parameter succeed!"));
+    }
+    QCOMPARE(page->FailureText(), QString("Read memory channel failed!"));
+    ui().pbRead->click();
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH09"));
+    QCOMPARE(page->FailureText(), QString());
+}
+
+// The page's take-up of a newly opened port, of a slow probe here (each
+// answer 800 ms late from the read's first command on), gives way: leaving
+// the tab in the middle of the read sends nothing more and fails nothing,
+// coming back goes on with the read, and a click on Read (twice) ends it and
+// reads once.
+void tst_FactoryPage::takeUpGivesWay()
+{
+    // What the page hands to its reader, in order; the probe slows down as
+    // the read begins (before it has the command).
+    QStringList tapped;
+    struct Untap {
+        ~Untap() { qxPublicConfig::SetTransportTap(nullptr); }
+    } untap;
+    qxPublicConfig::SetTransportTap([&](const ProbeTransportCall& call) {
+        tapped << QString::fromLatin1(call.command).trimmed();
+        if (call.command == "STR,3\r")
+            probe->Sim().SetDelayMs(800);
+    });
+    Model([](ProbeModel& m) { m.memoryChannel = 7; });
+    NewPage();
+
+    // The tab is left while the read waits for the probe's answer.
+    bool running = false;
+    bool free = false; // nothing the user needs waits for it
+    int sent = -1;
+    QObject leave;
+    When(
+        &leave, [&] { return tapped.contains("CMR,12"); },
+        [&] {
+            running = page->TakeUpState() == QXFactoryCalibration::TakeUp::Running;
+            free = ui().pbRead->isEnabled() && ui().pbmes1->isEnabled() && ui().pb_ShowCHInfo->isEnabled()
+                && !page->Busy().IsBusy();
+            page->SetPageActive(false);
+            sent = tapped.size();
+        });
+    page->SetPageActive(true);
+    page->UpdateWidget();
+    QVERIFY2(WaitFor([&] { return sent >= 0; }, 10000), qPrintable(tapped.join(' ')));
+    QVERIFY(running);
+    QVERIFY(free);
+    QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Read; }, 1000));
+    WaitMs(TintaroTest::Scaled(800) * 4);
+    QCOMPARE(tapped.mid(sent), QStringList());
+    QVERIFY2(!PaneText().contains("failed"), qPrintable(PaneText()));
+    QCOMPARE(page->FailureText(), QString());
+
+    // Back on the page the read is taken up again; Read, clicked twice
+    // inside its wait, ends it and reads once.
+    tapped.clear();
+    ui().le_memorychannelname->clear();
+    bool clicked = false;
+    QStringList takenUp;
+    QObject click;
+    When(
+        &click, [&] { return tapped.contains("CMR,0"); },
+        [&] {
+            takenUp = tapped;
+            ui().pbRead->click();
+            ui().pbRead->click();
+            clicked = true;
+        });
+    page->SetPageActive(true);
+    page->UpdateWidget();
+    QVERIFY(WaitFor([&] { return clicked; }, 10000));
+    QCOMPARE(takenUp, (QStringList{"STR,3", "CMR,11", "CMR,12", "FCS,1", "CMR,0"}));
+    QVERIFY(WaitFor([&] { return !page->SequenceRunning() && tapped.count("RGM") == 1; }, 20000));
+    WaitMs(TintaroTest::Scaled(800) * 2);
+    QCOMPARE(tapped.count("STR,3"), 2);
+    QCOMPARE(tapped.last(), QString("RGM"));
+    QVERIFY(page->TakeUpState() == QXFactoryCalibration::TakeUp::Done);
+    QCOMPARE(ui().le_memorychannelname->text(), QString("Panel 7"));
+    QVERIFY2(!PaneText().contains("failed"), qPrintable(PaneText()));
+    QCOMPARE(page->FailureText(), QString());
 }
 
 void tst_FactoryPage::screenshots()

@@ -1,4 +1,5 @@
 #include "ExportNames.h"
+#include "FactoryPageFixture.h"
 #include "SimProbe.h"
 #include "TintaroTest.h"
 
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSerialPort>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -93,6 +95,8 @@ private slots:
     void saveAsNames_data();
     void saveAsNames();
     void closedDuringSilentReadWaitsForIt();
+    void tableFitsTheScreen_data();
+    void tableFitsTheScreen();
 
     // Channel copy
     void constructionSelectsMch01();
@@ -414,12 +418,14 @@ void tst_MemoryCHDialogs::saveAsFailures()
 
 void tst_MemoryCHDialogs::saveAsNames_data()
 {
-    ExportNames::AddRows("MemoryCHInfo", ExportNames::Asks);
+    QTest::addColumn<ExportNames::Row>("name");
+    for (const auto& row : OfTypeRows("MemoryCHInfo"))
+        QTest::newRow(qPrintable(row.first)) << row.second;
 }
 
-// A bare name is saved with the extension of the dialog's filter; the
-// replace question names that file, and a bare file of another type is left
-// alone.
+// A name is saved with the type of the dialog's filter (a name ending in
+// another word too); the replace question names that file, and a file of the
+// name typed is left alone.
 void tst_MemoryCHDialogs::saveAsNames()
 {
     QFETCH(ExportNames::Row, name);
@@ -441,6 +447,50 @@ void tst_MemoryCHDialogs::saveAsNames()
     QVERIFY(TestEnv::Current()
                 ->ReadFile("names/" + name.written)
                 .startsWith("Memory Channal: 6\r\nMemory Channal Name: Six\r\n"));
+}
+
+void tst_MemoryCHDialogs::tableFitsTheScreen_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::newRow("English") << false;
+    QTest::newRow("Chinese") << true;
+}
+
+// The table, filled, shrinks to a screen 1000 pixels high whose task bar takes
+// 40 of them, its window frame and title bar included: its rows scroll, and
+// every column with its header text stays in view, whole.
+void tst_MemoryCHDialogs::tableFitsTheScreen()
+{
+    QFETCH(bool, chinese);
+    QVERIFY(TintaroTest::UseChinese(chinese));
+    WaitMs(20);
+    const QRect available(0, 0, 1280, 1000 - 40);
+    const QSize frame(2 * 8, 8 + 32); // borders and title bar
+    qxMemeryCHInfo dlg(m_hub.get());
+    dlg.RefreshTable();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const QSize least = dlg.minimumSizeHint().expandedTo(dlg.minimumSize()) + frame;
+    QVERIFY2(available.width() >= least.width() && available.height() >= least.height(),
+        qPrintable(QString("%1x%2").arg(least.width()).arg(least.height())));
+
+    // Its design width, and less height than a screen with a taller task bar
+    // may leave: the layout keeps that size, and every column is in view.
+    const QSize room(836, 400);
+    dlg.resize(room);
+    WaitMs(20);
+    QCOMPARE(dlg.size(), room);
+    QTableWidget* t = Own<QTableWidget>(&dlg, "table_CHInfo");
+    QVERIFY(dlg.rect().contains(t->geometry()));
+    QVERIFY(t->verticalScrollBar()->maximum() > 0); // the rows scroll
+    int columns = 0;
+    for (int c = 0; c < t->columnCount(); ++c) {
+        columns += t->columnWidth(c);
+        const QString text = Cell(dlg, 0, c);
+        QVERIFY2(t->fontMetrics().horizontalAdvance(text) + 8 <= t->columnWidth(c), qPrintable(text));
+    }
+    QVERIFY2(columns <= t->viewport()->width(), qPrintable(QString::number(t->viewport()->width())));
+    QVERIFY(TintaroTest::UseChinese(false));
 }
 
 void tst_MemoryCHDialogs::closedDuringSilentReadWaitsForIt()

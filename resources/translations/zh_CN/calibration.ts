@@ -471,6 +471,14 @@
         <translation>页面保留其数据；设备处于其他通道时拒绝烧录。</translation>
     </message>
     <message>
+        <source>Another probe is connected. Taking it up clears the measure data, the errors and the generated matrix: clear them now?</source>
+        <translation>已连接另一台设备。使用该设备将清除测量数据、误差和生成的矩阵：现在清除吗？</translation>
+    </message>
+    <message>
+        <source>The page keeps the data of the probe connected before; Read reads this probe&apos;s memory channel.</source>
+        <translation>页面保留之前所连接设备的数据；点击读取可读取此设备的通道。</translation>
+    </message>
+    <message>
         <source>The memory channel is half-written: generate or import its matrix before downloading!</source>
         <translation>通道只写入了一部分：烧录前请先生成或导入矩阵！</translation>
     </message>
