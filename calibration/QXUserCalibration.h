@@ -63,6 +63,8 @@ public:
     const QString& ChannelText() const { return m_channelText; }
     bool PortInitialised() const { return m_portOpen; }
     bool ModeChanged() const { return m_modeChanged; }
+    // The probe the measured groups were measured with (its device ID).
+    const QString& WorkProbe() const { return m_workProbe; }
 
     // The two dialogs the page opens (the memory-channel table with the hub
     // as parent, told the probe's device ID as the last read found it; the
@@ -175,6 +177,27 @@ private:
     // talks to the probe ends it and runs once it has ended: true when
     // `action` was put off so.
     bool DeferWhileReading(std::function<void()> action);
+    // An action of the user's that talks to the probe on a port the page has
+    // not taken up yet takes it up first, as the user's own exchange: the
+    // page's display mode and the first read, so that what the action does
+    // next is done in the page's mode and nothing of the take-up follows
+    // it. A question about another probe is asked once that has ended.
+    void TakeUpFirst();
+    // The take-up's display mode, inside the caller's stretch; while
+    // `stopped` says the stretch was ended, it stays owed.
+    void SendTakeUpMode(const std::function<bool()>& stopped);
+    // The page's display mode `text` ("XYZ" or "xyLv") on the page alone:
+    // labels, validators and the mode the page measures in.
+    void ApplyModeLocally(const QString& text);
+    // After a read that got the device ID: the measured groups belong to the
+    // probe they were measured with; another probe's read asks what to do
+    // with them (once nothing holds the port).
+    void NoteProbe();
+    void AskAboutOtherProbe();
+    bool MeasuredDataPresent() const;
+    // A read that completed takes a read failure still said on the page's
+    // failure line off it.
+    void WithdrawReadFailure();
     qint64 Now() const { return m_clock.elapsed(); }
     // The shared port closed: unless a run or an upgrade closed it for a
     // while, the probe may be another one when it opens again.
@@ -250,4 +273,13 @@ private:
     // selected, or typed while it was the page's channel.
     QString m_nameChannel;
     QPointer<QWidget> m_focusWhenIdle; // an edit to focus once the controls are enabled again
+    // The probe (device ID) the measured groups were measured with; empty
+    // until a read got one. Kept when the port closes: the same probe coming
+    // back finds the page's work as it was.
+    QString m_workProbe;
+    // Another probe's device ID, read while measured groups of m_workProbe
+    // were on the page: the user is asked what becomes of them.
+    QString m_otherProbe;
+    bool m_askingProbe = false;
+    qint64 m_cameBackMs = -1000000; // when the page was last come to (the read's clock)
 };
