@@ -653,13 +653,16 @@ void QXUserCalibration::SendTakeUpMode(const std::function<bool()>& stopped)
     m_read.ModeDone();
     const QString failed = tr("Set display mode failed!");
     if (set) {
-        WithdrawFailureLine(failed);
+        WithdrawModeFailure();
         return;
     }
-    // The next group measurement sends the page's mode again.
+    // The next group measurement sends the page's mode again (and says so
+    // on the page when that fails too). In the background the read that
+    // follows says what is wrong with the probe.
     m_modeChanged = true;
     ShowLog(failed, kRed);
-    ShowFailureLine(failed);
+    if (!m_read.TryRunning())
+        ShowFailureLine(failed);
 }
 
 bool QXUserCalibration::MeasuredDataPresent() const
@@ -711,6 +714,13 @@ void QXUserCalibration::AskAboutOtherProbe()
     }
     m_workProbe = other;
     m_otherProbe.clear();
+}
+
+void QXUserCalibration::WithdrawModeFailure()
+{
+    const QString failed = tr("Set display mode failed!");
+    WithdrawFailureLine(failed);
+    WithdrawFailureLine(failed + QLatin1Char(' ') + tr("The group keeps its previous values."));
 }
 
 void QXUserCalibration::WithdrawReadFailure()
@@ -1140,11 +1150,15 @@ void QXUserCalibration::MeasureGroup(QObject* button)
     m_closeRequested = false;
 
     if (m_modeChanged) {
+        // A reading is kept only in the mode the probe is known to be in.
         const QString failed = tr("Set display mode failed!");
-        if (ExecMDS(measureMode))
-            WithdrawFailureLine(failed);
-        else
+        if (!ExecMDS(measureMode)) {
             ShowLog(failed, kRed);
+            ShowFailureLine(failed + QLatin1Char(' ') + tr("The group keeps its previous values."));
+            SetMesButtonsEnabled(true);
+            return;
+        }
+        WithdrawModeFailure();
     }
 
     if (form->le_mestimes->text().isEmpty())

@@ -198,6 +198,8 @@ private:
     // A read that completed takes a read failure still said on the page's
     // failure line off it.
     void WithdrawReadFailure();
+    // The probe took the page's mode: a failure to set it is over.
+    void WithdrawModeFailure();
     qint64 Now() const { return m_clock.elapsed(); }
     // The shared port closed: unless a run or an upgrade closed it for a
     // while, the probe may be another one when it opens again.

@@ -47,6 +47,8 @@ private slots:
     void reconnectKeepsTheWork();
     void completedReadWithdrawsTheFailure_data();
     void completedReadWithdrawsTheFailure();
+    void modeUnansweredAtTheTakeUp_data();
+    void modeUnansweredAtTheTakeUp();
 };
 
 void tst_UserCalReconnect::firstActionTakesThePortUp_data()
@@ -254,6 +256,54 @@ void tst_UserCalReconnect::completedReadWithdrawsTheFailure()
     }
     QVERIFY(WaitFor([this] { return page->LastReadComplete() && Idle(); }, 10000));
     QCOMPARE(page->FailureText(), QString());
+}
+
+void tst_UserCalReconnect::modeUnansweredAtTheTakeUp_data()
+{
+    QTest::addColumn<int>("unanswered"); // display-mode commands the probe leaves unanswered
+    QTest::newRow("answered when Mes sends it again") << 1;
+    QTest::newRow("unanswered when Mes sends it again") << 2;
+}
+
+// The probe (in XYZ mode) leaves the take-up's display mode unanswered; the
+// read completes all the same. Mes sends the page's mode again before it
+// measures: answered, the group is measured in the page's mode; unanswered,
+// nothing is measured, the group keeps its values and the page says why.
+void tst_UserCalReconnect::modeUnansweredAtTheTakeUp()
+{
+    QFETCH(int, unanswered);
+    probe->Sim().Edit([&](ProbeModel& m) {
+        m.memoryChannel = 1;
+        m.displayMode = 7;
+        m.fixedReplies["MDS,0"] = QByteArray();
+        m.fixedReplyCounts["MDS,0"] = unanswered;
+    });
+    FreshPage();
+    QVERIFY(WaitFor([this] { return page->LastReadComplete() && Idle(); }, 8000));
+    ShowsChannelOne();
+    QVERIFY(Log().contains("Set display mode failed!"));
+    QVERIFY(page->ModeChanged());
+
+    ui().le_mestimes->setText("2");
+    for (char row : {'X', 'Y', 'Z'})
+        Edit("le_MFlicker", row, 1)->setText("0.5");
+    probe->Sim().ClearReceived();
+    Measure(1, kColours[3]);
+    if (unanswered == 1) {
+        QCOMPARE(Commands(), (QList<QByteArray>{"MDS,0", "MES", "MES"}));
+        QVERIFY(IsXyLv(Measured(1)));
+        QVERIFY(!page->ModeChanged());
+        QCOMPARE(page->FailureText(), QString());
+    } else {
+        QCOMPARE(Commands(), QList<QByteArray>{"MDS,0"});
+        QCOMPARE(Measured(1), (QList<double>{0.5, 0.5, 0.5}));
+        QCOMPARE(page->FailureText(),
+            QStringLiteral("Set display mode failed! The group keeps its previous values."));
+        // Answered at the next Mes: measured, and the failure is off the page.
+        Measure(1, kColours[3]);
+        QVERIFY(IsXyLv(Measured(1)));
+        QCOMPARE(page->FailureText(), QString());
+    }
 }
 
 TINTARO_TEST_MAIN(tst_UserCalReconnect)
