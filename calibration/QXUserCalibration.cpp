@@ -537,16 +537,63 @@ void QXUserCalibration::DelayTriggel()
             m_delayTimer->start(100);
         return;
     }
-    if (!m_channelText.contains(QLatin1String("00")) || m_read.TryRunning())
+    MoveOff00();
+}
+
+void QXUserCalibration::MoveOff00()
+{
+    if (m_channelText != QLatin1String("MCH00") || m_read.TryRunning() || !IsPageActive())
         return;
     if (Busy().IsBusy()) {
         // The probe is busy with this page; try once it is free.
         m_delayTimer->start(200);
         return;
     }
-    const PageBusy::Scope busy(Busy());
-    if (!ExecMCH(QStringLiteral("01")))
-        ShowLog(tr("Set memory channel failed!"), kRed);
+    // What the page does by itself waits for nobody: the next time the user
+    // comes to the page it tries again.
+    if (!m_portOpen || !PortOpen() || QApplication::activeModalWidget()
+        || !PortKeeper::BackgroundMayBegin(this))
+        return;
+    m_read.Begin();
+    bool moved = false;
+    bool stopped = false;
+    bool complete = false;
+    QString failure;
+    bool unanswered = false;
+    {
+        const Background stretch(*this);
+        // The page's own move is no change of the user's: the read that
+        // follows is this stretch's, and the values on the page stay.
+        m_movingOff00 = true;
+        moved = ExecMCH(QStringLiteral("01"));
+        m_movingOff00 = false;
+        if (moved && !stretch.Stopped())
+            complete = ReadChannel(failure, unanswered);
+        stopped = stretch.Stopped();
+    }
+    if (stopped || !moved) {
+        m_read.Stopped(Now()); // the read stands as it stood
+        if (!stopped) {
+            const QString failed = tr("Set memory channel failed!");
+            ShowLog(failed, kRed);
+            ShowFailureLine(failed);
+        }
+        ShowChannelState();
+    } else {
+        EndRead(complete, failure, unanswered);
+    }
+    RunPutOffActions();
+}
+
+void QXUserCalibration::RunPutOffActions()
+{
+    // What the user asked for meanwhile goes ahead now.
+    const QList<std::function<void()>> actions = m_afterRead;
+    m_afterRead.clear();
+    for (const std::function<void()>& action : actions)
+        QTimer::singleShot(0, this, action);
+    if (m_deleteWhenIdle && !Busy().IsBusy())
+        deleteLater();
 }
 
 void QXUserCalibration::UpdateWidget()
@@ -605,13 +652,7 @@ void QXUserCalibration::TryOwedRead()
     } else {
         EndRead(complete, failure, unanswered);
     }
-    // What the user asked for meanwhile goes ahead now.
-    const QList<std::function<void()>> actions = m_afterRead;
-    m_afterRead.clear();
-    for (const std::function<void()>& action : actions)
-        QTimer::singleShot(0, this, action);
-    if (m_deleteWhenIdle && !Busy().IsBusy())
-        deleteLater();
+    RunPutOffActions();
 }
 
 bool QXUserCalibration::DeferWhileReading(std::function<void()> action)
@@ -916,12 +957,9 @@ bool QXUserCalibration::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == this && event->type() == QEvent::MouseButtonPress && form->le_mestimes->hasFocus())
         form->le_mestimes->clearFocus();
-    if (watched == this && event->type() == QEvent::WindowActivate
-        && m_channelText.contains(QLatin1String("00")) && !Busy().IsBusy() && !m_read.TryRunning()) {
-        const PageBusy::Scope busy(Busy());
-        if (!ExecMCH(QStringLiteral("01")))
-            ShowLog(tr("Set memory channel failed!"), kRed);
-    }
+    // The page's window becomes active: it leaves channel 00 by itself.
+    if (watched == this && event->type() == QEvent::WindowActivate && m_channelText == QLatin1String("MCH00"))
+        m_delayTimer->start(1);
     if (watched == form->le_mestimes && event->type() == QEvent::FocusOut
         && !UserGroupMeasure::ValidMesTimes(form->le_mestimes->text())) {
         ShowNotice(tr("Over range,mes times range is 1-50!"));

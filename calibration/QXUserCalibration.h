@@ -177,6 +177,12 @@ private:
     // talks to the probe ends it and runs once it has ended: true when
     // `action` was put off so.
     bool DeferWhileReading(std::function<void()> action);
+    // Coming to the page with the probe on channel 00 (a later read found it
+    // there): the page moves it to channel 01 and reads that, in the
+    // background.
+    void MoveOff00();
+    // Runs the actions put off while the page worked in the background.
+    void RunPutOffActions();
     // An action of the user's that talks to the probe on a port the page has
     // not taken up yet takes it up first, as the user's own exchange: the
     // page's display mode and the first read, so that what the action does
