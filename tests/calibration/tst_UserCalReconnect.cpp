@@ -49,6 +49,7 @@ private slots:
     void completedReadWithdrawsTheFailure();
     void modeUnansweredAtTheTakeUp_data();
     void modeUnansweredAtTheTakeUp();
+    void leavingChannel00GivesWay();
 };
 
 void tst_UserCalReconnect::firstActionTakesThePortUp_data()
@@ -303,6 +304,60 @@ void tst_UserCalReconnect::modeUnansweredAtTheTakeUp()
         Measure(1, kColours[3]);
         QVERIFY(IsXyLv(Measured(1)));
         QCOMPARE(page->FailureText(), QString());
+    }
+}
+
+// A later read found the probe on channel 00; coming to the page moves it to
+// channel 01 by itself, marking nothing busy. Another dialog's command while
+// the slow probe is still to answer the move is not refused and ends the
+// move; the next time the user comes to the page the move and its read are
+// done.
+void tst_UserCalReconnect::leavingChannel00GivesWay()
+{
+    probe->Sim().Edit([](ProbeModel& m) { m.memoryChannel = 1; });
+    StartPage();
+    probe->Sim().Edit([](ProbeModel& m) { m.memoryChannel = 0; });
+    page->pbRead_clicked();
+    QCOMPARE(page->ChannelText(), QStringLiteral("MCH00"));
+    page->SetPageActive(false);
+
+    qxPublicConfig console(nullptr);
+    bool asked = false;
+    bool busy = true;
+    QString model;
+    qint64 took = -1;
+    const int delay = TintaroTest::Scaled(1500);
+    probe->Sim().SetDelayMs(1500);
+    qxPublicConfig::SetTransportTap([&](const ProbeTransportCall& call) {
+        if (call.command != "MCH,01\r" || took >= 0)
+            return;
+        took = 0;
+        QTimer::singleShot(TintaroTest::Scaled(100), this, [&] {
+            busy = page->Busy().IsBusy() || !page->ReadState().TryRunning();
+            probe->Sim().SetDelayMs(0);
+            QElapsedTimer clock;
+            clock.start();
+            asked = console.ExecTYP(model);
+            took = clock.elapsed();
+        });
+    });
+    page->SetPageActive(true);
+    QVERIFY(WaitFor([&] { return took > 0 && Idle(); }, 10000));
+    QVERIFY(!busy);
+    QVERIFY(asked);
+    QCOMPARE(model, QStringLiteral("VTR2-K40"));
+    QVERIFY2(took < delay + TintaroTest::Scaled(500), qPrintable(QString::number(took)));
+    QCOMPARE(page->FailureText(), QString());
+    QVERIFY(!Log().contains("Set memory channel failed!"));
+
+    qxPublicConfig::SetTransportTap(nullptr);
+    page->SetPageActive(false);
+    page->SetPageActive(true);
+    QVERIFY(WaitFor([this] { return page->ChannelText() == "MCH01" && Idle(); }, 5000));
+    QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Old 1"));
+    {
+        auto lock = probe->Sim().Lock();
+        QCOMPARE(probe->Model().memoryChannel, 1);
     }
 }
 
