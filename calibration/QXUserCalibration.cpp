@@ -405,11 +405,6 @@ void QXUserCalibration::on_cb_mode_currentIndexChanged(const QString& text)
     if (DeferWhileReading([this, text] { on_cb_mode_currentIndexChanged(text); }))
         return;
     TakeUpFirst();
-    if (form->cb_mode->currentText() != text) {
-        // The first take-up set the page's own mode: the user's choice stands.
-        const QSignalBlocker quiet(form->cb_mode);
-        form->cb_mode->setCurrentText(text);
-    }
     SetDisplayMode(text);
     SetValidators();
 }

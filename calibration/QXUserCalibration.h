@@ -35,11 +35,16 @@ class QXUserCalibration;
 // its base. While a channel read, a measurement or a download runs, the
 // page's controls are disabled, so none of them can start a second exchange.
 // Until a read has completed the page shows no channel and keeps Download
-// off. The read it owes on a newly opened port, and a read that failed, it
-// runs by itself in the background while it is shown (see ChannelRead):
-// such a read marks nothing busy and leaves the controls as they are;
+// off. Taking a newly opened port up (the page's display mode, then the
+// channel read), a read that failed, and leaving channel 00 on coming to the
+// page, it does by itself in the background while it is shown (see
+// ChannelRead): that marks nothing busy and leaves the controls as they are;
 // whatever else wants the port ends it, and an action of the page's own
-// that talks to the probe runs once it has ended.
+// that talks to the probe runs once it has ended, taking the port up first
+// if that is still owed. A group measurement is the user's own sequence:
+// whoever else asks for the port meanwhile is refused at once. The measured
+// groups belong to the probe they were measured with: a reconnect of the
+// same probe keeps them, another probe asks.
 class QXUserCalibration : public qxPublicConfig
 {
     Q_OBJECT
