@@ -9,7 +9,14 @@ void ChannelRead::TakeUp(qint64 nowMs)
     Forget();
     m_phase = Owed;
     m_firstOnPort = true;
+    m_modeOwed = true;
     m_dueMs = nowMs;
+}
+
+void ChannelRead::ComeBack(qint64 nowMs)
+{
+    if (m_phase == Owed || m_phase == Failed)
+        m_dueMs = std::min(m_dueMs, nowMs);
 }
 
 void ChannelRead::Forget()
@@ -17,6 +24,7 @@ void ChannelRead::Forget()
     m_phase = NotOwed;
     m_beforeTry = NotOwed;
     m_firstOnPort = false;
+    m_modeOwed = false;
     m_failures = 0;
     m_unanswered = 0;
     m_dueMs = 0;

@@ -46,6 +46,12 @@ public:
     bool KeepsTrying() const { return m_phase != NotOwed && m_phase != Read && m_failures > 0; }
     // Tries in a row that the probe left unanswered.
     int Unanswered() const { return m_unanswered; }
+    // The page's display mode is still to be sent on the port taken up (it
+    // goes before the first read, in the same stretch).
+    bool ModeOwed() const { return m_modeOwed; }
+    // The mode was sent (or its sending failed and the next measurement
+    // sends it again).
+    void ModeDone() { m_modeOwed = false; }
 
     // A newly opened port: a read is owed at once.
     void TakeUp(qint64 nowMs);
@@ -63,6 +69,9 @@ public:
     bool Ended(const Outcome& outcome, qint64 nowMs);
     // Coming to the page: a failure of the next try is said once more.
     void SayAgain() { m_said.clear(); }
+    // Coming to the page: a read still owed is tried at once; the pauses
+    // after unanswered tries pace only the tries while the page stays.
+    void ComeBack(qint64 nowMs);
     // The failure a read that completes now takes off the page (asked before
     // Ended): what the reads said since the last complete one; empty when
     // nothing was said.
@@ -82,6 +91,7 @@ private:
     Phase m_phase = NotOwed;
     Phase m_beforeTry = NotOwed; // the phase a try in the background began from
     bool m_firstOnPort = false;
+    bool m_modeOwed = false;
     int m_failures = 0; // reads that did not complete since the last complete one
     int m_unanswered = 0;
     qint64 m_dueMs = 0;

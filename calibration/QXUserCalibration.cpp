@@ -95,8 +95,12 @@ void QXUserCalibration::BusyChanged(bool busy)
         m_focusWhenIdle->setFocus();
         m_focusWhenIdle = nullptr;
     }
-    if (m_deleteWhenIdle)
+    if (m_deleteWhenIdle) {
         deleteLater();
+        return;
+    }
+    if (!m_otherProbe.isEmpty())
+        QTimer::singleShot(0, this, &QXUserCalibration::AskAboutOtherProbe);
 }
 
 QXUserCalibration::QXUserCalibration(QWidget* parent)
@@ -174,6 +178,14 @@ void QXUserCalibration::InitControls()
         text.clear();
 
     SetDefaultGroupCount();
+    // The page measures in xyLv until the user picks another mode; the
+    // probe is told when the page takes its port up.
+    {
+        const QSignalBlocker quiet(form->cb_mode);
+        form->cb_mode->setCurrentIndex(form->cb_mode->findText(QStringLiteral("xyLv")));
+    }
+    RelabelAxes(form->gb_ref, form->cb_mode->currentText());
+    RelabelAxes(form->gb_mes, form->cb_mode->currentText());
 
     AttachChannelCombo(false);
     form->gb_para->hide();
@@ -392,8 +404,18 @@ void QXUserCalibration::on_cb_mode_currentIndexChanged(const QString& text)
 {
     if (DeferWhileReading([this, text] { on_cb_mode_currentIndexChanged(text); }))
         return;
+    TakeUpFirst();
     SetDisplayMode(text);
     SetValidators();
+}
+
+void QXUserCalibration::ApplyModeLocally(const QString& text)
+{
+    RelabelAxes(form->gb_ref, text);
+    RelabelAxes(form->gb_mes, text);
+    SetValidators();
+    measureMode
+        = ProbeReply::ModeCode(text.contains(QLatin1String("XYZ")) ? DisplayMode::XYZ : DisplayMode::XyLv);
 }
 
 void QXUserCalibration::SetDisplayMode(const QString& mode)
@@ -469,10 +491,15 @@ void QXUserCalibration::CheckeboxChanged(bool checked)
 void QXUserCalibration::SetPageActive(bool active)
 {
     if (active) {
-        // Coming to the page, a read that fails says why once more.
+        // Coming to the page, a read that fails says why once more, and a
+        // read still owed is tried at once.
         m_read.SayAgain();
+        m_read.ComeBack(Now());
+        m_cameBackMs = Now();
         m_updateTimer.start(1000);
         m_delayTimer->start(1);
+        if (!m_otherProbe.isEmpty())
+            QTimer::singleShot(0, this, &QXUserCalibration::AskAboutOtherProbe);
     } else {
         m_updateTimer.stop();
         // Nothing goes to the probe for a page that is not shown.
@@ -490,21 +517,78 @@ void QXUserCalibration::SetConnectChecksRunning(bool running)
 
 void QXUserCalibration::DelayTriggel()
 {
-    // Coming to the page reads a channel that no read has brought in.
-    if (m_read.Due(Now())) {
-        TryOwedRead();
+    // Coming to the page takes up a port opened meanwhile at once.
+    if (!m_portOpen && PortOpen()) {
+        UpdateWidget();
         return;
     }
-    if (!m_channelText.contains(QLatin1String("00")) || m_read.TryRunning())
+    // Coming to the page reads a channel that no read has brought in. While
+    // the port is still draining the reply of an ended query, or another
+    // dialog's exchange ends, it looks again shortly (for a second at most;
+    // then the page's tick goes on looking).
+    if (m_read.Due(Now())) {
+        TryOwedRead();
+        if (!m_read.TryRunning() && m_read.Due(Now()) && Now() - m_cameBackMs < 1000 && IsPageActive())
+            m_delayTimer->start(100);
+        return;
+    }
+    MoveOff00();
+}
+
+void QXUserCalibration::MoveOff00()
+{
+    if (m_channelText != QLatin1String("MCH00") || m_read.TryRunning() || !IsPageActive())
         return;
     if (Busy().IsBusy()) {
         // The probe is busy with this page; try once it is free.
         m_delayTimer->start(200);
         return;
     }
-    const PageBusy::Scope busy(Busy());
-    if (!ExecMCH(QStringLiteral("01")))
-        ShowLog(tr("Set memory channel failed!"), kRed);
+    // What the page does by itself waits for nobody: the next time the user
+    // comes to the page it tries again.
+    if (!m_portOpen || !PortOpen() || QApplication::activeModalWidget()
+        || !PortKeeper::BackgroundMayBegin(this))
+        return;
+    m_read.Begin();
+    bool moved = false;
+    bool stopped = false;
+    bool complete = false;
+    QString failure;
+    bool unanswered = false;
+    {
+        const Background stretch(*this);
+        // The page's own move is no change of the user's: the read that
+        // follows is this stretch's, and the values on the page stay.
+        m_movingOff00 = true;
+        moved = ExecMCH(QStringLiteral("01"));
+        m_movingOff00 = false;
+        if (moved && !stretch.Stopped())
+            complete = ReadChannel(failure, unanswered);
+        stopped = stretch.Stopped();
+    }
+    if (stopped || !moved) {
+        m_read.Stopped(Now()); // the read stands as it stood
+        if (!stopped) {
+            const QString failed = tr("Set memory channel failed!");
+            ShowLog(failed, kRed);
+            ShowFailureLine(failed);
+        }
+        ShowChannelState();
+    } else {
+        EndRead(complete, failure, unanswered);
+    }
+    RunPutOffActions();
+}
+
+void QXUserCalibration::RunPutOffActions()
+{
+    // What the user asked for meanwhile goes ahead now.
+    const QList<std::function<void()>> actions = m_afterRead;
+    m_afterRead.clear();
+    for (const std::function<void()>& action : actions)
+        QTimer::singleShot(0, this, action);
+    if (m_deleteWhenIdle && !Busy().IsBusy())
+        deleteLater();
 }
 
 void QXUserCalibration::UpdateWidget()
@@ -548,7 +632,11 @@ void QXUserCalibration::TryOwedRead()
         // A probe that does not answer would add a time-out line to the log
         // at every try: the first failure has said it.
         const Background stretch(*this, !m_read.KeepsTrying());
-        complete = ReadChannel(failure, unanswered);
+        // Taking the port up: the page's display mode, then the read.
+        if (m_read.ModeOwed())
+            SendTakeUpMode([&stretch] { return stretch.Stopped(); });
+        if (!stretch.Stopped())
+            complete = ReadChannel(failure, unanswered);
         stopped = stretch.Stopped();
     }
     if (stopped) {
@@ -559,13 +647,7 @@ void QXUserCalibration::TryOwedRead()
     } else {
         EndRead(complete, failure, unanswered);
     }
-    // What the user asked for meanwhile goes ahead now.
-    const QList<std::function<void()>> actions = m_afterRead;
-    m_afterRead.clear();
-    for (const std::function<void()>& action : actions)
-        QTimer::singleShot(0, this, action);
-    if (m_deleteWhenIdle && !Busy().IsBusy())
-        deleteLater();
+    RunPutOffActions();
 }
 
 bool QXUserCalibration::DeferWhileReading(std::function<void()> action)
@@ -575,6 +657,122 @@ bool QXUserCalibration::DeferWhileReading(std::function<void()> action)
     StopBackground();
     m_afterRead << std::move(action);
     return true;
+}
+
+void QXUserCalibration::TakeUpFirst()
+{
+    if (!PortOpen() || PortKeeper::HeldWhole(this))
+        return;
+    if (!m_portOpen)
+        InitPage();
+    if (m_read.ModeOwed() || m_read.State() == ChannelRead::Owed) {
+        const PageBusy::Scope busy(Busy());
+        if (m_read.ModeOwed())
+            SendTakeUpMode([] { return false; });
+        if (m_read.State() == ChannelRead::Owed) {
+            QString failure;
+            bool unanswered = false;
+            const bool complete = ReadChannel(failure, unanswered);
+            EndRead(complete, failure, unanswered);
+        }
+    }
+    // Nothing holds the port now: what becomes of groups measured with
+    // another probe is settled before the action goes on.
+    AskAboutOtherProbe();
+}
+
+void QXUserCalibration::SendTakeUpMode(const std::function<bool()>& stopped)
+{
+    const bool set = ExecMDS(measureMode);
+    if (stopped())
+        return; // still owed
+    m_read.ModeDone();
+    const QString failed = tr("Set display mode failed!");
+    if (set) {
+        WithdrawModeFailure();
+        return;
+    }
+    // The next group measurement sends the page's mode again (and says so
+    // on the page when that fails too). In the background the read that
+    // follows says what is wrong with the probe.
+    m_modeChanged = true;
+    ShowLog(failed, kRed);
+    if (!m_read.TryRunning())
+        ShowFailureLine(failed);
+}
+
+bool QXUserCalibration::MeasuredDataPresent() const
+{
+    for (int g = 1; g <= 5; ++g)
+        for (char row : {'X', 'Y', 'Z'})
+            if (Edit("le_MFlicker", row, g)->text().toDouble() != 0.0)
+                return true;
+    return false;
+}
+
+void QXUserCalibration::NoteProbe()
+{
+    if (m_deviceId.isEmpty())
+        return;
+    if (m_deviceId == m_workProbe) {
+        m_otherProbe.clear(); // the probe of the page's work came back
+        return;
+    }
+    if (m_workProbe.isEmpty() || !MeasuredDataPresent()) {
+        m_workProbe = m_deviceId;
+        m_otherProbe.clear();
+        return;
+    }
+    m_otherProbe = m_deviceId;
+    QTimer::singleShot(0, this, &QXUserCalibration::AskAboutOtherProbe);
+}
+
+void QXUserCalibration::AskAboutOtherProbe()
+{
+    // Asked while the page is shown and nothing of it holds the port.
+    if (m_otherProbe.isEmpty() || m_askingProbe || !IsPageActive() || Busy().IsBusy() || m_read.TryRunning())
+        return;
+    const QString other = m_otherProbe;
+    m_askingProbe = true;
+    messageDlg->SetMessage(tr("Another probe (device ID %1) is connected; the measured groups were measured "
+                              "with the probe %2. OK clears the measured groups, Cancel keeps them.")
+                               .arg(other, m_workProbe),
+        true, true);
+    messageDlg->exec();
+    m_askingProbe = false;
+    if (m_otherProbe != other)
+        return; // the probe changed again meanwhile
+    if (messageDlg->m_bResult) {
+        ClearMesData();
+        for (int g = 1; g <= 5; ++g)
+            for (char row : {'X', 'Y', 'Z'})
+                Edit("le_EFlicker", row, g)->setText(QStringLiteral("0.0"));
+    }
+    m_workProbe = other;
+    m_otherProbe.clear();
+}
+
+void QXUserCalibration::WithdrawModeFailure()
+{
+    const QString failed = tr("Set display mode failed!");
+    WithdrawFailureLine(failed);
+    WithdrawFailureLine(failed + QLatin1Char(' ') + tr("The group keeps its previous values."));
+}
+
+void QXUserCalibration::WithdrawReadFailure()
+{
+    const QString shown = FailureText();
+    if (shown.isEmpty())
+        return;
+    const QString reg = tr("Read color matrix parameter %1 failed!");
+    const int at = reg.indexOf(QLatin1String("%1"));
+    bool ofRead = at >= 0 && shown.startsWith(reg.left(at)) && shown.contains(reg.mid(at + 2));
+    for (const QString& failure :
+        {tr("Serial port is not opened!"), tr("Read Device ID failed!"), tr("Read memory channel failed!"),
+            tr("Set memory channel failed!"), tr("Read memory channel name failed!")})
+        ofRead = ofRead || shown.startsWith(failure);
+    if (ofRead)
+        WithdrawFailureLine(shown);
 }
 
 void QXUserCalibration::PortClosing()
@@ -628,30 +826,23 @@ void QXUserCalibration::AfterChannelWritten()
 
 void QXUserCalibration::InitPage()
 {
+    // Taking a newly opened port up is what the page does by itself: here it
+    // only sets itself up; the display mode and the first read go to the
+    // probe in the background (TryOwedRead), or first thing in an action of
+    // the user's (TakeUpFirst). Nothing the user needs is turned off.
     if (PortOpen())
         m_portOpen = true;
-    SetMesButtonsEnabled(false);
-    form->pb_ShowCHInfo->setEnabled(false);
     form->pbDownload->setEnabled(false);
-    form->le_mestimes->setText(QStringLiteral("10"));
-    form->cb_datagroupcount->setCurrentIndex(2);
-    form->cb_mode->setCurrentIndex(1);
-    form->cb_CalcuGroupCount->setCurrentIndex(1);
-    HidePanels();
+    // The page's settings and groups stay as the user left them (a reconnect
+    // keeps the calibration work); the probe is told the page's mode.
+    ApplyModeLocally(form->cb_mode->currentText());
     m_downloading = false;
     m_read.TakeUp(Now());
     ForgetChannel();
     ShowChannelState();
-    for (int g = 1; g <= 5; ++g)
-        for (char row : {'X', 'Y', 'Z'}) {
-            Edit("le_MFlicker", row, g)->setText(QStringLiteral("0.0"));
-            Edit("le_EFlicker", row, g)->setText(QStringLiteral("0.0"));
-            if (g <= 3)
-                Edit("le_RFlicker", row, g)->setText(QStringLiteral("0.0"));
-        }
-    SetDisplayMode(form->cb_mode->currentText());
-    // Unless the read ran meanwhile (an activation) and failed: a failed
-    // read is tried again when it is due, not sooner.
+    for (int g = 1; g <= 3; ++g)
+        for (char row : {'X', 'Y', 'Z'})
+            Edit("le_RFlicker", row, g)->setText(QStringLiteral("0.0"));
     QTimer::singleShot(100, this, &QXUserCalibration::TryOwedRead);
 }
 
@@ -716,6 +907,7 @@ void QXUserCalibration::on_cb_memorychannnel_currentIndexChanged(const QString& 
     }
     if (text.isEmpty())
         return;
+    TakeUpFirst();
     if (!PortOpen()) {
         ShowLog(tr("Serial port is not opened!"), kRed);
         return;
@@ -738,6 +930,7 @@ void QXUserCalibration::on_pb_ShowCHInfo_clicked()
 {
     if (DeferWhileReading([this] { on_pb_ShowCHInfo_clicked(); }))
         return;
+    TakeUpFirst();
     if (!PortOpen()) {
         ShowNotice(tr("Serial port is not opened!"));
         return;
@@ -759,12 +952,9 @@ bool QXUserCalibration::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == this && event->type() == QEvent::MouseButtonPress && form->le_mestimes->hasFocus())
         form->le_mestimes->clearFocus();
-    if (watched == this && event->type() == QEvent::WindowActivate
-        && m_channelText.contains(QLatin1String("00")) && !Busy().IsBusy() && !m_read.TryRunning()) {
-        const PageBusy::Scope busy(Busy());
-        if (!ExecMCH(QStringLiteral("01")))
-            ShowLog(tr("Set memory channel failed!"), kRed);
-    }
+    // The page's window becomes active: it leaves channel 00 by itself.
+    if (watched == this && event->type() == QEvent::WindowActivate && m_channelText == QLatin1String("MCH00"))
+        m_delayTimer->start(1);
     if (watched == form->le_mestimes && event->type() == QEvent::FocusOut
         && !UserGroupMeasure::ValidMesTimes(form->le_mestimes->text())) {
         ShowNotice(tr("Over range,mes times range is 1-50!"));
@@ -926,7 +1116,8 @@ void QXUserCalibration::EndRead(bool complete, const QString& failure, bool unan
         const QString why = RefusalReason();
         outcome.said = why.isEmpty() ? failure : failure + QLatin1Char(' ') + why;
     }
-    // A read that completes takes its own earlier failure off the page.
+    // A read that completes takes its own earlier failure off the page, and
+    // any read failure the failure line still says.
     const QString withdrawn = m_read.Withdrawn();
     // A read tried again on the open port mostly fails as the one before:
     // that is said once (the channel-state line says meanwhile that the
@@ -937,6 +1128,9 @@ void QXUserCalibration::EndRead(bool complete, const QString& failure, bool unan
     }
     if (complete && !withdrawn.isEmpty())
         WithdrawFailureLine(withdrawn);
+    if (complete)
+        WithdrawReadFailure();
+    NoteProbe();
     // A read that did not complete stays owed while the port is open; on a
     // closed port there is nothing to read until it opens again.
     if (!complete && !(m_portOpen && PortOpen()))
@@ -980,12 +1174,25 @@ void QXUserCalibration::MeasureGroup(QObject* button)
         return;
     if (DeferWhileReading([this, button] { MeasureGroup(button); }))
         return;
-    const PageBusy::Scope busy(Busy());
+    TakeUpFirst();
+    // The readings go on until they are done: whoever else asks for the port
+    // meanwhile is told so at once.
+    const PageBusy::Scope busy(Busy(), PageBusy::Sequence,
+        tr("The user calibration page is measuring a group: try again when its readings are done!"));
     SetMesButtonsEnabled(false);
     m_closeRequested = false;
 
-    if (m_modeChanged && !ExecMDS(measureMode))
-        ShowLog(tr("Set display mode failed!"), kRed);
+    if (m_modeChanged) {
+        // A reading is kept only in the mode the probe is known to be in.
+        const QString failed = tr("Set display mode failed!");
+        if (!ExecMDS(measureMode)) {
+            ShowLog(failed, kRed);
+            ShowFailureLine(failed + QLatin1Char(' ') + tr("The group keeps its previous values."));
+            SetMesButtonsEnabled(true);
+            return;
+        }
+        WithdrawModeFailure();
+    }
 
     if (form->le_mestimes->text().isEmpty())
         form->le_mestimes->setText(QStringLiteral("10"));

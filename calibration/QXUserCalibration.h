@@ -35,11 +35,16 @@ class QXUserCalibration;
 // its base. While a channel read, a measurement or a download runs, the
 // page's controls are disabled, so none of them can start a second exchange.
 // Until a read has completed the page shows no channel and keeps Download
-// off. The read it owes on a newly opened port, and a read that failed, it
-// runs by itself in the background while it is shown (see ChannelRead):
-// such a read marks nothing busy and leaves the controls as they are;
+// off. Taking a newly opened port up (the page's display mode, then the
+// channel read), a read that failed, and leaving channel 00 on coming to the
+// page, it does by itself in the background while it is shown (see
+// ChannelRead): that marks nothing busy and leaves the controls as they are;
 // whatever else wants the port ends it, and an action of the page's own
-// that talks to the probe runs once it has ended.
+// that talks to the probe runs once it has ended, taking the port up first
+// if that is still owed. A group measurement is the user's own sequence:
+// whoever else asks for the port meanwhile is refused at once. The measured
+// groups belong to the probe they were measured with: a reconnect of the
+// same probe keeps them, another probe asks.
 class QXUserCalibration : public qxPublicConfig
 {
     Q_OBJECT
@@ -63,6 +68,8 @@ public:
     const QString& ChannelText() const { return m_channelText; }
     bool PortInitialised() const { return m_portOpen; }
     bool ModeChanged() const { return m_modeChanged; }
+    // The probe the measured groups were measured with (its device ID).
+    const QString& WorkProbe() const { return m_workProbe; }
 
     // The two dialogs the page opens (the memory-channel table with the hub
     // as parent, told the probe's device ID as the last read found it; the
@@ -175,6 +182,35 @@ private:
     // talks to the probe ends it and runs once it has ended: true when
     // `action` was put off so.
     bool DeferWhileReading(std::function<void()> action);
+    // Coming to the page with the probe on channel 00 (a later read found it
+    // there): the page moves it to channel 01 and reads that, in the
+    // background.
+    void MoveOff00();
+    // Runs the actions put off while the page worked in the background.
+    void RunPutOffActions();
+    // An action of the user's that talks to the probe on a port the page has
+    // not taken up yet takes it up first, as the user's own exchange: the
+    // page's display mode and the first read, so that what the action does
+    // next is done in the page's mode and nothing of the take-up follows
+    // it. A question about another probe is asked once that has ended.
+    void TakeUpFirst();
+    // The take-up's display mode, inside the caller's stretch; while
+    // `stopped` says the stretch was ended, it stays owed.
+    void SendTakeUpMode(const std::function<bool()>& stopped);
+    // The page's display mode `text` ("XYZ" or "xyLv") on the page alone:
+    // labels, validators and the mode the page measures in.
+    void ApplyModeLocally(const QString& text);
+    // After a read that got the device ID: the measured groups belong to the
+    // probe they were measured with; another probe's read asks what to do
+    // with them (once nothing holds the port).
+    void NoteProbe();
+    void AskAboutOtherProbe();
+    bool MeasuredDataPresent() const;
+    // A read that completed takes a read failure still said on the page's
+    // failure line off it.
+    void WithdrawReadFailure();
+    // The probe took the page's mode: a failure to set it is over.
+    void WithdrawModeFailure();
     qint64 Now() const { return m_clock.elapsed(); }
     // The shared port closed: unless a run or an upgrade closed it for a
     // while, the probe may be another one when it opens again.
@@ -250,4 +286,13 @@ private:
     // selected, or typed while it was the page's channel.
     QString m_nameChannel;
     QPointer<QWidget> m_focusWhenIdle; // an edit to focus once the controls are enabled again
+    // The probe (device ID) the measured groups were measured with; empty
+    // until a read got one. Kept when the port closes: the same probe coming
+    // back finds the page's work as it was.
+    QString m_workProbe;
+    // Another probe's device ID, read while measured groups of m_workProbe
+    // were on the page: the user is asked what becomes of them.
+    QString m_otherProbe;
+    bool m_askingProbe = false;
+    qint64 m_cameBackMs = -1000000; // when the page was last come to (the read's clock)
 };

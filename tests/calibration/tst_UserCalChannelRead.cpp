@@ -127,7 +127,9 @@ void tst_UserCalChannelRead::newPortMeansNewRead_data()
 }
 
 // Another probe opened after the first was closed: the page shows nothing of
-// the first one's channel, and reads the new probe's once it is shown.
+// the first one's channel, and reads the new probe's once it is shown; it
+// asks what becomes of the group measured through the first, and clears it
+// as the user says.
 void tst_UserCalChannelRead::newPortMeansNewRead()
 {
     QFETCH(bool, pageShown);
@@ -143,10 +145,18 @@ void tst_UserCalChannelRead::newPortMeansNewRead()
         page->SetPageActive(false);
     probe->CloseSharedPort();
     ShowsNoChannel();
+    ModalAnswerer::ClickNext("pbOK");
     QVERIFY(second.OpenSharedPort());
     if (!pageShown)
         page->SetPageActive(true);
-    QVERIFY(WaitFor([this] { return page->LastReadComplete() && !page->Busy().IsBusy(); }, 8000));
+    QVERIFY(WaitFor(
+        [this] {
+            return page->LastReadComplete() && !page->Busy().IsBusy() && page->WorkProbe() == "SIM0002";
+        },
+        8000));
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
+    QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains("Another probe (device ID SIM0002)"),
+        qPrintable(ModalAnswerer::LastTexts().join(' ')));
     QCOMPARE(page->DeviceId(), QStringLiteral("SIM0002"));
     QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH03"));
     QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Second 3"));

@@ -19,6 +19,7 @@ private slots:
     void exportFailureReported();
     void exportRefNames_data();
     void exportRefNames();
+    void nameEndingInAnotherTypeGetsItsOwn();
 };
 
 void tst_UserCalRefFiles::referenceFileRoundTrip()
@@ -87,7 +88,16 @@ void tst_UserCalRefFiles::exportFailureReported()
 
 void tst_UserCalRefFiles::exportRefNames_data()
 {
-    ExportNames::AddRows("userRef", ExportNames::Asks);
+    QTest::addColumn<ExportNames::Row>("name");
+    for (auto row : ExportNames::Rows("userRef", ExportNames::Asks)) {
+        // The page reads its files back by their type: a name of another
+        // type gets the page's type beside it.
+        if (row.second.typed == QLatin1String("data.txt")) {
+            row.second.written = QStringLiteral("data.txt.userRef");
+            row.second.listed = true;
+        }
+        QTest::newRow(qPrintable(row.first)) << row.second;
+    }
 }
 
 // A bare name is written with the extension that Import Ref lists; the
@@ -135,6 +145,46 @@ void tst_UserCalRefFiles::exportRefNames()
     QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Import data file succeed!"}});
     QStringList back;
     for (int g = 1; g <= groups; ++g)
+        for (char r : {'X', 'Y', 'Z'})
+            back << Edit("le_Flicker", r, g)->text() << Edit("le_MFlicker", r, g)->text();
+    QCOMPARE(back, texts);
+}
+
+// A name that ends in what looks like another file type ("panel.OLED") is
+// written with the type Import Ref lists, beside it: Import Ref offers the
+// file and reads it back.
+void tst_UserCalRefFiles::nameEndingInAnotherTypeGetsItsOwn()
+{
+    const QString dir = TestEnv::Current()->Path("oled");
+    QDir().mkpath(dir);
+    Calibrate(2);
+    QStringList texts;
+    for (int g = 1; g <= 4; ++g)
+        for (char r : {'X', 'Y', 'Z'})
+            texts << Edit("le_Flicker", r, g)->text() << Edit("le_MFlicker", r, g)->text();
+    {
+        FileDialogAnswer answer(dir + "/panel.OLED");
+        ModalAnswerer::AcceptNext();
+        ui().pbExportRef->click();
+        QCOMPARE(answer.Calls(), 1);
+    }
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Export data file succeed!"}});
+    QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{"panel.OLED.userRef"});
+    QVERIFY2(Log().contains("Export data file " + dir + "/panel.OLED.userRef succeed!"), qPrintable(Log()));
+
+    for (int g = 1; g <= 4; ++g)
+        for (char r : {'X', 'Y', 'Z'}) {
+            Edit("le_Flicker", r, g)->setText("0.0");
+            Edit("le_MFlicker", r, g)->setText("0.0");
+        }
+    ModalAnswerer::Clear();
+    ModalAnswerer::AcceptNext();
+    FileDialogAnswer answer(dir + "/panel.OLED.userRef");
+    ui().pbImportRef->click();
+    QVERIFY(ExportNames::Lists(answer.Filters().value(0), "panel.OLED.userRef"));
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Import data file succeed!"}});
+    QStringList back;
+    for (int g = 1; g <= 4; ++g)
         for (char r : {'X', 'Y', 'Z'})
             back << Edit("le_Flicker", r, g)->text() << Edit("le_MFlicker", r, g)->text();
     QCOMPARE(back, texts);

@@ -710,6 +710,14 @@
         <translation>串口未打开！</translation>
     </message>
     <message>
+        <source>The user calibration page is measuring a group: try again when its readings are done!</source>
+        <translation>用户校准页面正在测量一组数据：请在测量完成后再试！</translation>
+    </message>
+    <message>
+        <source>Another probe (device ID %1) is connected; the measured groups were measured with the probe %2. OK clears the measured groups, Cancel keeps them.</source>
+        <translation>已连接另一个探头（设备ID %1）；测量数据是用探头 %2 测得的。确定将清除测量数据，取消则保留。</translation>
+    </message>
+    <message>
         <source>Set display mode failed!</source>
         <translation>设置显示模式失败！</translation>
     </message>
