@@ -141,6 +141,23 @@ void ColourScanPage::ShowScanFailure(const QString& text)
     ShowFailure(text);
 }
 
+bool ColourScanPage::SetScanDisplayMode()
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (ExecMDS(DisplayMode::XyLv))
+            return true;
+        if (!RefusalReason().isEmpty()) {
+            ShowScanFailure(RefusalReason());
+            return false;
+        }
+        // A late answer is drained before the second question goes out.
+        if (!PortIsOpen())
+            break;
+    }
+    ShowScanFailure(tr("Set display mode failed!"));
+    return false;
+}
+
 bool ColourScanPage::TakePortForScan(const std::function<bool()>& wanted)
 {
     // The port may have been closed while the user chose what to scan.
@@ -148,8 +165,10 @@ bool ColourScanPage::TakePortForScan(const std::function<bool()>& wanted)
         ShowScanFailure(tr("Serial port is not opened!"));
         return false;
     }
-    // Another reader's exchange (or the drain of its late reply) ends by
-    // itself within its own time-out: waited for as a command waits for it.
+    // What the program does by itself gives way; another reader's exchange
+    // (or the drain of its late reply) ends by itself within its own
+    // time-out: waited for as a command waits for it.
+    PortKeeper::StopBackground(this);
     if (PortBusy())
         WaitPortFree();
     const QString refusal = PortKeeper::AwaitTurnWhile(this, wanted);

@@ -63,6 +63,9 @@ protected:
     // has come (what another page exchanges now ends first, at most while
     // `wanted()`); otherwise says why not on the page and returns false.
     bool TakePortForScan(const std::function<bool()>& wanted);
+    // Display mode 0 for a scan's readings, asked a second time when the
+    // probe's answer came too late; false with the failure shown on the page.
+    bool SetScanDisplayMode();
     // A failure of the scan on the page's failure line; the next scan that
     // gets all its readings takes it off.
     void ShowScanFailure(const QString& text);

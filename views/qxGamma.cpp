@@ -256,8 +256,7 @@ qxGamma::ScanEnd qxGamma::ScanColours(int wait)
     // Another page may have left the probe in another display mode, whose
     // replies would be read here as x, y and Lv: no reading is taken in a
     // mode the probe is not known to be in.
-    if (!ExecMDS(DisplayMode::XyLv)) {
-        ShowScanFailure(RefusalReason().isEmpty() ? tr("Set display mode failed!") : RefusalReason());
+    if (!SetScanDisplayMode()) {
         on_pb_stop_clicked();
         return ScanStopped;
     }

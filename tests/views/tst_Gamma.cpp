@@ -376,6 +376,24 @@ private slots:
         QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
     }
 
+    // No reading is taken in a display mode the probe is not known to be
+    // in: a refused mode ends the scan before its first level, on the
+    // page's failure line, which the next whole scan takes off.
+    void displayModeRefused()
+    {
+        Colours(true, false, false, false);
+        fx->Probe().Sim().SetErrorFor("MDS", "ER10");
+        Measure();
+        QCOMPARE(fx->CountOf("MES,1"), 0);
+        QCOMPARE(page->FailureText(), QString("Set display mode failed!"));
+        QVERIFY(ui().pb_measure->isEnabled() && !ui().pb_stop->isEnabled());
+
+        fx->Probe().Sim().SetErrorFor("MDS", QByteArray());
+        Measure();
+        QCOMPARE(fx->CountOf("MES,1"), 17);
+        QCOMPARE(page->FailureText(), QString());
+    }
+
     void oneOkAnswersOneQuestion()
     {
         qxMessageDlg box;

@@ -303,10 +303,6 @@
         <translation>100</translation>
     </message>
     <message>
-        <source>Set display mode failed!</source>
-        <translation>设置显示模式失败！</translation>
-    </message>
-    <message>
         <source>Sync Mode</source>
         <translation>同步模式</translation>
     </message>
