@@ -309,6 +309,7 @@ void tst_ResponsePage::jwaErrorReply()
     RunUntilIdle(page);
     QVERIFY(DailyLog().contains("] Failed to measure waveform!"));
     QVERIFY(Own<QLabel>(&page, "lb_log")->text().contains("Received measure datas format is error!"));
+    QCOMPARE(page.FailureText(), QString("Received measure datas format is error!"));
     QCOMPARE(page.Times().size(), 0);
 
     // Too few samples for the detector's window: said once, no further run.
@@ -326,6 +327,8 @@ void tst_ResponsePage::jwaErrorReply()
     // No run can find a step: the capture has ended.
     QCOMPARE(Own<QPushButton>(&page, "pb_Measure")->text(), QStringLiteral("Measure"));
     QVERIFY(Own<QPushButton>(&page, "pb_Measure")->isEnabled());
+    // The run came and was drawn: the earlier failure is off the page.
+    QCOMPARE(page.FailureText(), QString());
 }
 
 // A second Stop, or closing the page, ends the wait for a capture at once,

@@ -481,8 +481,15 @@ private slots:
         Edit([](ProbeModel& m) { m.fixedReplies["JWA,64,1"] = "OK00,JW;1,2,3;4,5;"; });
         MeasureOnce();
         QVERIFY(Log().contains("Received measure datas format is error!"));
+        QCOMPARE(page->FailureText(), QString("Received measure datas format is error!"));
         QCOMPARE(page->Runs().Count(), 0);
         QVERIFY(ui().le_max->text().isEmpty());
+
+        // A run that comes through takes the failure line off.
+        Edit([](ProbeModel& m) { m.fixedReplies.remove("JWA,64,1"); });
+        MeasureOnce();
+        QCOMPARE(page->Runs().Count(), 1);
+        QCOMPARE(page->FailureText(), QString());
     }
 
     void failedDisplayModeStopsBeforeSampling()
