@@ -6,6 +6,7 @@
 
 #include "link/DailyLogFile.h"
 #include "link/LogFormat.h"
+#include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxCfgData.h"
@@ -127,9 +128,55 @@ void ColourScanPage::BeginScanCount()
 void ColourScanPage::ReportScanReadings()
 {
     if (m_scanReadings == 0)
-        ShowFailure(tr("The scan got no reading from the probe!"));
+        ShowScanFailure(tr("The scan got no reading from the probe!"));
     else if (m_scanMissed > 0)
-        ShowFailure(tr("Part of the scan got no reading from the probe!"));
+        ShowScanFailure(tr("Part of the scan got no reading from the probe!"));
+    else if (!m_scanFailure.isEmpty())
+        WithdrawFailureLine(m_scanFailure);
+}
+
+void ColourScanPage::ShowScanFailure(const QString& text)
+{
+    m_scanFailure = text;
+    ShowFailure(text);
+}
+
+bool ColourScanPage::SetScanDisplayMode()
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (ExecMDS(DisplayMode::XyLv))
+            return true;
+        if (!RefusalReason().isEmpty()) {
+            ShowScanFailure(RefusalReason());
+            return false;
+        }
+        // A late answer is drained before the second question goes out.
+        if (!PortIsOpen())
+            break;
+    }
+    ShowScanFailure(tr("Set display mode failed!"));
+    return false;
+}
+
+bool ColourScanPage::TakePortForScan(const std::function<bool()>& wanted)
+{
+    // The port may have been closed while the user chose what to scan.
+    if (!PortIsOpen()) {
+        ShowScanFailure(tr("Serial port is not opened!"));
+        return false;
+    }
+    // What the program does by itself gives way; another reader's exchange
+    // (or the drain of its late reply) ends by itself within its own
+    // time-out: waited for as a command waits for it.
+    PortKeeper::StopBackground(this);
+    if (PortBusy())
+        WaitPortFree();
+    const QString refusal = PortKeeper::AwaitTurnWhile(this, wanted);
+    if (!refusal.isEmpty()) {
+        ShowScanFailure(refusal);
+        return false;
+    }
+    return wanted();
 }
 
 bool ColourScanPage::SaveExport(const QString& path, const QString& text)

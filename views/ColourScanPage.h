@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QMenu;
 class QTableWidget;
 
@@ -57,6 +59,16 @@ protected:
     // end ReportScanReadings() says on the page when readings are missing.
     void BeginScanCount();
     void ReportScanReadings();
+    // Before a scan's first exchange: the port is open and this page's turn
+    // has come (what another page exchanges now ends first, at most while
+    // `wanted()`); otherwise says why not on the page and returns false.
+    bool TakePortForScan(const std::function<bool()>& wanted);
+    // Display mode 0 for a scan's readings, asked a second time when the
+    // probe's answer came too late; false with the failure shown on the page.
+    bool SetScanDisplayMode();
+    // A failure of the scan on the page's failure line; the next scan that
+    // gets all its readings takes it off.
+    void ShowScanFailure(const QString& text);
     // Writes an export file; on failure says "Export failed!" on the page.
     bool SaveExport(const QString& path, const QString& text);
 
@@ -67,4 +79,5 @@ private:
     int* m_usedRows = nullptr;
     int m_scanReadings = 0;
     int m_scanMissed = 0;
+    QString m_scanFailure; // the failure line a scan showed last
 };

@@ -7,6 +7,7 @@
 #include "link/EventLoopWait.h"
 #include "link/LogFormat.h"
 #include "link/PageBusy.h"
+#include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
 #include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
@@ -148,46 +149,32 @@ void qxColorGamut::MeasureColor(QObject* button)
         return;
     }
     auto* group = qobject_cast<QGroupBox*>(qobject_cast<QWidget*>(button)->parentWidget());
-    // The whole group is one stretch on the probe, marked before the first
-    // wait: the port is neither closed nor handed to a run between readings.
-    const PageBusy::Scope busy(Busy());
     SetMeasureButtonsEnabled(false);
     measuring = true;
     closed = false;
     diagram->SetShowMeasuredTriangle(false);
 
-    double sumX = 0, sumY = 0, sumLv = 0;
-    QString failure;
-    for (int i = 0; i < kReadingsPerColour && failure.isEmpty(); ++i) {
-        Pause(kPauseBeforeReadingMs);
-        if (closed)
-            break;
-        if (!PortOpen()) { // the device is gone
-            failure = tr("Serial port is not opened!");
-            break;
-        }
-        // Another page may have put the probe into a mode whose replies are
-        // no chromaticities, also between two readings.
-        if (!EnsureDisplayMode(DisplayMode::XyLv)) {
-            failure = tr("Set display mode failed!");
-            break;
-        }
-        QString reply;
-        if (!ExecMES(reply)) {
-            failure = RefusalReason().isEmpty() ? tr("Measurement is failed!") : RefusalReason();
-            break;
-        }
-        ProbeReply::MesReading reading;
-        if (!ProbeReply::ParseMes(reply, DisplayMode::XyLv, reading)) {
-            failure = tr("Format error!");
-            break;
-        }
-        sumX += reading.value[0];
-        sumY += reading.value[1];
-        sumLv += reading.value[2];
+    double sum[3] = {0, 0, 0};
+    // What the program does by itself gives way; what another page is
+    // exchanging now ends first, within its own time-out, as a command
+    // waits for it; a page that runs a sequence keeps the port, and the
+    // dialog says so.
+    PortKeeper::StopBackground(this);
+    if (PortBusy())
+        WaitPortFree();
+    QString failure = PortKeeper::AwaitTurnWhile(this, [this] { return !closed; });
+    if (failure.isEmpty() && !closed) {
+        // The whole group is one sequence on the probe, marked before the
+        // first wait: the port is neither closed nor handed to a run between
+        // the readings, and whoever asks meanwhile is told so at once.
+        const PageBusy::Scope busy(Busy(), PageBusy::Sequence,
+            tr("The colour gamut window is measuring a colour: wait for its readings or close that window "
+               "first!"));
+        failure = ReadGroup(sum);
     }
     measuring = false;
     SetMeasureButtonsEnabled(true);
+    // The port is free again before the dialog says anything.
     if (!failure.isEmpty())
         WriteLog(failure, QStringLiteral("red"));
     // A group is the mean of all its readings or keeps what it showed: a
@@ -195,13 +182,42 @@ void qxColorGamut::MeasureColor(QObject* button)
     if (closed)
         return;
     if (!failure.isEmpty()) {
-        ShowNotice(tr("%1\n%2 was not measured and keeps its values.").arg(failure, group->title()));
+        m_readFailure = tr("%1\n%2 was not measured and keeps its values.").arg(failure, group->title());
+        ShowFailureLine(m_readFailure);
+        ShowNotice(m_readFailure);
         return;
     }
-    const QString x = QString::number(sumX / kReadingsPerColour, 'g', 6);
-    const QString y = QString::number(sumY / kReadingsPerColour, 'g', 6);
-    const QString lv = QString::number(sumLv / kReadingsPerColour, 'g', 6);
+    // The failure line of an earlier group is over.
+    if (!m_readFailure.isEmpty())
+        WithdrawFailureLine(m_readFailure);
+    const QString x = QString::number(sum[0] / kReadingsPerColour, 'g', 6);
+    const QString y = QString::number(sum[1] / kReadingsPerColour, 'g', 6);
+    const QString lv = QString::number(sum[2] / kReadingsPerColour, 'g', 6);
     ShowMeasureResult(group, x, y, lv);
+}
+
+QString qxColorGamut::ReadGroup(double sum[3])
+{
+    for (int i = 0; i < kReadingsPerColour; ++i) {
+        Pause(kPauseBeforeReadingMs);
+        if (closed)
+            return QString();
+        if (!PortOpen()) // the device is gone
+            return tr("Serial port is not opened!");
+        // Another page may have put the probe into a mode whose replies are
+        // no chromaticities, also between two readings.
+        if (!EnsureDisplayMode(DisplayMode::XyLv))
+            return tr("Set display mode failed!");
+        QString reply;
+        if (!ExecMES(reply))
+            return RefusalReason().isEmpty() ? tr("Measurement is failed!") : RefusalReason();
+        ProbeReply::MesReading reading;
+        if (!ProbeReply::ParseMes(reply, DisplayMode::XyLv, reading))
+            return tr("Format error!");
+        for (int v = 0; v < 3; ++v)
+            sum[v] += reading.value[v];
+    }
+    return QString();
 }
 
 void qxColorGamut::CloseRequestedWhileBusy()

@@ -19,10 +19,11 @@ class qxColorGamut;
 // writes the values and percentages as CSV.
 //
 // Opened without modality from the main window's menu; talks to the probe
-// only through blocking commands. A group's readings are one busy stretch
-// (PageBusy): the port is not closed or taken by a run between them. A
-// group shows the mean of all its readings or, when one fails, keeps its
-// values and the dialog says why. Closing the dialog during a measurement
+// only through blocking commands. A group's readings are one sequence on the
+// probe (PageBusy): the port is not closed or taken by a run between them,
+// and whoever asks for it meanwhile is refused at once. A group shows the
+// mean of all its readings or, when one fails, keeps its values and the
+// dialog says why on its failure line and in a message. Closing the dialog during a measurement
 // ends it without a further reading; the window goes when it has ended.
 class qxColorGamut : public qxPublicConfig
 {
@@ -63,6 +64,9 @@ private:
     void AlignRowLabels();
     // Measures into the colour group that holds `button`.
     void MeasureColor(QObject* button);
+    // The readings of one group, added up into `sum` (x, y, Lv); empty when
+    // all were taken (or the dialog was closed), otherwise what failed.
+    QString ReadGroup(double sum[3]);
     void ShowMeasureResult(QObject* group, QString x, QString y, QString Lv);
     void SetMeasureButtonsEnabled(bool enabled);
     QString LoadExportPath();
@@ -76,4 +80,5 @@ private:
     double referenceAreas[4] = {0, 0, 0, 0};
     bool measuring = false;
     bool closed = false; // closed or hidden since the measurement started
+    QString m_readFailure; // the failure line the last failed group showed
 };

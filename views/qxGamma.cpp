@@ -152,12 +152,14 @@ qxGamma::~qxGamma()
 
 void qxGamma::on_pb_measure_clicked()
 {
-    if (Busy().IsBusy())
+    // Confirming or scanning: Measure is not taken again.
+    if (m_state != Idle)
         return;
     if (!ReadyToMeasure())
         return;
-    // Confirming or scanning: Measure is not taken again.
-    const PageBusy::Scope busy(Busy());
+    // The question holds nothing on the probe: another page may use it, and
+    // the port may be closed, while the user thinks it over.
+    m_state = Confirming;
     emit signalShowColorWindow();
 
     QString text;
@@ -172,8 +174,10 @@ void qxGamma::on_pb_measure_clicked()
     tipClosed = false;
     const bool closed
         = EventLoopWait::Until([this] { return tipClosed; }, EventLoopWait::kNoLimit) == EventLoopWait::Woken;
-    if (!closed || !messageDlg->Consented(question))
+    if (!closed || !messageDlg->Consented(question)) {
+        m_state = Idle;
         return;
+    }
 
     curveData.clear();
     ResetCurvePlots();
@@ -182,6 +186,7 @@ void qxGamma::on_pb_measure_clicked()
     curveData = GammaCurveData::Plan(toneSelection);
     if (!curveData.isEmpty())
         RunGammaScan();
+    m_state = Idle;
 }
 
 void qxGamma::BuildToneLevels()
@@ -210,6 +215,7 @@ void qxGamma::ShowColour(const QString& colour)
 
 void qxGamma::RunGammaScan()
 {
+    m_state = Scanning;
     m_ui->pb_save->setEnabled(false);
     m_ui->pb_measure->setEnabled(false);
     m_ui->pb_stop->setEnabled(true);
@@ -217,36 +223,59 @@ void qxGamma::RunGammaScan()
     const int wait = m_ui->le_ms->text().toInt() + ReadGrayScanTime();
     scanStopped = false;
     colorWindowClosed = false;
-    m_scanning = true;
     BeginScanCount();
 
+    // The probe is taken only once the user has said yes.
+    if (!TakePortForScan([this] { return !scanStopped; })) {
+        if (!scanStopped)
+            on_pb_stop_clicked();
+        return;
+    }
+    ScanEnd end;
+    {
+        const PageBusy::Scope busy(
+            Busy(), PageBusy::Sequence, tr("The gamma tab is scanning: stop the scan on its page first!"));
+        end = ScanColours(wait);
+    }
+    // The port is free again before anything waits for the user.
+    switch (end) {
+    case ScanFinished:
+        on_pb_stop_clicked();
+        ReportScanReadings();
+        break;
+    case ScanWindowClosed:
+        ShowNotice(tr("Color window is closed!  measurement aborted!"));
+        break;
+    case ScanStopped:
+        break;
+    }
+}
+
+qxGamma::ScanEnd qxGamma::ScanColours(int wait)
+{
     // Another page may have left the probe in another display mode, whose
-    // replies would be read here as x, y and Lv.
-    if (!ExecMDS(DisplayMode::XyLv))
-        WriteLog(tr("Set display mode failed!"));
+    // replies would be read here as x, y and Lv: no reading is taken in a
+    // mode the probe is not known to be in.
+    if (!SetScanDisplayMode()) {
+        on_pb_stop_clicked();
+        return ScanStopped;
+    }
 
     for (int k = 0; k < curveData.size(); ++k) {
         const QStringList patterns = curveData[k].patterns;
         const QString colour = curveData[k].colorName;
         for (int i = 0; i < patterns.size(); ++i) {
-            if (scanStopped) {
-                m_scanning = false;
-                return;
-            }
-            if (colorWindowClosed) {
-                m_scanning = false;
-                ShowNotice(tr("Color window is closed!  measurement aborted!"));
-                return;
-            }
+            if (scanStopped)
+                return ScanStopped;
+            if (colorWindowClosed)
+                return ScanWindowClosed;
             const QString tone = QString::number(curveData[k].levels[i], 'g', 6);
             WriteLog(QStringLiteral("Show Picture:") + patterns[i]);
             ShowColour(patterns[i]);
             if (EventLoopWait::Until([this] { return scanStopped; }, wait) == EventLoopWait::Quitting)
                 scanStopped = true;
-            if (scanStopped) {
-                m_scanning = false;
-                return;
-            }
+            if (scanStopped)
+                return ScanStopped;
             QStringList row;
             const StepResult step = MeasureStep(tone, row);
             if (step == ColourEnds)
@@ -266,9 +295,7 @@ void qxGamma::RunGammaScan()
         ShowColour(ColourText::Black);
         ++usedRows;
     }
-    m_scanning = false;
-    on_pb_stop_clicked();
-    ReportScanReadings();
+    return ScanFinished;
 }
 
 void qxGamma::on_pb_stop_clicked()
@@ -546,7 +573,7 @@ void qxGamma::changeEvent(QEvent* event)
 
 void qxGamma::closeEvent(QCloseEvent* event)
 {
-    if (m_scanning)
+    if (m_state == Scanning)
         on_pb_stop_clicked();
     event->accept();
 }

@@ -31,8 +31,9 @@ public:
     ~qxGamma() override;
 
     Ui::qxGamma* Form() const { return m_ui; }
-    bool IsBusy() const { return Busy().IsBusy(); }
-    bool IsScanning() const { return m_scanning; }
+    // Measure was taken: its question is open or its scan runs.
+    bool IsBusy() const { return m_state != Idle; }
+    bool IsScanning() const { return m_state == Scanning; }
 
     QString colorText;
     int usedRows = 0;
@@ -91,7 +92,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    enum ScanEnd { ScanFinished, ScanStopped, ScanWindowClosed };
+
     void RunGammaScan();
+    // The levels of every colour, in the display mode the readings are in.
+    ScanEnd ScanColours(int wait);
     void ShowColour(const QString& colour);
     void CreateCurvePlots();
     void DeleteCurvePlots();
@@ -100,6 +105,14 @@ private:
     void SetGraphVisible(QCustomPlot* plot, int graph, int state);
     void ApplyGraphVisibility();
 
+    // What Measure is doing. The question holds nothing on the probe; the
+    // scan holds the port as the user's sequence until it ends.
+    enum ScanState {
+        Idle,
+        Confirming, // the question waits for the user
+        Scanning,
+    };
+
     Ui::qxGamma* m_ui = nullptr;
-    bool m_scanning = false;
+    ScanState m_state = Idle;
 };

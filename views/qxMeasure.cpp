@@ -10,6 +10,7 @@
 #include "link/DailyLogFile.h"
 #include "link/EventLoopWait.h"
 #include "link/LogFormat.h"
+#include "link/PageBusy.h"
 #include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
@@ -173,6 +174,16 @@ void qxMeasure::RunGrayScan()
     scanStopped = false;
     m_scanning = true;
     BeginScanCount();
+    if (!TakePortForScan([this] { return !scanStopped; })) {
+        m_scanning = false;
+        if (!scanStopped)
+            on_pb_stop_clicked();
+        return;
+    }
+    // Nobody waits for the scan: whoever asks for the port meanwhile is told
+    // at once what runs and how to end it.
+    const PageBusy::Scope busy(
+        Busy(), PageBusy::Sequence, tr("The grey scanning window is scanning: stop the scan there first!"));
     const QList<GrayScanGroup> groups = grayGroups;
     for (const GrayScanGroup& group : groups) {
         for (const QString& colour : group.patterns) {
@@ -218,9 +229,12 @@ void qxMeasure::on_pb_0cal_clicked()
 {
     if (!PortIsOpen()) {
         WriteLog(tr("Serial port is not opened!"));
+        ShowZeroCalFailure(tr("Serial port is not opened!"));
         return;
     }
     if (!SendZRC(QString(), kZeroCalOperation)) {
+        // Said on the page too: the message goes, the line stays.
+        ShowZeroCalFailure(tr("The probe is busy!"));
         ShowNotice(tr("The probe is busy!"));
         return;
     }
@@ -234,14 +248,29 @@ void qxMeasure::Slot_RecvMessage(QString&, unsigned int type, unsigned int, QByt
     if (type != CmdTypeZRC)
         return;
     const bool ok = data.contains("OK00") || data.contains("OK21");
+    if (ok && !m_zeroCalFailure.isEmpty()) {
+        // The failure an earlier zero calibration showed is over.
+        WithdrawFailureLine(m_zeroCalFailure);
+        m_zeroCalFailure.clear();
+    }
+    if (!ok)
+        ShowZeroCalFailure(tr("Zero calibration failed!"));
     ShowNotice(ok ? tr("Zero calibration succeed!") : tr("Zero calibration failed!"));
+}
+
+void qxMeasure::ShowZeroCalFailure(const QString& text)
+{
+    m_zeroCalFailure = text;
+    ShowFailureLine(text);
 }
 
 void qxMeasure::Slot_RecvTimeout(QString&, unsigned int type, unsigned int)
 {
     WriteLog(tr("Command execution error time out!"));
-    if (type == CmdTypeZRC)
+    if (type == CmdTypeZRC) {
+        ShowZeroCalFailure(tr("Zero calibration failed!"));
         ShowNotice(tr("Zero calibration failed!"));
+    }
 }
 
 void qxMeasure::Slot_ComError(QString&, QString&) { }

@@ -76,7 +76,11 @@ private:
     void RunGrayScan();
     void ShowColour(const QString& colour);
     void SaveCsv();
+    // A zero calibration's failure on the page's failure line; the next one
+    // that succeeds takes it off.
+    void ShowZeroCalFailure(const QString& text);
 
     Ui::qxMeasure* m_ui = nullptr;
     bool m_scanning = false;
+    QString m_zeroCalFailure; // the failure line a zero calibration showed last
 };

@@ -7,6 +7,7 @@
 #include "SpectrumReply.h"
 #include "link/DailyLogFile.h"
 #include "link/LogFormat.h"
+#include "link/PageBusy.h"
 #include "link/ProbeReply.h"
 #include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
@@ -20,6 +21,7 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSerialPort>
 
@@ -67,48 +69,53 @@ void qxSpectrum::on_pb_Measure_clicked()
     }
     closing = false;
     form->pb_Measure->setEnabled(false);
-    Measure();
+    QString failure;
+    {
+        // The mode, the reading and the spectrum are one read: no other
+        // page's command comes between them.
+        const PageBusy::Scope busy(Busy(), PageBusy::Exchange);
+        failure = Measure();
+    }
     form->pb_Measure->setEnabled(true);
+    // The port is free again before the page says anything.
+    if (!failure.isEmpty()) {
+        Fail(failure);
+    } else if (!closing && !m_readFailure.isEmpty()) {
+        // A read that came through: the failure of an earlier one is over.
+        WithdrawFailureLine(m_readFailure);
+        m_readFailure.clear();
+    }
 }
 
-void qxSpectrum::Measure()
+QString qxSpectrum::Measure()
 {
-    if (!ExecMDS(DisplayMode::XyLv)) {
-        Fail(tr("Set display mode failed!"));
-        return;
-    }
+    if (!ExecMDS(DisplayMode::XyLv))
+        return RefusalReason().isEmpty() ? tr("Set display mode failed!") : RefusalReason();
     if (closing)
-        return;
+        return QString();
 
     QString reply;
-    if (!ExecMES1(reply)) {
-        Fail(tr("Mes failed!"));
-        return;
-    }
+    if (!ExecMES1(reply))
+        return RefusalReason().isEmpty() ? tr("Mes failed!") : RefusalReason();
     QStringList xyLv;
     // Shown as sent, a dark reading's empty luminance included.
-    if (!ProbeReply::Mes1Fields(reply, DisplayMode::XyLv, ProbeReply::Unreadable::Zero, xyLv)) {
-        Fail(tr("Format error!"));
-        return;
-    }
+    if (!ProbeReply::Mes1Fields(reply, DisplayMode::XyLv, ProbeReply::Unreadable::Zero, xyLv))
+        return tr("Format error!");
     form->le_flickerX->setText(xyLv[0]);
     form->le_flickerY->setText(xyLv[1]);
     form->le_flickerLv->setText(xyLv[2]);
     if (closing)
-        return;
+        return QString();
 
     QString spectrumReply;
-    if (!ExecRSD(spectrumReply)) {
-        Fail(tr("Get SpectrumData failed!"));
-        return;
-    }
-    if (!ProbeReply::ParseSpectrum(spectrumReply, SpectrumReply::kValueCount, spectrumData)) {
-        Fail(tr("Format error!"));
-        return;
-    }
+    if (!ExecRSD(spectrumReply))
+        return RefusalReason().isEmpty() ? tr("Get SpectrumData failed!") : RefusalReason();
+    if (!ProbeReply::ParseSpectrum(spectrumReply, SpectrumReply::kValueCount, spectrumData))
+        return tr("Format error!");
     DrawSpectrum();
     form->pb_Export->setEnabled(true);
     form->pb_Line->setEnabled(true);
+    return QString();
 }
 
 void qxSpectrum::DrawSpectrum()
@@ -140,6 +147,15 @@ void qxSpectrum::on_pb_Export_clicked()
         ShowNotice(tr("The file already exists,please rename this file!"));
         return;
     }
+    // The picture goes beside the table under a name of its own: the name
+    // chosen covers it too, so an existing picture is no more replaced
+    // unasked than an existing table.
+    const QString picture = SpectrumCsv::PictureName(name);
+    if (QFile::exists(picture)) {
+        ShowNotice(
+            tr("The picture %1 already exists,please rename this file!").arg(QFileInfo(picture).fileName()));
+        return;
+    }
 
     QFile file(name);
     const QByteArray text = SpectrumCsv::Text(spectrumData);
@@ -151,7 +167,7 @@ void qxSpectrum::on_pb_Export_clicked()
         return;
     }
     SaveSpectrumPath(name);
-    if (!form->widget_Spectrum->saveJpg(SpectrumCsv::PictureName(name), 0, 0, 1.0, -1, 96))
+    if (!form->widget_Spectrum->saveJpg(picture, 0, 0, 1.0, -1, 96))
         ShowFailure(tr("Saving the picture failed!"));
 }
 
@@ -176,6 +192,7 @@ void qxSpectrum::WriteLog(const QString& text, const QString& colour)
 void qxSpectrum::Fail(const QString& text)
 {
     WriteLog(text, QStringLiteral("red"));
+    m_readFailure = text;
     ShowFailureLine(text);
     if (!closing)
         ShowNotice(text);

@@ -46,7 +46,9 @@ protected:
 
 private:
     // The measurement after the port check; pb_Measure is off meanwhile.
-    void Measure();
+    // Empty when it came through (or the program is closing), otherwise
+    // what failed.
+    QString Measure();
     void DrawSpectrum();
     void UpdateLineButton();
     QString LoadSpectrumPath();
@@ -60,4 +62,5 @@ private:
     QVector<double> spectrumData;
     bool colourMapView = true;
     bool closing = false;
+    QString m_readFailure; // the failure line the last failed read showed
 };

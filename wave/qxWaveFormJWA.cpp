@@ -5,6 +5,8 @@
 #include "WavePage.h"
 #include "fft.h"
 #include "link/DailyLogFile.h"
+#include "link/PageBusy.h"
+#include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
 #include "link/SaveChoice.h"
 #include "link/qxMessageDlg.h"
@@ -143,10 +145,24 @@ void qxWaveFormJWA::SetControls(bool settings, bool exportOn, const QString& mea
     ui_->pb_Measure->setEnabled(measureOn);
 }
 
+void qxWaveFormJWA::SetMeasureState(int state)
+{
+    // The continuous loop goes on until the user stops it: whoever asks for
+    // the port meanwhile is told at once how to end it.
+    // The state is set first: the end of the stretch may close the page.
+    const int was = measureState;
+    measureState = state;
+    if (state == 2 && was != 2)
+        Busy().Enter(PageBusy::Sequence,
+            tr("A continuous waveform measurement is running: stop it on the waveform page first!"));
+    else if (state != 2 && was == 2)
+        Busy().Leave(PageBusy::Sequence);
+}
+
 void qxWaveFormJWA::ResetControls()
 {
     SetControls(true, true, tr("Measure"), true);
-    measureState = 0;
+    SetMeasureState(0);
 }
 
 void qxWaveFormJWA::QueryDevice()
@@ -176,7 +192,7 @@ void qxWaveFormJWA::RefreshDeviceState()
     if (exchangeOutstanding) {
         // The loop ends now; the controls and the queries follow the run's
         // exchange, which still completes and is then discarded.
-        measureState = 0;
+        SetMeasureState(0);
         ui_->pb_Measure->setEnabled(false);
         WhenPortFree(QStringLiteral("refresh"), [this] {
             ResetControls();
@@ -322,21 +338,27 @@ void qxWaveFormJWA::on_pb_Measure_clicked()
     // language change shows the form's texts again.
     if (measureState == 2) {
         SetControls(true, false, tr("Measure"), false);
-        measureState = 0;
+        SetMeasureState(0);
         if (!exchangeOutstanding && !runScheduled) {
             ui_->pb_Measure->setEnabled(true);
             ui_->pb_Export->setEnabled(true);
         }
     } else if (exchangeOutstanding || runScheduled) {
         return; // the previous run is still on its way
+    } else if (const PortKeeper::Turn turn = PortKeeper::Decide(this);
+               turn.verdict == PortKeeper::Turn::Refuse) {
+        // Another page's sequence, download, run or upgrade keeps the port.
+        WriteLog(turn.reason, QStringLiteral("red"));
+        ShowRunFailure(turn.reason);
+        return;
     } else if (ui_->rb_Continuous->isChecked()) {
         runList.Clear();
         SetControls(false, false, tr("Stop"), true);
-        measureState = 2;
+        SetMeasureState(2);
     } else {
         runList.Clear();
         SetControls(true, false, tr("Measure"), false);
-        measureState = 1;
+        SetMeasureState(1);
     }
 
     if (modeChanged) {
@@ -347,6 +369,7 @@ void qxWaveFormJWA::on_pb_Measure_clicked()
             });
         } else if (!ExecMDS(pageDisplayMode)) {
             WriteLog(tr("Set display mode failed!"), QStringLiteral("red"));
+            ShowRunFailure(RefusalReason().isEmpty() ? tr("Set display mode failed!") : RefusalReason());
             RefreshDeviceState();
             return;
         }
@@ -376,7 +399,7 @@ bool qxWaveFormJWA::SampleRun(int count, int interval, WaveRun& run)
     exchangeOutstanding = false;
     if (!ok) {
         WriteLog(tr("Sampling measure is failed!"), QStringLiteral("red"));
-        ShowFailureLine(tr("Sampling measure is failed!"));
+        ShowRunFailure(tr("Sampling measure is failed!"));
         return false;
     }
     if (measureState < 1)
@@ -385,7 +408,7 @@ bool qxWaveFormJWA::SampleRun(int count, int interval, WaveRun& run)
                                                    : WaveRun::ParseJaa(reply, interval, sensorId, run);
     if (!parsed) {
         WriteLog(tr("Received measure datas format is error!"), QStringLiteral("red"));
-        ShowFailureLine(tr("Received measure datas format is error!"));
+        ShowRunFailure(tr("Received measure datas format is error!"));
         return false;
     }
     return true;
@@ -403,14 +426,15 @@ void qxWaveFormJWA::DealWithLoopMeasure()
 
     if (!WavePage::IsDecimationText(intervalText)) {
         // Never "JWA,N,0": a decimation the probe cannot take is not sent.
-        ShowNotice(tr("Over range,decimation interval range is 1-100!"));
+        // The loop ends before the message waits for the user.
         ResetControls();
+        ShowNotice(tr("Over range,decimation interval range is 1-100!"));
         return;
     }
     if (!PortOpen()) {
         // The probe went away: a loop would only fail again and again.
         WriteLog(tr("Serial port is not opened!"), QStringLiteral("red"));
-        ShowFailureLine(tr("Serial port is not opened!"));
+        ShowRunFailure(tr("Serial port is not opened!"));
         ResetControls();
         return;
     }
@@ -423,6 +447,11 @@ void qxWaveFormJWA::DealWithLoopMeasure()
     if (!self)
         return;
     if (good) {
+        // A run came and is shown: the failure an earlier one showed is over.
+        if (!m_runFailure.isEmpty()) {
+            WithdrawFailureLine(m_runFailure);
+            m_runFailure.clear();
+        }
         runList.Append(run.samples);
         if (count != kJaaCount.toInt() && sensorId == 1) {
             MinMax(run.xValues, xMax, xMin);
@@ -435,6 +464,12 @@ void qxWaveFormJWA::DealWithLoopMeasure()
     }
     RunDeferred();
     EndRun(!good && waited.elapsed() < 50);
+}
+
+void qxWaveFormJWA::ShowRunFailure(const QString& text)
+{
+    m_runFailure = text;
+    ShowFailureLine(text);
 }
 
 void qxWaveFormJWA::ShowRun(const WaveRun& run, int interval)

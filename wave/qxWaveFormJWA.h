@@ -85,6 +85,8 @@ private:
     void RefreshDeviceState();
     void SetControls(bool settings, bool exportOn, const QString& measureText, bool measureOn);
     void ResetControls();
+    // 0 idle, 1 single run, 2 continuous loop (a sequence on the port).
+    void SetMeasureState(int state);
     void QueryDevice();
     void InitLvChart();
     void UpdateTimeChart();
@@ -100,6 +102,8 @@ private:
     bool SampleRun(int count, int interval, WaveRun& run);
     void ShowRun(const WaveRun& run, int interval);
     void EndRun(bool failedAtOnce);
+    // The failure line of a run; the next run that is shown takes it off.
+    void ShowRunFailure(const QString& text);
     void ApplyXYRangeAfterRun();
     bool ApplyXYRangeOnClick();
     void CurveClicked(QAbstractButton* box, QtCharts::QSplineSeries* series, bool xyBox);
@@ -142,4 +146,5 @@ private:
     bool exchangeOutstanding = false; // a run waits for its samples
     bool runScheduled = false; // a run is due on the 1 ms timer
     QList<QPair<QString, std::function<void()>>> deferred;
+    QString m_runFailure; // the failure line a run showed last
 };

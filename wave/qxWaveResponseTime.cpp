@@ -9,6 +9,8 @@
 
 #include "link/DailyLogFile.h"
 #include "link/EventLoopWait.h"
+#include "link/PageBusy.h"
+#include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
 #include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
@@ -184,8 +186,17 @@ void qxWaveResponseTime::Slot_ReanalysisAction()
 
 void qxWaveResponseTime::ShowStopButton(bool stop)
 {
+    const bool wasShown = m_stopShown;
     m_stopShown = stop;
     ui->pb_Measure->setText(stop ? tr("Stop") : tr("Measure"));
+    // A capture goes on until the user stops it, on this page or off it:
+    // whoever asks for the port meanwhile is told at once how to end it.
+    // The state is set first: the end of the stretch may close the page.
+    if (stop && !wasShown)
+        Busy().Enter(PageBusy::Sequence,
+            tr("A response-time capture is running: stop the response-time capture on its page first!"));
+    else if (!stop && wasShown)
+        Busy().Leave(PageBusy::Sequence);
 }
 
 void qxWaveResponseTime::SetRunControlsEnabled(bool on)
@@ -259,6 +270,14 @@ void qxWaveResponseTime::on_pb_Measure_clicked()
             QStringLiteral("red"));
         return;
     }
+    // Another page's sequence, download, run or upgrade keeps the port; an
+    // exchange of another page is waited for by the commands themselves.
+    const PortKeeper::Turn turn = PortKeeper::Decide(this);
+    if (turn.verdict == PortKeeper::Turn::Refuse) {
+        ShowLog(turn.reason, QStringLiteral("red"));
+        ShowRunFailure(turn.reason);
+        return;
+    }
     if (ui->gb_GrayLevel->isChecked()) {
         pictureIndex = 0;
         pictureColors.clear();
@@ -294,6 +313,7 @@ void qxWaveResponseTime::on_pb_Measure_clicked()
 
     if (!ExecMDS(DisplayMode::Jeita)) {
         ShowLog(tr("Set display mode failed!"), QStringLiteral("red"));
+        ShowRunFailure(RefusalReason().isEmpty() ? tr("Set display mode failed!") : RefusalReason());
         ReturnToIdle();
         return;
     }
@@ -332,10 +352,11 @@ void qxWaveResponseTime::DealWithMeasure()
     const QString decimation = ui->le_Decimationinterval->text();
     if (!WavePage::IsDecimationText(decimation) || m_stopPending || m_closing) {
         m_runActive = false;
-        if (!m_stopPending && !m_closing)
-            ShowNotice(tr("Over range,decimation interval range is 1-100!"));
+        const bool badDecimation = !m_stopPending && !m_closing;
         m_stopPending = false;
         ReturnToIdle();
+        if (badDecimation)
+            ShowNotice(tr("Over range,decimation interval range is 1-100!"));
         return;
     }
     const int d = decimation.toInt();
@@ -364,7 +385,7 @@ void qxWaveResponseTime::DealWithMeasure()
     }
     if (!exchanged) {
         ShowLog(tr("Failed to measure waveform!"), QStringLiteral("red"));
-        ShowFailureLine(tr("Failed to measure waveform!"));
+        ShowRunFailure(tr("Failed to measure waveform!"));
     }
     const bool capturing = m_stopShown;
     bool parsed = false;
@@ -372,11 +393,16 @@ void qxWaveResponseTime::DealWithMeasure()
         parsed = ParseWaveReply(reply, n, d);
         reanalysisAction->setEnabled(true);
     }
+    if (exchanged && parsed && !m_runFailure.isEmpty()) {
+        // A run came and was drawn: the failure an earlier one showed is over.
+        WithdrawFailureLine(m_runFailure);
+        m_runFailure.clear();
+    }
     if (capturing && (!exchanged || !parsed)) {
         // A failed run ends the capture instead of leaving "Stop" with
         // nothing running.
         ShowLog(tr("Failed to measure waveform! The automatic capture has stopped."), QStringLiteral("red"));
-        ShowFailureLine(tr("Failed to measure waveform! The automatic capture has stopped."));
+        ShowRunFailure(tr("Failed to measure waveform! The automatic capture has stopped."));
         ReturnToIdle();
         return;
     }
@@ -402,7 +428,7 @@ bool qxWaveResponseTime::ParseWaveReply(QString reply, int count, int d)
     m_runDecimation = d;
     if (!ok) {
         ShowLog(tr("Received measure datas format is error!"), QStringLiteral("red"));
-        ShowFailureLine(tr("Received measure datas format is error!"));
+        ShowRunFailure(tr("Received measure datas format is error!"));
         return false;
     }
     DrawWave(times, lvValues);
@@ -412,10 +438,11 @@ bool qxWaveResponseTime::ParseWaveReply(QString reply, int count, int d)
         detector.SetScreenFrequency(ui->le_ScreenFreq->text().toFloat());
         const int r = detector.Process(detectorSamples.size(), detectorSamples.constData());
         if (r == WaveCaptureDetector::TooFewSamples) {
-            ShowNotice(tr("Sampling Number is too low!"));
-            // No further run can find a step: the capture ends.
+            // No further run can find a step: the capture ends, and leaves
+            // the port before the message waits for the user.
             if (m_stopShown)
                 ReturnToIdle();
+            ShowNotice(tr("Sampling Number is too low!"));
             return true;
         }
         if (m_stopShown) {
@@ -535,6 +562,12 @@ QStringList qxWaveResponseTime::LabelTexts() const
     for (CustomLable* label : labels)
         out << (label->textItem() ? label->textItem()->text() : QString());
     return out;
+}
+
+void qxWaveResponseTime::ShowRunFailure(const QString& text)
+{
+    m_runFailure = text;
+    ShowFailureLine(text);
 }
 
 void qxWaveResponseTime::ShowLog(QString text, QString colour)

@@ -84,6 +84,8 @@ private:
     void InitPlot();
     void DrawWave(QVector<double> times, QVector<double> lv);
     void ShowLog(QString text, QString colour);
+    // The failure line of a run; the next run that is drawn takes it off.
+    void ShowRunFailure(const QString& text);
     void KeepLogRoom();
     QString GetWaveResponseTimePath();
     void SetWaveResponseTimePath(QString path);
@@ -126,4 +128,5 @@ private:
     int m_runDecimation = 1;
     int m_runToken = 0; // a queued run goes out only while this is unchanged
     bool m_logRoomKept = false; // the form is built and the log line has its room
+    QString m_runFailure; // the failure line a run showed last
 };

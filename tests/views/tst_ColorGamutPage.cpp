@@ -16,10 +16,12 @@
 #include "qxColorGamutHoseShose.h"
 #include "ui_qxColorGamut.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QValidator>
 
@@ -229,6 +231,12 @@ private slots:
         QCOMPARE(dlg->Diagram()->Points().size(), 0);
         QVERIFY(ui().pbmes1->isEnabled());
         QCOMPARE(f.Commands().count("MES"), readings);
+        QCOMPARE(dlg->FailureText(), NotMeasured(logLine, "Mes.1"));
+
+        // The next group that gets both readings takes the failure line off.
+        ui().pbmes1->click();
+        QCOMPARE(Group(0), QStringList({"0.3127", "0.329", "100"}));
+        QCOMPARE(dlg->FailureText(), QString());
     }
 
     void portClosedAtMeasuring()
@@ -310,10 +318,11 @@ private slots:
         QVERIFY(gamut.isNull());
     }
 
-    // Between two readings of a group the port panel's Close Port and a
-    // continuous run of the measurement page wait their turn and are refused
-    // with the reason: the port stays open and the group is the mean of both
-    // readings. A device lost meanwhile ends the group, and the dialog says so.
+    // A group is the user's sequence: between two of its readings the port
+    // panel's Close Port and a continuous run of the measurement page are
+    // refused at once with the dialog's own words; the port stays open and
+    // the group is the mean of both readings. A device lost meanwhile ends
+    // the group, and the dialog says so.
     void groupIsOneStretchOnTheProbe_data()
     {
         QTest::addColumn<QString>("between");
@@ -339,10 +348,14 @@ private slots:
 
         QString said;
         bool acted = false;
+        qint64 answeredMs = -1;
         When(
             this, [this] { return f.Commands().count("MES") == 1 && !dlg->PortBusy(); },
             [&] {
                 acted = true;
+                QElapsedTimer clock;
+                clock.start();
+                const auto answered = qScopeGuard([&] { answeredMs = clock.elapsed(); });
                 if (between == "close") {
                     ModalAnswerer::AcceptNext();
                     panel.findChild<QPushButton*>("pbcloseport")->click();
@@ -368,7 +381,10 @@ private slots:
             QCOMPARE(f.Commands().count("MES"), 1);
             return;
         }
-        QCOMPARE(said, PortKeeper::Reason(PortKeeper::Exchange));
+        QCOMPARE(said,
+            QString("The colour gamut window is measuring a colour: wait for its readings or close that "
+                    "window first!"));
+        QVERIFY2(answeredMs >= 0 && answeredMs < 500, qPrintable(QString::number(answeredMs)));
         QCOMPARE(Group(1), QStringList({"0.31", "0.32", "100"}));
         QCOMPARE(f.Commands().count("MES"), 2);
         QVERIFY(f.SharedPort()->isOpen());

@@ -8,6 +8,7 @@
 #include "GreyPageFixture.h"
 
 #include "SerialPortHolder.h"
+#include "link/qxSerialPortSetting.h"
 #include "qxCfgData.h"
 #include "qxGamma.h"
 #include "qxMessageDlg.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -311,6 +313,85 @@ private slots:
         QCOMPARE(confirmations.size(), 1);
         QCOMPARE(fx->CountOf("MES,1"), 17);
         QCOMPARE(page->usedRows, 18);
+    }
+
+    // The question holds nothing on the probe: Close Port while it waits
+    // for the user closes the port, and a yes then says on the page that
+    // the port is closed, without a reading.
+    void closePortWhileAsked_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("then Cancel") << false;
+        QTest::newRow("then OK") << true;
+    }
+
+    void closePortWhileAsked()
+    {
+        QFETCH(bool, ok);
+        Colours(true, false, false, false);
+        qxSerialPortSetting panel;
+        bool closedWhileAsked = false;
+        AnswerConfirmation(ok, [&] {
+            panel.findChild<QPushButton*>("pbcloseport")->click();
+            closedWhileAsked = !SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen();
+        });
+        ui().pb_measure->click();
+        QVERIFY(WaitFor([this] { return !page->IsBusy(); }, 5000));
+        QVERIFY(closedWhileAsked);
+        QCOMPARE(ModalAnswerer::AnsweredCount(), 0); // no refusal
+        QCOMPARE(fx->CountOf("MES,1"), 0);
+        QCOMPARE(page->FailureText(), ok ? QString("Serial port is not opened!") : QString());
+        QVERIFY(ui().pb_measure->isEnabled() && !ui().pb_stop->isEnabled());
+    }
+
+    // The scan is the user's sequence: Close Port in the middle of it is
+    // refused at once with the scan's own words, and the scan goes on; after
+    // it the port closes.
+    void closePortDuringTheScan()
+    {
+        Colours(true, false, false, false);
+        ui().le_ms->setText("300");
+        qxSerialPortSetting panel;
+        QStringList said;
+        qint64 answeredMs = -1;
+        fx->OnShown([&](const QString& c) {
+            if (c != "31,0,0")
+                return;
+            QTimer::singleShot(50, &panel, [&] {
+                QElapsedTimer clock;
+                clock.start();
+                ModalAnswerer::AcceptNext();
+                panel.findChild<QPushButton*>("pbcloseport")->click();
+                answeredMs = clock.elapsed();
+                said = ModalAnswerer::LastTexts();
+            });
+        });
+        Measure();
+        QVERIFY2(answeredMs >= 0 && answeredMs < 500, qPrintable(QString::number(answeredMs)));
+        QCOMPARE(said, QStringList{"The gamma tab is scanning: stop the scan on its page first!"});
+        QCOMPARE(fx->CountOf("MES,1"), 17);
+        QCOMPARE(page->usedRows, 18);
+        QCOMPARE(page->FailureText(), QString());
+        panel.findChild<QPushButton*>("pbcloseport")->click();
+        QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+    }
+
+    // No reading is taken in a display mode the probe is not known to be
+    // in: a refused mode ends the scan before its first level, on the
+    // page's failure line, which the next whole scan takes off.
+    void displayModeRefused()
+    {
+        Colours(true, false, false, false);
+        fx->Probe().Sim().SetErrorFor("MDS", "ER10");
+        Measure();
+        QCOMPARE(fx->CountOf("MES,1"), 0);
+        QCOMPARE(page->FailureText(), QString("Set display mode failed!"));
+        QVERIFY(ui().pb_measure->isEnabled() && !ui().pb_stop->isEnabled());
+
+        fx->Probe().Sim().SetErrorFor("MDS", QByteArray());
+        Measure();
+        QCOMPARE(fx->CountOf("MES,1"), 17);
+        QCOMPARE(page->FailureText(), QString());
     }
 
     void oneOkAnswersOneQuestion()

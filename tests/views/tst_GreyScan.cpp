@@ -8,6 +8,7 @@
 
 #include "OtherReader.h"
 #include "SerialPortHolder.h"
+#include "link/qxSerialPortSetting.h"
 #include "qxCfgData.h"
 #include "qxMeasure.h"
 #include "qxMessageDlg.h"
@@ -16,9 +17,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QSerialPort>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <cmath>
 #include <memory>
@@ -396,6 +400,46 @@ private slots:
     // Another reader's exchange holds the port when the scan starts (the
     // main window's checks right after Open Port): each step waits its turn
     // and measures, also when that exchange runs out of time.
+    // The scan is the user's sequence: Close Port in the middle of it is
+    // refused at once with the scan's own words, and the scan goes on; after
+    // it the port closes. A scan that gets all its readings takes an earlier
+    // scan's failure line off.
+    void closePortDuringTheScan()
+    {
+        fx->Probe().Sim().SetMute(true);
+        Choose(1, {"0"});
+        Scan(20000);
+        QCOMPARE(page->FailureText(), QString("The scan got no reading from the probe!"));
+        fx->Probe().Sim().SetMute(false);
+        WaitMs(300); // the drain of the unanswered reading is over
+
+        ui().le_ms->setText("300");
+        Choose(1, {"0", "15", "31"});
+        qxSerialPortSetting panel;
+        QStringList said;
+        qint64 answeredMs = -1;
+        fx->OnShown([&](const QString& c) {
+            if (c != "15,15,15")
+                return;
+            QTimer::singleShot(50, &panel, [&] {
+                QElapsedTimer clock;
+                clock.start();
+                ModalAnswerer::AcceptNext();
+                panel.findChild<QPushButton*>("pbcloseport")->click();
+                answeredMs = clock.elapsed();
+                said = ModalAnswerer::LastTexts();
+            });
+        });
+        Scan();
+        QVERIFY2(answeredMs >= 0 && answeredMs < 500, qPrintable(QString::number(answeredMs)));
+        QCOMPARE(said, QStringList{"The grey scanning window is scanning: stop the scan there first!"});
+        QCOMPARE(page->usedRows, 3);
+        QCOMPARE(fx->CountOf("MES,1"), 4);
+        QCOMPARE(page->FailureText(), QString());
+        panel.findChild<QPushButton*>("pbcloseport")->click();
+        QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+    }
+
     void scanWaitsForAnotherReader_data()
     {
         QTest::addColumn<bool>("holderAnswered");
@@ -445,18 +489,26 @@ private slots:
             other.SendAsync("TYP\r", 5000);
         }
         QStringList texts;
-        ModalAnswerer::Run([&](QWidget* box) {
-            WaitFor(
-                [&] { return !ModalAnswerer::VisibleTexts(box).join(' ').contains("in progress"); }, 15000);
-            texts = ModalAnswerer::VisibleTexts(box);
-            ModalAnswerer::ClickButton(box, "pbOK");
-        });
-        ui().pb_0cal->click();
-        QVERIFY(WaitFor([this] { return !page->messageDlg->isVisible(); }, 15000));
+        const auto zeroCalibrate = [&] {
+            ModalAnswerer::Run([&](QWidget* box) {
+                WaitFor([&] { return !ModalAnswerer::VisibleTexts(box).join(' ').contains("in progress"); },
+                    15000);
+                texts = ModalAnswerer::VisibleTexts(box);
+                ModalAnswerer::ClickButton(box, "pbOK");
+            });
+            ui().pb_0cal->click();
+            return WaitFor([this] { return !page->messageDlg->isVisible(); }, 15000);
+        };
+        QVERIFY(zeroCalibrate());
         if (reserved) {
             QVERIFY2(texts.contains("The probe is busy!"), qPrintable(texts.join('|')));
+            QCOMPARE(page->FailureText(), QString("The probe is busy!"));
             QCOMPARE(fx->CountOf("ZRC"), 0);
             other.Release();
+            // The zero calibration that then succeeds takes the line off.
+            QVERIFY(zeroCalibrate());
+            QVERIFY2(texts.contains("Zero calibration succeed!"), qPrintable(texts.join('|')));
+            QCOMPARE(page->FailureText(), QString());
         } else {
             QVERIFY2(texts.contains("Zero calibration succeed!"), qPrintable(texts.join('|')));
             QCOMPARE(fx->CountOf("ZRC"), 1);
@@ -469,6 +521,7 @@ private slots:
         ui().pb_0cal->click();
         QVERIFY(fx->Commands().isEmpty());
         QVERIFY(fx->Log().contains("] Serial port is not opened!"));
+        QCOMPARE(page->FailureText(), QString("Serial port is not opened!"));
     }
 
     void waitAddsTheSettingsTime_data()

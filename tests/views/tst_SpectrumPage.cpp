@@ -13,6 +13,7 @@
 
 #include <qcustomplot.h>
 
+#include <QDir>
 #include <QImage>
 #include <QSettings>
 
@@ -323,11 +324,13 @@ private slots:
         ModalAnswerer::AcceptNext();
         ui().pb_Measure->click();
         QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Set display mode failed!"});
+        QCOMPARE(page->FailureText(), QString("Set display mode failed!"));
         WaitMs(600); // the late reply is in before the next command goes out
         f.probe->Sim().SetDelayMs(0);
         f.probe->Sim().Edit([](ProbeModel& m) { m.SetxyLv(0.3, 0.6, 70); });
         MeasureOnce();
         QCOMPARE(Shown(), QStringList({"0.3000", "0.6000", "70"}));
+        QCOMPARE(page->FailureText(), QString()); // the read came through
     }
 
     void programClosedWhileWaiting()
@@ -414,6 +417,56 @@ private slots:
         QVERIFY(again.open(QIODevice::ReadOnly));
         QCOMPARE(again.readAll(), kept);
         QFile::remove(TestEnv::Current()->Path("sysconfig/setting.ini"));
+    }
+
+    // The picture beside the table is covered by the name chosen: an
+    // existing picture of that name is refused like an existing table, and
+    // neither file is written.
+    void exportKeepsAnExistingPicture_data()
+    {
+        QTest::addColumn<QString>("earlier"); // exported first; "" when the user's own picture is there
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("the table's name in another case") << "spec3.csv"
+                                                          << "spec3.CSV"
+                                                          << "spec3.jpg";
+        QTest::newRow("a picture of the user's") << ""
+                                                 << "spec4"
+                                                 << "spec4.jpg";
+    }
+
+    void exportKeepsAnExistingPicture()
+    {
+        QFETCH(QString, earlier);
+        QFETCH(QString, typed);
+        QFETCH(QString, picture);
+        Open();
+        MeasureOnce();
+        const QString dir = TestEnv::Current()->Path("pictures/" + QString(QTest::currentDataTag()));
+        QDir().mkpath(dir);
+        if (earlier.isEmpty()) {
+            QVERIFY(TestEnv::Current()->WriteFile(
+                "pictures/" + QString(QTest::currentDataTag()) + "/" + picture, "mine"));
+        } else {
+            FileDialogAnswer answer(dir + "/" + earlier);
+            ui().pb_Export->click();
+            QVERIFY(QFile::exists(dir + "/" + picture));
+        }
+        QFile before(dir + "/" + picture);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray kept = before.readAll();
+        before.close();
+        const QStringList files = QDir(dir).entryList(QDir::Files);
+
+        ModalAnswerer::AcceptNext();
+        FileDialogAnswer answer(dir + "/" + typed);
+        ui().pb_Export->click();
+        QCOMPARE(ModalAnswerer::LastTexts(),
+            QStringList{"The picture " + picture + " already exists,please rename this file!"});
+        QCOMPARE(QDir(dir).entryList(QDir::Files), files);
+        QFile after(dir + "/" + picture);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), kept);
     }
 
     void exportCancelledOrImpossible()

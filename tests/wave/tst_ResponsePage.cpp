@@ -7,6 +7,7 @@
 
 #include "link/DailyLogFile.h"
 #include "link/SerialPortHolder.h"
+#include "link/qxSerialPortSetting.h"
 #include "widgets/qxShowRGB.h"
 
 #include <QCheckBox>
@@ -56,6 +57,7 @@ private slots:
     void stopOrCloseEndsTheWait();
     void stopKeepsTheRunOnItsWay();
     void captureKeepsStopThroughALanguageSwitch();
+    void closePortDuringACapture();
     void silentProbeEndsTheRun();
     void unplugMidRun();
     void failedRunEndsTheCapture_data();
@@ -307,6 +309,7 @@ void tst_ResponsePage::jwaErrorReply()
     RunUntilIdle(page);
     QVERIFY(DailyLog().contains("] Failed to measure waveform!"));
     QVERIFY(Own<QLabel>(&page, "lb_log")->text().contains("Received measure datas format is error!"));
+    QCOMPARE(page.FailureText(), QString("Received measure datas format is error!"));
     QCOMPARE(page.Times().size(), 0);
 
     // Too few samples for the detector's window: said once, no further run.
@@ -324,6 +327,8 @@ void tst_ResponsePage::jwaErrorReply()
     // No run can find a step: the capture has ended.
     QCOMPARE(Own<QPushButton>(&page, "pb_Measure")->text(), QStringLiteral("Measure"));
     QVERIFY(Own<QPushButton>(&page, "pb_Measure")->isEnabled());
+    // The run came and was drawn: the earlier failure is off the page.
+    QCOMPARE(page.FailureText(), QString());
 }
 
 // A second Stop, or closing the page, ends the wait for a capture at once,
@@ -470,6 +475,38 @@ void tst_ResponsePage::captureKeepsStopThroughALanguageSwitch()
 }
 
 // A silent probe: the run ends with its time-out and the page is usable.
+// A capture goes on until the user stops it, also while another page is
+// in front: Close Port meanwhile is refused at once with words that say how
+// to end it, and the capture goes on; after Stop the port closes.
+void tst_ResponsePage::closePortDuringACapture()
+{
+    m_probe->Sim().Edit([](ProbeModel& m) { m.lightWaveform = GreyStep(10, 10, 0, 0); }); // no step
+    qxWaveResponseTime page(m_hub.get());
+    Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentIndex(0);
+    Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
+    qxSerialPortSetting panel;
+    const auto runs = [this] { return Sent().filter(QStringLiteral("JWA,")).size(); };
+    page.on_pb_Measure_clicked();
+    QVERIFY(WaitFor([&] { return runs() >= 2; }, 5000));
+
+    QElapsedTimer clock;
+    clock.start();
+    ModalAnswerer::AcceptNext();
+    panel.findChild<QPushButton*>("pbcloseport")->click();
+    QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(ModalAnswerer::LastTexts(),
+        QStringList{"A response-time capture is running: stop the response-time capture on its page first!"});
+    QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+    const int sent = runs();
+    QVERIFY(WaitFor([&] { return runs() > sent; }, 5000)); // still capturing
+
+    page.on_pb_Measure_clicked(); // Stop
+    RunUntilIdle(page, 5000);
+    QVERIFY(WaitFor([&] { return !page.PortBusy(); }, 5000));
+    panel.findChild<QPushButton*>("pbcloseport")->click();
+    QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+}
+
 void tst_ResponsePage::silentProbeEndsTheRun()
 {
     m_probe->Sim().SetMute(true);

@@ -10,8 +10,12 @@
 #include "FlickerLight.h"
 #include "SerialPortHolder.h"
 #include "SimProbe.h"
+#include "link/qxSerialPortSetting.h"
 #include "qxWaveFormJWA.h"
 #include "ui_qxWaveFormJWA.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
 
 #include <QSerialPort>
 #include <QTimer>
@@ -355,6 +359,39 @@ private slots:
         QVERIFY(!Log().contains("Command execution error time out!"));
     }
 
+    // The continuous loop is the user's sequence: Close Port while it runs
+    // is refused at once with the page's own words and the loop goes on;
+    // after Stop the port closes.
+    void closePortDuringTheLoop()
+    {
+        StartPage();
+        Choose(4096, 1); // 1.3 s per capture
+        ui().rb_Continuous->setChecked(true);
+        qxSerialPortSetting panel;
+        QStringList said;
+        qint64 answeredMs = -1;
+        DuringCapture([&] {
+            QElapsedTimer clock;
+            clock.start();
+            ModalAnswerer::AcceptNext();
+            panel.findChild<QPushButton*>("pbcloseport")->click();
+            answeredMs = clock.elapsed();
+            said = ModalAnswerer::LastTexts();
+        });
+        ui().pb_Measure->click();
+        QVERIFY(WaitFor([&] { return answeredMs >= 0 && CountOf("JWA") >= 2; }, 10000));
+        QVERIFY2(answeredMs < 500, qPrintable(QString::number(answeredMs)));
+        QCOMPARE(said,
+            QStringList{"A continuous waveform measurement is running: stop it on the waveform page first!"});
+        QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+        QCOMPARE(page->MeasureState(), 2);
+
+        ui().pb_Measure->click(); // Stop
+        QVERIFY(WaitFor([this] { return ui().pb_Measure->isEnabled() && !page->IsWaiting(); }, 8000));
+        panel.findChild<QPushButton*>("pbcloseport")->click();
+        QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+    }
+
     void languageChangeKeepsOneLoop()
     {
         StartPage();
@@ -444,8 +481,15 @@ private slots:
         Edit([](ProbeModel& m) { m.fixedReplies["JWA,64,1"] = "OK00,JW;1,2,3;4,5;"; });
         MeasureOnce();
         QVERIFY(Log().contains("Received measure datas format is error!"));
+        QCOMPARE(page->FailureText(), QString("Received measure datas format is error!"));
         QCOMPARE(page->Runs().Count(), 0);
         QVERIFY(ui().le_max->text().isEmpty());
+
+        // A run that comes through takes the failure line off.
+        Edit([](ProbeModel& m) { m.fixedReplies.remove("JWA,64,1"); });
+        MeasureOnce();
+        QCOMPARE(page->Runs().Count(), 1);
+        QCOMPARE(page->FailureText(), QString());
     }
 
     void failedDisplayModeStopsBeforeSampling()

@@ -59,6 +59,10 @@
 <context>
     <name>qxColorGamut</name>
     <message>
+        <source>The colour gamut window is measuring a colour: wait for its readings or close that window first!</source>
+        <translation>色域窗口正在测量颜色：请等待其测量完成，或先关闭该窗口！</translation>
+    </message>
+    <message>
         <source>qxColorGamut</source>
         <translation>色域</translation>
     </message>
@@ -170,6 +174,10 @@
 </context>
 <context>
     <name>qxGamma</name>
+    <message>
+        <source>The gamma tab is scanning: stop the scan on its page first!</source>
+        <translation>Gamma 页正在扫描：请先在该页停止扫描！</translation>
+    </message>
     <message>
         <source>Gamma Curve</source>
         <translation>Gamma 曲线</translation>
@@ -295,10 +303,6 @@
         <translation>100</translation>
     </message>
     <message>
-        <source>Set display mode failed!</source>
-        <translation>设置显示模式失败！</translation>
-    </message>
-    <message>
         <source>Sync Mode</source>
         <translation>同步模式</translation>
     </message>
@@ -381,6 +385,10 @@
 </context>
 <context>
     <name>qxMeasure</name>
+    <message>
+        <source>The grey scanning window is scanning: stop the scan there first!</source>
+        <translation>灰阶扫描窗口正在扫描：请先在该窗口停止扫描！</translation>
+    </message>
     <message>
         <source>The probe is busy!</source>
         <translation>探头正忙！</translation>
@@ -500,6 +508,10 @@
 </context>
 <context>
     <name>qxSpectrum</name>
+    <message>
+        <source>The picture %1 already exists,please rename this file!</source>
+        <translation>图片 %1 已存在，请重新命名！</translation>
+    </message>
     <message>
         <source>Measure</source>
         <translation>测量</translation>

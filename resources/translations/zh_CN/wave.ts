@@ -124,6 +124,10 @@ to Sync Mode</source>
 <context>
     <name>qxWaveFormJWA</name>
     <message>
+        <source>A continuous waveform measurement is running: stop it on the waveform page first!</source>
+        <translation>连续波形测量正在进行：请先在波形页停止测量！</translation>
+    </message>
+    <message>
         <source>Setting</source>
         <translation>设置</translation>
     </message>
@@ -283,6 +287,10 @@ to Sync Mode</source>
 </context>
 <context>
     <name>qxWaveResponseTime</name>
+    <message>
+        <source>A response-time capture is running: stop the response-time capture on its page first!</source>
+        <translation>响应时间捕获正在进行：请先在响应时间页停止捕获！</translation>
+    </message>
     <message>
         <source>Setting</source>
         <translation>设置</translation>
