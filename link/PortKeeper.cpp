@@ -62,6 +62,7 @@ struct Holder {
     PortKeeper::Hold hold = PortKeeper::Free;
     bool beneath = false; // the asker runs inside the holder's wait
     QString words; // the holder's own words, for a refusal
+    int leftMs = 0; // a reader's exchange: how long it may still take
 };
 
 Holder HolderFor(const QObject* asker, bool countDrain)
@@ -96,7 +97,8 @@ Holder HolderFor(const QObject* asker, bool countDrain)
             return {H::Free, false, {}};
         if (holder->InBackground())
             return {H::Background, false, {}};
-        return {H::Exchange, SerialPortReader::HolderBlocking(port), {}};
+        return {
+            H::Exchange, SerialPortReader::HolderBlocking(port), {}, SerialPortReader::HolderLeftMs(port)};
     }
     if (countDrain && SerialPortReader::DrainLeftMs(port) > 0)
         return {H::Drain, false, {}};
@@ -131,7 +133,9 @@ PortKeeper::Turn PortKeeper::Decide(const QObject* asker, Purpose purpose)
     case Exchange:
         turn.reason = holder.words.isEmpty() ? Reason(Exchange) : holder.words;
         turn.verdict = holder.beneath ? Turn::Refuse : Turn::Wait;
-        turn.waitMs = ProtocolTime::Scaled(kTurnWaitMs);
+        // A page's read is waited for a moment; a reader's exchange for
+        // what its time-out and the drain of its reply may still take.
+        turn.waitMs = qMax(ProtocolTime::Scaled(kTurnWaitMs), holder.leftMs + kDrainSlackMs);
         return turn;
     case Sequence:
         turn.verdict = Turn::Refuse;

@@ -89,9 +89,10 @@ public:
     static QString Reason(Hold hold);
     // Waits its turn: ends the background stretches of others, then, as
     // Decide() says, goes, refuses at once, or sleeps in the event loop
-    // while the holder ends by itself, at most `maxMs` (when not negative)
-    // and for an exchange at most scaled kTurnWaitMs. Empty when the port is
-    // free for `asker`, otherwise why it is not.
+    // while the holder ends by itself, at most `maxMs` (when not negative):
+    // a page's read at most scaled kTurnWaitMs, a reader's exchange what its
+    // time-out and the drain of its reply may still take, a drain its rest.
+    // Empty when the port is free for `asker`, otherwise why it is not.
     static QString AwaitTurn(const QObject* asker = nullptr, int maxMs = -1, Purpose purpose = UsePort);
     // The same; the wait also ends (with an empty answer) as soon as
     // `wanted()` turns false (Stop, the page left, the window closing):

@@ -169,6 +169,15 @@ int SerialPortReader::DrainLeftMs(const QSerialPort* port)
     return int(qMin<qint64>(INT_MAX, qMax<qint64>(1, it->graceMs - it->graceClock.elapsed())));
 }
 
+int SerialPortReader::HolderLeftMs(const QSerialPort* port)
+{
+    auto it = portHolds().constFind(port);
+    if (it == portHolds().constEnd() || it->owner == nullptr)
+        return 0;
+    const qint64 left = qMax<qint64>(0, ProtocolTime::Scaled(it->heldTimeoutMs) - it->heldClock.elapsed());
+    return int(qMin<qint64>(INT_MAX, left + GraceMs(it->heldTimeoutMs)));
+}
+
 int SerialPortReader::GraceMs(int timeoutMs)
 {
     return ProtocolTime::Scaled(qBound(500, 2 * qMax(0, timeoutMs), 2000));

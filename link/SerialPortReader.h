@@ -108,6 +108,10 @@ public:
     // How long the drain of a late reply on `port` may still take, in
     // milliseconds (scaled); 0 when no drain runs.
     static int DrainLeftMs(const QSerialPort* port);
+    // How long the exchange outstanding on `port` may still take, with the
+    // drain of its reply should it come late, in milliseconds (scaled); 0
+    // when no exchange is outstanding.
+    static int HolderLeftMs(const QSerialPort* port);
     // Sleeps until no other reader holds the port and its drain has ended,
     // at most the holder's time-out left plus the drain (and at most
     // `maxMs` when that is not negative). False at once when waiting cannot
