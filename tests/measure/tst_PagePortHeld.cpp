@@ -158,13 +158,14 @@ private slots:
     }
 
     // A second click while the page's single measurement waits for another
-    // page's exchange adds nothing and says nothing. Another page that keeps
-    // the port past the wait is said.
+    // page's exchange adds nothing and says nothing. An exchange that goes
+    // unanswered is waited for as long as its time-out and the drain of its
+    // reply may take, and then the page measures.
     void secondClickDuringASingleMeasurement_data()
     {
         QTest::addColumn<QString>("during");
         QTest::newRow("another page's exchange awaited") << "exchange awaited";
-        QTest::newRow("another page keeps the port") << "port kept";
+        QTest::newRow("another page's exchange unanswered") << "port kept";
     }
 
     void secondClickDuringASingleMeasurement()
@@ -193,12 +194,8 @@ private slots:
         clicked = true;
         QTest::mouseClick(f.ui().pbMeasure, Qt::LeftButton);
         QCOMPARE(secondClicks, 1);
-        if (during == "port kept") {
-            QCOMPARE(f.page->FailureText(), PortKeeper::Reason(PortKeeper::Exchange));
-            QVERIFY(WaitFor([&] { return other.Ended() == 1; }, 10000));
-            QCOMPARE(f.Commands().count("MES,1"), 0);
-            return;
-        }
+        if (during == "port kept")
+            QCOMPARE(other.Ended(), 1);
         QVERIFY(WaitFor([this] { return f.page->BrightRowCount() == 1; }, 5000));
         WaitMs(300); // a second request would have been answered
         QCOMPARE(f.page->BrightRowCount(), 1);
