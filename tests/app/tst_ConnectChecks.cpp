@@ -63,9 +63,9 @@ private slots:
         QObject watch;
         bool clicked = false;
         When(
-            &watch, [&] { return probe.Sim().ReceivedCommands().contains("VER,1"); },
+            &watch, [&] { return probe.Sim().ReceivedCommands().contains("VER,1") && measure->isEnabled(); },
             [&] {
-                clicked = measure->isEnabled();
+                clicked = done.count() == 0 && probe.Sim().ReceivedCommands().count("VER,1") == 1;
                 QTest::mouseClick(measure, Qt::LeftButton);
             });
         QVERIFY(probe.OpenSharedPort());
