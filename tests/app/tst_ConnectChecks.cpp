@@ -44,9 +44,10 @@ private slots:
         QVERIFY(!w.statusBar()->currentMessage().contains("The probe does not answer!"));
     }
 
-    // Measure clicked while the checks wait for the probe's version: the
-    // measurement goes ahead, and the checks come back once it has ended.
-    void checksEndedByMeasureComeBack()
+    // Measure clicked while the checks have the probe's version outstanding
+    // (still waited for, or given up as unanswered): the measurement goes
+    // ahead, and the checks come back once it has ended.
+    void checksComeBackAfterAMeasurement()
     {
         freshAppDir(settingIni("", "WAVEFORM_JWA,WAVERESPONSETIME_JWA,SPECTRUM"));
         SimProbe probe;
@@ -55,28 +56,36 @@ private slots:
         w.show();
         QSignalSpy done(&w, &qxTintaro::Signal_ConnectChecksDone);
         QPushButton* measure = w.MeasurePage()->findChild<QPushButton*>("pbMeasure");
-        // The probe is slow with the version the first time.
+        // The probe leaves the version unanswered until the user measures.
         probe.Sim().Edit([](ProbeModel& m) {
             m.fixedReplies["VER,1"] = QByteArray();
-            m.fixedReplyCounts["VER,1"] = 1;
+            m.fixedReplyCounts["VER,1"] = 1000;
         });
+        // The version is the last thing asked; whether the checks still wait
+        // for it depends on whether the page's take-up or they came first.
+        const auto versionAwaited = [&] {
+            const QList<QByteArray> sent = probe.Sim().ReceivedCommands();
+            return !sent.isEmpty() && sent.last() == "VER,1";
+        };
         QObject watch;
-        bool clicked = false;
+        int doneBefore = -1;
         When(
-            &watch, [&] { return probe.Sim().ReceivedCommands().contains("VER,1") && measure->isEnabled(); },
+            &watch, [&] { return measure->isEnabled() && versionAwaited(); },
             [&] {
-                clicked = done.count() == 0 && probe.Sim().ReceivedCommands().count("VER,1") == 1;
+                doneBefore = done.count();
+                probe.Sim().Edit([](ProbeModel& m) { m.fixedReplies.remove("VER,1"); });
                 QTest::mouseClick(measure, Qt::LeftButton);
             });
         QVERIFY(probe.OpenSharedPort());
-        QVERIFY(WaitFor([&] { return done.count() > 0; }, 30000));
-        QVERIFY(clicked);
+        QVERIFY(WaitFor([&] { return doneBefore >= 0 && done.count() > doneBefore; }, 30000));
         QCOMPARE(w.MeasurePage()->BrightRowCount(), 1);
         const QList<QByteArray> sent = probe.Sim().ReceivedCommands();
-        QCOMPARE(sent.count("VER,1"), 2);
-        QVERIFY(sent.indexOf("MES,1") < sent.lastIndexOf("VER,1"));
-        QVERIFY(sent.contains("STR,1"));
+        const int measured = sent.indexOf("MES,1");
+        QVERIFY(measured > sent.indexOf("VER,1"));
+        QVERIFY(sent.lastIndexOf("VER,1") > measured);
+        QVERIFY(sent.lastIndexOf("STR,1") > measured);
         QVERIFY(!w.WaveFormJWAPage()->isEnabled() && !w.SpectrumPage()->isEnabled());
+        QVERIFY(!w.statusBar()->currentMessage().contains("The probe does not answer!"));
     }
 };
 
