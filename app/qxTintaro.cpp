@@ -405,7 +405,7 @@ void qxTintaro::ShowNewConnection()
     if (m_userCalibrationPage)
         m_userCalibrationPage->SetConnectChecksRunning(true);
     // Give the probe a second after its port opened.
-    m_checkTimer.start(1000);
+    m_checkTimer.start(kFirstCheckDelayMs);
 }
 
 void qxTintaro::ShowPortClosed()
@@ -491,7 +491,7 @@ void qxTintaro::ChecksEnded(CheckOutcome outcome, int connection)
         emit Signal_ConnectChecksDone();
         if (m_portWasOpen) {
             m_checks = ConnectChecks::Owed;
-            m_checkTimer.start(1000);
+            m_checkTimer.start(kFirstCheckDelayMs);
         } else {
             m_checks = ConnectChecks::NotOwed;
             if (m_userCalibrationPage)

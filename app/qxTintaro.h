@@ -80,8 +80,9 @@ public:
 
 signals:
     void Signal_QdlVersion(QString strVersion);
-    // The checks run on a newly opened port (capability gate and status
-    // reader) have ended, whatever their outcome.
+    // The checks owed to a newly opened port (capability gate and status
+    // reader) have been asked, answered or not, or their connection ended
+    // before they were.
     void Signal_ConnectChecksDone();
     void Signal_RetranslateUi();
 
@@ -205,7 +206,9 @@ private:
     QTimer m_checkTimer; // the owed checks' next try
     QTimer m_wholeWatch; // looks at the port while a run or upgrade has it whole
     bool m_probeSilentShown = false;
-    // How soon owed checks look for a gap again.
+    // How long the probe is given after its port opened, and how soon owed
+    // checks look for a gap again.
+    static constexpr int kFirstCheckDelayMs = 1000;
     static constexpr int kCheckRetryMs = 250;
 
     // State of the reconnect flow after an upgrade (nothing starts it).
