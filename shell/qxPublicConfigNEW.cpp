@@ -16,6 +16,7 @@
 #include <QButtonGroup>
 #include <QFile>
 #include <QIntValidator>
+#include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSerialPort>
@@ -59,6 +60,12 @@ qxPublicConfigNEW::qxPublicConfigNEW(QWidget* parent, QString title)
     Q_UNUSED(title);
     // Nothing of the probe is known until the dialog has shown and read it.
     m_ui->lb_readFailed->hide();
+    m_readingLine = new QLabel(this);
+    m_readingLine->setObjectName(QStringLiteral("lb_reading"));
+    m_readingLine->setWordWrap(true);
+    m_readingLine->setText(tr("Reading the probe's settings..."));
+    m_readingLine->hide();
+    m_ui->verticalLayout->insertWidget(0, m_readingLine);
 }
 
 qxPublicConfigNEW::qxPublicConfigNEW(QWidget* parent, Unshown)
@@ -149,9 +156,11 @@ void qxPublicConfigNEW::ReadWhenShown()
     if (!portOpen) {
         // Nothing to ask: the form says that nothing was read.
         m_step = Step::Ready;
+        ShowReading(false);
         ReadSettings();
         return;
     }
+    ShowReading(true);
     if (!PortKeeper::BackgroundMayBegin(this) || PortBusy()) {
         QTimer::singleShot(kReadRetryMs, this, &qxPublicConfigNEW::ReadWhenShown);
         return;
@@ -163,6 +172,7 @@ void qxPublicConfigNEW::ReadWhenShown()
         ReadProbeParameters();
         stopped = stretch.Stopped();
     }
+    ShowReading(false);
     switch (m_step) {
     case Step::BackgroundRead:
         if (stopped) {
@@ -282,6 +292,18 @@ bool qxPublicConfigNEW::ReadProbeParameters()
     return read;
 }
 
+void qxPublicConfigNEW::ShowReading(bool reading)
+{
+    if (!m_readingLine)
+        return;
+    if (reading) {
+        m_ui->lb_readFailed->hide();
+        CheckButtonById(m_syncGroup, -1);
+        CheckButtonById(m_speedGroup, -1);
+    }
+    m_readingLine->setVisible(reading);
+}
+
 ParamFormState qxPublicConfigNEW::FormState() const
 {
     ParamFormState form;
@@ -396,6 +418,7 @@ void qxPublicConfigNEW::on_pbOK_clicked()
     case Step::ReadDue:
     case Step::Ready:
         m_step = Step::Ready;
+        ShowReading(false);
         break;
     }
     const PageBusy::Scope busy(Busy());
@@ -453,6 +476,9 @@ void qxPublicConfigNEW::on_pbCancel_clicked()
 
 void qxPublicConfigNEW::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
-        FormInputs::Retranslate(this, [this] { m_ui->retranslateUi(this); });
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    FormInputs::Retranslate(this, [this] { m_ui->retranslateUi(this); });
+    if (m_readingLine)
+        m_readingLine->setText(tr("Reading the probe's settings..."));
 }

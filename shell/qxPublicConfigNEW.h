@@ -5,6 +5,7 @@
 #include <QString>
 
 class QButtonGroup;
+class QLabel;
 struct ParamFormState;
 
 namespace Ui
@@ -82,10 +83,14 @@ private:
     bool SendINI();
     void ReportRefusedWrite(const QString& command);
     ParamFormState FormState() const;
+    // While the dialog reads by itself the form shows no mode as the
+    // probe's, and a line says that it reads.
+    void ShowReading(bool reading);
 
     Ui::qxPublicConfigNEWClass* m_ui;
     QButtonGroup* m_syncGroup = nullptr;
     QButtonGroup* m_speedGroup = nullptr;
     bool m_settingsRead = false;
     Step m_step = Step::ReadDue;
+    QLabel* m_readingLine = nullptr; // says that the read is under way
 };

@@ -638,15 +638,29 @@ void tst_ShellProbe::paramShowsBeforeItReads()
 {
     SetValue("STR,1", "1");
     m_probe->Sim().SetDelayMs(800);
+    qxPublicConfigNEW dlg(m_hub.get(), QString());
+    // While it reads, the form shows no mode as the probe's and says why.
+    bool readingShown = false;
+    int syncShown = -2;
+    int speedShown = -2;
+    When(
+        &dlg, [this] { return !Sent().isEmpty(); },
+        [&] {
+            readingShown = Own<QLabel>(&dlg, "lb_reading")->isVisible();
+            syncShown = CheckedId(&dlg, "rb_SyncMode", 6);
+            speedShown = CheckedId(&dlg, "rb_speedMode", 4);
+        });
     QElapsedTimer clock;
     clock.start();
-    qxPublicConfigNEW dlg(m_hub.get(), QString());
     dlg.show();
     QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(Sent().isEmpty());
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QVERIFY(!Own<QLabel>(&dlg, "lb_readFailed")->isVisible());
     QVERIFY(WaitFor([&] { return dlg.ReadTried(); }, 30000));
+    QVERIFY(readingShown);
+    QCOMPARE(syncShown, -1);
+    QCOMPARE(speedShown, -1);
+    QVERIFY(!Own<QLabel>(&dlg, "lb_reading")->isVisible());
     QCOMPARE(Sent().size(), 7);
     QVERIFY(dlg.SettingsRead());
     QCOMPARE(CheckedId(&dlg, "rb_SyncMode", 6), 1);
@@ -1269,9 +1283,16 @@ void tst_ShellProbe::screenshots()
         m_probe->Sim().ClearFaults();
         QVERIFY(SimProbe::WaitSharedPortFree());
         {
+            // A slow probe: the dialog while it still reads, then read.
+            m_probe->Sim().SetDelayMs(300);
             qxPublicConfigNEW dlg(m_hub.get(), QString());
+            When(
+                &dlg, [this] { return Sent().contains("STR,28"); },
+                [&dlg, lang] { TintaroTest::Grab(&dlg, "param_reading_" + lang); });
+            m_probe->Sim().ClearReceived();
             dlg.show();
-            WaitMs(100);
+            QVERIFY(WaitFor([&dlg] { return dlg.ReadTried(); }, 20000));
+            m_probe->Sim().SetDelayMs(0);
             QVERIFY(!TintaroTest::Grab(&dlg, "param_read_" + lang).isEmpty());
         }
         {
