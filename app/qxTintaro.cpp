@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QResizeEvent>
@@ -188,12 +189,18 @@ qxTintaro::~qxTintaro()
     delete m_colorWindow;
     m_colorWindow = nullptr;
 
+    m_checkTimer.stop();
+    m_wholeWatch.stop();
     PortKeeper::CloseLost();
-    m_statusTimer.stop();
     if (m_translator) {
         QCoreApplication::removeTranslator(m_translator);
         delete m_translator;
         m_translator = nullptr;
+    }
+    if (m_qtTranslator) {
+        QCoreApplication::removeTranslator(m_qtTranslator);
+        delete m_qtTranslator;
+        m_qtTranslator = nullptr;
     }
     delete ui;
 }
@@ -333,43 +340,72 @@ void qxTintaro::InitSerialPortStatus()
         ui->le_port->setText(tr("Not Open"));
         SetLampStyle(ui->pbportstatus, QStringLiteral("RED"));
     }
-    connect(port, &QIODevice::aboutToClose, this, [this] {
-        if (m_connectChecksRunning)
-            m_portClosedDuringChecks = true;
+    // The port says when it opens (an open clears its error first) and when
+    // it closes. A close that no run or upgrade made ends the connection,
+    // even when the port is open again (Save onto another port) by the time
+    // the watch looks.
+    connect(port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+        if (error == QSerialPort::NoError)
+            LookAtPortSoon();
     });
-    connect(&m_statusTimer, &QTimer::timeout, this, &qxTintaro::UpdateSerialPortStatus);
-    m_statusTimer.start(1000);
+    connect(port, &QIODevice::aboutToClose, this, [this] {
+        if (!PortKeeper::HeldWhole())
+            m_connectionEnded = true;
+        LookAtPortSoon();
+    });
+    connect(port, &QIODevice::readyRead, this, &qxTintaro::ProbeAnswered);
+    // A run or an upgrade says nothing when it gives the port back: while it
+    // has it, the watch looks now and then.
+    m_wholeWatch.setInterval(250);
+    connect(&m_wholeWatch, &QTimer::timeout, this, &qxTintaro::UpdateSerialPortStatus);
+    m_checkTimer.setSingleShot(true);
+    connect(&m_checkTimer, &QTimer::timeout, this, &qxTintaro::RunConnectChecks);
+}
+
+void qxTintaro::LookAtPortSoon()
+{
+    QTimer::singleShot(0, this, &qxTintaro::UpdateSerialPortStatus);
 }
 
 void qxTintaro::UpdateSerialPortStatus()
 {
+    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
     // A run may close the shared port to work the probe over one of its own,
     // and a firmware upload closes and reopens it at other speeds: not a
-    // disconnect, and nothing else may talk to the probe meanwhile.
-    if (PortKeeper::HeldWhole())
+    // disconnect. The port shows open meanwhile, and its checks wait.
+    if (PortKeeper::HeldWhole()) {
+        if (!m_wholeWatch.isActive())
+            m_wholeWatch.start();
+        if (port->isOpen() && !m_portWasOpen)
+            ShowNewConnection();
         return;
-    // The checks of a newly opened port wait in the event loop, where this
-    // timer fires again; they report what happened to the port when they end.
-    if (m_connectChecksRunning)
-        return;
-    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
-    const bool open = port->isOpen();
-    if (!open && m_portWasOpen) {
-        ShowPortClosed();
-    } else if (open && !m_portWasOpen) {
-        m_portName = PortPaths::DisplayName(port->portName());
-        ui->le_port->setText(m_portName);
-        SetLampStyle(ui->pbportstatus, QStringLiteral("GREEN"));
-        WriteLog(tr("Serial port is opened: %1!").arg(m_portName), QStringLiteral("green"));
-        m_portWasOpen = true;
-        m_connectCheckClock.start();
-        m_connectChecksRunning = true;
-        m_portClosedDuringChecks = false;
-        // The calibration page's first read on the port waits for the checks.
-        if (m_userCalibrationPage)
-            m_userCalibrationPage->SetConnectChecksRunning(true);
-        QTimer::singleShot(1000, this, &qxTintaro::RunConnectChecks);
     }
+    m_wholeWatch.stop();
+    const bool open = port->isOpen();
+    if (m_portWasOpen && (!open || m_connectionEnded))
+        ShowPortClosed();
+    m_connectionEnded = false;
+    if (open && !m_portWasOpen)
+        ShowNewConnection();
+}
+
+void qxTintaro::ShowNewConnection()
+{
+    m_portName = PortPaths::DisplayName(SerialPortHolder::GetInstance()->GetInstrumentPort()->portName());
+    ui->le_port->setText(m_portName);
+    SetLampStyle(ui->pbportstatus, QStringLiteral("GREEN"));
+    WriteLog(tr("Serial port is opened: %1!").arg(m_portName), QStringLiteral("green"));
+    m_portWasOpen = true;
+    ++m_connection;
+    // Checks still under way belong to the last connection: they hand over
+    // when they end.
+    if (m_checks != ConnectChecks::Asking)
+        m_checks = ConnectChecks::Owed;
+    // The calibration page's first read on the port waits for the checks.
+    if (m_userCalibrationPage)
+        m_userCalibrationPage->SetConnectChecksRunning(true);
+    // Give the probe a second after its port opened.
+    m_checkTimer.start(kFirstCheckDelayMs);
 }
 
 void qxTintaro::ShowPortClosed()
@@ -377,93 +413,154 @@ void qxTintaro::ShowPortClosed()
     ui->le_port->setText(tr("Not Open"));
     SetLampStyle(ui->pbportstatus, QStringLiteral("RED"));
     WriteLog(tr("Serial port is not opened: %1!").arg(m_portName), QStringLiteral("red"));
-    if (auto* bar = findChild<QStatusBar*>())
-        bar->clearMessage(); // no word of a probe that is no longer there
+    if (m_probeSilentShown) {
+        m_probeSilentShown = false;
+        statusBar()->clearMessage(); // no word of a probe that is no longer there
+    }
     m_portWasOpen = false;
+    // Checks under way end with the connection when their wait returns.
+    if (m_checks == ConnectChecks::Asking)
+        return;
+    const bool owed = m_checks == ConnectChecks::Owed;
+    m_checks = ConnectChecks::NotOwed;
+    m_checkTimer.stop();
+    if (m_userCalibrationPage)
+        m_userCalibrationPage->SetConnectChecksRunning(false);
+    if (owed)
+        emit Signal_ConnectChecksDone();
 }
 
 void qxTintaro::RunConnectChecks()
 {
-    // Give the probe a second after its port opened, then ask it its firmware
-    // version and model (which tabs it can serve) and its settings (the
-    // status texts of the result rows). That is what the program does by
-    // itself: it begins only while nobody else holds or uses the port (the
-    // measurement page may be resetting the probe's mode on connect), and
-    // whatever else wants the port ends it at once. Checks ended so are not
-    // done: ended by a close, the next opened port is checked afresh.
-    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    // The probe's firmware version and model (which tabs it can serve) and
+    // its settings (the status texts of the result rows) are owed to each
+    // connection until they have been asked. That is what the program does
+    // by itself: it asks only in a gap of the user's work, and whatever else
+    // wants the port ends it; ended so, the checks are still owed and are
+    // tried again.
+    if (m_checks != ConnectChecks::Owed)
+        return; // under way ones hand over when they end
     // What is waiting runs first, so that a close or a quit it brings is seen.
-    if (EventLoopWait::RunPendingEvents() == EventLoopWait::Quitting || !port->isOpen()
-        || m_portClosedDuringChecks) {
-        EndConnectChecks();
+    if (EventLoopWait::RunPendingEvents() == EventLoopWait::Quitting || m_checks != ConnectChecks::Owed)
         return;
-    }
+    if (!m_portWasOpen)
+        return;
     if (!PortKeeper::BackgroundMayBegin(m_hub)) {
-        if (m_connectCheckClock.elapsed() < kConnectCheckPatienceMs)
-            QTimer::singleShot(100, this, &qxTintaro::RunConnectChecks);
-        else
-            EndConnectChecks();
+        m_checkTimer.start(kCheckRetryMs);
         return;
     }
-    // A probe that just let another page's command run out of time is not
-    // asked again and again: each unanswered query holds the port for
-    // seconds. The checks stop at their first time-out too.
-    bool stopped = false;
-    if (!m_hub->ProbeSilent()) {
-        const qxPublicConfig::Background stretch(*m_hub);
-        CheckDeviceCapability();
-        stopped = stretch.Stopped();
-    }
-    // The settings are read only on a port that stayed open.
-    if (!stopped && EventLoopWait::RunPendingEvents() != EventLoopWait::Quitting && port->isOpen()
-        && !m_portClosedDuringChecks && !m_hub->ProbeSilent())
-        stopped = !qxPublicConfigNEW::ReadStatusInBackground();
-    if (!stopped && port->isOpen() && !m_portClosedDuringChecks && m_hub->ProbeSilent())
-        ShowProbeSilent();
-    // Ended by another page's or dialog's command on the port that stays
-    // open: they are owed, and run again once the port is free.
-    if (stopped && port->isOpen() && !m_portClosedDuringChecks
-        && m_connectCheckClock.elapsed() < kConnectCheckPatienceMs) {
-        QTimer::singleShot(100, this, &qxTintaro::RunConnectChecks);
-        return;
-    }
-    EndConnectChecks();
+    const int connection = m_connection;
+    m_checks = ConnectChecks::Asking;
+    ChecksEnded(AskConnectChecks(connection), connection);
 }
 
-void qxTintaro::EndConnectChecks()
+qxTintaro::CheckOutcome qxTintaro::AskConnectChecks(int connection)
 {
-    m_connectChecksRunning = false;
-    // A close during the checks is reported now; a port opened again
-    // meanwhile is then seen as newly opened by the next tick, and checked.
-    if (m_portClosedDuringChecks && m_portWasOpen)
-        ShowPortClosed();
-    m_portClosedDuringChecks = false;
+    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    auto gone = [this, port, connection] { return connection != m_connection || !port->isOpen(); };
+    CheckOutcome outcome;
+    {
+        const qxPublicConfig::Background stretch(*m_hub);
+        outcome = CheckDeviceCapability(connection);
+        if (outcome == CheckOutcome::Answered && stretch.Stopped())
+            outcome = CheckOutcome::Ended;
+    }
+    if (gone())
+        return CheckOutcome::ConnectionGone;
+    if (outcome != CheckOutcome::Answered)
+        return outcome;
+    // The settings are read only on a port that stayed open.
+    if (EventLoopWait::RunPendingEvents() == EventLoopWait::Quitting)
+        return CheckOutcome::Ended;
+    if (gone())
+        return CheckOutcome::ConnectionGone;
+    const bool read = qxPublicConfigNEW::ReadStatusInBackground();
+    if (gone())
+        return CheckOutcome::ConnectionGone;
+    if (!read)
+        return CheckOutcome::Ended;
+    return m_hub->ProbeSilent() ? CheckOutcome::Unanswered : CheckOutcome::Answered;
+}
+
+void qxTintaro::ChecksEnded(CheckOutcome outcome, int connection)
+{
+    const bool sameConnection = connection == m_connection && m_portWasOpen;
+    if (!sameConnection) {
+        // The port closed (and perhaps opened again) meanwhile: the checks
+        // ended with their connection, and a new one is owed its own.
+        emit Signal_ConnectChecksDone();
+        if (m_portWasOpen) {
+            m_checks = ConnectChecks::Owed;
+            m_checkTimer.start(kFirstCheckDelayMs);
+        } else {
+            m_checks = ConnectChecks::NotOwed;
+            if (m_userCalibrationPage)
+                m_userCalibrationPage->SetConnectChecksRunning(false);
+        }
+        return;
+    }
+    switch (outcome) {
+    case CheckOutcome::Ended:
+    case CheckOutcome::ConnectionGone:
+        // Ended by a user of the port on the connection that goes on: they
+        // are owed, and come back once the port is free.
+        m_checks = ConnectChecks::Owed;
+        m_checkTimer.start(kCheckRetryMs);
+        return;
+    case CheckOutcome::Unanswered:
+        m_checks = ConnectChecks::Unanswered;
+        ShowProbeSilent();
+        break;
+    case CheckOutcome::Answered:
+        m_checks = ConnectChecks::NotOwed;
+        break;
+    }
     if (m_userCalibrationPage)
         m_userCalibrationPage->SetConnectChecksRunning(false);
     emit Signal_ConnectChecksDone();
 }
 
-void qxTintaro::CheckDeviceCapability()
+void qxTintaro::ProbeAnswered()
 {
-    // The check decides for the probe connected now: one that can serve a
-    // page enables it again after a probe that could not. A query that gets
-    // no answer decides nothing.
+    if (m_probeSilentShown) {
+        m_probeSilentShown = false;
+        if (statusBar()->currentMessage() == tr("The probe does not answer!"))
+            statusBar()->clearMessage();
+    }
+    // What it did not answer is asked again.
+    if (m_checks == ConnectChecks::Unanswered) {
+        m_checks = ConnectChecks::Owed;
+        m_checkTimer.start(kCheckRetryMs);
+    }
+}
+
+qxTintaro::CheckOutcome qxTintaro::CheckDeviceCapability(int connection)
+{
+    // The check decides for the probe connected now, on its answers only: one
+    // that can serve a page enables it again after a probe that could not. A
+    // query that gets no answer decides nothing.
     auto serve = [](QWidget* page, bool can) {
         if (page)
             page->setEnabled(can);
     };
     QString version;
-    if (m_hub->ExecVER1(version)) {
-        const bool waveforms = version.startsWith(QLatin1String("5.00"));
-        serve(m_waveFormPage, waveforms);
-        serve(m_waveFormJWAPage, waveforms);
-        serve(m_responseTimePage, waveforms);
-    }
-    if (m_hub->ProbeSilent())
-        return;
+    const bool versionRead = m_hub->ExecVER1(version);
+    if (connection != m_connection)
+        return CheckOutcome::ConnectionGone;
+    if (!versionRead)
+        return m_hub->ProbeSilent() ? CheckOutcome::Unanswered : CheckOutcome::Ended;
+    const bool waveforms = version.startsWith(QLatin1String("5.00"));
+    serve(m_waveFormPage, waveforms);
+    serve(m_waveFormJWAPage, waveforms);
+    serve(m_responseTimePage, waveforms);
     QString model;
-    if (m_hub->ExecTYP(model))
-        serve(m_spectrumPage, model.contains(QLatin1String("VTR2-K40")));
+    const bool modelRead = m_hub->ExecTYP(model);
+    if (connection != m_connection)
+        return CheckOutcome::ConnectionGone;
+    if (!modelRead)
+        return m_hub->ProbeSilent() ? CheckOutcome::Unanswered : CheckOutcome::Ended;
+    serve(m_spectrumPage, model.contains(QLatin1String("VTR2-K40")));
+    return CheckOutcome::Answered;
 }
 
 void qxTintaro::SetLampStyle(QWidget* lamp, QString colour)
@@ -485,6 +582,7 @@ void qxTintaro::ShowProbeSilent()
     const QString text = tr("The probe does not answer!");
     WriteLog(text, QStringLiteral("red"));
     statusBar()->showMessage(text);
+    m_probeSilentShown = true;
 }
 
 void qxTintaro::WriteLog(QString text, QString colour)
@@ -802,7 +900,7 @@ void qxTintaro::on_actionVersion_triggered()
 // ---------------------------------------------------------------------------
 // Language
 
-bool qxTintaro::SwitchLanguage(const QString& catalogue, const QString& value)
+bool qxTintaro::SwitchLanguage(const QString& catalogue, const QString& value, const QString& qtCatalogue)
 {
     if (!QFile::exists(catalogue))
         return false;
@@ -810,6 +908,24 @@ bool qxTintaro::SwitchLanguage(const QString& catalogue, const QString& value)
     if (!translator->load(catalogue)) {
         delete translator;
         return false;
+    }
+    // Qt's own dialogs (the file dialogs, the colour dialog) speak the same
+    // language from the catalogue of the Qt installed beside the program; the
+    // program's own catalogue goes in after it, so its texts come first.
+    // Without Qt's catalogue they stay English.
+    if (m_qtTranslator) {
+        QCoreApplication::removeTranslator(m_qtTranslator);
+        delete m_qtTranslator;
+        m_qtTranslator = nullptr;
+    }
+    if (!qtCatalogue.isEmpty()) {
+        auto* qtTranslator = new QTranslator;
+        if (qtTranslator->load(qtCatalogue, QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
+            m_qtTranslator = qtTranslator;
+            QCoreApplication::installTranslator(m_qtTranslator);
+        } else {
+            delete qtTranslator;
+        }
     }
     if (m_translator) {
         QCoreApplication::removeTranslator(m_translator);
@@ -823,12 +939,12 @@ bool qxTintaro::SwitchLanguage(const QString& catalogue, const QString& value)
 
 void qxTintaro::on_actionCHN_triggered()
 {
-    SwitchLanguage(QString::fromLatin1(kZhCatalogue), QStringLiteral("chn"));
+    SwitchLanguage(QString::fromLatin1(kZhCatalogue), QStringLiteral("chn"), QStringLiteral("qtbase_zh_CN"));
 }
 
 void qxTintaro::on_actionENG_triggered()
 {
-    SwitchLanguage(QString::fromLatin1(kEnCatalogue), QStringLiteral("eng"));
+    SwitchLanguage(QString::fromLatin1(kEnCatalogue), QStringLiteral("eng"), QString());
 }
 
 void qxTintaro::Slot_RetranslateUi()

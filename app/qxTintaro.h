@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -41,7 +40,6 @@ public:
     void ReadSettings();
     void InitTabWidget();
     void InitSerialPortStatus();
-    void CheckDeviceCapability();
     void SetLampStyle(QWidget* lamp, QString colour);
     // Sleeps `ms` in the event loop; false (at once) when the program is
     // quitting and nothing should wait any more.
@@ -82,8 +80,9 @@ public:
 
 signals:
     void Signal_QdlVersion(QString strVersion);
-    // The checks run on a newly opened port (capability gate and status
-    // reader) have ended, whatever their outcome.
+    // The checks owed to a newly opened port (capability gate and status
+    // reader) have been asked, answered or not, or their connection ended
+    // before they were.
     void Signal_ConnectChecksDone();
     void Signal_RetranslateUi();
 
@@ -139,8 +138,24 @@ private:
     // with the probe.
     enum class PortUse { Commands, Whole };
     bool RefusedWhilePortHeld(PortUse use = PortUse::Commands);
+    // What the port watch knows of the checks owed to the connection shown:
+    // none owed (no port, or the probe answered them), owed (waiting for a
+    // gap in the user's work), being asked, or asked of a probe that did not
+    // answer (owed again once it answers).
+    enum class ConnectChecks { NotOwed, Owed, Asking, Unanswered };
+    // How the checks of one connection went.
+    enum class CheckOutcome { Answered, Unanswered, Ended, ConnectionGone };
     void RunConnectChecks();
-    void EndConnectChecks();
+    CheckOutcome AskConnectChecks(int connection);
+    // The capability gate; Unanswered when the probe did not answer.
+    CheckOutcome CheckDeviceCapability(int connection);
+    void ChecksEnded(CheckOutcome outcome, int connection);
+    // The watch looks at the port once the call that opened or closed it has
+    // returned.
+    void LookAtPortSoon();
+    void ShowNewConnection();
+    // Bytes came from the probe: it answers.
+    void ProbeAnswered();
     void ShowPortClosed();
     // The status bar's message is shown by the status line, which lies over
     // the free space right of the menus and the tabs: a message that comes or
@@ -149,7 +164,9 @@ private:
     // Says on the window that the probe on the open port does not answer.
     void ShowProbeSilent();
     void WriteUpgradeLog(const QString& text);
-    bool SwitchLanguage(const QString& catalogue, const QString& value);
+    // Installs the program's catalogue and, when named, Qt's own from the
+    // Qt installation (empty: Qt's texts stay English).
+    bool SwitchLanguage(const QString& catalogue, const QString& value, const QString& qtCatalogue);
     QString ColorText() const;
 
     qxSerialPortSetting* m_portSetting = nullptr;
@@ -170,24 +187,29 @@ private:
     bool m_portWasOpen = false;
     QTimer m_versionWaitTimer;
     QTimer m_reconnectTimer;
-    QTimer m_statusTimer;
     QString m_portName;
     bool m_factoryPageEnabled = false;
     QStringList m_extendTabs;
     QTranslator* m_translator = nullptr;
+    QTranslator* m_qtTranslator = nullptr; // Qt's own texts
     bool m_colorStepStop = false;
     bool m_closeAfterDownload = false;
     qxMessageDlg* m_closeNotice = nullptr; // says that the close waits
     QList<QPointer<QWidget>> m_pagesWaitingForWrite; // disabled by FollowWrites
     QString m_writeNotice; // the status bar's text while they wait
-    // The port watch's sequence on a newly opened port is running (the
-    // watch does not re-enter it); the port closed meanwhile.
-    bool m_connectChecksRunning = false;
-    bool m_portClosedDuringChecks = false;
-    QElapsedTimer m_connectCheckClock;
-    // How long the checks wait for their turn on a port others keep busy
-    // before they give up on it.
-    static constexpr int kConnectCheckPatienceMs = 20000;
+    // The connection shown: counted up at each newly opened port. A close
+    // that no run or upgrade made ends it, also when the port is open again
+    // by the time the watch looks.
+    int m_connection = 0;
+    bool m_connectionEnded = false;
+    ConnectChecks m_checks = ConnectChecks::NotOwed;
+    QTimer m_checkTimer; // the owed checks' next try
+    QTimer m_wholeWatch; // looks at the port while a run or upgrade has it whole
+    bool m_probeSilentShown = false;
+    // How long the probe is given after its port opened, and how soon owed
+    // checks look for a gap again.
+    static constexpr int kFirstCheckDelayMs = 1000;
+    static constexpr int kCheckRetryMs = 250;
 
     // State of the reconnect flow after an upgrade (nothing starts it).
     int m_reconnectCount = 0;

@@ -8,7 +8,7 @@ packages=(
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
   libqt5serialport5-dev libqt5charts5-dev libqt5svg5-dev
   libqcustomplot-dev libeigen3-dev libbenchmark-dev
-  fonts-wqy-microhei xvfb xauth
+  qttranslations5-l10n fonts-wqy-microhei xvfb xauth
 )
 
 missing=()

@@ -16,8 +16,11 @@
 #include <QButtonGroup>
 #include <QFile>
 #include <QIntValidator>
+#include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSerialPort>
+#include <QTimer>
 
 #include <limits>
 
@@ -26,6 +29,9 @@ namespace
 // Fields whose text becomes a command argument accept a plain decimal number
 // only, so that no "," or carriage return can reach the probe from them.
 const QRegularExpression kNumberText(QStringLiteral("^[0-9]{0,6}(\\.[0-9]{0,4})?$"));
+
+// How soon a read that found the port in use tries again.
+constexpr int kReadRetryMs = 100;
 
 bool IsNumberArgument(const QString& text)
 {
@@ -49,12 +55,20 @@ void CheckButtonById(QButtonGroup* group, int id)
 } // namespace
 
 qxPublicConfigNEW::qxPublicConfigNEW(QWidget* parent, QString title)
-    : qxPublicConfigNEW(parent, ReadNow)
+    : qxPublicConfigNEW(parent, Unshown())
 {
     Q_UNUSED(title);
+    // Nothing of the probe is known until the dialog has shown and read it.
+    m_ui->lb_readFailed->hide();
+    m_readingLine = new QLabel(this);
+    m_readingLine->setObjectName(QStringLiteral("lb_reading"));
+    m_readingLine->setWordWrap(true);
+    m_readingLine->setText(tr("Reading the probe's settings..."));
+    m_readingLine->hide();
+    m_ui->verticalLayout->insertWidget(0, m_readingLine);
 }
 
-qxPublicConfigNEW::qxPublicConfigNEW(QWidget* parent, ReadAtStart read)
+qxPublicConfigNEW::qxPublicConfigNEW(QWidget* parent, Unshown)
     : qxPublicConfig(parent)
     , m_ui(new Ui::qxPublicConfigNEWClass)
 {
@@ -94,9 +108,6 @@ qxPublicConfigNEW::qxPublicConfigNEW(QWidget* parent, ReadAtStart read)
     for (int ch = 0; ch < 100; ++ch)
         m_ui->cb_memorychannnel->addItem(QStringLiteral("MCH%1").arg(ch, 2, 10, QLatin1Char('0')));
 
-    if (read == ReadNow)
-        ReadSettings();
-
     connect(m_syncGroup, &QButtonGroup::idClicked, this, &qxPublicConfigNEW::SetEditStatus);
     if (auto* hub = qobject_cast<qxPublicConfig*>(parent))
         connect(this, &qxPublicConfig::Signal_SendUpdateMCH, hub, &qxPublicConfig::Slot_UpdateMCH);
@@ -109,9 +120,83 @@ void qxPublicConfigNEW::ReadSettings()
         AppendLog(GetTextLog(), m_ui->lb_readFailed->text(), QStringLiteral("red"));
 }
 
+void qxPublicConfigNEW::showEvent(QShowEvent* event)
+{
+    qxPublicConfig::showEvent(event);
+    // The dialog shows first; its read follows in the event loop.
+    if (m_step == Step::ReadDue)
+        QTimer::singleShot(0, this, &qxPublicConfigNEW::ReadWhenShown);
+}
+
+void qxPublicConfigNEW::hideEvent(QHideEvent* event)
+{
+    // Closed or hidden: its read and any exchange of it end at once (the
+    // reply still owed is drained by the port's transport).
+    if (m_step != Step::Ready) {
+        m_step = Step::Closing;
+        StopBackground();
+        AbortWait();
+    }
+    qxPublicConfig::hideEvent(event);
+}
+
+void qxPublicConfigNEW::CloseRequestedWhileBusy()
+{
+    // OK's sequence stops at its next command; the window closes once it
+    // has unwound.
+    m_step = Step::Closing;
+    AbortWait();
+}
+
+void qxPublicConfigNEW::ReadWhenShown()
+{
+    if (m_step != Step::ReadDue || !isVisible())
+        return;
+    const bool portOpen = SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen();
+    if (!portOpen) {
+        // Nothing to ask: the form says that nothing was read.
+        m_step = Step::Ready;
+        ShowReading(false);
+        ReadSettings();
+        return;
+    }
+    ShowReading(true);
+    if (!PortKeeper::BackgroundMayBegin(this) || PortBusy()) {
+        QTimer::singleShot(kReadRetryMs, this, &qxPublicConfigNEW::ReadWhenShown);
+        return;
+    }
+    m_step = Step::BackgroundRead;
+    bool stopped = false;
+    {
+        const Background stretch(*this);
+        ReadProbeParameters();
+        stopped = stretch.Stopped();
+    }
+    ShowReading(false);
+    switch (m_step) {
+    case Step::BackgroundRead:
+        if (stopped) {
+            // Another user of the port came first: read again once it is free.
+            m_step = Step::ReadDue;
+            QTimer::singleShot(kReadRetryMs, this, &qxPublicConfigNEW::ReadWhenShown);
+            return;
+        }
+        m_step = Step::Ready;
+        if (!m_settingsRead)
+            AppendLog(GetTextLog(), m_ui->lb_readFailed->text(), QStringLiteral("red"));
+        return;
+    case Step::OkAfterRead:
+        m_step = Step::Ready;
+        QTimer::singleShot(0, this, &qxPublicConfigNEW::on_pbOK_clicked);
+        return;
+    default:
+        return; // closing: nothing of it counts
+    }
+}
+
 bool qxPublicConfigNEW::ReadStatusInBackground()
 {
-    qxPublicConfigNEW dialog(nullptr, ReadLater);
+    qxPublicConfigNEW dialog(nullptr, Unshown());
     if (!PortKeeper::BackgroundMayBegin(&dialog))
         return false;
     const Background stretch(dialog);
@@ -136,7 +221,7 @@ bool qxPublicConfigNEW::ReadProbeParameters()
     // their values stay unread, and the dialog opens at once.
     bool silent = false;
     auto readItem = [this, &silent](const QString& item, QString& out) {
-        if (silent)
+        if (silent || m_step == Step::Closing)
             return false;
         if (ExecSTR(item, out))
             return true;
@@ -205,6 +290,18 @@ bool qxPublicConfigNEW::ReadProbeParameters()
     if (read)
         UpdateStatusTexts();
     return read;
+}
+
+void qxPublicConfigNEW::ShowReading(bool reading)
+{
+    if (!m_readingLine)
+        return;
+    if (reading) {
+        m_ui->lb_readFailed->hide();
+        CheckButtonById(m_syncGroup, -1);
+        CheckButtonById(m_speedGroup, -1);
+    }
+    m_readingLine->setVisible(reading);
 }
 
 ParamFormState qxPublicConfigNEW::FormState() const
@@ -281,7 +378,8 @@ void qxPublicConfigNEW::ReportRefusedWrite(const QString& command)
     const QString text
         = tr("The probe did not take the setting (%1); the settings after it were not sent.").arg(command);
     AppendLog(GetTextLog(), text, QStringLiteral("red"));
-    ShowNotice(text);
+    if (m_step != Step::Closing) // closed by the user: nobody to tell
+        ShowNotice(text);
 }
 
 bool qxPublicConfigNEW::SendINI()
@@ -308,18 +406,35 @@ void qxPublicConfigNEW::on_pbOK_clicked()
     // start a second sequence on the same port.
     if (Busy().IsBusy())
         return;
+    switch (m_step) {
+    case Step::BackgroundRead:
+        // The dialog's own read gives way; OK follows once it has unwound.
+        m_step = Step::OkAfterRead;
+        StopBackground();
+        return;
+    case Step::OkAfterRead:
+    case Step::Closing:
+        return;
+    case Step::ReadDue:
+    case Step::Ready:
+        m_step = Step::Ready;
+        ShowReading(false);
+        break;
+    }
     const PageBusy::Scope busy(Busy());
     if (m_settingsRead) {
         ApplySettings();
     } else if (ReadProbeParameters()) {
         ShowNotice(tr("The probe's settings have been read. Check them and press OK to send them."));
-    } else {
+    } else if (m_step != Step::Closing) {
         ShowNotice(tr("The probe's settings could not be read: nothing was sent."));
     }
 }
 
 void qxPublicConfigNEW::ApplySettings()
 {
+    if (m_step == Step::Closing)
+        return;
     if (!ExecMCH(m_ui->cb_memorychannnel->currentText().right(2))) {
         ReportRefusedWrite(QStringLiteral("MCH"));
         return;
@@ -361,6 +476,9 @@ void qxPublicConfigNEW::on_pbCancel_clicked()
 
 void qxPublicConfigNEW::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
-        FormInputs::Retranslate(this, [this] { m_ui->retranslateUi(this); });
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    FormInputs::Retranslate(this, [this] { m_ui->retranslateUi(this); });
+    if (m_readingLine)
+        m_readingLine->setText(tr("Reading the probe's settings..."));
 }

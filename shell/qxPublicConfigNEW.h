@@ -5,6 +5,7 @@
 #include <QString>
 
 class QButtonGroup;
+class QLabel;
 struct ParamFormState;
 
 namespace Ui
@@ -39,6 +40,9 @@ public:
     void UpdateStatusTexts();
     // True once every setting has been read from the probe.
     bool SettingsRead() const { return m_settingsRead; }
+    // True once the read that follows showing the dialog has run (whatever
+    // it read) or the user went on without it.
+    bool ReadTried() const { return m_step == Step::Ready || m_step == Step::Closing; }
 
 public slots:
     void SetEditStatus(int iIndex);
@@ -49,13 +53,29 @@ public slots:
 protected slots:
     void changeEvent(QEvent* event) override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void CloseRequestedWhileBusy() override;
+
 private slots:
     void on_pbOK_clicked();
     void on_pbCancel_clicked();
 
+private slots:
+    // The read of a shown dialog: what the dialog does by itself, so any
+    // other user of the port (and OK, Cancel, a close) ends it; ended by
+    // another user it is tried again while the dialog shows.
+    void ReadWhenShown();
+
 private:
-    enum ReadAtStart { ReadNow, ReadLater };
-    qxPublicConfigNEW(QWidget* parent, ReadAtStart read);
+    // Where the dialog is: its read is due, runs by itself, was ended for
+    // the user's OK (which follows once it has unwound), the dialog is
+    // ready for the user, or it is closing (its exchange ends at once).
+    enum class Step { ReadDue, BackgroundRead, OkAfterRead, Ready, Closing };
+    struct Unshown {
+    };
+    qxPublicConfigNEW(QWidget* parent, Unshown);
     bool ReadProbeParameters(); // true when every read succeeded
     // The reads, with the failure said in the log.
     void ReadSettings();
@@ -63,9 +83,14 @@ private:
     bool SendINI();
     void ReportRefusedWrite(const QString& command);
     ParamFormState FormState() const;
+    // While the dialog reads by itself the form shows no mode as the
+    // probe's, and a line says that it reads.
+    void ShowReading(bool reading);
 
     Ui::qxPublicConfigNEWClass* m_ui;
     QButtonGroup* m_syncGroup = nullptr;
     QButtonGroup* m_speedGroup = nullptr;
     bool m_settingsRead = false;
+    Step m_step = Step::ReadDue;
+    QLabel* m_readingLine = nullptr; // says that the read is under way
 };

@@ -102,7 +102,9 @@ void qxSyncFreq::WriteLog(QString text, QString colour)
 
 void qxSyncFreq::Report(const QString& text)
 {
-    ShowNotice(text);
+    // A dialog closed under its sync says nothing more to anybody.
+    if (m_run != Run::Closing)
+        ShowNotice(text);
     WriteLog(text, QStringLiteral("red"));
 }
 
@@ -120,6 +122,9 @@ void qxSyncFreq::on_pbSync_clicked()
         return;
     }
 
+    if (m_run != Run::Idle)
+        return;
+    m_run = Run::Syncing;
     SetResult(QString(), QString::fromLatin1(kWhite));
     m_ui->pbSync->setEnabled(false);
     if (m_ui->cb_scanfreq->isChecked()) {
@@ -134,12 +139,15 @@ void qxSyncFreq::on_pbSync_clicked()
         } else {
             m_ui->progressBar->setValue(0);
             m_ui->progressBar->show();
-            m_cancelRequested = false;
             m_ui->pbCancelScan->show();
             ScanFrequency();
             m_ui->pbCancelScan->hide();
             m_ui->progressBar->setValue(100);
-            if (!ExecFSC(QString::number(savedSpeed, 10)))
+            // Closed under the scan: the port is the user's at once.
+            if (m_run == Run::Closing)
+                WriteLog(tr("The probe's speed mode could not be set back to %1!").arg(savedSpeed),
+                    QStringLiteral("red"));
+            else if (!ExecFSC(QString::number(savedSpeed, 10)))
                 Report(tr("The probe's speed mode could not be set back to %1!").arg(savedSpeed));
         }
     } else {
@@ -147,6 +155,8 @@ void qxSyncFreq::on_pbSync_clicked()
         SetFrequencyDirect();
     }
     m_ui->pbSync->setEnabled(true);
+    if (m_run != Run::Closing)
+        m_run = Run::Idle;
 }
 
 void qxSyncFreq::ScanFrequency()
@@ -235,6 +245,8 @@ void qxSyncFreq::SetFrequencyDirect()
             return;
         }
         SetResult(frequency, QString::fromLatin1(kGreen));
+        if (m_run == Run::Closing)
+            return;
         if (!ExecSCS(QStringLiteral("4,") + m_ui->le_actualfreq->text()))
             Report(tr("Set INT mode failed!"));
     } else if (reply.contains(QLatin1String("ER"))) {
@@ -244,12 +256,24 @@ void qxSyncFreq::SetFrequencyDirect()
 
 void qxSyncFreq::CancelScan()
 {
-    m_cancelRequested = true;
+    if (m_run == Run::Syncing)
+        m_run = Run::Cancelled;
+}
+
+void qxSyncFreq::hideEvent(QHideEvent* event)
+{
+    if (m_run != Run::Idle) {
+        m_run = Run::Closing;
+        AbortWait(); // the reply still owed is drained by the transport
+    }
+    qxPublicConfig::hideEvent(event);
 }
 
 bool qxSyncFreq::ScanStopped()
 {
-    if (m_cancelRequested) {
+    if (m_run == Run::Closing)
+        return true;
+    if (m_run == Run::Cancelled) {
         Report(tr("The scan was cancelled."));
         return true;
     }

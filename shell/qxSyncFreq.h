@@ -41,6 +41,10 @@ public:
 protected slots:
     void changeEvent(QEvent* event) override;
 
+protected:
+    // Closing the dialog ends its exchange at once and stops what it runs.
+    void hideEvent(QHideEvent* event) override;
+
 private slots:
     void on_pbSync_clicked();
     void CancelScan();
@@ -58,6 +62,9 @@ private:
     double m_range = 1.0;
     int m_readings = 10;
     int m_scanLimitMs;
-    bool m_cancelRequested = false;
+    // What the dialog runs: nothing, a sync (direct or a scan), a scan the
+    // user cancelled, or the dialog closed under it.
+    enum class Run { Idle, Syncing, Cancelled, Closing };
+    Run m_run = Run::Idle;
     QElapsedTimer m_scanClock;
 };

@@ -49,9 +49,17 @@ void qxVersionInfo::showEvent(QShowEvent* event)
     m_showTimer->start(1);
 }
 
+void qxVersionInfo::hideEvent(QHideEvent* event)
+{
+    m_showTimer->stop();
+    AbortWait(); // the reply still owed is drained by the transport
+    QDialog::hideEvent(event);
+}
+
 void qxVersionInfo::DelayTriggel()
 {
-    ShowVersions();
+    if (isVisible())
+        ShowVersions();
 }
 
 void qxVersionInfo::on_pbOK_clicked()

@@ -35,6 +35,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closing the dialog ends its exchange at once.
+    void hideEvent(QHideEvent* event) override;
 
 private slots:
     void on_pbOK_clicked();

@@ -87,6 +87,9 @@ protected:
     // What counts as at once: a second, or half the query's time-out where
     // that is shorter, so that waiting for the time-out shows at any scale.
     static int PromptMs() { return qMin(1000, DeviceIdTimeoutMs() / 2); }
+    // How long the next command may wait for the reply an ended query still
+    // owes: until its time-out, plus the transport's grace.
+    static int DrainBoundMs() { return DeviceIdTimeoutMs() + ProtocolTime::Scaled(2000); }
 
     static int DeviceIdQueries(SimProbe& probe) { return probe.Sim().ReceivedCommands().count("RPR"); }
 

@@ -84,7 +84,9 @@ private slots:
         QVERIFY(WaitFor(measured, 2 * DeviceIdTimeoutMs()));
         const qint64 measuredMs = clock.elapsed();
         QVERIFY2(endedMs < PromptMs(), qPrintable(QString::number(endedMs)));
-        QVERIFY2(measuredMs < DeviceIdTimeoutMs(), qPrintable(QString::number(measuredMs)));
+        // It measures once the reply the ended query still owed has had its
+        // time (a late reply never answers the measurement).
+        QVERIFY2(measuredMs < DrainBoundMs() + PromptMs(), qPrintable(QString::number(measuredMs)));
         QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
         QCOMPARE(ref->text(), QString("0.64"));
     }
@@ -127,11 +129,10 @@ private slots:
                 QTest::mouseClick(measureButton, Qt::LeftButton);
             });
         QVERIFY(WaitFor([&] { return rows >= 0 && measure->BrightRowCount() > rows; }, 30000));
-        // The page's query gives way at once; its reply would be drained
-        // for a while. Had it been waited for, the measurement would take a
-        // whole time-out.
+        // The page's query gives way at once; the measurement waits only
+        // for the reply it still owed to be drained.
         const qint64 measuredMs = clock.elapsed();
-        QVERIFY2(measuredMs < DeviceIdTimeoutMs() * 4 / 5, qPrintable(QString::number(measuredMs)));
+        QVERIFY2(measuredMs < DrainBoundMs() + PromptMs(), qPrintable(QString::number(measuredMs)));
         QVERIFY2(RefusalIn(measure->FailureText() + log.Text()).isEmpty(), qPrintable(log.Text()));
         QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
 

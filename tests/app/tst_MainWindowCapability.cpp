@@ -110,7 +110,8 @@ private slots:
 
     // The checks of a newly opened port run in the background: another
     // dialog's command while they wait for the probe's version ends them at
-    // once (it gets its own answer, and no time-out of the checks'). The
+    // once (it gets its own answer, once the reply the ended query still
+    // owed has had its time to come and be dropped). The
     // port stays open, so they are owed: they run again once the port is
     // free, and decide for this probe all the same.
     void checksEndedByACommandRunAgain()
@@ -146,7 +147,8 @@ private slots:
         QVERIFY(WaitFor([&] { return done.count() > 0; }, 30000));
         QVERIFY(asked);
         QCOMPARE(model, QString("VTR2-100"));
-        QVERIFY2(took < ProtocolTime::Scaled(5000), qPrintable(QString::number(took)));
+        QVERIFY2(took < ProtocolTime::Scaled(5000) + ProtocolTime::Scaled(2000) + 500,
+            qPrintable(QString::number(took)));
         const QList<QByteArray> sent = probe.Sim().ReceivedCommands();
         QCOMPARE(sent.count("VER,1"), 2);
         QVERIFY(sent.indexOf("TYP") < sent.lastIndexOf("VER,1")); // the user's, then the checks' again

@@ -2,6 +2,7 @@
 // threaded run's own port, a mute probe and a port closed during the connect
 // checks. The capability gate has a program of its own.
 
+#include "DailyLogTail.h"
 #include "MainWindowFixture.h"
 
 class tst_MainWindowPort : public QObject, public MainWindowFixture
@@ -43,6 +44,95 @@ private slots:
         QVERIFY(WaitFor([&]() { return probe.Sim().ReceivedCommands().contains("STR,1"); }, 30000));
         QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
         w.PortSetting()->hide();
+    }
+
+    // The watch follows the port as it opens and closes: a port closed and
+    // opened again at once on another probe (Save with another port chosen,
+    // or Close Port then Open Port) is that port, whose probe is asked its
+    // version and model and gates the tabs for itself.
+    void anotherPortOpenedAtOnceIsFollowed_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("Save onto another port") << true;
+        QTest::newRow("Close then Open another port") << false;
+    }
+
+    void anotherPortOpenedAtOnceIsFollowed()
+    {
+        QFETCH(bool, save);
+        freshAppDir(settingIni("", "WAVEFORM_JWA,WAVERESPONSETIME_JWA,SPECTRUM"));
+        SimProbe first;
+        first.Sim().Edit([](ProbeModel& m) { m.SetProfile("5.00.10", "VTR2-K40", false); });
+        first.ListAs("COM7");
+        SimProbe second;
+        second.Sim().Edit([](ProbeModel& m) { m.SetProfile("4.01.00", "VTR2-100", false); });
+        second.ListAs("COM8");
+        qxTintaro w;
+        QSignalSpy done(&w, &qxTintaro::Signal_ConnectChecksDone);
+        w.PortSetting()->show();
+        auto* ports = w.PortSetting()->findChild<QComboBox*>("cbQDLCom");
+        QVERIFY(WaitFor([&] { return ports->findText("COM7") >= 0 && ports->findText("COM8") >= 0; }, 5000));
+        ports->setCurrentIndex(ports->findText("COM7"));
+        QTest::mouseClick(w.PortSetting()->findChild<QPushButton*>("pbopenport"), Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return done.count() == 1; }, 30000));
+        QCOMPARE(w.Form().le_port->text(), QString("COM7"));
+        QVERIFY(w.WaveFormJWAPage()->isEnabled() && w.SpectrumPage()->isEnabled());
+
+        ports->setCurrentIndex(ports->findText("COM8"));
+        if (save) {
+            ModalAnswerer::AcceptNext(); // "Save successfully!"
+            QTest::mouseClick(w.PortSetting()->findChild<QPushButton*>("pbsave"), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(w.PortSetting()->findChild<QPushButton*>("pbcloseport"), Qt::LeftButton);
+            QTest::mouseClick(w.PortSetting()->findChild<QPushButton*>("pbopenport"), Qt::LeftButton);
+        }
+        QVERIFY(WaitFor([&] { return w.Form().le_port->text() == "COM8"; }, 5000));
+        QVERIFY(WaitFor([&] { return done.count() == 2; }, 30000));
+        QVERIFY(second.Sim().ReceivedCommands().contains("VER,1"));
+        QVERIFY(second.Sim().ReceivedCommands().contains("TYP"));
+        QVERIFY(second.Sim().ReceivedCommands().contains("STR,1"));
+        QVERIFY(!w.WaveFormJWAPage()->isEnabled() && !w.ResponseTimePage()->isEnabled());
+        QVERIFY(!w.SpectrumPage()->isEnabled());
+        const QByteArray log = dailyLog();
+        QVERIFY(log.contains("] Serial port is not opened: COM7!"));
+        QVERIFY(log.contains("] Serial port is opened: COM8!"));
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+        w.PortSetting()->hide();
+    }
+
+    // A threaded run started as soon as the port is open closes the shared
+    // port for its worker: the window shows the port open for the whole run,
+    // and the probe is asked its checks once the run gives the port back.
+    void threadedRunInTheFirstSecondShowsThePortOpen()
+    {
+        freshAppDir(settingIni("", ""));
+        SimProbe probe;
+        DailyLogTail log;
+        log.Mark();
+        qxTintaro w;
+        QSignalSpy done(&w, &qxTintaro::Signal_ConnectChecksDone);
+        QVERIFY(probe.OpenSharedPort());
+        const QString name = SerialPortHolder::GetInstance()->GetInstrumentPort()->portName();
+        WaitMs(200);
+        QObject run;
+        QVERIFY(PortKeeper::BeginRun(&run));
+        probe.CloseSharedPort();
+        const auto shownOpen = [&] {
+            return w.Form().le_port->text() == name
+                && w.Form().pbportstatus->styleSheet().contains("0, 255, 0");
+        };
+        for (int i = 0; i < 8; ++i) {
+            WaitMs(250);
+            QVERIFY2(shownOpen(), qPrintable(w.Form().le_port->text()));
+        }
+        QVERIFY(!probe.Sim().ReceivedCommands().contains("VER,1"));
+        QVERIFY(probe.OpenSharedPort());
+        PortKeeper::EndRun(&run);
+        QVERIFY(WaitFor([&] { return done.count() == 1; }, 30000));
+        QVERIFY(shownOpen());
+        QVERIFY(probe.Sim().ReceivedCommands().contains("VER,1"));
+        QVERIFY(probe.Sim().ReceivedCommands().contains("STR,1"));
+        QVERIFY2(!log.Text().contains("] Serial port is not opened: "), qPrintable(log.Text()));
     }
 
     void portWatchSkipsWhileThreadedRunOwnsPort()
@@ -105,6 +195,18 @@ private slots:
         QVERIFY(!sent.contains("STR,1"));
         QVERIFY(w.statusBar()->currentMessage().contains("The probe does not answer!"));
         QCOMPARE(w.MeasurePage()->FailureText(), QString("The probe does not answer!"));
+
+        // The probe comes to: a measurement succeeds, the window's word of
+        // its silence goes, and what it did not answer is asked again.
+        probe.Sim().SetMute(false);
+        QVERIFY(SimProbe::WaitSharedPortFree(15000));
+        QTest::mouseClick(measure, Qt::LeftButton);
+        QVERIFY(WaitFor([&]() { return w.MeasurePage()->BrightRowCount() == 1; }, 15000));
+        QVERIFY(!w.statusBar()->currentMessage().contains("The probe does not answer!"));
+        QVERIFY(WaitFor([&] { return done.count() > 1; }, 30000));
+        QVERIFY(probe.Sim().ReceivedCommands().contains("TYP"));
+        QVERIFY(probe.Sim().ReceivedCommands().contains("STR,1"));
+        QVERIFY(!w.statusBar()->currentMessage().contains("The probe does not answer!"));
     }
 
     void portClosedDuringConnectChecks()

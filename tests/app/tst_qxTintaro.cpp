@@ -3,6 +3,8 @@
 
 #include "MainWindowFixture.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -14,6 +16,40 @@ class tst_qxTintaro : public QObject, public MainWindowFixture
 private slots:
     void init() { Init(); }
     void cleanup() { Cleanup(); }
+
+    // Qt's own dialogs speak the interface's language: a file dialog in the
+    // Chinese interface, and English again after switching back.
+    void qtOwnDialogsFollowTheLanguage()
+    {
+        freshAppDir(settingIni("", ""));
+        setLanguageValue("chn");
+        qxTintaro w;
+        const auto texts = [](const QString& picture) {
+            QFileDialog dialog(nullptr, QStringLiteral("Open"), QDir::tempPath());
+            dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.show();
+            TintaroTest::Grab(&dialog, picture);
+            QStringList seen;
+            for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+                seen << dialog.findChild<QLabel*>(QLatin1String(name))->text();
+            const auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            seen << box->button(QDialogButtonBox::Save)->text()
+                 << box->button(QDialogButtonBox::Cancel)->text();
+            return seen;
+        };
+        const QStringList chinese = texts(QStringLiteral("filedialog_zh"));
+        QCOMPARE(chinese.size(), 5);
+        for (const QString& text : chinese) {
+            QVERIFY2(std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4e00; }),
+                qPrintable(chinese.join(" | ")));
+        }
+        QMetaObject::invokeMethod(&w, "on_actionENG_triggered");
+        const QStringList english = texts(QStringLiteral("filedialog_en"));
+        QVERIFY2(
+            english.at(0) == "Look in:" && english.at(1) == "File &name:", qPrintable(english.join(" | ")));
+        QVERIFY2(english.at(4).contains("Cancel"), qPrintable(english.join(" | ")));
+    }
 
     void firstStartWritesDefaultsAndKeepsThem()
     {

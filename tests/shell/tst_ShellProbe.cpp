@@ -8,6 +8,7 @@
 
 #include "OtherReader.h"
 #include "link/DailyLogFile.h"
+#include "link/PortKeeper.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxCfgData.h"
 
@@ -61,6 +62,13 @@ int CheckedId(QWidget* dialog, const QString& prefix, int count)
     return -1;
 }
 
+// The parameter dialog as the user gets it: shown first, then read.
+bool ShownAndRead(qxPublicConfigNEW& dlg, int timeoutMs = 20000)
+{
+    dlg.show();
+    return WaitFor([&dlg] { return dlg.ReadTried(); }, timeoutMs);
+}
+
 QByteArray DailyLog()
 {
     QFile f(DailyLogFile::PathForDate(QDate::currentDate()));
@@ -95,6 +103,10 @@ private slots:
     void paramCancelSendsNothing();
     void paramOkWhileApplyingIsIgnored();
     void paramChineseStatusTexts();
+    void paramShowsBeforeItReads();
+    void paramReadGivesWayToOk();
+    void closingMidExchangeFreesThePort_data();
+    void closingMidExchangeFreesThePort();
 
     // Frequency synchronisation
     void syncPortClosed();
@@ -217,6 +229,7 @@ void tst_ShellProbe::paramReadsFillForm()
         m_probe->Model().memoryChannel = 7;
     }
     qxPublicConfigNEW dlg(m_hub.get(), QString());
+    QVERIFY(ShownAndRead(dlg));
     QCOMPARE(Sent(), (QStringList{"STR,1", "STR,28", "STR,17", "STR,7", "STR,8", "STR,31", "STR,3"}));
     QCOMPARE(CheckedId(&dlg, "rb_SyncMode", 6), 4);
     QCOMPARE(CheckedId(&dlg, "rb_speedMode", 4), 1);
@@ -286,6 +299,7 @@ void tst_ShellProbe::paramReadsEdgeReplies()
         SetValue(item, value);
     SetStatusTexts({"earlier", "earlier", "earlier", "earlier"});
     qxPublicConfigNEW dlg(m_hub.get(), QString());
+    QVERIFY(ShownAndRead(dlg));
     QTEST(CheckedId(&dlg, "rb_SyncMode", 6), "syncId");
     QTEST(Own<QLineEdit>(&dlg, "le_Vsyncf")->text(), "frequency");
     auto* integration = Own<QComboBox>(&dlg, "cb_IntegrationTime");
@@ -315,8 +329,10 @@ void tst_ShellProbe::paramWithoutProbeKeepsStatusTexts()
     m_probe->CloseSharedPort();
     SetStatusTexts({"PAL:50.00[Hz]", "Fast", "7", "Single-Frame"});
     qxPublicConfigNEW dlg(nullptr, QString());
+    QVERIFY(ShownAndRead(dlg));
     QVERIFY(Sent().isEmpty());
     QVERIFY(!dlg.SettingsRead());
+    QVERIFY(Own<QLabel>(&dlg, "lb_readFailed")->isVisible());
     QVERIFY(!Own<QLineEdit>(&dlg, "le_Vsyncf")->isEnabled());
     QVERIFY(!Own<QLineEdit>(&dlg, "le_ManualTime")->isEnabled());
     QCOMPARE(StatusTexts(), (QStringList{"PAL:50.00[Hz]", "Fast", "7", "Single-Frame"}));
@@ -351,11 +367,19 @@ void tst_ShellProbe::paramUnreadSettingsAreNeverWritten()
     QElapsedTimer opening;
     opening.start();
     qxPublicConfigNEW dlg(m_hub.get(), QString());
-    dlg.show();
-    QVERIFY2(opening.elapsed() < TintaroTest::Scaled(8000), qPrintable(QString::number(opening.elapsed())));
+    if (silent) {
+        QVERIFY(ShownAndRead(dlg));
+        QVERIFY2(
+            opening.elapsed() < TintaroTest::Scaled(8000), qPrintable(QString::number(opening.elapsed())));
+        QVERIFY(Own<QLabel>(&dlg, "lb_readFailed")->isVisible());
+    } else {
+        // The dialog's own read waits for the port; the user may go on.
+        dlg.show();
+        WaitMs(300);
+        QVERIFY(!dlg.ReadTried());
+    }
     QCOMPARE(Sent(), silent ? QStringList{"STR,1"} : QStringList());
     QVERIFY(!dlg.SettingsRead());
-    QVERIFY(Own<QLabel>(&dlg, "lb_readFailed")->isVisible());
     QCOMPARE(StatusTexts(), (QStringList{"PAL:50.00[Hz]", "Fast", "7", "Single-Frame"}));
 
     // OK while the port is still taken: nothing is written.
@@ -390,7 +414,7 @@ void tst_ShellProbe::paramUnreadSettingsAreNeverWritten()
 void tst_ShellProbe::paramSyncButtonsEnableFields()
 {
     qxPublicConfigNEW dlg(m_hub.get(), QString());
-    dlg.show();
+    QVERIFY(ShownAndRead(dlg));
     auto* freq = Own<QLineEdit>(&dlg, "le_Vsyncf");
     auto* time = Own<QLineEdit>(&dlg, "le_ManualTime");
     const struct {
@@ -439,7 +463,7 @@ void tst_ShellProbe::paramApplySequence()
     QFETCH(int, speed);
     qxPublicConfigNEW dlg(m_hub.get(), QString());
     QSignalSpy channelNotice(m_hub.get(), &qxPublicConfig::Signal_RecvUpdateMCH);
-    dlg.show();
+    QVERIFY(ShownAndRead(dlg));
     Own<QComboBox>(&dlg, "cb_memorychannnel")->setCurrentIndex(channel);
     Own<QLineEdit>(&dlg, "le_avgtime")->setText(averaging);
     Own<QComboBox>(&dlg, "cb_IntegrationTime")->setCurrentIndex(integration);
@@ -470,7 +494,7 @@ void tst_ShellProbe::paramAveragingOutOfRangeStopsAfterChannel()
 {
     QFETCH(QString, averaging);
     qxPublicConfigNEW dlg(m_hub.get(), QString());
-    dlg.show();
+    QVERIFY(ShownAndRead(dlg));
     Own<QComboBox>(&dlg, "cb_memorychannnel")->setCurrentIndex(3);
     Own<QLineEdit>(&dlg, "le_avgtime")->setText(averaging);
     const QStringList before = StatusTexts();
@@ -503,7 +527,7 @@ void tst_ShellProbe::paramRefusedWriteIsReported()
     QFETCH(QByteArray, error);
     qxPublicConfigNEW dlg(m_hub.get(), QString());
     QSignalSpy channelNotice(m_hub.get(), &qxPublicConfig::Signal_RecvUpdateMCH);
-    dlg.show();
+    QVERIFY(ShownAndRead(dlg));
     QVERIFY(dlg.SettingsRead());
     Own<QAbstractButton>(&dlg, "rb_SyncMode1")->click();
     const QStringList before = StatusTexts();
@@ -535,7 +559,7 @@ void tst_ShellProbe::paramRefusedWriteIsReported()
 void tst_ShellProbe::paramNumberFieldsCarryNoExtraArguments()
 {
     qxPublicConfigNEW dlg(m_hub.get(), QString());
-    dlg.show();
+    QVERIFY(ShownAndRead(dlg));
     Own<QAbstractButton>(&dlg, "rb_SyncMode4")->click();
     auto* freq = Own<QLineEdit>(&dlg, "le_Vsyncf");
     freq->clear();
@@ -557,7 +581,7 @@ void tst_ShellProbe::paramNumberFieldsCarryNoExtraArguments()
 void tst_ShellProbe::paramPointAloneIsNoNumber()
 {
     qxPublicConfigNEW dlg(m_hub.get(), QString());
-    dlg.show();
+    QVERIFY(ShownAndRead(dlg));
     Own<QAbstractButton>(&dlg, "rb_SyncMode4")->click();
     Own<QLineEdit>(&dlg, "le_Vsyncf")->setText(".");
     m_probe->Sim().ClearReceived();
@@ -569,7 +593,7 @@ void tst_ShellProbe::paramPointAloneIsNoNumber()
 void tst_ShellProbe::paramCancelSendsNothing()
 {
     qxPublicConfigNEW dlg(m_hub.get(), QString());
-    dlg.show();
+    QVERIFY(ShownAndRead(dlg));
     m_probe->Sim().ClearReceived();
     Own<QPushButton>(&dlg, "pbCancel")->click();
     QVERIFY(!dlg.isVisible());
@@ -579,7 +603,7 @@ void tst_ShellProbe::paramCancelSendsNothing()
 void tst_ShellProbe::paramOkWhileApplyingIsIgnored()
 {
     qxPublicConfigNEW dlg(m_hub.get(), QString());
-    dlg.show();
+    QVERIFY(ShownAndRead(dlg));
     Own<QLineEdit>(&dlg, "le_avgtime")->setText("5");
     auto* ok = Own<QPushButton>(&dlg, "pbOK");
     m_probe->Sim().ClearReceived();
@@ -600,11 +624,153 @@ void tst_ShellProbe::paramChineseStatusTexts()
     SetValue("STR,7", "0");
     {
         qxPublicConfigNEW dlg(nullptr, QString());
+        QVERIFY(ShownAndRead(dlg));
         QCOMPARE(dlg.windowTitle(), QString::fromUtf8("测量模式"));
         QCOMPARE(
             StatusTexts(), (QStringList{"PAL:50.00[Hz]", QString::fromUtf8("慢速"), "1", "Single-Frame"}));
     }
     QCoreApplication::removeTranslator(&zh);
+}
+
+// A slow probe: the dialog is on screen before its first question goes out,
+// and the read fills it afterwards.
+void tst_ShellProbe::paramShowsBeforeItReads()
+{
+    SetValue("STR,1", "1");
+    m_probe->Sim().SetDelayMs(800);
+    qxPublicConfigNEW dlg(m_hub.get(), QString());
+    // While it reads, the form shows no mode as the probe's and says why.
+    bool readingShown = false;
+    int syncShown = -2;
+    int speedShown = -2;
+    When(
+        &dlg, [this] { return !Sent().isEmpty(); },
+        [&] {
+            readingShown = Own<QLabel>(&dlg, "lb_reading")->isVisible();
+            syncShown = CheckedId(&dlg, "rb_SyncMode", 6);
+            speedShown = CheckedId(&dlg, "rb_speedMode", 4);
+        });
+    QElapsedTimer clock;
+    clock.start();
+    dlg.show();
+    QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(Sent().isEmpty());
+    QVERIFY(!Own<QLabel>(&dlg, "lb_readFailed")->isVisible());
+    QVERIFY(WaitFor([&] { return dlg.ReadTried(); }, 30000));
+    QVERIFY(readingShown);
+    QCOMPARE(syncShown, -1);
+    QCOMPARE(speedShown, -1);
+    QVERIFY(!Own<QLabel>(&dlg, "lb_reading")->isVisible());
+    QCOMPARE(Sent().size(), 7);
+    QVERIFY(dlg.SettingsRead());
+    QCOMPARE(CheckedId(&dlg, "rb_SyncMode", 6), 1);
+}
+
+// OK clicked while the dialog still reads by itself: the read gives way,
+// and OK reads in the user's name (and says so) instead of being lost.
+void tst_ShellProbe::paramReadGivesWayToOk()
+{
+    m_probe->Sim().SetDelayMs(300);
+    qxPublicConfigNEW dlg(m_hub.get(), QString());
+    auto* ok = Own<QPushButton>(&dlg, "pbOK");
+    When(
+        &dlg, [this] { return Sent().contains("STR,28"); }, [ok] { ok->click(); });
+    ModalAnswerer::AcceptNext();
+    dlg.show();
+    QVERIFY(WaitFor([] { return ModalAnswerer::AnsweredCount() == 1; }, 30000));
+    QCOMPARE(ModalAnswerer::LastTexts(),
+        QStringList{"The probe's settings have been read. Check them and press OK to send them."});
+    QVERIFY(dlg.SettingsRead());
+    QCOMPARE(Sent().count("STR,1"), 2); // the dialog's own, then OK's
+    QVERIFY(Sent().filter("MCH,").isEmpty());
+    QVERIFY(dlg.isVisible());
+}
+
+// A dialog closed while it waits for the probe ends its exchange at once:
+// Close Port closes the port at once, and nothing more is sent.
+void tst_ShellProbe::closingMidExchangeFreesThePort_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("button"); // clicked to start the exchange; empty: showing starts it
+    QTest::addColumn<bool>("scan");
+    QTest::newRow("mode setting reading") << "mode"
+                                          << "" << false;
+    QTest::newRow("mode setting OK") << "mode"
+                                     << "pbOK" << false;
+    QTest::newRow("frequency sync") << "sync"
+                                    << "pbSync" << false;
+    QTest::newRow("frequency scan") << "sync"
+                                    << "pbSync" << true;
+    QTest::newRow("version") << "version"
+                             << "" << false;
+}
+
+void tst_ShellProbe::closingMidExchangeFreesThePort()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, button);
+    QFETCH(bool, scan);
+    WriteScanSettings("0.1", "1", "3");
+    std::unique_ptr<qxPublicConfig> dlg;
+    if (dialog == "mode")
+        dlg.reset(new qxPublicConfigNEW(m_hub.get(), QString()));
+    else if (dialog == "sync")
+        dlg.reset(new qxSyncFreq(m_hub.get()));
+    else
+        dlg.reset(new qxVersionInfo(m_hub.get()));
+    if (scan)
+        Own<QCheckBox>(dlg.get(), "cb_scanfreq")->setChecked(true);
+    if (dialog == "mode" && !button.isEmpty()) {
+        // OK with settings that could not be read reads them.
+        m_probe->Sim().SetErrorFor("STR", "ER10");
+        QVERIFY(ShownAndRead(*static_cast<qxPublicConfigNEW*>(dlg.get())));
+        m_probe->Sim().ClearFaults();
+    }
+    m_probe->Sim().ClearReceived();
+    // The probe takes its time: the reply would come only long after the
+    // dialog has been closed.
+    m_probe->Sim().SetDelayMs(4000);
+    const int probeDelayMs = TintaroTest::Scaled(4000);
+    QElapsedTimer clock;
+    qint64 closedAt = -1;
+    qint64 portClosedIn = -1;
+    bool portClosed = false;
+    QString why;
+    int sentAtClose = 0;
+    When(
+        dlg.get(), [this, scan] { return Sent().size() >= (scan ? 2 : 1); },
+        [&] {
+            WaitMs(100);
+            sentAtClose = Sent().size();
+            closedAt = clock.elapsed();
+            dlg->close();
+            // The user then goes to the port panel and clicks Close Port.
+            QTimer::singleShot(200, dlg.get(), [&] {
+                QElapsedTimer portClock;
+                portClock.start();
+                QObject panel;
+                portClosed = PortKeeper::Close(&panel, &why);
+                portClosedIn = portClock.elapsed();
+            });
+        });
+    clock.start();
+    dlg->show();
+    if (!button.isEmpty()) {
+        Own<QPushButton>(dlg.get(), qPrintable(button))->click();
+        // The dialog's own sequence has unwound well before the reply was due.
+        const qint64 returnedAt = clock.elapsed();
+        QVERIFY(closedAt >= 0);
+        QVERIFY2(
+            returnedAt - closedAt < probeDelayMs / 2, qPrintable(QString::number(returnedAt - closedAt)));
+    }
+    QVERIFY(WaitFor([&] { return portClosedIn >= 0; }, 30000));
+    QVERIFY2(portClosed, qPrintable(why));
+    QVERIFY2(portClosedIn < 500, qPrintable(QString::number(portClosedIn)));
+    QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+    QVERIFY(!dlg->isVisible());
+    WaitMs(200);
+    QCOMPARE(Sent().size(), sentAtClose);
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
 }
 
 // ---- frequency synchronisation ----
@@ -1117,9 +1283,16 @@ void tst_ShellProbe::screenshots()
         m_probe->Sim().ClearFaults();
         QVERIFY(SimProbe::WaitSharedPortFree());
         {
+            // A slow probe: the dialog while it still reads, then read.
+            m_probe->Sim().SetDelayMs(300);
             qxPublicConfigNEW dlg(m_hub.get(), QString());
+            When(
+                &dlg, [this] { return Sent().contains("STR,28"); },
+                [&dlg, lang] { TintaroTest::Grab(&dlg, "param_reading_" + lang); });
+            m_probe->Sim().ClearReceived();
             dlg.show();
-            WaitMs(100);
+            QVERIFY(WaitFor([&dlg] { return dlg.ReadTried(); }, 20000));
+            m_probe->Sim().SetDelayMs(0);
             QVERIFY(!TintaroTest::Grab(&dlg, "param_read_" + lang).isEmpty());
         }
         {

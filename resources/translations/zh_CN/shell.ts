@@ -120,6 +120,10 @@
         <translation>未能读取探头的设置：未发送任何设置。</translation>
     </message>
     <message>
+        <source>Reading the probe&apos;s settings...</source>
+        <translation>正在读取探头的设置……</translation>
+    </message>
+    <message>
         <source>Command execution error!</source>
         <translation>命令执行错误！</translation>
     </message>
