@@ -36,6 +36,7 @@
 #include "link/DailyLogFile.h"
 #include "link/DeviceModel.h"
 #include "link/EventLoopWait.h"
+#include "link/InstrumentPort.h"
 #include "link/LogFormat.h"
 #include "link/PageBusy.h"
 #include "link/PortKeeper.h"
@@ -190,7 +191,6 @@ qxTintaro::~qxTintaro()
     m_colorWindow = nullptr;
 
     m_checkTimer.stop();
-    m_wholeWatch.stop();
     PortKeeper::CloseLost();
     if (m_translator) {
         QCoreApplication::removeTranslator(m_translator);
@@ -340,24 +340,24 @@ void qxTintaro::InitSerialPortStatus()
         ui->le_port->setText(tr("Not Open"));
         SetLampStyle(ui->pbportstatus, QStringLiteral("RED"));
     }
-    // The port says when it opens (an open clears its error first) and when
-    // it closes. A close that no run or upgrade made ends the connection,
-    // even when the port is open again (Save onto another port) by the time
-    // the watch looks.
-    connect(port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-        if (error == QSerialPort::NoError)
-            LookAtPortSoon();
-    });
-    connect(port, &QIODevice::aboutToClose, this, [this] {
+    // The port says when it opens and when it closes. A close that no run or
+    // upgrade made ends the connection, even when the port is open again
+    // (Save onto another port) by the time the watch looks.
+    InstrumentPort* portSignals = SerialPortHolder::GetInstance()->InstrumentPortSignals();
+    connect(portSignals, &InstrumentPort::opened, this, &qxTintaro::LookAtPortSoon);
+    connect(portSignals, &InstrumentPort::closed, this, [this] {
         if (!PortKeeper::HeldWhole())
             m_connectionEnded = true;
         LookAtPortSoon();
     });
     connect(port, &QIODevice::readyRead, this, &qxTintaro::ProbeAnswered);
-    // A run or an upgrade says nothing when it gives the port back: while it
-    // has it, the watch looks now and then.
-    m_wholeWatch.setInterval(250);
-    connect(&m_wholeWatch, &QTimer::timeout, this, &qxTintaro::UpdateSerialPortStatus);
+    // A run or an upgrade says when it gives the port back. After an
+    // upgrade the probe may be another firmware: its checks are owed again.
+    connect(portSignals, &InstrumentPort::heldWholeEnded, this, [this](bool upgrade) {
+        if (upgrade)
+            m_checksOwedAfterUpgrade = true;
+        LookAtPortSoon();
+    });
     m_checkTimer.setSingleShot(true);
     connect(&m_checkTimer, &QTimer::timeout, this, &qxTintaro::RunConnectChecks);
 }
@@ -374,19 +374,21 @@ void qxTintaro::UpdateSerialPortStatus()
     // and a firmware upload closes and reopens it at other speeds: not a
     // disconnect. The port shows open meanwhile, and its checks wait.
     if (PortKeeper::HeldWhole()) {
-        if (!m_wholeWatch.isActive())
-            m_wholeWatch.start();
         if (port->isOpen() && !m_portWasOpen)
             ShowNewConnection();
         return;
     }
-    m_wholeWatch.stop();
     const bool open = port->isOpen();
     if (m_portWasOpen && (!open || m_connectionEnded))
         ShowPortClosed();
     m_connectionEnded = false;
-    if (open && !m_portWasOpen)
+    if (open && !m_portWasOpen) {
         ShowNewConnection();
+    } else if (open && m_checksOwedAfterUpgrade && m_checks != ConnectChecks::Asking) {
+        m_checks = ConnectChecks::Owed;
+        m_checkTimer.start(kFirstCheckDelayMs);
+    }
+    m_checksOwedAfterUpgrade = false;
 }
 
 void qxTintaro::ShowNewConnection()

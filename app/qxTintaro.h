@@ -204,7 +204,7 @@ private:
     bool m_connectionEnded = false;
     ConnectChecks m_checks = ConnectChecks::NotOwed;
     QTimer m_checkTimer; // the owed checks' next try
-    QTimer m_wholeWatch; // looks at the port while a run or upgrade has it whole
+    bool m_checksOwedAfterUpgrade = false; // an upgrade gave the port back
     bool m_probeSilentShown = false;
     // How long the probe is given after its port opened, and how soon owed
     // checks look for a gap again.

@@ -10,6 +10,7 @@
 
 #include "link/DailyLogFile.h"
 #include "link/EventLoopWait.h"
+#include "link/InstrumentPort.h"
 #include "link/LogFormat.h"
 #include "link/PageBusy.h"
 #include "link/PortKeeper.h"
@@ -87,6 +88,21 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     connect(delayTimer, &QTimer::timeout, this, &QXFactoryCalibration::DelayTriggel);
     m_portOpen = false;
     connect(&updateTimer, &QTimer::timeout, this, &QXFactoryCalibration::UpdateWidget);
+    // While the page is shown it follows the port as it opens and closes;
+    // its tick looks again for what is owed.
+    const auto lookAtPort = [this] {
+        if (updateTimer.isActive())
+            QTimer::singleShot(0, this, &QXFactoryCalibration::UpdateWidget);
+    };
+    connect(
+        SerialPortHolder::GetInstance()->InstrumentPortSignals(), &InstrumentPort::opened, this, lookAtPort);
+    // A close is remembered until the page has seen it, also when the port
+    // is open again (perhaps on another probe) by the time it looks.
+    connect(SerialPortHolder::GetInstance()->InstrumentPortSignals(), &InstrumentPort::closed, this,
+        [this, lookAtPort] {
+            m_closedSince = true;
+            lookAtPort();
+        });
 
     InitControls();
     connect(form->le_memorychannelname, &QLineEdit::textEdited, this,
@@ -163,7 +179,11 @@ void QXFactoryCalibration::UpdateWidget()
     if (Busy().IsBusy() || m_takeUp == TakeUp::Running)
         return; // what runs finishes first
     const bool open = PortIsOpen();
-    if (open && !m_portOpen) {
+    const bool closedSince = m_closedSince;
+    m_closedSince = false;
+    if (open && (!m_portOpen || closedSince)) {
+        if (m_portOpen)
+            emit Signal_SendClosePort();
         InitPage();
         m_portOpen = true;
     } else if (!open && m_portOpen) {

@@ -218,6 +218,7 @@ private:
     QTimer* delayTimer = nullptr;
     bool m_active = false;
     bool m_portOpen = false;
+    bool m_closedSince = false; // the port closed since the page last looked
     bool m_modeChanged = false;
     QString m_channelText; // after the last channel change made in the box
     int m_probeChannel = 0; // box index of the channel the probe last reported or accepted

@@ -13,6 +13,7 @@
 #include "ui_QXUserCalibration.h"
 
 #include "link/DailyLogFile.h"
+#include "link/InstrumentPort.h"
 #include "link/PageBusy.h"
 #include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
@@ -126,6 +127,16 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
     m_clock.start();
     m_updateTimer.setInterval(1000);
     connect(&m_updateTimer, &QTimer::timeout, this, &QXUserCalibration::UpdateWidget);
+    // While the page is shown it follows the port as it opens and closes;
+    // its tick looks again for what is owed.
+    const auto lookAtPort = [this] {
+        if (m_updateTimer.isActive())
+            QTimer::singleShot(0, this, &QXUserCalibration::UpdateWidget);
+    };
+    connect(
+        SerialPortHolder::GetInstance()->InstrumentPortSignals(), &InstrumentPort::opened, this, lookAtPort);
+    connect(
+        SerialPortHolder::GetInstance()->InstrumentPortSignals(), &InstrumentPort::closed, this, lookAtPort);
 
     InitControls();
     // The channel-state line keeps its room whether it says anything or not,

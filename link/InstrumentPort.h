@@ -21,4 +21,8 @@ signals:
     void opened();
     // The port has just been closed (aboutToClose() came before the close).
     void closed();
+    // A run or a firmware upgrade that had the port whole has given it back
+    // (PortKeeper::HeldWhole turned false); `upgrade` when it was an
+    // upgrade's reservation, after which the probe may answer otherwise.
+    void heldWholeEnded(bool upgrade);
 };

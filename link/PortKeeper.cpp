@@ -1,6 +1,7 @@
 #include "PortKeeper.h"
 
 #include "EventLoopWait.h"
+#include "InstrumentPort.h"
 #include "PageBusy.h"
 #include "ProtocolTime.h"
 #include "SerialPortHolder.h"
@@ -368,11 +369,14 @@ bool PortKeeper::BeginRun(const QObject* owner, QString* why)
 
 void PortKeeper::EndRun(const QObject* owner)
 {
+    const bool wasWhole = HeldWhole();
     auto& owners = runOwners();
     for (int i = owners.size() - 1; i >= 0; --i) {
         if (!owners[i] || owners[i] == owner)
             owners.removeAt(i);
     }
+    if (wasWhole && !HeldWhole())
+        emit SerialPortHolder::GetInstance()->InstrumentPortSignals()->heldWholeEnded(false);
 }
 
 bool PortKeeper::RunActive()

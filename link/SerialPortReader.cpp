@@ -1,6 +1,7 @@
 #include "SerialPortReader.h"
 
 #include "EventLoopWait.h"
+#include "InstrumentPort.h"
 #include "ProtocolTime.h"
 
 #include <QHash>
@@ -108,10 +109,7 @@ SerialPortReader::~SerialPortReader()
     auto it = holds.find(m_port);
     if (it != holds.end() && it->owner == this)
         it->owner = nullptr;
-    auto& reservations = portReservations();
-    auto r = reservations.find(m_port);
-    if (r != reservations.end() && r.value() == this)
-        reservations.erase(r);
+    ReleaseReservation();
 }
 
 bool SerialPortReader::ReservePort()
@@ -129,8 +127,12 @@ void SerialPortReader::ReleaseReservation()
 {
     auto& reservations = portReservations();
     auto it = reservations.find(m_port);
-    if (it != reservations.end() && it.value() == this)
-        reservations.erase(it);
+    if (it == reservations.end() || it.value() != this)
+        return;
+    reservations.erase(it);
+    // Whoever follows the shared port learns that the upgrade gave it back.
+    if (auto* shared = qobject_cast<InstrumentPort*>(m_port))
+        emit shared->heldWholeEnded(true);
 }
 
 bool SerialPortReader::IsPortReserved(const QSerialPort* port)

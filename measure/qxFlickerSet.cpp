@@ -8,6 +8,7 @@
 #include "WorkerThread.h"
 #include "link/DailyLogFile.h"
 #include "link/EventLoopWait.h"
+#include "link/InstrumentPort.h"
 #include "link/LogFormat.h"
 #include "link/PageBusy.h"
 #include "link/PortKeeper.h"
@@ -151,6 +152,16 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
     portView = PortView::NotTakenUp;
     refreshTimer.setInterval(kRefreshMs);
     connect(&refreshTimer, &QTimer::timeout, this, &qxFlickerSet::UpdateWidget);
+    // While the page is shown it follows the port as it opens and closes;
+    // its tick looks again for what is owed.
+    const auto lookAtPort = [this] {
+        if (refreshTimer.isActive())
+            QTimer::singleShot(0, this, &qxFlickerSet::UpdateWidget);
+    };
+    connect(
+        SerialPortHolder::GetInstance()->InstrumentPortSignals(), &InstrumentPort::opened, this, lookAtPort);
+    connect(
+        SerialPortHolder::GetInstance()->InstrumentPortSignals(), &InstrumentPort::closed, this, lookAtPort);
     connect(SerialPortHolder::GetInstance()->GetInstrumentPort(), &QIODevice::aboutToClose, this,
         &qxFlickerSet::PortClosing);
 

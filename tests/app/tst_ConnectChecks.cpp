@@ -4,6 +4,7 @@
 // comes back.
 
 #include "MainWindowFixture.h"
+#include "OtherReader.h"
 
 class tst_ConnectChecks : public QObject, public MainWindowFixture
 {
@@ -86,6 +87,35 @@ private slots:
         QVERIFY(sent.lastIndexOf("STR,1") > measured);
         QVERIFY(!w.WaveFormJWAPage()->isEnabled() && !w.SpectrumPage()->isEnabled());
         QVERIFY(!w.statusBar()->currentMessage().contains("The probe does not answer!"));
+    }
+
+    // An upgrade has the port whole and gives it back to a probe that may
+    // answer otherwise now: its version and model are asked again, and the
+    // gate decides on the new answers. A run that gave the port back is no
+    // such change: nothing is asked again.
+    void checksAskedAgainAfterAnUpgrade()
+    {
+        freshAppDir(settingIni("", "WAVEFORM_JWA,WAVERESPONSETIME_JWA,SPECTRUM"));
+        SimProbe probe;
+        probe.Sim().Edit([](ProbeModel& m) { m.SetProfile("4.01.00", "VTR2-100", false); });
+        qxTintaro w;
+        QSignalSpy done(&w, &qxTintaro::Signal_ConnectChecksDone);
+        QVERIFY(probe.OpenSharedPort());
+        QVERIFY(WaitFor([&] { return done.count() == 1; }, 20000));
+        QVERIFY(!w.WaveFormJWAPage()->isEnabled());
+
+        QObject run;
+        QVERIFY(PortKeeper::BeginRun(&run));
+        PortKeeper::EndRun(&run);
+        QVERIFY(!WaitFor([&] { return done.count() > 1; }, 2000));
+
+        OtherReader upgrade;
+        QVERIFY(upgrade.Reserve());
+        probe.Sim().Edit([](ProbeModel& m) { m.SetProfile("5.00.10", "VTR2-K40", false); });
+        upgrade.Release();
+        QVERIFY(WaitFor([&] { return done.count() == 2; }, 20000));
+        QVERIFY(w.WaveFormJWAPage()->isEnabled() && w.ResponseTimePage()->isEnabled());
+        QVERIFY(w.SpectrumPage()->isEnabled());
     }
 };
 

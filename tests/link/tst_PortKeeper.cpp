@@ -457,6 +457,22 @@ void tst_PortKeeper::portSaysWhenItOpensAndCloses()
     PortKeeper::CloseLost();
     PortKeeper::CloseLost(); // closed already: nothing
     QCOMPARE(told, QStringList({"opened", "closed", "opened", "closed"}));
+
+    // A run or an upgrade that had the port whole says when it gives it back.
+    QList<bool> givenBack;
+    connect(port, &InstrumentPort::heldWholeEnded, &watcher, [&](bool upgrade) { givenBack << upgrade; });
+    QObject run;
+    QVERIFY(PortKeeper::BeginRun(&run));
+    QVERIFY(PortKeeper::HeldWhole());
+    PortKeeper::EndRun(&run);
+    PortKeeper::EndRun(&run); // ended already: nothing
+    {
+        OtherReader upgrade;
+        QVERIFY(upgrade.Reserve());
+        upgrade.Release();
+        QVERIFY(upgrade.Reserve()); // given back when its reader goes
+    }
+    QCOMPARE(givenBack, QList<bool>({false, true, true}));
 }
 
 TINTARO_TEST_MAIN(tst_PortKeeper)
