@@ -15,6 +15,7 @@
 #include "link/PageBusy.h"
 #include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
+#include "link/ProtocolTime.h"
 #include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
@@ -41,7 +42,9 @@
 namespace
 {
 constexpr int kRefreshMs = 1000;
-constexpr int kReadDelayMs = 100;
+// The probe gets a second after its port opened before the page takes it
+// up: a probe cut off in the middle of an answer may still send it.
+constexpr int kSettleMs = 1000;
 constexpr int kReadingPauseMs = 100;
 constexpr int kClearTimeoutMs = 15000;
 constexpr int kGainTimeoutMs = 20000;
@@ -204,7 +207,9 @@ void QXFactoryCalibration::InitPage()
     m_takeUp = TakeUp::Identify;
     // The probe's display mode is not known until the take-up has set it.
     m_modeChanged = true;
-    QTimer::singleShot(kReadDelayMs, this, &QXFactoryCalibration::TryTakeUp);
+    m_openedClock.start();
+    QTimer::singleShot(
+        ProtocolTime::Scaled(kSettleMs), Qt::PreciseTimer, this, &QXFactoryCalibration::TryTakeUp);
 }
 
 bool QXFactoryCalibration::HasWork() const
@@ -240,6 +245,8 @@ void QXFactoryCalibration::TryTakeUp()
             || m_takeUp == TakeUp::ModeThenRead || m_takeUp == TakeUp::Read;
         if (!owed || !m_active || Busy().IsBusy() || !m_portOpen || !PortIsOpen())
             return;
+        if (m_openedClock.isValid() && m_openedClock.elapsed() < ProtocolTime::Scaled(kSettleMs))
+            return; // the settle's end looks again
         // What the page does by itself waits for nobody: while another page
         // or dialog holds or uses the port (or a late answer is still
         // drained), or the user works in another window, the next tick

@@ -4,6 +4,7 @@
 #include "link/PageBusy.h"
 #include "link/qxPublicConfig.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QTimer>
@@ -219,6 +220,7 @@ private:
     bool m_active = false;
     bool m_portOpen = false;
     bool m_closedSince = false; // the port closed since the page last looked
+    QElapsedTimer m_openedClock; // since the page saw the port open
     bool m_modeChanged = false;
     QString m_channelText; // after the last channel change made in the box
     int m_probeChannel = 0; // box index of the channel the probe last reported or accepted
