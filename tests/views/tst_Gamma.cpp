@@ -3,6 +3,7 @@
 // faults and aborts, the curves, the table and the CSV export; and the
 // message box rule that one OK click answers one question.
 
+#include "ClosePortClick.h"
 #include "TintaroTest.h"
 
 #include "GreyPageFixture.h"
@@ -358,12 +359,9 @@ private slots:
             if (c != "31,0,0")
                 return;
             QTimer::singleShot(50, &panel, [&] {
-                QElapsedTimer clock;
-                clock.start();
-                ModalAnswerer::AcceptNext();
-                panel.findChild<QPushButton*>("pbcloseport")->click();
-                answeredMs = clock.elapsed();
-                said = ModalAnswerer::LastTexts();
+                const ClosePortClick::Answer answer = ClosePortClick::On(&panel);
+                answeredMs = answer.ms;
+                said = answer.said;
             });
         });
         Measure();

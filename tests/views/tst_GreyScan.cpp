@@ -2,6 +2,7 @@
 // grey levels, a typed colour and the custom list, the probe's faults, stop
 // and close, zero calibration, the result table and the CSV export.
 
+#include "ClosePortClick.h"
 #include "TintaroTest.h"
 
 #include "GreyPageFixture.h"
@@ -422,12 +423,9 @@ private slots:
             if (c != "15,15,15")
                 return;
             QTimer::singleShot(50, &panel, [&] {
-                QElapsedTimer clock;
-                clock.start();
-                ModalAnswerer::AcceptNext();
-                panel.findChild<QPushButton*>("pbcloseport")->click();
-                answeredMs = clock.elapsed();
-                said = ModalAnswerer::LastTexts();
+                const ClosePortClick::Answer answer = ClosePortClick::On(&panel);
+                answeredMs = answer.ms;
+                said = answer.said;
             });
         });
         Scan();

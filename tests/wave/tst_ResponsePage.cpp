@@ -1,3 +1,4 @@
+#include "ClosePortClick.h"
 #include "SimProbe.h"
 #include "TintaroTest.h"
 
@@ -489,12 +490,9 @@ void tst_ResponsePage::closePortDuringACapture()
     page.on_pb_Measure_clicked();
     QVERIFY(WaitFor([&] { return runs() >= 2; }, 5000));
 
-    QElapsedTimer clock;
-    clock.start();
-    ModalAnswerer::AcceptNext();
-    panel.findChild<QPushButton*>("pbcloseport")->click();
-    QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(ModalAnswerer::LastTexts(),
+    const ClosePortClick::Answer answer = ClosePortClick::On(&panel);
+    QVERIFY2(answer.ms < 500, qPrintable(QString::number(answer.ms)));
+    QCOMPARE(answer.said,
         QStringList{"A response-time capture is running: stop the response-time capture on its page first!"});
     QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
     const int sent = runs();

@@ -3,6 +3,7 @@
 // the sensors, Stop, the run cap, exchanges that wait for the run, a silent,
 // slow or unplugged probe, the curve boxes and the export.
 
+#include "ClosePortClick.h"
 #include "TintaroTest.h"
 
 #include "DailyLogFile.h"
@@ -371,12 +372,9 @@ private slots:
         QStringList said;
         qint64 answeredMs = -1;
         DuringCapture([&] {
-            QElapsedTimer clock;
-            clock.start();
-            ModalAnswerer::AcceptNext();
-            panel.findChild<QPushButton*>("pbcloseport")->click();
-            answeredMs = clock.elapsed();
-            said = ModalAnswerer::LastTexts();
+            const ClosePortClick::Answer answer = ClosePortClick::On(&panel);
+            answeredMs = answer.ms;
+            said = answer.said;
         });
         ui().pb_Measure->click();
         QVERIFY(WaitFor([&] { return answeredMs >= 0 && CountOf("JWA") >= 2; }, 10000));
