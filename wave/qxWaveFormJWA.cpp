@@ -167,8 +167,24 @@ void qxWaveFormJWA::ResetControls()
 
 void qxWaveFormJWA::QueryDevice()
 {
+    deviceQueryOwed = true;
+    TryOwedQuery();
+}
+
+void qxWaveFormJWA::TryOwedQuery()
+{
+    // What the page asks by itself is background work: it waits for
+    // nobody, gives way to every other user of the port, and what another
+    // user ended is owed again (the page's tick tries again).
+    if (!deviceQueryOwed || pageLeft || !PortOpen() || Busy().IsBusy()
+        || !PortKeeper::BackgroundMayBegin(this))
+        return;
+    const Background stretch(*this);
     QString version;
-    if (ExecVER1(version)) {
+    const bool versionRead = ExecVER1(version);
+    if (stretch.Stopped())
+        return;
+    if (versionRead) {
         const QString build = version.mid(version.lastIndexOf(QLatin1Char('.')) + 1);
         firmwareBuild = build.trimmed().toInt();
         if (firmwareBuild >= kFirst8192Build
@@ -177,7 +193,11 @@ void qxWaveFormJWA::QueryDevice()
         on_cb_SamplingNumber_currentTextChanged(ui_->cb_SamplingNumber->currentText());
     }
     QString status;
-    if (ExecSTR(QStringLiteral("40"), status)) {
+    const bool statusRead = ExecSTR(QStringLiteral("40"), status);
+    if (stretch.Stopped())
+        return;
+    deviceQueryOwed = false;
+    if (statusRead) {
         // An answer without a number selects the X sensor; a number of no
         // sensor leaves the radios as they are.
         int sensor = 0;
@@ -262,12 +282,16 @@ void qxWaveFormJWA::UpdateWidget()
         portWasOpen = true;
     } else if (!open && portWasOpen) {
         portWasOpen = false;
+        deviceQueryOwed = false;
         emit Signal_SendClosePort();
+    } else if (open) {
+        TryOwedQuery();
     }
 }
 
 void qxWaveFormJWA::SetPageActive(bool active)
 {
+    pageLeft = !active;
     if (active) {
         refreshTimer.start(kRefreshMs);
         return;
@@ -275,6 +299,9 @@ void qxWaveFormJWA::SetPageActive(bool active)
     if (measureState > 1)
         RefreshDeviceState();
     refreshTimer.stop();
+    // What the page asks by itself ends with the page: it is owed for when
+    // the page comes back.
+    StopBackground();
 }
 
 void qxWaveFormJWA::changeEvent(QEvent* event)

@@ -87,7 +87,10 @@ private:
     void ResetControls();
     // 0 idle, 1 single run, 2 continuous loop (a sequence on the port).
     void SetMeasureState(int state);
+    // The probe's firmware build and sensor, asked by the page itself on a
+    // newly opened port and after a run: owed until asked in full.
     void QueryDevice();
+    void TryOwedQuery();
     void InitLvChart();
     void UpdateTimeChart();
     void InitFlickerPlot();
@@ -120,6 +123,8 @@ private:
     int sampleRate = 3072;
     bool modeChanged = false;
     bool portWasOpen = false;
+    bool deviceQueryOwed = false; // see QueryDevice
+    bool pageLeft = false; // its tab was left: it asks nothing by itself
     QString pageDisplayMode = QStringLiteral("8");
     QTimer refreshTimer;
     QButtonGroup* buttonGroupSwd = nullptr;

@@ -11,6 +11,8 @@
 #include "FlickerLight.h"
 #include "SerialPortHolder.h"
 #include "SimProbe.h"
+#include "WaitFor.h"
+#include "link/ProtocolTime.h"
 #include "link/qxSerialPortSetting.h"
 #include "qxWaveFormJWA.h"
 #include "ui_qxWaveFormJWA.h"
@@ -349,11 +351,17 @@ private slots:
             QTimer::singleShot(TintaroTest::Scaled(300), page.get(), [&] { whileWaiting = Commands(); });
         });
         ui().pb_Measure->click();
-        QVERIFY(WaitFor([this] { return CountOf("STR,40") == 1; }, 8000));
+        QVERIFY(WaitFor([this] { return CountOf("SEN,0") == 1; }, 8000));
         QCOMPARE(stateAfterSwitch, 0);
         QCOMPARE(whileWaiting, (QStringList{"MDS,8", "JWA,4096,3"}));
-        QCOMPARE(Commands(), (QStringList{"MDS,8", "JWA,4096,3", "SEN,0", "VER,1", "STR,40"}));
         QVERIFY(WaitFor([this] { return ui().pb_Measure->isEnabled(); }));
+        // What the page asks by itself after the run waits for the page.
+        WaitMs(300);
+        QCOMPARE(Commands(), (QStringList{"MDS,8", "JWA,4096,3", "SEN,0"}));
+        page->SetPageActive(true);
+        QMetaObject::invokeMethod(page.get(), "UpdateWidget");
+        QVERIFY(WaitFor([this] { return CountOf("STR,40") == 1; }, 8000));
+        QCOMPARE(Commands(), (QStringList{"MDS,8", "JWA,4096,3", "SEN,0", "VER,1", "STR,40"}));
         QVERIFY(ui().rb_SensorX->isChecked());
         WaitMs(200);
         QCOMPARE(CountOf("JWA"), 1);
@@ -388,6 +396,57 @@ private slots:
         QVERIFY(WaitFor([this] { return ui().pb_Measure->isEnabled() && !page->IsWaiting(); }, 8000));
         panel.findChild<QPushButton*>("pbcloseport")->click();
         QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+    }
+
+    // What the page asks by itself on a newly opened port (the firmware
+    // build, the sensor) gives way: Close Port during it closes at once,
+    // unrefused; leaving the page ends it and it is asked when the page is
+    // back.
+    void deviceQueryGivesWay_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::newRow("Close Port") << "close";
+        QTest::newRow("the page left") << "leave";
+    }
+    void deviceQueryGivesWay()
+    {
+        QFETCH(QString, user);
+        Edit([](ProbeModel& m) { m.fixedReplies["VER,1"] = QByteArray(); }); // mute on the version
+        hub.reset(new qxPublicConfig(nullptr));
+        page.reset(new qxWaveFormJWA(hub.get()));
+        page->SetPageActive(true);
+        qxSerialPortSetting panel;
+        ClosePortClick::Answer answer;
+        int sentAtLeaving = -1;
+        QObject actor;
+        When(
+            &actor, [this] { return Commands().contains("VER,1"); },
+            [&] {
+                if (user == "close") {
+                    answer = ClosePortClick::On(&panel);
+                } else {
+                    page->SetPageActive(false);
+                    sentAtLeaving = probe->Sim().ReceivedCount();
+                }
+            });
+        QMetaObject::invokeMethod(page.get(), "UpdateWidget");
+        QVERIFY(WaitFor([&] { return answer.ms >= 0 || sentAtLeaving >= 0; }, 5000));
+        if (user == "close") {
+            QVERIFY2(answer.ms < 300, qPrintable(QString::number(answer.ms)));
+            QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+            QVERIFY2(!Log().contains("busy"), qPrintable(Log()));
+            return;
+        }
+        // Nothing more is asked while the page is away.
+        WaitMs(ProtocolTime::Scaled(5000) + 300);
+        QCOMPARE(probe->Sim().ReceivedCount(), sentAtLeaving);
+        QVERIFY(!Commands().contains("STR,40"));
+        // Back on the page, what was owed is asked.
+        Edit([](ProbeModel& m) { m.fixedReplies.clear(); });
+        QVERIFY(WaitFor([] { return SimProbe::WaitSharedPortFree(0); }, ProtocolTime::Scaled(8000)));
+        page->SetPageActive(true);
+        QMetaObject::invokeMethod(page.get(), "UpdateWidget");
+        QVERIFY(WaitFor([this] { return Commands().contains("STR,40"); }, ProtocolTime::Scaled(8000)));
     }
 
     void languageChangeKeepsOneLoop()
