@@ -5,6 +5,7 @@
 #include "SyncFreqRules.h"
 #include "link/DailyLogFile.h"
 #include "link/LogFormat.h"
+#include "link/PageBusy.h"
 #include "link/ProbeReply.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
@@ -137,6 +138,10 @@ void qxSyncFreq::on_pbSync_clicked()
         if (!known) {
             Report(tr("The probe's speed mode could not be read: the scan was not started."));
         } else {
+            // The scan is the user's sequence: whoever asks for the port
+            // meanwhile is told at once how to end it.
+            const PageBusy::Scope busy(Busy(), PageBusy::Sequence,
+                tr("The frequency sync window is scanning: cancel the scan there first!"));
             m_ui->progressBar->setValue(0);
             m_ui->progressBar->show();
             m_ui->pbCancelScan->show();
@@ -258,6 +263,14 @@ void qxSyncFreq::CancelScan()
 {
     if (m_run == Run::Syncing)
         m_run = Run::Cancelled;
+}
+
+void qxSyncFreq::CloseRequestedWhileBusy()
+{
+    if (m_run != Run::Idle) {
+        m_run = Run::Closing;
+        AbortWait(); // the reply still owed is drained by the transport
+    }
 }
 
 void qxSyncFreq::hideEvent(QHideEvent* event)

@@ -44,6 +44,8 @@ protected slots:
 protected:
     // Closing the dialog ends its exchange at once and stops what it runs.
     void hideEvent(QHideEvent* event) override;
+    // A close during the scan ends it; the window closes when it has.
+    void CloseRequestedWhileBusy() override;
 
 private slots:
     void on_pbSync_clicked();

@@ -125,6 +125,7 @@ private slots:
     void syncScanNeedsTheSpeedModeRead();
     void syncScanCancelledOrOutOfTime_data();
     void syncScanCancelledOrOutOfTime();
+    void syncScanIsTheUsersSequence();
     void paramPointAloneIsNoNumber();
     void syncScanWithoutReadableReplies();
 
@@ -898,6 +899,42 @@ void tst_ShellProbe::syncScanCancelledOrOutOfTime()
     QCOMPARE(Sent().last(), QStringLiteral("FSC,2"));
     QVERIFY(!cancelButton->isVisible());
     QVERIFY(Own<QLineEdit>(&dlg, "le_actualfreq")->text().isEmpty());
+}
+
+// The scan is the user's sequence: Close Port during it is refused at once,
+// with words that say how to end it, and the scan goes on until cancelled.
+void tst_ShellProbe::syncScanIsTheUsersSequence()
+{
+    WriteScanSettings("0.1", "1", "20");
+    SetValue("STR,7", "2");
+    m_probe->Sim().SetDelayMs(TintaroTest::Unscaled(20));
+    qxSyncFreq dlg(m_hub.get());
+    dlg.SetScanTimeLimitMs(600000);
+    dlg.show();
+    Own<QLineEdit>(&dlg, "le_freqsetting")->setText("60");
+    Own<QCheckBox>(&dlg, "cb_scanfreq")->setChecked(true);
+    QObject panel;
+    QString why;
+    bool closed = true;
+    qint64 answeredMs = -1;
+    int readingsAtClose = -1;
+    QTimer::singleShot(800, &dlg, [&] {
+        QElapsedTimer clock;
+        clock.start();
+        closed = PortKeeper::Close(&panel, &why);
+        answeredMs = clock.elapsed();
+        readingsAtClose = Sent().count("MES,1");
+        QTimer::singleShot(300, &dlg, [&] { Own<QPushButton>(&dlg, "pbCancelScan")->click(); });
+    });
+    ModalAnswerer::AcceptNext();
+    Own<QPushButton>(&dlg, "pbSync")->click();
+    QVERIFY(!closed);
+    QVERIFY2(answeredMs >= 0 && answeredMs < 300, qPrintable(QString::number(answeredMs)));
+    QCOMPARE(why, QStringLiteral("The frequency sync window is scanning: cancel the scan there first!"));
+    QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"The scan was cancelled."});
+    QVERIFY(Sent().count("MES,1") > readingsAtClose);
+    QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+    QVERIFY(PortKeeper::Close(&panel, &why));
 }
 
 void tst_ShellProbe::syncDirectErrorReply()

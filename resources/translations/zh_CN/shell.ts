@@ -197,6 +197,10 @@
 <context>
     <name>qxSyncFreq</name>
     <message>
+        <source>The frequency sync window is scanning: cancel the scan there first!</source>
+        <translation>频率同步窗口正在扫描：请先在那里取消扫描！</translation>
+    </message>
+    <message>
         <source>The probe&apos;s speed mode could not be read: the scan was not started.</source>
         <translation>未能读取探头的速度模式：未开始扫描。</translation>
     </message>
