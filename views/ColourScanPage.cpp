@@ -167,10 +167,7 @@ bool ColourScanPage::TakePortForScan(const std::function<bool()>& wanted)
     }
     // What the program does by itself gives way; another reader's exchange
     // (or the drain of its late reply) ends by itself within its own
-    // time-out: waited for as a command waits for it.
-    PortKeeper::StopBackground(this);
-    if (PortBusy())
-        WaitPortFree();
+    // time-out: the port rule waits for it as a command waits for it.
     const QString refusal = PortKeeper::AwaitTurnWhile(this, wanted);
     if (!refusal.isEmpty()) {
         ShowScanFailure(refusal);

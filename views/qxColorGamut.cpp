@@ -159,9 +159,6 @@ void qxColorGamut::MeasureColor(QObject* button)
     // exchanging now ends first, within its own time-out, as a command
     // waits for it; a page that runs a sequence keeps the port, and the
     // dialog says so.
-    PortKeeper::StopBackground(this);
-    if (PortBusy())
-        WaitPortFree();
     QString failure = PortKeeper::AwaitTurnWhile(this, [this] { return !closed; });
     if (failure.isEmpty() && !closed) {
         // The whole group is one sequence on the probe, marked before the
