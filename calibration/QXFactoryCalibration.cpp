@@ -103,7 +103,10 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     // is open again (perhaps on another probe) by the time it looks.
     connect(SerialPortHolder::GetInstance()->InstrumentPortSignals(), &InstrumentPort::closed, this,
         [this, lookAtPort] {
-            m_closedSince = true;
+            // A run or an upgrade closes and reopens the port it holds
+            // whole: the same connection, not a close.
+            if (!PortKeeper::HeldWhole())
+                m_closedSince = true;
             lookAtPort();
         });
 
@@ -181,6 +184,10 @@ void QXFactoryCalibration::UpdateWidget()
 {
     if (Busy().IsBusy() || m_takeUp == TakeUp::Running)
         return; // what runs finishes first
+    // A run or an upgrade has the port whole: what it closes and reopens is
+    // no new connection.
+    if (PortKeeper::HeldWhole())
+        return;
     const bool open = PortIsOpen();
     const bool closedSince = m_closedSince;
     m_closedSince = false;

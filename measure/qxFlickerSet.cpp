@@ -71,7 +71,6 @@ constexpr int kBrightColumns = 19;
 constexpr int kFormFlickerColumns = 6;
 constexpr int kJeitaLevels = 60;
 constexpr int kRefreshMs = 1000;
-constexpr int kChannelReadDelayMs = 100;
 constexpr qint64 kTrendRefreshMs = 250; // the trend chart's redraw period while results stream in
 constexpr qint64 kTableFrameMs = 250; // how often a threaded run's new rows go into the table
 const char* const kRangeMarker = "Outside of measurement range!";
@@ -471,12 +470,9 @@ void qxFlickerSet::ContinueTakeUp()
         takeUp = probeInMode ? TakeUp::ReadsOwed : TakeUp::ModeOwed;
     else
         takeUp = TakeUp::Done;
-    // A click that came inside the take-up's wait runs now.
-    if (afterTakeUp) {
-        const std::function<void()> action = afterTakeUp;
-        afterTakeUp = nullptr;
-        action();
-    }
+    // Clicks that came inside the take-up's wait run now, in their order.
+    while (!afterTakeUp.isEmpty())
+        afterTakeUp.takeFirst()();
 }
 
 bool qxFlickerSet::TakeUpGivesWay(const std::function<void()>& action)
@@ -486,7 +482,7 @@ bool qxFlickerSet::TakeUpGivesWay(const std::function<void()>& action)
     // The click came inside the take-up's wait, which cannot end before
     // the click returns: the take-up stops, and the click runs after it.
     StopBackground();
-    afterTakeUp = action;
+    afterTakeUp.append(action);
     return true;
 }
 
@@ -1545,6 +1541,8 @@ void qxFlickerSet::ReadChannelBlock(const std::function<bool()>& wanted)
 
 void qxFlickerSet::on_cb_memorychannnel_currentIndexChanged(const QString& text)
 {
+    if (TakeUpGivesWay([this, text] { on_cb_memorychannnel_currentIndexChanged(text); }))
+        return;
     if (!ExecMCH(text.right(2))) {
         AppendLog(tr("Set memory channel failed!"), QStringLiteral("red"));
         return;

@@ -335,7 +335,7 @@ private:
     bool pageLeft = false;
     // A user's click that came inside the take-up's wait, run once it has
     // returned.
-    std::function<void()> afterTakeUp;
+    QList<std::function<void()>> afterTakeUp;
 
     // Result tables.
     int brightRowCount = 0;

@@ -282,7 +282,6 @@ void qxWaveFormJWA::UpdateWidget()
         portWasOpen = true;
     } else if (!open && portWasOpen) {
         portWasOpen = false;
-        deviceQueryOwed = false;
         emit Signal_SendClosePort();
     } else if (open) {
         TryOwedQuery();

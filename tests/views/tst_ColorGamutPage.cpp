@@ -389,7 +389,6 @@ private slots:
         QCOMPARE(f.Commands().count("MES"), 2);
         QVERIFY(f.SharedPort()->isOpen());
         QVERIFY(!PortKeeper::RunActive());
-        QVERIFY(!PortKeeper::RunActive());
         QVERIFY(!dlg->Busy().IsBusy());
     }
 

@@ -398,9 +398,6 @@ private slots:
             QVERIFY(fx->Log().contains("] Command execution error time out!"));
     }
 
-    // Another reader's exchange holds the port when the scan starts (the
-    // main window's checks right after Open Port): each step waits its turn
-    // and measures, also when that exchange runs out of time.
     // The scan is the user's sequence: Close Port in the middle of it is
     // refused at once with the scan's own words, and the scan goes on; after
     // it the port closes. A scan that gets all its readings takes an earlier
@@ -438,6 +435,9 @@ private slots:
         QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
     }
 
+    // Another reader's exchange holds the port when the scan starts (the
+    // main window's checks right after Open Port): each step waits its turn
+    // and measures, also when that exchange runs out of time.
     void scanWaitsForAnotherReader_data()
     {
         QTest::addColumn<bool>("holderAnswered");

@@ -475,10 +475,9 @@ void tst_ResponsePage::captureKeepsStopThroughALanguageSwitch()
     QTRY_COMPARE(measure->text(), QStringLiteral("Measure"));
 }
 
-// A silent probe: the run ends with its time-out and the page is usable.
-// A capture goes on until the user stops it, also while another page is
-// in front: Close Port meanwhile is refused at once with words that say how
-// to end it, and the capture goes on; after Stop the port closes.
+// A capture goes on until the user stops it: Close Port meanwhile is
+// refused at once with words that say how to end it, and the capture goes
+// on; after Stop the port closes.
 void tst_ResponsePage::closePortDuringACapture()
 {
     m_probe->Sim().Edit([](ProbeModel& m) { m.lightWaveform = GreyStep(10, 10, 0, 0); }); // no step
@@ -505,6 +504,7 @@ void tst_ResponsePage::closePortDuringACapture()
     QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
 }
 
+// A silent probe: the run ends with its time-out and the page is usable.
 void tst_ResponsePage::silentProbeEndsTheRun()
 {
     m_probe->Sim().SetMute(true);
