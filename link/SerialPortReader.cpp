@@ -481,12 +481,19 @@ bool SerialPortReader::WaitPortFree(int maxMs)
             StopBackground();
         return !m_backgroundStopped;
     }
+    // A wait the user ends (AbortWait: Stop, the window closing) gives up
+    // (WaitAborted() tells so).
+    m_abortWait = false;
+    m_waitAborted = false;
     StopBackgrounds(m_port, this);
     const qint64 bound = FreeWaitBoundMs();
     if (bound < 0)
         return false;
     const qint64 limit = maxMs < 0 ? bound : qMin<qint64>(bound, maxMs);
-    return SleepUntilPort([this] { return !PortTaken(); }, limit);
+    const bool free = SleepUntilPort([this] { return m_abortWait || !PortTaken(); }, limit);
+    m_waitAborted = m_abortWait;
+    m_abortWait = false;
+    return free && !m_waitAborted;
 }
 
 bool SerialPortReader::HoldPortWhenFree(int timeoutMs, bool blocking, bool waitForHolder)
@@ -497,6 +504,12 @@ bool SerialPortReader::HoldPortWhenFree(int timeoutMs, bool blocking, bool waitF
         if (!m_backgroundStopped && TryHoldPort(timeoutMs, blocking))
             return true;
         StopBackground(); // the port is another's: the stretch gives way
+        return false;
+    }
+    // The user ended the wait before the port was free (AbortWait during
+    // the wait for the port): the exchange does not go out.
+    if (m_abortWait) {
+        m_abortWait = false;
         return false;
     }
     StopBackgrounds(m_port, this);
@@ -510,12 +523,13 @@ bool SerialPortReader::HoldPortWhenFree(int timeoutMs, bool blocking, bool waitF
     bool gaveUp = false;
     const bool held = SleepUntilPort(
         [&] {
-            if (!m_busy && TryHoldPort(timeoutMs, blocking))
+            if (!m_busy && !m_abortWait && TryHoldPort(timeoutMs, blocking))
                 return true;
-            gaveUp = m_busy || (!waitForHolder && PortHolder(m_port) != nullptr);
+            gaveUp = m_busy || m_abortWait || (!waitForHolder && PortHolder(m_port) != nullptr);
             return gaveUp;
         },
         bound);
+    m_abortWait = false;
     return held && !gaveUp;
 }
 

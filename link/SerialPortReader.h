@@ -76,9 +76,10 @@ public:
     bool IsBusy();
     // Ends this reader's blocking wait at its next slice (a user's Stop or
     // the page closing during a long capture): SendCommandSync returns
-    // false. The reply is still owed, so the port stays reserved until it
-    // has been read and dropped, the wait's own time-out has passed or the
-    // port closes; meanwhile other exchanges are refused as busy.
+    // false; one still waiting for the port (WaitPortFree, or the wait
+    // before its command goes out) gives up and sends nothing. The reply is still owed, so the port stays
+    // reserved until it has been read and dropped, the wait's own time-out has passed or the port closes;
+    // meanwhile other exchanges are refused as busy.
     void AbortWait();
 
     // True when the last exchange on this reader's port ran out of time and
@@ -120,6 +121,8 @@ public:
     // reserved the port, or the program is quitting; false too when the
     // time ran out. True when the port is free for this reader.
     bool WaitPortFree(int maxMs = -1);
+    // The last WaitPortFree() gave up because AbortWait() ended it.
+    bool WaitAborted() const { return m_waitAborted; }
     // How long the port stays reserved after an exchange with the given
     // time-out ran out: twice the time-out, within 0.5 s and 2 s (scaled by
     // ProtocolTime).
@@ -197,6 +200,7 @@ private:
     unsigned int m_operation = 0;
     bool m_busy = false;
     bool m_abortWait = false;
+    bool m_waitAborted = false; // see WaitAborted()
     int m_timeoutMs = 0; // unscaled time-out of the outstanding request
     bool m_requestLost = false; // the outstanding request's connection closed
     // The blocking exchange under way: its time-out (unscaled) and

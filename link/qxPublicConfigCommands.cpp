@@ -122,7 +122,9 @@ bool qxPublicConfig::Refused()
     // cannot end before it (this reader's own, or another's blocking wait
     // further down) is refused at once. A refusal sends and logs nothing;
     // the page says that the probe is busy.
-    reader->WaitPortFree();
+    // A wait that Stop or the window's close ended sends nothing.
+    if (!reader->WaitPortFree() && reader->WaitAborted())
+        return true;
     // Anything can have come in during the wait (a run started, a download
     // began, an upgrade reserved the port): the rule is asked again.
     if (!PortKeeper::MayExchange(this, &m_refusal))

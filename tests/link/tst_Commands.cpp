@@ -5,10 +5,13 @@
 #include "ProbeModel.h"
 #include "SimProbe.h"
 #include "TintaroTest.h"
+#include "WaitFor.h"
 
 #include "link/DeviceModel.h"
 #include "link/DisplayMode.h"
 #include "link/ProbeReply.h"
+#include "link/SerialPortHolder.h"
+#include "link/SerialPortReader.h"
 #include "link/qxCfgData.h"
 #include "link/qxPublicConfig.h"
 
@@ -529,6 +532,24 @@ private slots:
         QVERIFY(d.EnsureDisplayMode(DisplayMode::XYZ));
         const QByteArray xyz = "MDS," + ProbeReply::ModeCode(DisplayMode::XYZ).toLatin1();
         QCOMPARE(probe->Sim().ReceivedCommands(), QList<QByteArray>({xyz}));
+    }
+
+    // Stop or the window's close while a command still waits for another
+    // reader's exchange: the command gives up at once and sends nothing.
+    void abortedWaitForThePortSendsNothing()
+    {
+        probe->Sim().SetDelayMs(TintaroTest::Unscaled(1500)); // real time, against the abort below
+        SerialPortReader holder(SerialPortHolder::GetInstance()->GetInstrumentPort());
+        holder.SendCommandAsync(1, 2, "TYP\r", '\r', 60000); // answered within its time-out
+        RecordingDialog d;
+        QTimer::singleShot(100, &d, [&d] { d.AbortWait(); });
+        QElapsedTimer clock;
+        clock.start();
+        QString out;
+        QVERIFY(!d.ExecVER1(out));
+        QVERIFY2(clock.elapsed() < 600, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(WaitFor([&] { return !holder.IsBusy(); }, 5000));
+        QCOMPARE(probe->Sim().ReceivedCommands(), QList<QByteArray>({"TYP"}));
     }
 
     // The simulator's own answers to the sampling and spectrum commands.

@@ -591,6 +591,38 @@ private slots:
 
     // ---- exchanges of different readers never interleave on one port
 
+    // Stop or a closing window ends a wait that has not yet got the port
+    // (another reader's exchange holds it): the exchange gives up at once
+    // and its command never goes out, whichever wait it was in.
+    void abortEndsTheWaitForThePort_data()
+    {
+        QTest::addColumn<QString>("wait");
+        QTest::newRow("the wait for the port to be free") << "free";
+        QTest::newRow("the exchange waiting its turn") << "in turn";
+    }
+    void abortEndsTheWaitForThePort()
+    {
+        QFETCH(QString, wait);
+        m_sim->SetDelayMs(TintaroTest::Unscaled(1500)); // real time, against the abort below
+        SerialPortReader holder(m_port.get());
+        SerialPortReader reader(m_port.get());
+        holder.SendCommandAsync(1, 2, "TYP\r", '\r', 60000); // answered within its time-out
+        QTimer::singleShot(100, &reader, [&reader] { reader.AbortWait(); });
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray reply;
+        const bool went = wait == "free" ? reader.WaitPortFree()
+                                         : reader.SendCommandSyncInTurn("VER,1\r", reply, '\r', 3000);
+        QVERIFY(!went);
+        QVERIFY2(clock.elapsed() < 600, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(WaitFor([&] { return !holder.IsBusy(); }, 5000));
+        QCOMPARE(Received(), (QList<QByteArray>{"TYP"}));
+        // The abort is spent: the next exchange goes ahead.
+        m_sim->SetDelayMs(0);
+        QVERIFY(reader.SendCommandSyncInTurn("VER,1\r", reply, '\r', 3000));
+        QCOMPARE(reply, QByteArray("OK00,5.00.10"));
+    }
+
     void otherReadersRefusedWhileAsyncOutstanding()
     {
         m_sim->SetDelayMs(300);
