@@ -582,7 +582,7 @@ void QXUserCalibration::MoveOff00()
         if (!stopped) {
             const QString failed = tr("Set memory channel failed!");
             ShowLog(failed, kRed);
-            ShowFailureLine(failed);
+            ShowReadFailure(failed);
         }
         ShowChannelState();
     } else {
@@ -770,20 +770,18 @@ void QXUserCalibration::WithdrawModeFailure()
     WithdrawFailureLine(failed + QLatin1Char(' ') + tr("The group keeps its previous values."));
 }
 
+void QXUserCalibration::ShowReadFailure(const QString& text)
+{
+    ShowFailureLine(text);
+    m_readFailureShown = text;
+}
+
 void QXUserCalibration::WithdrawReadFailure()
 {
-    const QString shown = FailureText();
-    if (shown.isEmpty())
+    if (m_readFailureShown.isEmpty())
         return;
-    const QString reg = tr("Read color matrix parameter %1 failed!");
-    const int at = reg.indexOf(QLatin1String("%1"));
-    bool ofRead = at >= 0 && shown.startsWith(reg.left(at)) && shown.contains(reg.mid(at + 2));
-    for (const QString& failure :
-        {tr("Serial port is not opened!"), tr("Read Device ID failed!"), tr("Read memory channel failed!"),
-            tr("Set memory channel failed!"), tr("Read memory channel name failed!")})
-        ofRead = ofRead || shown.startsWith(failure);
-    if (ofRead)
-        WithdrawFailureLine(shown);
+    WithdrawFailureLine(m_readFailureShown);
+    m_readFailureShown.clear();
 }
 
 void QXUserCalibration::PortClosing()
@@ -829,7 +827,7 @@ void QXUserCalibration::AfterChannelWritten()
             m_nameChannel = m_channelText;
         } else {
             ShowLog(tr("Read memory channel name failed!"), kRed);
-            ShowFailureLine(tr("Read memory channel name failed!"));
+            ShowReadFailure(tr("Read memory channel name failed!"));
         }
     }
     emit Signal_SendChannelWritten();
@@ -1135,7 +1133,7 @@ void QXUserCalibration::EndRead(bool complete, const QString& failure, bool unan
     // page keeps trying), not at every try.
     if (m_read.Ended(outcome, Now())) {
         ShowLog(failure, kRed);
-        ShowFailureLine(outcome.said);
+        ShowReadFailure(outcome.said);
     }
     if (complete && !withdrawn.isEmpty())
         WithdrawFailureLine(withdrawn);

@@ -206,8 +206,9 @@ private:
     void NoteProbe();
     void AskAboutOtherProbe();
     bool MeasuredDataPresent() const;
-    // A read that completed takes a read failure still said on the page's
-    // failure line off it.
+    // A read's failure on the failure line, remembered so that a complete
+    // read takes it off again (also after the port was closed and opened).
+    void ShowReadFailure(const QString& text);
     void WithdrawReadFailure();
     // The probe took the page's mode: a failure to set it is over.
     void WithdrawModeFailure();
@@ -295,4 +296,5 @@ private:
     QString m_otherProbe;
     bool m_askingProbe = false;
     qint64 m_cameBackMs = -1000000; // when the page was last come to (the read's clock)
+    QString m_readFailureShown; // see ShowReadFailure
 };
