@@ -2,6 +2,7 @@
 
 #include "EventLoopWait.h"
 #include "InstrumentPort.h"
+#include "ProbeState.h"
 #include "ProtocolTime.h"
 
 #include <QHash>
@@ -68,10 +69,38 @@ constexpr int kFreeSlackMs = 200;
 
 } // namespace
 
+void SerialPortReader::WatchPort(QSerialPort* port)
+{
+    // What is known of a port goes with it (a new one may get its address).
+    static QSet<const QSerialPort*> watched;
+    if (watched.contains(port))
+        return;
+    watched.insert(port);
+    const QSerialPort* key = port;
+    connect(port, &QObject::destroyed, [key] {
+        portHolds().remove(key);
+        portReservations().remove(key);
+        watched.remove(key);
+    });
+    // Connected before any reader's own watch of the close, which lets the
+    // port go: a reply still owed when the connection closes is owed on
+    // the device's next connection too, should it open again in time.
+    connect(port, &QIODevice::aboutToClose, port,
+        [port] { ProbeState::Instance()->PortClosing(port->portName(), OwedMs(port)); });
+    if (auto* instrument = qobject_cast<InstrumentPort*>(port)) {
+        connect(instrument, &InstrumentPort::opened, instrument, [port] {
+            const qint64 owed = ProbeState::Instance()->PortOpened(port->portName());
+            if (owed > 0)
+                DrainOnOpen(port, owed);
+        });
+    }
+}
+
 SerialPortReader::SerialPortReader(QSerialPort* port, QObject* parent)
     : QObject(parent)
     , m_port(port)
 {
+    WatchPort(port);
     connect(m_port, &QSerialPort::readyRead, this, &SerialPortReader::handleReadyRead);
     connect(m_port, &QSerialPort::errorOccurred, this, &SerialPortReader::handleError);
     connect(&m_timer, &QTimer::timeout, this, &SerialPortReader::handleTimeout);
@@ -87,17 +116,6 @@ SerialPortReader::SerialPortReader(QSerialPort* port, QObject* parent)
         }
     });
     m_timer.setSingleShot(true);
-    // What is known of a port goes with it (a new one may get its address).
-    static QSet<const QSerialPort*> watched;
-    if (watched.contains(port))
-        return;
-    watched.insert(port);
-    const QSerialPort* key = port;
-    connect(port, &QObject::destroyed, [key] {
-        portHolds().remove(key);
-        portReservations().remove(key);
-        watched.remove(key);
-    });
 }
 
 SerialPortReader::~SerialPortReader()
@@ -178,6 +196,43 @@ int SerialPortReader::HolderLeftMs(const QSerialPort* port)
         return 0;
     const qint64 left = qMax<qint64>(0, ProtocolTime::Scaled(it->heldTimeoutMs) - it->heldClock.elapsed());
     return int(qMin<qint64>(INT_MAX, left + GraceMs(it->heldTimeoutMs)));
+}
+
+qint64 SerialPortReader::OwedMs(const QSerialPort* port)
+{
+    auto it = portHolds().constFind(port);
+    if (it == portHolds().constEnd())
+        return 0;
+    qint64 owed = 0;
+    if (it->owner != nullptr && it->heldClock.isValid()) {
+        const qint64 left = ProtocolTime::Scaled(it->heldTimeoutMs) - it->heldClock.elapsed();
+        owed = qMax<qint64>(0, left) + GraceMs(it->heldTimeoutMs);
+    }
+    if (it->InGrace())
+        owed = qMax<qint64>(owed, it->graceMs - it->graceClock.elapsed());
+    return owed;
+}
+
+void SerialPortReader::DrainOnOpen(QSerialPort* port, qint64 owedMs)
+{
+    PortHold& hold = portHolds()[port];
+    if (hold.owner != nullptr)
+        return;
+    hold.graceMs = owedMs;
+    hold.graceTerminator = '\r';
+    hold.graceClock.start();
+    hold.silent = false;
+    if (!hold.closeWatched) {
+        hold.closeWatched = true;
+        connect(port, &QIODevice::aboutToClose, port, [port] {
+            auto& holds = portHolds();
+            auto it = holds.find(port);
+            if (it != holds.end()) {
+                it->graceClock.invalidate();
+                it->silent = false;
+            }
+        });
+    }
 }
 
 int SerialPortReader::GraceMs(int timeoutMs)
@@ -561,6 +616,7 @@ bool SerialPortReader::SyncExchange(
     const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs, bool waitForHolder)
 {
     reply.clear();
+    m_commandWent = false;
     m_syncTimeoutMs = timeoutMs;
     m_syncTerminator = terminator;
     m_stopwatch.invalidate(); // started once the command has gone out
@@ -586,6 +642,7 @@ bool SerialPortReader::SyncExchange(
         ReleasePort();
         return false;
     }
+    m_commandWent = !command.isEmpty();
     if (!command.isEmpty() && !WriteWithin(command, timeoutMs)) {
         // A stopped background stretch gave the port up in the wait.
         if (BackgroundStopped())

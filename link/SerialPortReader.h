@@ -121,6 +121,9 @@ public:
     // reserved the port, or the program is quitting; false too when the
     // time ran out. True when the port is free for this reader.
     bool WaitPortFree(int maxMs = -1);
+    // Whether the last blocking exchange wrote (some of) its command: false
+    // when it was refused or gave way before a byte went out.
+    bool LastCommandWent() const { return m_commandWent; }
     // The last WaitPortFree() gave up because AbortWait() ended it.
     bool WaitAborted() const { return m_waitAborted; }
     // How long the port stays reserved after an exchange with the given
@@ -192,6 +195,16 @@ private:
     // own (scaled) time-out. False when it did not go out whole.
     bool WriteWithin(const QByteArray& command, int timeoutMs);
 
+    // Follows `port`'s life, opens and closes, once whatever number of
+    // readers it has.
+    static void WatchPort(QSerialPort* port);
+    // How long a reply `port` is still waiting for may yet take (the
+    // exchange outstanding with its grace, or the drain's rest); 0 for none.
+    static qint64 OwedMs(const QSerialPort* port);
+    // A device's new connection drains, for `owedMs`, the reply its last
+    // connection was still owed.
+    static void DrainOnOpen(QSerialPort* port, qint64 owedMs);
+
     QSerialPort* m_port;
     QByteArray m_buffer;
     QTimer m_timer;
@@ -201,6 +214,7 @@ private:
     bool m_busy = false;
     bool m_abortWait = false;
     bool m_waitAborted = false; // see WaitAborted()
+    bool m_commandWent = false; // see LastCommandWent()
     int m_timeoutMs = 0; // unscaled time-out of the outstanding request
     bool m_requestLost = false; // the outstanding request's connection closed
     // The blocking exchange under way: its time-out (unscaled) and

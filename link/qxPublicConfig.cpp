@@ -5,6 +5,7 @@
 #include "LogFormat.h"
 #include "PageBusy.h"
 #include "PortConfigFile.h"
+#include "ProbeState.h"
 #include "RegulateLog.h"
 #include "SerialPortHolder.h"
 #include "SerialPortReader.h"
@@ -55,6 +56,16 @@ qxPublicConfig::qxPublicConfig(QWidget* /*parent*/)
     qxCfgData::GetInstance()->serialPortMode = 0;
 
     reader = new SerialPortReader(SerialPortHolder::GetInstance()->GetInstrumentPort(), this);
+    // The record of what the probe is in learns from a typed request's
+    // outcome before the dialog's own slots see it.
+    connect(reader, &SerialPortReader::Signal_RecvMessage, this,
+        [this](QString&, unsigned int, unsigned int, QByteArray& reply) {
+            ProbeState::Instance()->Learn(
+                m_asyncCommand, ProbeState::Outcome::Answered, QString::fromLatin1(reply));
+        });
+    connect(reader, &SerialPortReader::Signal_Timeout, this, [this](QString&, unsigned int, unsigned int) {
+        ProbeState::Instance()->Learn(m_asyncCommand, ProbeState::Outcome::NoAnswer);
+    });
     connect(reader, SIGNAL(Signal_RecvMessage(QString&, unsigned int, unsigned int, QByteArray&)), this,
         SLOT(Slot_RecvMessage(QString&, unsigned int, unsigned int, QByteArray&)));
     connect(reader, SIGNAL(Signal_Timeout(QString&, unsigned int, unsigned int)), this,

@@ -242,14 +242,12 @@ public:
     bool ExecVID(QString& out); // "VID,1"; as ExecVER
     bool ExecVER1(QString& out); // "VER,1"; out = after first ',' on any reply
     bool ExecSTR(const QString& item, QString& out); // "STR,item"; item "31" also accepts "ER10"
-    bool ExecMDS(const QString& mode); // 500 ms; emits Signal_SendChangeMDS(mode) on "OK00"
+    bool ExecMDS(const QString& mode); // 5000 ms; emits Signal_SendChangeMDS(mode) on "OK00"
     bool ExecMDS(DisplayMode mode);
-    // Sends the display mode a measurement needs unless this dialog set it
-    // last and no mode notice of another dialog came since (see
-    // FollowModeNotices); true when the probe is in that mode.
+    // Sends the display mode a measurement needs unless the probe is known
+    // to be in it (ProbeState); true when the probe is in that mode now.
     bool EnsureDisplayMode(DisplayMode mode);
-    // Sends this dialog's mode notices to the hub `hub` and hears every
-    // dialog's mode notices (and port-closed notices) from it.
+    // Sends this dialog's mode notices to the hub `hub`.
     void FollowModeNotices(QObject* hub);
     bool ExecJAAQuery(QString& out); // "JAA"
     bool ExecJAA(int count, int interval, QString& out); // "JAA,a,b", SamplingTimeoutMs
@@ -611,7 +609,7 @@ private:
     // not when a background stretch that said so ran it, or another user of
     // the port ended it.
     bool TimeoutLineDue() const;
-    QString m_probeMode; // display mode last set by this dialog or heard from the hub
+    QString m_asyncCommand; // the latest typed request, for the record of the probe's state
     PageBusy* m_pageBusy = nullptr;
     QString m_refusal; // see RefusalReason()
     FailureLine* m_failureLine = nullptr; // made at the first failure

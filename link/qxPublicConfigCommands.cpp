@@ -10,6 +10,7 @@
 #include "MemoryDumpParser.h"
 #include "PortKeeper.h"
 #include "ProbeReply.h"
+#include "ProbeState.h"
 #include "SerialPortHolder.h"
 #include "SerialPortReader.h"
 
@@ -181,6 +182,13 @@ bool qxPublicConfig::SyncRequest(const QByteArray& command, QByteArray& reply, c
     // here, and the port taken as it is found free.
     const bool ok = reader->SendCommandSyncInTurn(command, reply, terminator, timeoutMs);
     m_inBlockingExchange = false;
+    // What the probe is in is learned from every exchange, here alone.
+    using Outcome = ProbeState::Outcome;
+    const Outcome outcome = ok      ? Outcome::Answered
+        : reader->LastCommandWent() ? Outcome::NoAnswer
+                                    : Outcome::NotSent;
+    ProbeState::Instance()->Learn(
+        QString::fromLatin1(command), outcome, ok ? QString::fromLatin1(reply) : QString());
     return ok;
 }
 
@@ -293,14 +301,11 @@ bool qxPublicConfig::ExecSTR(const QString& item, QString& out)
 
 bool qxPublicConfig::ExecMDS(const QString& mode)
 {
-    if (!AskOk(WithCR(QStringLiteral("MDS,") + mode), 500)) {
-        // A mode command without its answer may still have switched the
-        // probe: its mode is not known any more, and the next measurement
-        // sets it first.
-        m_probeMode.clear();
+    // A probe gets as long for its mode as for any other command: one that
+    // switches after the program stopped waiting is in a mode nobody knows
+    // (the record says so), and a slow probe would never measure.
+    if (!AskOk(WithCR(QStringLiteral("MDS,") + mode), 5000))
         return false;
-    }
-    m_probeMode = mode;
     emit Signal_SendChangeMDS(mode);
     return true;
 }
@@ -313,7 +318,7 @@ bool qxPublicConfig::ExecMDS(DisplayMode mode)
 bool qxPublicConfig::EnsureDisplayMode(DisplayMode mode)
 {
     const QString code = ProbeReply::ModeCode(mode);
-    return m_probeMode == code || ExecMDS(code);
+    return ProbeState::Instance()->InMode(code) || (ExecMDS(code) && ProbeState::Instance()->InMode(code));
 }
 
 void qxPublicConfig::FollowModeNotices(QObject* hub)
@@ -322,10 +327,6 @@ void qxPublicConfig::FollowModeNotices(QObject* hub)
     if (!relay)
         return;
     connect(this, &qxPublicConfig::Signal_SendChangeMDS, relay, &qxPublicConfig::Slot_ChangeMDS);
-    connect(relay, &qxPublicConfig::Signal_RecvChangeMDS, this,
-        [this](const QString& mode) { m_probeMode = mode; });
-    // A probe plugged in again starts in a mode of its own.
-    connect(relay, &qxPublicConfig::Signal_RecvClosePort, this, [this] { m_probeMode.clear(); });
 }
 
 QString qxPublicConfig::ReadFirmwareVersion()
@@ -623,6 +624,7 @@ bool qxPublicConfig::SendTyped(
         call.operation = op;
         Tap()(call);
     }
+    m_asyncCommand = command;
     reader->SendCommandAsync(type, op, bytes, kCR, timeoutMs);
     return true;
 }

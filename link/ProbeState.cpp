@@ -1,0 +1,102 @@
+#include "ProbeState.h"
+
+#include "ProbeReply.h"
+
+namespace
+{
+
+// The command's mnemonic and argument: "MDS,7\r" gives "MDS" and "7".
+void Split(const QString& command, QString& mnemonic, QString& argument)
+{
+    QString text = command.trimmed();
+    const int comma = text.indexOf(QLatin1Char(','));
+    mnemonic = comma < 0 ? text : text.left(comma);
+    argument = comma < 0 ? QString() : text.mid(comma + 1);
+}
+
+} // namespace
+
+ProbeState* ProbeState::Instance()
+{
+    static ProbeState* state = new ProbeState();
+    return state;
+}
+
+void ProbeState::Learn(const QString& command, Outcome outcome, const QString& reply)
+{
+    if (outcome == Outcome::NotSent)
+        return;
+    QString mnemonic;
+    QString argument;
+    Split(command, mnemonic, argument);
+    const bool confirmed = outcome == Outcome::Answered && reply.contains(QLatin1String("OK00"));
+    if (mnemonic == QLatin1String("MDS")) {
+        SetMode(confirmed ? argument : QString());
+    } else if (mnemonic == QLatin1String("MCH")) {
+        SetChannel(confirmed ? argument : QString());
+    } else if (mnemonic == QLatin1String("RPR") && confirmed) {
+        QString id;
+        if (ProbeReply::DeviceId(reply, id))
+            SetDeviceId(id);
+    }
+}
+
+void ProbeState::SetMode(const QString& code)
+{
+    ++m_modeEpoch;
+    if (m_mode == code)
+        return;
+    m_mode = code;
+    emit modeChanged(m_mode);
+}
+
+void ProbeState::SetChannel(const QString& channel)
+{
+    if (m_channel == channel)
+        return;
+    m_channel = channel;
+    emit channelChanged(m_channel);
+}
+
+void ProbeState::SetDeviceId(const QString& id)
+{
+    if (m_deviceId == id)
+        return;
+    m_deviceId = id;
+    emit deviceIdChanged(m_deviceId);
+}
+
+void ProbeState::PortClosing(const QString& device, qint64 owedMs)
+{
+    if (owedMs > 0) {
+        m_owedDevice = device;
+        m_owedMs = owedMs;
+        m_owedClock.start();
+    } else if (device == m_owedDevice) {
+        m_owedDevice.clear();
+        m_owedClock.invalidate();
+    }
+    SetMode(QString());
+    SetChannel(QString());
+    SetDeviceId(QString());
+}
+
+qint64 ProbeState::PortOpened(const QString& device)
+{
+    if (!m_owedClock.isValid() || device != m_owedDevice)
+        return 0;
+    const qint64 left = m_owedMs - m_owedClock.elapsed();
+    m_owedDevice.clear();
+    m_owedClock.invalidate();
+    return qMax<qint64>(0, left);
+}
+
+void ProbeState::Reset()
+{
+    m_owedDevice.clear();
+    m_owedClock.invalidate();
+    m_owedMs = 0;
+    SetMode(QString());
+    SetChannel(QString());
+    SetDeviceId(QString());
+}
