@@ -132,6 +132,14 @@ PortKeeper::Turn PortKeeper::Decide(const QObject* asker, Purpose purpose)
         turn.reason = Reason(Exchange);
         return turn;
     case Exchange:
+        // A page's short read is no reason to keep the port open: closing
+        // ends it at once (its wait ends with the close, and the page says
+        // so), where waiting would last its whole time-out against a probe
+        // that does not answer.
+        if (purpose == ClosePort) {
+            turn.verdict = Turn::Go;
+            return turn;
+        }
         turn.reason = holder.words.isEmpty() ? Reason(Exchange) : holder.words;
         turn.verdict = holder.beneath ? Turn::Refuse : Turn::Wait;
         // A page's read is waited for a moment; a reader's exchange for

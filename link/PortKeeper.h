@@ -62,7 +62,8 @@ public:
     };
 
     // What the turn is for: closing the port ends the drain of a late reply
-    // too, so an action that closes it does not wait for the drain.
+    // and a page's short read (an Exchange) too, so an action that closes it
+    // waits for neither: the read's wait ends with the close.
     enum Purpose { UsePort, ClosePort };
 
     // The answer to an asker.

@@ -56,6 +56,10 @@ public:
     // (terminator included or not).
     void Learn(const QString& command, Outcome outcome, const QString& reply = QString());
 
+    // A reading that does not fit the mode the record holds: the probe is
+    // in another mode, which one nobody knows.
+    void ForgetMode() { SetMode(QString()); }
+
     // Sets the device ID read outside an exchange of the dialog base (a
     // reply format parsed elsewhere): empty forgets it.
     void SetDeviceId(const QString& id);

@@ -13,6 +13,7 @@
 #include "link/PageBusy.h"
 #include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
+#include "link/ProbeState.h"
 #include "link/ProtocolTime.h"
 #include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
@@ -193,7 +194,6 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
         connect(this, &qxPublicConfig::Signal_SendClosePort, hub, &qxPublicConfig::Slot_PortClosed);
         connect(hub, &qxPublicConfig::Signal_RecvClosePort, this, &qxFlickerSet::Slot_ClosePort);
         connect(this, &qxPublicConfig::Signal_SendChangeMDS, hub, &qxPublicConfig::Slot_ChangeMDS);
-        connect(hub, &qxPublicConfig::Signal_RecvChangeMDS, this, &qxFlickerSet::Slot_ChangeMesMode);
     }
 }
 
@@ -217,8 +217,6 @@ void qxFlickerSet::SetUp()
     horseShoe->move(0, 0);
     horseShoe->ClearAllPoint();
     horseShoe->clearData();
-
-    probeInMode = false;
 
     modeGroup = new QButtonGroup(this);
     modeGroup->addButton(form->rb_Color, ModeXyLv);
@@ -372,7 +370,6 @@ void qxFlickerSet::UpdateWidget()
     } else if (!open && (portView != PortView::NotTakenUp || run.PortLost())) {
         const bool seen = portView != PortView::NotTakenUp;
         portView = PortView::NotTakenUp;
-        probeInMode = false;
         // The JEITA chain cannot go on without the port, nor a start begin.
         StopRun(RunState::ByPortLoss);
         if (takeUp != TakeUp::SettingMode && takeUp != TakeUp::Reading)
@@ -405,7 +402,6 @@ void qxFlickerSet::ResetPage()
         form->le_FlickerZ->setText(QStringLiteral("0.0000"));
         form->le_FlickerValue->setText(QStringLiteral("0.0"));
     }
-    probeInMode = false;
 
     form->rb_Single->setChecked(true);
     form->le_Count->setText(QStringLiteral("100"));
@@ -428,7 +424,7 @@ void qxFlickerSet::ContinueTakeUp()
     // What the page does by itself: only on a page that is shown, while
     // nobody else holds or uses the port, and never while the page runs
     // or starts something of its own (a start takes the port up itself).
-    if (takeUp == TakeUp::ModeOwed && probeInMode)
+    if (takeUp == TakeUp::ModeOwed && ProbeInMode())
         takeUp = TakeUp::ReadsOwed; // the user's mode click has set it meanwhile
     if (takeUp != TakeUp::ModeOwed && takeUp != TakeUp::ReadsOwed)
         return;
@@ -467,7 +463,7 @@ void qxFlickerSet::ContinueTakeUp()
     if (round != portRound)
         takeUp = TakeUp::ModeOwed;
     else if (stopped && portView == PortView::TakenUp && PortIsOpen())
-        takeUp = probeInMode ? TakeUp::ReadsOwed : TakeUp::ModeOwed;
+        takeUp = ProbeInMode() ? TakeUp::ReadsOwed : TakeUp::ModeOwed;
     else
         takeUp = TakeUp::Done;
     // Clicks that came inside the take-up's wait run now, in their order.
@@ -489,7 +485,6 @@ bool qxFlickerSet::TakeUpGivesWay(const std::function<void()>& action)
 void qxFlickerSet::Slot_ClosePort()
 {
     portView = PortView::NotTakenUp;
-    probeInMode = false;
 }
 
 void qxFlickerSet::PortClosing()
@@ -505,20 +500,12 @@ void qxFlickerSet::PortClosing()
     const bool ownRun = run.RunUnderWay() && run.RunKind() == RunState::Threaded && PortKeeper::RunActive();
     if (portView == PortView::TakenUp && !ownRun && !PortKeeper::HeldWhole(this)) {
         portView = PortView::ClosedSince;
-        probeInMode = false;
     }
 }
 
 void qxFlickerSet::Slot_UpdateCtrl()
 {
     on_pbreadmemorych_clicked();
-}
-
-void qxFlickerSet::Slot_ChangeMesMode(QString mode)
-{
-    // The page's own notice included; an empty code: a mode command went
-    // unanswered somewhere, and nobody knows the probe's mode.
-    probeInMode = !mode.isEmpty() && mode == measureMode;
 }
 
 // ---------------------------------------------------------------------------
@@ -555,7 +542,6 @@ void qxFlickerSet::ShowMode(ModeId mode)
     pageMode = mode;
     CheckModeButton(mode);
     measureMode = ModeCode(mode);
-    probeInMode = false;
     if (mode == ModeFMA || mode == ModeJEITA) {
         const bool jeita = mode == ModeJEITA;
         form->twMeasureBright->hide();
@@ -590,24 +576,18 @@ void qxFlickerSet::ShowMode(ModeId mode)
 
 bool qxFlickerSet::SetProbeMode()
 {
-    const QString code = measureMode;
-    // The probe is given as long for its mode as for the page's other
-    // commands: one that switches after the page stopped waiting is in a
-    // mode nobody knows, and a slow probe would never measure.
-    if (ExecCommand(QStringLiteral("MDS,%1\r").arg(code))) {
-        // The other pages hear of it; the notice comes back to this page
-        // too.
-        emit Signal_SendChangeMDS(code);
-        probeInMode = code == measureMode;
-        if (probeInMode)
-            WithdrawFailureLine(ModeUnknownText());
-        return probeInMode;
+    // A probe that switches after the page stopped waiting is in a mode
+    // nobody knows: the record of the probe's state says so to every page.
+    if (ExecMDS(measureMode) && ProbeInMode()) {
+        WithdrawFailureLine(ModeUnknownText());
+        return true;
     }
-    // Refused, or sent and not answered in time: a probe that switches
-    // late is in a mode nobody knows. Every page hears that it is unknown.
-    probeInMode = false;
-    emit Signal_SendChangeMDS(QString());
     return false;
+}
+
+bool qxFlickerSet::ProbeInMode() const
+{
+    return ProbeState::Instance()->InMode(measureMode);
 }
 
 QString qxFlickerSet::ModeUnknownText()
@@ -736,9 +716,9 @@ bool qxFlickerSet::PrepareMeasure(int ticket)
     // no answer, another page's mode, a new probe).
     // (Without the port the start says so itself.)
     const bool open = PortIsOpen();
-    if (open && !probeInMode && !modeTried && !SetProbeMode() && run.StillStarting(ticket))
+    if (open && !ProbeInMode() && !modeTried && !SetProbeMode() && run.StillStarting(ticket))
         SayModeUnknown();
-    if (!run.StillStarting(ticket) || (open && !probeInMode))
+    if (!run.StillStarting(ticket) || (open && !ProbeInMode()))
         return false;
     if (statRowMarker != 0)
         ResetStatisticsRows();
@@ -757,10 +737,6 @@ bool qxFlickerSet::TakeUpForStart(int ticket, bool& modeTried)
     // know of the probe is of the one that went.
     if (portView == PortView::ClosedSince)
         emit Signal_SendClosePort();
-    // A port the page has not taken up may hold another probe, in a
-    // display mode of its own.
-    if (portView != PortView::TakenUp || takeUp == TakeUp::ModeOwed)
-        probeInMode = false;
     portView = PortView::TakenUp;
     // Nothing of the take-up is owed any more: this is the take-up.
     takeUp = TakeUp::Done;
@@ -772,17 +748,22 @@ bool qxFlickerSet::TakeUpForStart(int ticket, bool& modeTried)
     // leaving the page gives the start up, not the port): only the port
     // going away ends it, and the page's next look takes the next one up.
     const auto onPort = [this] { return portView == PortView::TakenUp && PortIsOpen(); };
-    // The mode and the reads are one stretch on the probe.
-    const PageBusy::Scope busy(Busy());
-    if (!probeInMode) {
-        modeTried = true;
-        if (!SetProbeMode())
-            SayModeUnknown();
-    }
-    if (onPort()) {
-        if (ProbeSilent())
+    {
+        const PageBusy::Scope busy(Busy());
+        if (!ProbeInMode()) {
+            modeTried = true;
+            if (!SetProbeMode())
+                SayModeUnknown();
+        }
+        // A single reading needs only the mode: the take-up's reads
+        // (channel, model, tag) follow it, as what the page does by itself,
+        // so that a slow probe measures within a few of its replies. A run
+        // shows the probe it runs on from its start.
+        if (onPort() && ProbeSilent())
             ShowFailure(tr("The probe does not answer!"));
-        else
+        else if (onPort() && run.RunKind() == RunState::Single)
+            takeUp = TakeUp::ReadsOwed;
+        else if (onPort())
             ReadChannelBlock(onPort);
     }
     form->pbreadmemorych->setEnabled(true);
@@ -808,7 +789,7 @@ void qxFlickerSet::MeasureOnce()
         return;
     }
     // Another page may have changed the mode while this one waited.
-    if (!probeInMode) {
+    if (!ProbeInMode()) {
         SayModeUnknown();
         AbandonStart(ticket);
         return;
@@ -1264,6 +1245,9 @@ void qxFlickerSet::Slot_RecvMessage(
     LogRecv(reply.constData());
     if (StaleStep(type))
         return; // the step of a chain that ended without waiting for it
+    // A reading that came through: the last one's time-out is over.
+    if (type == TypeMeasure || type == TypeJeita || type == TypeStep)
+        WithdrawFailureLine(tr("Measurement time out!"));
     switch (type) {
     case TypeMeasure:
         OnMesReply(strPortName, type, operation, reply);
@@ -1282,6 +1266,15 @@ void qxFlickerSet::Slot_RecvMessage(
     default:
         break;
     }
+    FollowWithTakeUp();
+}
+
+void qxFlickerSet::FollowWithTakeUp()
+{
+    // The take-up's reads that a single reading went before follow its
+    // reply (or its time-out).
+    if (takeUp == TakeUp::ReadsOwed && run.IsIdle())
+        QTimer::singleShot(0, this, &qxFlickerSet::ContinueTakeUp);
 }
 
 void qxFlickerSet::RecordColourReply(const QString& reply)
@@ -1296,7 +1289,7 @@ void qxFlickerSet::RecordColourReply(const QString& reply)
     }
     if (!ModeReading::Fits(r, measureMode)) {
         // Not a reading of the page's mode: the probe is in another one.
-        probeInMode = false;
+        ProbeState::Instance()->ForgetMode();
         AppendLog(tr("Format error!"), QStringLiteral("red"));
         ShowFailureLine(tr("The reply is no reading in the page's display mode: %1").arg(ReplyShown(reply)));
         return;
@@ -1405,6 +1398,7 @@ void qxFlickerSet::Slot_RecvTimeout(QString& portName, unsigned int type, unsign
     } else if (type == TypeZeroCal) {
         ShowZeroCalResult(false);
     }
+    FollowWithTakeUp();
 }
 
 void qxFlickerSet::Slot_ComError(QString& portName, QString& errorText)

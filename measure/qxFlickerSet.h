@@ -89,7 +89,7 @@ public:
     ModeId PageMode() const { return pageMode; }
     // The probe is not known to be in the page's display mode: the next
     // measurement sets it first.
-    bool ModeOwed() const { return !probeInMode; }
+    bool ModeOwed() const { return !ProbeInMode(); }
     // Nothing of the take-up of the open port is owed or under way.
     bool TakenUp() const { return portView == PortView::TakenUp && takeUp == TakeUp::Done; }
     int BrightRowCount() const { return brightRowCount; }
@@ -123,7 +123,6 @@ public slots:
     void on_pbClearData_clicked();
     void on_pbSaveAs_clicked();
     void Slot_UpdateCtrl();
-    void Slot_ChangeMesMode(QString mode);
     void Slot_ClosePort();
 
     // Result slots: one colour row, one FMA row, one JEITA row.
@@ -163,6 +162,7 @@ private slots:
     // Goes on with the take-up of the open port where it stands, as what
     // the page does by itself.
     void ContinueTakeUp();
+    void FollowWithTakeUp();
 
 private:
     // Command types and operation codes of the page's asynchronous requests.
@@ -189,6 +189,8 @@ private:
     // command that went unanswered or was refused leaves the probe's mode
     // unknown: the page says so, and the next measurement sets it first.
     bool SetProbeMode();
+    // The probe is known to be in the page's mode (ProbeState).
+    bool ProbeInMode() const;
     static QString ModeUnknownText();
     void SayModeUnknown();
     // A mode button was clicked: the page switches to `chosen` (after the
@@ -302,7 +304,6 @@ private:
     ModeId pageMode = ModeXyLv;
     // The probe accepted the page's mode, and no other page changed it
     // since.
-    bool probeInMode = false;
     // The page's view of the shared port.
     enum class PortView {
         NotTakenUp, // the next port found open is taken up

@@ -88,8 +88,8 @@ const QList<BlockingRow>& BlockingRows()
         {"ExecSTR 31 accepts ER10", [](Q& d, QString& o) { return d.ExecSTR("31", o); }, "STR,31", "ER10", 5000, true, "ER10", true},
         {"ExecSTR 3 refuses ER10", [](Q& d, QString& o) { return d.ExecSTR("3", o); }, "STR,3", "ER10", 5000, false, "ER10", true},
         {"ExecSTR 3 ok", [](Q& d, QString& o) { return d.ExecSTR("3", o); }, "STR,3", "OK00,5", 5000, true, "OK00,5", true},
-        {"ExecMDS ok", [](Q& d, QString&) { return d.ExecMDS("7"); }, "MDS,7", "OK00", 500, true, kPrev, true},
-        {"ExecMDS error", [](Q& d, QString&) { return d.ExecMDS("7"); }, "MDS,7", "ER10", 500, false, kPrev, true},
+        {"ExecMDS ok", [](Q& d, QString&) { return d.ExecMDS("7"); }, "MDS,7", "OK00", 5000, true, kPrev, true},
+        {"ExecMDS error", [](Q& d, QString&) { return d.ExecMDS("7"); }, "MDS,7", "ER10", 5000, false, kPrev, true},
         {"ExecJAAQuery", [](Q& d, QString& o) { return d.ExecJAAQuery(o); }, "JAA", "OK00,12", 5000, true, "OK00,12", true},
         {"ExecJAA", [](Q& d, QString& o) { return d.ExecJAA(8192, 1, o); }, "JAA,8192,1", "OK00,1,2", 21200, true, "OK00,1,2", true},
         {"ExecJWA error", [](Q& d, QString& o) { return d.ExecJWA(512, 6, o); }, "JWA,512,6", "ER20", 12423, false, "ER20", true},
@@ -521,12 +521,12 @@ private slots:
         RecordingDialog d;
         QVERIFY(d.EnsureDisplayMode(DisplayMode::XYZ));
         if (fault == "slow")
-            probe->Sim().SetDelayMs(800);
+            probe->Sim().SetDelayMs(5800);
         else
             probe->Sim().SetErrorFor("MDS", "ER10");
         QVERIFY(!d.EnsureDisplayMode(DisplayMode::XyLv));
         probe->Sim().ClearFaults();
-        QVERIFY(SimProbe::WaitSharedPortFree(TintaroTest::Scaled(4000)));
+        QVERIFY(SimProbe::WaitSharedPortFree(TintaroTest::Scaled(6000)));
         probe->Sim().ClearReceived();
         QVERIFY(d.EnsureDisplayMode(DisplayMode::XYZ));
         QVERIFY(d.EnsureDisplayMode(DisplayMode::XYZ));

@@ -91,23 +91,26 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QString why;
+        if (hold == PortKeeper::Exchange) {
+            // A page's short read keeps nothing from a close: the close
+            // ends it.
+            QVERIFY(PortKeeper::Close(&other, &why));
+            QVERIFY(why.isEmpty());
+            QVERIFY(!Port()->isOpen());
+            QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
+            return;
+        }
         QVERIFY(!PortKeeper::Close(&other, &why));
         QCOMPARE(why, reason);
         QVERIFY(Port()->isOpen());
-        // Only a mere exchange is waited for, and not for ever.
-        if (hold == PortKeeper::Exchange)
-            QVERIFY(clock.elapsed() >= ProtocolTime::Scaled(PortKeeper::kTurnWaitMs) - 50);
-        else
-            QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
 
         // Another dialog's commands do not go out between the holder's
         // exchanges; the holder's own do (a reservation is the upgrade's).
         probe.Sim().ClearReceived();
-        if (hold != PortKeeper::Exchange) {
-            QVERIFY(!other.ExecVER(reply));
-            QCOMPARE(other.RefusalReason(), reason);
-            QCOMPARE(probe.Sim().ReceivedCount(), 0);
-        }
+        QVERIFY(!other.ExecVER(reply));
+        QCOMPARE(other.RefusalReason(), reason);
+        QCOMPARE(probe.Sim().ReceivedCount(), 0);
         if (hold == PortKeeper::Write || hold == PortKeeper::Run) {
             QCOMPARE(int(PortKeeper::HoldNow(&holder)), int(PortKeeper::Free));
             QVERIFY(holder.ExecVER(reply));
@@ -207,24 +210,47 @@ private slots:
         PortKeeper::EndRun(&measuring);
     }
 
-    // A close that finds another page in a short exchange waits its turn
-    // and then closes.
-    void closeWaitsForAnExchangeToEnd()
+    // Close Port during another page's short read against a probe that
+    // does not answer: the port closes at once, the read's wait ends with
+    // it (not with its time-out), and nothing waits for the page's scope.
+    void closeEndsAPageExchange_data()
     {
+        QTest::addColumn<bool>("inExchange"); // a command outstanding, or between two
+        QTest::newRow("a command outstanding") << true;
+        QTest::newRow("between two commands") << false;
+    }
+    void closeEndsAPageExchange()
+    {
+        QFETCH(bool, inExchange);
         SimProbe probe;
         QVERIFY(probe.OpenSharedPort());
+        probe.Sim().SetMute(true);
         qxPublicConfig busyPage;
         qxPublicConfig panel;
-        busyPage.Busy().Enter();
-        QTimer::singleShot(TintaroTest::Scaled(500), [&] { busyPage.Busy().Leave(); });
+        const PageBusy::Scope scope(busyPage.Busy());
+        bool closed = false;
+        qint64 closeTook = -1;
         QElapsedTimer clock;
         clock.start();
-        QString why = "stale";
-        QVERIFY(PortKeeper::Close(&panel, &why));
-        QVERIFY(why.isEmpty());
+        QTimer::singleShot(TintaroTest::Scaled(100), [&] {
+            QElapsedTimer closing;
+            closing.start();
+            QString why = "stale";
+            closed = PortKeeper::Close(&panel, &why) && why.isEmpty();
+            closeTook = closing.elapsed();
+        });
+        QString out;
+        if (inExchange)
+            QVERIFY(!busyPage.ExecVER(out));
+        else
+            QVERIFY(WaitFor([&] { return closeTook >= 0; }, 3000));
+        QVERIFY(closed);
+        QVERIFY2(closeTook < 500, qPrintable(QString::number(closeTook)));
         QVERIFY(!Port()->isOpen());
-        QVERIFY(clock.elapsed() >= TintaroTest::Scaled(500) - 20);
-        QVERIFY(!busyPage.Busy().IsBusy());
+        // The read ended with the close, long before its five seconds.
+        QVERIFY2(
+            clock.elapsed() < TintaroTest::Scaled(100) + 500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(busyPage.Busy().IsBusy());
     }
 
     // A run owns the closed port: nobody else reopens it; the run's owner

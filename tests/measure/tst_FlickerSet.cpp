@@ -10,6 +10,7 @@
 #include "SerialPortHolder.h"
 #include "SimProbe.h"
 #include "link/CalcCctDuv.h"
+#include "link/ProbeState.h"
 #include "qxCfgData.h"
 #include "qxFlickerSet.h"
 #include "qxMessageDlg.h"
@@ -713,7 +714,9 @@ void tst_FlickerSet::resetRetriedWhilePortBusy()
     probe->Sim().SetDelayMs(0);
     page->UpdateWidget(); // the next tick
     QVERIFY(WaitFor([this] { return page->TakenUp(); }, 5000));
-    QCOMPARE(Commands(), (QStringList{"VER,1", "MDS,0", "STR,3", "CMR,11", "RPR", "TYP"}));
+    // The probe is known to be in the page's mode already (the last page
+    // set it on this connection): only the reads go out.
+    QCOMPARE(Commands(), (QStringList{"VER,1", "STR,3", "CMR,11", "RPR", "TYP"}));
     QCOMPARE(ui().le_devicemodel->text(), QString("VTR2-K40"));
     const QString log = Log();
     QVERIFY2(!log.contains("failed"), qPrintable(log));
@@ -762,7 +765,7 @@ void tst_FlickerSet::activationFollowsThePort()
     page->SetPageActive(true);
     // The channel read ends the reset.
     QVERIFY(WaitFor([this] { return ui().le_devicemodel->text() == QLatin1String("VTR2-K40"); }, 5000));
-    QVERIFY(Commands().contains("MDS,0"));
+    QVERIFY(ProbeState::Instance()->InMode(QStringLiteral("0")));
 
     // Switched off, the page does not watch the port; back on, it catches up.
     page->SetPageActive(false);

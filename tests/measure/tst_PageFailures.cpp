@@ -2,6 +2,7 @@
 
 #include "OtherReader.h"
 #include "PortKeeper.h"
+#include "ProbeState.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -74,7 +75,8 @@ private slots:
             QVERIFY(TintaroTest::UseChinese(true));
         f.page->resize(1100, 700);
         f.page->show();
-        QVERIFY(WaitFor([&] { return !f.ui().le_devicemodel->text().isEmpty(); }, 5000));
+        QVERIFY2(
+            WaitFor([&] { return !f.ui().le_devicemodel->text().isEmpty(); }, 5000), qPrintable(f.Log()));
         if (fault == "timeout") {
             // The page's measurement request runs out of time.
             f.probe->Sim().SetMute(true);
@@ -170,7 +172,7 @@ private slots:
             f.ui().rb_MeasureJEITA->click();
         // The page's own mode notice is settled: the click goes straight to
         // its wait for the turn.
-        f.page->Slot_ChangeMesMode(f.page->measureMode);
+        ProbeState::Instance()->Learn("MDS," + f.page->measureMode, ProbeState::Outcome::Answered, "OK00");
         if (kind != "single measurement")
             f.SetCont("5");
         f.probe->Sim().ClearReceived();
@@ -239,9 +241,13 @@ private slots:
         QVERIFY(SimProbe::WaitSharedPortFree());
         if (!reopened)
             QVERIFY(f.probe->OpenSharedPort());
+        // The same device opened again drains first the reply its last
+        // connection still owed (the other page's command).
+        QVERIFY(SimProbe::WaitSharedPortFree());
         f.page->UpdateWidget();
         QVERIFY(WaitFor([&] { return f.ui().pbMeasure->isEnabled() && f.page->measureMode == "0"; }, 5000));
-        QVERIFY(WaitFor([&] { return !f.ui().le_devicemodel->text().isEmpty(); }, 5000));
+        QVERIFY2(WaitFor([&] { return !f.ui().le_devicemodel->text().isEmpty(); }, 5000),
+            qPrintable(f.Log() + on->Sim().ReceivedCommands().join(" ")));
         on->Sim().ClearReceived();
         f.SetCont("3");
         QVERIFY(f.RunToEnd());

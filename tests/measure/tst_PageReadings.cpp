@@ -9,6 +9,7 @@
 #include "FileDialogAnswer.h"
 #include "OtherReader.h"
 #include "PortKeeper.h"
+#include "ProbeState.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -203,7 +204,7 @@ private slots:
             f.ui().rb_MeasureJEITA->click();
         // The page's own mode notice is settled: the click goes straight to
         // its wait for the turn.
-        f.page->Slot_ChangeMesMode(f.page->measureMode);
+        ProbeState::Instance()->Learn("MDS," + f.page->measureMode, ProbeState::Outcome::Answered, "OK00");
         if (!single)
             f.SetCont(count, "0", "100");
 
@@ -350,15 +351,25 @@ private slots:
         QVERIFY(taken >= 1);
         const QStringList sent = received(on);
         QCOMPARE(sent.count(measuring), taken);
-        // Taken up before it measured: the probe put into the page's mode,
-        // its details read, shown during the run and after it.
+        // Taken up before it measured: the probe put into the page's mode;
+        // a run reads its details first and shows them during the run, a
+        // single reading comes first and the details follow it.
         if (!before.isEmpty()) {
-            QVERIFY2(sent.indexOf("TYP") >= 0 && sent.indexOf("TYP") < sent.indexOf(measuring),
-                qPrintable(sent.join(' ')));
+            const int mode = sent.indexOf(jeita ? "MDS,8" : "MDS,0");
+            QVERIFY2(mode >= 0 && mode < sent.indexOf(measuring), qPrintable(sent.join(' ')));
+            if (single) {
+                QVERIFY(WaitFor([&] { return received(on).contains("TYP"); }, 5000));
+                QVERIFY2(received(on).indexOf("TYP") > received(on).indexOf(measuring),
+                    qPrintable(received(on).join(' ')));
+            } else {
+                QVERIFY2(sent.indexOf("TYP") >= 0 && sent.indexOf("TYP") < sent.indexOf(measuring),
+                    qPrintable(sent.join(' ')));
+            }
             QCOMPARE(on->Model().displayMode, jeita ? 8 : 0);
         }
-        QCOMPARE(shownAtFirstResult, probeShown);
-        QCOMPARE(shown(), probeShown);
+        if (!single || before.isEmpty())
+            QCOMPARE(shownAtFirstResult, probeShown);
+        QVERIFY(WaitFor([&] { return shown() == probeShown; }, 5000));
         // The user's settings stay.
         auto settingsKept = [&] {
             QVERIFY(jeita ? f.ui().rb_MeasureJEITA->isChecked() : f.ui().rb_Color->isChecked());

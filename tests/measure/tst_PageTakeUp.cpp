@@ -15,9 +15,13 @@
 #include "link/SerialPortHolder.h"
 #include "link/qxPublicConfig.h"
 #include "measure/qxFlickerSet.h"
+#include "platform/AppPaths.h"
 #include "ui_qxFlickerSet.h"
 #include "ui_qxTintaro.h"
 #include "views/qxGamma.h"
+#include "views/qxSpectrum.h"
+#include "wave/qxWaveFormJWA.h"
+#include "wave/qxWaveResponseTime.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -159,6 +163,86 @@ private slots:
         QVERIFY(probe.Sim().ReceivedCommands().contains("MES,1"));
         QVERIFY2(!Refusal(page->FailureText()), qPrintable(page->FailureText()));
         QCOMPARE(page->Form().twMeasureBright->item(0, 3)->text(), QString("0.3127"));
+    }
+
+    // A probe answering in 1.5 s, Measure 0.6 s after Open Port: what the
+    // reading needs (the command under way, then the mode) goes before
+    // it, and the rest of the take-up (channel, model, tag) after it, so
+    // the reading goes out within a few of the probe's replies.
+    void measureSoonAfterOpenGoesBeforeTheReads()
+    {
+        SimProbe probe;
+        QVERIFY(probe.IsStarted());
+        probe.SteadyReadings();
+        probe.Sim().SetDelayMs(1500);
+        qxTintaro w;
+        w.show();
+        qxFlickerSet* page = w.MeasurePage();
+        QVERIFY(probe.OpenSharedPort());
+        QElapsedTimer clock;
+        clock.start();
+        QObject watch;
+        When(
+            &watch, [&] { return clock.elapsed() >= TintaroTest::Scaled(600); },
+            [&] { QTest::mouseClick(page->Form().pbMeasure, Qt::LeftButton); });
+        QVERIFY(WaitFor([&] { return probe.Sim().ReceivedCommands().contains("MES,1"); }, 60000));
+        const qint64 sentAt = clock.elapsed();
+        QVERIFY2(sentAt < TintaroTest::Scaled(6000), qPrintable(QString::number(sentAt)));
+        QVERIFY(WaitFor([&] { return page->BrightRowCount() == 1; }, 30000));
+        QCOMPARE(page->Form().twMeasureBright->item(0, 3)->text(), QString("0.3127"));
+        // The take-up's reads follow the reading.
+        QVERIFY(WaitFor([&] { return page->Form().le_devicemodel->text() == "VTR2-K40"; }, 60000));
+        const QList<QByteArray> received = probe.Sim().ReceivedCommands();
+        QVERIFY2(received.lastIndexOf("TYP") > received.indexOf("MES,1"), received.join(' ').constData());
+        QVERIFY2(page->FailureText().isEmpty(), qPrintable(page->FailureText()));
+    }
+
+    // A probe answering in 1.5 s; Close Port 30 ms after the take-up's
+    // mode command went out, Open Port 150 ms later: the reply the first
+    // connection was owed is drained on the second, so every command there
+    // gets its own reply (the model shown is the probe's, no tab is off).
+    void replyOwedAcrossCloseAndOpen()
+    {
+        SimProbe probe;
+        QVERIFY(probe.IsStarted());
+        probe.SteadyReadings();
+        probe.Sim().SetDelayMs(1500);
+        // The tabs that follow what the probe can serve are shown (an
+        // application folder of its own: settings files are cached by path).
+        const QString dir = TestEnv::Current()->Path(QStringLiteral("owed"));
+        QDir().mkpath(dir + "/sysconfig");
+        AppPaths::SetApplicationDir(dir);
+        TestEnv::Current()->WriteFile("owed/sysconfig/setting.ini",
+            "[ExtendTab]\nextendTab=WAVEFORM_JWA,WAVERESPONSETIME_JWA,SPECTRUM\n");
+        qxTintaro w;
+        w.show();
+        qxFlickerSet* page = w.MeasurePage();
+        QSignalSpy checked(&w, &qxTintaro::Signal_ConnectChecksDone);
+        QVERIFY(probe.OpenSharedPort());
+        QObject watch;
+        bool reopened = false;
+        When(
+            &watch, [&] { return probe.Sim().ReceivedCommands().contains("MDS,0"); },
+            [&] {
+                QTimer::singleShot(TintaroTest::Scaled(30), &watch, [&] {
+                    PortKeeper::CloseLost();
+                    QTimer::singleShot(TintaroTest::Scaled(150), &watch, [&] {
+                        QVERIFY(probe.OpenSharedPort());
+                        reopened = true;
+                    });
+                });
+            });
+        QVERIFY(WaitFor([&] { return reopened; }, 30000));
+        QVERIFY(WaitFor(
+            [&] { return page->TakenUp() && !page->Form().le_devicemodel->text().isEmpty(); }, 60000));
+        QCOMPARE(page->Form().le_devicemodel->text(), QString("VTR2-K40"));
+        QVERIFY(WaitFor([&] { return !checked.isEmpty(); }, 60000));
+        QVERIFY(w.WaveFormJWAPage() && w.WaveFormJWAPage()->isEnabled());
+        QVERIFY(w.ResponseTimePage() && w.ResponseTimePage()->isEnabled());
+        QVERIFY(w.SpectrumPage() && w.SpectrumPage()->isEnabled());
+        QVERIFY(SimProbe::WaitSharedPortFree(30000));
+        QCOMPARE(page->Form().le_devicemodel->text(), QString("VTR2-K40"));
+        QVERIFY2(page->Form().le_rprTag->text() != "CH01", qPrintable(page->Form().le_rprTag->text()));
     }
 
     // The main window's first check of the new port waits 3 s for the

@@ -99,8 +99,9 @@ private slots:
         QCOMPARE(f.Commands(), (QStringList{"MDS,0", "MES", "MES"}));
         QCOMPARE(Own<QLineEdit>(&gamut, "le_MFlickerX1")->text(), QString("0.3127"));
 
-        // Once a page found the port closed, the probe's mode is not known.
-        f.hub->Slot_PortClosed();
+        // Once the port closed, the probe's mode is not known.
+        f.probe->CloseSharedPort();
+        QVERIFY(f.probe->OpenSharedPort());
         f.probe->Sim().ClearReceived();
         Own<QPushButton>(&gamut, "pbmes2")->click();
         QCOMPARE(f.Commands(), (QStringList{"MDS,0", "MES", "MES"}));
