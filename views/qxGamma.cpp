@@ -246,6 +246,9 @@ void qxGamma::RunGammaScan()
     case ScanWindowClosed:
         ShowNotice(tr("Color window is closed!  measurement aborted!"));
         break;
+    case ScanModeFailed:
+        on_pb_stop_clicked(); // said on the page by the step
+        break;
     case ScanStopped:
         break;
     }
@@ -253,14 +256,6 @@ void qxGamma::RunGammaScan()
 
 qxGamma::ScanEnd qxGamma::ScanColours(int wait)
 {
-    // Another page may have left the probe in another display mode, whose
-    // replies would be read here as x, y and Lv: no reading is taken in a
-    // mode the probe is not known to be in.
-    if (!SetScanDisplayMode()) {
-        on_pb_stop_clicked();
-        return ScanStopped;
-    }
-
     for (int k = 0; k < curveData.size(); ++k) {
         const QStringList patterns = curveData[k].patterns;
         const QString colour = curveData[k].colorName;
@@ -278,9 +273,11 @@ qxGamma::ScanEnd qxGamma::ScanColours(int wait)
                 return ScanStopped;
             QStringList row;
             const StepResult step = MeasureStep(tone, row);
+            if (step == ScanEnds)
+                return ScanModeFailed;
             if (step == ColourEnds)
                 break;
-            if (step == StepUnreadable)
+            if (step != StepMeasured)
                 continue;
             RecvBrightResult(row[0], row[1], row[2], row[3], row[4], row[5], row[6], row[7], row[8], row[9],
                 row[10], row[11], row[12], row[13], row[14], row[15]);

@@ -2,6 +2,7 @@
 #include "ui_qxSpectrum.h"
 
 #include "ExportLocation.h"
+#include "ReadingMode.h"
 #include "SpectrumChart.h"
 #include "SpectrumCsv.h"
 #include "SpectrumReply.h"
@@ -89,7 +90,10 @@ void qxSpectrum::on_pb_Measure_clicked()
 
 QString qxSpectrum::Measure()
 {
-    if (!ExecMDS(DisplayMode::XyLv))
+    // Read in display mode 0 (x, y, Lv): sent only when the probe is not
+    // known to be in it, and the reading kept only when it still is.
+    ReadingMode mode(DisplayMode::XyLv);
+    if (!mode.Ensure(*this))
         return RefusalReason().isEmpty() ? tr("Set display mode failed!") : RefusalReason();
     if (closing)
         return QString();
@@ -97,6 +101,8 @@ QString qxSpectrum::Measure()
     QString reply;
     if (!ExecMES1(reply))
         return RefusalReason().isEmpty() ? tr("Mes failed!") : RefusalReason();
+    if (!mode.Held())
+        return ReadingMode::NotKeptText();
     QStringList xyLv;
     // Shown as sent, a dark reading's empty luminance included.
     if (!ProbeReply::Mes1Fields(reply, DisplayMode::XyLv, ProbeReply::Unreadable::Zero, xyLv))

@@ -133,6 +133,15 @@ class tst_Gamma : public QObject
         QVERIFY(WaitFor([this] { return !page->IsBusy(); }, timeoutMs));
     }
 
+    // Another page sets the XYZ mode through its own dialog base, so the
+    // program knows the probe is in it.
+    void LeaveInXyzMode()
+    {
+        qxPublicConfig other(nullptr);
+        QVERIFY(other.ExecMDS(DisplayMode::XYZ));
+        fx->ClearCommands();
+    }
+
     QCPGraph* GammaGraph(int i) { return page->gammaPlot->graph(i); }
     QCPGraph* DeltaGraph(int i) { return page->chromaticityPlot->graph(i); }
 
@@ -209,7 +218,7 @@ private slots:
     {
         // Another page left the probe in the XYZ mode, whose replies have as
         // many fields as x, y, Lv: the scan sets display mode 0 first.
-        fx->Probe().Sim().Edit([](ProbeModel& m) { m.displayMode = 7; });
+        LeaveInXyzMode();
         Measure();
         QCOMPARE(fx->Commands().first(), QString("MDS,0"));
         QVERIFY(qAbs(table()->item(16, 4)->text().toDouble() - 0.64) < 0.001);
@@ -380,6 +389,7 @@ private slots:
     void displayModeRefused()
     {
         Colours(true, false, false, false);
+        LeaveInXyzMode();
         fx->Probe().Sim().SetErrorFor("MDS", "ER10");
         Measure();
         QCOMPARE(fx->CountOf("MES,1"), 0);
@@ -389,6 +399,26 @@ private slots:
         fx->Probe().Sim().SetErrorFor("MDS", QByteArray());
         Measure();
         QCOMPARE(fx->CountOf("MES,1"), 17);
+        QCOMPARE(page->FailureText(), QString());
+    }
+
+    // A probe answering every command after 0.8 s (longer than the display
+    // mode's old half-second wait) measures: the mode gets as long as any
+    // command.
+    void slowProbeMeasures()
+    {
+        Colours(true, false, false, false);
+        LeaveInXyzMode();
+        fx->Probe().Sim().SetDelayMs(800);
+        Measure();
+        QCOMPARE(fx->Commands().first(), QString("MDS,0"));
+        QCOMPARE(fx->CountOf("MES,1"), 17);
+        QCOMPARE(page->usedRows, 18);
+        QCOMPARE(page->curveData[0].MeasuredCount(), 17);
+        // Read as x, y, Lv: the luminance of level 31 in the Lv column.
+        const double lv = fx->LuminanceOf(31, 0, 0);
+        QVERIFY(qAbs(table()->item(2, 6)->text().toDouble() - lv) < lv * 0.01);
+        QVERIFY(table()->item(2, 13)->text().toInt() >= TintaroTest::Scaled(800));
         QCOMPARE(page->FailureText(), QString());
     }
 
