@@ -179,13 +179,17 @@ void qxGamma::on_pb_measure_clicked()
         return;
     }
 
-    curveData.clear();
-    ResetCurvePlots();
+    const GrayLevelSelection lastSelection = toneSelection;
     BuildToneLevels();
-    on_pb_clear_clicked();
-    curveData = GammaCurveData::Plan(toneSelection);
-    if (!curveData.isEmpty())
-        RunGammaScan();
+    if (GammaCurveData::Plan(toneSelection).isEmpty()) {
+        // No colour chosen: the results go and nothing is measured.
+        curveData.clear();
+        ResetCurvePlots();
+        on_pb_clear_clicked();
+    } else if (!RunGammaScan()) {
+        // Refused: the last scan's table, curves and choice stay.
+        toneSelection = lastSelection;
+    }
     m_state = Idle;
 }
 
@@ -213,7 +217,7 @@ void qxGamma::ShowColour(const QString& colour)
     emit signalShowColor(copy);
 }
 
-void qxGamma::RunGammaScan()
+bool qxGamma::RunGammaScan()
 {
     m_state = Scanning;
     m_ui->pb_save->setEnabled(false);
@@ -225,12 +229,18 @@ void qxGamma::RunGammaScan()
     colorWindowClosed = false;
     BeginScanCount();
 
-    // The probe is taken only once the user has said yes.
+    // The probe is taken only once the user has said yes; the results of
+    // the last scan make way only for a scan that has the port.
     if (!TakePortForScan([this] { return !scanStopped; })) {
         if (!scanStopped)
             on_pb_stop_clicked();
-        return;
+        return false;
     }
+    curveData.clear();
+    ResetCurvePlots();
+    on_pb_clear_clicked();
+    curveData = GammaCurveData::Plan(toneSelection);
+
     ScanEnd end;
     {
         const PageBusy::Scope busy(
@@ -252,6 +262,7 @@ void qxGamma::RunGammaScan()
     case ScanStopped:
         break;
     }
+    return true;
 }
 
 qxGamma::ScanEnd qxGamma::ScanColours(int wait)

@@ -99,7 +99,9 @@ private:
         ScanModeFailed, // the probe is not known to be in the scan's display mode
     };
 
-    void RunGammaScan();
+    // The scan of `toneSelection`; false when it did not get the port (said
+    // on the page), and the last scan's results stay.
+    bool RunGammaScan();
     // The levels of every colour, each read in the scan's display mode.
     ScanEnd ScanColours(int wait);
     void ShowColour(const QString& colour);
