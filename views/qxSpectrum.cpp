@@ -94,13 +94,13 @@ QString qxSpectrum::Measure()
     // known to be in it, and the reading kept only when it still is.
     ReadingMode mode(DisplayMode::XyLv);
     if (!mode.Ensure(*this))
-        return RefusalReason().isEmpty() ? tr("Set display mode failed!") : RefusalReason();
+        return ExchangeFailure(tr("Set display mode failed!"));
     if (closing)
         return QString();
 
     QString reply;
     if (!ExecMES1(reply))
-        return RefusalReason().isEmpty() ? tr("Mes failed!") : RefusalReason();
+        return ExchangeFailure(tr("Mes failed!"));
     if (!mode.Held())
         return ReadingMode::NotKeptText();
     QStringList xyLv;
@@ -115,13 +115,22 @@ QString qxSpectrum::Measure()
 
     QString spectrumReply;
     if (!ExecRSD(spectrumReply))
-        return RefusalReason().isEmpty() ? tr("Get SpectrumData failed!") : RefusalReason();
+        return ExchangeFailure(tr("Get SpectrumData failed!"));
     if (!ProbeReply::ParseSpectrum(spectrumReply, SpectrumReply::kValueCount, spectrumData))
         return tr("Format error!");
     DrawSpectrum();
     form->pb_Export->setEnabled(true);
     form->pb_Line->setEnabled(true);
     return QString();
+}
+
+QString qxSpectrum::ExchangeFailure(const QString& text) const
+{
+    // Closing the port ends the exchange under way at once: that, not the
+    // probe, ended the read.
+    if (!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen())
+        return tr("The read was ended: the port was closed.");
+    return RefusalReason().isEmpty() ? text : RefusalReason();
 }
 
 void qxSpectrum::DrawSpectrum()

@@ -51,6 +51,9 @@ private:
     // Empty when it came through (or the program is closing), otherwise
     // what failed.
     QString Measure();
+    // What a failed exchange of the measurement says: the port's close that
+    // ended it, the port rule's refusal, or `text`.
+    QString ExchangeFailure(const QString& text) const;
     void DrawSpectrum();
     void UpdateLineButton();
     QString LoadSpectrumPath();

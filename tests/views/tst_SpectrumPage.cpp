@@ -6,6 +6,7 @@
 #include "ProbeFixture.h"
 
 #include "ExportNames.h"
+#include "PortKeeper.h"
 
 #include "SpectrumChart.h"
 #include "qxSpectrum.h"
@@ -14,6 +15,7 @@
 #include <qcustomplot.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSettings>
 
@@ -345,6 +347,48 @@ private slots:
         QCOMPARE(f.Commands(), QStringList({"MDS,0", "MDS,0", "MES,1", "RSD"}));
         QCOMPARE(Shown(), QStringList({"0.3000", "0.6000", "70"}));
         QCOMPARE(page->FailureText(), QString()); // the read came through
+    }
+
+    // The port closed while the probe keeps one of the read's commands
+    // unanswered ends the read at once, and the page says that the close
+    // ended it (not, at the end of the command's time-out, that the probe
+    // failed). The next read that comes through takes the line off.
+    void portClosedDuringTheRead_data()
+    {
+        QTest::addColumn<QByteArray>("silent"); // the command left unanswered
+        QTest::addColumn<int>("timeoutMs"); // its time-out
+        QTest::newRow("display mode") << QByteArray("MDS,0") << 5000;
+        QTest::newRow("reading") << QByteArray("MES,1") << 10000;
+        QTest::newRow("spectrum") << QByteArray("RSD") << 5000;
+    }
+
+    void portClosedDuringTheRead()
+    {
+        QFETCH(QByteArray, silent);
+        QFETCH(int, timeoutMs);
+        const QString closed = "The read was ended: the port was closed.";
+        Open();
+        f.probe->Sim().Edit([silent](ProbeModel& m) { m.fixedReplies[silent] = QByteArray(); });
+        When(
+            this, [this, silent] { return f.probe->Sim().ReceivedCommands().contains(silent); },
+            [] { PortKeeper::CloseLost(); });
+        ModalAnswerer::AcceptNext();
+        QElapsedTimer clock;
+        clock.start();
+        ui().pb_Measure->click();
+        QVERIFY2(
+            clock.elapsed() < TintaroTest::Scaled(timeoutMs), qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!f.SharedPort()->isOpen());
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{closed});
+        QCOMPARE(page->FailureText(), closed);
+        QVERIFY2(f.Log().contains(closed), qPrintable(f.Log()));
+        QVERIFY(page->SpectrumData().isEmpty());
+        QVERIFY(ui().pb_Measure->isEnabled());
+
+        f.probe->Sim().Edit([silent](ProbeModel& m) { m.fixedReplies.remove(silent); });
+        QVERIFY(f.probe->OpenSharedPort());
+        MeasureOnce();
+        QCOMPARE(page->FailureText(), QString());
     }
 
     void programClosedWhileWaiting()
