@@ -1,13 +1,13 @@
 #include "ColourScanPage.h"
 
 #include "ColourResultRow.h"
+#include "ReadingMode.h"
 #include "widgets/LanguageTexts.h"
 #include "widgets/ResultTableTools.h"
 
 #include "link/DailyLogFile.h"
 #include "link/LogFormat.h"
 #include "link/PortKeeper.h"
-#include "link/ProbeReply.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxCfgData.h"
 #include "link/qxMessageDlg.h"
@@ -26,7 +26,6 @@ ColourScanPage::ColourScanPage(QWidget* parent)
     : qxPublicConfig(parent)
 {
     HideBasePanels();
-    measureMode = ProbeReply::ModeCode(DisplayMode::XyLv);
 }
 
 bool ColourScanPage::PortIsOpen()
@@ -89,7 +88,7 @@ void ColourScanPage::InitResultTable(QTableWidget* table, int* usedRows, const Q
 
     ResultTableTools::Init(table, headers);
     if (PortIsOpen()) {
-        if (!ExecMDS(DisplayMode::XyLv))
+        if (!ExecMDS(kScanMode))
             WriteLog(tr("Set display mode failed!"));
     } else {
         WriteLog(tr("Serial port is not opened!"));
@@ -98,6 +97,17 @@ void ColourScanPage::InitResultTable(QTableWidget* table, int* usedRows, const Q
 
 ColourScanPage::StepResult ColourScanPage::MeasureStep(const QString& label, QStringList& row)
 {
+    // Another page may have put the probe into another mode (or left it in
+    // one nobody knows) since the last step: its replies would be read here
+    // as x, y and Lv.
+    ReadingMode mode(kScanMode);
+    if (!mode.Ensure(*this)) {
+        const QString why = !PortIsOpen() ? tr("Serial port is not opened!")
+            : RefusalReason().isEmpty()   ? tr("Set display mode failed!")
+                                          : RefusalReason();
+        ShowScanFailure(why);
+        return ScanEnds;
+    }
     WriteLog(tr("SyncMeasure"));
     QString reply;
     if (!ExecMES1(reply, &elapsedText)) {
@@ -105,6 +115,12 @@ ColourScanPage::StepResult ColourScanPage::MeasureStep(const QString& label, QSt
         return ColourEnds;
     }
     WriteLog(tr("RecvMeasure"));
+    if (!mode.Held()) {
+        ++m_scanMissed;
+        m_scanModeLost = true;
+        ShowScanFailure(ReadingMode::NotKeptText());
+        return StepNotKept;
+    }
     if (!reply.contains(QLatin1String("OK"))) {
         WriteLog(tr("Mes failed!"));
         ++m_scanMissed;
@@ -123,10 +139,13 @@ void ColourScanPage::BeginScanCount()
 {
     m_scanReadings = 0;
     m_scanMissed = 0;
+    m_scanModeLost = false;
 }
 
 void ColourScanPage::ReportScanReadings()
 {
+    if (m_scanModeLost)
+        return; // said when it happened, and still on the line
     if (m_scanReadings == 0)
         ShowScanFailure(tr("The scan got no reading from the probe!"));
     else if (m_scanMissed > 0)
@@ -139,23 +158,6 @@ void ColourScanPage::ShowScanFailure(const QString& text)
 {
     m_scanFailure = text;
     ShowFailure(text);
-}
-
-bool ColourScanPage::SetScanDisplayMode()
-{
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (ExecMDS(DisplayMode::XyLv))
-            return true;
-        if (!RefusalReason().isEmpty()) {
-            ShowScanFailure(RefusalReason());
-            return false;
-        }
-        // A late answer is drained before the second question goes out.
-        if (!PortIsOpen())
-            break;
-    }
-    ShowScanFailure(tr("Set display mode failed!"));
-    return false;
 }
 
 bool ColourScanPage::TakePortForScan(const std::function<bool()>& wanted)

@@ -11,10 +11,10 @@
 class QMenu;
 class QTableWidget;
 
-// What the grey scanning dialog and the gamma tab share: they work in display
-// mode 0, measure one shown colour at a time with a blocking "MES,1", list
-// the results in a table with a Copy / Delete Row menu and Ctrl+C, and log
-// to the daily log file only.
+// What the grey scanning dialog and the gamma tab share: they read in display
+// mode 0 (x, y, Lv), measure one shown colour at a time with a blocking
+// "MES,1", list the results in a table with a Copy / Delete Row menu and
+// Ctrl+C, and log to the daily log file only.
 class ColourScanPage : public qxPublicConfig
 {
     Q_OBJECT
@@ -39,10 +39,16 @@ public slots:
     void slot_twMeasureData_DeleteRow();
 
 protected:
+    // The display mode the scans read in: x, y, Lv. The pages keep no copy
+    // of the mode the probe is in (ProbeState is the one record of it).
+    static constexpr DisplayMode kScanMode = DisplayMode::XyLv;
+
     enum StepResult {
         StepMeasured, // `row` holds the sixteen result texts
         StepUnreadable, // the reply had another layout; go on with the next step
+        StepNotKept, // the reading was not read in the scan's display mode: nothing stored, go on
         ColourEnds, // no reply, "ER" or no "OK": the rest of the colour is skipped
+        ScanEnds, // the probe is not known to be in the scan's display mode: no step can be measured
     };
 
     // The table with its headers, the menu and Ctrl+C; then display mode 0
@@ -50,22 +56,23 @@ protected:
     void InitResultTable(QTableWidget* table, int* usedRows, const QStringList& headers);
     // Tells the hub's other pages when this page set a display mode.
     void ConnectModeNotice(QWidget* hub);
-    // One step's exchange, with its log lines.
+    // One step's reading, with its log lines: the probe is first made sure
+    // to be in the scan's display mode, and the reading is kept only when it
+    // was read in that mode. A failure of the mode (ScanEnds) or a reading
+    // not kept is said on the failure line at once.
     StepResult MeasureStep(const QString& label, QStringList& row);
     // The port is open and set up as a single port; otherwise says why not.
     bool ReadyToMeasure();
     // Counting a scan's readings: from BeginScanCount() on, MeasureStep
     // counts the steps measured and those without a reading; at the scan's
-    // end ReportScanReadings() says on the page when readings are missing.
+    // end ReportScanReadings() says on the page when readings are missing
+    // (a reading not kept for its display mode keeps saying so).
     void BeginScanCount();
     void ReportScanReadings();
     // Before a scan's first exchange: the port is open and this page's turn
     // has come (what another page exchanges now ends first, at most while
     // `wanted()`); otherwise says why not on the page and returns false.
     bool TakePortForScan(const std::function<bool()>& wanted);
-    // Display mode 0 for a scan's readings, asked a second time when the
-    // probe's answer came too late; false with the failure shown on the page.
-    bool SetScanDisplayMode();
     // A failure of the scan on the page's failure line; the next scan that
     // gets all its readings takes it off.
     void ShowScanFailure(const QString& text);
@@ -79,5 +86,6 @@ private:
     int* m_usedRows = nullptr;
     int m_scanReadings = 0;
     int m_scanMissed = 0;
+    bool m_scanModeLost = false; // a reading of the scan was not kept for its mode
     QString m_scanFailure; // the failure line a scan showed last
 };

@@ -179,13 +179,17 @@ void qxGamma::on_pb_measure_clicked()
         return;
     }
 
-    curveData.clear();
-    ResetCurvePlots();
+    const GrayLevelSelection lastSelection = toneSelection;
     BuildToneLevels();
-    on_pb_clear_clicked();
-    curveData = GammaCurveData::Plan(toneSelection);
-    if (!curveData.isEmpty())
-        RunGammaScan();
+    if (GammaCurveData::Plan(toneSelection).isEmpty()) {
+        // No colour chosen: the results go and nothing is measured.
+        curveData.clear();
+        ResetCurvePlots();
+        on_pb_clear_clicked();
+    } else if (!RunGammaScan()) {
+        // Refused: the last scan's table, curves and choice stay.
+        toneSelection = lastSelection;
+    }
     m_state = Idle;
 }
 
@@ -213,7 +217,7 @@ void qxGamma::ShowColour(const QString& colour)
     emit signalShowColor(copy);
 }
 
-void qxGamma::RunGammaScan()
+bool qxGamma::RunGammaScan()
 {
     m_state = Scanning;
     m_ui->pb_save->setEnabled(false);
@@ -225,12 +229,18 @@ void qxGamma::RunGammaScan()
     colorWindowClosed = false;
     BeginScanCount();
 
-    // The probe is taken only once the user has said yes.
+    // The probe is taken only once the user has said yes; the results of
+    // the last scan make way only for a scan that has the port.
     if (!TakePortForScan([this] { return !scanStopped; })) {
         if (!scanStopped)
             on_pb_stop_clicked();
-        return;
+        return false;
     }
+    curveData.clear();
+    ResetCurvePlots();
+    on_pb_clear_clicked();
+    curveData = GammaCurveData::Plan(toneSelection);
+
     ScanEnd end;
     {
         const PageBusy::Scope busy(
@@ -246,21 +256,17 @@ void qxGamma::RunGammaScan()
     case ScanWindowClosed:
         ShowNotice(tr("Color window is closed!  measurement aborted!"));
         break;
+    case ScanModeFailed:
+        on_pb_stop_clicked(); // said on the page by the step
+        break;
     case ScanStopped:
         break;
     }
+    return true;
 }
 
 qxGamma::ScanEnd qxGamma::ScanColours(int wait)
 {
-    // Another page may have left the probe in another display mode, whose
-    // replies would be read here as x, y and Lv: no reading is taken in a
-    // mode the probe is not known to be in.
-    if (!SetScanDisplayMode()) {
-        on_pb_stop_clicked();
-        return ScanStopped;
-    }
-
     for (int k = 0; k < curveData.size(); ++k) {
         const QStringList patterns = curveData[k].patterns;
         const QString colour = curveData[k].colorName;
@@ -278,9 +284,11 @@ qxGamma::ScanEnd qxGamma::ScanColours(int wait)
                 return ScanStopped;
             QStringList row;
             const StepResult step = MeasureStep(tone, row);
+            if (step == ScanEnds)
+                return ScanModeFailed;
             if (step == ColourEnds)
                 break;
-            if (step == StepUnreadable)
+            if (step != StepMeasured)
                 continue;
             RecvBrightResult(row[0], row[1], row[2], row[3], row[4], row[5], row[6], row[7], row[8], row[9],
                 row[10], row[11], row[12], row[13], row[14], row[15]);

@@ -92,10 +92,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    enum ScanEnd { ScanFinished, ScanStopped, ScanWindowClosed };
+    enum ScanEnd {
+        ScanFinished,
+        ScanStopped,
+        ScanWindowClosed,
+        ScanModeFailed, // the probe is not known to be in the scan's display mode
+    };
 
-    void RunGammaScan();
-    // The levels of every colour, in the display mode the readings are in.
+    // The scan of `toneSelection`; false when it did not get the port (said
+    // on the page), and the last scan's results stay.
+    bool RunGammaScan();
+    // The levels of every colour, each read in the scan's display mode.
     ScanEnd ScanColours(int wait);
     void ShowColour(const QString& colour);
     void CreateCurvePlots();

@@ -201,9 +201,15 @@ void qxMeasure::RunGrayScan()
             }
             QStringList row;
             const StepResult step = MeasureStep(colour, row);
+            if (step == ScanEnds) {
+                // Said on the page; what was measured stays.
+                m_scanning = false;
+                on_pb_stop_clicked();
+                return;
+            }
             if (step == ColourEnds)
                 break;
-            if (step == StepUnreadable)
+            if (step != StepMeasured)
                 continue;
             RecvBrightResult(row[0], row[1], row[2], row[3], row[4], row[5], row[6], row[7], row[8], row[9],
                 row[10], row[11], row[12], row[13], row[14], row[15]);

@@ -2,6 +2,7 @@
 #include "ui_qxSpectrum.h"
 
 #include "ExportLocation.h"
+#include "ReadingMode.h"
 #include "SpectrumChart.h"
 #include "SpectrumCsv.h"
 #include "SpectrumReply.h"
@@ -89,14 +90,19 @@ void qxSpectrum::on_pb_Measure_clicked()
 
 QString qxSpectrum::Measure()
 {
-    if (!ExecMDS(DisplayMode::XyLv))
-        return RefusalReason().isEmpty() ? tr("Set display mode failed!") : RefusalReason();
+    // Read in display mode 0 (x, y, Lv): sent only when the probe is not
+    // known to be in it, and the reading kept only when it still is.
+    ReadingMode mode(DisplayMode::XyLv);
+    if (!mode.Ensure(*this))
+        return ExchangeFailure(tr("Set display mode failed!"));
     if (closing)
         return QString();
 
     QString reply;
     if (!ExecMES1(reply))
-        return RefusalReason().isEmpty() ? tr("Mes failed!") : RefusalReason();
+        return ExchangeFailure(tr("Mes failed!"));
+    if (!mode.Held())
+        return ReadingMode::NotKeptText();
     QStringList xyLv;
     // Shown as sent, a dark reading's empty luminance included.
     if (!ProbeReply::Mes1Fields(reply, DisplayMode::XyLv, ProbeReply::Unreadable::Zero, xyLv))
@@ -109,13 +115,22 @@ QString qxSpectrum::Measure()
 
     QString spectrumReply;
     if (!ExecRSD(spectrumReply))
-        return RefusalReason().isEmpty() ? tr("Get SpectrumData failed!") : RefusalReason();
+        return ExchangeFailure(tr("Get SpectrumData failed!"));
     if (!ProbeReply::ParseSpectrum(spectrumReply, SpectrumReply::kValueCount, spectrumData))
         return tr("Format error!");
     DrawSpectrum();
     form->pb_Export->setEnabled(true);
     form->pb_Line->setEnabled(true);
     return QString();
+}
+
+QString qxSpectrum::ExchangeFailure(const QString& text) const
+{
+    // Closing the port ends the exchange under way at once: that, not the
+    // probe, ended the read.
+    if (!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen())
+        return tr("The read was ended: the port was closed.");
+    return RefusalReason().isEmpty() ? text : RefusalReason();
 }
 
 void qxSpectrum::DrawSpectrum()

@@ -20,6 +20,8 @@ class qxSpectrum;
 //
 // Talks to the probe only through blocking commands, tells the other pages
 // of the display mode it sets, and sends nothing until the user measures.
+// The mode goes out only when the probe is not known to be in it, and a
+// reading is kept only when it was read in that mode.
 // Closing the program during a measurement ends it after the exchange
 // under way, without further commands or messages.
 class qxSpectrum : public qxPublicConfig
@@ -49,6 +51,9 @@ private:
     // Empty when it came through (or the program is closing), otherwise
     // what failed.
     QString Measure();
+    // What a failed exchange of the measurement says: the port's close that
+    // ended it, the port rule's refusal, or `text`.
+    QString ExchangeFailure(const QString& text) const;
     void DrawSpectrum();
     void UpdateLineButton();
     QString LoadSpectrumPath();

@@ -8,6 +8,8 @@
 
 #include "GreyPageFixture.h"
 
+#include "OtherReader.h"
+#include "PortKeeper.h"
 #include "SerialPortHolder.h"
 #include "link/qxSerialPortSetting.h"
 #include "qxCfgData.h"
@@ -39,6 +41,17 @@ QString Label(QTableWidget* table, int row)
 {
     QTableWidgetItem* item = table->verticalHeaderItem(row);
     return item ? item->text() : QString();
+}
+
+// Every cell of the table, row by row ("-" for a cell without an item).
+QStringList CellTexts(QTableWidget* table)
+{
+    QStringList texts;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        for (int c = 0; c < table->columnCount(); ++c)
+            texts << (table->item(r, c) ? table->item(r, c)->text() : QString("-"));
+    }
+    return texts;
 }
 
 QString MessageText(qxMessageDlg* box)
@@ -133,6 +146,15 @@ class tst_Gamma : public QObject
         QVERIFY(WaitFor([this] { return !page->IsBusy(); }, timeoutMs));
     }
 
+    // Another page sets the XYZ mode through its own dialog base, so the
+    // program knows the probe is in it.
+    void LeaveInXyzMode()
+    {
+        qxPublicConfig other(nullptr);
+        QVERIFY(other.ExecMDS(DisplayMode::XYZ));
+        fx->ClearCommands();
+    }
+
     QCPGraph* GammaGraph(int i) { return page->gammaPlot->graph(i); }
     QCPGraph* DeltaGraph(int i) { return page->chromaticityPlot->graph(i); }
 
@@ -209,7 +231,7 @@ private slots:
     {
         // Another page left the probe in the XYZ mode, whose replies have as
         // many fields as x, y, Lv: the scan sets display mode 0 first.
-        fx->Probe().Sim().Edit([](ProbeModel& m) { m.displayMode = 7; });
+        LeaveInXyzMode();
         Measure();
         QCOMPARE(fx->Commands().first(), QString("MDS,0"));
         QVERIFY(qAbs(table()->item(16, 4)->text().toDouble() - 0.64) < 0.001);
@@ -380,6 +402,7 @@ private slots:
     void displayModeRefused()
     {
         Colours(true, false, false, false);
+        LeaveInXyzMode();
         fx->Probe().Sim().SetErrorFor("MDS", "ER10");
         Measure();
         QCOMPARE(fx->CountOf("MES,1"), 0);
@@ -389,6 +412,82 @@ private slots:
         fx->Probe().Sim().SetErrorFor("MDS", QByteArray());
         Measure();
         QCOMPARE(fx->CountOf("MES,1"), 17);
+        QCOMPARE(page->FailureText(), QString());
+    }
+
+    // A probe answering every command after 0.8 s (longer than the display
+    // mode's old half-second wait) measures: the mode gets as long as any
+    // command.
+    void slowProbeMeasures()
+    {
+        Colours(true, false, false, false);
+        LeaveInXyzMode();
+        fx->Probe().Sim().SetDelayMs(800);
+        Measure();
+        QCOMPARE(fx->Commands().first(), QString("MDS,0"));
+        QCOMPARE(fx->CountOf("MES,1"), 17);
+        QCOMPARE(page->usedRows, 18);
+        QCOMPARE(page->curveData[0].MeasuredCount(), 17);
+        // Read as x, y, Lv: the luminance of level 31 in the Lv column.
+        const double lv = fx->LuminanceOf(31, 0, 0);
+        QVERIFY(qAbs(table()->item(2, 6)->text().toDouble() - lv) < lv * 0.01);
+        QVERIFY(table()->item(2, 13)->text().toInt() >= TintaroTest::Scaled(800));
+        QCOMPARE(page->FailureText(), QString());
+    }
+
+    // A scan that does not get the port (closed, or held by another reader,
+    // while the question was open) is refused on the page and takes nothing
+    // of the last scan away: its table, curves and export stay until a new
+    // scan has the port.
+    void refusedScanKeepsTheLastScan_data()
+    {
+        QTest::addColumn<bool>("reserved");
+        QTest::newRow("port closed") << false;
+        QTest::newRow("port reserved by another reader") << true;
+    }
+
+    void refusedScanKeepsTheLastScan()
+    {
+        QFETCH(bool, reserved);
+        Measure();
+        QCOMPARE(page->usedRows, 72);
+        const QStringList rows = CellTexts(table());
+        const QStringList exported = Export("before.csv");
+        QCOMPARE(exported.size(), 20 + 4 * 19 + 3); // four colours' sections
+        fx->ClearCommands();
+
+        qxSerialPortSetting panel;
+        OtherReader other;
+        AnswerConfirmation(true, [&] {
+            if (reserved)
+                QVERIFY(other.Reserve());
+            else
+                panel.findChild<QPushButton*>("pbcloseport")->click();
+        });
+        ui().pb_measure->click();
+        QVERIFY(WaitFor([this] { return !page->IsBusy(); }, 5000));
+        QCOMPARE(page->FailureText(),
+            reserved ? PortKeeper::Reason(PortKeeper::Reservation) : QString("Serial port is not opened!"));
+        QCOMPARE(fx->CountOf("MES,1"), 0);
+        QCOMPARE(page->usedRows, 72);
+        QCOMPARE(CellTexts(table()), rows);
+        QCOMPARE(page->curveData.size(), 4);
+        for (int g = 0; g < 4; ++g)
+            QCOMPARE(Values(GammaGraph(g)).size(), 17);
+        QCOMPARE(Values(DeltaGraph(0)).size(), 17);
+        QCOMPARE(Export("after.csv").mid(1), exported.mid(1));
+        QVERIFY(ui().pb_measure->isEnabled() && ui().pb_save->isEnabled() && !ui().pb_stop->isEnabled());
+
+        // A scan that has the port replaces them.
+        if (reserved)
+            other.Release();
+        else
+            QVERIFY(fx->Probe().OpenSharedPort());
+        Colours(true, false, false, false);
+        Measure();
+        QCOMPARE(page->usedRows, 18);
+        QCOMPARE(page->curveData.size(), 1);
+        QCOMPARE(Values(GammaGraph(3)).size(), 0);
         QCOMPARE(page->FailureText(), QString());
     }
 

@@ -6,6 +6,7 @@
 #include "ProbeFixture.h"
 
 #include "ExportNames.h"
+#include "PortKeeper.h"
 
 #include "SpectrumChart.h"
 #include "qxSpectrum.h"
@@ -14,6 +15,7 @@
 #include <qcustomplot.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSettings>
 
@@ -53,7 +55,7 @@ private:
     }
 
     // Each reading takes the probe `ms` (of its ten-second time-out); the
-    // display mode, with half a second to answer, is set at once.
+    // display mode is set at once.
     void SlowReadings(int ms)
     {
         f.probe->Sim().Edit(
@@ -188,6 +190,12 @@ private slots:
         MeasureOnce();
         const QVector<double> before = page->SpectrumData();
         f.probe->Sim().Edit([](ProbeModel& m) { m.SetxyLv(0.64, 0.33, 40); });
+        // Another page has set a mode of its own meanwhile: the page sets
+        // display mode 0 again before it reads.
+        {
+            qxPublicConfig other(nullptr);
+            QVERIFY(other.ExecMDS(DisplayMode::XYZ));
+        }
         if (knob.isEmpty())
             f.probe->Sim().SetErrorFor(mnemonic, value);
         else if (knob == "fixed")
@@ -278,6 +286,10 @@ private slots:
                                 << "Set display mode failed!";
         QTest::newRow("slow but in time") << "slow"
                                           << "";
+        // Slower than the display mode's old half-second wait: the mode
+        // gets as long as any command.
+        QTest::newRow("every reply after 0.8 s") << "slow replies"
+                                                 << "";
         QTest::newRow("unplugged during MES,1") << "unplug"
                                                 << "Mes failed!";
     }
@@ -291,6 +303,8 @@ private slots:
             f.probe->Sim().SetMute(true);
         if (fault == "slow")
             SlowReadings(2000);
+        if (fault == "slow replies")
+            f.probe->Sim().SetDelayMs(800);
         if (fault == "unplug") {
             SlowReadings(2000);
             When(
@@ -307,6 +321,8 @@ private slots:
         QVERIFY(ui().pb_Measure->isEnabled());
         if (message.isEmpty()) {
             QCOMPARE(page->SpectrumData().size(), 401);
+            QCOMPARE(f.Commands(), QStringList({"MDS,0", "MES,1", "RSD"}));
+            QCOMPARE(page->FailureText(), QString());
         } else {
             QCOMPARE(ModalAnswerer::LastTexts(), QStringList{message});
             QVERIFY(page->SpectrumData().isEmpty());
@@ -316,21 +332,63 @@ private slots:
 
     void lateReplyDoesNotAnswerTheNextCommand()
     {
-        // Slower than the display-mode time-out (500 ms), and as much
-        // before the end of the drain that follows it: the first try fails,
-        // and its late "OK00" is not taken for the next reply.
+        // Slower than the display mode's five seconds: the mode fails, and
+        // its late "OK00" is not taken for the next reply. The probe's mode
+        // is unknown since, so the next read sets it again.
         Open();
-        f.probe->Sim().SetDelayMs(1000);
+        f.probe->Sim().SetDelayMs(6000);
         ModalAnswerer::AcceptNext();
         ui().pb_Measure->click();
         QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Set display mode failed!"});
         QCOMPARE(page->FailureText(), QString("Set display mode failed!"));
-        WaitMs(600); // the late reply is in before the next command goes out
         f.probe->Sim().SetDelayMs(0);
         f.probe->Sim().Edit([](ProbeModel& m) { m.SetxyLv(0.3, 0.6, 70); });
         MeasureOnce();
+        QCOMPARE(f.Commands(), QStringList({"MDS,0", "MDS,0", "MES,1", "RSD"}));
         QCOMPARE(Shown(), QStringList({"0.3000", "0.6000", "70"}));
         QCOMPARE(page->FailureText(), QString()); // the read came through
+    }
+
+    // The port closed while the probe keeps one of the read's commands
+    // unanswered ends the read at once, and the page says that the close
+    // ended it (not, at the end of the command's time-out, that the probe
+    // failed). The next read that comes through takes the line off.
+    void portClosedDuringTheRead_data()
+    {
+        QTest::addColumn<QByteArray>("silent"); // the command left unanswered
+        QTest::addColumn<int>("timeoutMs"); // its time-out
+        QTest::newRow("display mode") << QByteArray("MDS,0") << 5000;
+        QTest::newRow("reading") << QByteArray("MES,1") << 10000;
+        QTest::newRow("spectrum") << QByteArray("RSD") << 5000;
+    }
+
+    void portClosedDuringTheRead()
+    {
+        QFETCH(QByteArray, silent);
+        QFETCH(int, timeoutMs);
+        const QString closed = "The read was ended: the port was closed.";
+        Open();
+        f.probe->Sim().Edit([silent](ProbeModel& m) { m.fixedReplies[silent] = QByteArray(); });
+        When(
+            this, [this, silent] { return f.probe->Sim().ReceivedCommands().contains(silent); },
+            [] { PortKeeper::CloseLost(); });
+        ModalAnswerer::AcceptNext();
+        QElapsedTimer clock;
+        clock.start();
+        ui().pb_Measure->click();
+        QVERIFY2(
+            clock.elapsed() < TintaroTest::Scaled(timeoutMs), qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!f.SharedPort()->isOpen());
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{closed});
+        QCOMPARE(page->FailureText(), closed);
+        QVERIFY2(f.Log().contains(closed), qPrintable(f.Log()));
+        QVERIFY(page->SpectrumData().isEmpty());
+        QVERIFY(ui().pb_Measure->isEnabled());
+
+        f.probe->Sim().Edit([silent](ProbeModel& m) { m.fixedReplies.remove(silent); });
+        QVERIFY(f.probe->OpenSharedPort());
+        MeasureOnce();
+        QCOMPARE(page->FailureText(), QString());
     }
 
     void programClosedWhileWaiting()
