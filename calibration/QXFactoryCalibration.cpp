@@ -47,6 +47,9 @@ constexpr int kRefreshMs = 1000;
 // up: a probe cut off in the middle of an answer may still send it.
 constexpr int kSettleMs = 1000;
 constexpr int kReadingPauseMs = 100;
+// A probe that did not say who it is (it may still be starting) is asked
+// again after this long, unless somebody has learned it meanwhile.
+constexpr int kIdRetryMs = 2000;
 constexpr int kClearTimeoutMs = 15000;
 constexpr int kGainTimeoutMs = 20000;
 constexpr int kChannels = 100;
@@ -277,8 +280,10 @@ void QXFactoryCalibration::TryTakeUp()
 {
     for (;;) {
         // A probe that had not said who it is is asked again once the rest
-        // of the take-up is done.
-        if (m_takeUp == TakeUp::Done && m_idOwed) {
+        // of the take-up is done and it had a moment.
+        if (m_takeUp == TakeUp::Done && m_idOwed
+            && (!ProbeState::Instance()->DeviceId().isEmpty() || !m_idAsked.isValid()
+                || m_idAsked.elapsed() >= ProtocolTime::Scaled(kIdRetryMs))) {
             m_takeUp = TakeUp::Identify;
             m_reidentify = true;
         }
@@ -321,6 +326,7 @@ void QXFactoryCalibration::TryTakeUp()
                         return !known && Ended();
                     },
                     !m_reidentify);
+                m_idAsked.start();
             }
             if (!gaveWay && !Identified(known, id, silent))
                 return;

@@ -275,6 +275,7 @@ private:
     bool m_probeTakenUp = false; // a probe was taken up since construction
     QString m_deviceId;
     bool m_idOwed = false; // see DeviceIdOwed()
+    QElapsedTimer m_idAsked; // since the page last asked the probe's ID
     bool m_reidentify = false; // the Identify step that runs asks again after the take-up
     bool m_noticeRead = false; // see ChannelReadOwed()
     bool m_noticeAgreed = false; // the user agreed to that read clearing the page's measurements
