@@ -892,7 +892,7 @@ void QXFactoryCalibration::on_cb_memorychannnel_currentIndexChanged(const QStrin
         ShowChannelIndex(m_probeChannel);
         return;
     }
-    const PageBusy::Scope busy(Busy());
+    const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
     if (ExecMCH(text.right(2))) {
         // The notice has already run the read, which set the box.
         m_channelText = text;
@@ -1266,7 +1266,7 @@ void QXFactoryCalibration::on_pbEraseFlash_clicked()
             {tr("Erase flash succeed!"), tr("Erase flash failed!"), tr("Erase flash time out!")})) {
         // Erased, the probe may sit on another channel than the box shows.
         m_half = HalfWritten();
-        const PageBusy::Scope busy(Busy());
+        const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
         ReadChannel();
     }
 }
@@ -1296,7 +1296,7 @@ bool QXFactoryCalibration::RunDirectCommand(const QByteArray& command, int timeo
         ShowLog(tr("The probe is busy, please try again later!"), kRed);
         return false;
     }
-    const PageBusy::Scope busy(Busy());
+    const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
     LogSend(QString::fromLatin1(command));
     QByteArray reply;
     if (!SyncRequest(command, reply, '\r', timeoutMs)) {
@@ -1333,7 +1333,7 @@ void QXFactoryCalibration::on_pbGenerate_clicked()
         return;
     if (Busy().IsBusy())
         return;
-    const PageBusy::Scope busy(Busy());
+    const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
     const unsigned n = GroupCount();
     const bool fitted = GenerateMatrix(n, IsXYZMode(), n);
     // A refused fit leaves the edits with values the user meant to replace:

@@ -129,7 +129,8 @@ public:
     bool EnterFactoryMode();
 
     // Averages le_mestimes readings of the colour into the measured edits of
-    // `box` (a gb_mes<g>).
+    // `box` (a gb_mes<g>), all taken in the wanted mode; when any of them
+    // fails the group keeps what it held.
     void MeasureGroup(QWidget* box);
     void SetMesValues(QWidget* box, const QString& x, const QString& y, const QString& z);
 
