@@ -15,6 +15,7 @@
 #include "link/PageBusy.h"
 #include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
+#include "link/ProbeState.h"
 #include "link/ProtocolTime.h"
 #include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
@@ -46,6 +47,9 @@ constexpr int kRefreshMs = 1000;
 // up: a probe cut off in the middle of an answer may still send it.
 constexpr int kSettleMs = 1000;
 constexpr int kReadingPauseMs = 100;
+// A probe that did not say who it is (it may still be starting) is asked
+// again after this long, unless somebody has learned it meanwhile.
+constexpr int kIdRetryMs = 2000;
 constexpr int kClearTimeoutMs = 15000;
 constexpr int kGainTimeoutMs = 20000;
 constexpr int kChannels = 100;
@@ -105,14 +109,30 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
         [this, lookAtPort] {
             // A run or an upgrade closes and reopens the port it holds
             // whole: the same connection, not a close.
-            if (!PortKeeper::HeldWhole())
+            if (!PortKeeper::HeldWhole()) {
                 m_closedSince = true;
+                ++m_connection;
+            }
             lookAtPort();
         });
+    // A probe that has not said who it is decides what becomes of the
+    // page's work as soon as anybody learns it.
+    connect(ProbeState::Instance(), &ProbeState::deviceIdChanged, this, [this](const QString& id) {
+        if (m_idOwed && !id.isEmpty())
+            QTimer::singleShot(0, this, &QXFactoryCalibration::TryTakeUp);
+    });
 
     InitControls();
     connect(form->le_memorychannelname, &QLineEdit::textEdited, this,
         [this] { m_nameChannel = form->cb_memorychannnel->currentIndex(); });
+    // Measured values typed in are of the mode the labels show.
+    for (int g = 1; g <= 5; ++g) {
+        for (const char* axis : kAxes) {
+            connect(Edit(QStringLiteral("le_MFlicker") + QLatin1String(axis) + QString::number(g)),
+                &QLineEdit::textEdited, this,
+                [this, g] { m_groupMode[g - 1] = ProbeReply::ModeCode(WantedMode()); });
+        }
+    }
 
     // Closing the main window ends a running sequence after its exchange.
     connect(qApp, &QGuiApplication::lastWindowClosed, this, [this] { m_closing = true; });
@@ -122,8 +142,9 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
         connect(h, &qxPublicConfig::Signal_RecvUpdateMCH, this, &QXFactoryCalibration::Slot_UpdateCtrl);
         connect(this, &qxPublicConfig::Signal_SendClosePort, h, &qxPublicConfig::Slot_PortClosed);
         connect(h, &qxPublicConfig::Signal_RecvClosePort, this, &QXFactoryCalibration::Slot_ClosePort);
-        connect(this, &qxPublicConfig::Signal_SendChangeMDS, h, &qxPublicConfig::Slot_ChangeMDS);
-        connect(h, &qxPublicConfig::Signal_RecvChangeMDS, this, &QXFactoryCalibration::Slot_ChangeMesMode);
+        // The page's mode changes are told to the others; what the probe
+        // is in is ProbeState's, not a notice's.
+        FollowModeNotices(h);
     }
 }
 
@@ -161,9 +182,12 @@ void QXFactoryCalibration::SetPageActive(bool active)
     if (active) {
         updateTimer.start(kRefreshMs);
         delayTimer->start(1);
+        // What the page owes goes ahead as it comes back.
+        QTimer::singleShot(0, this, &QXFactoryCalibration::TryTakeUp);
     } else {
         updateTimer.stop();
-        // Nothing goes to the probe for a page that is not shown.
+        // Nothing goes to the probe for a page that is not shown: what it
+        // was doing by itself is owed until it is shown again.
         StopBackground();
     }
 }
@@ -172,6 +196,13 @@ void QXFactoryCalibration::hideEvent(QHideEvent* event)
 {
     StopBackground();
     qxPublicConfig::hideEvent(event);
+}
+
+void QXFactoryCalibration::showEvent(QShowEvent* event)
+{
+    qxPublicConfig::showEvent(event);
+    // A read owed while the page was away goes ahead once it is shown.
+    QTimer::singleShot(0, this, &QXFactoryCalibration::TryTakeUp);
 }
 
 bool QXFactoryCalibration::PortIsOpen() const
@@ -211,9 +242,9 @@ void QXFactoryCalibration::InitPage()
 {
     if (PortIsOpen())
         m_portOpen = true;
+    ++m_connection;
     m_takeUp = TakeUp::Identify;
-    // The probe's display mode is not known until the take-up has set it.
-    m_modeChanged = true;
+    m_reidentify = false;
     m_openedClock.start();
     QTimer::singleShot(
         ProtocolTime::Scaled(kSettleMs), Qt::PreciseTimer, this, &QXFactoryCalibration::TryTakeUp);
@@ -230,13 +261,13 @@ bool QXFactoryCalibration::Ended() const
     return m_stretch && m_stretch->Stopped();
 }
 
-bool QXFactoryCalibration::TakeUpStep(const std::function<bool()>& step)
+bool QXFactoryCalibration::TakeUpStep(const std::function<bool()>& step, bool timeoutLines)
 {
     m_takeUpResume = m_takeUp;
     m_takeUp = TakeUp::Running;
     bool gaveWay = false;
     {
-        const Background stretch(*this);
+        const Background stretch(*this, timeoutLines);
         m_stretch = &stretch;
         gaveWay = step();
         m_stretch = nullptr;
@@ -248,17 +279,27 @@ bool QXFactoryCalibration::TakeUpStep(const std::function<bool()>& step)
 void QXFactoryCalibration::TryTakeUp()
 {
     for (;;) {
+        // A probe that had not said who it is is asked again once the rest
+        // of the take-up is done and it had a moment.
+        if (m_takeUp == TakeUp::Done && m_idOwed
+            && (!ProbeState::Instance()->DeviceId().isEmpty() || !m_idAsked.isValid()
+                || m_idAsked.elapsed() >= ProtocolTime::Scaled(kIdRetryMs))) {
+            m_takeUp = TakeUp::Identify;
+            m_reidentify = true;
+        }
         const bool owed = m_takeUp == TakeUp::Identify || m_takeUp == TakeUp::Mode
             || m_takeUp == TakeUp::ModeThenRead || m_takeUp == TakeUp::Read;
         if (!owed || !m_active || Busy().IsBusy() || !m_portOpen || !PortIsOpen())
             return;
         if (m_openedClock.isValid() && m_openedClock.elapsed() < ProtocolTime::Scaled(kSettleMs))
             return; // the settle's end looks again
+        // The page's own box or question waits for the user's answer first.
+        if (messageDlg->isVisible())
+            return;
         // What the page does by itself waits for nobody: while another page
         // or dialog holds or uses the port (or a late answer is still
-        // drained), or the user works in another window, the next tick
-        // looks again.
-        if (QApplication::activeModalWidget() || !PortKeeper::BackgroundMayBegin(this) || PortBusy())
+        // drained), the next tick looks again.
+        if (!PortKeeper::BackgroundMayBegin(this) || PortBusy())
             return;
         // The port is the user's to use at once.
         form->pbRead->setEnabled(true);
@@ -270,13 +311,24 @@ void QXFactoryCalibration::TryTakeUp()
         bool gaveWay = false;
         switch (m_takeUp) {
         case TakeUp::Identify: {
-            QString id;
-            bool known = false;
-            gaveWay = TakeUpStep([&] {
-                known = ExecRPR(id);
-                return !known && Ended();
-            });
-            if (!gaveWay && !Identified(known, id))
+            // Whoever learned the probe's ID on this connection has told
+            // the record.
+            QString id = ProbeState::Instance()->DeviceId();
+            bool known = !id.isEmpty();
+            bool silent = false;
+            if (!known) {
+                // Asking again, a probe still silent adds no time-out line
+                // each time.
+                gaveWay = TakeUpStep(
+                    [&] {
+                        known = ExecRPR(id);
+                        silent = !known && ProbeSilent();
+                        return !known && Ended();
+                    },
+                    !m_reidentify);
+                m_idAsked.start();
+            }
+            if (!gaveWay && !Identified(known, id, silent))
                 return;
             break;
         }
@@ -292,12 +344,38 @@ void QXFactoryCalibration::TryTakeUp()
             break;
         }
         case TakeUp::Read:
+            if (m_noticeRead && !m_noticeAgreed && (HasMeasurements() || m_fitUnsaved)) {
+                // Another window changed the channel while the page was not
+                // shown: its measurements go only when the user agrees.
+                if (QApplication::activeModalWidget())
+                    return; // asked once the other window's question is answered
+                const quint64 connection = m_connection;
+                const bool agreed
+                    = Confirm(tr("Another window changed the probe's memory channel. Reading it clears the "
+                                 "measure data and the generated matrix: read it now?"));
+                if (connection != m_connection || !PortIsOpen() || m_takeUp != TakeUp::Read)
+                    return; // the port went away while the question waited
+                if (!agreed) {
+                    ShowLog(tr("The page keeps its data; Download is refused while the probe is on another "
+                               "memory channel."),
+                        kRed);
+                    m_noticeRead = false;
+                    m_takeUp = TakeUp::Done;
+                    break;
+                }
+                m_noticeAgreed = true;
+            }
             gaveWay = TakeUpStep([this] {
                 m_readSaid = false;
                 return !ReadChannel() && Ended() && !m_readSaid;
             });
-            if (!gaveWay)
+            if (!gaveWay) {
                 m_takeUp = TakeUp::Done;
+                if (m_noticeRead) {
+                    m_noticeRead = false;
+                    ClearMesData();
+                }
+            }
             break;
         default:
             return;
@@ -310,34 +388,62 @@ void QXFactoryCalibration::TryTakeUp()
     }
 }
 
-bool QXFactoryCalibration::Identified(bool known, const QString& id)
+bool QXFactoryCalibration::Identified(bool known, const QString& id, bool silent)
 {
     if (!PortIsOpen())
         return false;
-    const bool first = !m_probeTakenUp;
-    const bool same = !first && known && id == m_deviceId;
-    m_probeTakenUp = true;
-    m_deviceId = known ? id : QString();
     TakeUp next = TakeUp::ModeThenRead;
-    if (first) {
+    if (!m_probeTakenUp) {
         ResetForProbe(true);
-    } else if (same) {
-        // The same probe back: the page's work stands. A channel that was
-        // read is the same channel; one that was not is read now.
-        if (HasWork() || m_readChannel >= 0)
+        m_probeTakenUp = true;
+        m_deviceId = known ? id : QString();
+        m_idOwed = !known && silent;
+    } else if (!known || m_deviceId.isEmpty() || id == m_deviceId) {
+        // The same probe back, or one that has not said who it is (a probe
+        // still starting may not answer yet, and one that refuses to say is
+        // no other probe either): the page's work stands. A channel the
+        // same probe had read is the same channel; one that was not read is
+        // read now.
+        if (known)
+            m_deviceId = id;
+        m_idOwed = !known && silent;
+        if (HasWork() || (known && m_readChannel >= 0))
             next = TakeUp::Mode;
-    } else if (HasWork()
-        && !Confirm(tr("Another probe is connected. Taking it up clears the measure data, the errors and the "
-                       "generated matrix: clear them now?"))) {
-        ShowLog(tr("The page keeps the data of the probe connected before; Read reads this probe's memory "
-                   "channel."),
-            kGreen);
-        next = TakeUp::Mode;
+    } else if (HasWork()) {
+        // The question waits while another window's is open.
+        if (QApplication::activeModalWidget())
+            return false;
+        const quint64 connection = m_connection;
+        const bool clear = Confirm(tr("Another probe is connected. Taking it up clears the measure data, the "
+                                      "errors and the generated matrix: clear them now?"));
+        // The answer is for the probe connected when it was asked: a port
+        // that went away or opened again meanwhile (perhaps on the first
+        // probe) is taken up anew, and nothing is cleared.
+        if (connection != m_connection || !PortIsOpen() || m_takeUp != TakeUp::Identify)
+            return false;
+        m_idOwed = false;
+        m_deviceId = id;
+        if (clear) {
+            ResetForProbe(false);
+        } else {
+            ShowLog(tr("The page keeps the data of the probe connected before; Read reads this probe's "
+                       "memory channel."),
+                kGreen);
+            next = TakeUp::Mode;
+        }
     } else {
+        m_idOwed = false;
+        m_deviceId = id;
         ResetForProbe(false);
     }
-    if (m_takeUp != TakeUp::Identify)
-        return false; // the port went away while the question waited
+    // A channel another window changed is read in any case.
+    if (m_noticeRead && next == TakeUp::Mode)
+        next = TakeUp::ModeThenRead;
+    // Asked again after the take-up: its mode is set already.
+    if (m_reidentify) {
+        m_reidentify = false;
+        next = next == TakeUp::ModeThenRead ? TakeUp::Read : TakeUp::Done;
+    }
     m_takeUp = next;
     return true;
 }
@@ -379,20 +485,39 @@ void QXFactoryCalibration::ResetForProbe(bool first)
         if (!e->objectName().startsWith(QLatin1String("le_Flicker")))
             e->setText(kZero);
     }
+    for (QString& mode : m_groupMode)
+        mode.clear();
+    m_groupModeStash.clear();
     m_coefSource = CoefSource::None;
     m_fitUnsaved = false;
     m_readChannel = -1;
     m_half = HalfWritten();
 }
 
+void QXFactoryCalibration::OweChannelRead()
+{
+    m_noticeRead = true;
+    m_noticeAgreed = false;
+    if (m_takeUp == TakeUp::Done)
+        m_takeUp = TakeUp::Read;
+    else if (m_takeUp == TakeUp::Mode)
+        m_takeUp = TakeUp::ModeThenRead;
+}
+
 // Another window selected a channel (the page's own change has asked its
 // question already): measurements and a fit not yet downloaded are not
 // wiped without the user's word. Declined, the page keeps them and Download
-// finds the probe on another channel than the box shows.
+// finds the probe on another channel than the box shows. A page that is not
+// shown sends nothing: the read is owed until it is, and then it is the
+// page's own background work.
 void QXFactoryCalibration::Slot_UpdateCtrl()
 {
     if (DeferWhileTakingUp([this] { Slot_UpdateCtrl(); }))
         return;
+    if (!m_active) {
+        OweChannelRead();
+        return;
+    }
     if (!Busy().IsBusy() && (HasMeasurements() || m_fitUnsaved)) {
         if (!Confirm(tr("Another window changed the probe's memory channel. Reading it clears the measure "
                         "data and the generated matrix: read it now?"))) {
@@ -402,8 +527,12 @@ void QXFactoryCalibration::Slot_UpdateCtrl()
             return;
         }
     }
-    ReadChannel();
+    {
+        const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
+        ReadChannel();
+    }
     ClearMesData();
+    m_noticeRead = false;
 }
 
 bool QXFactoryCalibration::HasMeasurements() const
@@ -431,11 +560,6 @@ Eigen::Matrix3d QXFactoryCalibration::MatrixOfEdits() const
                     .toFloat());
     }
     return K;
-}
-
-void QXFactoryCalibration::Slot_ChangeMesMode(QString mode)
-{
-    m_modeChanged = mode != measureMode;
 }
 
 void QXFactoryCalibration::Slot_ClosePort()
@@ -555,6 +679,9 @@ void QXFactoryCalibration::ClearMesData()
                 Edit(QLatin1String(prefix) + QLatin1String(axis) + QString::number(g))->setText(kZero);
         }
     }
+    for (QString& mode : m_groupMode)
+        mode.clear();
+    m_groupModeStash.clear();
 }
 
 void QXFactoryCalibration::InitControls()
@@ -563,8 +690,6 @@ void QXFactoryCalibration::InitControls()
     form->pbRead->setEnabled(false);
     form->pb_ShowCHInfo->setEnabled(false);
     form->le_mestimes->setText(QStringLiteral("10"));
-    measureMode = ProbeReply::ModeCode(DisplayMode::XyLv);
-    m_modeChanged = false;
     m_channelText.clear();
     for (QString& s : m_groupStash)
         s.clear();
@@ -621,12 +746,15 @@ void QXFactoryCalibration::UpdateGroupWidgets(unsigned count)
             ++k;
         }
     }
+    // The mode a group was measured in goes with its values.
     if (count != m_groupCount && count == 1) {
         for (int i = 0; i < 9; ++i) {
             first[i]->setStyleSheet(StyleWithBackground("#FFFFFF"));
             m_groupStash[i] = first[i]->text();
             first[i]->setText(fourth[i]->text());
         }
+        m_groupModeStash = m_groupMode[0];
+        m_groupMode[0] = m_groupMode[3];
     }
     if (count != m_groupCount && m_groupCount == 1) {
         for (int i = 0; i < 9; ++i) {
@@ -634,6 +762,9 @@ void QXFactoryCalibration::UpdateGroupWidgets(unsigned count)
             fourth[i]->setText(first[i]->text());
             first[i]->setText(m_groupStash[i]);
         }
+        m_groupMode[3] = m_groupMode[0];
+        m_groupMode[0] = m_groupModeStash;
+        m_groupModeStash.clear();
     }
     m_groupCount = count;
     for (unsigned g = 1; g <= 5; ++g) {
@@ -652,10 +783,28 @@ void QXFactoryCalibration::on_cb_mode_currentIndexChanged(const QString& text)
 {
     if (DeferWhileTakingUp([this, text] { on_cb_mode_currentIndexChanged(text); }))
         return;
-    SetDisplayMode(text);
+    if (Busy().IsBusy()) {
+        SetDisplayMode(text);
+    } else {
+        const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
+        SetDisplayMode(text);
+    }
     SetValidators();
 }
 
+DisplayMode QXFactoryCalibration::WantedMode() const
+{
+    return IsXYZMode() ? DisplayMode::XYZ : DisplayMode::XyLv;
+}
+
+QString QXFactoryCalibration::ModeName(const QString& code)
+{
+    return code == ProbeReply::ModeCode(DisplayMode::XYZ) ? QStringLiteral("XYZ") : QStringLiteral("xyLv");
+}
+
+// The mode box is the mode the page wants; the probe is sent it unless it is
+// known to be in it already. A probe that did not take it is in a mode
+// nobody knows: the next reading sends the mode again.
 void QXFactoryCalibration::SetDisplayMode(const QString& modeText)
 {
     if (!PortIsOpen()) {
@@ -664,11 +813,11 @@ void QXFactoryCalibration::SetDisplayMode(const QString& modeText)
     }
     RelabelAxes(form->gb_ref, modeText);
     RelabelAxes(form->gb_mes, modeText);
-    const QString code = ProbeReply::ModeCode(
-        modeText.contains(QLatin1String("XYZ")) ? DisplayMode::XYZ : DisplayMode::XyLv);
-    if (!ExecMDS(code) && !Ended())
-        ShowLog(tr("Set display mode failed!"), kRed);
-    measureMode = code;
+    const QString failed = tr("Set display mode failed!");
+    if (EnsureDisplayMode(modeText.contains(QLatin1String("XYZ")) ? DisplayMode::XYZ : DisplayMode::XyLv))
+        WithdrawFailureLine(failed);
+    else if (!Ended())
+        ShowLog(failed, kRed);
 }
 
 void QXFactoryCalibration::RelabelAxes(QWidget* box, const QString& modeText)
@@ -743,7 +892,7 @@ void QXFactoryCalibration::on_cb_memorychannnel_currentIndexChanged(const QStrin
         ShowChannelIndex(m_probeChannel);
         return;
     }
-    const PageBusy::Scope busy(Busy());
+    const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
     if (ExecMCH(text.right(2))) {
         // The notice has already run the read, which set the box.
         m_channelText = text;
@@ -849,60 +998,93 @@ void QXFactoryCalibration::MeasureFromButton(int group)
     if (Busy().IsBusy())
         return;
     auto* button = findChild<QPushButton*>(QStringLiteral("pbmes") + QString::number(group));
-    const PageBusy::Scope busy(Busy());
+    // The readings go on until they are done: whoever else asks for the
+    // port meanwhile is told so at once, in the page's own words.
+    const PageBusy::Scope busy(Busy(), PageBusy::Sequence,
+        tr("The factory calibration page is measuring a group: try again when its readings are done!"));
     SetMesButtonsEnabled(false);
+    // The readings are taken in the mode the box shows now.
+    form->cb_mode->setEnabled(false);
     MeasureGroup(button->parentWidget());
+    form->cb_mode->setEnabled(true);
     SetMesButtonsEnabled(true);
 }
 
 void QXFactoryCalibration::MeasureGroup(QWidget* box)
 {
-    if (m_modeChanged && !ExecMDS(measureMode))
-        ShowLog(tr("Set display mode failed!"), kRed);
     if (form->le_mestimes->text().isEmpty())
         form->le_mestimes->setText(QStringLiteral("10"));
     const int n = form->le_mestimes->text().toInt();
-    const bool xyLv = form->cb_mode->currentText().contains(QLatin1String("xyLv"));
+    const int group = box->objectName().right(1).toInt();
+    const DisplayMode mode = WantedMode();
+    const QString code = ProbeReply::ModeCode(mode);
     const bool regen = form->chb_ReGen->isChecked();
+    const ProbeState* probe = ProbeState::Instance();
 
     double sum[3] = {0, 0, 0};
     int done = 0;
-    for (int i = 0; i < n && !Stopping(); ++i) {
+    QString failure;
+    for (int i = 0; i < n; ++i) {
         PauseBetweenReadings();
+        if (Stopping())
+            return; // the window goes away: the group keeps what it held
+        // A reading counts only when the probe is known to be in the page's
+        // mode and no mode command went out between that check and the
+        // reading (another dialog's late one, say).
+        if (!EnsureDisplayMode(mode)) {
+            failure = tr("Set display mode failed!");
+            break;
+        }
+        const quint64 epoch = probe->ModeEpoch();
         if (!regen) {
             if (!ExecRAW()) {
-                ShowLog(tr("Set raw mode failed!"), kRed);
+                failure = tr("Set raw mode failed!");
                 break;
             }
             if (!ExecFCS(QStringLiteral("0"))) {
-                ShowLog(tr("Set factory mode failed!"), kRed);
+                failure = tr("Set factory mode failed!");
                 break;
             }
         }
         QString reply;
         if (!ExecMES(reply)) {
-            ShowLog(tr("Measurement is failed!"), kRed);
+            failure = tr("Measurement is failed!");
+            break;
+        }
+        if (!probe->InMode(code) || probe->ModeEpoch() != epoch) {
+            failure = tr("The probe's display mode changed during the measurement!");
             break;
         }
         ProbeReply::MesReading reading;
-        if (!ProbeReply::ParseMes(reply, xyLv ? DisplayMode::XyLv : DisplayMode::XYZ, reading)) {
-            ShowLog(tr("Format error!"), kRed);
+        if (!ProbeReply::ParseMes(reply, mode, reading)) {
+            failure = tr("Format error!");
             break;
         }
         for (int k = 0; k < 3; ++k)
             sum[k] += reading.value[k];
         ++done;
     }
-    if (done != 0) {
-        for (double& s : sum)
-            s /= done;
+    if (Stopping())
+        return;
+    if (done < n || n <= 0) {
+        GroupFailed(group, failure.isEmpty() ? tr("Measurement is failed!") : failure);
+        return;
     }
-    if (done < n && !Stopping()) {
-        const QString group = box->objectName().right(1);
-        ShowLog(tr("%1 of %2 readings were used for group %3.").arg(done).arg(n).arg(group), kRed);
-    }
+    for (double& s : sum)
+        s /= done;
     SetMesValues(box, FactoryMeasureReply::ValueText(sum[0]), FactoryMeasureReply::ValueText(sum[1]),
         FactoryMeasureReply::ValueText(sum[2]));
+    m_groupMode[group - 1] = code;
+    // The mode the probe would not take before is set now.
+    WithdrawFailureLine(tr("Set display mode failed!"));
+}
+
+void QXFactoryCalibration::GroupFailed(int group, const QString& failure)
+{
+    const QString kept = tr("Group %1 keeps its previous values.").arg(group);
+    ShowLog(failure, kRed);
+    ShowLog(kept, kRed);
+    ShowFailureLine(failure + QLatin1Char(' ') + kept);
 }
 
 // The pause before each reading sleeps in the event loop, so the window stays
@@ -938,13 +1120,24 @@ void QXFactoryCalibration::on_pbRead_clicked()
         return;
     if (Busy().IsBusy())
         return;
-    const PageBusy::Scope busy(Busy());
+    const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
     ReadChannel();
     // The user's read was the one owed.
+    m_noticeRead = false;
     if (m_takeUp == TakeUp::Read)
         m_takeUp = TakeUp::Done;
     else if (m_takeUp == TakeUp::ModeThenRead)
         m_takeUp = TakeUp::Mode;
+}
+
+QString QXFactoryCalibration::ExchangeWords() const
+{
+    return tr("The factory calibration page is talking to the probe: try again when it has finished!");
+}
+
+QString QXFactoryCalibration::ReadStepFailure(const QString& text) const
+{
+    return PortIsOpen() ? text : tr("The read was ended: the port was closed.");
 }
 
 bool QXFactoryCalibration::ReadChannel()
@@ -990,9 +1183,11 @@ bool QXFactoryCalibration::ReadChannelSteps()
         return false;
     }
     // A garbled answer is no channel: the box keeps what it showed.
+    // After every failed exchange: a close of the port ended the read, it
+    // did not fail on the probe.
     const int channel = ProbeChannelNow();
     if (channel < 0) {
-        ReadFailed(tr("Read memory channel failed!"));
+        ReadFailed(ReadStepFailure(tr("Read memory channel failed!")));
         return false;
     }
     form->cb_memorychannnel->setCurrentIndex(channel);
@@ -1000,7 +1195,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
 
     QString name;
     if (!ExecCMR11(name)) {
-        ReadFailed(tr("Read memory channel name failed!"));
+        ReadFailed(ReadStepFailure(tr("Read memory channel name failed!")));
         return false;
     }
     form->le_memorychannelname->setText(name);
@@ -1008,7 +1203,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
 
     QString date;
     if (!ExecCMR(QStringLiteral("12"), date)) {
-        ReadFailed(tr("Read date failed!"));
+        ReadFailed(ReadStepFailure(tr("Read date failed!")));
         return false;
     }
     const QDateTime when = date.contains(QLatin1Char(':'))
@@ -1018,7 +1213,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
         form->dateTimeEdit->setDateTime(when);
 
     if (!ExecFCS(QStringLiteral("1"))) {
-        ReadFailed(tr("Set factory mode failed!"));
+        ReadFailed(ReadStepFailure(tr("Set factory mode failed!")));
         return false;
     }
 
@@ -1026,7 +1221,9 @@ bool QXFactoryCalibration::ReadChannelSteps()
     for (int k = 0; k < 9 && !Stopping(); ++k) {
         QString value;
         if (!ExecCMR(QString::number(k), value)) {
-            ReadFailed(tr("Read color matrix parameter %1 failed!").arg(k));
+            ReadFailed(ReadStepFailure(tr("Read color matrix parameter %1 failed!").arg(k)));
+            if (!PortIsOpen())
+                return false;
             matrixRead = false;
             break;
         }
@@ -1036,7 +1233,12 @@ bool QXFactoryCalibration::ReadChannelSteps()
     SetParaTitle(QT_TR_NOOP("Para (Read %1)"), form->cb_memorychannnel->currentText());
 
     QString gains;
-    if (!Stopping() && ExecRGM(gains)) {
+    const bool gainsRead = !Stopping() && ExecRGM(gains);
+    if (!gainsRead && !PortIsOpen()) {
+        ReadFailed(ReadStepFailure(QString()));
+        return false;
+    }
+    if (gainsRead) {
         // The gains go back to the probe with the next download: a table
         // that does not read as numbers is not shown.
         QStringList parts;
@@ -1064,7 +1266,7 @@ void QXFactoryCalibration::on_pbEraseFlash_clicked()
             {tr("Erase flash succeed!"), tr("Erase flash failed!"), tr("Erase flash time out!")})) {
         // Erased, the probe may sit on another channel than the box shows.
         m_half = HalfWritten();
-        const PageBusy::Scope busy(Busy());
+        const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
         ReadChannel();
     }
 }
@@ -1094,7 +1296,7 @@ bool QXFactoryCalibration::RunDirectCommand(const QByteArray& command, int timeo
         ShowLog(tr("The probe is busy, please try again later!"), kRed);
         return false;
     }
-    const PageBusy::Scope busy(Busy());
+    const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
     LogSend(QString::fromLatin1(command));
     QByteArray reply;
     if (!SyncRequest(command, reply, '\r', timeoutMs)) {
@@ -1131,7 +1333,7 @@ void QXFactoryCalibration::on_pbGenerate_clicked()
         return;
     if (Busy().IsBusy())
         return;
-    const PageBusy::Scope busy(Busy());
+    const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
     const unsigned n = GroupCount();
     const bool fitted = GenerateMatrix(n, IsXYZMode(), n);
     // A refused fit leaves the edits with values the user meant to replace:
@@ -1164,8 +1366,28 @@ QString QXFactoryCalibration::CheckMessage(FactoryFit::Check check)
     return QString();
 }
 
+QString QXFactoryCalibration::MixedModeRefusal(unsigned groupCount) const
+{
+    const QString wanted = ProbeReply::ModeCode(WantedMode());
+    for (unsigned g = 1; g <= groupCount && g <= FactoryFit::kGroups; ++g) {
+        const QString measured = m_groupMode[g - 1];
+        if (!measured.isEmpty() && measured != wanted)
+            return tr("Group %1 was measured in %2: measure it again in %3")
+                .arg(g)
+                .arg(ModeName(measured), ModeName(wanted));
+    }
+    return QString();
+}
+
 bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned columns)
 {
+    // The mode box was switched after a group was measured: its values are
+    // of the other mode and would be read as this one's.
+    const QString mixed = MixedModeRefusal(groupCount);
+    if (!mixed.isEmpty()) {
+        ShowLog(mixed, kRed);
+        return false;
+    }
     if (form->cb_mode->currentText().contains(QLatin1String("xyLv")) && !CheckCalibrationData())
         return false;
     FactoryGroup ref[FactoryFit::kGroups];
@@ -1359,9 +1581,14 @@ bool QXFactoryCalibration::ImportDataFile(const QString& path, unsigned groupCou
     if (fields.isEmpty())
         return false;
     const int read = FactoryCalFiles::Read(path, fields);
+    const QString mode = ProbeReply::ModeCode(WantedMode());
     for (int i = 0; i < read; ++i) {
-        if (!fields[i].text.isEmpty())
-            Edit(fields[i].object)->setText(fields[i].text);
+        if (fields[i].text.isEmpty())
+            continue;
+        Edit(fields[i].object)->setText(fields[i].text);
+        // Measured values of a file are read as the mode the box shows.
+        if (fields[i].object.startsWith(QLatin1String("le_MFlicker")))
+            m_groupMode[fields[i].object.right(1).toInt() - 1] = mode;
     }
     if (kind == FactoryCalFiles::Result) {
         m_coefSource = read == fields.size() ? CoefSource::Import : CoefSource::None;

@@ -40,7 +40,16 @@ class QXFactoryCalibration;
 // background, gives way to every other user of the port and to the user's own
 // clicks on the page, and goes on where it was when the page is next shown.
 // The same probe coming back finds the page's work as it was left; another
-// probe clears it only when the user agrees.
+// probe clears it only when the user agrees, and a probe that has not said
+// who it is yet is no other probe: the page decides once it has. A channel
+// changed by another window while the page is not shown is read when it is.
+//
+// The page keeps only the display mode it wants (the mode box); what the
+// probe is in is ProbeState's. A group's readings are kept only when each was
+// taken with the probe known to be in the wanted mode and no mode command went
+// out meanwhile; a group measurement that fails keeps what the group held.
+// Each group remembers the mode it was measured in, and the fit refuses a
+// group of the other mode.
 class QXFactoryCalibration : public qxPublicConfig
 {
     Q_OBJECT
@@ -75,8 +84,21 @@ public:
         Done, // taken up
     };
     TakeUp TakeUpState() const { return m_takeUp; }
-    // The device ID of the probe the page took up last; empty before.
+    // The device ID of the probe the page took up last; empty before, or
+    // while that probe has not said it.
     QString DeviceId() const { return m_deviceId; }
+    // The connected probe has not said who it is yet: the page keeps its
+    // work and asks again.
+    bool DeviceIdOwed() const { return m_idOwed; }
+    // A channel changed by another window is still to be read (the page was
+    // not shown when it was told).
+    bool ChannelReadOwed() const { return m_noticeRead; }
+    // The display mode the page wants: the mode box's.
+    DisplayMode WantedMode() const;
+    // The mode code ("MDS," argument) group g (1 to 5) was measured in;
+    // empty when its measured values did not come from the page's
+    // measurement, a file or typing.
+    QString GroupMode(int group) const { return m_groupMode[group - 1]; }
     void SetDisplayMode(const QString& modeText);
     void SetValidators();
     void UpdateGroupWidgets(unsigned count);
@@ -107,13 +129,13 @@ public:
     bool EnterFactoryMode();
 
     // Averages le_mestimes readings of the colour into the measured edits of
-    // `box` (a gb_mes<g>).
+    // `box` (a gb_mes<g>), all taken in the wanted mode; when any of them
+    // fails the group keeps what it held.
     void MeasureGroup(QWidget* box);
     void SetMesValues(QWidget* box, const QString& x, const QString& y, const QString& z);
 
     // State, for the main window and tests.
     bool PortOpenFlag() const { return m_portOpen; }
-    bool ModeChangedFlag() const { return m_modeChanged; }
     QString CurrentChannelText() const { return m_channelText; }
     // The page talks to the probe: a user's action or its own take-up.
     bool SequenceRunning() const { return Busy().IsBusy() || m_takeUp == TakeUp::Running; }
@@ -122,7 +144,6 @@ public slots:
     void UpdateWidget();
     void DelayTriggel();
     void Slot_UpdateCtrl();
-    void Slot_ChangeMesMode(QString mode);
     void Slot_ClosePort();
 
     void on_cb_datagroupcount_currentIndexChanged(const QString& text);
@@ -150,6 +171,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 protected slots:
     void Slot_RecvMessage(
@@ -176,6 +198,18 @@ private:
     bool RunDirectCommand(const QByteArray& command, int timeoutMs, const Outcome& outcome); // true on "OK00"
     void MeasureFromButton(int group);
     void PauseBetweenReadings();
+    // A group measurement that failed: said, and the group keeps its values.
+    void GroupFailed(int group, const QString& failure);
+    // The fit's refusal of a group measured in the other mode; empty when
+    // the first `groupCount` groups are all of the wanted mode.
+    QString MixedModeRefusal(unsigned groupCount) const;
+    static QString ModeName(const QString& code); // "xyLv" or "XYZ"
+    // What a failed exchange of a read says: `text`, or that the port's
+    // close ended the read.
+    QString ReadStepFailure(const QString& text) const;
+    // The words said to another page refused the port while this one talks
+    // to the probe.
+    QString ExchangeWords() const;
     bool ReadChannelSteps();
     // The owed step of the take-up, in the background, when nobody else
     // uses the port and the page is shown; the next tick tries again.
@@ -183,11 +217,17 @@ private:
     // Runs `step`, the probe's part of a take-up step, in the background;
     // returns what it returns: whether it gave way to another user of the
     // port before it ended.
-    bool TakeUpStep(const std::function<bool()>& step);
+    bool TakeUpStep(const std::function<bool()>& step, bool timeoutLines = true);
     // What the take-up does with the probe it found: the same one keeps the
-    // page's work, another one clears it when the user agrees. False when the
-    // port went away meanwhile.
-    bool Identified(bool known, const QString& id);
+    // page's work, another one clears it when the user agrees, one that has
+    // not said who it is keeps it until it has. False when the port went
+    // away or changed meanwhile (the answer then counts for nothing), or the
+    // question has to wait.
+    // `silent`: the probe did not answer at all (it may still be starting).
+    bool Identified(bool known, const QString& id, bool silent);
+    // A channel changed by another window: read now when the page is shown,
+    // owed until it is otherwise.
+    void OweChannelRead();
     // The user asked for `action` while the take-up waits for the probe: the
     // take-up gives way (it is owed again) and the action follows it.
     bool DeferWhileTakingUp(std::function<void()> action);
@@ -220,8 +260,8 @@ private:
     bool m_active = false;
     bool m_portOpen = false;
     bool m_closedSince = false; // the port closed since the page last looked
+    quint64 m_connection = 0; // counts the port's closes and the page's take-ups
     QElapsedTimer m_openedClock; // since the page saw the port open
-    bool m_modeChanged = false;
     QString m_channelText; // after the last channel change made in the box
     int m_probeChannel = 0; // box index of the channel the probe last reported or accepted
     unsigned m_groupCount = 0; // applied last by UpdateGroupWidgets; 0: none yet
@@ -235,6 +275,13 @@ private:
     TakeUp m_takeUpResume = TakeUp::NoPort; // the owed step while one runs
     bool m_probeTakenUp = false; // a probe was taken up since construction
     QString m_deviceId;
+    bool m_idOwed = false; // see DeviceIdOwed()
+    QElapsedTimer m_idAsked; // since the page last asked the probe's ID
+    bool m_reidentify = false; // the Identify step that runs asks again after the take-up
+    bool m_noticeRead = false; // see ChannelReadOwed()
+    bool m_noticeAgreed = false; // the user agreed to that read clearing the page's measurements
+    QString m_groupMode[5]; // see GroupMode()
+    QString m_groupModeStash; // group 1's while one group is shown
     const Background* m_stretch = nullptr; // the take-up's step that runs
     QList<std::function<void()>> m_afterTakeUp;
     QString m_readFailure; // said by a read since the last complete one

@@ -66,26 +66,25 @@ void tst_FactoryMeasureFit::measurementFailures_data()
     QTest::addColumn<int>("failAt"); // reading (1-based) that fails
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QStringList>("values");
-    QTest::addColumn<int>("used");
-    // readings 1, 2, 3 give 0.30, 0.31, 0.32 in x
-    QTest::newRow("format on the fourth") << 4 << QByteArray("OK00,P1;0.3;0.3;5;6") << "Format error!"
-                                          << QStringList{"0.31", "0.33", "110"} << 3;
-    QTest::newRow("error reply on the second")
-        << 2 << QByteArray("ER10") << "Measurement is failed!" << QStringList{"0.3", "0.33", "100"} << 1;
-    QTest::newRow("first fails") << 1 << QByteArray("ER10") << "Measurement is failed!"
-                                 << QStringList{"0", "0", "0"} << 0;
+    QTest::newRow("format on the fourth") << 4 << QByteArray("OK00,P1;0.3;0.3;5;6") << "Format error!";
+    QTest::newRow("error reply on the second") << 2 << QByteArray("ER10") << "Measurement is failed!";
+    QTest::newRow("first fails") << 1 << QByteArray("ER10") << "Measurement is failed!";
+    QTest::newRow("last fails") << 10 << QByteArray("ER10") << "Measurement is failed!";
 }
 
+// A reading that fails ends the group's measurement, and the group keeps
+// what it held: the readings before the failure are no measurement of it.
 void tst_FactoryMeasureFit::measurementFailures()
 {
     QFETCH(int, failAt);
     QFETCH(QByteArray, reply);
     QFETCH(QString, message);
-    QFETCH(QStringList, values);
-    QFETCH(int, used);
     StartPage();
     ui().chb_ReGen->setChecked(true);
+    const QStringList held{"0.2871", "0.3012", "87.5"};
+    Edit("le_MFlickerX2")->setText(held[0]);
+    Edit("le_MFlickerY2")->setText(held[1]);
+    Edit("le_MFlickerZ2")->setText(held[2]);
     Model([&](ProbeModel& m) {
         m.SetHandler("MES", [failAt, reply](ProbeModel& m, const QList<QByteArray>&) -> QByteArray {
             const int call = m.values.value("calls").toInt() + 1;
@@ -99,10 +98,9 @@ void tst_FactoryMeasureFit::measurementFailures()
     ui().pbmes2->click();
     QVERIFY2(PaneText().contains(message), qPrintable(PaneText()));
     QCOMPARE(Commands().count("MES"), failAt);
-    QCOMPARE(Measured(2), values);
-    // The page says how many readings the values stand on.
-    QVERIFY2(PaneText().contains(QString("%1 of 10 readings were used for group 2.").arg(used)),
-        qPrintable(PaneText()));
+    QCOMPARE(Measured(2), held);
+    QCOMPARE(page->FailureText(), message + " Group 2 keeps its previous values.");
+    QVERIFY(!PaneText().contains("readings were used"));
 }
 
 // The window answers during a measurement, but another sequence started
@@ -325,7 +323,9 @@ void tst_FactoryMeasureFit::unplugMidMeasurement()
     QVERIFY(t.elapsed() < 15000);
     QVERIFY(seen < 20);
     QVERIFY2(PaneText().contains("Measurement is failed!"), qPrintable(PaneText()));
-    QCOMPARE(Measured(1), (QStringList{"0.3", "0.32", "50"})); // the readings before the unplug
+    // The readings before the unplug are no measurement of the group.
+    QCOMPARE(Measured(1), (QStringList{"0.0", "0.0", "0.0"}));
+    QCOMPARE(page->FailureText(), QString("Measurement is failed! Group 1 keeps its previous values."));
     QVERIFY(ui().pbmes1->isEnabled());
     probe->Sim().Replug();
 }

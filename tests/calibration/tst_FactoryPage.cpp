@@ -28,7 +28,7 @@ private slots:
     void activationSetsUpAndReadsTheChannel();
     void readFailures_data();
     void readFailures();
-    void modeSwitchResendsTheMode();
+    void modeSwitchSetsTheProbe();
     void groupCountMovesTheWhite();
     void failuresOnTheFailureLine_data();
     void failuresOnTheFailureLine();
@@ -193,7 +193,9 @@ void tst_FactoryPage::readFailures()
     QCOMPARE(Matrix().mid(0, 5), (QStringList{"20", "21", "22", "23", "24"}));
 }
 
-void tst_FactoryPage::modeSwitchResendsTheMode()
+// The mode box sends the probe its mode; once the probe took it, a
+// measurement sends it no more.
+void tst_FactoryPage::modeSwitchSetsTheProbe()
 {
     StartPage();
     probe->Sim().ClearReceived();
@@ -203,16 +205,12 @@ void tst_FactoryPage::modeSwitchResendsTheMode()
     QCOMPARE(ui().lb_LVM1->text(), QString("Z:"));
     QCOMPARE(ui().lb_XE1->text(), QString("x:")); // the error labels keep theirs
     QVERIFY(qobject_cast<const QDoubleValidator*>(Edit("le_FlickerX1")->validator()));
-    QVERIFY(page->ModeChangedFlag());
     probe->Sim().ClearReceived();
     ui().chb_ReGen->setChecked(true);
     ui().le_mestimes->setText("1");
     ui().pbmes1->click();
-    QCOMPARE(Commands(), (QStringList{"MDS,7", "MES"}));
-    QVERIFY(!page->ModeChangedFlag());
-    probe->Sim().ClearReceived();
-    ui().pbmes1->click();
     QCOMPARE(Commands(), QStringList{"MES"});
+    QCOMPARE(page->GroupMode(1), QString("7"));
 
     // With the port closed the validators follow, the labels and probe do not.
     probe->CloseSharedPort();
@@ -396,14 +394,20 @@ void tst_FactoryPage::channelBoxFollowsTheProbe()
     QVERIFY(PaneText().contains("Serial port is not opened!"));
     QCOMPARE(Commands(), QStringList());
 
-    // A channel changed elsewhere is read here too.
+    // A channel changed elsewhere while the page is not shown is read here
+    // once it is.
     QVERIFY(probe->OpenSharedPort());
     qxPublicConfig other(nullptr);
     QObject::connect(
         &other, &qxPublicConfig::Signal_SendUpdateMCH, hub.get(), &qxPublicConfig::Slot_UpdateMCH);
     Edit("le_MFlickerY2")->setText("0.3");
-    ModalAnswerer::AcceptNext(); // the page holds a measurement: it asks first
+    probe->Sim().ClearReceived();
     QVERIFY(other.ExecMCH("08"));
+    QCOMPARE(Commands(), QStringList{"MCH,08"});
+    QVERIFY(page->ChannelReadOwed());
+    ModalAnswerer::AcceptNext(); // the page holds a measurement: it asks first
+    page->SetPageActive(true);
+    QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
     QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH08"));
     QCOMPARE(ui().le_memorychannelname->text(), QString("Panel 8"));
     QCOMPARE(Edit("le_MFlickerY2")->text(), QString("0.0"));

@@ -1,0 +1,207 @@
+// The factory calibration page's readings and the probe's display mode: a
+// group is measured only in the mode the page wants, with the probe known to
+// be in it; a group keeps the mode it was measured in, and the fit refuses a
+// group of the other one; a group measurement keeps the port to itself and
+// tells others so in its own words.
+
+#include "FactoryPageFixture.h"
+
+#include "link/PortKeeper.h"
+#include "link/ProbeState.h"
+
+namespace
+{
+const QString kKept = QStringLiteral(" Group 1 keeps its previous values.");
+const QString kGroupWords = QStringLiteral(
+    "The factory calibration page is measuring a group: try again when its readings are done!");
+} // namespace
+
+class tst_FactoryModes : public QObject, public FactoryPageFixture
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InitTestCase(); }
+    void init() { Init(); }
+    void cleanup()
+    {
+        probe->Sim().SetDelayMs(0);
+        Cleanup();
+    }
+    void cleanupTestCase() { CleanupTestCase(); }
+
+    void readingsOnlyInTheWantedMode_data();
+    void readingsOnlyInTheWantedMode();
+    void groupsOfTheOtherModeAreNotFitted_data();
+    void groupsOfTheOtherModeAreNotFitted();
+    void groupMeasurementRefusesOthersInItsWords();
+};
+
+void tst_FactoryModes::readingsOnlyInTheWantedMode_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QString>("failure"); // empty: the group is measured
+    QTest::newRow("XYZ wanted, MDS,7 unanswered") << "unanswered"
+                                                  << "Set display mode failed!";
+    QTest::newRow("XYZ wanted, MDS,7 refused") << "refused"
+                                               << "Set display mode failed!";
+    QTest::newRow("left in XYZ by another page, MDS,0 refused") << "left in XYZ"
+                                                                << "Set display mode failed!";
+    QTest::newRow("another dialog's MDS,7 answered during the reading")
+        << "answered during"
+        << "The probe's display mode changed during the measurement!";
+    QTest::newRow("another dialog's MDS,7 answered after its time-out") << "answered late" << QString();
+}
+
+// A reading is kept only when the probe is known to be in the page's mode
+// and no mode command went out between that check and the reading; otherwise
+// the group keeps what it held and the failure stays on the page.
+void tst_FactoryModes::readingsOnlyInTheWantedMode()
+{
+    QFETCH(QString, scene);
+    QFETCH(QString, failure);
+    StartPage();
+    ui().chb_ReGen->setChecked(true);
+    ui().le_mestimes->setText("2");
+    const QStringList held{"0.2871", "0.3012", "87.5"};
+    Edit("le_MFlickerX1")->setText(held[0]);
+    Edit("le_MFlickerY1")->setText(held[1]);
+    Edit("le_MFlickerZ1")->setText(held[2]);
+    Model([](ProbeModel& m) { m.SetXYZ(41.24, 21.26, 1.93); });
+    qxPublicConfig other(nullptr);
+
+    if (scene == "unanswered" || scene == "refused") {
+        Model([&](ProbeModel& m) { m.fixedReplies["MDS,7"] = scene == "refused" ? "ER10" : ""; });
+        ui().cb_mode->setCurrentIndex(0);
+        QCOMPARE(page->FailureText(), QString("Set display mode failed!"));
+        QVERIFY(!ProbeState::Instance()->ModeKnown());
+    } else if (scene == "left in XYZ") {
+        QVERIFY(other.ExecMDS("7"));
+        Model([](ProbeModel& m) { m.fixedReplies["MDS,0"] = "ER10"; });
+    } else if (scene == "answered late") {
+        // Its answer comes after its time-out, before the drain of it ends.
+        probe->Sim().SetDelayMs(6000);
+        QVERIFY(!other.ExecMDS("7"));
+        probe->Sim().SetDelayMs(0);
+        QVERIFY(!ProbeState::Instance()->ModeKnown());
+    }
+    probe->Sim().ClearReceived();
+    if (scene == "answered during") {
+        // Sent before the group began, answered while its reading waits for
+        // the port.
+        probe->Sim().SetDelayMs(2000);
+        other.SendMDS("7", 0);
+    }
+    ui().pbmes1->click();
+
+    const QStringList wire = Commands();
+    if (failure.isEmpty()) {
+        QCOMPARE(wire.mid(wire.indexOf("MDS,0")), (QStringList{"MDS,0", "MES", "MES"}));
+        // x and y of the red, read in xyLv.
+        const QStringList values = Measured(1);
+        QVERIFY2(values[0].toDouble() > 0.5 && values[0].toDouble() < 1 && values[1].toDouble() < 0.5,
+            qPrintable(values.join(' ')));
+        QCOMPARE(page->GroupMode(1), QString("0"));
+        QCOMPARE(page->FailureText(), QString());
+        return;
+    }
+    QCOMPARE(Measured(1), held);
+    QCOMPARE(page->GroupMode(1), QString());
+    QCOMPARE(page->FailureText(), failure + kKept);
+    QVERIFY2(PaneText().contains(failure), qPrintable(PaneText()));
+    if (scene == "answered during") {
+        QCOMPARE(wire, (QStringList{"MDS,7", "MES"}));
+    } else {
+        // Without the mode no reading is taken.
+        QCOMPARE(wire.count("MES"), 0);
+        QCOMPARE(wire.size(), 1);
+        QVERIFY(wire.first().startsWith("MDS,"));
+    }
+    // The line stays: nothing the page does by itself takes it off.
+    WaitMs(1500);
+    QCOMPARE(page->FailureText(), failure + kKept);
+}
+
+void tst_FactoryModes::groupsOfTheOtherModeAreNotFitted_data()
+{
+    QTest::addColumn<bool>("measuredInXYZ");
+    QTest::newRow("measured in xyLv, fitted in XYZ") << false;
+    QTest::newRow("measured in XYZ, fitted in xyLv") << true;
+}
+
+// The mode box switched after measuring relabels the groups: a group keeps
+// the mode it was measured in, and the fit refuses it until it is measured
+// again in the mode the box shows.
+void tst_FactoryModes::groupsOfTheOtherModeAreNotFitted()
+{
+    QFETCH(bool, measuredInXYZ);
+    Model([](ProbeModel& m) { m.memoryChannel = 7; });
+    StartPage();
+    if (measuredInXYZ)
+        ui().cb_mode->setCurrentIndex(0);
+    ui().cb_datagroupcount->setCurrentText("3");
+    ui().le_mestimes->setText("2");
+    for (int g = 1; g <= 3; ++g) {
+        TypeReference(g, kColours[g - 1], measuredInXYZ);
+        Measure(g, kColours[g - 1]);
+    }
+    const QString then = measuredInXYZ ? "XYZ" : "xyLv";
+    const QString now = measuredInXYZ ? "xyLv" : "XYZ";
+    QCOMPARE(page->GroupMode(2), QString(measuredInXYZ ? "7" : "0"));
+
+    ui().cb_mode->setCurrentIndex(measuredInXYZ ? 1 : 0);
+    for (int g = 1; g <= 3; ++g)
+        TypeReference(g, kColours[g - 1], !measuredInXYZ);
+    const QStringList before = Matrix();
+    for (int g = 1; g <= 3; ++g) {
+        ui().pbGenerate->click();
+        QCOMPARE(page->FailureText(),
+            QString("Group %1 was measured in %2: measure it again in %3").arg(g).arg(then, now));
+        QCOMPARE(Matrix(), before);
+        QVERIFY(!PaneText().contains("Generate calibration coefficient succeed!"));
+        Measure(g, kColours[g - 1]);
+    }
+    // Nothing fitted: nothing to write.
+    Download("Download refused: the matrix shown is not a complete read, fit or import of this channel.");
+    ui().pbGenerate->click();
+    QVERIFY2(PaneText().contains("Generate calibration coefficient succeed!"), qPrintable(PaneText()));
+}
+
+// While the page measures a group, another page's command, or a Close Port,
+// is refused at once in the group measurement's own words: the user is on
+// this page, not another.
+void tst_FactoryModes::groupMeasurementRefusesOthersInItsWords()
+{
+    StartPage();
+    ui().chb_ReGen->setChecked(true);
+    ui().le_mestimes->setText("3");
+    probe->Sim().ClearReceived();
+    qxPublicConfig other(nullptr);
+    bool sent = true;
+    QString refusal;
+    bool closed = true;
+    QString closeRefusal;
+    bool acted = false;
+    When(
+        page.get(), [this] { return Commands().count("MES") == 1; },
+        [&] {
+            QString reply;
+            sent = other.ExecSTR("3", reply);
+            refusal = other.RefusalReason();
+            const QObject panel;
+            closed = PortKeeper::Close(&panel, &closeRefusal);
+            acted = true;
+        });
+    ui().pbmes1->click();
+    QVERIFY(acted);
+    QVERIFY(!sent);
+    QCOMPARE(refusal, kGroupWords);
+    QVERIFY(!closed);
+    QCOMPARE(closeRefusal, kGroupWords);
+    QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+    QCOMPARE(Commands(), (QStringList{"MES", "MES", "MES"}));
+    QVERIFY(Measured(1) != (QStringList{"0.0", "0.0", "0.0"}));
+}
+
+TINTARO_TEST_MAIN(tst_FactoryModes)
+#include "tst_FactoryModes.moc"

@@ -1,0 +1,260 @@
+// The factory calibration page and the probe it works for: a probe that has
+// not said who it is yet keeps the page's work, an answer to the "another
+// probe" question counts only for the probe still connected, a channel
+// changed elsewhere while the page is not shown is read when it is, and a
+// read that the port's close ends says so.
+
+#include "FactoryPageFixture.h"
+
+#include "link/PortKeeper.h"
+#include "link/ProbeState.h"
+
+class tst_FactoryWhoAndWhen : public QObject, public FactoryPageFixture
+{
+    Q_OBJECT
+
+    QStringList tapped; // what the page and the others hand to their readers
+
+    // Three groups measured and a matrix fitted on MCH07.
+    void Fitted()
+    {
+        Model([](ProbeModel& m) { m.memoryChannel = 7; });
+        StartPage();
+        ui().cb_mode->setCurrentIndex(0);
+        ui().cb_datagroupcount->setCurrentText("3");
+        TypeThreeGroupsLowInX();
+        ui().pbGenerate->click();
+        QVERIFY2(PaneText().contains("Generate calibration coefficient succeed!"), qPrintable(PaneText()));
+    }
+
+    bool TakenUp(const QString& id)
+    {
+        return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done && !page->DeviceIdOwed()
+            && page->DeviceId() == id;
+    }
+
+private slots:
+    void initTestCase() { InitTestCase(); }
+    void init()
+    {
+        Init();
+        tapped.clear();
+        qxPublicConfig::SetTransportTap([this](const ProbeTransportCall& call) {
+            tapped << QString::fromLatin1(call.command).trimmed();
+        });
+    }
+    void cleanup()
+    {
+        qxPublicConfig::SetTransportTap(nullptr);
+        probe->Sim().SetMute(false);
+        probe->Sim().SetDelayMs(0);
+        Cleanup();
+    }
+    void cleanupTestCase() { CleanupTestCase(); }
+
+    void unansweredDeviceIdKeepsTheWork_data();
+    void unansweredDeviceIdKeepsTheWork();
+    void answerAfterTheFirstProbeCameBackClearsNothing();
+    void channelNoticeWhileNotShown_data();
+    void channelNoticeWhileNotShown();
+    void readEndedByThePortsClose_data();
+    void readEndedByThePortsClose();
+};
+
+void tst_FactoryWhoAndWhen::unansweredDeviceIdKeepsTheWork_data()
+{
+    QTest::addColumn<QByteArray>("deviceTag");
+    // Else the probe never answers the page's query, and the record of the
+    // probe's state learns the ID (another page read it).
+    QTest::addColumn<bool>("answersLater");
+    QTest::newRow("the same probe, still starting") << QByteArray("SIM0001") << true;
+    QTest::newRow("the same probe, its ID learned elsewhere") << QByteArray("SIM0001") << false;
+    QTest::newRow("another probe, still starting") << QByteArray("SIM0002") << true;
+}
+
+// A probe that comes back and leaves its first device-ID query unanswered
+// (it is still starting) is no other probe: the page keeps its measurements
+// and its fit and decides once the ID is known, by its own query or by
+// whoever learns it first.
+void tst_FactoryWhoAndWhen::unansweredDeviceIdKeepsTheWork()
+{
+    QFETCH(QByteArray, deviceTag);
+    QFETCH(bool, answersLater);
+    const bool another = deviceTag != "SIM0001";
+    Fitted();
+    const QStringList fitted = Matrix();
+    const QStringList measured = Measured(2);
+
+    QString asked;
+    if (another) {
+        ModalAnswerer::Run([&](QWidget* box) {
+            asked = ModalAnswerer::VisibleTexts(box).join(' ');
+            ModalAnswerer::ClickButton(box, "pbOK");
+        });
+    }
+    tapped.clear();
+    probe->CloseSharedPort();
+    page->UpdateWidget();
+    Model([&](ProbeModel& m) {
+        m.deviceTag = deviceTag;
+        m.fixedReplies["RPR"] = ""; // no answer
+        if (answersLater)
+            m.fixedReplyCounts["RPR"] = 1;
+    });
+    QVERIFY(probe->OpenSharedPort());
+    page->UpdateWidget();
+    QVERIFY(WaitFor([this] { return page->DeviceIdOwed(); }, 10000));
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+    QCOMPARE(Matrix(), fitted);
+    QCOMPARE(Measured(2), measured);
+    QCOMPARE(ui().cb_mode->currentText(), QString("XYZ"));
+    if (!answersLater)
+        ProbeState::Instance()->SetDeviceId(QString::fromLatin1(deviceTag));
+    QVERIFY(WaitFor([&] { return TakenUp(QString::fromLatin1(deviceTag)); }, 15000));
+    // Asked once more when the probe had a moment.
+    if (answersLater)
+        QVERIFY2(tapped.count("RPR") == 2, qPrintable(tapped.join(" ")));
+    if (!another) {
+        QCOMPARE(Matrix(), fitted);
+        QCOMPARE(Measured(2), measured);
+        return;
+    }
+    QVERIFY2(asked.contains("Another probe is connected"), qPrintable(asked));
+    QVERIFY(WaitFor(
+        [this] {
+            return Matrix() == (QStringList{"1", "0", "0", "0", "1", "0", "0", "0", "1"});
+        },
+        10000));
+    QCOMPARE(Measured(2), (QStringList{"0.0", "0.0", "0.0"}));
+}
+
+// The "another probe" question still open when that probe is unplugged and
+// the first one plugged back: the answer was for the probe that went away,
+// and OK clears nothing of the first probe's work.
+void tst_FactoryWhoAndWhen::answerAfterTheFirstProbeCameBackClearsNothing()
+{
+    Fitted();
+    const QStringList fitted = Matrix();
+    const QStringList measured = Measured(2);
+    QString asked;
+    ModalAnswerer::Run([&](QWidget* box) {
+        asked = ModalAnswerer::VisibleTexts(box).join(' ');
+        probe->CloseSharedPort();
+        Model([](ProbeModel& m) { m.deviceTag = "SIM0001"; });
+        QVERIFY(probe->OpenSharedPort());
+        WaitMs(200);
+        ModalAnswerer::ClickButton(box, "pbOK");
+    });
+    probe->CloseSharedPort();
+    page->UpdateWidget();
+    Model([](ProbeModel& m) { m.deviceTag = "SIM0002"; });
+    QVERIFY(probe->OpenSharedPort());
+    page->UpdateWidget();
+    QVERIFY(WaitFor([this] { return ModalAnswerer::AnsweredCount() == 1; }, 10000));
+    QVERIFY2(asked.contains("Another probe is connected"), qPrintable(asked));
+    QVERIFY(WaitFor([this] { return TakenUp("SIM0001"); }, 15000));
+    QCOMPARE(Matrix(), fitted);
+    QCOMPARE(Measured(2), measured);
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
+    QCOMPARE(ui().le_memorychannelname->text(), QString("Panel 7"));
+}
+
+void tst_FactoryWhoAndWhen::channelNoticeWhileNotShown_data()
+{
+    QTest::addColumn<bool>("closePort"); // Close Port 300 ms into the notice, else the page shown again
+    QTest::newRow("Close Port 300 ms in") << true;
+    QTest::newRow("shown again") << false;
+}
+
+// Another window selects a channel while the factory page is not shown: the
+// page holds nothing meanwhile (a Close Port 300 ms later closes at once)
+// and reads the channel when it is shown.
+void tst_FactoryWhoAndWhen::channelNoticeWhileNotShown()
+{
+    QFETCH(bool, closePort);
+    Model([](ProbeModel& m) { m.memoryChannel = 7; });
+    StartPage();
+    page->SetPageActive(false);
+    qxPublicConfig other(nullptr);
+    QObject::connect(
+        &other, &qxPublicConfig::Signal_SendUpdateMCH, hub.get(), &qxPublicConfig::Slot_UpdateMCH);
+    // The probe answers slowly from the selection on.
+    qxPublicConfig::SetTransportTap([this](const ProbeTransportCall& call) {
+        tapped << QString::fromLatin1(call.command).trimmed();
+        if (call.command == "STR,3\r")
+            probe->Sim().SetDelayMs(800);
+    });
+    bool closed = false;
+    qint64 closeMs = -1;
+    QString why;
+    QObject closer;
+    QObject::connect(hub.get(), &qxPublicConfig::Signal_RecvUpdateMCH, &closer, [&] {
+        if (!closePort)
+            return;
+        QTimer::singleShot(300, &closer, [&] {
+            QElapsedTimer clock;
+            clock.start();
+            const QObject panel;
+            closed = PortKeeper::Close(&panel, &why);
+            closeMs = clock.elapsed();
+        });
+    });
+    tapped.clear();
+    QVERIFY(other.ExecMCH("08"));
+    QVERIFY(page->ChannelReadOwed());
+    WaitMs(600);
+    QCOMPARE(tapped, QStringList{"MCH,08"});
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH07"));
+    if (closePort) {
+        QVERIFY2(closed, qPrintable(why));
+        QVERIFY2(closeMs < 200, qPrintable(QString::number(closeMs)));
+        QCOMPARE(page->FailureText(), QString());
+        return;
+    }
+    probe->Sim().SetDelayMs(0);
+    page->SetPageActive(true);
+    QVERIFY(WaitFor([this] { return !page->ChannelReadOwed() && !page->SequenceRunning(); }, 10000));
+    QCOMPARE(tapped.mid(1, 1), QStringList{"STR,3"});
+    QCOMPARE(tapped.last(), QString("RGM"));
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH08"));
+    QCOMPARE(ui().le_memorychannelname->text(), QString("Panel 8"));
+    QCOMPARE(page->FailureText(), QString());
+}
+
+void tst_FactoryWhoAndWhen::readEndedByThePortsClose_data()
+{
+    QTest::addColumn<QString>("at"); // the read's command left unanswered
+    QTest::addColumn<QString>("stepFailure"); // what the step would say of the probe
+    QTest::newRow("channel number") << "STR,3"
+                                    << "Read memory channel failed!";
+    QTest::newRow("matrix register 4") << "CMR,4"
+                                       << "Read color matrix parameter 4 failed!";
+    QTest::newRow("gain table") << "RGM" << QString();
+}
+
+// Read against a probe gone mute, and the port closed while the page waits
+// for its answer: the read says the close ended it, not that the probe
+// failed or timed out.
+void tst_FactoryWhoAndWhen::readEndedByThePortsClose()
+{
+    QFETCH(QString, at);
+    QFETCH(QString, stepFailure);
+    Model([](ProbeModel& m) { m.memoryChannel = 7; });
+    StartPage();
+    QObject closer;
+    qxPublicConfig::SetTransportTap([&](const ProbeTransportCall& call) {
+        if (call.command != at.toLatin1() + "\r")
+            return;
+        probe->Sim().SetMute(true);
+        QTimer::singleShot(300, &closer, [] { PortKeeper::CloseLost(); });
+    });
+    ui().pbRead->click();
+    QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+    QCOMPARE(page->FailureText(), QString("The read was ended: the port was closed."));
+    if (!stepFailure.isEmpty())
+        QVERIFY2(!PaneText().contains(stepFailure), qPrintable(PaneText()));
+    QVERIFY(ui().pbRead->isEnabled());
+}
+
+TINTARO_TEST_MAIN(tst_FactoryWhoAndWhen)
+#include "tst_FactoryWhoAndWhen.moc"
