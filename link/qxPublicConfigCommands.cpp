@@ -197,7 +197,9 @@ bool qxPublicConfig::Exchange(
 {
     LogSend(txPrefix + command);
     if (!SyncRequest(command.toLatin1(), reply, kCR, timeoutMs)) {
-        if (TimeoutLineDue())
+        // A wait that the port's close ended ran out of nothing: the page
+        // says that its read was ended by the close.
+        if (TimeoutLineDue() && SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen())
             AppendLog(GetTextLog(), tr("Command execution error time out!"), QStringLiteral("red"));
         return false;
     }
