@@ -1,5 +1,7 @@
 #include "DfuProgress.h"
 
+#include <QRegularExpression>
+
 namespace
 {
 int ValueAfter(const QString& output, const QString& word)
@@ -30,6 +32,25 @@ DfuProgress::Pass DfuProgress::Read(const QString& output)
         pass.phase = NoDevice;
     }
     return pass;
+}
+
+QStringList DfuProgress::ClosingLines(const QString& output)
+{
+    const QStringList lines
+        = output.split(QRegularExpression(QStringLiteral("[\\r\\n]")), Qt::SkipEmptyParts);
+    int first = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(QLatin1String("Erase Phase"))
+            || lines[i].contains(QLatin1String("Download Phase")))
+            first = i + 1;
+    }
+    QStringList said;
+    for (int i = first; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (!line.isEmpty() && line != QLatin1String("Upgrade successful !"))
+            said.append(line);
+    }
+    return said;
 }
 
 int DfuProgress::BuildNumber(const QString& version)

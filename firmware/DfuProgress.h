@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // What one pass over the DFU tool's output says.
 class DfuProgress
@@ -16,6 +17,12 @@ public:
     // value is read from the tail that begins at the phase word's last
     // occurrence.
     static Pass Read(const QString& output);
+
+    // What the tool said after its progress: the lines that follow the last
+    // line with a phase word (all lines when there is none), without empty
+    // lines and without the success line itself. Lines end at a line feed
+    // or a carriage return. A tool that wrote no device says so here.
+    static QStringList ClosingLines(const QString& output);
 
     // The firmware build: the version text's last four characters as a
     // number, 0 when they are not one.

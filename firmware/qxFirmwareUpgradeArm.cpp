@@ -237,7 +237,12 @@ void qxFirmwareUpgradeArm::on_pbUpgrade_clicked()
     const bool ok = RunTool(file, output);
     m_ui->textEdit->setPlainText(output);
     if (ok) {
-        ShowNotice(tr("Upgrade successful !"));
+        // Beside the result, what the tool said after its progress (the
+        // stand-in tool says that it wrote no device).
+        const QStringList said = DfuProgress::ClosingLines(output);
+        ShowNotice(said.isEmpty()
+                ? tr("Upgrade successful !")
+                : tr("Upgrade successful !") + QLatin1Char('\n') + said.join(QLatin1Char('\n')));
     } else {
         ShowNotice(tr("Upgrade failed !"));
         m_ui->textEdit->show();

@@ -1,6 +1,7 @@
 // A stand-in for the USB DFU download tool: takes the same arguments
 // ("-c", "-d", "--fn", file), checks the DfuSe file as the tool would, and
-// prints the texts the firmware dialog follows. The environment variable
+// prints the texts the firmware dialog follows. It writes no device, and
+// says so before its result. The environment variable
 // TINTARO_DFU_SCENARIO picks what the device does:
 //   "ok" (default)  the download runs and ends with "Upgrade successful !";
 //   "nodevice"      no DFU device is found; the tool waits for one;
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
         Say("Target 00: Download Phase (" + std::to_string(p) + ")");
         Pause(step);
     }
+    Say("Stand-in tool: no device was written, only the DfuSe file was checked.");
     Say("Upgrade successful !");
     return 0;
 }

@@ -26,6 +26,10 @@ template <class T> T* Own(QWidget* dialog, const char* name)
     const QList<T*> found = dialog->findChildren<T*>(QString::fromLatin1(name));
     return found.isEmpty() ? nullptr : found.last();
 }
+
+// The result of a run of the stand-in tool, which writes no device and says so.
+const QString kStandInSuccess = QStringLiteral(
+    "Upgrade successful !\nStand-in tool: no device was written, only the DfuSe file was checked.");
 } // namespace
 
 class tst_FirmwareDfu : public QObject
@@ -42,6 +46,8 @@ private slots:
     void cancelledChoiceDisablesUpgrade();
     void upgradeRuns_data();
     void upgradeRuns();
+    void successShowsWhatTheToolSaid_data();
+    void successShowsWhatTheToolSaid();
     void manualStepsBeforeBuild1586();
     void toolThatCannotStartFails();
     void hungToolIsStopped();
@@ -162,8 +168,7 @@ void tst_FirmwareDfu::upgradeRuns_data()
     QTest::addColumn<QByteArray>("scenario");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shownOutput");
-    QTest::newRow("success") << QByteArray("ok") << "Upgrade successful !"
-                             << "";
+    QTest::newRow("success") << QByteArray("ok") << kStandInSuccess << "";
     QTest::newRow("no device") << QByteArray("nodevice") << "Upgrade failed !"
                                << "0 Device(s) found. Plug your DFU Device !";
     QTest::newRow("device refuses") << QByteArray("fail") << "Upgrade failed !"
@@ -198,6 +203,39 @@ void tst_FirmwareDfu::upgradeRuns()
     QVERIFY(WaitFor([&] { return Sent().contains(QStringLiteral("VID,1")); }, 4000));
 }
 
+// Another tool in the stand-in's place: the result shows, beside itself, the
+// lines the tool wrote after its progress, and only the result when it wrote
+// none besides its own success line.
+void tst_FirmwareDfu::successShowsWhatTheToolSaid_data()
+{
+    QTest::addColumn<QByteArray>("printed");
+    QTest::addColumn<QString>("message");
+    const QByteArray progress = "1 Device(s) found :\\r\\nTarget 00: Erase Phase (100)\\r\\n"
+                                "Target 00: Download Phase (100)\\r\\n";
+    QTest::newRow("only the result") << progress + "Upgrade successful !\\r\\n"
+                                     << "Upgrade successful !";
+    QTest::newRow("more after the result") << progress + "Upgrade successful !\\r\\nExiting DFU mode\\r\\n"
+                                           << "Upgrade successful !\nExiting DFU mode";
+}
+
+void tst_FirmwareDfu::successShowsWhatTheToolSaid()
+{
+    QFETCH(QByteArray, printed);
+    QFETCH(QString, message);
+    QFile tool(qxFirmwareUpgradeArm::ToolPath());
+    QVERIFY(tool.remove());
+    QVERIFY(tool.open(QIODevice::WriteOnly));
+    tool.write("#!/bin/sh\nprintf '" + printed + "'\n");
+    tool.close();
+    QVERIFY(tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner));
+    qxFirmwareUpgradeArm dlg(m_hub.get(), QStringLiteral("port"));
+    Own<QLineEdit>(&dlg, "le_BinFileName")->setText(DfuFile());
+    ModalAnswerer::AcceptNext();
+    dlg.on_pbUpgrade_clicked();
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{message}});
+    QVERIFY(!Own<QTextEdit>(&dlg, "textEdit")->isVisibleTo(&dlg));
+}
+
 void tst_FirmwareDfu::manualStepsBeforeBuild1586()
 {
     m_probe->Sim().Edit([](ProbeModel& m) { m.SetProfile("5.00.1585", "VTR2-K40", true); });
@@ -214,7 +252,7 @@ void tst_FirmwareDfu::manualStepsBeforeBuild1586()
     QCOMPARE(title, QStringLiteral("Message"));
     QVERIFY(ModalAnswerer::AllTexts().value(0).join(' ').contains(
         "1. First, disconnect the power supply for VT2."));
-    QCOMPARE(ModalAnswerer::AllTexts().value(1), QStringList{"Upgrade successful !"});
+    QCOMPARE(ModalAnswerer::AllTexts().value(1), QStringList{kStandInSuccess});
     QVERIFY(!Sent().join(' ').contains("UDP"));
 }
 
@@ -371,7 +409,7 @@ void tst_FirmwareDfu::closeDuringRunWaitsForTool()
     qputenv("TINTARO_DFU_STEP_MS", "5");
     QVERIFY(visibleAfterClose);
     QCOMPARE(notice, QStringLiteral("The upgrade is still running: the window closes when it has ended."));
-    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Upgrade successful !"}});
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{kStandInSuccess}});
     QCOMPARE(bar->value(), 100);
     QCOMPARE(bar->format(), QStringLiteral("Download Phase %p%"));
     QVERIFY(WaitFor([&] { return !dlg.isVisible(); }, 2000));
@@ -391,7 +429,7 @@ void tst_FirmwareDfu::secondClickDuringRunIsIgnored()
     ModalAnswerer::AcceptNext();
     dlg.on_pbUpgrade_clicked();
     QCOMPARE(nested, 2);
-    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Upgrade successful !"}});
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{kStandInSuccess}});
     QCOMPARE(Sent().count(QStringLiteral("UDP,0x5A3C")), 1);
 }
 

@@ -20,6 +20,8 @@ private slots:
     void loadChecksSize();
     void dfuOutput_data();
     void dfuOutput();
+    void dfuClosingLines_data();
+    void dfuClosingLines();
     void buildNumber_data();
     void buildNumber();
     void dfuSeFileCheck_data();
@@ -138,6 +140,38 @@ void tst_FirmwareUnits::dfuOutput()
     const DfuProgress::Pass p = DfuProgress::Read(output);
     QCOMPARE(int(p.phase), phase);
     QCOMPARE(p.value, value);
+}
+
+void tst_FirmwareUnits::dfuClosingLines_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("said");
+    const QString progress
+        = QStringLiteral("1 Device(s) found :\r\nTarget 00: Erase Phase (100)\r\n"
+                         "Target 00: Download Phase (50)\r\nTarget 00: Download Phase (100)\r\n");
+    QTest::newRow("the stand-in writes no device")
+        << progress
+            + "Stand-in tool: no device was written, only the DfuSe file was checked.\r\n"
+              "Upgrade successful !\r\n"
+        << QStringList{"Stand-in tool: no device was written, only the DfuSe file was checked."};
+    QTest::newRow("only the result") << progress + "Upgrade successful !\r\n" << QStringList();
+    // A tool that rewrites its progress line with carriage returns.
+    QTest::newRow("progress on one line")
+        << "Download Phase (10)\rDownload Phase (90)\rDownload Phase (100)\r\n\r\n  Upgrade successful !  \n"
+        << QStringList();
+    QTest::newRow("lines after the result") << progress + "Upgrade successful !\nLeaving DFU mode\n"
+                                            << QStringList{"Leaving DFU mode"};
+    QTest::newRow("no progress at all") << "1 Device(s) found :\nUpgrade successful !\n"
+                                        << QStringList{"1 Device(s) found :"};
+    QTest::newRow("nothing") << "" << QStringList();
+}
+
+// What a tool says after its progress is shown beside a successful result.
+void tst_FirmwareUnits::dfuClosingLines()
+{
+    QFETCH(QString, output);
+    QFETCH(QStringList, said);
+    QCOMPARE(DfuProgress::ClosingLines(output), said);
 }
 
 void tst_FirmwareUnits::buildNumber_data()
