@@ -99,8 +99,8 @@ void tst_UserCalPage::noticesAndActivation()
     page->SetPageActive(true);
     QVERIFY(WaitFor([this] { return page->ChannelText() == "MCH05" && Idle(); }, 5000));
     QCOMPARE(ModalAnswerer::LastTexts().value(0),
-        QStringLiteral(
-            "Another window changed the probe's memory channel. Reading it clears the measure data: read it now?"));
+        QStringLiteral("Another window changed the probe's memory channel. Reading it clears the measure "
+                       "data: read it now?"));
     QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH05"));
     QCOMPARE(Measured(1), (QList<double>{0, 0, 0}));
     QVERIFY(!page->ChannelNoticeOwed());
@@ -219,7 +219,8 @@ void tst_UserCalPage::failedMeasurementStoresNothing()
     QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
     QCOMPARE(ModalAnswerer::LastTexts().join('\n'),
         QStringLiteral("Measurement is failed!\nThe group keeps its previous values."));
-    QCOMPARE(page->FailureText(), QStringLiteral("Measurement is failed! The group keeps its previous values."));
+    QCOMPARE(
+        page->FailureText(), QStringLiteral("Measurement is failed! The group keeps its previous values."));
 }
 
 void tst_UserCalPage::controlsDisabledWhileBusy()
