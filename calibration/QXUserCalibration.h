@@ -214,7 +214,7 @@ private:
     // `stopped` says the stretch was ended, it stays owed.
     void SendTakeUpMode(const std::function<bool()>& stopped);
     // The page's display mode `text` ("XYZ" or "xyLv") on the page alone:
-    // labels, validators and the mode the page measures in.
+    // labels and validators (the probe is told before a reading).
     void ApplyModeLocally(const QString& text);
     // After a read that got the device ID: the measured groups belong to the
     // probe they were measured with; another probe's read asks what to do
