@@ -19,6 +19,14 @@ void ChannelRead::ComeBack(qint64 nowMs)
         m_dueMs = std::min(m_dueMs, nowMs);
 }
 
+void ChannelRead::Owe(qint64 nowMs)
+{
+    if (m_phase == Read)
+        m_phase = Owed;
+    if (m_phase == Owed || m_phase == Failed)
+        m_dueMs = std::min(m_dueMs, nowMs);
+}
+
 void ChannelRead::Forget()
 {
     m_phase = NotOwed;

@@ -72,6 +72,9 @@ public:
     // Coming to the page: a read still owed is tried at once; the pauses
     // after unanswered tries pace only the tries while the page stays.
     void ComeBack(qint64 nowMs);
+    // Another window selected a channel on the port taken up: a read is
+    // owed again, at once (a read already owed is simply due now).
+    void Owe(qint64 nowMs);
     // The failure a read that completes now takes off the page (asked before
     // Ended): what the reads said since the last complete one; empty when
     // nothing was said.

@@ -17,6 +17,7 @@
 #include "link/PageBusy.h"
 #include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
+#include "link/ProbeState.h"
 #include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/UserDownloadRecovery.h"
@@ -36,6 +37,7 @@
 #include <QMouseEvent>
 #include <QRegExpValidator>
 #include <QSerialPort>
+#include <QShowEvent>
 
 std::function<void(QWidget*, const QString&)> QXUserCalibration::channelTableDialog
     = [](QWidget* hub, const QString& deviceId) {
@@ -75,6 +77,15 @@ void Pause(int ms)
     EventLoopWait::Sleep(ms);
 }
 
+// The channel the record of the probe's state knows it is on ("MCH05"); empty
+// when it does not know.
+QString RecordedChannel()
+{
+    bool ok = false;
+    const unsigned channel = ProbeState::Instance()->Channel().toUInt(&ok, 10);
+    return ok && channel <= 99 ? UserGroupMeasure::ChannelText(channel) : QString();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -100,6 +111,8 @@ void QXUserCalibration::BusyChanged(bool busy)
         deleteLater();
         return;
     }
+    if (m_noticeOwed)
+        QTimer::singleShot(0, this, &QXUserCalibration::FollowOwedNotice);
     if (!m_otherProbe.isEmpty())
         QTimer::singleShot(0, this, &QXUserCalibration::AskAboutOtherProbe);
 }
@@ -151,8 +164,10 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
         form->le_memorychannelname, &QLineEdit::textEdited, this, [this] { m_nameChannel = m_channelText; });
     for (int g = 1; g <= 5; ++g)
         for (char row : {'X', 'Y', 'Z'})
-            connect(Edit("le_MFlicker", row, g), &QLineEdit::textEdited, this,
-                [this, g] { m_mesNow[g - 1] = false; });
+            connect(Edit("le_MFlicker", row, g), &QLineEdit::textEdited, this, [this, g] {
+                m_mesNow[g - 1] = false;
+                NoteEntered(g);
+            });
 
     if (m_hub) {
         connect(this, &qxPublicConfig::Signal_SendUpdateMCH, m_hub, &qxPublicConfig::Slot_UpdateMCH);
@@ -160,7 +175,6 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
         connect(this, &qxPublicConfig::Signal_SendClosePort, m_hub, &qxPublicConfig::Slot_PortClosed);
         connect(m_hub, &qxPublicConfig::Signal_RecvClosePort, this, &QXUserCalibration::Slot_ClosePort);
         connect(this, &qxPublicConfig::Signal_SendChangeMDS, m_hub, &qxPublicConfig::Slot_ChangeMDS);
-        connect(m_hub, &qxPublicConfig::Signal_RecvChangeMDS, this, &QXUserCalibration::Slot_ChangeMesMode);
         connect(
             this, &qxPublicConfig::Signal_SendChannelWritten, m_hub, &qxPublicConfig::Slot_ChannelWritten);
     }
@@ -183,8 +197,6 @@ QXUserCalibration::~QXUserCalibration()
 void QXUserCalibration::InitControls()
 {
     form->le_mestimes->setText(QStringLiteral("10"));
-    measureMode = ProbeReply::ModeCode(DisplayMode::XyLv);
-    m_modeChanged = false;
     for (QString& text : m_savedGroup1)
         text.clear();
 
@@ -231,6 +243,16 @@ unsigned QXUserCalibration::GroupCount() const
 bool QXUserCalibration::IsXyLvMode() const
 {
     return form->cb_mode->currentText().contains(QLatin1String("xyLv"));
+}
+
+DisplayMode QXUserCalibration::WantedMode() const
+{
+    return form->cb_mode->currentText().contains(QLatin1String("XYZ")) ? DisplayMode::XYZ : DisplayMode::XyLv;
+}
+
+QString QXUserCalibration::WantedModeCode() const
+{
+    return ProbeReply::ModeCode(WantedMode());
 }
 
 void QXUserCalibration::ShowLog(const QString& text, const QString& colour)
@@ -301,6 +323,11 @@ void QXUserCalibration::ClearMesData()
         for (char row : {'X', 'Y', 'Z'})
             Edit("le_MFlicker", row, g)->setText(QStringLiteral("0.0"));
     std::fill(std::begin(m_mesNow), std::end(m_mesNow), false);
+    m_origins.ClearAll();
+    if (!m_keptGroupsShown.isEmpty()) {
+        WithdrawFailureLine(m_keptGroupsShown);
+        m_keptGroupsShown.clear();
+    }
 }
 
 void QXUserCalibration::SetValidators()
@@ -361,6 +388,7 @@ void QXUserCalibration::UpdateGroupWidgets(unsigned n)
             }
         m_savedMesNow1 = m_mesNow[0];
         m_mesNow[0] = m_mesNow[3];
+        m_origins.EnterOneGroup();
     } else if (n != m_groupCount && m_groupCount == 1) {
         form->gb_ref1->setStyleSheet(QString::fromLatin1(kIndicatorStyle).arg(QStringLiteral("255, 0, 0")));
         int i = 0;
@@ -371,6 +399,7 @@ void QXUserCalibration::UpdateGroupWidgets(unsigned n)
             }
         m_mesNow[3] = m_mesNow[0];
         m_mesNow[0] = m_savedMesNow1;
+        m_origins.LeaveOneGroup();
     }
     m_groupCount = n;
     QGroupBox* refs[5] = {form->gb_ref1, form->gb_ref2, form->gb_ref3, form->gb_ref4, form->gb_ref5};
@@ -425,26 +454,29 @@ void QXUserCalibration::ApplyModeLocally(const QString& text)
     RelabelAxes(form->gb_ref, text);
     RelabelAxes(form->gb_mes, text);
     SetValidators();
-    measureMode
-        = ProbeReply::ModeCode(text.contains(QLatin1String("XYZ")) ? DisplayMode::XYZ : DisplayMode::XyLv);
 }
 
+// The mode box is the mode the page wants: the labels follow it at once (the
+// groups keep the mode they were measured in), and the probe is put in it
+// unless it is known to be in it already. Every reading makes sure of it
+// again, so a failure here loses nothing.
 void QXUserCalibration::SetDisplayMode(const QString& mode)
 {
+    RelabelAxes(form->gb_ref, mode);
+    RelabelAxes(form->gb_mes, mode);
     if (!PortOpen()) {
         ShowLog(tr("Serial port is not opened!"), kRed);
         return;
     }
-    RelabelAxes(form->gb_ref, mode);
-    RelabelAxes(form->gb_mes, mode);
-    const bool xyz = mode.contains(QLatin1String("XYZ"));
-    const QString code = ProbeReply::ModeCode(xyz ? DisplayMode::XYZ : DisplayMode::XyLv);
-    {
-        const PageBusy::Scope busy(Busy());
-        if (!ExecMDS(code))
-            ShowLog(tr("Set display mode failed!"), kRed);
+    const DisplayMode wanted = mode.contains(QLatin1String("XYZ")) ? DisplayMode::XYZ : DisplayMode::XyLv;
+    const PageBusy::Scope busy(Busy());
+    if (EnsureDisplayMode(wanted)) {
+        WithdrawModeFailure();
+        return;
     }
-    measureMode = code;
+    const QString failed = tr("Set display mode failed!");
+    ShowLog(failed, kRed);
+    ShowFailureLine(failed);
 }
 
 void QXUserCalibration::RelabelAxes(QGroupBox* box, const QString& mode)
@@ -509,6 +541,9 @@ void QXUserCalibration::SetPageActive(bool active)
         m_cameBackMs = Now();
         m_updateTimer.start(1000);
         m_delayTimer->start(1);
+        // A channel notice that came meanwhile is followed first.
+        if (m_noticeOwed)
+            QTimer::singleShot(0, this, &QXUserCalibration::FollowOwedNotice);
         if (!m_otherProbe.isEmpty())
             QTimer::singleShot(0, this, &QXUserCalibration::AskAboutOtherProbe);
     } else {
@@ -555,10 +590,9 @@ void QXUserCalibration::MoveOff00()
         m_delayTimer->start(200);
         return;
     }
-    // What the page does by itself waits for nobody: the next time the user
-    // comes to the page it tries again.
-    if (!m_portOpen || !PortOpen() || QApplication::activeModalWidget()
-        || !PortKeeper::BackgroundMayBegin(this))
+    // What the page does by itself waits for nobody (and for the page's own
+    // question): the next time the user comes to the page it tries again.
+    if (!m_portOpen || !PortOpen() || m_asking || !PortKeeper::BackgroundMayBegin(this))
         return;
     m_read.Begin();
     bool moved = false;
@@ -598,6 +632,8 @@ void QXUserCalibration::RunPutOffActions()
     m_afterRead.clear();
     for (const std::function<void()>& action : actions)
         QTimer::singleShot(0, this, action);
+    if (m_noticeOwed)
+        QTimer::singleShot(0, this, &QXUserCalibration::FollowOwedNotice);
     if (m_deleteWhenIdle && !Busy().IsBusy())
         deleteLater();
 }
@@ -630,9 +666,10 @@ void QXUserCalibration::TryOwedRead()
     if (!m_portOpen || !PortOpen())
         return; // the next opened port is taken up afresh
     // What the page does by itself waits for nobody: while another page or
-    // dialog holds or uses the port, or the user works in another window,
-    // the read waits for a later tick.
-    if (QApplication::activeModalWidget() || !PortKeeper::BackgroundMayBegin(this))
+    // dialog holds or uses the port the read waits for a later tick (and a
+    // command of theirs ends it at once); while the page asks the user, it
+    // waits for the answer.
+    if (m_asking || !PortKeeper::BackgroundMayBegin(this))
         return;
     m_read.Begin();
     QString failure;
@@ -694,7 +731,7 @@ void QXUserCalibration::TakeUpFirst()
 
 void QXUserCalibration::SendTakeUpMode(const std::function<bool()>& stopped)
 {
-    const bool set = ExecMDS(measureMode);
+    const bool set = EnsureDisplayMode(WantedMode());
     if (stopped())
         return; // still owed
     m_read.ModeDone();
@@ -706,7 +743,6 @@ void QXUserCalibration::SendTakeUpMode(const std::function<bool()>& stopped)
     // The next group measurement sends the page's mode again (and says so
     // on the page when that fails too). In the background the read that
     // follows says what is wrong with the probe.
-    m_modeChanged = true;
     ShowLog(failed, kRed);
     if (!m_read.TryRunning())
         ShowFailureLine(failed);
@@ -723,36 +759,56 @@ bool QXUserCalibration::MeasuredDataPresent() const
 
 void QXUserCalibration::NoteProbe()
 {
-    if (m_deviceId.isEmpty())
+    DecideProbe(m_deviceId);
+}
+
+QString QXUserCalibration::ConnectedProbe() const
+{
+    return PortOpen() ? ProbeState::Instance()->DeviceId() : QString();
+}
+
+void QXUserCalibration::DecideProbe(const QString& id)
+{
+    // A probe whose ID is not known is no other probe: the work stays, and
+    // is decided on once a read gets the ID.
+    if (id.isEmpty())
         return;
-    if (m_deviceId == m_workProbe) {
+    if (id == m_workProbe) {
         m_otherProbe.clear(); // the probe of the page's work came back
         return;
     }
     if (m_workProbe.isEmpty() || !MeasuredDataPresent()) {
-        m_workProbe = m_deviceId;
+        m_workProbe = id;
         m_otherProbe.clear();
         return;
     }
-    m_otherProbe = m_deviceId;
+    m_otherProbe = id;
     QTimer::singleShot(0, this, &QXUserCalibration::AskAboutOtherProbe);
 }
 
 void QXUserCalibration::AskAboutOtherProbe()
 {
     // Asked while the page is shown and nothing of it holds the port.
-    if (m_otherProbe.isEmpty() || m_askingProbe || !IsPageActive() || Busy().IsBusy() || m_read.TryRunning())
+    if (m_otherProbe.isEmpty() || m_asking || !IsPageActive() || Busy().IsBusy() || m_read.TryRunning())
         return;
     const QString other = m_otherProbe;
-    m_askingProbe = true;
+    m_asking = true;
     messageDlg->SetMessage(tr("Another probe (device ID %1) is connected; the measured groups were measured "
                               "with the probe %2. OK clears the measured groups, Cancel keeps them.")
                                .arg(other, m_workProbe),
         true, true);
     messageDlg->exec();
-    m_askingProbe = false;
-    if (m_otherProbe != other)
-        return; // the probe changed again meanwhile
+    m_asking = false;
+    // The answer is about the probe that was connected when it was asked: it
+    // counts only while that one still is. Unplugged meanwhile (the first
+    // one back, or none yet), the page decides again for the probe connected
+    // now, once its ID is known.
+    const QString now = ConnectedProbe();
+    if (m_otherProbe != other || now != other) {
+        m_otherProbe.clear();
+        DecideProbe(now);
+        return;
+    }
     if (messageDlg->m_bResult) {
         ClearMesData();
         for (int g = 1; g <= 5; ++g)
@@ -761,6 +817,8 @@ void QXUserCalibration::AskAboutOtherProbe()
     }
     m_workProbe = other;
     m_otherProbe.clear();
+    if (m_noticeOwed)
+        QTimer::singleShot(0, this, &QXUserCalibration::FollowOwedNotice);
 }
 
 void QXUserCalibration::WithdrawModeFailure()
@@ -793,6 +851,10 @@ void QXUserCalibration::PortClosing()
     m_read.Forget();
     ForgetChannel();
     ShowChannelState();
+    // Whatever opens next is taken up afresh: its read finds its channel,
+    // and the probe it is is decided once its ID is known.
+    m_noticeOwed = false;
+    m_otherProbe.clear();
     if (m_portOpen) {
         m_portOpen = false;
         emit Signal_SendClosePort();
@@ -861,15 +923,97 @@ void QXUserCalibration::Slot_UpdateCtrl()
     // read goes on with channel 01, and the values typed stay.
     if (m_movingOff00)
         return;
+    // The page's own choice has asked about the groups already.
+    if (m_ownChannelChange) {
+        pbRead_clicked();
+        return;
+    }
+    // A page not shown sends nothing for the notice: it is followed once
+    // the page is shown.
+    if (!IsPageActive()) {
+        m_noticeOwed = true;
+        return;
+    }
     if (DeferWhileReading([this] { Slot_UpdateCtrl(); }))
         return;
-    pbRead_clicked();
-    ClearMesData();
+    FollowChannelNotice(false);
 }
 
-void QXUserCalibration::Slot_ChangeMesMode(const QString& mode)
+void QXUserCalibration::FollowOwedNotice()
 {
-    m_modeChanged = mode != measureMode;
+    if (!m_noticeOwed || !IsPageActive())
+        return;
+    // After the page's own work and question (BusyChanged and the end of a
+    // read come back here).
+    if (Busy().IsBusy() || m_read.TryRunning() || m_asking)
+        return;
+    FollowChannelNotice(true);
+}
+
+QString QXUserCalibration::ProbeChannelText() const
+{
+    const QString recorded = RecordedChannel();
+    return recorded.isEmpty() ? m_channelText : recorded;
+}
+
+bool QXUserCalibration::GroupHasValues(int group) const
+{
+    for (char row : {'X', 'Y', 'Z'})
+        if (Edit("le_MFlicker", row, group)->text().toDouble() != 0.0)
+            return true;
+    return false;
+}
+
+void QXUserCalibration::NoteEntered(int group)
+{
+    if (GroupHasValues(group))
+        m_origins.Entered(group, WantedMode());
+    else
+        m_origins.Clear(group);
+}
+
+bool QXUserCalibration::GroupsLostOn(const QString& channel) const
+{
+    for (int g = 1; g <= 5; ++g)
+        if (GroupHasValues(g) && (channel.isEmpty() || m_origins.Of(g).channel != channel))
+            return true;
+    return false;
+}
+
+void QXUserCalibration::FollowChannelNotice(bool background)
+{
+    m_noticeOwed = false;
+    // The channel the notice selected, as the record learned it from the
+    // command; empty when not known.
+    const QString named = RecordedChannel();
+    const bool same = !named.isEmpty() && named == m_channelText;
+    if (!same && GroupsLostOn(named)) {
+        m_asking = true;
+        messageDlg->SetMessage(tr("Another window changed the probe's memory channel. Reading it clears the "
+                                  "measure data: read it now?"),
+            true, true);
+        messageDlg->exec();
+        m_asking = false;
+        if (!messageDlg->m_bResult) {
+            // The groups stay with the channel they were measured through; a
+            // fit refuses them while the probe is on another one.
+            const QString kept = tr(
+                "The page keeps its data; Download is refused while the probe is on another memory channel.");
+            ShowLog(kept, kRed);
+            ShowFailureLine(kept);
+            m_keptGroupsShown = kept;
+            return;
+        }
+        ClearMesData();
+    }
+    if (!background) {
+        pbRead_clicked();
+        return;
+    }
+    // Read by itself, giving way to every user of the port.
+    m_read.Owe(Now());
+    ShowChannelState();
+    TryOwedRead();
 }
 
 void QXUserCalibration::Slot_ClosePort()
@@ -878,6 +1022,7 @@ void QXUserCalibration::Slot_ClosePort()
     m_read.Forget();
     ForgetChannel();
     ShowChannelState();
+    m_noticeOwed = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -924,7 +1069,9 @@ void QXUserCalibration::on_cb_memorychannnel_currentIndexChanged(const QString& 
     bool ok = false;
     {
         const PageBusy::Scope busy(Busy());
+        m_ownChannelChange = true;
         ok = ExecMCH(text.right(2));
+        m_ownChannelChange = false;
     }
     if (ok) {
         m_channelText = text;
@@ -983,12 +1130,16 @@ void QXUserCalibration::changeEvent(QEvent* event)
     if (m_paraText)
         form->gb_para->setTitle(tr(m_paraText).arg(m_paraChannel));
     ShowChannelState();
-    if (!measureMode.isEmpty() && m_portOpen) {
-        const QString mode
-            = measureMode == QLatin1String("7") ? QStringLiteral("XYZ") : QStringLiteral("xyLv");
-        RelabelAxes(form->gb_ref, mode);
-        RelabelAxes(form->gb_mes, mode);
-    }
+    RelabelAxes(form->gb_ref, form->cb_mode->currentText());
+    RelabelAxes(form->gb_mes, form->cb_mode->currentText());
+}
+
+void QXUserCalibration::showEvent(QShowEvent* event)
+{
+    qxPublicConfig::showEvent(event);
+    // A channel notice that came while the page was not shown.
+    if (m_noticeOwed)
+        QTimer::singleShot(0, this, &QXUserCalibration::FollowOwedNotice);
 }
 
 void QXUserCalibration::SetParaTitle(const char* text, const QString& channel)
@@ -1033,6 +1184,7 @@ void QXUserCalibration::pbRead_clicked()
 
 bool QXUserCalibration::ReadChannel(QString& failure, bool& unanswered)
 {
+    const bool portWasOpen = PortOpen();
     m_deviceId.clear();
     QComboBox* combo = form->cb_memorychannnel;
 
@@ -1102,6 +1254,10 @@ bool QXUserCalibration::ReadChannel(QString& failure, bool& unanswered)
     };
     const bool complete = read();
     if (!complete) {
+        // The port closed under the read (Close Port, an unplug): that, not
+        // the probe, ended it.
+        if (portWasOpen && !PortOpen())
+            failure = tr("The read was ended: the port was closed.");
         unanswered = ProbeSilent();
         // A channel this read did not find is not shown as read, nor a name
         // it did not read from the channel.
@@ -1122,7 +1278,7 @@ void QXUserCalibration::EndRead(bool complete, const QString& failure, bool unan
     outcome.unanswered = unanswered;
     if (!complete) {
         // Another page writing, a run or an upgrade kept the port: say so.
-        const QString why = RefusalReason();
+        const QString why = PortOpen() ? RefusalReason() : QString();
         outcome.said = why.isEmpty() ? failure : failure + QLatin1Char(' ') + why;
     }
     // A read that completes takes its own earlier failure off the page, and
@@ -1139,6 +1295,12 @@ void QXUserCalibration::EndRead(bool complete, const QString& failure, bool unan
         WithdrawFailureLine(withdrawn);
     if (complete)
         WithdrawReadFailure();
+    // The groups kept against another window's channel fit the channel again.
+    if (complete && !m_keptGroupsShown.isEmpty()
+        && m_origins.FirstThroughOtherChannel(UserCalGroupOrigins::Groups, m_channelText) == 0) {
+        WithdrawFailureLine(m_keptGroupsShown);
+        m_keptGroupsShown.clear();
+    }
     NoteProbe();
     // A read that did not complete stays owed while the port is open; on a
     // closed port there is nothing to read until it opens again.
@@ -1179,10 +1341,19 @@ void QXUserCalibration::on_pbmes5_clicked()
 void QXUserCalibration::MeasureGroup(QObject* button)
 {
     QGroupBox* box = button ? qobject_cast<QGroupBox*>(button->parent()) : nullptr;
+    // While the page talks to the probe its controls are off: a click that
+    // still arrives starts nothing.
     if (!box || Busy().IsBusy())
         return;
-    if (DeferWhileReading([this, button] { MeasureGroup(button); }))
+    if (m_measurePutOff)
+        return; // the measurement clicked first is still to come
+    if (DeferWhileReading([this, button] {
+            m_measurePutOff = false;
+            MeasureGroup(button);
+        })) {
+        m_measurePutOff = true;
         return;
+    }
     TakeUpFirst();
     // The readings go on until they are done: whoever else asks for the port
     // meanwhile is told so at once.
@@ -1191,25 +1362,25 @@ void QXUserCalibration::MeasureGroup(QObject* button)
     SetMesButtonsEnabled(false);
     m_closeRequested = false;
 
-    if (m_modeChanged) {
-        // A reading is kept only in the mode the probe is known to be in.
-        const QString failed = tr("Set display mode failed!");
-        if (!ExecMDS(measureMode)) {
-            ShowLog(failed, kRed);
-            ShowFailureLine(failed + QLatin1Char(' ') + tr("The group keeps its previous values."));
-            SetMesButtonsEnabled(true);
-            return;
-        }
-        WithdrawModeFailure();
+    // A reading is kept only in the mode the page wants, with the probe known
+    // to be in it from before the first reading to after the last.
+    const DisplayMode mode = WantedMode();
+    const QString code = ProbeReply::ModeCode(mode);
+    ProbeState* probe = ProbeState::Instance();
+    if (!EnsureDisplayMode(mode)) {
+        MeasureFailed(tr("Set display mode failed!"), false);
+        return;
     }
+    WithdrawModeFailure();
+    const quint64 epoch = probe->ModeEpoch();
 
     if (form->le_mestimes->text().isEmpty())
         form->le_mestimes->setText(QStringLiteral("10"));
     const int count = form->le_mestimes->text().toInt(nullptr, 10);
 
-    const bool xyLv = IsXyLvMode();
     UserGroupMeasure::Average average;
     QString failure;
+    bool modeLost = false;
     bool closed = false;
     for (int i = 0; i < count; ++i) {
         Pause(100);
@@ -1222,36 +1393,56 @@ void QXUserCalibration::MeasureGroup(QObject* button)
             failure = tr("Measurement is failed!");
             break;
         }
+        if (!probe->InMode(code) || probe->ModeEpoch() != epoch) {
+            failure = tr("The probe's display mode changed during the measurement!");
+            modeLost = true;
+            break;
+        }
         ProbeReply::MesReading reading;
-        if (!ProbeReply::ParseMes(reply, xyLv ? DisplayMode::XyLv : DisplayMode::XYZ, reading)) {
+        if (!ProbeReply::ParseMes(reply, mode, reading)) {
             failure = tr("Format error!");
             break;
         }
         average.Add(reading.value);
     }
-    if (!failure.isEmpty())
-        ShowLog(failure, kRed);
     SetMesButtonsEnabled(true);
 
     if (closed)
         return; // the window went away: the group keeps what it had
-    if (average.Count() == 0) {
-        // No good reading: the group keeps its values.
-        ShowNotice(failure.isEmpty()
-                ? tr("Over range,mes times range is 1-50!")
-                : failure + QLatin1Char('\n') + tr("The group keeps its previous values."));
+    if (!failure.isEmpty()) {
+        // A failed measurement stores nothing: not the readings before the
+        // failure either.
+        MeasureFailed(failure, !modeLost);
         return;
     }
-    SetMesValues(box, average.Text(0), average.Text(1), average.Text(2));
-    for (int g = 0; g < 5; ++g)
-        if (box->objectName() == QStringLiteral("gb_mes%1").arg(g + 1))
-            m_mesNow[g] = true;
-    if (average.Count() < count) {
-        // Some readings failed: the group holds the average of the others.
-        const QString used = tr("%1 of %2 readings were used.").arg(average.Count()).arg(count);
-        ShowLog(used, kRed);
-        ShowNotice(failure + QLatin1Char('\n') + used);
+    if (average.Count() == 0) {
+        ShowNotice(tr("Over range,mes times range is 1-50!"));
+        return;
     }
+    const bool hadData = MeasuredDataPresent();
+    SetMesValues(box, average.Text(0), average.Text(1), average.Text(2));
+    for (int g = 0; g < 5; ++g) {
+        if (box->objectName() != QStringLiteral("gb_mes%1").arg(g + 1))
+            continue;
+        m_mesNow[g] = true;
+        m_origins.Measured(g + 1, mode, ProbeChannelText());
+    }
+    // The groups belong to the probe they were measured with (one whose ID
+    // is not known yet is decided on once it is).
+    if (!hadData || m_workProbe.isEmpty()) {
+        const QString id = ProbeState::Instance()->DeviceId();
+        m_workProbe = id.isEmpty() ? m_deviceId : id;
+    }
+}
+
+void QXUserCalibration::MeasureFailed(const QString& text, bool box)
+{
+    const QString keeps = tr("The group keeps its previous values.");
+    ShowLog(text, kRed);
+    ShowFailureLine(text + QLatin1Char(' ') + keeps);
+    if (box)
+        ShowNotice(text + QLatin1Char('\n') + keeps);
+    SetMesButtonsEnabled(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -1334,13 +1525,21 @@ bool QXUserCalibration::pbGenerate_clicked()
 
 bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned calcCount)
 {
-    if (IsXyLvMode() && !CheckCalibrationData())
-        return false;
     auto refuse = [this](const QString& text) {
         ShowLog(text, kRed);
         ShowNotice(text);
         return false;
     };
+    // A group holds the values of the mode it was measured in: switching the
+    // page's mode only relabels it.
+    const DisplayMode mode = isXYZ ? DisplayMode::XYZ : DisplayMode::XyLv;
+    if (const int group = m_origins.FirstInOtherMode(groupCount, mode))
+        return refuse(tr("Group %1 was measured in %2: measure it again in %3")
+                          .arg(group)
+                          .arg(UserCalGroupOrigins::ModeName(m_origins.Of(group).mode),
+                              UserCalGroupOrigins::ModeName(mode)));
+    if (IsXyLvMode() && !CheckCalibrationData())
+        return false;
 
     UserMatrixGen::FitInput input;
     input.groups = ReadGroups();
@@ -1375,6 +1574,12 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
         return refuse(tr("Read memory channel failed, no calibration matrix was generated!"));
     if (m_channelText == QLatin1String("MCH00"))
         return refuse(tr("Memory channel 00 holds the factory calibration and cannot be calibrated!"));
+    // The readings were corrected by the channel they were measured through:
+    // composed with another one's matrix they would be wrong.
+    if (const int group = m_origins.FirstThroughOtherChannel(groupCount, m_channelText))
+        return refuse(tr("Group %1 was measured through %2: measure it again through %3")
+                          .arg(group)
+                          .arg(m_origins.Of(group).channel, m_channelText));
 
     Eigen::MatrixXd read(3, 3);
     for (int r = 0; r < 3; ++r)
@@ -1740,8 +1945,12 @@ void QXUserCalibration::WriteTexts(const UserCalTexts& texts, unsigned groupCoun
             Edit("le_Flicker", kRows[r], g + 1)->setText(texts.ref[g][r]);
             Edit("le_MFlicker", kRows[r], g + 1)->setText(texts.mes[g][r]);
         }
-    for (unsigned g = 0; g < groupCount && g < 5; ++g)
+    // Imported values are taken as the page's mode shows them: the file does
+    // not say which mode they were measured in.
+    for (unsigned g = 0; g < groupCount && g < 5; ++g) {
         m_mesNow[g] = false;
+        NoteEntered(int(g) + 1);
+    }
 }
 
 void QXUserCalibration::on_pbImportRef_clicked()

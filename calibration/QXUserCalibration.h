@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChannelRead.h"
+#include "UserCalGroupOrigins.h"
 #include "UserCalGroups.h"
 #include "link/UserDownloadRecovery.h"
 #include "link/qxPublicConfig.h"
@@ -42,9 +43,18 @@ class QXUserCalibration;
 // whatever else wants the port ends it, and an action of the page's own
 // that talks to the probe runs once it has ended, taking the port up first
 // if that is still owed. A group measurement is the user's own sequence:
-// whoever else asks for the port meanwhile is refused at once. The measured
-// groups belong to the probe they were measured with: a reconnect of the
-// same probe keeps them, another probe asks.
+// whoever else asks for the port meanwhile is refused at once. The page
+// keeps the display mode it wants (the mode box); before every reading it
+// makes sure the probe is in it (the record of the probe's state), and it
+// keeps a reading only when the probe was known to be in that mode
+// throughout. The measured groups belong to the probe they were measured
+// with (a reconnect of the same probe keeps them, another probe asks), to
+// the mode they were measured in and to the channel they were measured
+// through: a fit refuses a group of another mode or channel and names it.
+// Another window's channel notice keeps the groups when it names the
+// channel the page has, and asks before it clears them otherwise; a page
+// not shown owes the notice until it is shown, and then reads in the
+// background.
 class QXUserCalibration : public qxPublicConfig
 {
     Q_OBJECT
@@ -67,7 +77,13 @@ public:
     const QString& DeviceId() const { return m_deviceId; }
     const QString& ChannelText() const { return m_channelText; }
     bool PortInitialised() const { return m_portOpen; }
-    bool ModeChanged() const { return m_modeChanged; }
+    // The display mode the page measures in (the mode box), and its code.
+    DisplayMode WantedMode() const;
+    QString WantedModeCode() const;
+    // Where each group's measured values came from.
+    const UserCalGroupOrigins& Origins() const { return m_origins; }
+    // Another window's channel notice waits for the page to be shown.
+    bool ChannelNoticeOwed() const { return m_noticeOwed; }
     // The probe the measured groups were measured with (its device ID).
     const QString& WorkProbe() const { return m_workProbe; }
 
@@ -92,7 +108,6 @@ public slots:
     void DelayTriggel();
     void UpdateWidget();
     void Slot_UpdateCtrl();
-    void Slot_ChangeMesMode(const QString& mode);
     void Slot_ClosePort();
 
     // Channel read: device ID, channel number, name and matrix of the probe's
@@ -156,6 +171,7 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -198,14 +214,39 @@ private:
     // `stopped` says the stretch was ended, it stays owed.
     void SendTakeUpMode(const std::function<bool()>& stopped);
     // The page's display mode `text` ("XYZ" or "xyLv") on the page alone:
-    // labels, validators and the mode the page measures in.
+    // labels and validators (the probe is told before a reading).
     void ApplyModeLocally(const QString& text);
     // After a read that got the device ID: the measured groups belong to the
     // probe they were measured with; another probe's read asks what to do
     // with them (once nothing holds the port).
     void NoteProbe();
+    // Decides what the probe `id` connected now means for the page's work
+    // (an empty ID: not known yet, decided once it is).
+    void DecideProbe(const QString& id);
     void AskAboutOtherProbe();
+    // The device ID of the probe connected now; empty when no port is open
+    // or the ID is not known.
+    QString ConnectedProbe() const;
     bool MeasuredDataPresent() const;
+    // Another window selected a channel: a notice that names the channel the
+    // page has keeps everything and reads it again; another channel asks
+    // before the measured groups go. `background`: the page was not shown
+    // when the notice came, and reads by itself now.
+    void FollowChannelNotice(bool background);
+    // A notice that came while the page was not shown, once it is.
+    void FollowOwedNotice();
+    // The channel the probe is on as far as the page knows ("MCH05"): the
+    // record's when it knows it, else the page's last read.
+    QString ProbeChannelText() const;
+    // Some measured group would be lost on `channel` ("MCH05"; empty: not
+    // known): it holds values not measured through that channel.
+    bool GroupsLostOn(const QString& channel) const;
+    // Values typed or imported into group `group`: they count as the page's
+    // mode, through no known channel (none when the group holds no values).
+    void NoteEntered(int group);
+    bool GroupHasValues(int group) const;
+    // The failure of a measurement that stored nothing.
+    void MeasureFailed(const QString& text, bool box);
     // A read's failure on the failure line, remembered so that a complete
     // read takes it off again (also after the port was closed and opened).
     void ShowReadFailure(const QString& text);
@@ -252,7 +293,6 @@ private:
     QString m_deviceId;
     bool m_downloading = false;
     QString m_channelText;
-    bool m_modeChanged = false;
     unsigned m_groupCount = 0;
     QString m_savedGroup1[9];
 
@@ -294,7 +334,19 @@ private:
     // Another probe's device ID, read while measured groups of m_workProbe
     // were on the page: the user is asked what becomes of them.
     QString m_otherProbe;
-    bool m_askingProbe = false;
+    // A question of the page is open: the page's own work waits for it.
+    bool m_asking = false;
+    // Another window's channel notice came while the page was not shown.
+    bool m_noticeOwed = false;
+    // The page selects a channel itself: the notice that comes back is its own.
+    bool m_ownChannelChange = false;
+    // A measurement was put off while a read ran in the background: a second
+    // click adds none.
+    bool m_measurePutOff = false;
+    UserCalGroupOrigins m_origins;
+    // What the page said when it kept its groups against another window's
+    // channel (taken off once the groups fit the channel read again).
+    QString m_keptGroupsShown;
     qint64 m_cameBackMs = -1000000; // when the page was last come to (the read's clock)
     QString m_readFailureShown; // see ShowReadFailure
 };

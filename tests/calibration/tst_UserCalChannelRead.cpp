@@ -22,6 +22,7 @@ private slots:
     void newPortMeansNewRead_data();
     void newPortMeansNewRead();
     void portHandedBackByARunKeepsTheChannel();
+    void readEndedByTheClose();
     void screenshots();
 };
 
@@ -183,6 +184,31 @@ void tst_UserCalChannelRead::portHandedBackByARunKeepsTheChannel()
     QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Old 1"));
     QVERIFY(ui().pbDownload->isEnabled());
     QCOMPARE(Measured(1), measured);
+}
+
+// The port closes while the page's read waits for a mute probe: the page
+// says that the close ended the read, not that the probe did not answer, and
+// shows no channel; the port opened again, it reads as on any new port.
+void tst_UserCalChannelRead::readEndedByTheClose()
+{
+    probe->Sim().SetMute(true);
+    probe->Sim().ClearReceived();
+    QTimer::singleShot(TintaroTest::Scaled(300), this, [] { PortKeeper::CloseLost(); });
+    QElapsedTimer clock;
+    clock.start();
+    page->pbRead_clicked();
+    QVERIFY2(clock.elapsed() < TintaroTest::Scaled(5000), qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(Commands(), QList<QByteArray>{"RPR"});
+    QCOMPARE(page->FailureText(), QStringLiteral("The read was ended: the port was closed."));
+    QVERIFY(Log().contains("The read was ended: the port was closed."));
+    ShowsNoChannel();
+    QVERIFY(MesButton(1)->isEnabled());
+
+    probe->Sim().SetMute(false);
+    QVERIFY(probe->OpenSharedPort());
+    QVERIFY(WaitFor([this] { return page->LastReadComplete() && Idle(); }, 8000));
+    ShowsChannelOne();
+    QCOMPARE(page->FailureText(), QString());
 }
 
 // The page after a failed first read, in both languages: the failure line

@@ -8,6 +8,7 @@
 #include "UserCalPageFixture.h"
 
 #include "PortKeeper.h"
+#include "ProbeState.h"
 #include "qxPublicConfig.h"
 
 #include <QElapsedTimer>
@@ -40,11 +41,13 @@ void tst_UserCalGivesWay::retriesWaitWhileAwayOrHeld_data()
     QTest::newRow("another window is modal") << "modal";
 }
 
-// While the page is left, the port closed, held or used by another page, or
-// the user works in another (modal) window, the page does not try the read
-// again, also when the user comes back to it meanwhile (a run or an upgrade,
-// which hand back the same probe, leave it saying that the channel is not
-// read). Back on the page, the port open and free again, it reads by itself.
+// While the page is left, the port closed, held or used by another page, the
+// page does not try the read again, also when the user comes back to it
+// meanwhile (a run or an upgrade, which hand back the same probe, leave it
+// saying that the channel is not read). A modal window holds no port: the
+// page goes on trying while the user works in it (a command of that window
+// would end the try at once). Back on the page, the port open and free
+// again, it reads by itself.
 void tst_UserCalGivesWay::retriesWaitWhileAwayOrHeld()
 {
     QFETCH(QString, away);
@@ -87,7 +90,10 @@ void tst_UserCalGivesWay::retriesWaitWhileAwayOrHeld()
         page->SetPageActive(true);
     }
     WaitMs(1300);
-    QVERIFY2(tries.isEmpty(), qPrintable(QStringLiteral("%1 tries").arg(tries.size())));
+    if (away == "modal")
+        QVERIFY(!tries.isEmpty());
+    else
+        QVERIFY2(tries.isEmpty(), qPrintable(QStringLiteral("%1 tries").arg(tries.size())));
     if (away == "closed") {
         ShowsNoChannel();
         QCOMPARE(StateLine(), QString());
@@ -217,7 +223,7 @@ void tst_UserCalGivesWay::userActionsEndATry()
         QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH05"));
         QCOMPARE(page->ChannelText(), QStringLiteral("MCH05"));
     } else if (action == "mode") {
-        QVERIFY(WaitFor([this] { return page->measureMode == "7" && Idle(); }, 3000));
+        QVERIFY(WaitFor([this] { return ProbeState::Instance()->InMode("7") && Idle(); }, 3000));
         QVERIFY(Commands().contains("MDS,7"));
     } else {
         const int sent = Commands().size();

@@ -49,8 +49,8 @@ void tst_UserCalInWindow::enteredDuringConnectChecks_data()
 {
     QTest::addColumn<bool>("enterDuringChecks"); // else the tab is current before the port opens
     // Before each of the probe's replies, in the protocol's time (scaled with
-    // its time-outs): well inside the display-mode command's 500 ms, so that
-    // no reply comes late, whatever the machine's load.
+    // its time-outs): well inside every command's time-out, so that no reply
+    // comes late, whatever the machine's load.
     QTest::addColumn<int>("delayMs");
     QTest::addColumn<int>("channel"); // the probe's channel when the port opens
     QTest::addColumn<int>("shown"); // the channel the page ends on
@@ -64,8 +64,8 @@ void tst_UserCalInWindow::enteredDuringConnectChecks_data()
 // window asks the newly opened probe its version, model and settings: the
 // page's read follows the checks and ends with the probe's own channel.
 // (The probe keeps its pace relative to the time-outs: one slow in real time
-// would let the 500 ms of the display-mode command run out while the tests
-// shorten it, and its late reply could be read as the next command's.)
+// would let the commands' time-outs run out while the tests shorten them,
+// and a late reply could be read as the next command's.)
 void tst_UserCalInWindow::enteredDuringConnectChecks()
 {
     QFETCH(bool, enterDuringChecks);

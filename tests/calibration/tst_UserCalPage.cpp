@@ -6,6 +6,8 @@
 
 #include "UserCalPageFixture.h"
 
+#include "ProbeState.h"
+
 class tst_UserCalPage : public QObject, public UserCalPageFixture
 {
     Q_OBJECT
@@ -18,10 +20,10 @@ private slots:
     void constructionSendsNothing();
     void firstReadLeavesChannel00();
     void noticesAndActivation();
-    void modeChangeResentBeforeMeasuring();
+    void modeSentWhenNotKnown();
     void garbledChannelNumberMovesNothing();
     void measurementWithoutGoodReading();
-    void measurementAveragesGoodReadings();
+    void failedMeasurementStoresNothing();
     void controlsDisabledWhileBusy();
     void groupCountSwapsGroupOne();
     void channelChangeAsksAndFollows();
@@ -79,17 +81,32 @@ void tst_UserCalPage::firstReadLeavesChannel00()
 void tst_UserCalPage::noticesAndActivation()
 {
     // Another dialog selects channel 5 while the page is not shown: the page
-    // still follows and clears its measured values.
+    // sends nothing for it and keeps its measured values until it is shown;
+    // then it asks, and OK reads channel 5 and clears them.
     Measure(1, kColours[0]);
+    const QList<double> measured = Measured(1);
     page->SetPageActive(false);
     qxPublicConfig other(nullptr);
     connect(&other, &qxPublicConfig::Signal_SendUpdateMCH, hub.get(), &qxPublicConfig::Slot_UpdateMCH);
+    probe->Sim().ClearReceived();
     QVERIFY(other.ExecMCH("05"));
-    QCOMPARE(page->ChannelText(), QStringLiteral("MCH05"));
+    WaitMs(300);
+    QCOMPARE(Commands(), QList<QByteArray>{"MCH,05"});
+    QVERIFY(page->ChannelNoticeOwed());
+    QCOMPARE(page->ChannelText(), QStringLiteral("MCH01"));
+    QCOMPARE(Measured(1), measured);
+    ModalAnswerer::AcceptNext();
+    page->SetPageActive(true);
+    QVERIFY(WaitFor([this] { return page->ChannelText() == "MCH05" && Idle(); }, 5000));
+    QCOMPARE(ModalAnswerer::LastTexts().value(0),
+        QStringLiteral("Another window changed the probe's memory channel. Reading it clears the measure "
+                       "data: read it now?"));
     QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH05"));
     QCOMPARE(Measured(1), (QList<double>{0, 0, 0}));
+    QVERIFY(!page->ChannelNoticeOwed());
 
     // Back on channel 00 after a later read, the page leaves it when shown.
+    page->SetPageActive(false);
     probe->Sim().Edit([](ProbeModel& m) { m.memoryChannel = 0; });
     page->pbRead_clicked();
     QCOMPARE(page->ChannelText(), QStringLiteral("MCH00"));
@@ -100,20 +117,24 @@ void tst_UserCalPage::noticesAndActivation()
     QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Old 1"));
 }
 
-void tst_UserCalPage::modeChangeResentBeforeMeasuring()
+// The page sends its mode when the probe is not known to be in it: once when
+// the user picks it, not again for a measurement while the probe is known to
+// be in it, and again after another dialog's mode command.
+void tst_UserCalPage::modeSentWhenNotKnown()
 {
     SelectMode("XYZ");
     QCOMPARE(Commands(), (QList<QByteArray>{"MDS,7"}));
     QCOMPARE(ui().lb_X1->text(), QStringLiteral("X:"));
     QCOMPARE(ui().lb_LVM1->text(), QStringLiteral("Z:"));
-    QVERIFY(page->ModeChanged());
-    probe->Sim().ClearReceived();
-    Measure(1, kColours[0]);
-    QCOMPARE(Commands().value(0), QByteArray("MDS,7"));
-    QVERIFY(!page->ModeChanged());
     probe->Sim().ClearReceived();
     Measure(1, kColours[0]);
     QCOMPARE(Commands(), (QList<QByteArray>{"MES", "MES"}));
+    qxPublicConfig other(nullptr);
+    QVERIFY(other.ExecMDS("0"));
+    probe->Sim().ClearReceived();
+    Measure(1, kColours[0]);
+    QCOMPARE(Commands(), (QList<QByteArray>{"MDS,7", "MES", "MES"}));
+    QVERIFY(Measured(1)[0] > 1); // X, not x
 }
 
 // An answer to "STR,3" without a channel number is no channel 00: read so,
@@ -158,7 +179,10 @@ void tst_UserCalPage::measurementWithoutGoodReading()
     QVERIFY(MesButton(2)->isEnabled());
 }
 
-void tst_UserCalPage::measurementAveragesGoodReadings()
+// A group holds the mean of all its readings; a measurement whose third of
+// four readings fails stores nothing, not the mean of the first two: the
+// group keeps what it held, and the page says so.
+void tst_UserCalPage::failedMeasurementStoresNothing()
 {
     ui().le_mestimes->setText("4");
     probe->Sim().Edit([](ProbeModel& m) {
@@ -166,33 +190,37 @@ void tst_UserCalPage::measurementAveragesGoodReadings()
         const double id[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
         std::copy(id, id + 9, m.sensorMatrix);
         std::copy(id, id + 9, m.channels[1].matrix);
-        const int first = m.measureCount;
-        m.beforeMeasure = [first](ProbeModel& pm) {
-            // Lv 100, 102, then the third reading fails below.
-            pm.SetxyLv(0.3127, 0.329, 100 + 2 * (pm.measureCount - first - 1));
+        m.beforeMeasure = [](ProbeModel& pm) {
+            // Lv 100, 102, 104, 106, 100, 102, ...
+            pm.SetxyLv(0.3127, 0.329, 100 + 2 * ((pm.measureCount - 1) % 4));
         };
+        m.measureCount = 0;
     });
+    MesButton(1)->click();
+    QCOMPARE(Edit("le_MFlicker", 'Z', 1)->text(), QStringLiteral("103"));
+    QCOMPARE(Edit("le_MFlicker", 'X', 1)->text(), QStringLiteral("0.3127"));
+    QCOMPARE(page->FailureText(), QString());
+
     probe->Sim().ClearReceived();
     // Fail the third MES once it is asked.
     QTimer watch;
     connect(&watch, &QTimer::timeout, this, [this] {
-        int mes = 0;
-        for (const QByteArray& c : Commands())
-            mes += c == "MES";
-        if (mes >= 2)
+        if (Commands().count("MES") >= 2)
             probe->Sim().SetErrorFor("MES", "ER10");
     });
     watch.start(5);
     ModalAnswerer::AcceptNext();
     MesButton(1)->click();
     watch.stop();
-    QCOMPARE(Edit("le_MFlicker", 'Z', 1)->text(), QStringLiteral("101"));
+    QCOMPARE(Commands().count("MES"), 3);
+    QCOMPARE(Edit("le_MFlicker", 'Z', 1)->text(), QStringLiteral("103"));
     QCOMPARE(Edit("le_MFlicker", 'X', 1)->text(), QStringLiteral("0.3127"));
     QVERIFY(Log().contains("Measurement is failed!"));
-    // The page says how many readings the values stand on.
     QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
     QCOMPARE(ModalAnswerer::LastTexts().join('\n'),
-        QStringLiteral("Measurement is failed!\n2 of 4 readings were used."));
+        QStringLiteral("Measurement is failed!\nThe group keeps its previous values."));
+    QCOMPARE(
+        page->FailureText(), QStringLiteral("Measurement is failed! The group keeps its previous values."));
 }
 
 void tst_UserCalPage::controlsDisabledWhileBusy()

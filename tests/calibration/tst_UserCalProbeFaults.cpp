@@ -61,6 +61,8 @@ void tst_UserCalProbeFaults::slowProbe()
 
 void tst_UserCalProbeFaults::unplugMidMeasurement()
 {
+    Measure(4, kColours[2]);
+    const QList<double> before = Measured(4);
     ui().le_mestimes->setText("6");
     Show(kColours[3]);
     probe->Sim().ClearReceived();
@@ -74,11 +76,11 @@ void tst_UserCalProbeFaults::unplugMidMeasurement()
     watch.start(5);
     ModalAnswerer::AcceptNext();
     MesButton(4)->click();
-    // The readings before the unplug count; the failure is logged and the
-    // page says how many readings were used.
-    QVERIFY(Measured(4)[2] > 90);
+    // The readings before the unplug are not stored: the group keeps what it
+    // held, and the page says so.
+    QCOMPARE(Measured(4), before);
     QVERIFY(Log().contains("Measurement is failed!"));
-    QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains(" of 6 readings were used."),
+    QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains("The group keeps its previous values."),
         qPrintable(ModalAnswerer::LastTexts().join(' ')));
     QVERIFY(MesButton(4)->isEnabled());
     // The page sees the port closed and takes it up again after a replug.

@@ -6,6 +6,8 @@
 
 #include "UserCalPageFixture.h"
 
+#include "ProbeState.h"
+
 #include <QSignalSpy>
 
 class tst_UserCalReconnect : public QObject, public UserCalPageFixture
@@ -110,7 +112,7 @@ void tst_UserCalReconnect::firstActionTakesThePortUp()
     WaitMs(1500);
     QCOMPARE(Measured(1), measured);
     QCOMPARE(ui().cb_mode->currentText(), QStringLiteral("xyLv"));
-    QCOMPARE(page->measureMode, QStringLiteral("0"));
+    QVERIFY(ProbeState::Instance()->InMode("0"));
     QCOMPARE(Commands().count("MDS,0"), 1);
     ShowsChannelOne();
 }
@@ -213,7 +215,7 @@ void tst_UserCalReconnect::reconnectKeepsTheWork()
     // The settings stay; the page's mode went to the probe.
     QCOMPARE(ui().cb_mode->currentText(), QStringLiteral("XYZ"));
     QCOMPARE(ui().cb_datagroupcount->currentText(), QStringLiteral("5"));
-    QCOMPARE(page->measureMode, QStringLiteral("7"));
+    QVERIFY(ProbeState::Instance()->InMode("7"));
     QVERIFY(Commands().contains("MDS,7"));
     {
         auto lock = probe->Sim().Lock();
@@ -233,7 +235,8 @@ void tst_UserCalReconnect::completedReadWithdrawsTheFailure_data()
 
 // A read failed and said so on the page's failure line; a later read that
 // completes (the take-up of the port opened again, or the read another
-// page's channel notice runs) takes the line off the page.
+// page's channel notice runs once the page is shown) takes the line off the
+// page.
 void tst_UserCalReconnect::completedReadWithdrawsTheFailure()
 {
     QFETCH(QString, then);
@@ -254,6 +257,8 @@ void tst_UserCalReconnect::completedReadWithdrawsTheFailure()
         page->SetPageActive(false); // no try of the page's own meanwhile
         probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies.clear(); });
         hub->Slot_UpdateMCH();
+        QVERIFY(page->ChannelNoticeOwed());
+        page->SetPageActive(true);
     }
     QVERIFY(WaitFor([this] { return page->LastReadComplete() && Idle(); }, 10000));
     QCOMPARE(page->FailureText(), QString());
@@ -283,7 +288,7 @@ void tst_UserCalReconnect::modeUnansweredAtTheTakeUp()
     QVERIFY(WaitFor([this] { return page->LastReadComplete() && Idle(); }, 8000));
     ShowsChannelOne();
     QVERIFY(Log().contains("Set display mode failed!"));
-    QVERIFY(page->ModeChanged());
+    QVERIFY(!ProbeState::Instance()->ModeKnown());
 
     ui().le_mestimes->setText("2");
     for (char row : {'X', 'Y', 'Z'})
@@ -293,7 +298,7 @@ void tst_UserCalReconnect::modeUnansweredAtTheTakeUp()
     if (unanswered == 1) {
         QCOMPARE(Commands(), (QList<QByteArray>{"MDS,0", "MES", "MES"}));
         QVERIFY(IsXyLv(Measured(1)));
-        QVERIFY(!page->ModeChanged());
+        QVERIFY(ProbeState::Instance()->InMode("0"));
         QCOMPARE(page->FailureText(), QString());
     } else {
         QCOMPARE(Commands(), QList<QByteArray>{"MDS,0"});

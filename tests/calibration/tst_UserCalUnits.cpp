@@ -7,6 +7,7 @@
 #include "ChannelRead.h"
 #include "ProtocolTime.h"
 #include "UserCalFiles.h"
+#include "UserCalGroupOrigins.h"
 #include "UserDownloadPlan.h"
 #include "UserDownloadRecord.h"
 #include "UserDownloadRecovery.h"
@@ -84,6 +85,8 @@ class tst_UserCalUnits : public QObject
 private slots:
     void channelReadPace();
     void channelReadSaysOnce();
+    void channelReadOwedAgain();
+    void groupOrigins();
     void fitRecoversTheMatrix_data();
     void fitRecoversTheMatrix();
     void fewerThanThreeFittedGroupsAreDiagonal();
@@ -972,6 +975,69 @@ void tst_UserCalUnits::channelReadSaysOnce()
     QCOMPARE(read.Withdrawn(), QString());
     read.TakeUp(7000);
     QVERIFY(read.Ended({false, "A!", false}, 7000));
+}
+
+// Another window's channel notice makes a read owed again at once: after a
+// complete read, and sooner than the pause a failed one waits; nothing is
+// owed on a port not taken up, nor while a try runs. The read owed so is no
+// first read on the port (it does not move the probe off channel 00).
+void tst_UserCalUnits::channelReadOwedAgain()
+{
+    using CR = ChannelRead;
+    CR read;
+    read.Owe(0);
+    QCOMPARE(read.State(), CR::NotOwed);
+    read.TakeUp(0);
+    read.Begin();
+    read.Owe(10);
+    QVERIFY(read.TryRunning());
+    read.Ended({true, QString(), false}, 20);
+    read.Owe(30);
+    QCOMPARE(read.State(), CR::Owed);
+    QVERIFY(read.Due(30) && !read.FirstOnPort() && !read.KeepsTrying());
+    read.Begin();
+    read.Ended({false, "Read Device ID failed!", true}, 40);
+    QVERIFY(!read.Due(41));
+    read.Owe(50);
+    QVERIFY(read.Due(50) && read.KeepsTrying());
+    QCOMPARE(read.Unanswered(), 1);
+}
+
+// What the page keeps of each group: the mode and the channel it was measured
+// in; a fit names the first group of another mode or channel among those it
+// uses. Typed values have no channel; the one-group view swaps group 1 and
+// the white group and back.
+void tst_UserCalUnits::groupOrigins()
+{
+    UserCalGroupOrigins o;
+    QCOMPARE(o.FirstInOtherMode(5, DisplayMode::XYZ), 0);
+    o.Measured(1, DisplayMode::XYZ, "MCH01");
+    o.Measured(2, DisplayMode::XyLv, "MCH01");
+    o.Entered(3, DisplayMode::XyLv);
+    o.Measured(4, DisplayMode::XYZ, "MCH02");
+    QCOMPARE(o.FirstInOtherMode(1, DisplayMode::XYZ), 0);
+    QCOMPARE(o.FirstInOtherMode(4, DisplayMode::XYZ), 2);
+    QCOMPARE(o.FirstInOtherMode(4, DisplayMode::XyLv), 1);
+    QCOMPARE(o.FirstThroughOtherChannel(3, "MCH01"), 0);
+    QCOMPARE(o.FirstThroughOtherChannel(4, "MCH01"), 4);
+    QCOMPARE(o.FirstThroughOtherChannel(5, "MCH02"), 1);
+    QCOMPARE(UserCalGroupOrigins::ModeName(o.Of(2).mode), QStringLiteral("xyLv"));
+    QCOMPARE(UserCalGroupOrigins::ModeName(o.Of(1).mode), QStringLiteral("XYZ"));
+
+    o.EnterOneGroup();
+    QCOMPARE(o.Of(1).channel, QStringLiteral("MCH02"));
+    QCOMPARE(o.FirstThroughOtherChannel(1, "MCH01"), 1);
+    o.Measured(1, DisplayMode::XyLv, "MCH03"); // the white group measured again
+    o.LeaveOneGroup();
+    QCOMPARE(o.Of(1).channel, QStringLiteral("MCH01"));
+    QCOMPARE(o.Of(4).channel, QStringLiteral("MCH03"));
+    QCOMPARE(o.FirstInOtherMode(4, DisplayMode::XyLv), 1);
+
+    o.Clear(1);
+    QVERIFY(!o.Of(1).known);
+    o.ClearAll();
+    QCOMPARE(o.FirstInOtherMode(5, DisplayMode::XYZ), 0);
+    QCOMPARE(o.FirstThroughOtherChannel(5, "MCH09"), 0);
 }
 
 TINTARO_TEST_MAIN(tst_UserCalUnits)

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "link/DisplayMode.h"
+
+#include <QString>
+
+// Where the measured values of the user calibration's five groups came from:
+// the display mode they were measured (or typed) in, and the memory channel
+// the probe measured them through. A group measured in xyLv holds x, y, Lv
+// whatever the page shows later, and one measured through another channel
+// than the one a matrix is composed with was corrected by another matrix: a
+// fit may use neither.
+class UserCalGroupOrigins
+{
+public:
+    static constexpr int Groups = 5;
+
+    struct Origin {
+        bool known = false; // nothing is known of a group that holds no values of the page's
+        DisplayMode mode = DisplayMode::XyLv;
+        QString channel; // "MCH05"; empty when the values were typed or imported
+    };
+
+    // Group `group` (1..5) was measured in `mode` through `channel`.
+    void Measured(int group, DisplayMode mode, const QString& channel);
+    // Values typed or imported in `mode`: no channel is known.
+    void Entered(int group, DisplayMode mode);
+    void Clear(int group);
+    void ClearAll();
+    const Origin& Of(int group) const;
+
+    // The page shows one group: the white group (4) stands in group 1's place
+    // until the page leaves that view, which puts both back.
+    void EnterOneGroup();
+    void LeaveOneGroup();
+
+    // The first of groups 1..`count` with known values of another mode than
+    // `mode`; 0 when there is none.
+    int FirstInOtherMode(unsigned count, DisplayMode mode) const;
+    // The first of groups 1..`count` measured through another channel than
+    // `channel`; 0 when there is none. Typed values count as any channel's.
+    int FirstThroughOtherChannel(unsigned count, const QString& channel) const;
+
+    // "XYZ" or "xyLv", as the page's mode box names the modes.
+    static QString ModeName(DisplayMode mode);
+
+private:
+    Origin m_groups[Groups];
+    Origin m_savedGroup1; // group 1's own while the page shows one group
+};

@@ -1,0 +1,226 @@
+// The user calibration page and another window's channel notice: the same
+// channel keeps the calibration groups; another channel asks before it
+// clears them, and groups kept against it are not composed with another
+// channel's matrix. A page not shown sends nothing for the notice (another
+// dialog's command and Close Port go ahead at once) and reads once shown.
+
+#include "UserCalPageFixture.h"
+
+#include "ClosePortClick.h"
+#include "qxSerialPortSetting.h"
+
+class tst_UserCalChannelNotice : public QObject, public UserCalPageFixture
+{
+    Q_OBJECT
+
+    static constexpr const char* kQuestion = "Another window changed the probe's memory channel. Reading it "
+                                             "clears the measure data: read it now?";
+    static constexpr const char* kKept
+        = "The page keeps its data; Download is refused while the probe is on another memory channel.";
+
+    // Another window that selects channels, as the measurement page or the
+    // mode setting dialog: its notice reaches the page through the hub.
+    std::unique_ptr<qxPublicConfig> other;
+
+    void MakeOther()
+    {
+        other.reset(new qxPublicConfig(nullptr));
+        connect(
+            other.get(), &qxPublicConfig::Signal_SendUpdateMCH, hub.get(), &qxPublicConfig::Slot_UpdateMCH);
+    }
+
+    QStringList MeasuredTexts()
+    {
+        QStringList texts;
+        for (int g = 1; g <= 5; ++g)
+            for (char row : {'X', 'Y', 'Z'})
+                texts << Edit("le_MFlicker", row, g)->text();
+        return texts;
+    }
+
+    static QStringList Cleared()
+    {
+        QStringList texts;
+        for (int i = 0; i < 15; ++i)
+            texts << QStringLiteral("0.0");
+        return texts;
+    }
+
+private slots:
+    void initTestCase() { InitTestCase(); }
+    void init()
+    {
+        Init();
+        MakeOther();
+    }
+    void cleanup()
+    {
+        other.reset();
+        Cleanup();
+    }
+
+    void sameChannelKeepsTheGroups_data();
+    void sameChannelKeepsTheGroups();
+    void otherChannelAsks_data();
+    void otherChannelAsks();
+    void hiddenPageHoldsNothing_data();
+    void hiddenPageHoldsNothing();
+};
+
+void tst_UserCalChannelNotice::sameChannelKeepsTheGroups_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("page shown") << true;
+    QTest::newRow("page not shown") << false;
+}
+
+// OK in another window with nothing changed selects the channel the page
+// has: the page reads it again and keeps its groups, without a question.
+void tst_UserCalChannelNotice::sameChannelKeepsTheGroups()
+{
+    QFETCH(bool, shown);
+    Calibrate(4);
+    const QStringList measured = MeasuredTexts();
+    if (!shown)
+        page->SetPageActive(false);
+    probe->Sim().ClearReceived();
+    QVERIFY(other->ExecMCH("01"));
+    if (!shown) {
+        QCOMPARE(Commands(), QList<QByteArray>{"MCH,01"});
+        page->SetPageActive(true);
+    }
+    QVERIFY(
+        WaitFor([this] { return Commands().contains("RPR") && page->LastReadComplete() && Idle(); }, 5000));
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+    QCOMPARE(MeasuredTexts(), measured);
+    ShowsChannelOne();
+    Download("Download color matrix parameter succeed!");
+}
+
+void tst_UserCalChannelNotice::otherChannelAsks_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("answer"); // "none": nothing measured, nothing asked
+    QTest::newRow("page shown, OK") << true << "OK";
+    QTest::newRow("page shown, Cancel") << true << "Cancel";
+    QTest::newRow("page not shown, OK") << false << "OK";
+    QTest::newRow("page not shown, Cancel") << false << "Cancel";
+    QTest::newRow("page shown, nothing measured") << true << "none";
+    QTest::newRow("page not shown, nothing measured") << false << "none";
+}
+
+// Another window selects channel 5. With measured groups the page asks (once
+// shown): OK reads channel 5 and clears them; Cancel keeps them and reads
+// nothing, says so, and Download refuses them while the probe is on channel 5
+// (they were measured through channel 1); the other window going back to
+// channel 1 asks nothing, and Download completes.
+void tst_UserCalChannelNotice::otherChannelAsks()
+{
+    QFETCH(bool, shown);
+    QFETCH(QString, answer);
+    probe->Sim().Edit([](ProbeModel& m) { m.channels[5].name = "Five"; });
+    SelectMode("XYZ");
+    if (answer != "none")
+        Calibrate(4);
+    const QStringList measured = MeasuredTexts();
+    if (!shown)
+        page->SetPageActive(false);
+    if (answer == "OK")
+        ModalAnswerer::AcceptNext();
+    else if (answer == "Cancel")
+        ModalAnswerer::RejectNext();
+    probe->Sim().ClearReceived();
+    QVERIFY(other->ExecMCH("05"));
+    if (!shown) {
+        QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+        QCOMPARE(MeasuredTexts(), measured);
+        page->SetPageActive(true);
+    }
+    const int asked = answer == "none" ? 0 : 1;
+    QVERIFY(WaitFor([&] { return ModalAnswerer::AnsweredCount() == asked && Idle(); }, 5000));
+    if (asked)
+        QCOMPARE(ModalAnswerer::LastTexts().value(0), QString::fromLatin1(kQuestion));
+    if (answer != "Cancel") {
+        QVERIFY(WaitFor(
+            [this] { return page->ChannelText() == "MCH05" && page->LastReadComplete() && Idle(); }, 5000));
+        QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH05"));
+        QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Five"));
+        QCOMPARE(MeasuredTexts(), Cleared());
+        QCOMPARE(page->FailureText(), QString());
+        return;
+    }
+    WaitMs(300);
+    QVERIFY(!Commands().contains("RPR"));
+    QCOMPARE(MeasuredTexts(), measured);
+    QCOMPARE(page->ChannelText(), QStringLiteral("MCH01"));
+    QCOMPARE(page->FailureText(), QString::fromLatin1(kKept));
+    ModalAnswerer::Clear();
+    QCOMPARE(
+        DownloadText(), QStringLiteral("Group 1 was measured through MCH01: measure it again through MCH05"));
+    QVERIFY(CmwRegisters(Commands()).isEmpty());
+    QCOMPARE(MeasuredTexts(), measured);
+
+    QVERIFY(other->ExecMCH("01"));
+    QVERIFY(WaitFor(
+        [this] { return page->ChannelText() == "MCH01" && page->LastReadComplete() && Idle(); }, 5000));
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+    QCOMPARE(MeasuredTexts(), measured);
+    QCOMPARE(page->FailureText(), QString());
+    Download("Download color matrix parameter succeed!");
+    ChannelReadsTheReferences();
+}
+
+void tst_UserCalChannelNotice::hiddenPageHoldsNothing_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("another dialog's command") << "command";
+    QTest::newRow("Close Port") << "close";
+}
+
+// A probe answering in 1.5 s; a channel picked in another window while the
+// page is not shown: the notice makes the page read nothing, so the pick
+// returns with its own reply, another dialog's command goes at once and
+// Close Port 300 ms later closes at once, with nothing said. Shown again,
+// the page reads the probe's channel once.
+void tst_UserCalChannelNotice::hiddenPageHoldsNothing()
+{
+    QFETCH(QString, then);
+    page->SetPageActive(false);
+    probe->Sim().SetDelayMs(1500);
+    const int reply = TintaroTest::Scaled(1500);
+    probe->Sim().ClearReceived();
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(other->ExecMCH("05"));
+    QVERIFY2(
+        clock.elapsed() < reply + TintaroTest::Scaled(1000), qPrintable(QString::number(clock.elapsed())));
+    if (then == "command") {
+        qxPublicConfig console(nullptr);
+        QString model;
+        clock.restart();
+        QVERIFY(console.ExecTYP(model));
+        QVERIFY2(clock.elapsed() < reply + TintaroTest::Scaled(1000),
+            qPrintable(QString::number(clock.elapsed())));
+    } else {
+        qxSerialPortSetting panel;
+        WaitMs(300);
+        const ClosePortClick::Answer closed = ClosePortClick::On(&panel);
+        QVERIFY2(closed.ms >= 0 && closed.ms < 500, qPrintable(QString::number(closed.ms)));
+        QCOMPARE(closed.said, QStringList());
+        QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+    }
+    QVERIFY(!Commands().contains("RPR"));
+    QVERIFY(page->Busy().IsBusy() == false && !page->ReadState().TryRunning());
+
+    probe->Sim().SetDelayMs(0);
+    if (then == "close")
+        QVERIFY(probe->OpenSharedPort());
+    page->SetPageActive(true);
+    QVERIFY(WaitFor(
+        [this] { return page->ChannelText() == "MCH05" && page->LastReadComplete() && Idle(); }, 8000));
+    QCOMPARE(Commands().count("RPR"), 1);
+    QCOMPARE(page->FailureText(), QString());
+}
+
+TINTARO_TEST_MAIN(tst_UserCalChannelNotice)
+#include "tst_UserCalChannelNotice.moc"

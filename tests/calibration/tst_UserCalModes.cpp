@@ -1,0 +1,228 @@
+// The user calibration page and the probe's display mode: a reading is kept
+// only in the mode the page wants, with the probe known to be in it; a slow
+// probe measures all the same; a group keeps the mode it was measured in,
+// and the fit refuses a group of the other mode and names it.
+
+#include "UserCalPageFixture.h"
+
+#include "ProbeState.h"
+
+class tst_UserCalModes : public QObject, public UserCalPageFixture
+{
+    Q_OBJECT
+
+    // A reading of the red patch as X, Y, Z (not x·10000, y·10000, Lv read so).
+    bool RedAsXYZ(int group)
+    {
+        const QList<double> v = Measured(group);
+        return v[0] > 20 && v[0] < 100 && v[1] > 10 && v[1] < 100;
+    }
+
+    QString MeasuredTexts()
+    {
+        QStringList texts;
+        for (int g = 1; g <= 5; ++g)
+            for (char row : {'X', 'Y', 'Z'})
+                texts << Edit("le_MFlicker", row, g)->text();
+        return texts.join(' ');
+    }
+
+private slots:
+    void initTestCase() { InitTestCase(); }
+    void init() { Init(); }
+    void cleanup() { Cleanup(); }
+
+    void readingOnlyInThePagesMode_data();
+    void readingOnlyInThePagesMode();
+    void slowProbeMeasuresAGroup();
+    void groupsKeepTheirMode_data();
+    void groupsKeepTheirMode();
+    void importedGroupsTakeThePagesMode();
+};
+
+void tst_UserCalModes::readingOnlyInThePagesMode_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("another dialog's xyLv answered late") << "late";
+    QTest::newRow("another dialog's xyLv left unanswered") << "silent";
+    QTest::newRow("the page's XYZ left unanswered") << "XYZ unanswered";
+    QTest::newRow("the page's XYZ refused") << "XYZ refused";
+}
+
+// The page measures in XYZ. Another dialog sends xyLv; the probe switches but
+// answers after the command's time or never: Mes puts the probe back in XYZ
+// before its first reading and stores X, Y, Z. The mode box set to XYZ while
+// the probe leaves "MDS,7" unanswered or refuses it: Mes tries the mode
+// again, measures nothing in xyLv, and the group keeps what it held.
+void tst_UserCalModes::readingOnlyInThePagesMode()
+{
+    QFETCH(QString, fault);
+    if (fault == "late" || fault == "silent") {
+        SelectMode("XYZ");
+        Measure(1, kColours[3]);
+        const bool late = fault == "late";
+        probe->Sim().Edit([late](ProbeModel& m) {
+            m.SetHandler("MDS", [late](ProbeModel& pm, const QList<QByteArray>& args) -> QByteArray {
+                pm.displayMode = args.value(0).toInt();
+                if (args.value(0) != "0")
+                    return ProbeModel::Ok();
+                if (!late)
+                    return QByteArray();
+                pm.replyDelayMs = 6000; // a second after the command's 5 s
+                return ProbeModel::Ok();
+            });
+        });
+        qxPublicConfig other(nullptr);
+        QVERIFY(!other.ExecMDS("0"));
+        probe->Sim().Edit([](ProbeModel& m) { QCOMPARE(m.displayMode, 0); });
+        QVERIFY(!ProbeState::Instance()->ModeKnown());
+
+        probe->Sim().ClearReceived();
+        Measure(1, kColours[0]);
+        QCOMPARE(Commands(), (QList<QByteArray>{"MDS,7", "MES", "MES"}));
+        QVERIFY2(RedAsXYZ(1), qPrintable(MeasuredTexts()));
+        QCOMPARE(page->FailureText(), QString());
+        return;
+    }
+    Measure(1, kColours[3]); // x, y, Lv
+    const QList<double> before = Measured(1);
+    probe->Sim().Edit([&](ProbeModel& m) {
+        m.fixedReplies["MDS,7"] = fault == "XYZ refused" ? QByteArray("ER10") : QByteArray();
+    });
+    SelectMode("XYZ");
+    QCOMPARE(page->FailureText(), QStringLiteral("Set display mode failed!"));
+    QCOMPARE(ui().lb_XM1->text(), QStringLiteral("X:"));
+    probe->Sim().ClearReceived();
+    Measure(1, kColours[0]);
+    QCOMPARE(Commands(), QList<QByteArray>{"MDS,7"});
+    QCOMPARE(Measured(1), before);
+    QCOMPARE(
+        page->FailureText(), QStringLiteral("Set display mode failed! The group keeps its previous values."));
+
+    // The probe takes the mode again: measured in it, and the failure is off.
+    probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies.clear(); });
+    Measure(1, kColours[0]);
+    QVERIFY2(RedAsXYZ(1), qPrintable(MeasuredTexts()));
+    QCOMPARE(page->FailureText(), QString());
+}
+
+// Every reply 1.5 s late (the display-mode command gets its 5 s like every
+// other): Mes puts the probe in the page's mode and measures. A second click
+// while the page waits finds the measure buttons off and starts nothing.
+void tst_UserCalModes::slowProbeMeasuresAGroup()
+{
+    SelectMode("XYZ");
+    qxPublicConfig other(nullptr);
+    QVERIFY(other.ExecMDS("0"));
+    probe->Sim().SetDelayMs(1500);
+    probe->Sim().ClearReceived();
+    const QList<double> group2 = Measured(2);
+    bool offWhileWaiting = false;
+    bool clicked = false;
+    When(
+        this, [this] { return Commands().contains("MDS,7"); },
+        [&] {
+            offWhileWaiting = !MesButton(1)->isEnabled() && !MesButton(2)->isEnabled();
+            QTest::mouseClick(MesButton(2), Qt::LeftButton);
+            clicked = true;
+        });
+    Show(kColours[0]);
+    MesButton(1)->click();
+    QVERIFY(clicked);
+    QVERIFY(offWhileWaiting);
+    QCOMPARE(Commands(), (QList<QByteArray>{"MDS,7", "MES", "MES"}));
+    QVERIFY2(RedAsXYZ(1), qPrintable(MeasuredTexts()));
+    QCOMPARE(Measured(2), group2);
+    QCOMPARE(page->FailureText(), QString());
+    QVERIFY(MesButton(1)->isEnabled() && MesButton(2)->isEnabled());
+}
+
+void tst_UserCalModes::groupsKeepTheirMode_data()
+{
+    QTest::addColumn<QString>("measuredIn");
+    QTest::addColumn<QString>("fittedIn");
+    QTest::addColumn<bool>("download"); // else the generation alone
+    QTest::newRow("xyLv group in XYZ, generation") << "xyLv"
+                                                   << "XYZ" << false;
+    QTest::newRow("xyLv group in XYZ, download") << "xyLv"
+                                                 << "XYZ" << true;
+    QTest::newRow("XYZ group in xyLv, download") << "XYZ"
+                                                 << "xyLv" << true;
+}
+
+// Four groups measured in one mode; the page switched to the other and three
+// of them measured again. Switching only relabelled the fourth: the fit
+// refuses it by name and sends nothing; measured again in the page's mode,
+// the calibration completes and the channel then reads the references.
+void tst_UserCalModes::groupsKeepTheirMode()
+{
+    QFETCH(QString, measuredIn);
+    QFETCH(QString, fittedIn);
+    QFETCH(bool, download);
+    SelectMode(measuredIn);
+    Calibrate(4);
+    SelectMode(fittedIn);
+    for (int g = 1; g <= 4; ++g) {
+        TypeRef(g, kColours[g - 1]);
+        if (g != 2)
+            Measure(g, kColours[g - 1]);
+    }
+    probe->Sim().ClearReceived();
+    const QString refused
+        = QStringLiteral("Group 2 was measured in %1: measure it again in %2").arg(measuredIn, fittedIn);
+    if (download) {
+        QCOMPARE(DownloadText(), refused);
+    } else {
+        ModalAnswerer::AcceptNext();
+        QVERIFY(!page->pbGenerate_clicked());
+        QCOMPARE(ModalAnswerer::LastTexts().join('\n'), refused);
+        ModalAnswerer::Clear();
+    }
+    QVERIFY(Log().contains(refused));
+    QCOMPARE(Commands(), QList<QByteArray>());
+    QCOMPARE(ui().le_RFlickerY2->text().toDouble(), 1.03); // the channel's matrix as read
+
+    Measure(2, kColours[1]);
+    if (download) {
+        Download("Download color matrix parameter succeed!");
+        if (fittedIn == "XYZ")
+            ChannelReadsTheReferences();
+    } else {
+        QVERIFY(page->pbGenerate_clicked());
+    }
+}
+
+// The reference file keeps no mode: groups imported count as measured in the
+// mode the page shows at the import. Here the file was written in XYZ; a
+// group measured in xyLv afterwards is refused in XYZ until the import puts
+// the file's groups back.
+void tst_UserCalModes::importedGroupsTakeThePagesMode()
+{
+    SelectMode("XYZ");
+    Calibrate(4);
+    const QString path = TestEnv::Current()->Path("refs/xyz.userRef");
+    QDir().mkpath(TestEnv::Current()->Path("refs"));
+    {
+        FileDialogAnswer answer(path);
+        ModalAnswerer::AcceptNext();
+        ui().pbExportRef->click();
+        QCOMPARE(ModalAnswerer::LastTexts().value(0), QStringLiteral("Export data file succeed!"));
+        ModalAnswerer::Clear();
+    }
+    SelectMode("xyLv");
+    Measure(1, kColours[0]);
+    SelectMode("XYZ");
+    QCOMPARE(DownloadText(), QStringLiteral("Group 1 was measured in xyLv: measure it again in XYZ"));
+    {
+        FileDialogAnswer answer(path);
+        ModalAnswerer::AcceptNext();
+        ui().pbImportRef->click();
+        QCOMPARE(ModalAnswerer::LastTexts().value(0), QStringLiteral("Import data file succeed!"));
+        ModalAnswerer::Clear();
+    }
+    Download("Download color matrix parameter succeed!");
+    ChannelReadsTheReferences();
+}
+
+TINTARO_TEST_MAIN(tst_UserCalModes)
+#include "tst_UserCalModes.moc"
