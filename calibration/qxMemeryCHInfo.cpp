@@ -148,8 +148,10 @@ bool qxMemeryCHInfo::RowHasRecord(int row) const
     return row >= 1 && row < m_ui->table_CHInfo->rowCount() && m_records.contains(row);
 }
 
-void qxMemeryCHInfo::showEvent(QShowEvent*)
+void qxMemeryCHInfo::showEvent(QShowEvent* event)
 {
+    // The base fits the window onto the screen.
+    qxPublicConfig::showEvent(event);
     m_delayTimer->start(1);
 }
 

@@ -3,6 +3,7 @@
 
 #include "TintaroTest.h"
 
+#include "calibration/qxMemeryCHInfo.h"
 #include "shell/QXCommandTooler.h"
 #include "shell/qxPublicConfigNEW.h"
 
@@ -98,6 +99,9 @@ void tst_DialogScreenFit::opensWhole_data()
     QTest::newRow("command console above and left of the screen") << console << QRect(-300, -200, 633, 424);
     QTest::newRow("settings past the bottom right corner") << settings << QRect(900, 700, 429, 424);
     QTest::newRow("settings larger than the free area") << settings << QRect(-20, 30, 1500, 1100);
+    // Its own showEvent fills the channel table after the base's.
+    const DialogMaker channels = [] { return new qxMemeryCHInfo(nullptr); };
+    QTest::newRow("memory channels past the bottom right corner") << channels << QRect(1000, 800, 600, 500);
 }
 
 void tst_DialogScreenFit::opensWhole()
