@@ -95,7 +95,7 @@ private:
     {
         auto* poll = new QTimer(page.get());
         connect(poll, &QTimer::timeout, poll, [this, poll, action] {
-            if (!page->IsWaiting())
+            if (!page->IsSampling())
                 return;
             poll->stop();
             poll->deleteLater();
