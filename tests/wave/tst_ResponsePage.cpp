@@ -830,7 +830,8 @@ void tst_ResponsePage::logLineKeepsButtonsInPlace_data()
         "Measurement stopped.", "The probe is still sending the stopped capture, please try again later!",
         "Set display mode failed!", "Failed to measure waveform!",
         "Failed to measure waveform! The automatic capture has stopped.",
-        "Received measure datas format is error!", "Show wave successfully!"};
+        "Received measure datas format is error!", "Show wave successfully!",
+        "The display mode changed during the measurement: the waveform was not kept."};
     for (bool zh : {false, true})
         for (const char* t : texts)
             QTest::newRow(qPrintable(QString::fromLatin1(t).left(40) + (zh ? " (zh)" : " (en)")))
