@@ -427,6 +427,8 @@ qxWaveFormJWA::RunOutcome qxWaveFormJWA::SampleRun(int count, int interval, Wave
     // before the reading came.
     if (!EnsureDisplayMode(kMode)) {
         exchangeOutstanding = false;
+        if (!PortOpen())
+            return PortClosedUnderRead();
         WriteLog(tr("Set display mode failed!"), QStringLiteral("red"));
         ShowRunFailure(RefusalReason().isEmpty() ? tr("Set display mode failed!") : RefusalReason());
         return RunOutcome::ModeFailed;
@@ -451,12 +453,8 @@ qxWaveFormJWA::RunOutcome qxWaveFormJWA::SampleRun(int count, int interval, Wave
     sampling = false;
     exchangeOutstanding = false;
     if (!ok) {
-        // A read that the port's close ended did not run out of time.
-        if (!PortOpen()) {
-            WriteLog(tr("The read was ended: the port was closed."), QStringLiteral("red"));
-            ShowRunFailure(tr("The read was ended: the port was closed."));
-            return RunOutcome::PortClosed;
-        }
+        if (!PortOpen())
+            return PortClosedUnderRead();
         WriteLog(tr("Sampling measure is failed!"), QStringLiteral("red"));
         ShowRunFailure(tr("Sampling measure is failed!"));
         return RunOutcome::Failed;
@@ -479,6 +477,14 @@ qxWaveFormJWA::RunOutcome qxWaveFormJWA::SampleRun(int count, int interval, Wave
         return RunOutcome::Failed;
     }
     return RunOutcome::Good;
+}
+
+qxWaveFormJWA::RunOutcome qxWaveFormJWA::PortClosedUnderRead()
+{
+    // A read that the port's close ended did not run out of time.
+    WriteLog(tr("The read was ended: the port was closed."), QStringLiteral("red"));
+    ShowRunFailure(tr("The read was ended: the port was closed."));
+    return RunOutcome::PortClosed;
 }
 
 void qxWaveFormJWA::DealWithLoopMeasure()

@@ -112,6 +112,8 @@ private:
         PortClosed, // the port closed under the read: the measurement ends
     };
     RunOutcome SampleRun(int count, int interval, WaveRun& run);
+    // Says that the port's close ended the run's read.
+    RunOutcome PortClosedUnderRead();
     void ShowRun(const WaveRun& run, int interval);
     void EndRun(bool failedAtOnce);
     // The failure line of a run; the next run that is shown takes it off.

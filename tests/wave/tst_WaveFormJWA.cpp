@@ -596,24 +596,34 @@ private slots:
     void closeEndsTheRead_data()
     {
         QTest::addColumn<bool>("continuous");
-        QTest::newRow("single run") << false;
-        QTest::newRow("continuous loop") << true;
+        QTest::addColumn<bool>("inTheMode"); // closed while the display mode goes out
+        QTest::newRow("single run") << false << false;
+        QTest::newRow("continuous loop") << true << false;
+        QTest::newRow("single run, while its mode goes out") << false << true;
     }
 
     void closeEndsTheRead()
     {
         QFETCH(bool, continuous);
+        QFETCH(bool, inTheMode);
         StartPage();
         Choose(512, 1);
         MeasureOnce();
         const QString max = ui().le_max->text();
+        if (inTheMode) // the record no longer knows the probe's mode: it goes out first
+            ProbeState::Instance()->Learn("MDS,0\r", ProbeState::Outcome::NoAnswer);
         probe->Sim().SetMute(true);
         ui().rb_Continuous->setChecked(continuous);
         QElapsedTimer sinceClose;
-        DuringCapture([&] {
+        const auto close = [&] {
             sinceClose.start();
             PortKeeper::CloseLost();
-        });
+        };
+        if (inTheMode)
+            When(
+                page.get(), [this] { return page->IsWaiting() && Commands().endsWith("MDS,8"); }, close);
+        else
+            DuringCapture(close);
         ui().pb_Measure->click();
         QVERIFY(WaitFor(
             [&] { return sinceClose.isValid() && ui().pb_Measure->isEnabled() && !page->IsWaiting(); },
@@ -623,6 +633,9 @@ private slots:
         QCOMPARE(page->FailureText(), ended);
         QVERIFY(Log().contains(ended));
         QVERIFY(!Log().contains("Sampling measure is failed!"));
+        QVERIFY(!Log().contains("Set display mode failed!"));
+        if (inTheMode)
+            QCOMPARE(CountOf("JWA"), 1); // nothing sampled after the mode's read ended
         QCOMPARE(page->MeasureState(), 0);
         QCOMPARE(ui().pb_Measure->text(), QString("Measure"));
         QCOMPARE(ui().le_max->text(), max);
