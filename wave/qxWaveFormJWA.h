@@ -31,9 +31,12 @@ class qxWaveFormJWA;
 // y curves and the flicker spectrum, shows the statistics and exports the
 // runs as CSV.
 //
-// One probe exchange at a time: while a run waits for its samples, the
-// sensor buttons, a tab switch and a pending display mode wait for the
-// run's exchange to end and go out after it.
+// One probe exchange at a time: while a run waits for its mode or its
+// samples, the sensor buttons and a tab switch wait for the run's exchange
+// to end and go out after it. What the page asks by itself (the build and
+// the sensor of a newly opened probe) is background work: it never ends
+// the user's run, a click inside it stops it and goes first, and what it did
+// not ask is owed until the port is free again.
 class qxWaveFormJWA : public qxPublicConfig
 {
     Q_OBJECT
