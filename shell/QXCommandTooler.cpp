@@ -6,6 +6,7 @@
 #include "link/DailyLogFile.h"
 #include "link/LogFormat.h"
 #include "link/PageBusy.h"
+#include "link/PortKeeper.h"
 #include "link/SerialPortHolder.h"
 #include "widgets/DialogLook.h"
 #include "widgets/FormInputs.h"
@@ -58,10 +59,16 @@ void QXCommandTooler::on_pbSendCmd_clicked()
     if (typed.isEmpty() || Busy().IsBusy())
         return;
 
+    // Marked before the first wait: a second click or Return inside the
+    // waits below finds the console busy.
     m_ui->pbSendCmd->setEnabled(false);
     const PageBusy::Scope busy(Busy());
-    if (PortBusy()) {
-        WriteLog(tr("is Waiting receive!"), QStringLiteral("red"));
+    // The port's rule alone decides: another dialog's background query
+    // gives way, another page's exchange or the drain of a late reply is
+    // waited for, and a sequence, a download, a run or an upgrade of
+    // another page refuses the command with the holder's own words.
+    if (Refused()) {
+        ShowFailure(RefusedWords());
     } else {
         const QString command = typed + QLatin1Char('\r');
         LogSend(command);
@@ -78,9 +85,20 @@ void QXCommandTooler::on_pbSendCmd_clicked()
                 SerialPortHolder::GetInstance()->FollowSyncCommand(notices.syncArgument);
         } else {
             WriteLog(tr("Command execution error time out!"), QStringLiteral("red"));
+            ShowFailureLine(tr("Command execution error time out!"));
         }
     }
     m_ui->pbSendCmd->setEnabled(true);
+}
+
+QString QXCommandTooler::RefusedWords()
+{
+    // The holder's words; without them (an exchange this console runs
+    // inside, or its own reader's request) the port is simply busy.
+    if (!RefusalReason().isEmpty())
+        return RefusalReason();
+    const QString reason = PortKeeper::Decide(this).reason;
+    return reason.isEmpty() ? tr("is Waiting receive!") : reason;
 }
 
 void QXCommandTooler::on_pbLogClear_clicked()

@@ -40,6 +40,8 @@ private slots:
     void on_pbLogClear_clicked();
 
 private:
+    // Why a refused command did not go out, for the failure line.
+    QString RefusedWords();
+
     Ui::QXCommandTool* m_ui;
-    // True while a send waits for its reply; Return is ignored meanwhile.
 };

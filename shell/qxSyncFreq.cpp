@@ -7,6 +7,7 @@
 #include "link/LogFormat.h"
 #include "link/PageBusy.h"
 #include "link/ProbeReply.h"
+#include "link/ProbeState.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
@@ -175,7 +176,9 @@ void qxSyncFreq::ScanFrequency()
                   "readings at least 2!"));
         return;
     }
-    if (!ExecMDS(DisplayMode::XyLv)) {
+    // The probe's mode is the record's: it is set only when the record does
+    // not know the probe is in it, here and again before every reading.
+    if (!EnsureDisplayMode(DisplayMode::XyLv)) {
         Report(tr("Set display mode failed!"));
         return;
     }
@@ -200,10 +203,25 @@ void qxSyncFreq::ScanFrequency()
         for (int i = 0; i < m_readings; ++i) {
             if (ScanStopped())
                 return;
+            if (!EnsureDisplayMode(DisplayMode::XyLv)) {
+                Report(tr("Set display mode failed!"));
+                return;
+            }
+            const quint64 modeEpoch = ProbeState::Instance()->ModeEpoch();
             QString reply;
             if (!ExecMES1(reply)) {
                 Report(tr("Mes failed!"));
                 return;
+            }
+            if (!ProbeState::Instance()->InMode(ProbeReply::ModeCode(DisplayMode::XyLv))
+                || ProbeState::Instance()->ModeEpoch() != modeEpoch) {
+                // Another mode went out before the reading came: it may be a
+                // reading of that mode, and is left out.
+                const QString text
+                    = tr("The display mode changed during the reading: the reading was not kept.");
+                WriteLog(text, QStringLiteral("red"));
+                ShowFailureLine(text);
+                continue;
             }
             QString Lv, x, y;
             if (!ParseMesReply(reply, Lv, x, y)) {

@@ -61,7 +61,6 @@ qxWaveForm::qxWaveForm(QWidget* parent)
     InitFlickerPlot();
     ChangeMeasureMode();
 
-    measureMode = pageDisplayMode;
     if (auto* hub = qobject_cast<qxPublicConfig*>(parent)) {
         connect(this, &qxPublicConfig::Signal_SendChangeMDS, hub, &qxPublicConfig::Slot_ChangeMDS);
         connect(hub, &qxPublicConfig::Signal_RecvChangeMDS, this, &qxWaveForm::Slot_ChangeMesMode);
@@ -193,7 +192,7 @@ void qxWaveForm::ChangeMeasureMode()
 
 void qxWaveForm::Slot_ChangeMesMode(QString mode)
 {
-    Q_UNUSED(mode) // the page keeps no display mode of its own
+    Q_UNUSED(mode) // the probe's mode is the record's (ProbeState), not the page's
 }
 
 void qxWaveForm::changeEvent(QEvent* event)

@@ -63,7 +63,6 @@ private:
     double lvMin = 0;
     QVector<QPointF> lvPoints;
     QVector<double> samples; // the page's sample series: none arrive
-    QString pageDisplayMode = QStringLiteral("8");
     QtCharts::QChart* lvChart = nullptr;
     QtCharts::QSplineSeries* seriesLv = nullptr;
     QtCharts::QValueAxis* axisTime = nullptr;

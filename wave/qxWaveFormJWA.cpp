@@ -8,6 +8,7 @@
 #include "link/PageBusy.h"
 #include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
+#include "link/ProbeState.h"
 #include "link/SaveChoice.h"
 #include "link/qxMessageDlg.h"
 #include "ui_qxWaveFormJWA.h"
@@ -37,6 +38,8 @@ constexpr int kRefreshMs = 1000;
 constexpr int kNextRunMs = 1;
 // A run that failed without waiting (port refused or gone) paces the loop.
 constexpr int kRetryAfterFailureMs = 200;
+// The display mode the page's readings are taken in.
+constexpr DisplayMode kMode = DisplayMode::Jeita;
 
 QString LvTitle()
 {
@@ -105,15 +108,13 @@ qxWaveFormJWA::qxWaveFormJWA(QWidget* parent)
     InitFlickerPlot();
     ChangeMeasureMode();
 
-    modeChanged = false;
-    pageDisplayMode = ProbeReply::ModeCode(DisplayMode::Jeita);
-    measureMode = pageDisplayMode;
+    // What the probe is in is the record's (ProbeState): each reading sets
+    // the page's mode first unless the record knows the probe is in it.
     portWasOpen = false;
     refreshTimer.setInterval(kRefreshMs);
     connect(&refreshTimer, &QTimer::timeout, this, &qxWaveFormJWA::UpdateWidget);
     if (hub) {
         connect(this, &qxPublicConfig::Signal_SendChangeMDS, hub, &qxPublicConfig::Slot_ChangeMDS);
-        connect(hub, &qxPublicConfig::Signal_RecvChangeMDS, this, &qxWaveFormJWA::Slot_ChangeMesMode);
         connect(this, &qxPublicConfig::Signal_SendClosePort, hub, &qxPublicConfig::Slot_PortClosed);
         connect(hub, &qxPublicConfig::Signal_RecvClosePort, this, &qxWaveFormJWA::Slot_ClosePort);
     }
@@ -174,16 +175,30 @@ void qxWaveFormJWA::QueryDevice()
 void qxWaveFormJWA::TryOwedQuery()
 {
     // What the page asks by itself is background work: it waits for
-    // nobody, gives way to every other user of the port, and what another
+    // nobody, gives way to every other user of the port and to the user of
+    // this page (a run started, scheduled or under way), and what another
     // user ended is owed again (the page's tick tries again).
-    if (!deviceQueryOwed || pageLeft || !PortOpen() || Busy().IsBusy()
-        || !PortKeeper::BackgroundMayBegin(this))
+    if (!deviceQueryOwed || pageLeft || !PortOpen() || Busy().IsBusy() || OwnExchange() || runScheduled
+        || measureState == 2 || !PortKeeper::BackgroundMayBegin(this))
         return;
+    queryOutstanding = true;
+    const bool asked = AskDevice();
+    queryOutstanding = false;
+    if (asked)
+        deviceQueryOwed = false;
+    // What the user asked for meanwhile (a run, a sensor) follows the query
+    // once its wait has unwound.
+    if (!deferred.isEmpty())
+        QTimer::singleShot(0, this, &qxWaveFormJWA::RunDeferred);
+}
+
+bool qxWaveFormJWA::AskDevice()
+{
     const Background stretch(*this);
     QString version;
     const bool versionRead = ExecVER1(version);
     if (stretch.Stopped())
-        return;
+        return false;
     if (versionRead) {
         const QString build = version.mid(version.lastIndexOf(QLatin1Char('.')) + 1);
         firmwareBuild = build.trimmed().toInt();
@@ -195,8 +210,7 @@ void qxWaveFormJWA::TryOwedQuery()
     QString status;
     const bool statusRead = ExecSTR(QStringLiteral("40"), status);
     if (stretch.Stopped())
-        return;
-    deviceQueryOwed = false;
+        return false;
     if (statusRead) {
         // An answer without a number selects the X sensor; a number of no
         // sensor leaves the radios as they are.
@@ -205,6 +219,7 @@ void qxWaveFormJWA::TryOwedQuery()
         if (QAbstractButton* rb = buttonGroupSensor->button(sensor))
             rb->setChecked(true);
     }
+    return true;
 }
 
 void qxWaveFormJWA::RefreshDeviceState()
@@ -242,6 +257,8 @@ void qxWaveFormJWA::DeciIntervalTextChanged(const QString& text)
 void qxWaveFormJWA::ChangeSensorType()
 {
     const QString command = QStringLiteral("SEN,%1\r").arg(buttonGroupSensor->checkedId());
+    // The user's click comes before what the page asks by itself.
+    StopBackground();
     WhenPortFree(QStringLiteral("sensor"), [this, command] { ExecCommand(command); });
 }
 
@@ -263,11 +280,6 @@ void qxWaveFormJWA::ChangeMode(const QString& text)
         [this, code] { ui_->lb_recv->setText(ExecSWD(code) ? QStringLiteral("OK") : QStringLiteral("NG")); });
 }
 
-void qxWaveFormJWA::Slot_ChangeMesMode(QString mode)
-{
-    modeChanged = mode != pageDisplayMode;
-}
-
 void qxWaveFormJWA::Slot_ClosePort()
 {
     portWasOpen = false;
@@ -277,9 +289,13 @@ void qxWaveFormJWA::UpdateWidget()
 {
     const bool open = PortOpen();
     if (open && !portWasOpen) {
-        Slot_ChangeMesMode(ProbeReply::ModeCode(DisplayMode::XyLv));
-        RefreshDeviceState();
+        // A newly opened port: the probe's build and sensor are asked in the
+        // background. A measurement the user has started goes on; the query
+        // is owed until it is free to go.
         portWasOpen = true;
+        if (!UserRunGoing())
+            ResetControls();
+        QueryDevice();
     } else if (!open && portWasOpen) {
         portWasOpen = false;
         emit Signal_SendClosePort();
@@ -330,9 +346,14 @@ void qxWaveFormJWA::closeEvent(QCloseEvent* event)
 // ---------------------------------------------------------------------------
 // Exchanges that wait for the run
 
+bool qxWaveFormJWA::UserRunGoing() const
+{
+    return measureState == 2 || exchangeOutstanding || runScheduled;
+}
+
 void qxWaveFormJWA::WhenPortFree(const QString& key, std::function<void()> action)
 {
-    if (!exchangeOutstanding) {
+    if (!OwnExchange()) {
         action();
         return;
     }
@@ -347,7 +368,7 @@ void qxWaveFormJWA::WhenPortFree(const QString& key, std::function<void()> actio
 
 void qxWaveFormJWA::RunDeferred()
 {
-    while (!deferred.isEmpty() && !exchangeOutstanding)
+    while (!deferred.isEmpty() && !OwnExchange())
         deferred.takeFirst().second();
 }
 
@@ -387,30 +408,37 @@ void qxWaveFormJWA::on_pb_Measure_clicked()
         SetMeasureState(1);
     }
 
-    if (modeChanged) {
-        if (exchangeOutstanding) {
-            WhenPortFree(QStringLiteral("mode"), [this] {
-                if (modeChanged && !ExecMDS(pageDisplayMode))
-                    WriteLog(tr("Set display mode failed!"), QStringLiteral("red"));
-            });
-        } else if (!ExecMDS(pageDisplayMode)) {
-            WriteLog(tr("Set display mode failed!"), QStringLiteral("red"));
-            ShowRunFailure(RefusalReason().isEmpty() ? tr("Set display mode failed!") : RefusalReason());
-            RefreshDeviceState();
-            return;
-        }
-    }
     if (measureState > 0) {
+        // The page's own query of the probe (a click inside its wait) gives
+        // way to the user: the run follows it, and the query is owed.
+        StopBackground();
         runScheduled = true;
         QTimer::singleShot(kNextRunMs, this, &qxWaveFormJWA::DealWithLoopMeasure);
     }
 }
 
-bool qxWaveFormJWA::SampleRun(int count, int interval, WaveRun& run)
+qxWaveFormJWA::RunOutcome qxWaveFormJWA::SampleRun(int count, int interval, WaveRun& run)
 {
     QString reply;
     bool ok;
     exchangeOutstanding = true;
+    // The reading is taken in the page's mode: set first unless the record
+    // knows the probe is in it, and kept only when no other mode went out
+    // before the reading came.
+    if (!EnsureDisplayMode(kMode)) {
+        exchangeOutstanding = false;
+        if (!PortOpen())
+            return PortClosedUnderRead();
+        WriteLog(tr("Set display mode failed!"), QStringLiteral("red"));
+        ShowRunFailure(RefusalReason().isEmpty() ? tr("Set display mode failed!") : RefusalReason());
+        return RunOutcome::ModeFailed;
+    }
+    if (measureState < 1) {
+        exchangeOutstanding = false;
+        return RunOutcome::Failed; // stopped while the mode went out: nothing is sampled
+    }
+    const quint64 modeEpoch = ProbeState::Instance()->ModeEpoch();
+    sampling = true;
     if (count != kJaaCount.toInt()) {
         ok = ExecJWA(count, interval, reply);
         if (ok && measureState >= 1) {
@@ -422,29 +450,59 @@ bool qxWaveFormJWA::SampleRun(int count, int interval, WaveRun& run)
         yPoints.clear();
         ok = ExecJAA(count, interval, reply);
     }
+    sampling = false;
     exchangeOutstanding = false;
     if (!ok) {
+        if (!PortOpen())
+            return PortClosedUnderRead();
         WriteLog(tr("Sampling measure is failed!"), QStringLiteral("red"));
         ShowRunFailure(tr("Sampling measure is failed!"));
-        return false;
+        return RunOutcome::Failed;
     }
     if (measureState < 1)
-        return false; // stopped meanwhile: the reply is not recorded
+        return RunOutcome::Failed; // stopped meanwhile: the reply is not recorded
+    if (!ProbeState::Instance()->InMode(ProbeReply::ModeCode(kMode))
+        || ProbeState::Instance()->ModeEpoch() != modeEpoch) {
+        const QString text
+            = tr("The display mode changed during the measurement: the waveform was not kept.");
+        WriteLog(text, QStringLiteral("red"));
+        ShowRunFailure(text);
+        return RunOutcome::Failed;
+    }
     const bool parsed = count != kJaaCount.toInt() ? WaveRun::ParseJwa(reply, interval, sensorId, run)
                                                    : WaveRun::ParseJaa(reply, interval, sensorId, run);
     if (!parsed) {
         WriteLog(tr("Received measure datas format is error!"), QStringLiteral("red"));
         ShowRunFailure(tr("Received measure datas format is error!"));
-        return false;
+        return RunOutcome::Failed;
     }
-    return true;
+    return RunOutcome::Good;
+}
+
+qxWaveFormJWA::RunOutcome qxWaveFormJWA::PortClosedUnderRead()
+{
+    // A read that the port's close ended did not run out of time.
+    WriteLog(tr("The read was ended: the port was closed."), QStringLiteral("red"));
+    ShowRunFailure(tr("The read was ended: the port was closed."));
+    return RunOutcome::PortClosed;
 }
 
 void qxWaveFormJWA::DealWithLoopMeasure()
 {
+    if (queryOutstanding) {
+        // The page's own query, stopped for this run, is still unwinding:
+        // the run follows it (and stays scheduled meanwhile).
+        WhenPortFree(QStringLiteral("run"), [this] { DealWithLoopMeasure(); });
+        return;
+    }
     runScheduled = false;
     if (exchangeOutstanding)
         return;
+    if (measureState == 0) {
+        // Stopped (or ended) before the run went out: nothing is sent.
+        EndRun(false);
+        return;
+    }
     const int count = ui_->cb_SamplingNumber->currentText().toInt();
     const QString intervalText = ui_->le_Decimationinterval->text();
     const int interval = intervalText.toInt();
@@ -469,9 +527,20 @@ void qxWaveFormJWA::DealWithLoopMeasure()
     QElapsedTimer waited;
     waited.start();
     WaveRun run;
-    const bool good = SampleRun(count, interval, run);
+    const RunOutcome outcome = SampleRun(count, interval, run);
     if (!self)
         return;
+    const bool good = outcome == RunOutcome::Good;
+    if (outcome == RunOutcome::ModeFailed || outcome == RunOutcome::PortClosed) {
+        // No reading can follow: the measurement ends with its failure
+        // said; a mode that failed has the probe's state asked again.
+        RunDeferred();
+        if (outcome == RunOutcome::ModeFailed)
+            RefreshDeviceState();
+        else
+            ResetControls();
+        return;
+    }
     if (good) {
         // A run came and is shown: the failure an earlier one showed is over.
         if (!m_runFailure.isEmpty()) {

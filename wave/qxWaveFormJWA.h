@@ -31,9 +31,12 @@ class qxWaveFormJWA;
 // y curves and the flicker spectrum, shows the statistics and exports the
 // runs as CSV.
 //
-// One probe exchange at a time: while a run waits for its samples, the
-// sensor buttons, a tab switch and a pending display mode wait for the
-// run's exchange to end and go out after it.
+// One probe exchange at a time: while a run waits for its mode or its
+// samples, the sensor buttons and a tab switch wait for the run's exchange
+// to end and go out after it. What the page asks by itself (the build and
+// the sensor of a newly opened probe) is background work: it never ends
+// the user's run, a click inside it stops it and goes first, and what it did
+// not ask is owed until the port is free again.
 class qxWaveFormJWA : public qxPublicConfig
 {
     Q_OBJECT
@@ -50,7 +53,8 @@ public:
     int MeasureState() const { return measureState; }
     int FirmwareBuild() const { return firmwareBuild; }
     const WaveRunList& Runs() const { return runList; }
-    bool IsWaiting() const { return exchangeOutstanding; }
+    bool IsWaiting() const { return exchangeOutstanding; } // a run's mode or samples
+    bool IsSampling() const { return sampling; } // a run's samples
     double FlickerMaxDb() const { return flickerMaxDb; }
     double FlickerMaxFreq() const { return flickerMaxFreq; }
     QtCharts::QChart* LvChart() const { return lvChart; }
@@ -66,7 +70,6 @@ private slots:
     void DeciIntervalTextChanged(const QString& text);
     void ChangeMeasureMode();
     void ChangeSensorType();
-    void Slot_ChangeMesMode(QString mode);
     void ChangeCheckedState_Lv();
     void ChangeCheckedState_x();
     void ChangeCheckedState_y();
@@ -91,6 +94,9 @@ private:
     // newly opened port and after a run: owed until asked in full.
     void QueryDevice();
     void TryOwedQuery();
+    // One background stretch asking the build and the sensor; false when
+    // another user of the port ended it.
+    bool AskDevice();
     void InitLvChart();
     void UpdateTimeChart();
     void InitFlickerPlot();
@@ -102,7 +108,15 @@ private:
     void SaveWaveFormPath(const QString& path);
 
     bool PortOpen() const;
-    bool SampleRun(int count, int interval, WaveRun& run);
+    enum class RunOutcome {
+        Good, // the run came in the page's mode and is to be shown
+        Failed, // nothing to show; a loop goes on
+        ModeFailed, // the display mode could not be set: the measurement ends
+        PortClosed, // the port closed under the read: the measurement ends
+    };
+    RunOutcome SampleRun(int count, int interval, WaveRun& run);
+    // Says that the port's close ended the run's read.
+    RunOutcome PortClosedUnderRead();
     void ShowRun(const WaveRun& run, int interval);
     void EndRun(bool failedAtOnce);
     // The failure line of a run; the next run that is shown takes it off.
@@ -110,7 +124,12 @@ private:
     void ApplyXYRangeAfterRun();
     bool ApplyXYRangeOnClick();
     void CurveClicked(QAbstractButton* box, QtCharts::QSplineSeries* series, bool xyBox);
-    // Runs `action` now, or after the run's exchange when one is outstanding.
+    // A run the user started is under way, scheduled or looping.
+    bool UserRunGoing() const;
+    // The page waits in an exchange of its own: a run's or its query's.
+    bool OwnExchange() const { return exchangeOutstanding || queryOutstanding; }
+    // Runs `action` now, or after the page's own exchange when one is
+    // outstanding.
     void WhenPortFree(const QString& key, std::function<void()> action);
     void RunDeferred();
 
@@ -121,11 +140,9 @@ private:
     int sensorId = 1;
     int firmwareBuild = 0;
     int sampleRate = 3072;
-    bool modeChanged = false;
     bool portWasOpen = false;
     bool deviceQueryOwed = false; // see QueryDevice
     bool pageLeft = false; // its tab was left: it asks nothing by itself
-    QString pageDisplayMode = QStringLiteral("8");
     QTimer refreshTimer;
     QButtonGroup* buttonGroupSwd = nullptr;
     QButtonGroup* buttonGroupFilter = nullptr;
@@ -148,7 +165,9 @@ private:
     QtCharts::QSplineSeries* seriesX = nullptr;
     QtCharts::QSplineSeries* seriesY = nullptr;
 
-    bool exchangeOutstanding = false; // a run waits for its samples
+    bool exchangeOutstanding = false; // a run waits for its mode or its samples
+    bool queryOutstanding = false; // the page's own query of the probe waits
+    bool sampling = false; // ... the run's sampling command is out
     bool runScheduled = false; // a run is due on the 1 ms timer
     QList<QPair<QString, std::function<void()>>> deferred;
     QString m_runFailure; // the failure line a run showed last

@@ -12,6 +12,7 @@
 #include "link/PageBusy.h"
 #include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
+#include "link/ProbeState.h"
 #include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
@@ -109,6 +110,9 @@ qxWaveResponseTime::qxWaveResponseTime(qxPublicConfig* hub)
         connect(hub, &qxPublicConfig::Signal_RecvClosePort, this, &qxWaveResponseTime::Slot_ClosePort);
         connect(this, &qxWaveResponseTime::Signal_SendChangeMDS, hub, &qxPublicConfig::Slot_ChangeMDS);
     }
+    // The mode notice of the base's mode command goes out as the page's own.
+    connect(static_cast<qxPublicConfig*>(this), &qxPublicConfig::Signal_SendChangeMDS, this,
+        &qxWaveResponseTime::Signal_SendChangeMDS);
 }
 
 qxWaveResponseTime::~qxWaveResponseTime()
@@ -264,15 +268,18 @@ void qxWaveResponseTime::on_pb_Measure_clicked()
             return;
         }
     }
-    if (PortBusy()) {
-        // The reply of a stopped capture is still on its way.
-        ShowLog(tr("The probe is still sending the stopped capture, please try again later!"),
-            QStringLiteral("red"));
+    // The port's rule decides: another dialog's background query gives way
+    // to the run, another page's exchange or a late reply's drain is waited
+    // for by the commands themselves, and another page's sequence,
+    // download, run or upgrade keeps the port.
+    const PortKeeper::Turn turn = PortKeeper::Decide(this);
+    if (turn.hold == PortKeeper::Drain && OwnCaptureOwed()) {
+        // The reply of the capture this page stopped is still on its way.
+        const QString text = tr("The probe is still sending the stopped capture, please try again later!");
+        ShowLog(text, QStringLiteral("red"));
+        ShowRunFailure(text);
         return;
     }
-    // Another page's sequence, download, run or upgrade keeps the port; an
-    // exchange of another page is waited for by the commands themselves.
-    const PortKeeper::Turn turn = PortKeeper::Decide(this);
     if (turn.verdict == PortKeeper::Turn::Refuse) {
         ShowLog(turn.reason, QStringLiteral("red"));
         ShowRunFailure(turn.reason);
@@ -311,15 +318,21 @@ void qxWaveResponseTime::on_pb_Measure_clicked()
         ui->pb_Measure->setEnabled(true);
     }
 
-    if (!ExecMDS(DisplayMode::Jeita)) {
-        ShowLog(tr("Set display mode failed!"), QStringLiteral("red"));
-        ShowRunFailure(RefusalReason().isEmpty() ? tr("Set display mode failed!") : RefusalReason());
-        ReturnToIdle();
-        return;
-    }
-    emit Signal_SendChangeMDS(ProbeReply::ModeCode(DisplayMode::Jeita));
+    // Each run sets the display mode it needs before its reading.
     ++m_runToken;
     QueueRun();
+}
+
+void qxWaveResponseTime::NoteOwnCaptureOwed()
+{
+    const PortKeeper::Turn turn = PortKeeper::Decide(this);
+    m_ownOwedMs = turn.hold == PortKeeper::Drain ? turn.waitMs : 0;
+    m_ownOwedClock.start();
+}
+
+bool qxWaveResponseTime::OwnCaptureOwed() const
+{
+    return m_ownOwedClock.isValid() && m_ownOwedClock.elapsed() < m_ownOwedMs;
 }
 
 void qxWaveResponseTime::QueueRun()
@@ -360,6 +373,27 @@ void qxWaveResponseTime::DealWithMeasure()
         return;
     }
     const int d = decimation.toInt();
+    // The probe measures in the mode the record says it is in: the mode
+    // goes out only when the record does not know the probe is in it.
+    const QString mode = ProbeReply::ModeCode(DisplayMode::Jeita);
+    const bool inMode = EnsureDisplayMode(DisplayMode::Jeita);
+    if (!self)
+        return;
+    if (m_stopPending || m_closing) {
+        // Stopped while the mode went out: the reading is not sent.
+        m_runActive = false;
+        m_stopPending = false;
+        ReturnToIdle();
+        return;
+    }
+    if (!inMode) {
+        m_runActive = false;
+        ShowLog(tr("Set display mode failed!"), QStringLiteral("red"));
+        ShowRunFailure(RefusalReason().isEmpty() ? tr("Set display mode failed!") : RefusalReason());
+        ReturnToIdle();
+        return;
+    }
+    const quint64 modeEpoch = ProbeState::Instance()->ModeEpoch();
     QString reply;
     m_runSent = true;
     const bool exchanged = ExecJWA(n, d, reply);
@@ -373,8 +407,26 @@ void qxWaveResponseTime::DealWithMeasure()
     m_dropRun = false;
     if (dropped) {
         // A second Stop or closing ended the wait: the capture is over and
-        // its reply (still on its way) is not ours to show.
+        // its reply (still on its way) is not ours to show. Until it has
+        // come or its time is up, a new Start is told so.
+        NoteOwnCaptureOwed();
         ShowLog(tr("Measurement stopped."), QStringLiteral("black"));
+        ReturnToIdle();
+        return;
+    }
+    if (exchanged
+        && (!ProbeState::Instance()->InMode(mode) || ProbeState::Instance()->ModeEpoch() != modeEpoch)) {
+        // Another mode went out while the probe sampled: the samples may be
+        // of either mode, so none of them is kept.
+        const QString text
+            = tr("The display mode changed during the measurement: the waveform was not kept.");
+        ShowLog(text, QStringLiteral("red"));
+        ShowRunFailure(text);
+        if (m_stopShown && !lastRun) {
+            QueueRun(); // the capture goes on; its next run sets the mode again
+            SetRunControlsEnabled(true);
+            return;
+        }
         ReturnToIdle();
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "link/qxPublicConfig.h"
 
+#include <QElapsedTimer>
 #include <QPointF>
 #include <QStringList>
 #include <QTimer>
@@ -102,6 +103,10 @@ private:
     void SetColor(const QString& color);
     // The next run, 1 ms from now, unless Stop or a new Measure comes first.
     void QueueRun();
+    // A run this page dropped leaves its reply owed: remembered for as long
+    // as the port drains it.
+    void NoteOwnCaptureOwed();
+    bool OwnCaptureOwed() const;
 
     Ui::qxWaveResponseTime* ui;
     qxShowRGB* colorWindow = nullptr;
@@ -129,4 +134,6 @@ private:
     int m_runToken = 0; // a queued run goes out only while this is unchanged
     bool m_logRoomKept = false; // the form is built and the log line has its room
     QString m_runFailure; // the failure line a run showed last
+    QElapsedTimer m_ownOwedClock; // since a run of this page was dropped
+    qint64 m_ownOwedMs = 0; // ... how long the port drains its reply
 };

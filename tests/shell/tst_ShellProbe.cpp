@@ -8,7 +8,9 @@
 
 #include "OtherReader.h"
 #include "link/DailyLogFile.h"
+#include "link/PageBusy.h"
 #include "link/PortKeeper.h"
+#include "link/ProbeState.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxCfgData.h"
 
@@ -128,6 +130,8 @@ private slots:
     void syncScanIsTheUsersSequence();
     void paramPointAloneIsNoNumber();
     void syncScanWithoutReadableReplies();
+    void syncScanFollowsTheRecordedMode_data();
+    void syncScanFollowsTheRecordedMode();
 
     // Version
     void versionQueries_data();
@@ -143,6 +147,8 @@ private slots:
     void consolePortClosed();
     void consoleReturnSendsOnce();
     void consoleReturnWhileWaitingIsIgnored();
+    void consoleDecidedByThePortRule_data();
+    void consoleDecidedByThePortRule();
 
     void screenshots();
 
@@ -1023,6 +1029,68 @@ void tst_ShellProbe::syncScanPicksSteadiestFrequency()
     QCOMPARE(modeNotice.first().first().toString(), QStringLiteral("0"));
 }
 
+// The scan keeps no copy of the probe's mode: it sets the mode only when
+// the record does not know the probe is in it, and a reading during which
+// another mode went out is left out of its frequency (the next reading sets
+// the mode again), with a word on the failure line.
+void tst_ShellProbe::syncScanFollowsTheRecordedMode_data()
+{
+    QTest::addColumn<bool>("knownBefore"); // another dialog put the probe in mode 0 before
+    QTest::addColumn<bool>("changedMidReading");
+    QTest::newRow("mode unknown") << false << false;
+    QTest::newRow("mode 0 known") << true << false;
+    QTest::newRow("another mode during a reading") << false << true;
+}
+
+void tst_ShellProbe::syncScanFollowsTheRecordedMode()
+{
+    QFETCH(bool, knownBefore);
+    QFETCH(bool, changedMidReading);
+    WriteScanSettings("0.25", "0.5", "4");
+    SetFlicker(50.30);
+    SetValue("STR,7", "2");
+    if (knownBefore) {
+        qxPublicConfig other(nullptr);
+        QVERIFY(other.ExecMDS(QStringLiteral("0")));
+        m_probe->Sim().ClearReceived();
+    }
+    int readings = 0;
+    if (changedMidReading) {
+        // The record learns of another mode as the first reading goes out.
+        qxPublicConfig::SetTransportTap([&readings](const ProbeTransportCall& call) {
+            if (call.command.startsWith("MES") && ++readings == 1)
+                ProbeState::Instance()->Learn("MDS,8\r", ProbeState::Outcome::Answered, "OK00");
+        });
+    }
+    qxSyncFreq dlg(m_hub.get());
+    dlg.show();
+    Own<QLineEdit>(&dlg, "le_freqsetting")->setText("50");
+    Own<QCheckBox>(&dlg, "cb_scanfreq")->setChecked(true);
+    Own<QPushButton>(&dlg, "pbSync")->click();
+    qxPublicConfig::SetTransportTap(nullptr);
+
+    QStringList commands{"STR,7"};
+    if (!knownBefore)
+        commands << "MDS,0";
+    commands << "FSC,1";
+    for (const char* f : {"49.50", "49.75", "50.00", "50.25", "50.50"}) {
+        commands << QStringLiteral("SCS,4,") + f;
+        for (int i = 0; i < 4; ++i) {
+            if (changedMidReading && QByteArray(f) == "49.50" && i == 1)
+                commands << "MDS,0"; // the mode set again after the left-out reading
+            commands << "MES,1";
+        }
+    }
+    commands << "SCS,4,50.25"
+             << "FSC,2";
+    QCOMPARE(Sent(), commands);
+    QCOMPARE(Own<QLineEdit>(&dlg, "le_actualfreq")->text(), QStringLiteral("50.25"));
+    QCOMPARE(dlg.FailureText(),
+        changedMidReading
+            ? QStringLiteral("The display mode changed during the reading: the reading was not kept.")
+            : QString());
+}
+
 void tst_ShellProbe::syncScanRefusesEndlessSettings_data()
 {
     QTest::addColumn<QString>("step");
@@ -1299,6 +1367,68 @@ void tst_ShellProbe::consoleReturnWhileWaitingIsIgnored()
     WaitMs(TintaroTest::Scaled(600));
     QVERIFY(buttonDisabledMeanwhile);
     QCOMPARE(Sent(), QStringList{"TYP"});
+}
+
+// Send asks the port's rule alone, as every command of the dialog base
+// does. Another dialog's background query waiting for its reply gives way
+// (the console is not "waiting receive"); another page's sequence or
+// download keeps the port, and the console says so in the holder's words,
+// in its log and on its failure line, with nothing sent.
+void tst_ShellProbe::consoleDecidedByThePortRule_data()
+{
+    QTest::addColumn<QString>("holder");
+    QTest::newRow("another dialog's background query") << "background";
+    QTest::newRow("another page's sequence") << "sequence";
+    QTest::newRow("another page's download") << "write";
+}
+
+void tst_ShellProbe::consoleDecidedByThePortRule()
+{
+    QFETCH(QString, holder);
+    qxCfgData::GetInstance()->debugEnabled = true;
+    QXCommandTooler console(m_hub.get(), "Command Tool");
+    console.show();
+    Own<QLineEdit>(&console, "le_commandText")->setText("TYP");
+    auto* send = Own<QPushButton>(&console, "pbSendCmd");
+    auto* log = Own<QTextEdit>(&console, "textLog");
+    qxPublicConfig other(nullptr);
+    m_probe->Sim().ClearReceived();
+
+    if (holder == "background") {
+        m_probe->Sim().SetDelayMs(600); // the query still waits when Send comes
+        bool clicked = false;
+        When(
+            &console, [this] { return Sent().contains("VER"); },
+            [&] {
+                send->click();
+                clicked = true;
+            });
+        {
+            const qxPublicConfig::Background stretch(other);
+            QString version;
+            other.ExecVER(version);
+            QVERIFY(stretch.Stopped());
+        }
+        QVERIFY(clicked);
+        QCOMPARE(Sent(), (QStringList{"VER", "TYP"}));
+        const QString text = log->toPlainText();
+        QVERIFY2(text.contains(" Rx ") && text.contains("VTR2"), qPrintable(text));
+        QVERIFY2(!text.contains("is Waiting receive!"), qPrintable(text));
+        QCOMPARE(console.FailureText(), QString());
+        QVERIFY(send->isEnabled());
+        return;
+    }
+    const QString words = QStringLiteral("A grey scan is running: stop it there first!");
+    const PageBusy::Scope scope(other.Busy(), holder == "write" ? PageBusy::Write : PageBusy::Sequence,
+        holder == "write" ? "" : words);
+    const QString said = holder == "write" ? PortKeeper::Reason(PortKeeper::Write) : words;
+    send->click();
+    WaitMs(100);
+    QCOMPARE(Sent(), QStringList());
+    QVERIFY2(log->toPlainText().contains(said), qPrintable(log->toPlainText()));
+    QVERIFY(!log->toPlainText().contains(" Tx "));
+    QCOMPARE(console.FailureText(), said);
+    QVERIFY(send->isEnabled());
 }
 
 // Pictures of the dialogs for a person to look at, in both languages: the

@@ -7,6 +7,9 @@
 #include "wave/qxWaveResponseTime.h"
 
 #include "link/DailyLogFile.h"
+#include "link/PageBusy.h"
+#include "link/PortKeeper.h"
+#include "link/ProbeState.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxSerialPortSetting.h"
 #include "widgets/qxShowRGB.h"
@@ -74,6 +77,10 @@ private slots:
     void secondStopLandsOnStop();
     void logLineKeepsButtonsInPlace_data();
     void logLineKeepsButtonsInPlace();
+    void startDecidedByThePortRule_data();
+    void startDecidedByThePortRule();
+    void runFollowsTheRecordedMode_data();
+    void runFollowsTheRecordedMode();
     void screenshots();
 
 private:
@@ -823,7 +830,8 @@ void tst_ResponsePage::logLineKeepsButtonsInPlace_data()
         "Measurement stopped.", "The probe is still sending the stopped capture, please try again later!",
         "Set display mode failed!", "Failed to measure waveform!",
         "Failed to measure waveform! The automatic capture has stopped.",
-        "Received measure datas format is error!", "Show wave successfully!"};
+        "Received measure datas format is error!", "Show wave successfully!",
+        "The display mode changed during the measurement: the waveform was not kept."};
     for (bool zh : {false, true})
         for (const char* t : texts)
             QTest::newRow(qPrintable(QString::fromLatin1(t).left(40) + (zh ? " (zh)" : " (en)")))
@@ -864,6 +872,120 @@ void tst_ResponsePage::logLineKeepsButtonsInPlace()
     WaitMs(20);
     QCOMPARE(measure->geometry(), measureEmpty);
     QVERIFY(TintaroTest::UseChinese(false));
+}
+
+// Start asks the port's rule alone. Another dialog's background query
+// waiting for its reply gives way to the run (it is no "stopped capture");
+// another page's sequence or download keeps the port, and Start says so in
+// the holder's words, on the log line and the failure line.
+void tst_ResponsePage::startDecidedByThePortRule_data()
+{
+    QTest::addColumn<QString>("holder");
+    QTest::newRow("another dialog's background query") << "background";
+    QTest::newRow("another page's sequence") << "sequence";
+    QTest::newRow("another page's download") << "write";
+}
+
+void tst_ResponsePage::startDecidedByThePortRule()
+{
+    QFETCH(QString, holder);
+    qxWaveResponseTime page(m_hub.get());
+    page.show();
+    Own<QCheckBox>(&page, "cb_waveMode")->setChecked(false);
+    Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
+    Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentText("1024");
+    qxPublicConfig other(nullptr);
+    QLabel* log = Own<QLabel>(&page, "lb_log");
+
+    if (holder == "background") {
+        m_probe->Sim().SetDelayMs(600); // the query still waits when Start comes
+        QString logAtStart = QStringLiteral("(not started)");
+        When(
+            &page, [this] { return Sent().contains("VER"); },
+            [&] {
+                page.on_pb_Measure_clicked();
+                logAtStart = log->text();
+            });
+        {
+            const qxPublicConfig::Background stretch(other);
+            QString version;
+            other.ExecVER(version);
+            QVERIFY(stretch.Stopped());
+        }
+        RunUntilIdle(page);
+        QVERIFY2(logAtStart.isEmpty(), qPrintable(logAtStart));
+        QCOMPARE(Sent(), (QStringList{"VER", "MDS,8", "JWA,1024,1"}));
+        QCOMPARE(page.Times().size(), 1024);
+        QCOMPARE(page.FailureText(), QString());
+        return;
+    }
+    const QString words = QStringLiteral("A grey scan is running: stop it there first!");
+    const PageBusy::Scope scope(other.Busy(), holder == "write" ? PageBusy::Write : PageBusy::Sequence,
+        holder == "write" ? "" : words);
+    const QString said = holder == "write" ? PortKeeper::Reason(PortKeeper::Write) : words;
+    page.on_pb_Measure_clicked();
+    WaitMs(100);
+    QCOMPARE(Sent(), QStringList());
+    QVERIFY2(log->text().contains(said), qPrintable(log->text()));
+    QCOMPARE(page.FailureText(), said);
+    QVERIFY(Own<QPushButton>(&page, "pb_Measure")->isEnabled());
+    QVERIFY(!page.IsRunning());
+}
+
+// The page keeps no copy of the probe's mode: a run sends the mode only
+// when the record does not know the probe is in it, also when a slow probe
+// takes 0.8 s over each reply, and a run during which another mode went out
+// is not kept.
+void tst_ResponsePage::runFollowsTheRecordedMode_data()
+{
+    QTest::addColumn<QString>("recorded"); // the mode the record holds before Start
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<bool>("changedMidRun");
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("mode unknown") << "" << 0 << false << QStringList{"MDS,8", "JWA,1024,1"};
+    QTest::newRow("mode 8 known") << "8" << 0 << false << QStringList{"JWA,1024,1"};
+    QTest::newRow("mode 0 known") << "0" << 0 << false << QStringList{"MDS,8", "JWA,1024,1"};
+    QTest::newRow("a probe answering in 0.8 s") << "" << 800 << false << QStringList{"MDS,8", "JWA,1024,1"};
+    QTest::newRow("another mode during the reading") << "" << 0 << true << QStringList{"MDS,8", "JWA,1024,1"};
+}
+
+void tst_ResponsePage::runFollowsTheRecordedMode()
+{
+    QFETCH(QString, recorded);
+    QFETCH(int, delayMs);
+    QFETCH(bool, changedMidRun);
+    qxWaveResponseTime page(m_hub.get());
+    Own<QCheckBox>(&page, "cb_waveMode")->setChecked(false);
+    Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
+    Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentText("1024");
+    if (!recorded.isEmpty()) {
+        qxPublicConfig other(nullptr);
+        QVERIFY(other.ExecMDS(recorded));
+        m_probe->Sim().ClearReceived();
+    }
+    m_probe->Sim().SetDelayMs(delayMs);
+    if (changedMidRun) {
+        // The record learns of another mode as the reading goes out.
+        qxPublicConfig::SetTransportTap([](const ProbeTransportCall& call) {
+            if (call.command.startsWith("JWA"))
+                ProbeState::Instance()->Learn("MDS,0\r", ProbeState::Outcome::Answered, "OK00");
+        });
+    }
+    page.on_pb_Measure_clicked();
+    RunUntilIdle(page, 20000);
+    qxPublicConfig::SetTransportTap(nullptr);
+    QTEST(Sent(), "sent");
+    const QString notKept
+        = QStringLiteral("The display mode changed during the measurement: the waveform was not kept.");
+    if (changedMidRun) {
+        QCOMPARE(page.Times().size(), 0);
+        QCOMPARE(page.FailureText(), notKept);
+        QVERIFY(Own<QLabel>(&page, "lb_log")->text().contains(notKept));
+        return;
+    }
+    QCOMPARE(page.Times().size(), 1024);
+    QCOMPARE(page.FailureText(), QString());
+    QVERIFY(ProbeState::Instance()->InMode("8"));
 }
 
 void tst_ResponsePage::screenshots()

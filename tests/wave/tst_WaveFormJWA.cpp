@@ -12,6 +12,8 @@
 #include "SerialPortHolder.h"
 #include "SimProbe.h"
 #include "WaitFor.h"
+#include "link/PortKeeper.h"
+#include "link/ProbeState.h"
 #include "link/ProtocolTime.h"
 #include "link/qxSerialPortSetting.h"
 #include "qxWaveFormJWA.h"
@@ -95,7 +97,7 @@ private:
     {
         auto* poll = new QTimer(page.get());
         connect(poll, &QTimer::timeout, poll, [this, poll, action] {
-            if (!page->IsWaiting())
+            if (!page->IsSampling())
                 return;
             poll->stop();
             poll->deleteLater();
@@ -447,6 +449,199 @@ private slots:
         page->SetPageActive(true);
         QMetaObject::invokeMethod(page.get(), "UpdateWidget");
         QVERIFY(WaitFor([this] { return Commands().contains("STR,40"); }, ProtocolTime::Scaled(8000)));
+    }
+
+    // The page's own refresh of the probe's state (the build and the sensor,
+    // asked when it finds the port newly open) is background work: it never
+    // ends the user's measurement and gives way to it. Continuous started at
+    // once on coming to the page runs on past the refresh tick; Measure
+    // clicked while the refresh waits for the probe measures. What the
+    // refresh did not ask is asked once the user's run has ended.
+    void refreshGivesWayToTheUsersRun_data()
+    {
+        QTest::addColumn<QString>("inside"); // the refresh's query the click lands in; empty: none
+        QTest::addColumn<bool>("continuous");
+        QTest::newRow("Continuous at once on coming to the page") << "" << true;
+        QTest::newRow("Measure inside the refresh's VER,1") << "VER,1" << false;
+        QTest::newRow("Measure inside the refresh's STR,40") << "STR,40" << false;
+        QTest::newRow("Continuous inside the refresh's VER,1") << "VER,1" << true;
+    }
+
+    void refreshGivesWayToTheUsersRun()
+    {
+        QFETCH(QString, inside);
+        QFETCH(bool, continuous);
+        Edit([](ProbeModel& m) {
+            m.firmwareVersion = "5.00.1594";
+            m.lightWaveform = FlickerLight(m.Y, {{60, 10}});
+        });
+        // The port was opened on another tab; the user comes to the page.
+        hub.reset(new qxPublicConfig(nullptr));
+        page.reset(new qxWaveFormJWA(hub.get()));
+        Choose(64, 1);
+        ui().rb_Continuous->setChecked(continuous);
+        QElapsedTimer onThePage;
+        onThePage.start();
+        page->SetPageActive(true);
+        if (inside.isEmpty()) {
+            ui().pb_Measure->click();
+        } else {
+            probe->Sim().SetDelayMs(600); // the refresh still waits when the click comes
+            QObject actor;
+            bool clicked = false;
+            When(
+                &actor, [&] { return Commands().contains(inside); },
+                [&] {
+                    probe->Sim().SetDelayMs(0);
+                    ui().pb_Measure->click();
+                    clicked = true;
+                });
+            QMetaObject::invokeMethod(page.get(), "UpdateWidget"); // the tick that finds the port newly open
+            QVERIFY(clicked);
+        }
+        if (continuous) {
+            // Past two refresh ticks, and more than a handful of waveforms.
+            QVERIFY(WaitFor([&] { return onThePage.elapsed() > 2300 && page->Runs().Count() > 5; }, 15000));
+            QCOMPARE(page->MeasureState(), 2);
+            QCOMPARE(ui().pb_Measure->text(), QString("Stop"));
+            QCOMPARE(CountOf("VER,1"), inside.isEmpty() ? 0 : 1); // nothing asked while the loop runs
+            ui().pb_Measure->click(); // Stop
+        }
+        QVERIFY(WaitFor([this] { return ui().pb_Measure->isEnabled() && !page->IsWaiting(); }, 8000));
+        QVERIFY(page->Runs().Count() >= 1);
+        QVERIFY(!ui().le_max->text().isEmpty());
+        QCOMPARE(CountOf("MDS,8"), 1);
+        QVERIFY2(!Log().contains("Set display mode failed!"), qPrintable(Log()));
+        QVERIFY2(!Log().contains("Sampling measure is failed!"), qPrintable(Log()));
+        QCOMPARE(page->FailureText(), QString());
+        const auto askedAfterTheRun = [this] {
+            const QStringList c = Commands();
+            const int lastRun = c.lastIndexOf("JWA,64,1");
+            return c.lastIndexOf("VER,1") > lastRun && c.lastIndexOf("STR,40") > lastRun;
+        };
+        QVERIFY(WaitFor(askedAfterTheRun, 5000));
+    }
+
+    // The page keeps no copy of the probe's mode: a reading sends the mode
+    // only when the record does not know the probe is in it (a probe that
+    // takes 0.8 s over each reply included), and a reading during which
+    // another mode went out is not kept: the run shown before stays.
+    void readingFollowsTheRecordedMode_data()
+    {
+        QTest::addColumn<bool>("measuredBefore"); // the page measured (in mode 8) before
+        QTest::addColumn<QString>("recorded"); // the mode another dialog set then; empty: none
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("changedMidRun");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("mode unknown") << false << "" << 0 << false << QStringList{"MDS,8", "JWA,512,1"};
+        QTest::newRow("mode 8 set by another dialog")
+            << false << "8" << 0 << false << QStringList{"JWA,512,1"};
+        QTest::newRow("mode 0 set by another dialog after the page's run")
+            << true << "0" << 0 << false << QStringList{"MDS,8", "JWA,512,1"};
+        QTest::newRow("a probe answering in 0.8 s")
+            << false << "" << 800 << false << QStringList{"MDS,8", "JWA,512,1"};
+        QTest::newRow("another mode during the reading")
+            << true << "" << 0 << true << QStringList{"JWA,512,1"};
+    }
+
+    void readingFollowsTheRecordedMode()
+    {
+        QFETCH(bool, measuredBefore);
+        QFETCH(QString, recorded);
+        QFETCH(int, delayMs);
+        QFETCH(bool, changedMidRun);
+        StartPage();
+        Choose(512, 1);
+        QString maxBefore;
+        if (measuredBefore) {
+            MeasureOnce();
+            maxBefore = ui().le_max->text();
+            QVERIFY(!maxBefore.isEmpty());
+        }
+        if (!recorded.isEmpty()) {
+            qxPublicConfig other(nullptr);
+            QVERIFY(other.ExecMDS(recorded));
+        }
+        probe->Sim().ClearReceived();
+        probe->Sim().SetDelayMs(delayMs);
+        if (changedMidRun) {
+            // The record learns of another mode as the reading goes out.
+            qxPublicConfig::SetTransportTap([](const ProbeTransportCall& call) {
+                if (call.command.startsWith("JWA"))
+                    ProbeState::Instance()->Learn("MDS,0\r", ProbeState::Outcome::Answered, "OK00");
+            });
+        }
+        MeasureOnce(15000);
+        qxPublicConfig::SetTransportTap(nullptr);
+        QTEST(Commands(), "sent");
+        if (changedMidRun) {
+            const QString notKept = QStringLiteral(
+                "The display mode changed during the measurement: the waveform was not kept.");
+            QCOMPARE(page->FailureText(), notKept);
+            QVERIFY(Log().contains(notKept));
+            QCOMPARE(page->Runs().Count(), 0);
+            QCOMPARE(ui().le_max->text(), maxBefore);
+            QCOMPARE(page->SeriesLv()->count(), 512);
+            return;
+        }
+        QCOMPARE(page->Runs().Count(), 1);
+        QCOMPARE(page->Runs().Runs().first().size(), 512);
+        QCOMPARE(page->FailureText(), QString());
+        QVERIFY(ProbeState::Instance()->InMode("8"));
+    }
+
+    // The port closed under a read the probe does not answer: the page
+    // says the close ended the read (not that it ran out of time) at once,
+    // keeps the run shown before, and a loop ends with it.
+    void closeEndsTheRead_data()
+    {
+        QTest::addColumn<bool>("continuous");
+        QTest::addColumn<bool>("inTheMode"); // closed while the display mode goes out
+        QTest::newRow("single run") << false << false;
+        QTest::newRow("continuous loop") << true << false;
+        QTest::newRow("single run, while its mode goes out") << false << true;
+    }
+
+    void closeEndsTheRead()
+    {
+        QFETCH(bool, continuous);
+        QFETCH(bool, inTheMode);
+        StartPage();
+        Choose(512, 1);
+        MeasureOnce();
+        const QString max = ui().le_max->text();
+        if (inTheMode) // the record no longer knows the probe's mode: it goes out first
+            ProbeState::Instance()->Learn("MDS,0\r", ProbeState::Outcome::NoAnswer);
+        probe->Sim().SetMute(true);
+        ui().rb_Continuous->setChecked(continuous);
+        QElapsedTimer sinceClose;
+        const auto close = [&] {
+            sinceClose.start();
+            PortKeeper::CloseLost();
+        };
+        if (inTheMode)
+            When(
+                page.get(), [this] { return page->IsWaiting() && Commands().endsWith("MDS,8"); }, close);
+        else
+            DuringCapture(close);
+        ui().pb_Measure->click();
+        QVERIFY(WaitFor(
+            [&] { return sinceClose.isValid() && ui().pb_Measure->isEnabled() && !page->IsWaiting(); },
+            8000));
+        QVERIFY2(sinceClose.elapsed() < 1000, qPrintable(QString::number(sinceClose.elapsed())));
+        const QString ended = QStringLiteral("The read was ended: the port was closed.");
+        QCOMPARE(page->FailureText(), ended);
+        QVERIFY(Log().contains(ended));
+        QVERIFY(!Log().contains("Sampling measure is failed!"));
+        QVERIFY(!Log().contains("Set display mode failed!"));
+        if (inTheMode)
+            QCOMPARE(CountOf("JWA"), 1); // nothing sampled after the mode's read ended
+        QCOMPARE(page->MeasureState(), 0);
+        QCOMPARE(ui().pb_Measure->text(), QString("Measure"));
+        QCOMPARE(ui().le_max->text(), max);
+        WaitMs(300); // no run follows to say anything else
+        QCOMPARE(page->FailureText(), ended);
+        QVERIFY(!Log().contains("Serial port is not opened!"));
     }
 
     void languageChangeKeepsOneLoop()

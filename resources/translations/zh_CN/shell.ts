@@ -292,6 +292,10 @@
         <source>Set frequency failed!</source>
         <translation>设置频率失败！</translation>
     </message>
+    <message>
+        <source>The display mode changed during the reading: the reading was not kept.</source>
+        <translation>读取期间测量模式已改变：未保留此读数。</translation>
+    </message>
 </context>
 <context>
     <name>qxSystemConfig</name>

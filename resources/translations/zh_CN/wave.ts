@@ -284,6 +284,14 @@ to Sync Mode</source>
         <source>Flicker[dB]</source>
         <translation>闪烁[dB]</translation>
     </message>
+    <message>
+        <source>The read was ended: the port was closed.</source>
+        <translation>读取已结束：串口已关闭。</translation>
+    </message>
+    <message>
+        <source>The display mode changed during the measurement: the waveform was not kept.</source>
+        <translation>测量期间测量模式已改变：未保留此波形。</translation>
+    </message>
 </context>
 <context>
     <name>qxWaveResponseTime</name>
@@ -510,6 +518,10 @@ to Sync Mode</source>
     <message>
         <source>Stopping: the run on its way is kept. Press Stop again to drop it.</source>
         <translation>正在停止：正在传回的这次测量将保留。再按一次“停止”则放弃它。</translation>
+    </message>
+    <message>
+        <source>The display mode changed during the measurement: the waveform was not kept.</source>
+        <translation>测量期间测量模式已改变：未保留此波形。</translation>
     </message>
 </context>
 </TS>
