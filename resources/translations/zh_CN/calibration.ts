@@ -487,10 +487,6 @@
         <translation>通道只写入了一部分且烧录前的矩阵未知：请不勾选ReGen生成或导入矩阵！</translation>
     </message>
     <message>
-        <source>%1 of %2 readings were used for group %3.</source>
-        <translation>组%3：%2次读数中使用了%1次。</translation>
-    </message>
-    <message>
         <source>Download refused: the matrix shown is not a complete read, fit or import of this channel. Please read, generate or import it again!</source>
         <translation>拒绝烧录：显示的矩阵不是该通道完整的读取、拟合或导入结果。请重新读取、生成或导入！</translation>
     </message>
@@ -529,6 +525,30 @@
     <message>
         <source>Para (Generate %1)</source>
         <translation>参数 (生成 %1)</translation>
+    </message>
+    <message>
+        <source>The factory calibration page is measuring a group: try again when its readings are done!</source>
+        <translation>工厂校准页面正在测量一组数据：请在测量完成后再试！</translation>
+    </message>
+    <message>
+        <source>The probe&apos;s display mode changed during the measurement!</source>
+        <translation>测量期间探头的显示模式已改变！</translation>
+    </message>
+    <message>
+        <source>Group %1 keeps its previous values.</source>
+        <translation>组%1保留原来的数值。</translation>
+    </message>
+    <message>
+        <source>The factory calibration page is talking to the probe: try again when it has finished!</source>
+        <translation>工厂校准页面正在与探头通信：请在其结束后重试！</translation>
+    </message>
+    <message>
+        <source>The read was ended: the port was closed.</source>
+        <translation>读取已结束：串口已关闭。</translation>
+    </message>
+    <message>
+        <source>Group %1 was measured in %2: measure it again in %3</source>
+        <translation>组%1是在%2模式下测量的：请在%3模式下重新测量</translation>
     </message>
 </context>
 <context>
@@ -918,10 +938,6 @@
         <translation>通道名称不是从该通道读取的：请重新读取通道或输入名称，拒绝烧录！</translation>
     </message>
     <message>
-        <source>%1 of %2 readings were used.</source>
-        <translation>%2次读数中使用了%1次。</translation>
-    </message>
-    <message>
         <source>The memory channel is half-written: %1 of %2 values are new. The matrix it held before is kept; the next Download composes the new fit with it.</source>
         <translation>通道只写入了一部分：%2个数值中%1个已更新。烧录前的矩阵已保留；下次烧录将用它合成新的拟合结果。</translation>
     </message>
@@ -996,6 +1012,30 @@
     <message>
         <source>The memory channel is not read yet: the page keeps trying. Download stays off until it is read.</source>
         <translation>尚未读取通道：页面正在持续重试。读取完成前无法烧录。</translation>
+    </message>
+    <message>
+        <source>Another window changed the probe&apos;s memory channel. Reading it clears the measure data: read it now?</source>
+        <translation>其他窗口更改了设备的通道。读取该通道将清除测量数据：现在读取吗？</translation>
+    </message>
+    <message>
+        <source>The page keeps its data; Download is refused while the probe is on another memory channel.</source>
+        <translation>页面保留其数据；设备处于其他通道时拒绝烧录。</translation>
+    </message>
+    <message>
+        <source>The read was ended: the port was closed.</source>
+        <translation>读取已结束：串口已关闭。</translation>
+    </message>
+    <message>
+        <source>The probe&apos;s display mode changed during the measurement!</source>
+        <translation>测量期间探头的显示模式已改变！</translation>
+    </message>
+    <message>
+        <source>Group %1 was measured in %2: measure it again in %3</source>
+        <translation>组%1是在%2模式下测量的：请在%3模式下重新测量</translation>
+    </message>
+    <message>
+        <source>Group %1 was measured through %2: measure it again through %3</source>
+        <translation>第%1组是通过%2测量的：请通过%3重新测量</translation>
     </message>
 </context>
 <context>

@@ -57,6 +57,13 @@
     </message>
 </context>
 <context>
+    <name>ReadingMode</name>
+    <message>
+        <source>The probe&apos;s display mode changed during the reading: the reading was not kept!</source>
+        <translation>读取期间探头的显示模式发生了变化：该读数未保留！</translation>
+    </message>
+</context>
+<context>
     <name>qxColorGamut</name>
     <message>
         <source>The colour gamut window is measuring a colour: wait for its readings or close that window first!</source>
@@ -583,6 +590,10 @@
     <message>
         <source>Saving the picture failed!</source>
         <translation>保存图片失败！</translation>
+    </message>
+    <message>
+        <source>The read was ended: the port was closed.</source>
+        <translation>读取已结束：串口已关闭。</translation>
     </message>
 </context>
 </TS>
