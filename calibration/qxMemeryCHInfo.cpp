@@ -7,6 +7,7 @@
 #include "link/DailyLogFile.h"
 #include "link/PageBusy.h"
 #include "link/SaveChoice.h"
+#include "link/SerialPortHolder.h"
 #include "link/UserDownloadRecovery.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QSerialPort>
 #include <QSettings>
 #include <QTimer>
 
@@ -175,7 +177,12 @@ void qxMemeryCHInfo::RefreshTable()
     EnterBusy();
     m_records.clear();
     if (!ExecCMR13(m_records)) {
-        WriteLog(tr("Read all memory channal information failed"));
+        // Closing the port ends the read at once: it did not run out of time.
+        const bool closed = !SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen();
+        const QString failure = closed ? tr("The read was ended: the port was closed.")
+                                       : tr("Read all memory channal information failed");
+        WriteLog(failure);
+        ShowFailureLine(failure);
         m_records.clear();
         LeaveBusy();
         return;

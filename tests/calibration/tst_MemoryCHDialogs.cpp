@@ -9,11 +9,13 @@
 #include "calibration/qxUserCaliHelp.h"
 
 #include "link/DailyLogFile.h"
+#include "link/PortKeeper.h"
 #include "link/SerialPortHolder.h"
 #include "widgets/DpiScale.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,6 +87,7 @@ private slots:
     // Memory-channel table
     void tableFillsFromDump();
     void failedReadKeepsCells();
+    void closePortEndsTheRead();
     void headerRowNeverSelected();
     void rowWithoutRecordRefusesWrites();
     void initializeChannel();
@@ -233,6 +236,33 @@ void tst_MemoryCHDialogs::failedReadKeepsCells()
     QVERIFY(dlg.Records().isEmpty());
     QVERIFY(!dlg.RowHasRecord(2));
     QVERIFY(DailyLog().contains("] Read all memory channal information failed"));
+    QCOMPARE(dlg.FailureText(), QStringLiteral("Read all memory channal information failed"));
+}
+
+void tst_MemoryCHDialogs::closePortEndsTheRead()
+{
+    // Close Port while the table's read waits for a probe that does not
+    // answer: the port closes at once, and the table says its read was
+    // ended by the close, not that it ran out of time.
+    m_probe->Sim().SetMute(true);
+    qxMemeryCHInfo dlg(m_hub.get());
+    dlg.show();
+    qxPublicConfig panel;
+    bool closed = false;
+    qint64 closeTook = -1;
+    QTimer::singleShot(TintaroTest::Scaled(300), &dlg, [&] {
+        QElapsedTimer clock;
+        clock.start();
+        closed = PortKeeper::Close(&panel);
+        closeTook = clock.elapsed();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    dlg.RefreshTable();
+    QVERIFY(closed);
+    QVERIFY2(closeTook < 500, qPrintable(QString::number(closeTook)));
+    QVERIFY2(clock.elapsed() < TintaroTest::Scaled(300) + 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(dlg.FailureText(), QStringLiteral("The read was ended: the port was closed."));
 }
 
 void tst_MemoryCHDialogs::headerRowNeverSelected()
