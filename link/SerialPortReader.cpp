@@ -38,6 +38,20 @@ QHash<const QSerialPort*, PortHold>& portHolds()
     return holds;
 }
 
+// Whatever a closed connection still owed is gone with it, also when no
+// reader is left to see the close.
+void EndGraceOnClose(QSerialPort* port)
+{
+    QObject::connect(port, &QIODevice::aboutToClose, port, [port] {
+        auto& holds = portHolds();
+        auto it = holds.find(port);
+        if (it != holds.end()) {
+            it->graceClock.invalidate();
+            it->silent = false;
+        }
+    });
+}
+
 // Readers that reserved a port for a run of exchanges.
 QHash<const QSerialPort*, const SerialPortReader*>& portReservations()
 {
@@ -224,14 +238,7 @@ void SerialPortReader::DrainOnOpen(QSerialPort* port, qint64 owedMs)
     hold.silent = false;
     if (!hold.closeWatched) {
         hold.closeWatched = true;
-        connect(port, &QIODevice::aboutToClose, port, [port] {
-            auto& holds = portHolds();
-            auto it = holds.find(port);
-            if (it != holds.end()) {
-                it->graceClock.invalidate();
-                it->silent = false;
-            }
-        });
+        EndGraceOnClose(port);
     }
 }
 
@@ -283,19 +290,8 @@ void SerialPortReader::ReleasePort(bool timedOut, int timeoutMs, char terminator
             it->graceClock.invalidate();
         }
     }
-    // Whatever a closed connection still owed is gone with it, also when no
-    // reader is left to see the close.
-    if (watchClose) {
-        QSerialPort* port = m_port;
-        connect(port, &QIODevice::aboutToClose, port, [port] {
-            auto& holds = portHolds();
-            auto it = holds.find(port);
-            if (it != holds.end()) {
-                it->graceClock.invalidate();
-                it->silent = false;
-            }
-        });
-    }
+    if (watchClose)
+        EndGraceOnClose(m_port);
 }
 
 void SerialPortReader::EndGrace()

@@ -122,6 +122,25 @@ protected:
         QVERIFY(!page->Busy().IsBusy());
     }
 
+    // The measured edits of all five groups, X Y Z of each in turn.
+    QStringList MeasuredTexts()
+    {
+        QStringList texts;
+        for (int g = 1; g <= 5; ++g)
+            for (char row : {'X', 'Y', 'Z'})
+                texts << Edit("le_MFlicker", row, g)->text();
+        return texts;
+    }
+
+    // MeasuredTexts() of a page whose groups hold nothing.
+    static QStringList Cleared()
+    {
+        QStringList texts;
+        for (int i = 0; i < 15; ++i)
+            texts << QStringLiteral("0.0");
+        return texts;
+    }
+
     QList<double> Measured(int group)
     {
         return {Edit("le_MFlicker", 'X', group)->text().toDouble(),

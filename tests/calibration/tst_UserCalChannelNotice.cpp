@@ -29,23 +29,6 @@ class tst_UserCalChannelNotice : public QObject, public UserCalPageFixture
             other.get(), &qxPublicConfig::Signal_SendUpdateMCH, hub.get(), &qxPublicConfig::Slot_UpdateMCH);
     }
 
-    QStringList MeasuredTexts()
-    {
-        QStringList texts;
-        for (int g = 1; g <= 5; ++g)
-            for (char row : {'X', 'Y', 'Z'})
-                texts << Edit("le_MFlicker", row, g)->text();
-        return texts;
-    }
-
-    static QStringList Cleared()
-    {
-        QStringList texts;
-        for (int i = 0; i < 15; ++i)
-            texts << QStringLiteral("0.0");
-        return texts;
-    }
-
 private slots:
     void initTestCase() { InitTestCase(); }
     void init()

@@ -18,15 +18,6 @@ class tst_UserCalModes : public QObject, public UserCalPageFixture
         return v[0] > 20 && v[0] < 100 && v[1] > 10 && v[1] < 100;
     }
 
-    QString MeasuredTexts()
-    {
-        QStringList texts;
-        for (int g = 1; g <= 5; ++g)
-            for (char row : {'X', 'Y', 'Z'})
-                texts << Edit("le_MFlicker", row, g)->text();
-        return texts.join(' ');
-    }
-
 private slots:
     void initTestCase() { InitTestCase(); }
     void init() { Init(); }
@@ -80,7 +71,7 @@ void tst_UserCalModes::readingOnlyInThePagesMode()
         probe->Sim().ClearReceived();
         Measure(1, kColours[0]);
         QCOMPARE(Commands(), (QList<QByteArray>{"MDS,7", "MES", "MES"}));
-        QVERIFY2(RedAsXYZ(1), qPrintable(MeasuredTexts()));
+        QVERIFY2(RedAsXYZ(1), qPrintable(MeasuredTexts().join(QLatin1Char(' '))));
         QCOMPARE(page->FailureText(), QString());
         return;
     }
@@ -102,7 +93,7 @@ void tst_UserCalModes::readingOnlyInThePagesMode()
     // The probe takes the mode again: measured in it, and the failure is off.
     probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies.clear(); });
     Measure(1, kColours[0]);
-    QVERIFY2(RedAsXYZ(1), qPrintable(MeasuredTexts()));
+    QVERIFY2(RedAsXYZ(1), qPrintable(MeasuredTexts().join(QLatin1Char(' '))));
     QCOMPARE(page->FailureText(), QString());
 }
 
@@ -131,7 +122,7 @@ void tst_UserCalModes::slowProbeMeasuresAGroup()
     QVERIFY(clicked);
     QVERIFY(offWhileWaiting);
     QCOMPARE(Commands(), (QList<QByteArray>{"MDS,7", "MES", "MES"}));
-    QVERIFY2(RedAsXYZ(1), qPrintable(MeasuredTexts()));
+    QVERIFY2(RedAsXYZ(1), qPrintable(MeasuredTexts().join(QLatin1Char(' '))));
     QCOMPARE(Measured(2), group2);
     QCOMPARE(page->FailureText(), QString());
     QVERIFY(MesButton(1)->isEnabled() && MesButton(2)->isEnabled());

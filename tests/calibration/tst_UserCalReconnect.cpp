@@ -23,15 +23,6 @@ class tst_UserCalReconnect : public QObject, public UserCalPageFixture
         page = new QXUserCalibration(hub.get());
     }
 
-    QStringList MeasuredTexts()
-    {
-        QStringList texts;
-        for (int g = 1; g <= 5; ++g)
-            for (char row : {'X', 'Y', 'Z'})
-                texts << Edit("le_MFlicker", row, g)->text();
-        return texts;
-    }
-
     static bool IsXyLv(const QList<double>& v)
     {
         return v[0] > 0 && v[0] < 1 && v[1] > 0 && v[1] < 1 && v[2] > 1;

@@ -9,23 +9,6 @@ class tst_UserCalWhichProbe : public QObject, public UserCalPageFixture
 {
     Q_OBJECT
 
-    QStringList MeasuredTexts()
-    {
-        QStringList texts;
-        for (int g = 1; g <= 5; ++g)
-            for (char row : {'X', 'Y', 'Z'})
-                texts << Edit("le_MFlicker", row, g)->text();
-        return texts;
-    }
-
-    static QStringList Cleared()
-    {
-        QStringList texts;
-        for (int i = 0; i < 15; ++i)
-            texts << QStringLiteral("0.0");
-        return texts;
-    }
-
     void Plug(const QByteArray& deviceTag)
     {
         probe->Sim().Edit([&](ProbeModel& m) { m.deviceTag = deviceTag; });
