@@ -3,6 +3,7 @@
 
 #include "link/DailyLogFile.h"
 #include "link/LogFormat.h"
+#include "link/ProbeState.h"
 #include "platform/AppPaths.h"
 
 #include <QDialog>
@@ -65,7 +66,11 @@ class tst_TestSupport : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { ModalAnswerer::Clear(); }
+    void init()
+    {
+        ModalAnswerer::Clear();
+        m_initFor = QString(QTest::currentTestFunction()) + '/' + QTest::currentDataTag();
+    }
     void environmentIsPrivate();
     void filesRelativeToAppDir();
     void nestedEnvironment();
@@ -78,6 +83,11 @@ private slots:
     void grabWritesOnlyInTheScreenshotsRun();
     void dailyLogTailReadsOnPastMidnight_data();
     void dailyLogTailReadsOnPastMidnight();
+    void everyCaseStartsWithNothingKnownOfTheProbe_data();
+    void everyCaseStartsWithNothingKnownOfTheProbe();
+
+private:
+    QString m_initFor; // the case the class's own init() last ran for
 };
 
 void tst_TestSupport::environmentIsPrivate()
@@ -326,6 +336,34 @@ void tst_TestSupport::dailyLogTailReadsOnPastMidnight()
     QCOMPARE(seen, both);
     QVERIFY(QFileInfo::exists(DailyLogFile::PathForDate(day.addDays(daysOn)))); // a file of its own
     QCOMPARE(whole, (earlier.isEmpty() ? QByteArray() : earlier + "\r\r\n") + both);
+}
+
+// Each case (each data row too) starts with nothing known of the probe,
+// whatever the case before it learned; the class's own init() still runs
+// before it, and the test keeps its class's name.
+void tst_TestSupport::everyCaseStartsWithNothingKnownOfTheProbe_data()
+{
+    QTest::addColumn<bool>("learn");
+    QTest::newRow("a case leaves the probe in a mode") << true;
+    QTest::newRow("the next case") << false;
+}
+
+void tst_TestSupport::everyCaseStartsWithNothingKnownOfTheProbe()
+{
+    QFETCH(bool, learn);
+    ProbeState* state = ProbeState::Instance();
+    QVERIFY(!state->ModeKnown());
+    QVERIFY(state->Channel().isEmpty());
+    QVERIFY(state->DeviceId().isEmpty());
+    QCOMPARE(m_initFor, QString(QTest::currentTestFunction()) + '/' + QTest::currentDataTag());
+    QCOMPARE(metaObject()->className(), "tst_TestSupport");
+    if (learn) {
+        state->Learn("MDS,7\r", ProbeState::Outcome::Answered, "OK00");
+        state->Learn("MCH,05\r", ProbeState::Outcome::Answered, "OK00");
+        state->SetDeviceId("SIM0001");
+        QVERIFY(state->InMode("7"));
+        QCOMPARE(state->Channel(), QString("05"));
+    }
 }
 
 TINTARO_TEST_MAIN(tst_TestSupport)
