@@ -146,6 +146,7 @@ void ProbeSimulator::ClosePty()
     m_lineBuf.clear();
     m_scheduled.clear();
     m_writeBuf.clear();
+    m_outFree = {};
 }
 
 void ProbeSimulator::Wake()
@@ -275,19 +276,18 @@ bool ProbeSimulator::OnBytes(const QByteArray& bytes)
     if (paced) {
         // The bytes just read took their time on the line, and so does the reply.
         const auto perByte = std::chrono::nanoseconds(10LL * 1000000000LL / baud);
-        const auto now = Clock::now();
-        m_wireFree = std::max(m_wireFree, now) + perByte * bytes.size();
+        m_outFree = std::max(m_outFree, Clock::now()) + perByte * bytes.size();
         if (!reply.isEmpty()) {
-            m_wireFree += perByte * reply.size();
-            ScheduleAt(reply, m_wireFree);
+            m_outFree += perByte * reply.size();
+            ScheduleAt(reply, m_outFree);
         }
     } else if (!reply.isEmpty()) {
-        Schedule(reply, 0);
+        QueueReply(reply, 0);
     }
-    // What the probe says later comes after its reply, also on a paced line.
+    // What the probe says later comes after its reply, also on a paced line;
+    // until then it answers nothing else.
     if (!later.isEmpty())
-        ScheduleAt(later,
-            (paced ? std::max(m_wireFree, Clock::now()) : Clock::now()) + std::chrono::milliseconds(laterMs));
+        QueueReply(later, laterMs);
     return true;
 }
 
@@ -383,15 +383,25 @@ void ProbeSimulator::OnLine(const QByteArray& line)
         // The reply leaves after the probe's delay and arrives when a cable
         // at the host's line speed has carried its last byte.
         const auto perByte = std::chrono::nanoseconds(10LL * 1000000000LL / baud);
-        m_wireFree
-            = std::max(m_wireFree, Clock::now() + std::chrono::milliseconds(delay)) + perByte * bytes.size();
-        ScheduleAt(bytes, m_wireFree);
+        m_outFree
+            = std::max(m_outFree, Clock::now()) + std::chrono::milliseconds(delay) + perByte * bytes.size();
+        ScheduleAt(bytes, m_outFree);
     } else if (split && splitAt > 0 && splitAt < bytes.size()) {
-        Schedule(bytes.left(splitAt), delay);
-        Schedule(bytes.mid(splitAt), delay + gap);
+        const Clock::time_point first = QueueReply(bytes.left(splitAt), delay);
+        m_outFree = first + std::chrono::milliseconds(gap);
+        ScheduleAt(bytes.mid(splitAt), m_outFree);
     } else {
-        Schedule(bytes, delay);
+        QueueReply(bytes, delay);
     }
+}
+
+ProbeSimulator::Clock::time_point ProbeSimulator::QueueReply(const QByteArray& bytes, int delayMs)
+{
+    // One command at a time: the work on this one starts when the answer
+    // before it has gone out.
+    m_outFree = std::max(m_outFree, Clock::now()) + std::chrono::milliseconds(delayMs);
+    ScheduleAt(bytes, m_outFree);
+    return m_outFree;
 }
 
 void ProbeSimulator::Schedule(const QByteArray& bytes, int delayMs)

@@ -22,6 +22,12 @@
 // answer followed by a carriage return. Nothing is sent unasked unless a test
 // calls SendRaw().
 //
+// Like a real probe, it works on one command at a time: a reply goes out
+// only after every earlier reply has gone out, and the time a command takes
+// (the delay below, a handler's own) counts from when the probe is done with
+// the one before it, or from its arrival when the probe was idle. A slow
+// command therefore holds back the replies to the commands sent after it.
+//
 // The I/O runs on a thread of its own; every public method may be called from
 // any thread. The model is shared with that thread: change it under Lock().
 class ProbeSimulator
@@ -49,7 +55,7 @@ public:
 
     // ---- fault injection
     void SetMute(bool on); // read commands, answer nothing
-    void SetDelayMs(int ms); // delay before each reply
+    void SetDelayMs(int ms); // time the probe takes over each command before its reply
     // Every reply delay (the one above, a handler's own and the delay of
     // what the probe says later) is multiplied by this factor, so a test
     // that shortens the program's time-outs keeps the probe as slow
@@ -100,8 +106,11 @@ private:
     void Record(const QByteArray& received); // under m_mutex
     bool InByteMode();
     void OnLine(const QByteArray& line);
-    void Schedule(const QByteArray& bytes, int delayMs);
+    void Schedule(const QByteArray& bytes, int delayMs); // out of turn: SendRaw()
     void ScheduleAt(const QByteArray& bytes, Clock::time_point when);
+    // In turn: `delayMs` after the probe is done with what it was asked
+    // before (or after now, when it was idle); returns when it goes.
+    Clock::time_point QueueReply(const QByteArray& bytes, int delayMs);
     int SlaveBaud() const; // the line speed the host set, 0 when unknown
     void FlushDue();
     void WritePending();
@@ -142,5 +151,7 @@ private:
     QByteArray m_lineBuf;
     std::multimap<Clock::time_point, QByteArray> m_scheduled;
     QByteArray m_writeBuf;
-    Clock::time_point m_wireFree{}; // paced byte mode: when the simulated line is idle again
+    // When the last reply queued so far has gone out (on a paced line: has
+    // crossed the simulated cable); the next command's work starts then.
+    Clock::time_point m_outFree{};
 };

@@ -16,7 +16,7 @@ static void usage()
         "usage: tintaro-sim --link PATH [--version 5.00.10] [--model VTR2-K40] [--no-v2]\n"
         "                   [--delay MS] [--mute] [--split AT[:GAP_MS]] [--doubled]\n"
         "                   [--error MNEMONIC=CODE]... [--trailing TEXT] [--no-noise] [--seed N]\n"
-        "  --delay MS        wait MS milliseconds before each reply\n"
+        "  --delay MS        take MS milliseconds over each command (one at a time)\n"
         "  --mute            read commands, answer nothing\n"
         "  --split AT[:GAP]  send each reply in two writes, cut at AT, GAP ms apart (30)\n"
         "  --doubled         send each reply twice in one write\n"

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "BootLoader.h"
+#include "DailyLogTail.h"
 #include "QuitScenarios.h"
 #include "SimProbe.h"
 #include "TintaroTest.h"
@@ -174,12 +175,8 @@ protected:
         return store.value("lang/value").toString();
     }
 
-    static QByteArray dailyLog()
-    {
-        QFile f(TestEnv::Current()->DocumentsDir() + "//" + QDate::currentDate().toString("yyyy-MM-dd"));
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }
+    // The whole daily log, on from one day's file into the next.
+    static QByteArray dailyLog() { return DailyLogTail().Bytes(); }
 
     void Init()
     {

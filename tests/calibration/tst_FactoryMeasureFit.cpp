@@ -3,6 +3,7 @@
 // buttons during a run, Generate's checks, repeated colours, and ReGen
 // composing the fit with the channel's matrix.
 
+#include "DailyLogTail.h"
 #include "FactoryPageFixture.h"
 
 class tst_FactoryMeasureFit : public QObject, public FactoryPageFixture
@@ -272,9 +273,7 @@ void tst_FactoryMeasureFit::regenComposesWithTheChannel()
     QVERIFY(PaneText().contains("Calibration coefficient index 8: 1.0000000e+00"));
 
     // The daily log keeps the fit's inputs and result.
-    QFile daily(DailyLogFile::GetInstance()->FileName());
-    QVERIFY(daily.open(QIODevice::ReadOnly));
-    const QString log = QString::fromUtf8(daily.readAll());
+    const QString log = DailyLogTail().Text();
     QVERIFY(log.contains(QRegularExpression("Factory Calibration Mes:\\s+\\[")));
     QVERIFY2(log.contains(QRegularExpression("Factory Calibration Weight:\\s+\\[\\s*1\\.11111")),
         qPrintable(log.right(600)));

@@ -1,3 +1,4 @@
+#include "DailyLogTail.h"
 #include "ExportNames.h"
 #include "FactoryPageFixture.h"
 #include "SimProbe.h"
@@ -44,10 +45,10 @@ QString Cell(qxMemeryCHInfo& dlg, int row, int column)
     return item ? item->text() : QString();
 }
 
+// The whole daily log, on from one day's file into the next.
 QByteArray DailyLog()
 {
-    QFile f(DailyLogFile::PathForDate(QDate::currentDate()));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return DailyLogTail().Bytes();
 }
 
 void SetMatrix(ProbeChannel& c, std::initializer_list<double> values)

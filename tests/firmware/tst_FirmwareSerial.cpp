@@ -1,3 +1,4 @@
+#include "DailyLogTail.h"
 #include "SimProbe.h"
 #include "TintaroTest.h"
 
@@ -46,10 +47,10 @@ QByteArray BootImage()
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The whole daily log, on from one day's file into the next.
 QByteArray DailyLog()
 {
-    QFile f(DailyLogFile::PathForDate(QDate::currentDate()));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return DailyLogTail().Bytes();
 }
 
 const char* const kFailed = "Upgrade Failed!, please reboot device and try again!";

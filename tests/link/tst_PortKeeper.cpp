@@ -449,8 +449,9 @@ void tst_PortKeeper::endedQueryNeverAnswersTheNextCommand()
         QVERIFY(!Port()->isOpen());
         return;
     }
-    // Its own reply, never the late device ID; no longer than the ended
-    // query's time and the grace.
+    // Its own reply, never the late device ID: the probe answers in order,
+    // so a command sent before the late reply has come and gone gets that
+    // reply first. No longer than the ended query's time and the grace.
     QCOMPARE(result, QStringLiteral("VTR2-K40"));
     const int owed = ProtocolTime::Scaled(5000) - TintaroTest::Scaled(200);
     if (lateMs >= 0)

@@ -201,7 +201,9 @@ private slots:
         QVERIFY2(clock.elapsed() < 800, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(other.IsBusy());
 
-        // The next exchange waits for the owed reply to drain, then gets its own.
+        // The next exchange waits for the owed reply to drain, then gets its
+        // own: the probe answers in order, so one sent sooner would get the
+        // owed TYP reply first.
         m_sim->SetDelayMs(0);
         QVERIFY(other.SendCommandSync("VER,1\r", reply, '\r', 3000));
         QCOMPARE(reply, QByteArray("OK00,5.00.10"));

@@ -1,3 +1,4 @@
+#include "DailyLogTail.h"
 #include "SimProbe.h"
 #include "TintaroTest.h"
 
@@ -71,10 +72,10 @@ bool ShownAndRead(qxPublicConfigNEW& dlg, int timeoutMs = 20000)
     return WaitFor([&dlg] { return dlg.ReadTried(); }, timeoutMs);
 }
 
+// The whole daily log, on from one day's file into the next.
 QByteArray DailyLog()
 {
-    QFile f(DailyLogFile::PathForDate(QDate::currentDate()));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return DailyLogTail().Bytes();
 }
 } // namespace
 

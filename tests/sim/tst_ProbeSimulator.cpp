@@ -13,18 +13,22 @@
 
 namespace
 {
-// Gathers what arrives on a port, one entry per readyRead.
+// Gathers what arrives on a port, one entry per readyRead, and when.
 struct Reader {
     QSerialPort& port;
     QList<QByteArray> chunks;
+    QList<qint64> chunkTimes; // ms since the reader was made
     QByteArray all;
+    QElapsedTimer clock;
     QMetaObject::Connection c;
     explicit Reader(QSerialPort& p)
         : port(p)
     {
+        clock.start();
         c = QObject::connect(&port, &QSerialPort::readyRead, [this] {
             const QByteArray b = port.readAll();
             chunks.append(b);
+            chunkTimes.append(clock.elapsed());
             all += b;
         });
     }
@@ -32,6 +36,17 @@ struct Reader {
     bool WaitBytes(int n, int timeoutMs = 5000)
     {
         return WaitFor([&] { return all.size() >= n; }, timeoutMs);
+    }
+    // When the byte at `index` of everything received arrived; -1 if not yet.
+    qint64 ArrivalOf(int index) const
+    {
+        int end = 0;
+        for (int i = 0; i < chunks.size(); ++i) {
+            end += chunks[i].size();
+            if (index < end)
+                return chunkTimes[i];
+        }
+        return -1;
     }
 };
 
@@ -69,6 +84,8 @@ private slots:
     void pty();
     void splitReplyComesInTwoReads();
     void delayAndMute();
+    void repliesKeepTheCommandsOrder_data();
+    void repliesKeepTheCommandsOrder();
     void nothingUnasked();
     void unplugAndReplug();
     void rawHandler();
@@ -485,6 +502,60 @@ void tst_ProbeSimulator::delayAndMute()
 
     sim.ClearReceived();
     QVERIFY(sim.ReceivedCommands().isEmpty());
+}
+
+// Two commands sent back to back, the first one slow: the probe works on one
+// command at a time, so the quick one's reply never overtakes the slow
+// one's, and its own time counts from when the slow reply went out.
+void tst_ProbeSimulator::repliesKeepTheCommandsOrder_data()
+{
+    QTest::addColumn<int>("probeMs"); // the probe's time per command, real ms
+    QTest::addColumn<bool>("split");
+    QTest::addColumn<bool>("erring"); // the quick command gets an error code
+    QTest::addColumn<QByteArray>("second"); // the quick command's reply
+
+    QTest::newRow("a quick command after a slow one") << 0 << false << false << QByteArray("OK00,VTR2-K40\r");
+    QTest::newRow("a slow probe") << 500 << false << false << QByteArray("OK00,VTR2-K40\r");
+    QTest::newRow("split replies") << 300 << true << false << QByteArray("OK00,VTR2-K40\r");
+    QTest::newRow("an error code") << 500 << false << true << QByteArray("ER22\r");
+}
+
+void tst_ProbeSimulator::repliesKeepTheCommandsOrder()
+{
+    QFETCH(int, probeMs);
+    QFETCH(bool, split);
+    QFETCH(bool, erring);
+    QFETCH(QByteArray, second);
+
+    SimProbe probe;
+    ProbeSimulator& sim = probe.Sim();
+    // The slow command takes 600 ms of its own, real time at any scale.
+    const int slowMs = TintaroTest::Unscaled(600);
+    sim.Edit([slowMs](ProbeModel& m) {
+        m.SetHandler("SLW", [slowMs](ProbeModel& model, const QList<QByteArray>&) {
+            model.replyDelayMs = slowMs;
+            return ProbeModel::Ok(QByteArray("SLOW"));
+        });
+    });
+    sim.SetDelayMs(TintaroTest::Unscaled(probeMs));
+    if (split)
+        sim.SetSplitReply(true, 2, TintaroTest::Unscaled(100));
+    if (erring)
+        sim.SetErrorFor("TYP", "ER22");
+    QSerialPort port;
+    QVERIFY(probe.OpenPort(&port));
+    Reader reader(port);
+
+    port.write("SLW\rTYP\r");
+    const QByteArray first = "OK00,SLOW\r";
+    QVERIFY(reader.WaitBytes(first.size() + second.size()));
+    WaitMs(100); // nothing more follows
+    QCOMPARE(reader.all, first + second);
+    if (split) // each reply in its two pieces, one after the other
+        QCOMPARE(reader.chunks, (QList<QByteArray>{"OK", first.mid(2), "OK", second.mid(2)}));
+    // The quick command's work began when the slow reply had gone out.
+    const qint64 gap = reader.ArrivalOf(first.size()) - reader.ArrivalOf(first.size() - 1);
+    QVERIFY2(gap >= probeMs / 2, qPrintable(QString("%1 ms after the slow reply").arg(gap)));
 }
 
 void tst_ProbeSimulator::nothingUnasked()

@@ -1,5 +1,9 @@
+#include "DailyLogTail.h"
 #include "TintaroTest.h"
 
+#include "link/DailyLogFile.h"
+#include "link/LogFormat.h"
+#include "link/ProbeState.h"
 #include "platform/AppPaths.h"
 
 #include <QDialog>
@@ -62,7 +66,11 @@ class tst_TestSupport : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { ModalAnswerer::Clear(); }
+    void init()
+    {
+        ModalAnswerer::Clear();
+        m_initFor = QString(QTest::currentTestFunction()) + '/' + QTest::currentDataTag();
+    }
     void environmentIsPrivate();
     void filesRelativeToAppDir();
     void nestedEnvironment();
@@ -73,6 +81,13 @@ private slots:
     void saveDialogAddsSuffixAndAsksNothing_data();
     void saveDialogAddsSuffixAndAsksNothing();
     void grabWritesOnlyInTheScreenshotsRun();
+    void dailyLogTailReadsOnPastMidnight_data();
+    void dailyLogTailReadsOnPastMidnight();
+    void everyCaseStartsWithNothingKnownOfTheProbe_data();
+    void everyCaseStartsWithNothingKnownOfTheProbe();
+
+private:
+    QString m_initFor; // the case the class's own init() last ran for
 };
 
 void tst_TestSupport::environmentIsPrivate()
@@ -279,6 +294,76 @@ void tst_TestSupport::grabWritesOnlyInTheScreenshotsRun()
         qputenv("TINTARO_SHOT_DIR", before);
     else
         qunsetenv("TINTARO_SHOT_DIR");
+}
+
+// The log's clock stands at 23:59:59 when a test marks the log; one line is
+// written before midnight and one after, into the next day's file. The tail
+// sees both, and the whole log (a tail never marked) sees everything; the
+// marked day's file may be longer than the next day's.
+void tst_TestSupport::dailyLogTailReadsOnPastMidnight_data()
+{
+    QTest::addColumn<QByteArray>("earlier"); // logged that day before the mark
+    QTest::addColumn<int>("daysOn"); // the day of the line after midnight, from the marked day
+    QTest::newRow("nothing logged before the mark") << QByteArray() << 1;
+    QTest::newRow("a long day before the mark") << QByteArray(4000, 'x') << 1;
+    QTest::newRow("a day without a line in between") << QByteArray("short") << 2;
+}
+
+void tst_TestSupport::dailyLogTailReadsOnPastMidnight()
+{
+    QFETCH(QByteArray, earlier);
+    QFETCH(int, daysOn);
+    TestEnv env; // a documents folder of this case's own
+    const QDate day(2026, 12, 13);
+    QDateTime now(day, QTime(23, 59, 59));
+    LogFormat::SetClock([&now] { return now; });
+    DailyLogFile* log = DailyLogFile::GetInstance();
+    QVERIFY(log->Open());
+    if (!earlier.isEmpty())
+        QVERIFY(log->WriteLine(QString::fromLatin1(earlier)));
+
+    DailyLogTail tail;
+    tail.Mark();
+    QVERIFY(log->WriteLine("before midnight"));
+    now = QDateTime(day.addDays(daysOn), QTime(0, 0, 0));
+    QVERIFY(log->WriteLine("after midnight"));
+    const QByteArray both = "before midnight\r\r\nafter midnight\r\r\n";
+    const QByteArray seen = tail.Bytes();
+    const QByteArray whole = DailyLogTail().Bytes();
+    LogFormat::SetClock({});
+    log->Close();
+
+    QCOMPARE(seen, both);
+    QVERIFY(QFileInfo::exists(DailyLogFile::PathForDate(day.addDays(daysOn)))); // a file of its own
+    QCOMPARE(whole, (earlier.isEmpty() ? QByteArray() : earlier + "\r\r\n") + both);
+}
+
+// Each case (each data row too) starts with nothing known of the probe,
+// whatever the case before it learned; the class's own init() still runs
+// before it, and the test keeps its class's name.
+void tst_TestSupport::everyCaseStartsWithNothingKnownOfTheProbe_data()
+{
+    QTest::addColumn<bool>("learn");
+    QTest::newRow("a case leaves the probe in a mode") << true;
+    QTest::newRow("the next case") << false;
+}
+
+void tst_TestSupport::everyCaseStartsWithNothingKnownOfTheProbe()
+{
+    QFETCH(bool, learn);
+    ProbeState* state = ProbeState::Instance();
+    QVERIFY(!state->ModeKnown());
+    QVERIFY(state->Channel().isEmpty());
+    QVERIFY(state->DeviceId().isEmpty());
+    QCOMPARE(m_initFor, QString(QTest::currentTestFunction()) + '/' + QTest::currentDataTag());
+    QCOMPARE(metaObject()->className(), "tst_TestSupport");
+    if (learn) {
+        state->Learn("MDS,7\r", ProbeState::Outcome::Answered, "OK00");
+        state->Learn("MCH,05\r", ProbeState::Outcome::Answered, "OK00");
+        state->SetDeviceId("SIM0001");
+        QVERIFY(state->InMode("7"));
+        QCOMPARE(state->Channel(), QString("05"));
+    }
 }
 
 TINTARO_TEST_MAIN(tst_TestSupport)

@@ -1,6 +1,7 @@
 #include "TintaroTest.h"
 
 #include "TintaroResources.h"
+#include "link/ProbeState.h"
 #include "link/ProtocolTime.h"
 #include "widgets/AppPalette.h"
 
@@ -16,6 +17,11 @@ void TintaroTest::InitApplication(QApplication& app)
     Tintaro::InitResources();
     AppPalette::Apply(app);
     ProtocolTime::SetScale(TimeScale());
+}
+
+void TintaroTest::StartCase()
+{
+    ProbeState::Instance()->Reset();
 }
 
 double TintaroTest::TimeScale()

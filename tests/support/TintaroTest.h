@@ -3,6 +3,7 @@
 // The common include of the program's tests: the test environment, the
 // simulated probe, the modal and file-dialog answerers, and TINTARO_TEST_MAIN.
 
+#include "CaseStart.h"
 #include "FileDialogAnswer.h"
 #include "ModalAnswerer.h"
 #include "TestEnv.h"
@@ -59,12 +60,12 @@ bool UseChinese(bool on);
     } while (false)
 
 // The body of TINTARO_TEST_MAIN's main(), for a test program whose main()
-// does more first.
+// does more first. Every case starts with TintaroTest::StartCase().
 #define TINTARO_TEST_RUN(TestClass, argc, argv)                                                              \
     TestEnv tintaroTestEnv;                                                                                  \
     QApplication app(argc, argv);                                                                            \
     TintaroTest::InitApplication(app);                                                                       \
-    TestClass tc;                                                                                            \
+    TintaroTest::CaseStart<TestClass> tc;                                                                    \
     QTEST_SET_MAIN_SOURCE_PATH                                                                               \
     return QTest::qExec(&tc, argc, argv);
 

@@ -1,4 +1,5 @@
 #include "ClosePortClick.h"
+#include "DailyLogTail.h"
 #include "SimProbe.h"
 #include "TintaroTest.h"
 
@@ -35,10 +36,10 @@ template <class T> T* Own(QWidget* page, const char* name)
     const QList<T*> found = page->findChildren<T*>(QString::fromLatin1(name));
     return found.isEmpty() ? nullptr : found.last();
 }
+// The whole daily log, on from one day's file into the next.
 QByteArray DailyLog()
 {
-    QFile f(DailyLogFile::PathForDate(QDate::currentDate()));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return DailyLogTail().Bytes();
 }
 } // namespace
 
