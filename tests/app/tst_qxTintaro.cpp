@@ -5,6 +5,7 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -486,18 +487,28 @@ private slots:
     {
         freshAppDir(settingIni("", ""));
         qxTintaro w;
-        const QString file
-            = qxTintaro::UpgradeLogFolder() + "/" + QDate::currentDate().toString("yyyy-M-d") + ".txt";
+        // The log is one file a day: what the folder holds, oldest first,
+        // so the test reads the same across midnight.
+        const auto logged = [] {
+            QByteArray all;
+            const QFileInfoList files
+                = QDir(qxTintaro::UpgradeLogFolder())
+                      .entryInfoList({"*.txt"}, QDir::Files, QDir::Time | QDir::Reversed);
+            for (const QFileInfo& info : files) {
+                QFile f(info.filePath());
+                if (f.open(QIODevice::ReadOnly))
+                    all += f.readAll();
+            }
+            return all;
+        };
         qxCfgData::GetInstance()->debugEnabled = false;
         w.LogUpgradeTx("VER\r");
-        QVERIFY(!QFile::exists(file));
+        QVERIFY(logged().isEmpty());
         qxCfgData::GetInstance()->debugEnabled = true;
         w.LogUpgradeTx("VER\r");
         w.LogUpgradeRx("File data is being transferred!");
         qxCfgData::GetInstance()->debugEnabled = false;
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = f.readAll().split('\n');
+        const QList<QByteArray> lines = logged().split('\n');
         QCOMPARE(lines.size(), 3); // two lines and the empty rest
         QVERIFY(lines[0].endsWith("--- 4 Tx VER\r\r"));
         QVERIFY(lines[1].contains("--- 31 Rx File data is being transferred!"));
