@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 class tst_MenuDialogs : public QObject, public MainWindowFixture
 {
@@ -235,7 +236,12 @@ private slots:
         }
         QVERIFY(dialog);
         const int sentBefore = probe.Sim().ReceivedCommands().size();
+        // What the program hands to the port, in order.
+        QList<QByteArray> handed;
+        qxPublicConfig::SetTransportTap([&](const ProbeTransportCall& call) { handed << call.command; });
+        const auto untap = qScopeGuard([] { qxPublicConfig::SetTransportTap({}); });
         int sentAtClose = -1;
+        int handedAtClose = -1;
         bool waitingAtClose = false;
         QElapsedTimer clock;
         clock.start();
@@ -248,6 +254,7 @@ private slots:
             },
             [&] {
                 sentAtClose = probe.Sim().ReceivedCommands().size();
+                handedAtClose = handed.size();
                 if (dialogName == "mode setting")
                     waitingAtClose = !qobject_cast<qxPublicConfigNEW*>(dialog.data())->ReadTried();
                 else if (dialogName == "gamut" || dialogName == "system config")
@@ -266,10 +273,10 @@ private slots:
         QVERIFY(WaitFor([&] { return sentAtClose >= 0; }, TintaroTest::Scaled(8000)));
         QVERIFY(waitingAtClose);
         QVERIFY(WaitFor([&] { return dialog.isNull(); }, TintaroTest::Scaled(3000) + 1000));
-        // Nothing of it goes out after: at most the one command under way
-        // when it closed.
+        // Nothing of it goes out after the close.
         WaitMs(TintaroTest::Scaled(3000));
-        QCOMPARE(probe.Sim().ReceivedCommands().size(), sentAtClose);
+        QCOMPARE(handed.mid(handedAtClose), QList<QByteArray>());
+        QVERIFY(probe.Sim().ReceivedCommands().size() <= sentAtClose + 1); // one on its way at most
         QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
         QCOMPARE(configFile(), configBefore);
         QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
