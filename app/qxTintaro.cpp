@@ -143,10 +143,8 @@ qxTintaro::qxTintaro(QWidget* parent, Qt::WindowFlags flags)
     if (!logOpened) {
         // Told once the window is up; the program runs on without the log.
         const QString reason = DailyLogFile::GetInstance()->ErrorText();
-        QTimer::singleShot(0, this, [this, reason] {
-            m_messageDlg->SetMessage(tr("The daily log cannot be written: %1").arg(reason), false, true);
-            m_messageDlg->exec();
-        });
+        QTimer::singleShot(
+            0, this, [this, reason] { ShowNotice(tr("The daily log cannot be written: %1").arg(reason)); });
     }
 
     const QString lang = UserStore().value(QStringLiteral("lang/value"), QStringLiteral("eng")).toString();
@@ -161,6 +159,11 @@ qxTintaro::~qxTintaro()
     disconnect(ui->tabWidget, &QTabWidget::currentChanged, this, &qxTintaro::tabWidget_IndexChanged);
     if (m_versionWaitTimer.isActive())
         m_versionWaitTimer.stop();
+
+    // Dialogs of the menu still open go before the pages and the hub.
+    for (const QPointer<QDialog>& dlg : qAsConst(m_menuDialogs))
+        delete dlg.data();
+    m_menuDialogs.clear();
 
     delete m_measurePage;
     m_measurePage = nullptr;
@@ -329,6 +332,8 @@ void qxTintaro::InitSerialPortStatus()
     m_portName.clear();
     m_portWasOpen = false;
     m_portSetting = new qxSerialPortSetting(this);
+    // Modal only while the menu has it open.
+    connect(m_portSetting, &QDialog::finished, this, [this] { m_portSetting->setModal(false); });
 
     QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
     if (port->isOpen()) {
@@ -447,7 +452,10 @@ void qxTintaro::RunConnectChecks()
         return;
     if (!m_portWasOpen)
         return;
-    if (!PortKeeper::BackgroundMayBegin(m_hub)) {
+    // The mode setting dialog the user opened reads the probe first: the
+    // checks would take the port from under its read (or it from theirs).
+    const bool dialogReads = m_modeSetting && m_modeSetting->isVisible() && !m_modeSetting->ReadTried();
+    if (dialogReads || !PortKeeper::BackgroundMayBegin(m_hub)) {
         m_checkTimer.start(kCheckRetryMs);
         return;
     }
@@ -599,10 +607,8 @@ void qxTintaro::ReBootGetVer(QString strVer)
     m_reconnectTimer.stop();
     m_versionAfter = strVer;
     disconnect(this, &qxTintaro::Signal_QdlVersion, this, &qxTintaro::ReBootGetVer);
-    m_messageDlg->SetMessage(tr("Update Success! Before the update Version: ") + m_versionBefore
-            + tr("After the update Version: ") + strVer,
-        false, true);
-    m_messageDlg->exec();
+    ShowNotice(tr("Update Success! Before the update Version: ") + m_versionBefore
+        + tr("After the update Version: ") + strVer);
 }
 
 void qxTintaro::ReConnetFunc()
@@ -613,8 +619,7 @@ void qxTintaro::ReConnetFunc()
     if (m_reconnectCount > 30) {
         m_reconnectTimer.stop();
         m_reconnectCount = 0;
-        m_messageDlg->SetMessage(tr("Unable to connect QDL, upgrade failed!"), false, true);
-        m_messageDlg->exec();
+        ShowNotice(tr("Unable to connect QDL, upgrade failed!"));
     }
 }
 
@@ -689,7 +694,15 @@ bool qxTintaro::IsInstrumentPortOpen()
 
 void qxTintaro::on_actionPortSetting_triggered()
 {
-    m_portSetting->exec();
+    // The panel shown since the start becomes modal while the menu has it
+    // open; it runs no loop of its own (see ShowMenuDialog).
+    if (!m_portSetting->isModal()) {
+        m_portSetting->hide(); // a shown window takes its modality at the next show
+        m_portSetting->setModal(true);
+    }
+    m_portSetting->show();
+    m_portSetting->raise();
+    m_portSetting->activateWindow();
 }
 
 void qxTintaro::on_actionModeSetting_triggered()
@@ -697,13 +710,16 @@ void qxTintaro::on_actionModeSetting_triggered()
     if (RefusedWhilePortHeld())
         return;
     if (!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen()) {
-        m_messageDlg->SetMessage(tr("Serial port is not opened!"), false, true);
-        m_messageDlg->exec();
+        ShowNotice(tr("Serial port is not opened!"));
         return;
     }
-    qxPublicConfigNEW* dlg = new qxPublicConfigNEW(m_hub, QString());
-    dlg->exec();
-    delete dlg;
+    // What the program does by itself on the port (the checks of a new
+    // connection) gives way to the user's dialog: it is owed again and
+    // asked once the dialog has read the probe.
+    PortKeeper::StopBackground();
+    auto* dlg = new qxPublicConfigNEW(m_hub, QString());
+    m_modeSetting = dlg;
+    ShowMenuDialog(dlg);
 }
 
 void qxTintaro::on_actionFirmwareUpgrade_triggered()
@@ -773,19 +789,37 @@ void qxTintaro::on_actionSyncFreq_triggered()
 void qxTintaro::on_actionColorGamut_triggered()
 {
     // Modeless, and nothing waits on it: the dialog goes once it has been
-    // closed, or when the program quits with it still open.
-    qxColorGamut* dlg = new qxColorGamut(m_hub);
-    dlg->setModal(false);
-    connect(dlg, &QDialog::finished, dlg, &QObject::deleteLater);
-    connect(qApp, &QCoreApplication::aboutToQuit, dlg, &QObject::deleteLater);
-    dlg->show();
+    // closed (it holds its close back while it waits for the probe), or
+    // when the program quits with it still open.
+    ShowMenuDialog(new qxColorGamut(m_hub), false);
 }
 
 void qxTintaro::on_actionSystem_Config_triggered()
 {
-    qxSystemConfig* dlg = new qxSystemConfig(m_hub);
-    dlg->exec();
-    delete dlg;
+    ShowMenuDialog(new qxSystemConfig(m_hub));
+}
+
+void qxTintaro::ShowMenuDialog(QDialog* dlg, bool modal)
+{
+    // A dialog of the menu runs no event loop of its own: the menu's click
+    // may have come in the middle of a page's scan or run, whose waits must
+    // go on while the dialog waits for the user. Modal or not, it is a
+    // window without a parent that never keeps the program going: closing
+    // the main window ends the program, and the dialog with it.
+    dlg->setAttribute(Qt::WA_QuitOnClose, false);
+    dlg->setModal(modal);
+    connect(dlg, &QDialog::finished, dlg, &QObject::deleteLater);
+    connect(qApp, &QCoreApplication::aboutToQuit, dlg, &QObject::deleteLater);
+    m_menuDialogs << QPointer<QDialog>(dlg);
+    dlg->show();
+}
+
+void qxTintaro::ShowNotice(const QString& text)
+{
+    // Like the dialogs of the menu, a notice runs no loop of its own.
+    m_messageDlg->SetMessage(text, false, true);
+    m_messageDlg->setModal(true);
+    m_messageDlg->show();
 }
 
 void qxTintaro::on_actionExit_triggered()
@@ -841,8 +875,7 @@ bool qxTintaro::RefusedWhilePortHeld(PortUse use)
     }
     if (why.isEmpty())
         return false;
-    m_messageDlg->SetMessage(why, false, true);
-    m_messageDlg->exec();
+    ShowNotice(why);
     return true;
 }
 
@@ -894,9 +927,9 @@ void qxTintaro::on_actionVersion_triggered()
 {
     if (RefusedWhilePortHeld())
         return;
-    qxVersionInfo dlg(m_hub);
-    connect(&dlg, &qxVersionInfo::Signal_EndWait, this, &qxTintaro::EndWaitVersionFun);
-    dlg.exec();
+    auto* dlg = new qxVersionInfo(m_hub);
+    connect(dlg, &qxVersionInfo::Signal_EndWait, this, &qxTintaro::EndWaitVersionFun);
+    ShowMenuDialog(dlg);
 }
 
 // ---------------------------------------------------------------------------

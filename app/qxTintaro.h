@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTimer>
 
+class QDialog;
 class QLabel;
 class SerialPortReader;
 class Ui_qxTintaroClass;
@@ -23,6 +24,7 @@ class qxWaveFormJWA;
 class qxSpectrum;
 class qxWaveResponseTime;
 class qxGamma;
+class qxPublicConfigNEW;
 class qxShowRGB;
 
 // The program's main window: menus, the tab pages, the port status bar and
@@ -168,6 +170,11 @@ private:
     // Qt installation (empty: Qt's texts stay English).
     bool SwitchLanguage(const QString& catalogue, const QString& value, const QString& qtCatalogue);
     QString ColorText() const;
+    // Shows a dialog of the menu without an event loop of its own (modal to
+    // the user unless `modal` is false) and deletes it once it has finished.
+    void ShowMenuDialog(QDialog* dlg, bool modal = true);
+    // A notice of the main window, without an event loop of its own.
+    void ShowNotice(const QString& text);
 
     qxSerialPortSetting* m_portSetting = nullptr;
     Ui_qxTintaroClass* ui = nullptr;
@@ -196,6 +203,8 @@ private:
     bool m_closeAfterDownload = false;
     qxMessageDlg* m_closeNotice = nullptr; // says that the close waits
     QList<QPointer<QWidget>> m_pagesWaitingForWrite; // disabled by FollowWrites
+    QList<QPointer<QDialog>> m_menuDialogs; // shown by ShowMenuDialog, until deleted
+    QPointer<qxPublicConfigNEW> m_modeSetting; // the mode setting dialog of the menu, while open
     QString m_writeNotice; // the status bar's text while they wait
     // The connection shown: counted up at each newly opened port. A close
     // that no run or upgrade made ends it, also when the port is open again

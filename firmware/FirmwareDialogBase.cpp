@@ -105,12 +105,16 @@ bool FirmwareDialogBase::BeginRun()
     // page ends soon: it is waited for, a moment. Another page busy with the
     // probe past that moment, a download, a run or another upgrade keeps
     // the port: the upgrade does not start.
-    const QString why = PortKeeper::AwaitTurn(this, m_portWaitMs);
-    if (why.isEmpty() && ReservePort())
+    // A close asked for meanwhile ends the wait: the upgrade does not start.
+    const QString why = PortKeeper::AwaitTurnWhile(
+        this, [this] { return !Busy().ClosePending(); }, m_portWaitMs);
+    if (!Busy().ClosePending() && why.isEmpty() && ReservePort())
         return true;
     m_running = false;
-    ShowNotice(
-        why.isEmpty() ? tr("The probe is busy with another exchange, please try again in a moment!") : why);
+    if (!Busy().ClosePending())
+        ShowNotice(why.isEmpty()
+                ? tr("The probe is busy with another exchange, please try again in a moment!")
+                : why);
     LeaveBusy(); // a close asked for meanwhile follows now
     return false;
 }

@@ -4,6 +4,7 @@
 #include "widgets/DialogLook.h"
 #include "widgets/DpiScale.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
 #include <QShowEvent>
@@ -30,12 +31,40 @@ qxMessageDlg::~qxMessageDlg()
 
 void qxMessageDlg::SetMessage(QString text, bool showCancel, bool showOk)
 {
+    // The owner translated the text in its own context: a change of language
+    // looks it up there again (the English source text is the key).
+    QStringList contexts;
+    for (const QMetaObject* meta = parentWidget() ? parentWidget()->metaObject() : nullptr; meta;
+         meta = meta->superClass())
+        contexts << QString::fromLatin1(meta->className());
+    const QByteArray source = text.toUtf8();
+    SetMessage(
+        [contexts, source, text]() -> QString {
+            for (const QString& context : contexts) {
+                const QString translated
+                    = QCoreApplication::translate(context.toLatin1().constData(), source.constData());
+                if (translated != text)
+                    return translated;
+            }
+            return text;
+        },
+        showCancel, showOk);
+}
+
+void qxMessageDlg::SetMessage(TextMaker text, bool showCancel, bool showOk)
+{
     ++m_question;
     if (isVisible())
         m_bResult = false;
-    ui->lb_msg->setText(text);
+    m_text = std::move(text);
+    ShowText(m_text ? m_text() : QString());
     ui->pbCancel->setVisible(showCancel);
     ui->pbOK->setVisible(showOk);
+}
+
+void qxMessageDlg::ShowText(const QString& text)
+{
+    ui->lb_msg->setText(text);
     // A long text wraps onto more lines than the box's design height holds:
     // the box grows (never shrinks) so that every line shows.
     if (QLayout* l = layout()) {
@@ -73,8 +102,12 @@ void qxMessageDlg::on_pbCancel_clicked()
 
 void qxMessageDlg::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
-        ui->retranslateUi(this);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    // The form's texts come back in the new language; so does the message
+    // the box holds, which the form alone would empty.
+    ui->retranslateUi(this);
+    ShowText(m_text ? m_text() : QString());
 }
 
 void qxMessageDlg::showEvent(QShowEvent* event)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+
+#include <functional>
 
 namespace Ui
 {
@@ -29,8 +32,16 @@ public:
     ~qxMessageDlg() override;
 
     // Sets the text and which buttons are visible; does not show the box and
-    // does not touch m_bResult.
+    // does not touch m_bResult. The box keeps the text for a change of
+    // language while it holds it: the text is looked up again in the
+    // translation contexts of the box's owner (its class and the classes it
+    // derives from), and one with no translation there stays as it is.
     void SetMessage(QString text, bool showCancel, bool showOk);
+    // The same for a text the caller builds (translated parts, arguments put
+    // in): `text` is asked for it now and again at each change of language
+    // while the box holds it, so the whole message follows the language.
+    using TextMaker = std::function<QString()>;
+    void SetMessage(TextMaker text, bool showCancel, bool showOk);
 
     // Number of the current question (changes with every SetMessage).
     quint64 Question() const { return m_question; }
@@ -50,7 +61,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Shows `text`; the box grows (never shrinks) to hold all its lines.
+    void ShowText(const QString& text);
+
     Ui::qxMessageDlg* ui;
+    TextMaker m_text; // the message held, in the language chosen now
     quint64 m_question = 0;
     quint64 m_answered = 0;
 };

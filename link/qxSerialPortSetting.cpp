@@ -260,6 +260,8 @@ void qxSerialPortSetting::on_pbopenport_clicked()
         AppendLog(tr("Open serial port succeed: %1!").arg(device), QStringLiteral("green"));
         SetLampStyle(ui->pbportstatus, QStringLiteral("GREEN"));
         m_openedFromPanel = true;
+    } else if (m_closedWhileWaiting) {
+        return; // closed while it waited for the port: nobody to tell
     } else if (!m_openRefusal.isEmpty()) {
         ShowRefusal(m_openRefusal);
     } else {
@@ -267,6 +269,29 @@ void qxSerialPortSetting::on_pbopenport_clicked()
             tr("Open serial port failed: %1 error: %2!").arg(device, m_openError), QStringLiteral("red"));
         SetLampStyle(ui->pbportstatus, QStringLiteral("RED"));
     }
+}
+
+QString qxSerialPortSetting::AwaitTurnWhileShown(PortKeeper::Purpose purpose, bool& closed)
+{
+    // A close (or hide) of the window ends the wait at its next look, and
+    // what the wait was for is not done.
+    const bool outer = !m_waitingForTurn;
+    if (outer)
+        m_closedWhileWaiting = false;
+    m_waitingForTurn = true;
+    const QString refusal = PortKeeper::AwaitTurnWhile(
+        this, [this] { return !m_closedWhileWaiting; }, -1, purpose);
+    if (outer)
+        m_waitingForTurn = false;
+    closed = m_closedWhileWaiting;
+    return closed ? QString() : refusal;
+}
+
+void qxSerialPortSetting::hideEvent(QHideEvent* event)
+{
+    if (m_waitingForTurn)
+        m_closedWhileWaiting = true;
+    QDialog::hideEvent(event);
 }
 
 void qxSerialPortSetting::ShowRefusal(const QString& text)
@@ -280,6 +305,8 @@ bool qxSerialPortSetting::ApplySettingsAndOpen()
 {
     m_openError.clear();
     m_openRefusal.clear();
+    if (!m_waitingForTurn)
+        m_closedWhileWaiting = false;
     PortKeeper::LineSettings settings;
     settings.portName = DeviceName();
     settings.baudRate = qint32(ui->cbBaudRate->currentText().toUInt());
@@ -302,10 +329,13 @@ bool qxSerialPortSetting::ApplySettingsAndOpen()
         return false;
     }
     // Refused, with the reason, while someone else holds the port.
-    if (const QString refusal = PortKeeper::AwaitTurn(this); !refusal.isEmpty()) {
+    bool closed = false;
+    if (const QString refusal = AwaitTurnWhileShown(PortKeeper::UsePort, closed); !refusal.isEmpty()) {
         m_openRefusal = refusal;
         return false;
     }
+    if (closed)
+        return false; // the window went while it waited: nothing is opened
     return PortKeeper::Open(settings, this, &m_openError);
 }
 
@@ -315,8 +345,11 @@ void qxSerialPortSetting::on_pbcloseport_clicked()
     // A page that talks to or writes into the probe, a run or an upgrade
     // keeps the port: closing it under them would leave a sequence (a
     // channel) half done.
-    QString why;
-    if (!PortKeeper::Close(this, &why)) {
+    bool closed = false;
+    QString why = AwaitTurnWhileShown(PortKeeper::ClosePort, closed);
+    if (closed)
+        return; // the window went while it waited: nothing is closed
+    if (!why.isEmpty() || !PortKeeper::Close(this, &why)) {
         ShowRefusal(why);
         return;
     }
@@ -340,7 +373,10 @@ void qxSerialPortSetting::on_pbsave_clicked()
 {
     // Save closes the port to apply the settings: while someone holds the
     // port nothing is saved or closed, and the notice says why.
-    const QString refusal = PortKeeper::AwaitTurn(this, -1, PortKeeper::ClosePort);
+    bool closed = false;
+    const QString refusal = AwaitTurnWhileShown(PortKeeper::ClosePort, closed);
+    if (closed)
+        return; // the window went while it waited: nothing is saved
     if (!refusal.isEmpty()) {
         ShowRefusal(refusal);
         return;

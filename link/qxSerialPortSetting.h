@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PortKeeper.h"
 #include "platform/PortWatch.h"
 
 #include <QDialog>
@@ -61,6 +62,9 @@ public slots:
     void handleSerialError(QSerialPort::SerialPortError error);
     void changeEvent(QEvent* event) override;
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private slots:
     void Slot_RecvMessage(QString& portName, unsigned int type, unsigned int operation, QByteArray& data);
     void Slot_RecvTimeout(QString& portName, unsigned int type, unsigned int operation);
@@ -74,6 +78,9 @@ private:
     QString DeviceName() const;
     // A refused action: a red line in the daily log and the notice.
     void ShowRefusal(const QString& text);
+    // Waits for the turn on the port; a close (or hide) of the panel ends the
+    // wait: `closed` is then true, and what the wait was for is not done.
+    QString AwaitTurnWhileShown(PortKeeper::Purpose purpose, bool& closed);
     bool DeviceGone() const;
 
     Ui::qxSerialPortSetting* ui = nullptr;
@@ -86,6 +93,8 @@ private:
     QStringList m_lastPortList; // as the system listed them at the last rebuild
     QString m_openError; // why the last open failed
     QString m_openRefusal; // why the last open was refused (someone held the port)
+    bool m_waitingForTurn = false; // Open, Close Port or Save waits for the port
+    bool m_closedWhileWaiting = false; // the panel was closed during that wait
 
     // As read from config.ini.
     int m_portNumber = 0;

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QFile>
 #include <QIntValidator>
 #include <QLabel>
@@ -140,6 +141,33 @@ void qxPublicConfigNEW::hideEvent(QHideEvent* event)
     qxPublicConfig::hideEvent(event);
 }
 
+bool qxPublicConfigNEW::HoldCloseWhileReading()
+{
+    if (!m_reading)
+        return false;
+    m_step = Step::Closing;
+    m_closeAfterRead = true;
+    StopBackground();
+    AbortWait();
+    return true;
+}
+
+void qxPublicConfigNEW::reject()
+{
+    if (HoldCloseWhileReading())
+        return;
+    qxPublicConfig::reject();
+}
+
+void qxPublicConfigNEW::closeEvent(QCloseEvent* event)
+{
+    if (HoldCloseWhileReading()) {
+        event->ignore();
+        return;
+    }
+    qxPublicConfig::closeEvent(event);
+}
+
 void qxPublicConfigNEW::CloseRequestedWhileBusy()
 {
     // OK's sequence stops at its next command; the window closes once it
@@ -161,16 +189,30 @@ void qxPublicConfigNEW::ReadWhenShown()
         return;
     }
     ShowReading(true);
+    // The user opened the dialog: what the program does by itself on the
+    // port (the checks of a new connection, a page's take-up) gives way to
+    // its read and is owed again, also a stretch that sleeps beneath the
+    // loop this dialog runs in. Its reply still owed is drained first.
+    PortKeeper::StopBackground(this);
     if (!PortKeeper::BackgroundMayBegin(this) || PortBusy()) {
         QTimer::singleShot(kReadRetryMs, this, &qxPublicConfigNEW::ReadWhenShown);
         return;
     }
     m_step = Step::BackgroundRead;
     bool stopped = false;
+    // Marked before the first wait: a close meanwhile ends the read and
+    // follows once it has unwound.
+    m_reading = true;
     {
         const Background stretch(*this);
         ReadProbeParameters();
         stopped = stretch.Stopped();
+    }
+    m_reading = false;
+    if (m_closeAfterRead) {
+        m_closeAfterRead = false;
+        close();
+        return;
     }
     ShowReading(false);
     switch (m_step) {

@@ -10,6 +10,7 @@
 #include "platform/PortPaths.h"
 #include "widgets/FormInputs.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpressionValidator>
@@ -123,7 +124,18 @@ void qxSystemConfig::on_pSaveConfig_clicked()
     // into the probe, a run, an upgrade) nothing is saved or closed: the
     // notice (which wraps the text in this narrow dialog) says why and the
     // dialog stays open.
-    const QString refusal = PortKeeper::AwaitTurn(this);
+    if (m_waitingForTurn)
+        return;
+    // Marked before the wait: a close that comes in meanwhile ends the wait,
+    // nothing is saved, and the window closes once the wait has returned.
+    m_waitingForTurn = true;
+    const QString refusal = PortKeeper::AwaitTurnWhile(this, [this] { return !m_closeAfterWait; });
+    m_waitingForTurn = false;
+    if (m_closeAfterWait) {
+        m_closeAfterWait = false;
+        close();
+        return;
+    }
     if (!refusal.isEmpty()) {
         ShowNotice(refusal);
         return;
@@ -153,6 +165,30 @@ void qxSystemConfig::on_pSaveConfig_clicked()
 void qxSystemConfig::on_pConfigCancel_clicked()
 {
     close();
+}
+
+bool qxSystemConfig::HoldCloseWhileWaiting()
+{
+    if (!m_waitingForTurn)
+        return false;
+    m_closeAfterWait = true;
+    return true;
+}
+
+void qxSystemConfig::reject()
+{
+    if (HoldCloseWhileWaiting())
+        return;
+    qxPublicConfig::reject();
+}
+
+void qxSystemConfig::closeEvent(QCloseEvent* event)
+{
+    if (HoldCloseWhileWaiting()) {
+        event->ignore();
+        return;
+    }
+    qxPublicConfig::closeEvent(event);
 }
 
 void qxSystemConfig::on_pbSelcet_clicked()

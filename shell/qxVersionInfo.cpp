@@ -5,6 +5,7 @@
 
 #include "widgets/DialogLook.h"
 
+#include <QCloseEvent>
 #include <QTimer>
 
 qxVersionInfo::qxVersionInfo(QWidget* parent)
@@ -40,7 +41,42 @@ QString qxVersionInfo::GetMcuVersion()
 void qxVersionInfo::ShowVersions()
 {
     m_ui->le_UplayerVersion->setText(GetSoftwareVersion());
-    m_ui->le_McuVersion->setText(GetMcuVersion());
+    // Marked before the first wait: a close that comes in while the probe
+    // is asked ends the question and follows once it has returned.
+    m_reading = true;
+    const QString version = GetMcuVersion();
+    m_reading = false;
+    if (m_closeAfterRead) {
+        m_closeAfterRead = false;
+        close();
+        return;
+    }
+    m_ui->le_McuVersion->setText(version);
+}
+
+bool qxVersionInfo::HoldCloseWhileReading()
+{
+    if (!m_reading)
+        return false;
+    m_closeAfterRead = true;
+    AbortWait(); // the reply still owed is drained by the transport
+    return true;
+}
+
+void qxVersionInfo::reject()
+{
+    if (HoldCloseWhileReading())
+        return;
+    qxPublicConfig::reject();
+}
+
+void qxVersionInfo::closeEvent(QCloseEvent* event)
+{
+    if (HoldCloseWhileReading()) {
+        event->ignore();
+        return;
+    }
+    qxPublicConfig::closeEvent(event);
 }
 
 void qxVersionInfo::showEvent(QShowEvent* event)

@@ -9,6 +9,7 @@
 #include "link/PageBusy.h"
 #include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
+#include "link/ProbeState.h"
 #include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
@@ -18,6 +19,7 @@
 #include "widgets/DialogLook.h"
 #include "widgets/FormInputs.h"
 
+#include <QCloseEvent>
 #include <QDoubleValidator>
 #include <QEvent>
 #include <QFile>
@@ -149,6 +151,9 @@ void qxColorGamut::MeasureColor(QObject* button)
         return;
     }
     auto* group = qobject_cast<QGroupBox*>(qobject_cast<QWidget*>(button)->parentWidget());
+    // Marked before the first wait: a second click finds the group under
+    // way, and a close that comes in while the dialog waits for its turn
+    // ends that wait and is held back until it has returned.
     SetMeasureButtonsEnabled(false);
     measuring = true;
     closed = false;
@@ -159,11 +164,13 @@ void qxColorGamut::MeasureColor(QObject* button)
     // exchanging now ends first, within its own time-out, as a command
     // waits for it; a page that runs a sequence keeps the port, and the
     // dialog says so.
+    waitingForTurn = true;
     QString failure = PortKeeper::AwaitTurnWhile(this, [this] { return !closed; });
+    waitingForTurn = false;
     if (failure.isEmpty() && !closed) {
-        // The whole group is one sequence on the probe, marked before the
-        // first wait: the port is neither closed nor handed to a run between
-        // the readings, and whoever asks meanwhile is told so at once.
+        // The whole group is one sequence on the probe: the port is neither
+        // closed nor handed to a run between the readings, and whoever asks
+        // meanwhile is told so at once.
         const PageBusy::Scope busy(Busy(), PageBusy::Sequence,
             tr("The colour gamut window is measuring a colour: wait for its readings or close that window "
                "first!"));
@@ -176,8 +183,15 @@ void qxColorGamut::MeasureColor(QObject* button)
         WriteLog(failure, QStringLiteral("red"));
     // A group is the mean of all its readings or keeps what it showed: a
     // shorter mean would pass for a whole one.
-    if (closed)
+    if (closed) {
+        // The close that ended the wait for the turn goes through now that
+        // nothing of the dialog waits any more.
+        if (closeAfterWait) {
+            closeAfterWait = false;
+            close();
+        }
         return;
+    }
     if (!failure.isEmpty()) {
         m_readFailure = tr("%1\n%2 was not measured and keeps its values.").arg(failure, group->title());
         ShowFailureLine(m_readFailure);
@@ -195,6 +209,8 @@ void qxColorGamut::MeasureColor(QObject* button)
 
 QString qxColorGamut::ReadGroup(double sum[3])
 {
+    const QString mode = ProbeReply::ModeCode(DisplayMode::XyLv);
+    ProbeState* probe = ProbeState::Instance();
     for (int i = 0; i < kReadingsPerColour; ++i) {
         Pause(kPauseBeforeReadingMs);
         if (closed)
@@ -204,10 +220,16 @@ QString qxColorGamut::ReadGroup(double sum[3])
         // Another page may have put the probe into a mode whose replies are
         // no chromaticities, also between two readings.
         if (!EnsureDisplayMode(DisplayMode::XyLv))
-            return tr("Set display mode failed!");
+            return RefusalReason().isEmpty() ? tr("Set display mode failed!") : RefusalReason();
+        const quint64 epoch = probe->ModeEpoch();
         QString reply;
         if (!ExecMES(reply))
             return RefusalReason().isEmpty() ? tr("Measurement is failed!") : RefusalReason();
+        // A reading counts only when the probe was in x, y, Lv all along: a
+        // mode command that went out meanwhile (or whose answer nobody
+        // knows) may have switched it before it measured.
+        if (!probe->InMode(mode) || probe->ModeEpoch() != epoch)
+            return tr("The probe's display mode changed during the reading: it was not stored!");
         ProbeReply::MesReading reading;
         if (!ProbeReply::ParseMes(reply, DisplayMode::XyLv, reading))
             return tr("Format error!");
@@ -223,6 +245,33 @@ void qxColorGamut::CloseRequestedWhileBusy()
     // one under way is not waited for.
     closed = true;
     AbortWait();
+}
+
+bool qxColorGamut::HoldCloseWhileWaiting()
+{
+    if (!waitingForTurn)
+        return false;
+    // The wait for the turn ends at its next look; the dialog closes once
+    // it has returned, so that no code of it runs on a deleted window.
+    closed = true;
+    closeAfterWait = true;
+    return true;
+}
+
+void qxColorGamut::reject()
+{
+    if (HoldCloseWhileWaiting())
+        return;
+    qxPublicConfig::reject();
+}
+
+void qxColorGamut::closeEvent(QCloseEvent* event)
+{
+    if (HoldCloseWhileWaiting()) {
+        event->ignore();
+        return;
+    }
+    qxPublicConfig::closeEvent(event);
 }
 
 void qxColorGamut::ShowMeasureResult(QObject* group, QString x, QString y, QString Lv)

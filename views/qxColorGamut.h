@@ -23,8 +23,11 @@ class qxColorGamut;
 // probe (PageBusy): the port is not closed or taken by a run between them,
 // and whoever asks for it meanwhile is refused at once. A group shows the
 // mean of all its readings or, when one fails, keeps its values and the
-// dialog says why on its failure line and in a message. Closing the dialog during a measurement
-// ends it without a further reading; the window goes when it has ended.
+// dialog says why on its failure line and in a message. A reading counts only
+// when the probe was known to be in x, y, Lv from the check before it to its
+// reply. Closing the dialog during a measurement (its wait for the port
+// included) ends it without a further reading; the window goes when it has
+// ended.
 class qxColorGamut : public qxPublicConfig
 {
     Q_OBJECT
@@ -37,6 +40,10 @@ public:
     qxColorGamutHoseShose* Diagram() const { return diagram; }
     // The reference areas NTSC, sRGB, DCI-P3, BT.2020 in use.
     const double* ReferenceAreas() const { return referenceAreas; }
+    // Escape. A close while the dialog waits for its turn on the port ends
+    // that wait and follows once it has returned; during the group's
+    // readings it follows when they have ended.
+    void reject() override;
 
 signals:
     void Signal_HorseShoe(QString strBrightX, QString strBrightY, QString strBrightZ, QPainter* painter);
@@ -57,7 +64,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void CloseRequestedWhileBusy() override;
+    void closeEvent(QCloseEvent* event) override;
 
+private:
 private:
     void InitColorGamut();
     void InitValidators();
@@ -74,11 +83,16 @@ private:
     void WriteLog(QString text, QString colour);
     // Pauses between two readings, sleeping in the event loop.
     void Pause(int ms);
+    // A close while the dialog waits for its turn: ends the wait and holds
+    // the close until it has returned (true). False when it does not wait.
+    bool HoldCloseWhileWaiting();
 
     Ui::qxColorGamut* form = nullptr;
     qxColorGamutHoseShose* diagram = nullptr;
     double referenceAreas[4] = {0, 0, 0, 0};
     bool measuring = false;
     bool closed = false; // closed or hidden since the measurement started
+    bool waitingForTurn = false; // in the wait for the port, before the group's sequence
+    bool closeAfterWait = false; // a close came during that wait: it follows once it returned
     QString m_readFailure; // the failure line the last failed group showed
 };

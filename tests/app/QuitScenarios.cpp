@@ -38,6 +38,7 @@ int RunQuitScenario(int argc, char** argv)
     window->show();
     window->PortSetting()->show();
 
+    bool gamutShown = false;
     QElapsedTimer sinceQuit;
     double cpuAtQuit = 0;
     auto markQuit = [&] {
@@ -64,6 +65,32 @@ int RunQuitScenario(int argc, char** argv)
         });
         QTimer::singleShot(
             100, window, [window] { QTest::mousePress(window->Form().pbColorUp, Qt::LeftButton); });
+    } else if (scenario.startsWith(QLatin1String("gamut-"))) {
+        // The colour gamut window open (and measuring, in the second case)
+        // when the main window closes.
+        QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+        port->setPortName(qEnvironmentVariable("TINTARO_SCENARIO_PORT"));
+        port->setBaudRate(115200);
+        if (!port->open(QIODevice::ReadWrite))
+            return 3;
+        window->Form().actionColorGamut->trigger();
+        if (scenario == QLatin1String("gamut-measuring")) {
+            QTimer::singleShot(1000, window, [] {
+                for (QWidget* top : QApplication::topLevelWidgets()) {
+                    if (auto* button = top->findChild<QPushButton*>(QStringLiteral("pbmes1")))
+                        button->click();
+                }
+            });
+        }
+        QTimer::singleShot(1500, window, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (QLatin1String(top->metaObject()->className()) == QLatin1String("qxColorGamut")
+                    && top->isVisible())
+                    gamutShown = true;
+            }
+            markQuit();
+            window->close();
+        });
     } else {
         return 2;
     }
@@ -71,8 +98,8 @@ int RunQuitScenario(int argc, char** argv)
     const int code = app.exec();
     const int red = window->Form().sbR->value();
     delete window;
-    std::printf("quit-to-exit-ms=%lld cpu-ms=%.0f r=%d\n", static_cast<long long>(sinceQuit.elapsed()),
-        ProcessCpuMs() - cpuAtQuit, red);
+    std::printf("quit-to-exit-ms=%lld cpu-ms=%.0f r=%d gamut-shown=%d\n",
+        static_cast<long long>(sinceQuit.elapsed()), ProcessCpuMs() - cpuAtQuit, red, gamutShown ? 1 : 0);
     std::fflush(stdout);
     return code;
 }

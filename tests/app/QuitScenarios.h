@@ -7,8 +7,12 @@
 // that does not answer) and closes the window while the connect checks wait.
 // "colour-step": holds the Up button of the colour controls and asks the
 // program to quit while the step loop runs.
+// "gamut-open", "gamut-measuring": opens the shared port, opens the colour
+// gamut window from the menu (and measures Mes.1 in it) and closes the main
+// window 1.5 s later.
 //
-// Prints "quit-to-exit-ms=N cpu-ms=M r=V" (time and processor time from the
-// quit to the end of main, the red spin box's last value) and returns the
-// event loop's exit code.
+// Prints "quit-to-exit-ms=N cpu-ms=M r=V gamut-shown=G" (time and processor
+// time from the quit to the end of main, the red spin box's last value,
+// whether a colour gamut window showed at the close) and returns the event
+// loop's exit code.
 int RunQuitScenario(int argc, char** argv);

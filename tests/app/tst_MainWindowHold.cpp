@@ -45,6 +45,7 @@ private slots:
                 dlg->reject();
         });
         w.findChild<QAction*>(action)->trigger();
+        QVERIFY(WaitFor([&] { return !opened.isEmpty(); }));
         QCOMPARE(opened, QStringList{seen});
         QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
     }
@@ -234,7 +235,10 @@ private slots:
                  w.Form().actionSyncFreq, w.Form().actionMeasure, w.Form().actionVersion}) {
             actions << [menuAction] {
                 ModalAnswerer::AcceptNext();
+                const int before = ModalAnswerer::AnsweredCount();
                 menuAction->trigger();
+                // The notice runs no loop of its own: it is answered after.
+                WaitFor([&] { return ModalAnswerer::AnsweredCount() > before; });
                 return ModalAnswerer::LastTexts().join(' ');
             };
         }

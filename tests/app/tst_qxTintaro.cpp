@@ -315,42 +315,61 @@ private slots:
         qxTintaro w;
         ModalAnswerer::AcceptNext();
         QMetaObject::invokeMethod(&w, "on_actionModeSetting_triggered");
-        QVERIFY(ModalAnswerer::LastTexts().contains("Serial port is not opened!"));
+        // The notice runs no loop of its own: it is answered after the action.
+        QVERIFY(WaitFor([] { return ModalAnswerer::LastTexts().contains("Serial port is not opened!"); }));
+        QVERIFY(WaitFor([] { return !QApplication::activeModalWidget(); }));
     }
 
-    // Each menu action opens its dialog and comes back when it is closed.
+    // Each menu action opens its dialog, modal to the user. The port panel,
+    // the version and the mode setting run no loop of their own: the action
+    // returns with the dialog open, and a dialog made for the action goes
+    // once it has been closed (the panel stays, modeless again).
     void menuActionsOpenTheirDialogs_data()
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("dialogClass");
+        QTest::addColumn<bool>("returnsAtOnce");
         QTest::newRow("port setting") << "actionPortSetting"
-                                      << "qxSerialPortSetting";
+                                      << "qxSerialPortSetting" << true;
         QTest::newRow("command tool") << "actionCommandTool"
-                                      << "QXCommandTooler";
+                                      << "QXCommandTooler" << false;
         QTest::newRow("gray scanning") << "actionMeasure"
-                                       << "qxMeasure";
+                                       << "qxMeasure" << false;
         QTest::newRow("sync frequency") << "actionSyncFreq"
-                                        << "qxSyncFreq";
+                                        << "qxSyncFreq" << false;
         QTest::newRow("version") << "actionVersion"
-                                 << "qxVersionInfo";
+                                 << "qxVersionInfo" << true;
+        QTest::newRow("mode setting") << "actionModeSetting"
+                                      << "qxPublicConfigNEW" << true;
         QTest::newRow("firmware behind login") << "actionFirmwareUpgrade"
-                                               << "qxLogin";
+                                               << "qxLogin" << false;
     }
 
     void menuActionsOpenTheirDialogs()
     {
         QFETCH(QString, action);
         QFETCH(QString, dialogClass);
+        QFETCH(bool, returnsAtOnce);
         freshAppDir(settingIni("", ""));
+        SimProbe probe; // the mode setting opens only on an open port
+        QVERIFY(probe.OpenSharedPort());
         qxTintaro w;
         QString seen;
-        ModalAnswerer::Run([&seen](QWidget* modal) {
+        QPointer<QWidget> dialog;
+        ModalAnswerer::Run([&](QWidget* modal) {
             seen = QString::fromLatin1(modal->metaObject()->className());
+            dialog = modal;
             if (auto* dlg = qobject_cast<QDialog*>(modal))
                 dlg->reject();
         });
         w.findChild<QAction*>(action)->trigger();
+        QCOMPARE(seen.isEmpty(), returnsAtOnce);
+        QVERIFY(WaitFor([&] { return !seen.isEmpty(); }));
         QCOMPARE(seen, dialogClass);
+        if (returnsAtOnce && dialogClass == "qxSerialPortSetting")
+            QVERIFY(WaitFor([&] { return !w.PortSetting()->isModal(); }));
+        else if (returnsAtOnce)
+            QVERIFY(WaitFor([&] { return dialog.isNull(); }));
         QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
     }
 

@@ -1,4 +1,5 @@
 #include "link/qxMessageDlg.h"
+#include "link/qxPublicConfig.h"
 
 #include "TintaroTest.h"
 
@@ -187,7 +188,6 @@ private slots:
         QCOMPARE(box.windowTitle(), QString::fromUtf8("消息"));
         QCOMPARE(Button(box, "pbOK")->text(), QString::fromUtf8("确认"));
         QCOMPARE(Button(box, "pbCancel")->text(), QString::fromUtf8("取消"));
-        QVERIFY(Text(box)->text().isEmpty()); // the owner sets its message again
         box.SetMessage(QString::fromUtf8("串口未打开!"), true, true);
         Snapshot(box, "qxMessageDlg_zh");
 
@@ -197,6 +197,77 @@ private slots:
         QCOMPARE(Button(box, "pbOK")->text(), QString("OK"));
         QCOMPARE(Button(box, "pbCancel")->text(), QString("Cancel"));
         box.close();
+    }
+
+    // A question open while the language changes keeps its message and its
+    // buttons, and the box stays open with the question unanswered. The
+    // message follows the language where it has a translation: a text the
+    // owner translated in its own context is looked up there again, a text
+    // the owner built (translated parts, arguments put in, as the gamma
+    // tab's "Tones ... ?") is built again; a text with no translation stays
+    // as it is.
+    void messageKeptAcrossALanguageChange_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("chinese");
+        QTest::newRow("owner's text") << "owner"
+                                      << "Only Select One!" << QString::fromUtf8("只能选择一项！");
+        QTest::newRow("built text") << "built"
+                                    << "Will clear current result! \nTones : 16, Interval : 100 ms ? "
+                                    << QString::fromUtf8("将清除当前结果！\n色阶：16，间隔：100 ms ？");
+        QTest::newRow("no translation") << "owner"
+                                        << "Tones : 16, Interval : 100 ms ? "
+                                        << "Tones : 16, Interval : 100 ms ? ";
+    }
+
+    void messageKeptAcrossALanguageChange()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, english);
+        QFETCH(QString, chinese);
+        qxPublicConfig owner(nullptr); // a dialog and its box, as every page has
+        qxMessageDlg& box = *owner.messageDlg;
+        if (how == "owner") {
+            box.SetMessage(english, true, true);
+        } else {
+            box.SetMessage(
+                [] {
+                    return QCoreApplication::translate("qxGamma", "Will clear current result! ") + "\n"
+                        + QCoreApplication::translate("qxGamma", "Tones : %1, Interval : %2 ms ? ")
+                              .arg("16", "100");
+                },
+                true, true);
+        }
+        const quint64 question = box.Question();
+        box.setModal(false);
+        box.show();
+
+        const auto switchTo = [](QTranslator* catalogue, QTranslator* old) {
+            if (old)
+                QCoreApplication::removeTranslator(old);
+            if (catalogue)
+                QCoreApplication::installTranslator(catalogue);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        };
+        QTranslator zh;
+        QVERIFY(zh.load(":/Tintaro/Resources/Translation_zh_CN.qm"));
+        const QString said[] = {english, chinese, english};
+        for (int step = 0; step < 3; ++step) {
+            if (step == 1)
+                switchTo(&zh, nullptr);
+            if (step == 2)
+                switchTo(nullptr, &zh);
+            QCOMPARE(Text(box)->text(), said[step]);
+            QVERIFY(Button(box, "pbOK")->isVisibleTo(&box));
+            QVERIFY(Button(box, "pbCancel")->isVisibleTo(&box));
+            QVERIFY(box.isVisible());
+        }
+        QCOMPARE(Button(box, "pbOK")->text(), QString("OK"));
+        // Still the same question, answered now.
+        QCOMPARE(box.Question(), question);
+        Button(box, "pbOK")->click();
+        QVERIFY(box.Consented(question));
     }
 };
 

@@ -70,6 +70,10 @@
         <translation>色域窗口正在测量颜色：请等待其测量完成，或先关闭该窗口！</translation>
     </message>
     <message>
+        <source>The probe&apos;s display mode changed during the reading: it was not stored!</source>
+        <translation>读数期间探头的显示模式已改变：该读数未保存！</translation>
+    </message>
+    <message>
         <source>qxColorGamut</source>
         <translation>色域</translation>
     </message>
