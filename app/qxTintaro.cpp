@@ -735,13 +735,12 @@ void qxTintaro::on_actionFirmwareUpgrade_triggered()
     const QString portPath
         = PortPaths::DevicePath(SerialPortHolder::GetInstance()->GetInstrumentPort()->portName());
 
-    // The version picks the upgrade dialog. A port busy with another
-    // exchange is waited for first, so a refused query is not taken for a
-    // silent probe. A probe that says no version (one left in its boot
+    // The version picks the upgrade dialog. (A port busy with another
+    // exchange is waited for by the version's command itself, so a refused
+    // query is not taken for a silent probe.) A probe that says no version (one left in its boot
     // loader by a failed upgrade) gets the serial dialog in mode Manual,
     // which re-flashes it from the boot loader's handshake.
     qxVersionInfo versionInfo(m_hub);
-    versionInfo.WaitPortFree();
     const QString version = versionInfo.GetMcuVersion();
     if (version.startsWith(QLatin1String("5.00"))) {
         qxFirmwareUpgradeArm* dlg = new qxFirmwareUpgradeArm(m_hub, portPath);

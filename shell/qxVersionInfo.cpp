@@ -81,7 +81,8 @@ void qxVersionInfo::closeEvent(QCloseEvent* event)
 
 void qxVersionInfo::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    // The base fits the window onto the screen.
+    qxPublicConfig::showEvent(event);
     m_showTimer->start(1);
 }
 

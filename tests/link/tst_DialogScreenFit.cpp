@@ -6,6 +6,7 @@
 #include "calibration/qxMemeryCHInfo.h"
 #include "shell/QXCommandTooler.h"
 #include "shell/qxPublicConfigNEW.h"
+#include "shell/qxVersionInfo.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -102,6 +103,8 @@ void tst_DialogScreenFit::opensWhole_data()
     // Its own showEvent fills the channel table after the base's.
     const DialogMaker channels = [] { return new qxMemeryCHInfo(nullptr); };
     QTest::newRow("memory channels past the bottom right corner") << channels << QRect(1000, 800, 600, 500);
+    const DialogMaker version = [] { return new qxVersionInfo(nullptr); };
+    QTest::newRow("version past the bottom right corner") << version << QRect(1000, 800, 400, 300);
 }
 
 void tst_DialogScreenFit::opensWhole()
