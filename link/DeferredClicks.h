@@ -59,7 +59,6 @@ public:
     // Drops every queued click.
     void Clear();
     bool IsEmpty() const { return m_queue.isEmpty(); }
-    int Count() const { return m_queue.size(); }
 
 private:
     struct Entry {

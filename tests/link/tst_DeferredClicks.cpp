@@ -107,8 +107,8 @@ private slots:
             << "wait a b free run" << Inside{{"a", "wait c d free"}} << "a b c d";
         QTest::newRow("a click a queued click makes itself is part of it")
             << "wait a b free run" << Inside{{"a", "c"}} << "a c b";
-        QTest::newRow("the page's run from inside a click leaves the order alone")
-            << "wait a b free run" << Inside{{"a", "wait c free run"}} << "a b c";
+        QTest::newRow("the page's run from inside a click waits until that click has returned")
+            << "wait a b free run" << Inside{{"a", "wait c free run mark"}} << "a | b c";
         QTest::newRow("a click that leaves the page waiting holds the rest")
             << "wait a b free run mark" << Inside{{"a", "wait"}} << "a |";
         QTest::newRow("held clicks go on at the page's next run")
