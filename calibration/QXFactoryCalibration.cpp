@@ -381,8 +381,8 @@ void QXFactoryCalibration::TryTakeUp()
             return;
         }
         // What the user asked for meanwhile comes first.
-        if (gaveWay || !m_afterTakeUp.isEmpty()) {
-            RunDeferred();
+        if (gaveWay || !m_afterTakeUp.IsEmpty()) {
+            m_afterTakeUp.RunSoon();
             return;
         }
     }
@@ -448,21 +448,12 @@ bool QXFactoryCalibration::Identified(bool known, const QString& id, bool silent
     return true;
 }
 
-bool QXFactoryCalibration::DeferWhileTakingUp(std::function<void()> action)
+bool QXFactoryCalibration::DeferWhileTakingUp(const QString& key, std::function<void()> action)
 {
-    if (m_takeUp != TakeUp::Running)
+    if (!m_afterTakeUp.Defer(key, std::move(action)))
         return false;
     StopBackground();
-    m_afterTakeUp << std::move(action);
     return true;
-}
-
-void QXFactoryCalibration::RunDeferred()
-{
-    const QList<std::function<void()>> actions = m_afterTakeUp;
-    m_afterTakeUp.clear();
-    for (const std::function<void()>& action : actions)
-        QTimer::singleShot(0, this, action);
 }
 
 void QXFactoryCalibration::ResetForProbe(bool first)
@@ -512,7 +503,7 @@ void QXFactoryCalibration::OweChannelRead()
 // page's own background work.
 void QXFactoryCalibration::Slot_UpdateCtrl()
 {
-    if (DeferWhileTakingUp([this] { Slot_UpdateCtrl(); }))
+    if (DeferWhileTakingUp(QStringLiteral("channel notice"), [this] { Slot_UpdateCtrl(); }))
         return;
     if (!m_active) {
         OweChannelRead();
@@ -781,7 +772,7 @@ void QXFactoryCalibration::on_cb_datagroupcount_currentIndexChanged(const QStrin
 
 void QXFactoryCalibration::on_cb_mode_currentIndexChanged(const QString& text)
 {
-    if (DeferWhileTakingUp([this, text] { on_cb_mode_currentIndexChanged(text); }))
+    if (DeferWhileTakingUp(QStringLiteral("mode"), [this, text] { on_cb_mode_currentIndexChanged(text); }))
         return;
     if (Busy().IsBusy()) {
         SetDisplayMode(text);
@@ -871,7 +862,8 @@ void QXFactoryCalibration::ShowChannelIndex(int index)
 // back to the probe's channel whenever the probe did not take the new one.
 void QXFactoryCalibration::on_cb_memorychannnel_currentIndexChanged(const QString& text)
 {
-    if (DeferWhileTakingUp([this, text] { on_cb_memorychannnel_currentIndexChanged(text); }))
+    if (DeferWhileTakingUp(
+            QStringLiteral("channel"), [this, text] { on_cb_memorychannnel_currentIndexChanged(text); }))
         return;
     const int picked = form->cb_memorychannnel->currentIndex();
     if (Busy().IsBusy()) {
@@ -915,7 +907,7 @@ void QXFactoryCalibration::on_pbLogClear_clicked()
 
 void QXFactoryCalibration::on_pb_ShowCHInfo_clicked()
 {
-    if (DeferWhileTakingUp([this] { on_pb_ShowCHInfo_clicked(); }))
+    if (DeferWhileTakingUp(QStringLiteral("channel table"), [this] { on_pb_ShowCHInfo_clicked(); }))
         return;
     if (!PortIsOpen()) {
         FailureBox(tr("Serial port is not opened!"));
@@ -993,7 +985,8 @@ void QXFactoryCalibration::on_pbmes5_clicked()
 
 void QXFactoryCalibration::MeasureFromButton(int group)
 {
-    if (DeferWhileTakingUp([this, group] { MeasureFromButton(group); }))
+    if (DeferWhileTakingUp(
+            QStringLiteral("measure group %1").arg(group), [this, group] { MeasureFromButton(group); }))
         return;
     if (Busy().IsBusy())
         return;
@@ -1116,7 +1109,7 @@ void QXFactoryCalibration::SetMesValues(QWidget* box, const QString& x, const QS
 void QXFactoryCalibration::on_pbRead_clicked()
 {
     // A read asked for while the take-up reads follows it.
-    if (DeferWhileTakingUp([this] { on_pbRead_clicked(); }))
+    if (DeferWhileTakingUp(QStringLiteral("read"), [this] { on_pbRead_clicked(); }))
         return;
     if (Busy().IsBusy())
         return;
@@ -1254,7 +1247,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
 
 void QXFactoryCalibration::on_pbEraseFlash_clicked()
 {
-    if (DeferWhileTakingUp([this] { on_pbEraseFlash_clicked(); }))
+    if (DeferWhileTakingUp(QStringLiteral("erase"), [this] { on_pbEraseFlash_clicked(); }))
         return;
     if (Busy().IsBusy())
         return;
@@ -1273,7 +1266,7 @@ void QXFactoryCalibration::on_pbEraseFlash_clicked()
 
 void QXFactoryCalibration::on_pbRGE_clicked()
 {
-    if (DeferWhileTakingUp([this] { on_pbRGE_clicked(); }))
+    if (DeferWhileTakingUp(QStringLiteral("gains"), [this] { on_pbRGE_clicked(); }))
         return;
     if (Busy().IsBusy())
         return;
@@ -1329,7 +1322,7 @@ void QXFactoryCalibration::ReadGroups(
 
 void QXFactoryCalibration::on_pbGenerate_clicked()
 {
-    if (DeferWhileTakingUp([this] { on_pbGenerate_clicked(); }))
+    if (DeferWhileTakingUp(QStringLiteral("generate"), [this] { on_pbGenerate_clicked(); }))
         return;
     if (Busy().IsBusy())
         return;
@@ -1664,7 +1657,7 @@ bool QXFactoryCalibration::EnterFactoryMode()
 
 void QXFactoryCalibration::on_pbDownload_clicked()
 {
-    if (DeferWhileTakingUp([this] { on_pbDownload_clicked(); }))
+    if (DeferWhileTakingUp(QStringLiteral("download"), [this] { on_pbDownload_clicked(); }))
         return;
     if (Busy().IsBusy())
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FactoryFit.h"
+#include "link/DeferredClicks.h"
 #include "link/PageBusy.h"
 #include "link/qxPublicConfig.h"
 
@@ -228,10 +229,10 @@ private:
     // A channel changed by another window: read now when the page is shown,
     // owed until it is otherwise.
     void OweChannelRead();
-    // The user asked for `action` while the take-up waits for the probe: the
-    // take-up gives way (it is owed again) and the action follows it.
-    bool DeferWhileTakingUp(std::function<void()> action);
-    void RunDeferred();
+    // The user asked for `action` (named `key`) while the take-up waits for
+    // the probe: the take-up gives way (it is owed again) and the action
+    // follows it (see DeferredClicks).
+    bool DeferWhileTakingUp(const QString& key, std::function<void()> action);
     // A new probe's values: the whole page for the first one, its
     // measurements, errors, matrix, gains and name for another one.
     void ResetForProbe(bool first);
@@ -283,7 +284,8 @@ private:
     QString m_groupMode[5]; // see GroupMode()
     QString m_groupModeStash; // group 1's while one group is shown
     const Background* m_stretch = nullptr; // the take-up's step that runs
-    QList<std::function<void()>> m_afterTakeUp;
+    // The user's clicks that came inside a take-up step's wait.
+    DeferredClicks m_afterTakeUp{[this] { return m_takeUp == TakeUp::Running; }};
     QString m_readFailure; // said by a read since the last complete one
     bool m_readSaid = false; // the read that runs said why it failed
 

@@ -442,7 +442,7 @@ void QXUserCalibration::FillCalcuGroupCount(int count)
 
 void QXUserCalibration::on_cb_mode_currentIndexChanged(const QString& text)
 {
-    if (DeferWhileReading([this, text] { on_cb_mode_currentIndexChanged(text); }))
+    if (DeferWhileReading(QStringLiteral("mode"), [this, text] { on_cb_mode_currentIndexChanged(text); }))
         return;
     TakeUpFirst();
     SetDisplayMode(text);
@@ -628,10 +628,7 @@ void QXUserCalibration::MoveOff00()
 void QXUserCalibration::RunPutOffActions()
 {
     // What the user asked for meanwhile goes ahead now.
-    const QList<std::function<void()>> actions = m_afterRead;
-    m_afterRead.clear();
-    for (const std::function<void()>& action : actions)
-        QTimer::singleShot(0, this, action);
+    m_afterRead.RunSoon();
     if (m_noticeOwed)
         QTimer::singleShot(0, this, &QXUserCalibration::FollowOwedNotice);
     if (m_deleteWhenIdle && !Busy().IsBusy())
@@ -698,12 +695,11 @@ void QXUserCalibration::TryOwedRead()
     RunPutOffActions();
 }
 
-bool QXUserCalibration::DeferWhileReading(std::function<void()> action)
+bool QXUserCalibration::DeferWhileReading(const QString& key, std::function<void()> action)
 {
-    if (!m_read.TryRunning())
+    if (!m_afterRead.Defer(key, std::move(action)))
         return false;
     StopBackground();
-    m_afterRead << std::move(action);
     return true;
 }
 
@@ -934,7 +930,7 @@ void QXUserCalibration::Slot_UpdateCtrl()
         m_noticeOwed = true;
         return;
     }
-    if (DeferWhileReading([this] { Slot_UpdateCtrl(); }))
+    if (DeferWhileReading(QStringLiteral("channel notice"), [this] { Slot_UpdateCtrl(); }))
         return;
     FollowChannelNotice(false);
 }
@@ -1032,7 +1028,7 @@ void QXUserCalibration::on_cb_memorychannnel_currentIndexChanged(const QString& 
 {
     // A choice made while the page reads in the background is carried out
     // once the read has ended (and has perhaps shown no channel meanwhile).
-    if (DeferWhileReading([this, text] {
+    if (DeferWhileReading(QStringLiteral("channel"), [this, text] {
             const QSignalBlocker quiet(form->cb_memorychannnel);
             form->cb_memorychannnel->setCurrentIndex(form->cb_memorychannnel->findText(text));
             on_cb_memorychannnel_currentIndexChanged(text);
@@ -1084,7 +1080,7 @@ void QXUserCalibration::on_cb_memorychannnel_currentIndexChanged(const QString& 
 
 void QXUserCalibration::on_pb_ShowCHInfo_clicked()
 {
-    if (DeferWhileReading([this] { on_pb_ShowCHInfo_clicked(); }))
+    if (DeferWhileReading(QStringLiteral("channel table"), [this] { on_pb_ShowCHInfo_clicked(); }))
         return;
     TakeUpFirst();
     if (!PortOpen()) {
@@ -1173,7 +1169,7 @@ bool QXUserCalibration::event(QEvent* event)
 void QXUserCalibration::pbRead_clicked()
 {
     // A read asked for while one runs in the background follows it.
-    if (DeferWhileReading([this] { pbRead_clicked(); }))
+    if (DeferWhileReading(QStringLiteral("read"), [this] { pbRead_clicked(); }))
         return;
     const PageBusy::Scope busy(Busy());
     QString failure;
@@ -1347,7 +1343,7 @@ void QXUserCalibration::MeasureGroup(QObject* button)
         return;
     if (m_measurePutOff)
         return; // the measurement clicked first is still to come
-    if (DeferWhileReading([this, button] {
+    if (DeferWhileReading(QStringLiteral("measure"), [this, button] {
             m_measurePutOff = false;
             MeasureGroup(button);
         })) {

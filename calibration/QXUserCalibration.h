@@ -3,6 +3,7 @@
 #include "ChannelRead.h"
 #include "UserCalGroupOrigins.h"
 #include "UserCalGroups.h"
+#include "link/DeferredClicks.h"
 #include "link/UserDownloadRecovery.h"
 #include "link/qxPublicConfig.h"
 
@@ -196,8 +197,8 @@ private:
     void EndRead(bool complete, const QString& failure, bool unanswered);
     // While a read runs in the background, an action of the page's own that
     // talks to the probe ends it and runs once it has ended: true when
-    // `action` was put off so.
-    bool DeferWhileReading(std::function<void()> action);
+    // `action` (named `key`) was put off so (see DeferredClicks).
+    bool DeferWhileReading(const QString& key, std::function<void()> action);
     // Coming to the page with the probe on channel 00 (a later read found it
     // there): the page moves it to channel 01 and reads that, in the
     // background.
@@ -299,7 +300,7 @@ private:
     ChannelRead m_read;
     QElapsedTimer m_clock; // the read's clock
     // The page's own actions put off while a read ran in the background.
-    QList<std::function<void()>> m_afterRead;
+    DeferredClicks m_afterRead{[this] { return m_read.TryRunning(); }};
     // The read moves the probe off channel 00: the channel notice that comes
     // back is no change of the user's.
     bool m_movingOff00 = false;

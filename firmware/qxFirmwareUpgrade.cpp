@@ -145,7 +145,6 @@ void qxFirmwareUpgrade::on_pbUpgrade_clicked()
     if (outcome == Done) {
         ShowNotice(tr("Upgrade success!"));
         AwaitGreeting();
-        WaitPortFree(3000);
         CheckComAndShowVersion();
         PortKeeper::Close(this, &restore);
     }

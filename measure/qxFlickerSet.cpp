@@ -467,18 +467,16 @@ void qxFlickerSet::ContinueTakeUp()
     else
         takeUp = TakeUp::Done;
     // Clicks that came inside the take-up's wait run now, in their order.
-    while (!afterTakeUp.isEmpty())
-        afterTakeUp.takeFirst()();
+    afterTakeUp.Run();
 }
 
-bool qxFlickerSet::TakeUpGivesWay(const std::function<void()>& action)
+bool qxFlickerSet::TakeUpGivesWay(const QString& key, const std::function<void()>& action)
 {
-    if (takeUp != TakeUp::SettingMode && takeUp != TakeUp::Reading)
+    // A click inside the take-up's wait, which cannot end before the click
+    // returns: the take-up stops, and the click runs after it.
+    if (!afterTakeUp.Defer(key, action))
         return false;
-    // The click came inside the take-up's wait, which cannot end before
-    // the click returns: the take-up stops, and the click runs after it.
     StopBackground();
-    afterTakeUp.append(action);
     return true;
 }
 
@@ -608,7 +606,7 @@ void qxFlickerSet::MeasureModeFun()
     // the table shown, the mode sent and the table cleared are one.
     const ModeId chosen = ModeId(modeGroup->checkedId());
     CheckModeButton(pageMode);
-    if (TakeUpGivesWay([this, chosen] { ChooseMode(chosen); }))
+    if (TakeUpGivesWay(QStringLiteral("mode"), [this, chosen] { ChooseMode(chosen); }))
         return;
     ChooseMode(chosen);
 }
@@ -690,7 +688,7 @@ void qxFlickerSet::on_pbMeasure_clicked()
         return;
     // A click inside the wait of the page's own take-up runs once the
     // take-up has given way; the start takes the port up itself.
-    if (TakeUpGivesWay([this] { on_pbMeasure_clicked(); }))
+    if (TakeUpGivesWay(QStringLiteral("measure"), [this] { on_pbMeasure_clicked(); }))
         return;
     if (form->rb_Single->isChecked()) {
         if (!OwnRequestOutstanding())
@@ -1412,7 +1410,7 @@ void qxFlickerSet::Slot_ComError(QString& portName, QString& errorText)
 
 void qxFlickerSet::on_pb0Cal_clicked()
 {
-    if (TakeUpGivesWay([this] { on_pb0Cal_clicked(); }))
+    if (TakeUpGivesWay(QStringLiteral("zero calibration"), [this] { on_pb0Cal_clicked(); }))
         return;
     if (!PortIsOpen()) {
         ShowFailure(tr("Serial port is not opened!"));
@@ -1443,7 +1441,7 @@ void qxFlickerSet::on_pbreadmemorych_clicked()
 {
     if (RunActive())
         return;
-    if (TakeUpGivesWay([this] { on_pbreadmemorych_clicked(); }))
+    if (TakeUpGivesWay(QStringLiteral("read channel"), [this] { on_pbreadmemorych_clicked(); }))
         return;
     // The reads are one stretch on the probe: nothing the program does by
     // itself lands between them. They are the take-up's reads too.
@@ -1535,7 +1533,8 @@ void qxFlickerSet::ReadChannelBlock(const std::function<bool()>& wanted)
 
 void qxFlickerSet::on_cb_memorychannnel_currentIndexChanged(const QString& text)
 {
-    if (TakeUpGivesWay([this, text] { on_cb_memorychannnel_currentIndexChanged(text); }))
+    if (TakeUpGivesWay(
+            QStringLiteral("channel"), [this, text] { on_cb_memorychannnel_currentIndexChanged(text); }))
         return;
     if (!ExecMCH(text.right(2))) {
         AppendLog(tr("Set memory channel failed!"), QStringLiteral("red"));

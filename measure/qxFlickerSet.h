@@ -11,6 +11,7 @@
 
 #include "RunState.h"
 #include "TrendChart.h"
+#include "link/DeferredClicks.h"
 #include "link/MeasureReply.h"
 #include "link/qxPublicConfig.h"
 #include "widgets/ResultTableTools.h"
@@ -174,10 +175,10 @@ private:
     // The shared port closes: whatever opens next is a new port, unless the
     // page's own run or an upgrade closes it to open it again.
     void PortClosing();
-    // A user's action on the page: the page's own take-up gives way. True
-    // when the action came inside the take-up's wait: it runs once the
-    // take-up has returned.
-    bool TakeUpGivesWay(const std::function<void()>& action);
+    // A user's action on the page (named `key`): the page's own take-up
+    // gives way. True when the action came inside the take-up's wait: it
+    // runs once the take-up has returned (see DeferredClicks).
+    bool TakeUpGivesWay(const QString& key, const std::function<void()>& action);
     bool PortIsOpen() const;
     bool IsColourModeChecked() const;
     // Shows `mode` as the page's mode: its button, table, labels and value
@@ -334,9 +335,9 @@ private:
     int portRound = 0;
     // The main window switched to another tab.
     bool pageLeft = false;
-    // A user's click that came inside the take-up's wait, run once it has
-    // returned.
-    QList<std::function<void()>> afterTakeUp;
+    // The user's clicks that came inside the take-up's wait, run once it
+    // has returned.
+    DeferredClicks afterTakeUp{[this] { return takeUp == TakeUp::SettingMode || takeUp == TakeUp::Reading; }};
 
     // Result tables.
     int brightRowCount = 0;

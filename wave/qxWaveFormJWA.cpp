@@ -188,8 +188,7 @@ void qxWaveFormJWA::TryOwedQuery()
         deviceQueryOwed = false;
     // What the user asked for meanwhile (a run, a sensor) follows the query
     // once its wait has unwound.
-    if (!deferred.isEmpty())
-        QTimer::singleShot(0, this, &qxWaveFormJWA::RunDeferred);
+    deferred.RunSoon();
 }
 
 bool qxWaveFormJWA::AskDevice()
@@ -353,23 +352,8 @@ bool qxWaveFormJWA::UserRunGoing() const
 
 void qxWaveFormJWA::WhenPortFree(const QString& key, std::function<void()> action)
 {
-    if (!OwnExchange()) {
+    if (!deferred.Defer(key, action))
         action();
-        return;
-    }
-    for (auto& entry : deferred) {
-        if (entry.first == key) {
-            entry.second = std::move(action); // the latest request of a kind wins
-            return;
-        }
-    }
-    deferred.append(qMakePair(key, std::move(action)));
-}
-
-void qxWaveFormJWA::RunDeferred()
-{
-    while (!deferred.isEmpty() && !OwnExchange())
-        deferred.takeFirst().second();
 }
 
 // ---------------------------------------------------------------------------
@@ -534,7 +518,7 @@ void qxWaveFormJWA::DealWithLoopMeasure()
     if (outcome == RunOutcome::ModeFailed || outcome == RunOutcome::PortClosed) {
         // No reading can follow: the measurement ends with its failure
         // said; a mode that failed has the probe's state asked again.
-        RunDeferred();
+        deferred.Run();
         if (outcome == RunOutcome::ModeFailed)
             RefreshDeviceState();
         else
@@ -557,7 +541,7 @@ void qxWaveFormJWA::DealWithLoopMeasure()
         yPoints = run.yPoints;
         ShowRun(run, interval);
     }
-    RunDeferred();
+    deferred.Run();
     EndRun(!good && waited.elapsed() < 50);
 }
 
@@ -591,8 +575,7 @@ void qxWaveFormJWA::EndRun(bool failedAtOnce)
             failedAtOnce ? kRetryAfterFailureMs : kNextRunMs, this, &qxWaveFormJWA::DealWithLoopMeasure);
         return;
     }
-    if (!deferred.isEmpty())
-        RunDeferred();
+    deferred.Run();
     ui_->pb_Export->setEnabled(true);
     ui_->pb_Measure->setEnabled(true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WaveRun.h"
+#include "link/DeferredClicks.h"
 #include "link/qxPublicConfig.h"
 
 #include <QPointF>
@@ -129,9 +130,8 @@ private:
     // The page waits in an exchange of its own: a run's or its query's.
     bool OwnExchange() const { return exchangeOutstanding || queryOutstanding; }
     // Runs `action` now, or after the page's own exchange when one is
-    // outstanding.
+    // outstanding; put off, the latest request of a kind (`key`) wins.
     void WhenPortFree(const QString& key, std::function<void()> action);
-    void RunDeferred();
 
     Ui::qxWaveFormJWA* ui_ = nullptr;
     qxPublicConfig* hub = nullptr;
@@ -169,6 +169,7 @@ private:
     bool queryOutstanding = false; // the page's own query of the probe waits
     bool sampling = false; // ... the run's sampling command is out
     bool runScheduled = false; // a run is due on the 1 ms timer
-    QList<QPair<QString, std::function<void()>>> deferred;
+    // What the user asked for while the page's own exchange was out.
+    DeferredClicks deferred{[this] { return OwnExchange(); }};
     QString m_runFailure; // the failure line a run showed last
 };

@@ -1,0 +1,195 @@
+#include "TintaroTest.h"
+
+#include "SimProbe.h"
+#include "link/DeferredClicks.h"
+
+#include <QMap>
+#include <QStringList>
+
+#include <memory>
+
+// The clicks a page puts off while it waits in a stretch of its own.
+//
+// A row is a script of what happens on the page, word by word:
+//   wait / free   the page enters / leaves its own wait
+//   NAME          a click of action NAME; NAME=VALUE one with an argument
+//                 ("s=2": sensor 2 picked). Put off while the page waits,
+//                 otherwise it runs at once
+//   run / soon    the page runs its queue now / from the event loop
+//   loop          the event loop turns
+//   mark          "|" in the log, to tell what ran before it
+//   close / open  the probe's port closes / opens again
+// `inside` gives, for a click, the script that runs while it runs (its own
+// wait, what the user does meanwhile). The log is the clicks in the order
+// they ran.
+class ClickPage
+{
+public:
+    explicit ClickPage(const QMap<QString, QString>& inside, SimProbe* probe = nullptr)
+        : m_inside(inside)
+        , m_probe(probe)
+    {
+    }
+
+    void Play(const QString& script)
+    {
+        for (const QString& word : script.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            Do(word);
+    }
+
+    DeferredClicks clicks{[this] { return m_waiting; }};
+    QStringList log;
+    bool portStepsOk = true;
+
+private:
+    void Do(const QString& word)
+    {
+        if (word == "wait" || word == "free") {
+            m_waiting = word == "wait";
+        } else if (word == "run") {
+            clicks.Run();
+        } else if (word == "soon") {
+            clicks.RunSoon();
+        } else if (word == "loop") {
+            QTest::qWait(10);
+        } else if (word == "mark") {
+            log << "|";
+        } else if (word == "close") {
+            m_probe->CloseSharedPort();
+        } else if (word == "open") {
+            portStepsOk = m_probe->OpenSharedPort() && portStepsOk;
+        } else {
+            Click(word);
+        }
+    }
+
+    void Click(const QString& name)
+    {
+        const auto action = [this, name] {
+            log << name;
+            Play(m_inside.value(name));
+        };
+        if (!clicks.Defer(name.section(QLatin1Char('='), 0, 0), action))
+            action();
+    }
+
+    QMap<QString, QString> m_inside;
+    SimProbe* m_probe;
+    bool m_waiting = false;
+};
+
+using Inside = QMap<QString, QString>;
+Q_DECLARE_METATYPE(Inside)
+
+class tst_DeferredClicks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void queue_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<Inside>("inside");
+        QTest::addColumn<QString>("ran");
+
+        // Order.
+        QTest::newRow("clicks in the wait run after it, in their order")
+            << "wait a b c free run" << Inside{} << "a b c";
+        QTest::newRow("nothing runs while the page waits") << "wait a b run" << Inside{} << "";
+        QTest::newRow("a click outside the wait goes on at once") << "a mark" << Inside{} << "a |";
+        QTest::newRow("a click after the wait lets the queued ones go first")
+            << "wait a b free c" << Inside{} << "a b c";
+        QTest::newRow("the queue is run once: a later run runs nothing again")
+            << "wait a free run run" << Inside{} << "a";
+
+        // Clicks queued while the queue runs.
+        QTest::newRow("clicks inside a queued click's wait run after the queue")
+            << "wait a b free run" << Inside{{"a", "wait c d free"}} << "a b c d";
+        QTest::newRow("a click a queued click makes itself is part of it")
+            << "wait a b free run" << Inside{{"a", "c"}} << "a c b";
+        QTest::newRow("the page's run from inside a click waits until that click has returned")
+            << "wait a b free run" << Inside{{"a", "wait c free run mark"}} << "a | b c";
+        QTest::newRow("a click that leaves the page waiting holds the rest")
+            << "wait a b free run mark" << Inside{{"a", "wait"}} << "a |";
+        QTest::newRow("held clicks go on at the page's next run")
+            << "wait a b free run mark free run" << Inside{{"a", "wait"}} << "a | b";
+
+        // A second click of the same action.
+        QTest::newRow("a second click of a queued action is one with it")
+            << "wait a b a free run" << Inside{} << "a b";
+        QTest::newRow("the latest arguments win, at the first click's place")
+            << "wait s=1 a s=2 free run" << Inside{} << "s=2 a";
+        QTest::newRow("other actions stay apart") << "wait s=1 m=1 s=3 m=2 free run" << Inside{} << "s=3 m=2";
+        QTest::newRow("a click after its action ran is a new one")
+            << "wait s=1 free run wait s=2 free run" << Inside{} << "s=1 s=2";
+        QTest::newRow("a click during the run replaces none that already ran")
+            << "wait s=1 a free run" << Inside{{"s=1", "wait s=2 free"}} << "s=1 a s=2";
+
+        // From the event loop.
+        QTest::newRow("soon: after the caller's stack has unwound")
+            << "wait a b free soon mark loop" << Inside{} << "| a b";
+        QTest::newRow("soon: asked twice, runs each click once")
+            << "wait a free soon soon loop" << Inside{} << "a";
+        QTest::newRow("soon: a page waiting again by then keeps them")
+            << "wait a free soon wait loop mark free run" << Inside{} << "| a";
+    }
+
+    void queue()
+    {
+        QFETCH(QString, script);
+        QFETCH(Inside, inside);
+        QFETCH(QString, ran);
+        ClickPage page(inside);
+        page.Play(script);
+        QCOMPARE(page.log.join(' '), ran);
+    }
+
+    void port_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("ran");
+        QTest::newRow("the close drops nothing: the clicks meet the closed port") << "wait a b close free run"
+                                                                                  << "a b";
+        QTest::newRow("a port opened again drops what was queued before") << "wait a close open b free run"
+                                                                          << "b";
+        QTest::newRow("a port opened again drops what was queued while it was closed")
+            << "close wait a open free run"
+            << "";
+        QTest::newRow("a click after the opening runs on the new port") << "close open wait a free run"
+                                                                        << "a";
+    }
+
+    void port()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, ran);
+        SimProbe probe;
+        QVERIFY(probe.IsStarted());
+        QVERIFY(probe.OpenSharedPort());
+        ClickPage page({}, &probe);
+        page.Play(script);
+        QVERIFY(page.portStepsOk);
+        QCOMPARE(page.log.join(' '), ran);
+    }
+
+    // A click that closes its page (the window's close, a tab torn down)
+    // ends the run: nothing else of the page runs, and nothing breaks.
+    void pageGoneDuringAClick()
+    {
+        QStringList log;
+        bool waiting = true;
+        auto clicks = std::make_unique<DeferredClicks>([&waiting] { return waiting; });
+        clicks->Defer("a", [&] {
+            log << "a";
+            clicks.reset();
+        });
+        clicks->Defer("b", [&] { log << "b"; });
+        waiting = false;
+        clicks->Run();
+        QCOMPARE(log, QStringList{"a"});
+        QVERIFY(!clicks);
+    }
+};
+
+TINTARO_TEST_MAIN(tst_DeferredClicks)
+#include "tst_DeferredClicks.moc"
