@@ -131,6 +131,7 @@ void qxSyncFreq::on_pbSync_clicked()
     // its turn or its reply ends that wait, and the window goes only once
     // the sync has returned.
     m_run = Run::Syncing;
+    m_syncing = true;
     SetResult(QString(), QString::fromLatin1(kWhite));
     m_ui->pbSync->setEnabled(false);
     if (m_ui->cb_scanfreq->isChecked()) {
@@ -165,6 +166,7 @@ void qxSyncFreq::on_pbSync_clicked()
         SetFrequencyDirect();
     }
     m_ui->pbSync->setEnabled(true);
+    m_syncing = false;
     if (m_run != Run::Closing) {
         m_run = Run::Idle;
         return;
@@ -306,7 +308,7 @@ void qxSyncFreq::CloseRequestedWhileBusy()
 bool qxSyncFreq::HoldCloseWhileSyncing()
 {
     // During the scan's sequence the dialog base holds the close itself.
-    if (m_run == Run::Idle || Busy().IsBusy())
+    if (!m_syncing || Busy().IsBusy())
         return false;
     m_run = Run::Closing;
     m_closeAfterSync = true;

@@ -77,7 +77,9 @@ private:
     // user cancelled, or the dialog closed under it.
     enum class Run { Idle, Syncing, Cancelled, Closing };
     Run m_run = Run::Idle;
-    bool m_closeAfterSync
-        = false; // a close came outside the scan's sequence: it follows once the sync returned
+    bool m_syncing = false; // a sync runs (set before its first command)
+    // A close came outside the scan's sequence: it follows once the sync
+    // has returned.
+    bool m_closeAfterSync = false;
     QElapsedTimer m_scanClock;
 };
