@@ -762,27 +762,27 @@ void qxTintaro::on_actionCommandTool_triggered()
 {
     if (RefusedWhilePortHeld())
         return;
-    QXCommandTooler* dlg = new QXCommandTooler(m_hub, tr("Command Tool"));
-    dlg->exec();
-    delete dlg;
+    // Without a loop of its own, deleted once closed: the window holds its
+    // close back while it waits for the probe.
+    ShowMenuDialog(new QXCommandTooler(m_hub, tr("Command Tool")));
 }
 
 void qxTintaro::on_actionMeasure_triggered()
 {
     if (RefusedWhilePortHeld())
         return;
-    qxMeasure* dlg = new qxMeasure(m_hub);
-    dlg->exec();
-    delete dlg;
+    // Without a loop of its own, deleted once closed: the window holds its
+    // close back while it waits for the probe.
+    ShowMenuDialog(new qxMeasure(m_hub));
 }
 
 void qxTintaro::on_actionSyncFreq_triggered()
 {
     if (RefusedWhilePortHeld())
         return;
-    qxSyncFreq* dlg = new qxSyncFreq(m_hub);
-    dlg->exec();
-    delete dlg;
+    // Without a loop of its own, deleted once closed: the window holds its
+    // close back while it waits for the probe.
+    ShowMenuDialog(new qxSyncFreq(m_hub));
 }
 
 void qxTintaro::on_actionColorGamut_triggered()

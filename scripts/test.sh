@@ -20,7 +20,7 @@ ctest --test-dir "$build_dir" --output-on-failure -j"$(( 2 * $(nproc) ))" -LE sc
 
 asan_dir="${build_dir}-asan"
 asan_tests=(tst_DateCommonInfo tst_CalendarWidget tst_RangeSlider tst_ZDateTimeEdit tst_DeleteFocusGate
-            fuzz_replies fuzz_files views_gamut_window)
+            fuzz_replies fuzz_files views_gamut_window views_menu_windows_close)
 asan_generator=()
 if [ ! -f "$asan_dir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
   asan_generator=(-G Ninja)

@@ -162,12 +162,19 @@ void qxGamma::on_pb_measure_clicked()
     m_state = Confirming;
     emit signalShowColorWindow();
 
-    QString text;
-    if (usedRows > 0)
-        text = tr("Will clear current result! ") + QLatin1Char('\n');
-    text += tr("Tones : %1, Interval : %2 ms ? ").arg(m_ui->cbbTones->currentText(), m_ui->le_ms->text());
+    // The question follows a change of language while it is open: its
+    // parts are translated again, with the values asked about now.
+    const bool clearsResult = usedRows > 0;
+    const QString tones = m_ui->cbbTones->currentText();
+    const QString interval = m_ui->le_ms->text();
+    const auto questionText = [clearsResult, tones, interval] {
+        QString text;
+        if (clearsResult)
+            text = tr("Will clear current result! ") + QLatin1Char('\n');
+        return text + tr("Tones : %1, Interval : %2 ms ? ").arg(tones, interval);
+    };
     messageDlg->m_bResult = false;
-    messageDlg->SetMessage(text, true, true);
+    messageDlg->SetMessage(qxMessageDlg::TextMaker(questionText), true, true);
     const quint64 question = messageDlg->Question();
     messageDlg->setModal(false);
     messageDlg->show();

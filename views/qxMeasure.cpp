@@ -174,10 +174,20 @@ void qxMeasure::RunGrayScan()
     scanStopped = false;
     m_scanning = true;
     BeginScanCount();
-    if (!TakePortForScan([this] { return !scanStopped; })) {
+    // A close that comes in while the window waits for its turn ends that
+    // wait and is held back until it has returned.
+    m_waitingForTurn = true;
+    const bool turn = TakePortForScan([this] { return !scanStopped; });
+    m_waitingForTurn = false;
+    if (!turn) {
         m_scanning = false;
         if (!scanStopped)
             on_pb_stop_clicked();
+        if (m_closeAfterWait) {
+            // Nothing of the window waits any more: the close goes through.
+            m_closeAfterWait = false;
+            close();
+        }
         return;
     }
     // Nobody waits for the scan: whoever asks for the port meanwhile is told
@@ -281,18 +291,39 @@ void qxMeasure::Slot_RecvTimeout(QString&, unsigned int type, unsigned int)
 
 void qxMeasure::Slot_ComError(QString&, QString&) { }
 
+bool qxMeasure::HoldCloseWhileWaiting()
+{
+    if (!m_waitingForTurn)
+        return false;
+    // The wait for the turn ends at its next look; the window closes once
+    // it has returned, so that no code of it runs on a deleted window.
+    on_pb_stop_clicked();
+    m_closeAfterWait = true;
+    return true;
+}
+
+void qxMeasure::CloseRequestedWhileBusy()
+{
+    // The scan ends without a further reading, the one under way is not
+    // waited for, and the window goes once the scan has returned.
+    on_pb_stop_clicked();
+    AbortWait();
+}
+
 void qxMeasure::closeEvent(QCloseEvent* event)
 {
-    if (m_scanning)
-        on_pb_stop_clicked();
-    event->accept();
+    if (HoldCloseWhileWaiting()) {
+        event->ignore();
+        return;
+    }
+    ColourScanPage::closeEvent(event);
 }
 
 void qxMeasure::reject()
 {
     // Esc closes the dialog as the title bar does: a running scan stops.
-    if (m_scanning)
-        on_pb_stop_clicked();
+    if (HoldCloseWhileWaiting())
+        return;
     ColourScanPage::reject();
 }
 

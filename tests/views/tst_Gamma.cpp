@@ -864,6 +864,41 @@ private slots:
         QCOMPARE(page->tableMenu->actions().first()->text(), QString("Copy"));
     }
 
+    // The open question follows a change of language with the values it
+    // asks about, also the warning that the results go, and comes back.
+    void languageSwitchWhileAsked()
+    {
+        const QString chineseQuestion = QString::fromUtf8("色阶：16，间隔：7 ms ？");
+        const QString chineseWarning = QString::fromUtf8("将清除当前结果！");
+        ui().le_ms->setText("7");
+        Colours(true, false, false, false);
+        for (const bool withResults : {false, true}) {
+            QStringList seen;
+            AnswerConfirmation(false, [this, &seen] {
+                qxMessageDlg* box = page->messageDlg;
+                seen << MessageText(box);
+                if (!TintaroTest::UseChinese(true))
+                    return;
+                WaitMs(50);
+                seen << MessageText(box);
+                TintaroTest::UseChinese(false);
+                WaitMs(50);
+                seen << MessageText(box);
+            });
+            ui().pb_measure->click();
+            QVERIFY(WaitFor([this] { return !page->IsBusy(); }, 10000));
+            QCOMPARE(seen.size(), 3);
+            const QString english = withResults
+                ? QString("Will clear current result! \nTones : 16, Interval : 7 ms ? ")
+                : QString("Tones : 16, Interval : 7 ms ? ");
+            QCOMPARE(seen[0], english);
+            QCOMPARE(seen[1], withResults ? chineseWarning + "\n" + chineseQuestion : chineseQuestion);
+            QCOMPARE(seen[2], english);
+            if (!withResults)
+                Measure(); // the next question warns that these results go
+        }
+    }
+
     // In Chinese the chooser's texts are translated; the difference plot
     // still shows the chosen colour, during the scan and after it, and the
     // table's word columns are translated while the export keeps its names.

@@ -1,0 +1,136 @@
+// The grey scanning and the frequency sync windows as the main window's menu
+// opens them (shown without a loop of their own, deleted once finished),
+// closed while their first command waits for its turn behind another page's
+// unanswered exchange. The close ends the wait long before that exchange's
+// time-out, the window goes only once the wait has returned and sends
+// nothing. (Under AddressSanitizer a window deleted under its own wait is a
+// use after free.)
+
+#include "ProbeFixture.h"
+
+#include "PageBusy.h"
+#include "PortKeeper.h"
+#include "measure/qxFlickerSet.h"
+#include "qxMeasure.h"
+#include "shell/qxSyncFreq.h"
+#include "ui_qxMeasure.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <functional>
+
+class tst_MenuWindowsClose : public QObject
+{
+    Q_OBJECT
+
+private:
+    ProbeFixture f;
+
+    template <class Window> QPointer<Window> OpenAsTheMenuDoes(Window* window)
+    {
+        window->setAttribute(Qt::WA_QuitOnClose, false);
+        // Modal or not makes no difference to the close; a modeless one
+        // leaves the fixture's watch of unexpected modal boxes quiet.
+        window->setModal(false);
+        connect(window, &QDialog::finished, window, &QObject::deleteLater);
+        window->show();
+        return window;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(DailyLogFile::GetInstance()->Open()); }
+    void init() { QVERIFY(f.Start()); }
+    void cleanup()
+    {
+        f.Stop();
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    }
+
+    void closedWhileWaitingForItsTurn_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("how");
+        for (const char* window : {"grey scanning", "sync frequency"}) {
+            QTest::newRow(qPrintable(QString("%1, Escape").arg(window))) << window << "escape";
+            QTest::newRow(qPrintable(QString("%1, close button").arg(window))) << window << "close";
+        }
+    }
+
+    void closedWhileWaitingForItsTurn()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, how);
+        qxFlickerSet measure(f.hub.get());
+        measure.UpdateWidget();
+        auto* measureButton = measure.findChild<QPushButton*>("pbMeasure");
+        QVERIFY(WaitFor([&] { return measureButton->isEnabled(); }));
+
+        QPointer<QDialog> dialog;
+        QPushButton* start = nullptr;
+        // Whether the window has begun and still waits for its turn.
+        std::function<bool()> waiting;
+        if (window == "grey scanning") {
+            QPointer<qxMeasure> grey = OpenAsTheMenuDoes(new qxMeasure(f.hub.get()));
+            grey->Form()->rb_RGB->setChecked(true);
+            grey->CtrlStatusChange();
+            grey->Form()->le_RGB->setText("255,255,255");
+            grey->Form()->le_ms->setText("0");
+            start = grey->Form()->pb_measure;
+            waiting = [grey] { return grey && grey->IsScanning() && !grey->Busy().IsBusy(); };
+            dialog = grey.data();
+        } else {
+            QPointer<qxSyncFreq> sync = OpenAsTheMenuDoes(new qxSyncFreq(f.hub.get()));
+            sync->findChild<QCheckBox*>("cb_scanfreq")->setChecked(false);
+            sync->findChild<QLineEdit*>("le_freqsetting")->setText("60");
+            start = sync->findChild<QPushButton*>("pbSync");
+            waiting = [sync] { return sync && !sync->findChild<QPushButton*>("pbSync")->isEnabled(); };
+            dialog = sync.data();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.data()));
+
+        // The measurement page's reading stays unanswered: its exchange
+        // holds the port until its time-out.
+        f.probe->Sim().Edit([](ProbeModel& m) {
+            for (const QByteArray command : {QByteArray("MES"), QByteArray("MES,1")}) {
+                m.fixedReplies[command] = QByteArray();
+                m.fixedReplyCounts[command] = 1;
+            }
+        });
+        f.probe->Sim().ClearReceived();
+        measureButton->click();
+        QVERIFY(WaitFor([&] { return f.Commands().count("MES") + f.Commands().count("MES,1") == 1; }));
+        const int sentBefore = f.Commands().size();
+
+        bool waitingAtClose = false;
+        QTimer::singleShot(TintaroTest::Scaled(1500), this, [&] {
+            if (!dialog)
+                return;
+            waitingAtClose = waiting();
+            if (how == "escape")
+                QTest::keyClick(dialog.data(), Qt::Key_Escape);
+            else
+                dialog->close();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        start->click();
+        const qint64 returnedMs = clock.elapsed();
+
+        QVERIFY(waitingAtClose);
+        QVERIFY2(returnedMs < TintaroTest::Scaled(10000) / 2, qPrintable(QString::number(returnedMs)));
+        QVERIFY(WaitFor([&] { return dialog.isNull(); }, 2000));
+        QCOMPARE(f.Commands().size(), sentBefore);
+        QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+        // The page's measurement ends by itself, and the port is free after.
+        QVERIFY(
+            WaitFor([&] { return PortKeeper::HoldNow() == PortKeeper::Free; }, TintaroTest::Scaled(20000)));
+    }
+};
+
+TINTARO_TEST_MAIN(tst_MenuWindowsClose)
+#include "tst_MenuWindowsClose.moc"
