@@ -106,6 +106,11 @@ void QXCommandTooler::on_pbLogClear_clicked()
     m_ui->textLog->clear();
 }
 
+void QXCommandTooler::CloseRequestedWhileBusy()
+{
+    AbortWait();
+}
+
 bool QXCommandTooler::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == this && event->type() == QEvent::KeyPress) {

@@ -27,6 +27,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A close while a command waits ends the wait; the window goes once
+    // the command has returned.
+    void CloseRequestedWhileBusy() override;
 
 protected slots:
     void Slot_RecvMessage(

@@ -320,8 +320,8 @@ private slots:
         QVERIFY(WaitFor([] { return !QApplication::activeModalWidget(); }));
     }
 
-    // Each menu action opens its dialog, modal to the user. The port panel,
-    // the version and the mode setting run no loop of their own: the action
+    // Each menu action opens its dialog, modal to the user. Only the
+    // firmware's login runs a loop of its own; every other action
     // returns with the dialog open, and a dialog made for the action goes
     // once it has been closed (the panel stays, modeless again).
     void menuActionsOpenTheirDialogs_data()
@@ -332,11 +332,11 @@ private slots:
         QTest::newRow("port setting") << "actionPortSetting"
                                       << "qxSerialPortSetting" << true;
         QTest::newRow("command tool") << "actionCommandTool"
-                                      << "QXCommandTooler" << false;
+                                      << "QXCommandTooler" << true;
         QTest::newRow("gray scanning") << "actionMeasure"
-                                       << "qxMeasure" << false;
+                                       << "qxMeasure" << true;
         QTest::newRow("sync frequency") << "actionSyncFreq"
-                                        << "qxSyncFreq" << false;
+                                        << "qxSyncFreq" << true;
         QTest::newRow("version") << "actionVersion"
                                  << "qxVersionInfo" << true;
         QTest::newRow("mode setting") << "actionModeSetting"

@@ -104,7 +104,7 @@ void tst_DialogScreenFit::opensWhole_data()
     const DialogMaker channels = [] { return new qxMemeryCHInfo(nullptr); };
     QTest::newRow("memory channels past the bottom right corner") << channels << QRect(1000, 800, 600, 500);
     const DialogMaker version = [] { return new qxVersionInfo(nullptr); };
-    QTest::newRow("version past the bottom right corner") << version << QRect(1000, 800, 400, 300);
+    QTest::newRow("version past the bottom right corner") << version << QRect(1000, 800, 560, 300);
 }
 
 void tst_DialogScreenFit::opensWhole()

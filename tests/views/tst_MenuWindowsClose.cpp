@@ -12,6 +12,7 @@
 #include "PortKeeper.h"
 #include "measure/qxFlickerSet.h"
 #include "qxMeasure.h"
+#include "shell/QXCommandTooler.h"
 #include "shell/qxSyncFreq.h"
 #include "ui_qxMeasure.h"
 
@@ -55,7 +56,7 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("how");
-        for (const char* window : {"grey scanning", "sync frequency"}) {
+        for (const char* window : {"grey scanning", "sync frequency", "command tool"}) {
             QTest::newRow(qPrintable(QString("%1, Escape").arg(window))) << window << "escape";
             QTest::newRow(qPrintable(QString("%1, close button").arg(window))) << window << "close";
         }
@@ -83,6 +84,13 @@ private slots:
             start = grey->Form()->pb_measure;
             waiting = [grey] { return grey && grey->IsScanning() && !grey->Busy().IsBusy(); };
             dialog = grey.data();
+        } else if (window == "command tool") {
+            QPointer<QXCommandTooler> console
+                = OpenAsTheMenuDoes(new QXCommandTooler(f.hub.get(), QStringLiteral("Command")));
+            console->findChild<QLineEdit*>("le_commandText")->setText("VER");
+            start = console->findChild<QPushButton*>("pbSendCmd");
+            waiting = [console] { return console && console->Busy().IsBusy(); };
+            dialog = console.data();
         } else {
             QPointer<qxSyncFreq> sync = OpenAsTheMenuDoes(new qxSyncFreq(f.hub.get()));
             sync->findChild<QCheckBox*>("cb_scanfreq")->setChecked(false);
