@@ -152,6 +152,7 @@ private slots:
         QSignalSpy done(&w, &qxTintaro::Signal_ConnectChecksDone);
         QElapsedTimer clock;
         qint64 readMs = -1;
+        int doneAtRead = -1;
         QPointer<qxPublicConfigNEW> dialog;
         const int ownExchangesMs = TintaroTest::Scaled(7 * 1500 + 1500) + 1500;
         QTimer watch;
@@ -159,8 +160,10 @@ private slots:
         connect(&watch, &QTimer::timeout, this, [&] {
             if (!dialog)
                 dialog = qobject_cast<qxPublicConfigNEW*>(QApplication::activeModalWidget());
-            if (dialog && readMs < 0 && dialog->SettingsRead())
+            if (dialog && readMs < 0 && dialog->SettingsRead()) {
                 readMs = clock.elapsed();
+                doneAtRead = done.count();
+            }
             if (dialog && (readMs >= 0 || clock.elapsed() > 2 * ownExchangesMs)) {
                 watch.stop();
                 dialog->reject();
@@ -177,7 +180,7 @@ private slots:
         QVERIFY(probe.OpenSharedPort());
         QVERIFY(WaitFor([&] { return clock.isValid() && !watch.isActive(); }, 30000));
         QVERIFY2(readMs >= 0 && readMs < ownExchangesMs, qPrintable(QString::number(readMs)));
-        QCOMPARE(done.count(), 0); // the checks gave way
+        QCOMPARE(doneAtRead, 0); // the checks gave way
         QVERIFY(WaitFor([&] { return done.count() > 0; }, TintaroTest::Scaled(30000)));
         QCOMPARE(probe.Sim().ReceivedCommands().count("STR,1"), 3); // checks, dialog, checks again
         QVERIFY(!SerialPortHolder::GetInstance()->syncModeText.isEmpty());
