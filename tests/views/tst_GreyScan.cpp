@@ -332,7 +332,8 @@ private slots:
     }
 
     // Closing the dialog stops the scan: in a wait nothing more is measured;
-    // during an exchange that step still gets its row.
+    // during an exchange the close ends that step's wait too, so its row
+    // comes only when the reply was in first, and nothing is measured after.
     void closeMidRun_data()
     {
         QTest::addColumn<bool>("inExchange");
@@ -351,7 +352,7 @@ private slots:
         const std::shared_ptr<int> readingsAtClose = fx->CloseWhenShown(page.get(), "0,0,0", inExchange, 1);
         Scan();
         QCOMPARE(*readingsAtClose, inExchange ? 1 : 0);
-        QCOMPARE(page->usedRows, rows);
+        QVERIFY2(page->usedRows <= rows, qPrintable(QString::number(page->usedRows)));
         QCOMPARE(fx->CountOf("MES,1"), rows);
         QVERIFY(!page->isVisible());
     }
