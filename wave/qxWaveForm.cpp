@@ -63,7 +63,6 @@ qxWaveForm::qxWaveForm(QWidget* parent)
 
     if (auto* hub = qobject_cast<qxPublicConfig*>(parent)) {
         connect(this, &qxPublicConfig::Signal_SendChangeMDS, hub, &qxPublicConfig::Slot_ChangeMDS);
-        connect(hub, &qxPublicConfig::Signal_RecvChangeMDS, this, &qxWaveForm::Slot_ChangeMesMode);
     }
 }
 
@@ -188,11 +187,6 @@ void qxWaveForm::ChangeMeasureMode()
     const bool manual = !ui_->rb_AutoSWD->isChecked() && ui_->rb_ManualSWD->isChecked();
     ui_->cb_changemode->setVisible(manual);
     ui_->lb_recv->setVisible(manual);
-}
-
-void qxWaveForm::Slot_ChangeMesMode(QString mode)
-{
-    Q_UNUSED(mode) // the probe's mode is the record's (ProbeState), not the page's
 }
 
 void qxWaveForm::changeEvent(QEvent* event)

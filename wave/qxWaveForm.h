@@ -41,7 +41,6 @@ private slots:
     void on_pb_Export_clicked();
     void DeciIntervalTextChanged(const QString& text);
     void ChangeMeasureMode();
-    void Slot_ChangeMesMode(QString mode);
 
 protected:
     void changeEvent(QEvent* event) override;
