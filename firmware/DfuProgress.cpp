@@ -53,6 +53,11 @@ QStringList DfuProgress::ClosingLines(const QString& output)
     return said;
 }
 
+bool DfuProgress::WroteNoDevice(const QString& output)
+{
+    return output.contains(QLatin1String("no device was written"));
+}
+
 int DfuProgress::BuildNumber(const QString& version)
 {
     bool ok = false;

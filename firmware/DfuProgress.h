@@ -21,8 +21,12 @@ public:
     // What the tool said after its progress: the lines that follow the last
     // line with a phase word (all lines when there is none), without empty
     // lines and without the success line itself. Lines end at a line feed
-    // or a carriage return. A tool that wrote no device says so here.
+    // or a carriage return.
     static QStringList ClosingLines(const QString& output);
+
+    // Whether the tool says it wrote no device (the stand-in tool, which
+    // only checks the file, says "no device was written").
+    static bool WroteNoDevice(const QString& output);
 
     // The firmware build: the version text's last four characters as a
     // number, 0 when they are not one.

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLayout>
 #include <QSerialPort>
 #include <QSettings>
@@ -101,10 +102,12 @@ bool FirmwareDialogBase::BeginRun()
     // in while the port is waited for finds the run under way.
     m_running = true;
     EnterBusy();
-    // What the program does by itself gives way; a mere exchange of another
-    // page ends soon: it is waited for, a moment. Another page busy with the
-    // probe past that moment, a download, a run or another upgrade keeps
-    // the port: the upgrade does not start.
+    // What the program does by itself gives way. The reply its query still
+    // owes is drained first, however long its time-out may still run: it
+    // ends by itself, and it must not reach the boot loader. A mere exchange
+    // of another page ends soon: it is waited for, a moment. Another page
+    // busy with the probe past that moment, a download, a run or another
+    // upgrade keeps the port: the upgrade does not start.
     // A close asked for meanwhile ends the wait: the upgrade does not start.
     const QString why = PortKeeper::AwaitTurnWhile(
         this, [this] { return !Busy().ClosePending(); }, m_portWaitMs);
@@ -117,6 +120,32 @@ bool FirmwareDialogBase::BeginRun()
                 : why);
     LeaveBusy(); // a close asked for meanwhile follows now
     return false;
+}
+
+void FirmwareDialogBase::ShowFileRefusal(
+    FirmwareFile::Verdict verdict, const QString& path, const QString& suffix, qint64 maxSize)
+{
+    const QString name = QFileInfo(path).fileName();
+    switch (verdict) {
+    case FirmwareFile::WrongType:
+        ShowNotice(tr("%1 is not firmware for this upgrade, which takes only .%2 files. Nothing was sent to "
+                      "the probe.")
+                       .arg(name, suffix));
+        return;
+    case FirmwareFile::Empty:
+        ShowNotice(tr("%1 is empty: it holds no firmware. Nothing was sent to the probe.").arg(name));
+        return;
+    case FirmwareFile::TooLarge:
+        ShowNotice(tr("%1 is too large: the firmware file must hold 1 to %2 bytes! Nothing was sent to the "
+                      "probe.")
+                       .arg(name)
+                       .arg(maxSize));
+        return;
+    case FirmwareFile::Usable:
+    case FirmwareFile::NoName:
+    case FirmwareFile::Missing:
+        return;
+    }
 }
 
 void FirmwareDialogBase::EndRun()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FirmwareFile.h"
+
 #include "link/PageBusy.h"
 #include "link/qxPublicConfig.h"
 
@@ -54,6 +56,11 @@ protected:
     // A close request arrived while busy: the dialog says in itself that it
     // closes once the upgrade has ended.
     void CloseRequestedWhileBusy() override;
+    // Says in a box why the file at `path` cannot be this upgrade's
+    // firmware (a `verdict` of FirmwareFile::Check other than NoName and
+    // Missing, which each dialog says in its own words), naming the file.
+    void ShowFileRefusal(
+        FirmwareFile::Verdict verdict, const QString& path, const QString& suffix, qint64 maxSize);
     // A line of explanation in the dialog itself; empty hides it.
     virtual void ShowDialogNote(const QString& text) = 0;
     // Grows the dialog so that a wrapped text its layout gained is seen
@@ -64,12 +71,13 @@ protected:
     static void SleepEvents(int ms);
 
 public:
-    // How long an upgrade click waits for the port held by another exchange
-    // before it says the probe is busy.
+    // How long an upgrade click waits at most for the port held by another
+    // exchange before it says the probe is busy; negative: as long as the
+    // port rule gives that holder.
     void SetPortWaitMs(int ms) { m_portWaitMs = ms; }
 
 private:
     QString m_portPath;
     bool m_running = false;
-    int m_portWaitMs = 3000;
+    int m_portWaitMs = -1;
 };

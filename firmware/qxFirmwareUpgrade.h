@@ -4,6 +4,8 @@
 
 #include <QSerialPort>
 
+#include <functional>
+
 namespace Ui
 {
 class qxFirmwareUpgradeWidget;
@@ -48,18 +50,26 @@ protected:
     void ShowDialogNote(const QString& text) override;
 
 private:
+    // A text for the user, made in the language shown when it is shown.
+    using Text = std::function<QString()>;
     enum Outcome {
         Done,
         NotStarted, // nothing was sent: the probe is as it was
         Failed, // show the failure message
     };
-    // `portFailure` says why, when a line speed could not be set.
-    Outcome Upload(const QByteArray& firmware, QString& portFailure);
+    // `cause` says why it did not reach Done, for the user.
+    Outcome Upload(const QByteArray& firmware, Text& cause);
     // 8N1 at `baud`; false with the text for the user in `failure`.
-    bool ReopenAt(qint32 baud, QString& failure);
+    bool ReopenAt(qint32 baud, Text& failure);
     void AwaitGreeting();
+    // A new attempt shows nothing of an earlier one.
+    void StartClean();
+    // What the last attempt came to, else why mode Manual was chosen.
+    void ShowAttemptNote();
     QString VersionUnreadableText() const;
 
     Ui::qxFirmwareUpgradeWidget* m_ui;
     bool m_versionUnreadable = false;
+    Text m_attemptNote; // what the last attempt came to; null before one ended
+    bool m_inBootLoader = false; // the upload has switched the probe into its boot loader
 };

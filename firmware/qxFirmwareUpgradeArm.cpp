@@ -3,6 +3,7 @@
 
 #include "DfuFileCheck.h"
 #include "DfuProgress.h"
+#include "FirmwareFile.h"
 
 #include "link/EventLoopWait.h"
 #include "link/SerialPortHolder.h"
@@ -186,8 +187,14 @@ void qxFirmwareUpgradeArm::on_pbUpgrade_clicked()
         return;
     m_ui->textEdit->hide();
     const QString file = m_ui->le_BinFileName->text();
-    if (!QFileInfo(file).isFile()) {
+    // Only a DfuSe file goes to the tool, whatever the file dialog let through.
+    const FirmwareFile::Verdict verdict = FirmwareFile::Check(file, QStringLiteral("dfu"));
+    if (verdict == FirmwareFile::NoName || verdict == FirmwareFile::Missing) {
         ShowNotice(tr("Bin File not exist, Please check!"));
+        return;
+    }
+    if (verdict != FirmwareFile::Usable) {
+        ShowFileRefusal(verdict, file, QStringLiteral("dfu"), -1);
         return;
     }
     // The file is checked before the user is told to restart the probe into
@@ -206,6 +213,7 @@ void qxFirmwareUpgradeArm::on_pbUpgrade_clicked()
     }
     if (!BeginRun())
         return;
+    m_ui->progressBar->setValue(0);
     if (PortOpen() && GetPortType() == 1) {
         EndRun();
         ShowNotice(tr("Upgrade File only by USB, Please check the COM!"));
@@ -235,15 +243,19 @@ void qxFirmwareUpgradeArm::on_pbUpgrade_clicked()
     }
     QString output;
     const bool ok = RunTool(file, output);
-    m_ui->textEdit->setPlainText(output);
     if (ok) {
-        // Beside the result, what the tool said after its progress (the
-        // stand-in tool says that it wrote no device).
+        // The box speaks the dialog's own words; what the tool said after its
+        // progress is the tool's, and shows below as it said it.
         const QStringList said = DfuProgress::ClosingLines(output);
-        ShowNotice(said.isEmpty()
-                ? tr("Upgrade successful !")
-                : tr("Upgrade successful !") + QLatin1Char('\n') + said.join(QLatin1Char('\n')));
+        m_ui->textEdit->setPlainText(said.join(QLatin1Char('\n')));
+        m_ui->textEdit->setVisible(!said.isEmpty());
+        // A tool that wrote no device (the stand-in) did not upgrade the probe.
+        ShowNotice(DfuProgress::WroteNoDevice(output) ? tr("No device was written: the upgrade tool only "
+                                                           "checked the firmware file. The probe's firmware "
+                                                           "is as it was.")
+                                                      : tr("Upgrade successful !"));
     } else {
+        m_ui->textEdit->setPlainText(output);
         ShowNotice(tr("Upgrade failed !"));
         m_ui->textEdit->show();
     }
