@@ -5,6 +5,8 @@
 
 #include "BackgroundFixture.h"
 
+#include "firmware/qxFirmwareUpgrade.h"
+
 class tst_BackgroundPortActions : public QObject, public BackgroundFixture
 {
     Q_OBJECT
@@ -75,6 +77,80 @@ private slots:
         }
         const QString logged = QString::fromUtf8(dailyLog());
         QVERIFY2(RefusalIn(logged).isEmpty(), qPrintable(RefusalIn(logged)));
+    }
+
+    // Upgrade clicked in the upgrade dialog while the checks of a newly
+    // opened port wait for the probe's version: they give way and the
+    // upgrade goes, once the reply they are still owed is in or its time is
+    // up (the probe just plugged back in its boot loader never answers it).
+    // The checks are owed again, and asked at the next connection. The
+    // wait for that reply depends on the real time-outs.
+    void upgradeGoesWhileTheConnectChecksAsk_data()
+    {
+        QTest::addColumn<bool>("bootLoader");
+        QTest::newRow("slow probe") << false;
+        QTest::newRow("probe waiting in its boot loader") << true;
+    }
+
+    void upgradeGoesWhileTheConnectChecksAsk()
+    {
+        QFETCH(bool, bootLoader);
+        freshAppDir(settingIni("", ""));
+        SimProbe probe;
+        QVERIFY(probe.IsStarted());
+        const RealTime realTime(probe);
+        if (bootLoader) {
+            probe.Sim().Edit([](ProbeModel& m) { EnterBootLoader(m); });
+        } else {
+            probe.Sim().Edit([](ProbeModel& m) { m.SetProfile("4.10.0900", "VTR2-K40", true); });
+            probe.Sim().SetDelayMs(1500);
+        }
+        QVERIFY(TestEnv::Current()->WriteFile("fw/app.bin", QByteArray(5000, 'w')));
+        qxTintaro w;
+        w.show();
+        QSignalSpy checksDone(&w, &qxTintaro::Signal_ConnectChecksDone);
+        qxFirmwareUpgrade dlg(w.Hub(), probe.PortPath());
+        if (bootLoader)
+            dlg.SetVersionUnreadable();
+        dlg.show();
+        dlg.findChild<QLineEdit*>("le_BinFileName")->setText(TestEnv::Current()->Path("fw/app.bin"));
+
+        QStringList seen;
+        WriteDownModals(seen, 2);
+        const auto versionAsked = [&] {
+            return std::count_if(
+                tapped.begin(), tapped.end(), [](const QByteArray& c) { return c.startsWith("VER,1"); });
+        };
+        bool checksWaited = false;
+        bool clicked = false;
+        QObject watch;
+        When(
+            &watch, [&] { return versionAsked() == 1 && w.Hub()->PortBusy(); },
+            [&] {
+                checksWaited = w.Hub()->PortBusy();
+                QTest::mouseClick(dlg.findChild<QPushButton*>("pbUpgrade"), Qt::LeftButton);
+                clicked = true;
+            });
+        QVERIFY(probe.OpenSharedPort());
+        QVERIFY(WaitFor([&] { return clicked; }, 60000));
+        QVERIFY(checksWaited);
+        QCOMPARE(seen, QStringList{"Upgrade success!"});
+        {
+            auto lock = probe.Sim().Lock();
+            QCOMPARE(probe.Model().values.value("BOOT.State"), QByteArray("done"));
+        }
+        const QString logged = QString::fromUtf8(dailyLog());
+        QVERIFY2(RefusalIn(logged).isEmpty(), qPrintable(RefusalIn(logged)));
+
+        // The upgrade closed the port; the checks that gave way are owed to
+        // the probe when it is opened again, and asked.
+        probe.Sim().SetDelayMs(0);
+        QVERIFY(WaitFor([&] { return !w.Hub()->PortBusy(); }, 10000));
+        const int asked = versionAsked();
+        const int done = checksDone.count();
+        QVERIFY(probe.OpenSharedPort());
+        QVERIFY(WaitFor([&] { return checksDone.count() > done; }, 30000));
+        QVERIFY(versionAsked() > asked);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "OtherReader.h"
 #include "SimProbe.h"
 #include "TintaroTest.h"
 
@@ -28,8 +29,10 @@ template <class T> T* Own(QWidget* dialog, const char* name)
 }
 
 // The result of a run of the stand-in tool, which writes no device and says so.
-const QString kStandInSuccess = QStringLiteral(
-    "Upgrade successful !\nStand-in tool: no device was written, only the DfuSe file was checked.");
+const QString kNothingWritten = QStringLiteral("No device was written: the upgrade tool only checked the "
+                                               "firmware file. The probe's firmware is as it was.");
+const QString kStandInLine
+    = QStringLiteral("Stand-in tool: no device was written, only the DfuSe file was checked.");
 } // namespace
 
 class tst_FirmwareDfu : public QObject
@@ -55,6 +58,8 @@ private slots:
     void refusals();
     void unusableFileRefusedBeforeAnyStep_data();
     void unusableFileRefusedBeforeAnyStep();
+    void fileOfAnotherTypeRefused_data();
+    void fileOfAnotherTypeRefused();
     void closeDuringRunWaitsForTool();
     void secondClickDuringRunIsIgnored();
     void screenshots();
@@ -168,7 +173,8 @@ void tst_FirmwareDfu::upgradeRuns_data()
     QTest::addColumn<QByteArray>("scenario");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shownOutput");
-    QTest::newRow("success") << QByteArray("ok") << kStandInSuccess << "";
+    // The stand-in's own line shows as the tool said it, below the box.
+    QTest::newRow("success") << QByteArray("ok") << kNothingWritten << kStandInLine;
     QTest::newRow("no device") << QByteArray("nodevice") << "Upgrade failed !"
                                << "0 Device(s) found. Plug your DFU Device !";
     QTest::newRow("device refuses") << QByteArray("fail") << "Upgrade failed !"
@@ -194,6 +200,7 @@ void tst_FirmwareDfu::upgradeRuns()
     if (!shownOutput.isEmpty())
         QVERIFY2(output->toPlainText().contains(shownOutput), qPrintable(output->toPlainText()));
     if (scenario == "ok") {
+        QCOMPARE(output->toPlainText(), kStandInLine);
         QCOMPARE(Own<QProgressBar>(&dlg, "progressBar")->value(), 100);
         QCOMPARE(Own<QProgressBar>(&dlg, "progressBar")->format(), QStringLiteral("Download Phase %p%"));
     }
@@ -203,37 +210,58 @@ void tst_FirmwareDfu::upgradeRuns()
     QVERIFY(WaitFor([&] { return Sent().contains(QStringLiteral("VID,1")); }, 4000));
 }
 
-// Another tool in the stand-in's place: the result shows, beside itself, the
-// lines the tool wrote after its progress, and only the result when it wrote
-// none besides its own success line.
+// What the tool says is the tool's own: the box says the result in the
+// dialog's words, in the language shown, and what the tool wrote after its
+// progress shows below as it wrote it. A tool that says it wrote no device
+// (the stand-in) has not upgraded the probe, and the box says so.
 void tst_FirmwareDfu::successShowsWhatTheToolSaid_data()
 {
+    QTest::addColumn<bool>("chinese");
     QTest::addColumn<QByteArray>("printed");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("toolSaid");
     const QByteArray progress = "1 Device(s) found :\\r\\nTarget 00: Erase Phase (100)\\r\\n"
                                 "Target 00: Download Phase (100)\\r\\n";
-    QTest::newRow("only the result") << progress + "Upgrade successful !\\r\\n"
-                                     << "Upgrade successful !";
-    QTest::newRow("more after the result") << progress + "Upgrade successful !\\r\\nExiting DFU mode\\r\\n"
-                                           << "Upgrade successful !\nExiting DFU mode";
+    const QByteArray standIn = progress + kStandInLine.toLatin1() + "\\r\\nUpgrade successful !\\r\\n";
+    for (const bool chinese : {false, true}) {
+        const char* language = chinese ? "Chinese" : "English";
+        const QString success
+            = chinese ? QStringLiteral("升级成功！") : QStringLiteral("Upgrade successful !");
+        QTest::addRow("%s: only the result", language) << chinese << progress + "Upgrade successful !\\r\\n"
+                                                       << success << "";
+        QTest::addRow("%s: more after the result", language)
+            << chinese << progress + "Upgrade successful !\\r\\nExiting DFU mode\\r\\n"
+            << success << "Exiting DFU mode";
+        QTest::addRow("%s: no device written", language)
+            << chinese << standIn
+            << (chinese ? QStringLiteral("未写入任何设备：升级工具只检查了固件文件。探头的固件保持不变。")
+                        : kNothingWritten)
+            << kStandInLine;
+    }
 }
 
 void tst_FirmwareDfu::successShowsWhatTheToolSaid()
 {
+    QFETCH(bool, chinese);
     QFETCH(QByteArray, printed);
     QFETCH(QString, message);
+    QFETCH(QString, toolSaid);
     QFile tool(qxFirmwareUpgradeArm::ToolPath());
     QVERIFY(tool.remove());
     QVERIFY(tool.open(QIODevice::WriteOnly));
     tool.write("#!/bin/sh\nprintf '" + printed + "'\n");
     tool.close();
     QVERIFY(tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner));
+    QVERIFY(TintaroTest::UseChinese(chinese));
     qxFirmwareUpgradeArm dlg(m_hub.get(), QStringLiteral("port"));
     Own<QLineEdit>(&dlg, "le_BinFileName")->setText(DfuFile());
     ModalAnswerer::AcceptNext();
     dlg.on_pbUpgrade_clicked();
+    QVERIFY(TintaroTest::UseChinese(false));
     QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{message}});
-    QVERIFY(!Own<QTextEdit>(&dlg, "textEdit")->isVisibleTo(&dlg));
+    QTextEdit* output = Own<QTextEdit>(&dlg, "textEdit");
+    QCOMPARE(output->isVisibleTo(&dlg), !toolSaid.isEmpty());
+    QCOMPARE(output->toPlainText(), toolSaid);
 }
 
 void tst_FirmwareDfu::manualStepsBeforeBuild1586()
@@ -252,7 +280,7 @@ void tst_FirmwareDfu::manualStepsBeforeBuild1586()
     QCOMPARE(title, QStringLiteral("Message"));
     QVERIFY(ModalAnswerer::AllTexts().value(0).join(' ').contains(
         "1. First, disconnect the power supply for VT2."));
-    QCOMPARE(ModalAnswerer::AllTexts().value(1), QStringList{kStandInSuccess});
+    QCOMPARE(ModalAnswerer::AllTexts().value(1), QStringList{kNothingWritten});
     QVERIFY(!Sent().join(' ').contains("UDP"));
 }
 
@@ -355,7 +383,7 @@ void tst_FirmwareDfu::unusableFileRefusedBeforeAnyStep_data()
         << "5.00.1585" << DfuSeFile::WithCrc(overrun) << "one of its targets is damaged";
     QTest::newRow("nothing to write")
         << "5.00.1586" << DfuSeFile::Build({}) << "it holds no firmware to write";
-    QTest::newRow("empty file") << "5.00.1585" << QByteArray() << "the file is too short";
+    QTest::newRow("too short") << "5.00.1585" << QByteArray("DfuSe") << "the file is too short";
 }
 
 void tst_FirmwareDfu::unusableFileRefusedBeforeAnyStep()
@@ -379,6 +407,71 @@ void tst_FirmwareDfu::unusableFileRefusedBeforeAnyStep()
     QCOMPARE(Sent(), QStringList()); // not even the port type
     QCOMPARE(Own<QProgressBar>(&dlg, "progressBar")->value(), 7); // the tool never ran
     QVERIFY(!dlg.IsRunning());
+}
+
+// A file the file dialog let through ("all files", or a name typed into
+// it) that is no DfuSe firmware is refused, naming it, before the probe is
+// asked anything or the user is told to restart it.
+void tst_FirmwareDfu::fileOfAnotherTypeRefused_data()
+{
+    const QByteArray csv = "Index,X,Y,Z\r\n1,95.04,100,108.88\r\n";
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("CSV") << false << "5.00.1586"
+                         << "data.csv" << csv
+                         << "data.csv is not firmware for this upgrade, which takes only .dfu files. Nothing "
+                            "was sent to the probe.";
+    QTest::newRow("saved reference data")
+        << false << "5.00.1585"
+        << "white.factoryRef" << csv
+        << "white.factoryRef is not firmware for this upgrade, which takes only .dfu files. Nothing was sent "
+           "to the probe.";
+    // A DfuSe file's content does not make another name firmware.
+    QTest::newRow("DfuSe content, no suffix")
+        << false << "5.00.1586"
+        << "app" << DfuSeFile::Build({{0x08000000u, QByteArray(100, 'f')}})
+        << "app is not firmware for this upgrade, which takes only .dfu files. Nothing was sent to the "
+           "probe.";
+    QTest::newRow("empty") << false << "5.00.1586"
+                           << "app.DFU" << QByteArray()
+                           << "app.DFU is empty: it holds no firmware. Nothing was sent to the probe.";
+    QTest::newRow("CSV, Chinese") << true << "5.00.1586"
+                                  << "data.csv" << csv
+                                  << "data.csv 不是此升级所用的固件，此升级只接受 .dfu "
+                                     "文件。未向探头发送任何数据。";
+    QTest::newRow("empty, Chinese") << true << "5.00.1585"
+                                    << "app.dfu" << QByteArray()
+                                    << "app.dfu 是空文件，不含固件。未向探头发送任何数据。";
+}
+
+void tst_FirmwareDfu::fileOfAnotherTypeRefused()
+{
+    QFETCH(bool, chinese);
+    QFETCH(QString, version);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    m_probe->Sim().Edit([&](ProbeModel& m) { m.SetProfile(version.toLatin1(), "VTR2-K40", true); });
+    QVERIFY(TestEnv::Current()->WriteFile("chosen/" + name, content));
+    QVERIFY(TintaroTest::UseChinese(chinese));
+    qxFirmwareUpgradeArm dlg(m_hub.get(), QStringLiteral("port"));
+    FileDialogAnswer answer(TestEnv::Current()->Path("chosen/" + name));
+    dlg.on_pbSelectBinFile_clicked();
+    QPushButton* upgrade = Own<QPushButton>(&dlg, "pbUpgrade");
+    QVERIFY(upgrade->isEnabled());
+    m_probe->Sim().ClearReceived();
+    ModalAnswerer::AcceptNext();
+    upgrade->click();
+    QVERIFY(TintaroTest::UseChinese(false));
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{message}});
+    QCOMPARE(Sent(), QStringList()); // neither the port type nor the switch to DFU mode
+    QCOMPARE(Own<QProgressBar>(&dlg, "progressBar")->value(), 0);
+    QVERIFY(!Own<QTextEdit>(&dlg, "textEdit")->isVisibleTo(&dlg));
+    QVERIFY(!dlg.IsRunning());
+    QVERIFY(!OtherReader::PortReserved());
 }
 
 // A download cut short leaves the flash erased: a close during the run waits
@@ -409,7 +502,7 @@ void tst_FirmwareDfu::closeDuringRunWaitsForTool()
     qputenv("TINTARO_DFU_STEP_MS", "5");
     QVERIFY(visibleAfterClose);
     QCOMPARE(notice, QStringLiteral("The upgrade is still running: the window closes when it has ended."));
-    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{kStandInSuccess}});
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{kNothingWritten}});
     QCOMPARE(bar->value(), 100);
     QCOMPARE(bar->format(), QStringLiteral("Download Phase %p%"));
     QVERIFY(WaitFor([&] { return !dlg.isVisible(); }, 2000));
@@ -429,7 +522,7 @@ void tst_FirmwareDfu::secondClickDuringRunIsIgnored()
     ModalAnswerer::AcceptNext();
     dlg.on_pbUpgrade_clicked();
     QCOMPARE(nested, 2);
-    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{kStandInSuccess}});
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{kNothingWritten}});
     QCOMPARE(Sent().count(QStringLiteral("UDP,0x5A3C")), 1);
 }
 

@@ -72,6 +72,8 @@ private slots:
     void uploadOverPacedLine();
     void refusedBeforeAnyCommand_data();
     void refusedBeforeAnyCommand();
+    void fileOfAnotherTypeRefused_data();
+    void fileOfAnotherTypeRefused();
     void faultsFailTheUpload_data();
     void faultsFailTheUpload();
     void speedChangeFailureEndsBeforeUpd_data();
@@ -85,6 +87,7 @@ private slots:
     void othersStayOffThePortDuringUpload();
     void closeWaitsForTheUpload();
     void unplugMidUpload();
+    void failureThenSuccessStartsClean();
     void screenshots();
     void versionUnreadableOffersManual();
 
@@ -238,9 +241,14 @@ void tst_FirmwareSerial::refusedBeforeAnyCommand_data()
     QTest::newRow("missing file") << "fw/missing.bin" << -1 << ""
                                   << "Bin File not exist, Please check!";
     QTest::newRow("empty file") << "fw/empty.bin" << 0 << ""
-                                << "The firmware file must hold 1 to 1044479 bytes!";
+                                << "empty.bin is empty: it holds no firmware. Nothing was sent to the probe.";
     QTest::newRow("too large") << "fw/large.bin" << 1044480 << ""
-                               << "The firmware file must hold 1 to 1044479 bytes!";
+                               << "large.bin is too large: the firmware file must hold 1 to 1044479 bytes! "
+                                  "Nothing was sent to the probe.";
+    QTest::newRow("not a firmware file")
+        << "fw/data.csv" << 201 << ""
+        << "data.csv is not firmware for this upgrade, which takes only .bin files. Nothing was sent to the "
+           "probe.";
     // Whoever else holds the port keeps it: the upload does not start.
     QTest::newRow("another upgrade") << "fw/app.bin" << 5000 << "reservation"
                                      << PortKeeper::Reason(PortKeeper::Reservation);
@@ -286,23 +294,103 @@ void tst_FirmwareSerial::refusedBeforeAnyCommand()
     QCOMPARE(SerialPortHolder::GetInstance()->GetInstrumentPort()->baudRate(), 115200);
 }
 
+// A failed upload says where it failed, in the box and in the dialog, and
+// shows nothing as running any more: no progress, no "Please wait!".
+// A file the file dialog let through ("all files", or a name typed into
+// it) that is no firmware of this upgrade is refused, naming it, before the
+// probe hears anything: no port type, no "UPD,1", no boot image.
+void tst_FirmwareSerial::fileOfAnotherTypeRefused_data()
+{
+    const QByteArray csv = "[ReferenceData]\r\nGroup1=95.04,100,108.88\r\n";
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("saved reference data") << false << false << "white.factoryRef" << csv
+                                          << "white.factoryRef is not firmware for this upgrade, which takes "
+                                             "only .bin files. Nothing was sent to the probe.";
+    QTest::newRow("CSV, mode Manual") << false << true << "data.csv" << csv
+                                      << "data.csv is not firmware for this upgrade, which takes only .bin "
+                                         "files. Nothing was sent to the probe.";
+    QTest::newRow("the USB upgrade's firmware")
+        << false << false << "app.dfu" << RandomBytes(5000, 17)
+        << "app.dfu is not firmware for this upgrade, which takes only .bin files. Nothing was sent to the "
+           "probe.";
+    QTest::newRow("upper-case suffix, empty") << false << false << "APP.BIN" << QByteArray()
+                                              << "APP.BIN is empty: it holds no firmware. Nothing was sent "
+                                                 "to the probe.";
+    QTest::newRow("saved reference data, Chinese")
+        << true << false << "white.factoryRef" << csv
+        << "white.factoryRef 不是此升级所用的固件，此升级只接受 .bin 文件。未向探头发送任何数据。";
+    QTest::newRow("empty, Chinese") << true << true << "app.bin" << QByteArray()
+                                    << "app.bin 是空文件，不含固件。未向探头发送任何数据。";
+}
+
+void tst_FirmwareSerial::fileOfAnotherTypeRefused()
+{
+    QFETCH(bool, chinese);
+    QFETCH(bool, manual);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QVERIFY(TestEnv::Current()->WriteFile("chosen/" + name, content));
+    QVERIFY(TintaroTest::UseChinese(chinese));
+    std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
+    Own<QRadioButton>(dlg.get(), manual ? "rb_Manual" : "rb_Auto")->setChecked(true);
+    FileDialogAnswer answer(TestEnv::Current()->Path("chosen/" + name));
+    dlg->on_pbSelectBinFile_clicked();
+    QCOMPARE(answer.Filters(), QStringList{"*.bin"});
+    ModalAnswerer::AcceptNext();
+    Own<QPushButton>(dlg.get(), "pbUpgrade")->click();
+    QVERIFY(TintaroTest::UseChinese(false));
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{message}});
+    QCOMPARE(m_probe->Sim().ReceivedCommands(), QList<QByteArray>());
+    QCOMPARE(Value("BOOT.Bauds"), QString());
+    QCOMPARE(Own<QProgressBar>(dlg.get(), "progressBar")->value(), 0);
+    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    QVERIFY(port->isOpen());
+    QCOMPARE(port->baudRate(), 115200);
+    QVERIFY(!dlg->IsRunning());
+    QVERIFY(!OtherReader::PortReserved());
+}
+
 void tst_FirmwareSerial::faultsFailTheUpload_data()
 {
     QTest::addColumn<QByteArray>("fault");
     QTest::addColumn<QByteArray>("commandError");
-    QTest::addColumn<int>("progress");
-    QTest::newRow("port type COM") << QByteArray() << QByteArray("COM-LINK") << 0;
-    QTest::newRow("UPD refused") << QByteArray() << QByteArray("UPD") << 0;
-    QTest::newRow("wrong echo") << QByteArray("wrongecho:5") << QByteArray() << 0;
-    QTest::newRow("missing echo") << QByteArray("noecho:855") << QByteArray() << 25;
-    QTest::newRow("block refused") << QByteArray("nack:1") << QByteArray() << 66;
+    QTest::addColumn<int>("reached"); // the furthest progress the upload showed
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("port type COM") << QByteArray() << QByteArray("COM-LINK") << 0 << false
+                                   << "Upgrade File only by USB, Please check the COM!";
+    QTest::newRow("UPD refused") << QByteArray() << QByteArray("UPD") << 0 << false
+                                 << QString(kFailed) + "\nThe probe did not confirm \"UPD,1\".";
+    QTest::newRow("no handshake") << QByteArray("nohandshake") << QByteArray() << 0 << false
+                                  << QString(kFailed) + "\nThe boot loader did not answer the handshake.";
+    QTest::newRow("wrong echo") << QByteArray("wrongecho:5") << QByteArray() << 0 << false
+                                << QString(kFailed)
+            + "\nThe boot loader did not echo byte 6 of 1710 of the boot image.";
+    QTest::newRow("missing echo") << QByteArray("noecho:855") << QByteArray() << 25 << false
+                                  << QString(kFailed)
+            + "\nThe boot loader did not echo byte 856 of 1710 of the boot image.";
+    QTest::newRow("no block count") << QByteArray("nocount") << QByteArray() << 50 << false
+                                    << QString(kFailed) + "\nThe boot loader did not take the block count.";
+    QTest::newRow("block refused") << QByteArray("nack:1") << QByteArray() << 66 << false
+                                   << QString(kFailed)
+            + "\nThe boot loader did not acknowledge block 2 of 3.";
+    QTest::newRow("block refused, Chinese")
+        << QByteArray("nack:1") << QByteArray() << 66 << true
+        << QStringLiteral("升级失败，请重启设备重试！\n引导程序未确认第 2 块（共 3 块）。");
 }
 
 void tst_FirmwareSerial::faultsFailTheUpload()
 {
     QFETCH(QByteArray, fault);
     QFETCH(QByteArray, commandError);
-    QFETCH(int, progress);
+    QFETCH(int, reached);
+    QFETCH(bool, chinese);
+    QFETCH(QString, message);
     m_probe->Sim().Edit([&](ProbeModel& m) {
         m.values["BOOT.Fault"] = fault;
         if (commandError == "COM-LINK")
@@ -312,15 +400,28 @@ void tst_FirmwareSerial::faultsFailTheUpload()
         m_probe->Sim().SetErrorFor("UPD", "ER10");
     QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
     port->setBaudRate(57600); // the line the other pages use
+    QVERIFY(TintaroTest::UseChinese(chinese));
     std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
     Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(10000, 3)));
+    Own<QLineEdit>(dlg.get(), "le_McuVersion")->setText(QStringLiteral("4.10.0900"));
+    QProgressBar* bar = Own<QProgressBar>(dlg.get(), "progressBar");
+    int furthest = 0;
+    connect(bar, &QProgressBar::valueChanged, bar, [&furthest](int v) { furthest = qMax(furthest, v); });
     ModalAnswerer::AcceptNext();
     dlg->on_pbUpgrade_clicked();
-    const QString expected = commandError == "COM-LINK"
-        ? QStringLiteral("Upgrade File only by USB, Please check the COM!")
-        : kFailed;
-    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{expected}});
-    QCOMPARE(Own<QProgressBar>(dlg.get(), "progressBar")->value(), progress);
+    QVERIFY(TintaroTest::UseChinese(false));
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{message}});
+    QCOMPARE(furthest, reached);
+    QCOMPARE(bar->value(), 0);
+    // The version is the probe's as long as it was not switched into its
+    // boot loader; it is no longer known once it was.
+    const bool switched = !commandError.startsWith("COM") && commandError != "UPD";
+    QCOMPARE(Own<QLineEdit>(dlg.get(), "le_McuVersion")->text(),
+        switched ? QString() : QStringLiteral("4.10.0900"));
+    // The failure stays said in the dialog (a refusal is said in its box only).
+    QLabel* note = Own<QLabel>(dlg.get(), "lb_Notice");
+    QCOMPARE(note->isVisibleTo(dlg.get()) ? note->text() : QString(),
+        message.startsWith(kFailed) || chinese ? message : QString());
     QVERIFY(!Value("BOOT.State").startsWith("done"));
     QVERIFY(!OtherReader::PortReserved());
     QVERIFY(Own<QPushButton>(dlg.get(), "pbUpgrade")->isEnabled());
@@ -587,8 +688,69 @@ void tst_FirmwareSerial::unplugMidUpload()
     ModalAnswerer::AcceptNext();
     dlg->on_pbUpgrade_clicked();
     poll.stop();
-    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{kFailed}});
+    const QString text = ModalAnswerer::AllTexts().value(0).join(QLatin1Char('\n'));
+    QVERIFY2(text.startsWith(QString(kFailed) + "\nThe boot loader did not echo byte "), qPrintable(text));
     QVERIFY(!dlg->IsRunning());
+}
+
+// The probe pulled during an upload and plugged back in its boot loader: the
+// first attempt's failure, and the port that could not be put back then,
+// are said until the next attempt, which starts clean and succeeds.
+void tst_FirmwareSerial::failureThenSuccessStartsClean()
+{
+    const QString path = m_probe->PortPath();
+    std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
+    Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(9000, 16)));
+    Own<QLineEdit>(dlg.get(), "le_McuVersion")->setText(QStringLiteral("4.10.0900"));
+    QProgressBar* bar = Own<QProgressBar>(dlg.get(), "progressBar");
+    QLineEdit* version = Own<QLineEdit>(dlg.get(), "le_McuVersion");
+    QLabel* note = Own<QLabel>(dlg.get(), "lb_Notice");
+    // Pulled once the first block is in: "Please wait!" shows by then.
+    QString versionWhilePulled;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        if (m_probe->Sim().IsPlugged() && bar->value() >= 66) {
+            versionWhilePulled = version->text();
+            m_probe->Sim().Unplug();
+        }
+    });
+    poll.start(1);
+    ModalAnswerer::AcceptNext();
+    dlg->on_pbUpgrade_clicked();
+    poll.stop();
+    QCOMPARE(versionWhilePulled, QStringLiteral("Please wait!"));
+    QCOMPARE(ModalAnswerer::AllTexts().size(), 1);
+    QVERIFY(ModalAnswerer::AllTexts().value(0).join(QLatin1Char('\n')).startsWith(kFailed));
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(version->text(), QString());
+    QVERIFY(note->isVisibleTo(dlg.get()));
+    QVERIFY2(
+        note->text().startsWith(QString(kFailed) + "\nThe boot loader did not "), qPrintable(note->text()));
+    QVERIFY2(note->text().contains("The probe's port could not be put back on its line settings: "),
+        qPrintable(note->text()));
+
+    // Plugged back, waiting in its boot loader; opened again by the user.
+    m_probe.reset();
+    m_probe.reset(new SimProbe(path));
+    QVERIFY(m_probe->IsStarted());
+    m_probe->Sim().Edit([](ProbeModel& m) { EnterBootLoader(m); });
+    QVERIFY(m_probe->OpenSharedPort());
+    Own<QRadioButton>(dlg.get(), "rb_Manual")->setChecked(true);
+    ModalAnswerer::Clear();
+    bool noteAtSuccess = true;
+    int barAtSuccess = -1;
+    ModalAnswerer::Run([&](QWidget* box) {
+        noteAtSuccess = note->isVisibleTo(dlg.get());
+        barAtSuccess = bar->value();
+        ModalAnswerer::ClickButton(box, "pbOK");
+    });
+    dlg->on_pbUpgrade_clicked();
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Upgrade success!"}});
+    QCOMPARE(Value("BOOT.State"), QStringLiteral("done"));
+    QVERIFY(!noteAtSuccess);
+    QCOMPARE(barAtSuccess, 100);
+    QVERIFY(!note->isVisibleTo(dlg.get()));
+    QVERIFY(version->text() != QStringLiteral("Please wait!"));
 }
 
 void tst_FirmwareSerial::screenshots()

@@ -1,8 +1,11 @@
 #include "TintaroTest.h"
 
+#include <QDir>
+
 #include "DfuSeFile.h"
 #include "firmware/DfuFileCheck.h"
 #include "firmware/DfuProgress.h"
+#include "firmware/FirmwareFile.h"
 #include "firmware/FirmwareImage.h"
 
 class tst_FirmwareUnits : public QObject
@@ -18,6 +21,8 @@ private slots:
     void progress();
     void loadChecksSize_data();
     void loadChecksSize();
+    void fileCheck_data();
+    void fileCheck();
     void dfuOutput_data();
     void dfuOutput();
     void dfuClosingLines_data();
@@ -115,6 +120,59 @@ void tst_FirmwareUnits::loadChecksSize()
     QVERIFY(!FirmwareImage::Load(TestEnv::Current()->Path("missing.bin"), data, why));
 }
 
+// Only a file of the upgrade's own type that holds something goes to the
+// probe, whatever the file dialog let through.
+void tst_FirmwareUnits::fileCheck_data()
+{
+    QTest::addColumn<QString>("name"); // written with `size` bytes; empty: no file is written
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<qint64>("maxSize");
+    QTest::addColumn<int>("verdict");
+    const qint64 largest = FirmwareImage::kMaxFileSize;
+    QTest::newRow("firmware") << "app.bin" << 5000 << "bin" << largest << int(FirmwareFile::Usable);
+    QTest::newRow("upper-case suffix") << "APP.BIN" << 5000 << "bin" << largest << int(FirmwareFile::Usable);
+    QTest::newRow("DfuSe file") << "app.dfu" << 5000 << "dfu" << qint64(-1) << int(FirmwareFile::Usable);
+    QTest::newRow("dotted name") << "app.v2.csv.bin" << 5000 << "bin" << largest << int(FirmwareFile::Usable);
+    // A saved reference file picked under "all files" or typed into the dialog.
+    QTest::newRow("CSV") << "data.csv" << 201 << "bin" << largest << int(FirmwareFile::WrongType);
+    QTest::newRow("factory reference")
+        << "white.factoryRef" << 201 << "dfu" << qint64(-1) << int(FirmwareFile::WrongType);
+    QTest::newRow("the other upgrade's firmware")
+        << "app.dfu" << 5000 << "bin" << largest << int(FirmwareFile::WrongType);
+    QTest::newRow("suffix before another")
+        << "app.bin.csv" << 5000 << "bin" << largest << int(FirmwareFile::WrongType);
+    QTest::newRow("no suffix") << "firmware" << 5000 << "bin" << largest << int(FirmwareFile::WrongType);
+    QTest::newRow("name is the suffix") << "bin" << 5000 << "bin" << largest << int(FirmwareFile::WrongType);
+    QTest::newRow("empty file") << "app.bin" << 0 << "bin" << largest << int(FirmwareFile::Empty);
+    QTest::newRow("empty DfuSe file") << "app.dfu" << 0 << "dfu" << qint64(-1) << int(FirmwareFile::Empty);
+    QTest::newRow("largest") << "app.bin" << int(largest) << "bin" << largest << int(FirmwareFile::Usable);
+    QTest::newRow("one byte too many")
+        << "app.bin" << int(largest + 1) << "bin" << largest << int(FirmwareFile::TooLarge);
+    QTest::newRow("no limit") << "app.dfu" << int(largest + 1) << "dfu" << qint64(-1)
+                              << int(FirmwareFile::Usable);
+    QTest::newRow("missing") << "" << 0 << "bin" << largest << int(FirmwareFile::Missing);
+}
+
+void tst_FirmwareUnits::fileCheck()
+{
+    QFETCH(QString, name);
+    QFETCH(int, size);
+    QFETCH(QString, suffix);
+    QFETCH(qint64, maxSize);
+    QFETCH(int, verdict);
+    const QString dir = QStringLiteral("fw/%1/").arg(QTest::currentDataTag());
+    if (!name.isEmpty())
+        QVERIFY(TestEnv::Current()->WriteFile(dir + name, QByteArray(size, 'z')));
+    const QString path = TestEnv::Current()->Path(dir + (name.isEmpty() ? QStringLiteral("app.bin") : name));
+    QCOMPARE(int(FirmwareFile::Check(path, suffix, maxSize)), verdict);
+    // No name, and a folder that carries the suffix, are no firmware either.
+    QCOMPARE(int(FirmwareFile::Check(QString(), suffix, maxSize)), int(FirmwareFile::NoName));
+    QVERIFY(QDir().mkpath(TestEnv::Current()->Path(dir + "folder." + suffix)));
+    QCOMPARE(int(FirmwareFile::Check(TestEnv::Current()->Path(dir + "folder." + suffix), suffix, maxSize)),
+        int(FirmwareFile::Missing));
+}
+
 void tst_FirmwareUnits::dfuOutput_data()
 {
     QTest::addColumn<QString>("output");
@@ -146,6 +204,7 @@ void tst_FirmwareUnits::dfuClosingLines_data()
 {
     QTest::addColumn<QString>("output");
     QTest::addColumn<QStringList>("said");
+    QTest::addColumn<bool>("wroteNoDevice");
     const QString progress
         = QStringLiteral("1 Device(s) found :\r\nTarget 00: Erase Phase (100)\r\n"
                          "Target 00: Download Phase (50)\r\nTarget 00: Download Phase (100)\r\n");
@@ -153,25 +212,28 @@ void tst_FirmwareUnits::dfuClosingLines_data()
         << progress
             + "Stand-in tool: no device was written, only the DfuSe file was checked.\r\n"
               "Upgrade successful !\r\n"
-        << QStringList{"Stand-in tool: no device was written, only the DfuSe file was checked."};
-    QTest::newRow("only the result") << progress + "Upgrade successful !\r\n" << QStringList();
+        << QStringList{"Stand-in tool: no device was written, only the DfuSe file was checked."} << true;
+    QTest::newRow("only the result") << progress + "Upgrade successful !\r\n" << QStringList() << false;
     // A tool that rewrites its progress line with carriage returns.
     QTest::newRow("progress on one line")
         << "Download Phase (10)\rDownload Phase (90)\rDownload Phase (100)\r\n\r\n  Upgrade successful !  \n"
-        << QStringList();
+        << QStringList() << false;
     QTest::newRow("lines after the result") << progress + "Upgrade successful !\nLeaving DFU mode\n"
-                                            << QStringList{"Leaving DFU mode"};
+                                            << QStringList{"Leaving DFU mode"} << false;
     QTest::newRow("no progress at all") << "1 Device(s) found :\nUpgrade successful !\n"
-                                        << QStringList{"1 Device(s) found :"};
-    QTest::newRow("nothing") << "" << QStringList();
+                                        << QStringList{"1 Device(s) found :"} << false;
+    QTest::newRow("nothing") << "" << QStringList() << false;
 }
 
-// What a tool says after its progress is shown beside a successful result.
+// What a tool says after its progress, and whether it says that it wrote
+// no device: the dialog then does not report an upgrade.
 void tst_FirmwareUnits::dfuClosingLines()
 {
     QFETCH(QString, output);
     QFETCH(QStringList, said);
+    QFETCH(bool, wroteNoDevice);
     QCOMPARE(DfuProgress::ClosingLines(output), said);
+    QCOMPARE(DfuProgress::WroteNoDevice(output), wroteNoDevice);
 }
 
 void tst_FirmwareUnits::buildNumber_data()

@@ -11,6 +11,18 @@
         <source>The upgrade is still running: the window closes when it has ended.</source>
         <translation>升级仍在进行：升级结束后窗口将自动关闭。</translation>
     </message>
+    <message>
+        <source>%1 is not firmware for this upgrade, which takes only .%2 files. Nothing was sent to the probe.</source>
+        <translation>%1 不是此升级所用的固件，此升级只接受 .%2 文件。未向探头发送任何数据。</translation>
+    </message>
+    <message>
+        <source>%1 is empty: it holds no firmware. Nothing was sent to the probe.</source>
+        <translation>%1 是空文件，不含固件。未向探头发送任何数据。</translation>
+    </message>
+    <message>
+        <source>%1 is too large: the firmware file must hold 1 to %2 bytes! Nothing was sent to the probe.</source>
+        <translation>%1 过大：固件文件须为 1 至 %2 字节！未向探头发送任何数据。</translation>
+    </message>
 </context>
 <context>
     <name>qxFirmwareUpgrade</name>
@@ -65,6 +77,34 @@
     <message>
         <source>The upgrade has not started: the probe is as it was.</source>
         <translation>升级尚未开始：探头保持原样。</translation>
+    </message>
+    <message>
+        <source>The probe did not confirm &quot;%1&quot;.</source>
+        <translation>探头未确认“%1”。</translation>
+    </message>
+    <message>
+        <source>The boot loader did not answer the handshake.</source>
+        <translation>引导程序未响应握手。</translation>
+    </message>
+    <message>
+        <source>The boot image cannot be read.</source>
+        <translation>无法读取引导映像。</translation>
+    </message>
+    <message>
+        <source>The boot loader did not echo byte %1 of %2 of the boot image.</source>
+        <translation>引导程序未回送引导映像的第 %1 字节（共 %2 字节）。</translation>
+    </message>
+    <message>
+        <source>The boot loader did not take the block count.</source>
+        <translation>引导程序未接受块数。</translation>
+    </message>
+    <message>
+        <source>The boot loader did not answer the start byte.</source>
+        <translation>引导程序未响应起始字节。</translation>
+    </message>
+    <message>
+        <source>The boot loader did not acknowledge block %1 of %2.</source>
+        <translation>引导程序未确认第 %1 块（共 %2 块）。</translation>
     </message>
 </context>
 <context>
@@ -179,6 +219,10 @@
     <message>
         <source>it holds no firmware to write</source>
         <translation>文件中没有可写入的固件</translation>
+    </message>
+    <message>
+        <source>No device was written: the upgrade tool only checked the firmware file. The probe&apos;s firmware is as it was.</source>
+        <translation>未写入任何设备：升级工具只检查了固件文件。探头的固件保持不变。</translation>
     </message>
 </context>
 <context>
