@@ -540,6 +540,19 @@ void tst_FirmwareDfu::screenshots()
         dlg.on_pbUpgrade_clicked();
         dlg.resize(dlg.minimumSizeHint());
         QVERIFY(!TintaroTest::Grab(&dlg, chinese ? "firmware_dfu_zh" : "firmware_dfu_en").isEmpty());
+
+        // The stand-in tool: the box in the dialog's words, the tool's line below.
+        qputenv("TINTARO_DFU_SCENARIO", "ok");
+        QString shot;
+        ModalAnswerer::Run([&shot, chinese](QWidget* box) {
+            shot = TintaroTest::Grab(
+                box, chinese ? "firmware_dfu_nothing_written_zh" : "firmware_dfu_nothing_written_en");
+            ModalAnswerer::ClickButton(box, "pbOK");
+        });
+        dlg.on_pbUpgrade_clicked();
+        QVERIFY(!shot.isEmpty());
+        QVERIFY(!TintaroTest::Grab(&dlg, chinese ? "firmware_dfu_tool_said_zh" : "firmware_dfu_tool_said_en")
+                     .isEmpty());
     }
     QVERIFY(TintaroTest::UseChinese(false));
     WaitMs(20);

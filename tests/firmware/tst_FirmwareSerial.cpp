@@ -782,6 +782,20 @@ void tst_FirmwareSerial::screenshots()
         });
         noDevice->on_pbUpgrade_clicked();
         QVERIFY(!shot.isEmpty());
+
+        // A block the boot loader refused, the port then not put back: the
+        // dialog says both.
+        m_probe->Sim().Edit([](ProbeModel& m) { m.values["BOOT.Fault"] = "nack:1"; });
+        std::unique_ptr<qxFirmwareUpgrade> failed(MakeDialog());
+        failed->show();
+        Own<QLineEdit>(failed.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(10000, 18)));
+        ModalAnswerer::AcceptNext();
+        failed->on_pbUpgrade_clicked();
+        failed->resize(failed->width(), failed->minimumSizeHint().height());
+        QVERIFY(!TintaroTest::Grab(
+            failed.get(), chinese ? "firmware_serial_failed_zh" : "firmware_serial_failed_en")
+                     .isEmpty());
+        m_probe->Sim().Edit([](ProbeModel& m) { m.values["BOOT.Fault"] = QByteArray(); });
     }
     QVERIFY(TintaroTest::UseChinese(false));
     WaitMs(20);
