@@ -705,7 +705,9 @@ void tst_FirmwareSerial::failureThenSuccessStartsClean()
     QProgressBar* bar = Own<QProgressBar>(dlg.get(), "progressBar");
     QLineEdit* version = Own<QLineEdit>(dlg.get(), "le_McuVersion");
     QLabel* note = Own<QLabel>(dlg.get(), "lb_Notice");
-    // Pulled once the first block is in: "Please wait!" shows by then.
+    // Pulled while the second block waits for its answer: "Please wait!"
+    // shows by then.
+    m_probe->Sim().Edit([](ProbeModel& m) { m.values["BOOT.Fault"] = "silent:1"; });
     QString versionWhilePulled;
     QTimer poll;
     connect(&poll, &QTimer::timeout, [&] {
@@ -720,7 +722,8 @@ void tst_FirmwareSerial::failureThenSuccessStartsClean()
     poll.stop();
     QCOMPARE(versionWhilePulled, QStringLiteral("Please wait!"));
     QCOMPARE(ModalAnswerer::AllTexts().size(), 1);
-    QVERIFY(ModalAnswerer::AllTexts().value(0).join(QLatin1Char('\n')).startsWith(kFailed));
+    const QString failed = ModalAnswerer::AllTexts().value(0).join(QLatin1Char('\n'));
+    QVERIFY2(failed.startsWith(kFailed), qPrintable(failed));
     QCOMPARE(bar->value(), 0);
     QCOMPARE(version->text(), QString());
     QVERIFY(note->isVisibleTo(dlg.get()));
