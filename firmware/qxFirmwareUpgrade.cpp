@@ -192,11 +192,13 @@ void qxFirmwareUpgrade::on_pbUpgrade_clicked()
     Text failure;
     if (outcome == NotStarted) {
         failure = [cause] {
-            return tr("The upgrade has not started: the probe is as it was.") + QLatin1Char('\n') + cause();
+            return tr("The upgrade has not started: the probe is as it was.")
+                + (cause ? QLatin1Char('\n') + cause() : QString());
         };
     } else if (outcome == Failed) {
         failure = [cause] {
-            return tr("Upgrade Failed!, please reboot device and try again!") + QLatin1Char('\n') + cause();
+            return tr("Upgrade Failed!, please reboot device and try again!")
+                + (cause ? QLatin1Char('\n') + cause() : QString());
         };
     }
     if (!restore.isEmpty())
