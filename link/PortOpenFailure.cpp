@@ -50,8 +50,8 @@ QString PortOpenFailure::Text() const
     case QSerialPort::PermissionError:
         // Also a device that another program (or another port object) has
         // locked: the system tells both the same way.
-        return tr("%1 may not be opened: another program uses it, or this user lacks the right to "
-                  "(on Linux: the dialout group).")
+        return tr("%1 may not be opened: another program uses it, or this user may not open it (on Linux: "
+                  "the dialout group).")
             .arg(m_portName);
     case QSerialPort::OpenError:
         return tr("%1 is open already.").arg(m_portName);

@@ -268,11 +268,12 @@ void qxSerialPortSetting::ReserveFailureLine()
     QLabel* line = ui->lb_openFailure;
     // Chinese glyphs come from a fallback font whose lines may be taller.
     const QFontMetrics metrics(line->font());
-    const int twoLines
-        = metrics.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft, QStringLiteral("Ag\u4e2d\nAg\u4e2d"))
-              .height();
+    const int threeLines = metrics
+                               .boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft,
+                                   QStringLiteral("Ag\u4e2d\nAg\u4e2d\nAg\u4e2d"))
+                               .height();
     // The padding of the failure style, and a little air.
-    line->setFixedHeight(twoLines + 8);
+    ui->failureArea->setFixedHeight(threeLines + 8);
 }
 
 void qxSerialPortSetting::ShowOpenFailure(const PortOpenFailure& failure)

@@ -92,7 +92,7 @@ private slots:
 private:
     QString DeviceName() const;
     PortLineCheck::Fields FormFields() const;
-    // The failure line keeps room for two lines of text, shown or not, so
+    // The failure line keeps room for three lines of text, shown or not, so
     // that nothing moves when it fills.
     void ReserveFailureLine();
     // A refused action: a red line in the daily log and the notice.

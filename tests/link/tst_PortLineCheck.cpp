@@ -104,8 +104,8 @@ void tst_PortLineCheck::openFailureWords_data()
     QTest::newRow("no permission, or locked by another")
         << PortOpenFailure::OfPort(
                "ttyUSB0", QSerialPort::PermissionError, "Permission error while locking the device")
-        << "ttyUSB0 may not be opened: another program uses it, or this user lacks the right to (on "
-           "Linux: the dialout group)."
+        << "ttyUSB0 may not be opened: another program uses it, or this user may not open it (on Linux: the "
+           "dialout group)."
         << "无法打开 ttyUSB0：它正被其他程序使用，或当前用户无权打开它（Linux 下需加入 dialout 组）。"
         << "Permission error while locking the device";
     QTest::newRow("no serial port") << PortOpenFailure::OfPort("COM3", QSerialPort::UnsupportedOperationError,

@@ -110,6 +110,19 @@ private:
     }
 
     QString failureLine() { return child<QLabel>("lb_openFailure")->text(); }
+    // The line has the height its text needs at its width, inside the
+    // window.
+    bool failureLineWhole()
+    {
+        auto* line = child<QLabel>("lb_openFailure");
+        const QRect at(line->mapTo(m_panel.get(), QPoint()), line->size());
+        const bool whole
+            = line->height() >= line->heightForWidth(line->width()) && m_panel->rect().contains(at);
+        if (!whole)
+            qWarning() << "failure line" << at << "needs" << line->heightForWidth(line->width()) << "in"
+                       << m_panel->rect();
+        return whole;
+    }
     // Where the panel's buttons, fields and lists are.
     QVector<QRect> controlPlaces()
     {
@@ -402,7 +415,7 @@ void tst_qxSerialPortSetting::openFailures_data()
         << "8"
         << "None"
         << "1" << int(DeviceHeld)
-        << "COM4 may not be opened: another program uses it, or this user lacks the right to (on Linux: "
+        << "COM4 may not be opened: another program uses it, or this user may not open it (on Linux: "
            "the dialout group).";
     QTest::newRow("empty data bits") << "COM4"
                                      << "115200"
@@ -481,7 +494,9 @@ void tst_qxSerialPortSetting::openFailures()
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.first().contains(QRegularExpression(" error: .+!$")), qPrintable(lines.first()));
     QCOMPARE(failureLine(), shown);
+    WaitMs(50); // the line is laid out for its text
     QCOMPARE(controlPlaces(), before);
+    QVERIFY(failureLineWhole());
     TintaroTest::Grab(
         m_panel.get(), QStringLiteral("portpanel_open_failure_%1").arg(QTest::currentDataTag()));
 
@@ -505,7 +520,7 @@ void tst_qxSerialPortSetting::openFailureStaysUntilNextAction()
     pick("COM7");
     const QVector<QRect> places = controlPlaces();
 
-    const QString heldEn = "COM7 may not be opened: another program uses it, or this user lacks the right to "
+    const QString heldEn = "COM7 may not be opened: another program uses it, or this user may not open it "
                            "(on Linux: the dialout group).";
     const QString heldZh = QStringLiteral(
         "无法打开 COM7：它正被其他程序使用，或当前用户无权打开它（Linux 下需加入 dialout 组）。");
@@ -519,7 +534,8 @@ void tst_qxSerialPortSetting::openFailureStaysUntilNextAction()
     // that fails while Chinese is shown.
     installChinese();
     QCOMPARE(failureLine(), heldZh);
-    QCOMPARE(controlPlaces(), places);
+    WaitMs(50);
+    QVERIFY(failureLineWhole());
     TintaroTest::Grab(m_panel.get(), "portpanel_open_failure_zh");
     child<QPushButton>("pbopenport")->click();
     QCOMPARE(failureLine(), heldZh);

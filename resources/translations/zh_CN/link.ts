@@ -54,7 +54,7 @@
         <translation>未找到 %1：探头是否已连接？</translation>
     </message>
     <message>
-        <source>%1 may not be opened: another program uses it, or this user lacks the right to (on Linux: the dialout group).</source>
+        <source>%1 may not be opened: another program uses it, or this user may not open it (on Linux: the dialout group).</source>
         <translation>无法打开 %1：它正被其他程序使用，或当前用户无权打开它（Linux 下需加入 dialout 组）。</translation>
     </message>
     <message>
