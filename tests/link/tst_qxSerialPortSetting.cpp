@@ -110,17 +110,19 @@ private:
     }
 
     QString failureLine() { return child<QLabel>("lb_openFailure")->text(); }
-    // The line has the height its text needs at its width, inside the
-    // window.
+    // The line has the height its text needs at its width, and shows whole
+    // in its room and in the window.
     bool failureLineWhole()
     {
         auto* line = child<QLabel>("lb_openFailure");
-        const QRect at(line->mapTo(m_panel.get(), QPoint()), line->size());
-        const bool whole
-            = line->height() >= line->heightForWidth(line->width()) && m_panel->rect().contains(at);
+        QRect seen(line->mapTo(m_panel.get(), QPoint()), line->size());
+        for (QWidget* p = line->parentWidget(); p != m_panel.get(); p = p->parentWidget())
+            seen &= QRect(p->mapTo(m_panel.get(), QPoint()), p->size());
+        seen &= m_panel->rect();
+        const int needed = line->heightForWidth(line->width());
+        const bool whole = seen.height() >= needed && seen.width() == line->width();
         if (!whole)
-            qWarning() << "failure line" << at << "needs" << line->heightForWidth(line->width()) << "in"
-                       << m_panel->rect();
+            qWarning() << "failure line shows" << seen << "needs" << needed << "in" << m_panel->rect();
         return whole;
     }
     // Where the panel's buttons, fields and lists are.
