@@ -36,9 +36,9 @@ class qxSerialPortSetting;
 //
 // The data-bits and stop-bits fields take only digits a port can use;
 // Open and Save refuse a form that still holds something no port can use
-// (an empty field, a value read from config.ini, no baud rate or parity
-// chosen). Why the last Open left the port closed shows under the lamp
-// until the next Open, Close Port or Save.
+// (an emptied field, the 0 of a key that config.ini lacks, no baud rate or
+// parity chosen). Why the last Open (or a refused Save) left the port as it
+// was shows under the lamp until the next Open, Close Port or Save.
 class qxSerialPortSetting : public QDialog
 {
     Q_OBJECT
@@ -53,9 +53,6 @@ public:
     // settings and opens it read-write. A form that no port can use is
     // refused before the port is touched.
     bool ApplySettingsAndOpen();
-    // Why the last Open failed; nothing once an Open, Close Port or Save
-    // has gone through since.
-    const PortOpenFailure& OpenFailure() const { return m_openFailure; }
     // Shows `failure` under the lamp, in the language shown (an empty
     // failure empties the line).
     void ShowOpenFailure(const PortOpenFailure& failure);
