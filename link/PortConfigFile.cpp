@@ -1,5 +1,7 @@
 #include "PortConfigFile.h"
 
+#include "PortLineCheck.h"
+
 #include "platform/AppPaths.h"
 
 #include <QFile>
@@ -31,15 +33,15 @@ template <typename Settings> void readProbeLineKeys(const QSettings& settings, S
 
 // A present line key that holds no usable value takes the built-in one and
 // is named; a missing key keeps reading as 0.
-void checkLineKey(const QSettings& settings, const char* key, int lowest, int highest, int builtIn,
-    int& value, QStringList& invalidKeys)
+void checkLineKey(const QSettings& settings, const char* key, bool (*usable)(int), int builtIn, int& value,
+    QStringList& invalidKeys)
 {
     const QString name = QLatin1String("sysConfig/") + QLatin1String(key);
     if (!settings.contains(name))
         return;
     bool ok = false;
     const int number = settings.value(name).toString().trimmed().toInt(&ok);
-    if (ok && number >= lowest && number <= highest)
+    if (ok && usable(number))
         return;
     value = builtIn;
     invalidKeys << QLatin1String(key);
@@ -93,12 +95,18 @@ PortConfigFile::PanelSettings PortConfigFile::ReadPanelSettings(int currentPortM
 
     QSettings settings(path, QSettings::IniFormat);
     readProbeLineKeys(settings, s);
-    checkLineKey(settings, "QDLCom", 0, 9999, 4, s.portNumber, s.invalidKeys);
-    checkLineKey(settings, "BaudRate", 1, 100000000, 115200, s.baudRate, s.invalidKeys);
-    checkLineKey(settings, "Startbits", 0, 2, 1, s.startBits, s.invalidKeys);
-    checkLineKey(settings, "Databits", 5, 8, 8, s.dataBits, s.invalidKeys);
-    checkLineKey(settings, "Stopbits", 1, 3, 1, s.stopBits, s.invalidKeys);
-    checkLineKey(settings, "TestMethods", 0, 5, 0, s.parity, s.invalidKeys);
+    checkLineKey(
+        settings, "QDLCom", [](int n) { return n >= 0 && n <= 9999; }, 4, s.portNumber, s.invalidKeys);
+    checkLineKey(
+        settings, "BaudRate", [](int n) { return PortLineCheck::BaudRateUsable(n); }, 115200, s.baudRate,
+        s.invalidKeys);
+    checkLineKey(
+        settings, "Startbits", [](int n) { return n >= 0 && n <= 2; }, 1, s.startBits, s.invalidKeys);
+    checkLineKey(settings, "Databits", &PortLineCheck::DataBitsUsable, 8, s.dataBits, s.invalidKeys);
+    checkLineKey(settings, "Stopbits", &PortLineCheck::StopBitsUsable, 1, s.stopBits, s.invalidKeys);
+    // 1, 4 and 5 stay: they select no parity, and Open and Save ask for one.
+    checkLineKey(
+        settings, "TestMethods", [](int n) { return n >= 0 && n <= 5; }, 0, s.parity, s.invalidKeys);
     s.portMode = ApplyPortModeRule(settings, currentPortMode);
 
     const QString debug = readText(settings, "UplayerDebug");

@@ -281,9 +281,12 @@ void ApplySettings(QSerialPort* port, const PortKeeper::LineSettings& settings)
 }
 } // namespace
 
-bool PortKeeper::Open(const LineSettings& settings, const QObject* asker, QString* why)
+bool PortKeeper::Open(
+    const LineSettings& settings, const QObject* asker, QString* why, QSerialPort::SerialPortError* error)
 {
     QSerialPort* port = sharedPort();
+    if (error)
+        *error = QSerialPort::NoError;
     const QString refusal = AwaitTurn(asker);
     if (why)
         *why = refusal;
@@ -294,6 +297,8 @@ bool PortKeeper::Open(const LineSettings& settings, const QObject* asker, QStrin
         return true;
     if (why)
         *why = port->errorString();
+    if (error)
+        *error = port->error();
     return false;
 }
 

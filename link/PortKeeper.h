@@ -131,8 +131,10 @@ public:
     // Applies the settings and opens the shared port read-write. False
     // without touching the port when another holds it (`why` the reason) or
     // it is open already (`why` empty); false with the port's error text
-    // when the open fails.
-    static bool Open(const LineSettings& settings, const QObject* asker, QString* why = nullptr);
+    // when the open fails, and its kind in `error` (NoError when the port
+    // was not tried).
+    static bool Open(const LineSettings& settings, const QObject* asker, QString* why = nullptr,
+        QSerialPort::SerialPortError* error = nullptr);
     // Opens the shared port again with the settings it had (a run hands it
     // back). As Open.
     static bool Reopen(const QObject* asker, QString* why = nullptr);

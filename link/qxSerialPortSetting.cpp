@@ -20,7 +20,9 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QListView>
+#include <QRegularExpressionValidator>
 
 namespace
 {
@@ -39,6 +41,17 @@ QSerialPort* instrumentPort()
     return SerialPortHolder::GetInstance()->GetInstrumentPort();
 }
 
+// A field that takes one digit from `lowest` to `highest`.
+void acceptDigits(QLineEdit* field, int lowest, int highest)
+{
+    const QRegularExpression digits(QStringLiteral("[%1-%2]").arg(lowest).arg(highest));
+    field->setValidator(new QRegularExpressionValidator(digits, field));
+}
+
+// White on a deep red while it tells a failure, as the pages' failure line.
+const char* const kFailureLineStyle = "QLabel#lb_openFailure{color:#FFFFFF;background-color:#B71C1C;"
+                                      "border-radius:4px;padding:2px 6px;}";
+
 const char* const kGradientBlack = "background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:1, y2:1, "
                                    "stop:0 rgba(0, 0, 0, 255), stop:1 rgba(255, 255, 255, 255));";
 
@@ -50,10 +63,13 @@ qxSerialPortSetting::qxSerialPortSetting(QWidget* parent)
 {
     ui->setupUi(this);
     setParityNumbers(ui->cbTestMethods);
+    acceptDigits(ui->le_Databits, PortLineCheck::kDataBitsLowest, PortLineCheck::kDataBitsHighest);
+    acceptDigits(ui->le_Stopbits, PortLineCheck::kStopBitsLowest, PortLineCheck::kStopBitsHighest);
 
     const double scale = GetDpiScale();
     resize(int(width() * scale), int(height() * scale));
     ScaleWidgetForDpi(this);
+    ReserveFailureLine();
 
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     DialogLook::Apply(this);
@@ -234,10 +250,47 @@ QString qxSerialPortSetting::DeviceName() const
     return PortPaths::DevicePath(ui->cbQDLCom->currentText());
 }
 
+PortLineCheck::Fields qxSerialPortSetting::FormFields() const
+{
+    PortLineCheck::Fields fields;
+    fields.portName = ui->cbQDLCom->currentText();
+    fields.baudRate = ui->cbBaudRate->currentText();
+    fields.dataBits = ui->le_Databits->text();
+    const int parityItem = ui->cbTestMethods->currentIndex();
+    if (parityItem >= 0)
+        fields.parity = ui->cbTestMethods->itemData(parityItem).toInt();
+    fields.stopBits = ui->le_Stopbits->text();
+    return fields;
+}
+
+void qxSerialPortSetting::ReserveFailureLine()
+{
+    QLabel* line = ui->lb_openFailure;
+    // Chinese glyphs come from a fallback font whose lines may be taller.
+    const QFontMetrics metrics(line->font());
+    const int threeLines = metrics
+                               .boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft,
+                                   QStringLiteral("Ag\u4e2d\nAg\u4e2d\nAg\u4e2d"))
+                               .height();
+    // The padding of the failure style, and a little air.
+    ui->failureArea->setFixedHeight(threeLines + 8);
+}
+
+void qxSerialPortSetting::ShowOpenFailure(const PortOpenFailure& failure)
+{
+    m_openFailure = failure;
+    QLabel* line = ui->lb_openFailure;
+    const QString text = failure.Text();
+    line->setStyleSheet(text.isEmpty() ? QString() : QLatin1String(kFailureLineStyle));
+    line->setText(text);
+}
+
 void qxSerialPortSetting::on_pbopenport_clicked()
 {
     const QString device = DeviceName();
     QSerialPort* port = instrumentPort();
+    // This Open's outcome replaces the last one's.
+    ShowOpenFailure(PortOpenFailure());
 
     if (port->isOpen()) {
         AppendLog(tr("Port is open status now: %1!").arg(device), QStringLiteral("green"));
@@ -264,10 +317,15 @@ void qxSerialPortSetting::on_pbopenport_clicked()
         return; // closed while it waited for the port: nobody to tell
     } else if (!m_openRefusal.isEmpty()) {
         ShowRefusal(m_openRefusal);
-    } else {
-        AppendLog(
-            tr("Open serial port failed: %1 error: %2!").arg(device, m_openError), QStringLiteral("red"));
+    } else if (m_openFailure.Failed()) {
+        AppendLog(tr("Open serial port failed: %1 error: %2!").arg(device, m_openFailure.LogText()),
+            QStringLiteral("red"));
         SetLampStyle(ui->pbportstatus, QStringLiteral("RED"));
+        ShowOpenFailure(m_openFailure);
+    } else if (port->isOpen()) {
+        // Opened by someone else while this Open waited for its turn.
+        AppendLog(tr("Port is open status now: %1!").arg(device), QStringLiteral("green"));
+        SetLampStyle(ui->pbportstatus, QStringLiteral("GREEN"));
     }
 }
 
@@ -303,31 +361,25 @@ void qxSerialPortSetting::ShowRefusal(const QString& text)
 
 bool qxSerialPortSetting::ApplySettingsAndOpen()
 {
-    m_openError.clear();
+    m_openFailure = PortOpenFailure();
     m_openRefusal.clear();
     if (!m_waitingForTurn)
         m_closedWhileWaiting = false;
-    PortKeeper::LineSettings settings;
-    settings.portName = DeviceName();
-    settings.baudRate = qint32(ui->cbBaudRate->currentText().toUInt());
-    const uint dataBits = ui->le_Databits->text().toUInt();
-    settings.dataBits = QSerialPort::DataBits(dataBits);
-    const uint stopBits = ui->le_Stopbits->text().toUInt();
-    settings.stopBits = QSerialPort::StopBits(stopBits);
-    const int parityItem = ui->cbTestMethods->currentIndex();
-    settings.parity = parityItem < 0 ? QSerialPort::UnknownParity
-                                     : QSerialPort::Parity(ui->cbTestMethods->itemData(parityItem).toInt());
-
+    const PortLineCheck::Fields fields = FormFields();
     // Some serial back ends quietly replace a value they do not know by a
     // default and open anyway; such a form must not open the probe's port.
-    if (dataBits < QSerialPort::Data5 || dataBits > QSerialPort::Data8) {
-        m_openError = QStringLiteral("Invalid data bits value");
+    if (const PortLineCheck::Problem problem = PortLineCheck::Check(fields);
+        problem != PortLineCheck::Usable) {
+        m_openFailure = PortOpenFailure::OfForm(problem);
         return false;
     }
-    if (stopBits < QSerialPort::OneStop || stopBits > QSerialPort::OneAndHalfStop) {
-        m_openError = QStringLiteral("Invalid stop bits value");
-        return false;
-    }
+    PortKeeper::LineSettings settings;
+    settings.portName = DeviceName();
+    settings.baudRate = qint32(PortLineCheck::Number(fields.baudRate));
+    settings.dataBits = QSerialPort::DataBits(PortLineCheck::Number(fields.dataBits));
+    settings.stopBits = QSerialPort::StopBits(PortLineCheck::Number(fields.stopBits));
+    settings.parity = QSerialPort::Parity(fields.parity);
+
     // Refused, with the reason, while someone else holds the port.
     bool closed = false;
     if (const QString refusal = AwaitTurnWhileShown(PortKeeper::UsePort, closed); !refusal.isEmpty()) {
@@ -336,7 +388,15 @@ bool qxSerialPortSetting::ApplySettingsAndOpen()
     }
     if (closed)
         return false; // the window went while it waited: nothing is opened
-    return PortKeeper::Open(settings, this, &m_openError);
+    QString why;
+    QSerialPort::SerialPortError error = QSerialPort::NoError;
+    if (PortKeeper::Open(settings, this, &why, &error))
+        return true;
+    if (error != QSerialPort::NoError)
+        m_openFailure = PortOpenFailure::OfPort(fields.portName, error, why);
+    else
+        m_openRefusal = why; // empty when someone else opened it meanwhile
+    return false;
 }
 
 void qxSerialPortSetting::on_pbcloseport_clicked()
@@ -355,6 +415,7 @@ void qxSerialPortSetting::on_pbcloseport_clicked()
     }
     SetLampStyle(ui->pbportstatus, QStringLiteral("RED"));
     AppendLog(tr("Close serial port succeed: %1!").arg(device), QStringLiteral("green"));
+    ShowOpenFailure(PortOpenFailure());
     m_openedFromPanel = false;
 }
 
@@ -371,6 +432,18 @@ void qxSerialPortSetting::handleSerialError(QSerialPort::SerialPortError error)
 
 void qxSerialPortSetting::on_pbsave_clicked()
 {
+    // Settings no port can use are not saved as if they were: the next
+    // start would open the port with them. Nothing is written or closed.
+    const PortLineCheck::Fields fields = FormFields();
+    if (const PortLineCheck::Problem problem = PortLineCheck::CheckLine(fields);
+        problem != PortLineCheck::Usable) {
+        const QString text = tr("Not saved: %1").arg(PortLineCheck::Text(problem));
+        ShowOpenFailure(PortOpenFailure::OfForm(problem));
+        AppendLog(text, QStringLiteral("red"));
+        m_messageDlg->SetMessage(text, false, true);
+        m_messageDlg->exec();
+        return;
+    }
     // Save closes the port to apply the settings: while someone holds the
     // port nothing is saved or closed, and the notice says why.
     bool closed = false;
@@ -381,14 +454,13 @@ void qxSerialPortSetting::on_pbsave_clicked()
         ShowRefusal(refusal);
         return;
     }
+    ShowOpenFailure(PortOpenFailure());
     PortConfigFile::SaveValues values;
-    values.portName = ui->cbQDLCom->currentText();
-    values.baudRate = ui->cbBaudRate->currentText();
-    values.dataBits = ui->le_Databits->text();
-    const int parityItem = ui->cbTestMethods->currentIndex();
-    if (parityItem >= 0)
-        values.parityNumber = QString::number(ui->cbTestMethods->itemData(parityItem).toInt());
-    values.stopBits = ui->le_Stopbits->text();
+    values.portName = fields.portName;
+    values.baudRate = fields.baudRate;
+    values.dataBits = fields.dataBits;
+    values.parityNumber = QString::number(fields.parity);
+    values.stopBits = fields.stopBits;
     values.factoryVisible = m_factoryVisible;
 
     QString error;
@@ -423,6 +495,7 @@ void qxSerialPortSetting::changeEvent(QEvent* event)
     // The form's texts include the two fields' defaults; what the fields
     // hold (read from config.ini or typed) stays.
     FormInputs::Retranslate(this, [this] { ui->retranslateUi(this); });
+    ShowOpenFailure(m_openFailure);
 }
 
 void qxSerialPortSetting::Slot_RecvMessage(

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "PortKeeper.h"
+#include "PortLineCheck.h"
+#include "PortOpenFailure.h"
 #include "platform/PortWatch.h"
 
 #include <QDialog>
@@ -31,6 +33,12 @@ class qxSerialPortSetting;
 // The re-open waits quietly while someone holds the port (PortKeeper: a
 // page that writes into the probe, a run, an upgrade); Open, Close and
 // Save are refused then, with a notice that says why.
+//
+// The data-bits and stop-bits fields take only digits a port can use;
+// Open and Save refuse a form that still holds something no port can use
+// (an emptied field, the 0 of a key that config.ini lacks, no baud rate or
+// parity chosen). Why the last Open (or a refused Save) left the port as it
+// was shows under the lamp until the next Open, Close Port or Save.
 class qxSerialPortSetting : public QDialog
 {
     Q_OBJECT
@@ -42,8 +50,12 @@ public:
     // the remembered port selected when listed), then applies the port choice.
     void RefreshPortList(QComboBox* combo);
     // Names the shared port after the selected port, applies the form's line
-    // settings and opens it read-write.
+    // settings and opens it read-write. A form that no port can use is
+    // refused before the port is touched.
     bool ApplySettingsAndOpen();
+    // Shows `failure` under the lamp, in the language shown (an empty
+    // failure empties the line).
+    void ShowOpenFailure(const PortOpenFailure& failure);
     // One line "[time] text" to the daily log file; the colour is dropped.
     void AppendLog(QString text, QString colour);
 
@@ -76,6 +88,10 @@ private slots:
 
 private:
     QString DeviceName() const;
+    PortLineCheck::Fields FormFields() const;
+    // The failure line keeps room for three lines of text, shown or not, so
+    // that nothing moves when it fills.
+    void ReserveFailureLine();
     // A refused action: a red line in the daily log and the notice.
     void ShowRefusal(const QString& text);
     // Waits for the turn on the port; a close (or hide) of the panel ends the
@@ -91,7 +107,7 @@ private:
     QString m_rememberedPort; // last non-empty port name the list showed
     SerialPortReader* m_reader = nullptr;
     QStringList m_lastPortList; // as the system listed them at the last rebuild
-    QString m_openError; // why the last open failed
+    PortOpenFailure m_openFailure; // why the last open failed, as shown under the lamp
     QString m_openRefusal; // why the last open was refused (someone held the port)
     bool m_waitingForTurn = false; // Open, Close Port or Save waits for the port
     bool m_closedWhileWaiting = false; // the panel was closed during that wait

@@ -7,6 +7,7 @@
 #include "TintaroTest.h"
 
 #include "app/qxTintaro.h"
+#include "link/PortOpenFailure.h"
 #include "link/qxMessageDlg.h"
 #include "link/qxSerialPortSetting.h"
 #include "shell/QXCommandTooler.h"
@@ -165,6 +166,13 @@ private slots:
         QTest::addColumn<FormMaker>("make");
         const QList<QPair<QString, FormMaker>> forms = {
             {"portpanel", [](qxTintaro& m) -> QWidget* { return m.PortSetting(); }},
+            {"portpanelOpenFailure",
+                [](qxTintaro&) -> QWidget* {
+                    auto* panel = new qxSerialPortSetting(nullptr);
+                    panel->ShowOpenFailure(PortOpenFailure::OfPort(
+                        QStringLiteral("COM4"), QSerialPort::DeviceNotFoundError, {}));
+                    return panel;
+                }},
             {"paramdialog",
                 [](qxTintaro&) -> QWidget* { return new qxPublicConfigNEW(nullptr, "Para Setting NEW"); }},
             {"version", [](qxTintaro&) -> QWidget* { return new qxVersionInfo(nullptr); }},

@@ -32,6 +32,7 @@
 #include "firmware/qxFirmwareUpgradeArm.h"
 #include "link/MeasureReply.h"
 #include "link/PageBusy.h"
+#include "link/PortOpenFailure.h"
 #include "link/qxMessageDlg.h"
 #include "link/qxSerialPortSetting.h"
 #include "measure/qxFlickerSet.h"
@@ -384,6 +385,23 @@ private slots:
                 [](qxTintaro& m) {
                     return ResponseTimeLog(
                         m, "Stopping: the run on its way is kept. Press Stop again to drop it.", "#F0F0F0");
+                }},
+            // The port panel's longest reasons for a failed Open, beside its
+            // lamp, with a long port name and a long system text.
+            {"portOpenFailureHeld",
+                [](qxTintaro&) {
+                    auto* panel = new qxSerialPortSetting(nullptr);
+                    panel->ShowOpenFailure(PortOpenFailure::OfPort(
+                        QStringLiteral("ttyUSB10"), QSerialPort::PermissionError, {}));
+                    return Shown{panel, true};
+                }},
+            {"portOpenFailureSystemWords",
+                [](qxTintaro&) {
+                    auto* panel = new qxSerialPortSetting(nullptr);
+                    panel->ShowOpenFailure(
+                        PortOpenFailure::OfPort(QStringLiteral("ttyUSB10"), QSerialPort::UnknownError,
+                            QStringLiteral("Permission error while locking the device")));
+                    return Shown{panel, true};
                 }},
             {"responseTimeStillSending",
                 [](qxTintaro& m) {

@@ -156,6 +156,9 @@ void tst_PortConfigFile::invalidLineValues_data()
     QTest::newRow("usable values") << QByteArray(
         "[sysConfig]\nQDLCom=7\nBaudRate=9600\nDatabits=7\nStopbits=2\n")
                                    << QVector<int>{7, 9600, 0, 7, 2, 0} << QStringList{};
+    QTest::newRow("the edges a port can use")
+        << QByteArray("[sysConfig]\nDatabits=5\nStopbits=3\nBaudRate=1200\n")
+        << QVector<int>{0, 1200, 0, 5, 3, 0} << QStringList{};
     QTest::newRow("data bits out of range")
         << QByteArray("[sysConfig]\nDatabits=9\nStopbits=0\n") << QVector<int>{0, 0, 0, 8, 1, 0}
         << QStringList{"Databits", "Stopbits"};

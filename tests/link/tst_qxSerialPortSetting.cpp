@@ -28,6 +28,12 @@
 #include <memory>
 #include <vector>
 
+namespace
+{
+// What becomes of a picked port's device before Open is clicked.
+enum DeviceBefore { DeviceKept, DeviceRemoved, DeviceHeld };
+} // namespace
+
 // The port settings panel against the simulated probe. Ports are offered to
 // the panel as "COM<n>" through TINTARO_EXTRA_PORTS; a port is listed while
 // its path exists, so a plain file stands for a port that is never opened.
@@ -101,6 +107,34 @@ private:
             if (l.contains(containing))
                 hits << l.trimmed();
         return hits;
+    }
+
+    QString failureLine() { return child<QLabel>("lb_openFailure")->text(); }
+    // The line has the height its text needs at its width, and shows whole
+    // in its room and in the window.
+    bool failureLineWhole()
+    {
+        auto* line = child<QLabel>("lb_openFailure");
+        QRect seen(line->mapTo(m_panel.get(), QPoint()), line->size());
+        for (QWidget* p = line->parentWidget(); p != m_panel.get(); p = p->parentWidget())
+            seen &= QRect(p->mapTo(m_panel.get(), QPoint()), p->size());
+        seen &= m_panel->rect();
+        const int needed = line->heightForWidth(line->width());
+        const bool whole = seen.height() >= needed && seen.width() == line->width();
+        if (!whole)
+            qWarning() << "failure line shows" << seen << "needs" << needed << "in" << m_panel->rect();
+        return whole;
+    }
+    // Where the panel's buttons, fields and lists are.
+    QVector<QRect> controlPlaces()
+    {
+        QVector<QRect> places;
+        for (const char* name : {"pbportstatus", "pbsave", "pbopenport", "pbcloseport", "cbQDLCom",
+                 "cbBaudRate", "le_Databits", "cbTestMethods", "le_Stopbits"}) {
+            QWidget* w = child<QWidget>(name);
+            places << QRect(w->mapTo(m_panel.get(), QPoint()), w->size());
+        }
+        return places;
     }
 
     QString lamp() { return child<QPushButton>("pbportstatus")->styleSheet(); }
@@ -179,6 +213,12 @@ private slots:
     void openAppliesForm();
     void openFailures_data();
     void openFailures();
+    void openFailureStaysUntilNextAction();
+    void reopenFailureSaysWhy();
+    void fieldsTakeOnlyUsableDigits_data();
+    void fieldsTakeOnlyUsableDigits();
+    void saveRefusesUnusableSettings_data();
+    void saveRefusesUnusableSettings();
     void openWhileOpen();
     void unplugReplugReopensOnce();
     void closePortStopsReopen();
@@ -345,46 +385,82 @@ void tst_qxSerialPortSetting::openFailures_data()
     QTest::addColumn<QString>("dataBits");
     QTest::addColumn<QString>("parity"); // empty: nothing selected
     QTest::addColumn<QString>("stopBits");
+    QTest::addColumn<int>("device"); // what happens to the picked port's device before the click
+    QTest::addColumn<QString>("shown"); // beside the lamp
 
-    QTest::newRow("no port selected") << ""
-                                      << "115200"
-                                      << "8"
-                                      << "None"
-                                      << "1";
-    QTest::newRow("port that is no serial device") << "COM3"
-                                                   << "115200"
-                                                   << "8"
-                                                   << "None"
-                                                   << "1";
+    const QString dataBitsText = "Data bits must be 5, 6, 7 or 8.";
+    const QString stopBitsText = "Stop bits must be 1, 2 or 3 (3 is one and a half).";
+    QTest::newRow("no port selected")
+        << ""
+        << "115200"
+        << "8"
+        << "None"
+        << "1" << int(DeviceKept) << "No port is chosen: pick the probe's port in the list.";
+    QTest::newRow("port that is no serial device")
+        << "COM3"
+        << "115200"
+        << "8"
+        << "None"
+        << "1" << int(DeviceKept) << "COM3 is no serial port, or it does not take these settings.";
+    // Unplugged after it was picked, before the list's next refresh.
+    QTest::newRow("device that does not exist")
+        << "COM4"
+        << "115200"
+        << "8"
+        << "None"
+        << "1" << int(DeviceRemoved) << "COM4 was not found: is the probe plugged in?";
+    // What a user outside the dialout group gets; here another port object
+    // holds the device's lock, which the system reports the same way.
+    QTest::newRow("device that may not be opened")
+        << "COM4"
+        << "115200"
+        << "8"
+        << "None"
+        << "1" << int(DeviceHeld)
+        << "COM4 may not be opened: another program uses it, or this user may not open it (on Linux: "
+           "the dialout group).";
     QTest::newRow("empty data bits") << "COM4"
                                      << "115200"
                                      << ""
                                      << "None"
-                                     << "1";
+                                     << "1" << int(DeviceKept) << dataBitsText;
     QTest::newRow("data bits not a digit") << "COM4"
                                            << "115200"
                                            << "x"
                                            << "None"
-                                           << "1";
+                                           << "1" << int(DeviceKept) << dataBitsText;
     QTest::newRow("data bits 9") << "COM4"
                                  << "115200"
                                  << "9"
                                  << "None"
-                                 << "1";
+                                 << "1" << int(DeviceKept) << dataBitsText;
     QTest::newRow("stop bits 0") << "COM4"
                                  << "115200"
                                  << "8"
                                  << "None"
-                                 << "0";
-    QTest::newRow("no baud rate chosen") << "COM4"
-                                         << ""
-                                         << "8"
-                                         << "None"
-                                         << "1";
+                                 << "0" << int(DeviceKept) << stopBitsText;
+    QTest::newRow("stop bits not a digit") << "COM4"
+                                           << "115200"
+                                           << "8"
+                                           << "None"
+                                           << "x" << int(DeviceKept) << stopBitsText;
+    QTest::newRow("no baud rate chosen")
+        << "COM4"
+        << ""
+        << "8"
+        << "None"
+        << "1" << int(DeviceKept) << "No baud rate is chosen: pick one in the list.";
+    QTest::newRow("no parity chosen")
+        << "COM4"
+        << "115200"
+        << "8"
+        << ""
+        << "1" << int(DeviceKept) << "No parity is chosen: pick one in the list.";
 }
 
-// A failed open turns the lamp red and logs the device and the port's error;
-// it does not arm the automatic re-open.
+// A failed open turns the lamp red, logs the device and the port's error,
+// and says why beside the lamp, where nothing moves for it; it does not arm
+// the automatic re-open.
 void tst_qxSerialPortSetting::openFailures()
 {
     QFETCH(QString, portName);
@@ -392,14 +468,26 @@ void tst_qxSerialPortSetting::openFailures()
     QFETCH(QString, dataBits);
     QFETCH(QString, parity);
     QFETCH(QString, stopBits);
+    QFETCH(int, device);
+    QFETCH(QString, shown);
 
     ProbeSimulator* sim = simulator("COM4");
     offerPorts({"COM3=" + listedPort("COM3"), "COM4=" + sim->PortPath()});
     makePanel();
+    m_panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
     m_panel->UpdateSerialPortLst();
     setForm(baud, dataBits, parity, stopBits);
     if (!portName.isEmpty())
         pick(portName);
+    const QVector<QRect> before = controlPlaces();
+    QSerialPort other;
+    if (device == DeviceRemoved)
+        sim->Unplug();
+    if (device == DeviceHeld) {
+        other.setPortName(sim->PortPath());
+        QVERIFY(other.open(QIODevice::ReadWrite));
+    }
     child<QPushButton>("pbopenport")->click();
 
     QVERIFY(!port()->isOpen());
@@ -407,11 +495,256 @@ void tst_qxSerialPortSetting::openFailures()
     const QStringList lines = newLogLines("Open serial port failed");
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.first().contains(QRegularExpression(" error: .+!$")), qPrintable(lines.first()));
+    QCOMPARE(failureLine(), shown);
+    WaitMs(50); // the line is laid out for its text
+    QCOMPARE(controlPlaces(), before);
+    QVERIFY(failureLineWhole());
+    TintaroTest::Grab(
+        m_panel.get(), QStringLiteral("portpanel_open_failure_%1").arg(QTest::currentDataTag()));
 
     m_panel->UpdateSerialPortLst();
     m_panel->UpdateSerialPortLst();
     QCOMPARE(newLogLines("Open serial port failed").size(), 1);
     QVERIFY(!port()->isOpen());
+}
+
+// Why an Open failed stays beside the lamp, in the language shown, until
+// the next Open, Close Port or Save; a later failure replaces it.
+void tst_qxSerialPortSetting::openFailureStaysUntilNextAction()
+{
+    ProbeSimulator* sim = simulator("COM7");
+    offerPorts({"COM7=" + sim->PortPath()});
+    makePanel();
+    m_panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+    m_panel->UpdateSerialPortLst();
+    setForm("115200", "8", "None", "1");
+    pick("COM7");
+    const QVector<QRect> places = controlPlaces();
+
+    const QString heldEn = "COM7 may not be opened: another program uses it, or this user may not open it "
+                           "(on Linux: the dialout group).";
+    const QString heldZh = QStringLiteral(
+        "无法打开 COM7：它正被其他程序使用，或当前用户无权打开它（Linux 下需加入 dialout 组）。");
+    auto other = std::make_unique<QSerialPort>();
+    other->setPortName(sim->PortPath());
+    QVERIFY(other->open(QIODevice::ReadWrite));
+    child<QPushButton>("pbopenport")->click();
+    QCOMPARE(failureLine(), heldEn);
+
+    // A language switch tells it again in the new language; so does an Open
+    // that fails while Chinese is shown.
+    installChinese();
+    QCOMPARE(failureLine(), heldZh);
+    WaitMs(50);
+    QVERIFY(failureLineWhole());
+    TintaroTest::Grab(m_panel.get(), "portpanel_open_failure_zh");
+    child<QPushButton>("pbopenport")->click();
+    QCOMPARE(failureLine(), heldZh);
+    removeTranslator();
+    QCOMPARE(failureLine(), heldEn);
+
+    // A field no port can use replaces the port's reason.
+    child<QLineEdit>("le_Stopbits")->clear();
+    child<QPushButton>("pbopenport")->click();
+    QCOMPARE(failureLine(), QString("Stop bits must be 1, 2 or 3 (3 is one and a half)."));
+    child<QLineEdit>("le_Stopbits")->setText("1");
+
+    // The next Open that goes through empties the line.
+    other->close();
+    child<QPushButton>("pbopenport")->click();
+    QVERIFY(port()->isOpen());
+    QVERIFY(lampGreen());
+    QCOMPARE(failureLine(), QString());
+
+    // Save empties it.
+    child<QPushButton>("pbcloseport")->click();
+    QVERIFY(other->open(QIODevice::ReadWrite));
+    child<QPushButton>("pbopenport")->click();
+    QCOMPARE(failureLine(), heldEn);
+    ModalAnswerer::AcceptNext();
+    child<QPushButton>("pbsave")->click();
+    QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Save successfully!"});
+    QCOMPARE(failureLine(), QString());
+
+    // So does Close Port.
+    child<QPushButton>("pbopenport")->click();
+    QCOMPARE(failureLine(), heldEn);
+    child<QPushButton>("pbcloseport")->click();
+    QCOMPARE(failureLine(), QString());
+    QCOMPARE(controlPlaces(), places);
+    QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+}
+
+// The automatic re-open that fails says why, as an Open from the button
+// does, and the line empties once the re-open goes through.
+void tst_qxSerialPortSetting::reopenFailureSaysWhy()
+{
+    ProbeSimulator* sim = simulator("COM7");
+    offerPorts({"COM7=" + sim->PortPath()});
+    makePanel();
+    m_panel->UpdateSerialPortLst();
+    setForm("115200", "8", "None", "1");
+    openFromPanel("COM7");
+
+    // Someone else closes the port and another program takes the device.
+    port()->close();
+    QSerialPort other;
+    other.setPortName(sim->PortPath());
+    QVERIFY(other.open(QIODevice::ReadWrite));
+    m_panel->UpdateSerialPortLst();
+    QVERIFY(!port()->isOpen());
+    QVERIFY(lampRed());
+    QVERIFY2(failureLine().startsWith("COM7 may not be opened"), qPrintable(failureLine()));
+    QCOMPARE(newLogLines("Open serial port failed").size(), 1);
+
+    other.close();
+    m_panel->UpdateSerialPortLst();
+    QVERIFY(port()->isOpen());
+    QVERIFY(lampGreen());
+    QCOMPARE(failureLine(), QString());
+}
+
+// The data-bits and stop-bits fields take, as typed, only a digit a port
+// can use; what they refuse leaves them as they were.
+void tst_qxSerialPortSetting::fieldsTakeOnlyUsableDigits_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("typed"); // over the whole of `start`
+    QTest::addColumn<QString>("kept");
+
+    QTest::newRow("stop bits refuse a letter") << "le_Stopbits"
+                                               << "1"
+                                               << "x"
+                                               << "1";
+    QTest::newRow("stop bits refuse 0") << "le_Stopbits"
+                                        << "1"
+                                        << "0"
+                                        << "1";
+    QTest::newRow("stop bits refuse 4") << "le_Stopbits"
+                                        << "2"
+                                        << "4"
+                                        << "2";
+    QTest::newRow("stop bits take 3, one and a half") << "le_Stopbits"
+                                                      << "1"
+                                                      << "3"
+                                                      << "3";
+    QTest::newRow("stop bits take no fraction") << "le_Stopbits"
+                                                << ""
+                                                << "1.5"
+                                                << "1";
+    QTest::newRow("data bits refuse 9") << "le_Databits"
+                                        << "8"
+                                        << "9"
+                                        << "8";
+    QTest::newRow("data bits refuse 4") << "le_Databits"
+                                        << "8"
+                                        << "4"
+                                        << "8";
+    QTest::newRow("data bits refuse a sign") << "le_Databits"
+                                             << ""
+                                             << "-7"
+                                             << "7";
+    QTest::newRow("data bits take 5") << "le_Databits"
+                                      << "8"
+                                      << "5"
+                                      << "5";
+}
+
+void tst_qxSerialPortSetting::fieldsTakeOnlyUsableDigits()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, start);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+
+    makePanel();
+    m_panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+    QLineEdit* edit = child<QLineEdit>(qPrintable(field));
+    edit->setText(start);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), kept);
+}
+
+// Save stores nothing that no port can use - neither what the user left in
+// the form nor what a config.ini without the key put there - and says why,
+// instead of "Save successfully!". Nothing is written or closed.
+void tst_qxSerialPortSetting::saveRefusesUnusableSettings_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("field"); // emptied, or "" for none
+    QTest::addColumn<QString>("list"); // left with no choice, or "" for none
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray full("[sysConfig]\nQDLCom=7\nBaudRate=115200\nDatabits=8\nStopbits=1\nTestMethods=0\n");
+    QTest::newRow("stop bits emptied") << full << "le_Stopbits"
+                                       << ""
+                                       << "Stop bits must be 1, 2 or 3 (3 is one and a half).";
+    QTest::newRow("data bits emptied") << full << "le_Databits"
+                                       << ""
+                                       << "Data bits must be 5, 6, 7 or 8.";
+    QTest::newRow("no parity chosen") << full << ""
+                                      << "cbTestMethods"
+                                      << "No parity is chosen: pick one in the list.";
+    QTest::newRow("no baud rate chosen") << full << ""
+                                         << "cbBaudRate"
+                                         << "No baud rate is chosen: pick one in the list.";
+    QTest::newRow("stop bits missing from config.ini")
+        << QByteArray("[sysConfig]\nQDLCom=7\nBaudRate=115200\nDatabits=8\nTestMethods=0\n") << ""
+        << ""
+        << "Stop bits must be 1, 2 or 3 (3 is one and a half).";
+}
+
+void tst_qxSerialPortSetting::saveRefusesUnusableSettings()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, field);
+    QFETCH(QString, list);
+    QFETCH(QString, reason);
+
+    freshAppDir(ini);
+    ProbeSimulator* sim = simulator("COM7");
+    offerPorts({"COM7=" + sim->PortPath()});
+    makePanel();
+    m_panel->UpdateSerialPortLst();
+    pick("COM7");
+    const QString stopBitsRead = child<QLineEdit>("le_Stopbits")->text();
+    child<QLineEdit>("le_Stopbits")->setText("1");
+    openFromPanel("COM7");
+    child<QLineEdit>("le_Stopbits")->setText(stopBitsRead);
+    if (!field.isEmpty())
+        child<QLineEdit>(qPrintable(field))->clear();
+    if (!list.isEmpty())
+        child<QComboBox>(qPrintable(list))->setCurrentIndex(-1);
+
+    QFile file(PortConfigFile::Path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    ModalAnswerer::AcceptNext();
+    child<QPushButton>("pbsave")->click();
+    QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Not saved: " + reason});
+    QCOMPARE(failureLine(), reason);
+    QVERIFY(port()->isOpen());
+    QVERIFY(lampGreen());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    file.close();
+    QCOMPARE(newLogLines("Not saved: " + reason).size(), 1);
+
+    // Put right, the form is saved.
+    setForm("115200", "8", "None", "1");
+    ModalAnswerer::AcceptNext();
+    child<QPushButton>("pbsave")->click();
+    QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Save successfully!"});
+    QCOMPARE(failureLine(), QString());
+    QSettings saved(PortConfigFile::Path(), QSettings::IniFormat);
+    QCOMPARE(saved.value("sysConfig/Stopbits").toString(), QString("1"));
+    QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
 }
 
 void tst_qxSerialPortSetting::openWhileOpen()

@@ -25,6 +25,60 @@
     </message>
 </context>
 <context>
+    <name>PortLineCheck</name>
+    <message>
+        <source>No port is chosen: pick the probe&apos;s port in the list.</source>
+        <translation>未选择串口：请在列表中选择探头的串口。</translation>
+    </message>
+    <message>
+        <source>No baud rate is chosen: pick one in the list.</source>
+        <translation>未选择波特率：请在列表中选择。</translation>
+    </message>
+    <message>
+        <source>Data bits must be 5, 6, 7 or 8.</source>
+        <translation>数据位须为 5、6、7 或 8。</translation>
+    </message>
+    <message>
+        <source>No parity is chosen: pick one in the list.</source>
+        <translation>未选择奇偶校验：请在列表中选择。</translation>
+    </message>
+    <message>
+        <source>Stop bits must be 1, 2 or 3 (3 is one and a half).</source>
+        <translation>停止位须为 1、2 或 3（3 表示 1.5 位）。</translation>
+    </message>
+</context>
+<context>
+    <name>PortOpenFailure</name>
+    <message>
+        <source>%1 was not found: is the probe plugged in?</source>
+        <translation>未找到 %1：探头是否已连接？</translation>
+    </message>
+    <message>
+        <source>%1 may not be opened: another program uses it, or this user may not open it (on Linux: the dialout group).</source>
+        <translation>无法打开 %1：它正被其他程序使用，或当前用户无权打开它（Linux 下需加入 dialout 组）。</translation>
+    </message>
+    <message>
+        <source>%1 is open already.</source>
+        <translation>%1 已经打开。</translation>
+    </message>
+    <message>
+        <source>%1 is no serial port, or it does not take these settings.</source>
+        <translation>%1 不是串口，或不支持这些设置。</translation>
+    </message>
+    <message>
+        <source>%1 went away while it was opened: plug the probe in again.</source>
+        <translation>%1 在打开时断开：请重新连接探头。</translation>
+    </message>
+    <message>
+        <source>%1 could not be opened.</source>
+        <translation>无法打开 %1。</translation>
+    </message>
+    <message>
+        <source>%1 could not be opened: %2</source>
+        <translation>无法打开 %1：%2</translation>
+    </message>
+</context>
+<context>
     <name>SaveChoice</name>
     <message>
         <source>%1 already exists.
@@ -519,6 +573,10 @@ Do you want to replace it?</source>
     <message>
         <source>Tintaro &quot;VER&quot; command failed!</source>
         <translation>Tintaro &quot;VER&quot; command failed!</translation>
+    </message>
+    <message>
+        <source>Not saved: %1</source>
+        <translation>未保存：%1</translation>
     </message>
 </context>
 </TS>
