@@ -715,7 +715,7 @@ void qxFlickerSet::on_pbMeasure_clicked()
     }
     // One measurement at a time: a click while the page starts, runs or
     // ends one, or while one waits to start, adds none, and says so.
-    const QString underWay = tr("A measurement is already under way: one reading at a time.");
+    const QString underWay = tr("A measurement is already under way: this click adds none.");
     const QString measure = QStringLiteral("measure");
     if (!run.IsIdle() || (workerThread && workerThread->isRunning()) || putOffClicks.Holds(measure)) {
         ShowFailure(underWay);

@@ -18,7 +18,7 @@
 namespace
 {
 constexpr int kReplyMs = 1500;
-const QString kUnderWay = "A measurement is already under way: one reading at a time.";
+const QString kUnderWay = "A measurement is already under way: this click adds none.";
 } // namespace
 
 class tst_PageMeasureClicks : public QObject
