@@ -73,3 +73,12 @@ void DeferredClicks::Clear()
 {
     m_queue.clear();
 }
+
+bool DeferredClicks::Holds(const QString& key) const
+{
+    for (const Entry& entry : m_queue) {
+        if (entry.key == key)
+            return true;
+    }
+    return false;
+}

@@ -59,6 +59,8 @@ public:
     // Drops every queued click.
     void Clear();
     bool IsEmpty() const { return m_queue.isEmpty(); }
+    // Whether a click of action `key` is queued.
+    bool Holds(const QString& key) const;
 
 private:
     struct Entry {

@@ -14,6 +14,9 @@
 namespace
 {
 
+// Close() is closing the port.
+bool closingByUser = false;
+
 QSerialPort* sharedPort()
 {
     return SerialPortHolder::GetInstance()->GetInstrumentPort();
@@ -355,13 +358,20 @@ bool PortKeeper::Close(const QObject* asker, QString* why)
         *why = refusal;
     if (!refusal.isEmpty())
         return false;
+    closingByUser = true;
     sharedPort()->close();
+    closingByUser = false;
     return true;
 }
 
 void PortKeeper::CloseLost()
 {
     sharedPort()->close();
+}
+
+bool PortKeeper::ClosingByUser()
+{
+    return closingByUser;
 }
 
 void PortKeeper::CloseSecondPort()

@@ -150,6 +150,10 @@ public:
     // Closes the shared port whoever holds it: the device is gone (an
     // unplug) or the program ends. Whoever held it sees the close.
     static void CloseLost();
+    // True while Close() closes the port (the user's Close Port, Save, a
+    // run handing the port over): whoever follows the port's close can
+    // tell it from a port that went (CloseLost, a close from outside).
+    static bool ClosingByUser();
     // The second port is never opened; Save closes it with the first.
     static void CloseSecondPort();
 

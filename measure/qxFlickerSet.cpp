@@ -181,6 +181,12 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
     InitFlickerContextMenu();
     SetUp();
     InitTrendChart();
+    // Clicks put off while the page waited in a stretch of its own run once
+    // the stretch has ended and its stack has unwound.
+    connect(&Busy(), &PageBusy::busyChanged, this, [this](bool busy) {
+        if (!busy)
+            putOffClicks.RunSoon();
+    });
 
     // Closing the main window during a threaded run: the run stops (and
     // its processing loop returns) before the program leaves its event loop.
@@ -372,7 +378,7 @@ void qxFlickerSet::UpdateWidget()
         portView = PortView::NotTakenUp;
         // The JEITA chain cannot go on without the port, nor a start begin.
         StopRun(RunState::ByPortLoss);
-        if (takeUp != TakeUp::SettingMode && takeUp != TakeUp::Reading)
+        if (!TakeUpUnderWay())
             takeUp = TakeUp::Done;
         if (seen)
             emit Signal_SendClosePort();
@@ -414,7 +420,7 @@ void qxFlickerSet::ResetPage()
     // A take-up under way (the port closed and opened again during its
     // wait) finds its port gone when it returns, and leaves this one owed.
     ++portRound;
-    if (takeUp != TakeUp::SettingMode && takeUp != TakeUp::Reading)
+    if (!TakeUpUnderWay())
         takeUp = TakeUp::ModeOwed;
     ContinueTakeUp();
 }
@@ -443,7 +449,8 @@ void qxFlickerSet::ContinueTakeUp()
     {
         const Background stretch(*this);
         const auto going = [this, &stretch, round] {
-            return !stretch.Stopped() && portView == PortView::TakenUp && round == portRound;
+            return !stretch.Stopped() && takeUp != TakeUp::Yielding && portView == PortView::TakenUp
+                && round == portRound;
         };
         if (takeUp == TakeUp::ModeOwed) {
             takeUp = TakeUp::SettingMode;
@@ -467,17 +474,37 @@ void qxFlickerSet::ContinueTakeUp()
     else
         takeUp = TakeUp::Done;
     // Clicks that came inside the take-up's wait run now, in their order.
-    afterTakeUp.Run();
+    putOffClicks.Run();
+}
+
+bool qxFlickerSet::TakeUpUnderWay() const
+{
+    return takeUp == TakeUp::SettingMode || takeUp == TakeUp::Reading || takeUp == TakeUp::Yielding;
+}
+
+bool qxFlickerSet::WaitsInOwnStretch() const
+{
+    return TakeUpUnderWay() || Busy().EnteredBeneath();
 }
 
 bool qxFlickerSet::TakeUpGivesWay(const QString& key, const std::function<void()>& action)
 {
-    // A click inside the take-up's wait, which cannot end before the click
-    // returns: the take-up stops, and the click runs after it.
-    if (!afterTakeUp.Defer(key, action))
+    // A click inside a wait of the page's own, which cannot end before the
+    // click returns: the click runs after it.
+    if (!putOffClicks.Defer(key, action))
         return false;
-    StopBackground();
+    // The take-up stops once the command it waits for is answered. Cut off
+    // in the middle, that answer would be drained unread: the display mode
+    // it set would be unknown, and the click would send it again.
+    if (TakeUpUnderWay())
+        takeUp = TakeUp::Yielding;
     return true;
+}
+
+QString qxFlickerSet::PortGoneText() const
+{
+    return portClosedByUser ? tr("Measurement not started: the serial port was closed!")
+                            : tr("Measurement not started: serial port lost!");
 }
 
 void qxFlickerSet::Slot_ClosePort()
@@ -487,6 +514,7 @@ void qxFlickerSet::Slot_ClosePort()
 
 void qxFlickerSet::PortClosing()
 {
+    portClosedByUser = PortKeeper::ClosingByUser();
     // A start or a chain under way has lost the port, whoever closes it (an
     // unplug, the port panel).
     run.PortClosed();
@@ -630,8 +658,13 @@ void qxFlickerSet::ChooseMode(ModeId chosen)
     if (brightRowCount > 0 || flickRowCount > 0)
         return;
     ShowMode(chosen);
-    if (!SetProbeMode())
-        SayModeUnknown();
+    {
+        // The mode command is the page's own exchange: a click inside its
+        // wait runs once it is answered.
+        const PageBusy::Scope busy(Busy());
+        if (!SetProbeMode())
+            SayModeUnknown();
+    }
     on_MeasureModeButtonClicked(0);
 }
 
@@ -681,17 +714,30 @@ void qxFlickerSet::on_pbMeasure_clicked()
         return;
     }
     // One measurement at a time: a click while the page starts, runs or
-    // ends one adds nothing and says nothing (a second click can come in
-    // during a start's waits), nor does a single measurement's second click
-    // while its request awaits the reply.
-    if (!run.IsIdle() || (workerThread && workerThread->isRunning()))
+    // ends one, or while one waits to start, adds none, and says so.
+    const QString underWay = tr("A measurement is already under way: this click adds none.");
+    const QString measure = QStringLiteral("measure");
+    if (!run.IsIdle() || (workerThread && workerThread->isRunning()) || putOffClicks.Holds(measure)) {
+        ShowFailure(underWay);
         return;
-    // A click inside the wait of the page's own take-up runs once the
-    // take-up has given way; the start takes the port up itself.
-    if (TakeUpGivesWay(QStringLiteral("measure"), [this] { on_pbMeasure_clicked(); }))
+    }
+    // A click inside a wait of the page's own (the take-up, a channel read,
+    // a mode or channel command) runs once that wait has returned; the
+    // start takes the port up itself. A port closed meanwhile is said.
+    const bool openAtClick = PortIsOpen();
+    if (TakeUpGivesWay(measure, [this, openAtClick] {
+            if (openAtClick && !PortIsOpen())
+                ShowFailure(PortGoneText());
+            else
+                on_pbMeasure_clicked();
+        }))
         return;
     if (form->rb_Single->isChecked()) {
-        if (!OwnRequestOutstanding())
+        // The page's own request awaits its reply: a measurement's, or the
+        // zero calibration's.
+        if (OwnRequestOutstanding())
+            ShowFailure(lastCommandType == CmdTypeZRC ? tr("The probe is busy!") : underWay);
+        else
             MeasureOnce();
     } else if (form->rb_Cont->isChecked()) {
         StartContinuousMeasure();
@@ -713,8 +759,11 @@ bool qxFlickerSet::PrepareMeasure(int ticket)
     // the mode goes first whenever it is not known (a mode command that got
     // no answer, another page's mode, a new probe).
     // (Without the port the start says so itself.)
+    // A mode command that the port's close ended did not fail: the start
+    // says why it ends.
     const bool open = PortIsOpen();
-    if (open && !ProbeInMode() && !modeTried && !SetProbeMode() && run.StillStarting(ticket))
+    if (open && !ProbeInMode() && !modeTried && !SetProbeMode() && run.StillStarting(ticket) && PortIsOpen()
+        && !run.PortLost())
         SayModeUnknown();
     if (!run.StillStarting(ticket) || (open && !ProbeInMode()))
         return false;
@@ -750,7 +799,7 @@ bool qxFlickerSet::TakeUpForStart(int ticket, bool& modeTried)
         const PageBusy::Scope busy(Busy());
         if (!ProbeInMode()) {
             modeTried = true;
-            if (!SetProbeMode())
+            if (!SetProbeMode() && starting())
                 SayModeUnknown();
         }
         // A single reading needs only the mode: the take-up's reads
@@ -926,7 +975,7 @@ void qxFlickerSet::RestoreAfterStart(RunState::Kind kind, RunState::Cause cause)
     // However the loss was seen (the page's port watch, or the start back
     // from a wait), a start given up for it says so.
     if (cause == RunState::ByPortLoss)
-        ShowFailure(tr("Measurement not started: serial port lost!"));
+        ShowFailure(PortGoneText());
     if (kind == RunState::Single)
         return; // a single measurement changes no control before it sends
     PortKeeper::EndRun(this);
@@ -1536,6 +1585,9 @@ void qxFlickerSet::on_cb_memorychannnel_currentIndexChanged(const QString& text)
     if (TakeUpGivesWay(
             QStringLiteral("channel"), [this, text] { on_cb_memorychannnel_currentIndexChanged(text); }))
         return;
+    // The channel's command and reads are one stretch of the page's own: a
+    // click inside their waits runs after them.
+    const PageBusy::Scope busy(Busy());
     if (!ExecMCH(text.right(2))) {
         AppendLog(tr("Set memory channel failed!"), QStringLiteral("red"));
         return;

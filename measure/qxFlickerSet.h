@@ -176,9 +176,17 @@ private:
     // page's own run or an upgrade closes it to open it again.
     void PortClosing();
     // A user's action on the page (named `key`): the page's own take-up
-    // gives way. True when the action came inside the take-up's wait: it
-    // runs once the take-up has returned (see DeferredClicks).
+    // gives way. True when the action came inside a wait of the page's own
+    // (the take-up's, a read's, a mode or channel command's): it runs once
+    // that wait has returned (see DeferredClicks).
     bool TakeUpGivesWay(const QString& key, const std::function<void()>& action);
+    // The page sits in a wait of its own that a click cannot end: its
+    // take-up, or a stretch of its own exchanges entered further out.
+    bool WaitsInOwnStretch() const;
+    bool TakeUpUnderWay() const;
+    // Why a measurement asked for did not start when the port closed: the
+    // user closed it, or it went.
+    QString PortGoneText() const;
     bool PortIsOpen() const;
     bool IsColourModeChecked() const;
     // Shows `mode` as the page's mode: its button, table, labels and value
@@ -328,6 +336,7 @@ private:
         ReadsOwed, // the reads
         SettingMode, // under way
         Reading, // under way
+        Yielding, // under way; ends once the command it waits for is answered
     };
     TakeUp takeUp = TakeUp::Done;
     // Counts the ports taken up: a take-up begun on one port does nothing
@@ -335,9 +344,12 @@ private:
     int portRound = 0;
     // The main window switched to another tab.
     bool pageLeft = false;
-    // The user's clicks that came inside the take-up's wait, run once it
-    // has returned.
-    DeferredClicks afterTakeUp{[this] { return takeUp == TakeUp::SettingMode || takeUp == TakeUp::Reading; }};
+    // The last close of the shared port was the user's (PortKeeper::Close),
+    // not a port that went.
+    bool portClosedByUser = false;
+    // The user's clicks that came inside a wait of the page's own, run once
+    // it has returned.
+    DeferredClicks putOffClicks{[this] { return WaitsInOwnStretch(); }};
 
     // Result tables.
     int brightRowCount = 0;

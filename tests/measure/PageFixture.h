@@ -32,18 +32,32 @@ public:
     QTableWidget* bright() { return ui().twMeasureBright; }
     QTableWidget* flicker() { return ui().twMeasureFlicker; }
 
-    // Opens the port, builds the page and lets it see the open port.
-    bool Start()
+    // Opens the port on a probe that takes `replyMs` over each command and
+    // builds the page, which has not looked at the port yet: its next
+    // UpdateWidget() takes the port up. `shown`: the page is the tab shown,
+    // following the port as it closes.
+    bool Build(int replyMs = 0, bool shown = false)
     {
         ModalAnswerer::Clear();
         setWhiteCoordinate(0.3333, 0.3333);
         probe.reset(new SimProbe);
         probe->SteadyReadings();
+        probe->Sim().SetDelayMs(replyMs);
         if (!probe->IsStarted() || !probe->OpenSharedPort())
             return false;
         logTail.Mark();
         hub.reset(new qxPublicConfig(nullptr));
         page.reset(new qxFlickerSet(hub.get()));
+        if (shown)
+            page->SetPageActive(true);
+        return true;
+    }
+
+    // Opens the port, builds the page and lets it see the open port.
+    bool Start()
+    {
+        if (!Build())
+            return false;
         page->UpdateWidget();
         if (!WaitFor([this] { return page->TakenUp() && ui().pbMeasure->isEnabled(); }, 5000))
             return false;

@@ -845,13 +845,13 @@ void tst_FlickerSet::secondClickSendsNothing()
     ui().pbMeasure->click();
     QVERIFY(ui().pbMeasure->isEnabled());
     // The page's own measurement awaits its reply: the second click adds
-    // nothing and says nothing.
+    // nothing, and says so.
     ui().pbMeasure->click();
     QVERIFY(WaitFor([this] { return page->BrightRowCount() == 1; }, 5000));
     WaitMs(400);
     QCOMPARE(Commands(), QStringList{"MES,1"});
     QCOMPARE(page->BrightRowCount(), 1);
-    QCOMPARE(page->FailureText(), QString());
+    QCOMPARE(page->FailureText(), QString("A measurement is already under way: this click adds none."));
     QVERIFY2(!Log().contains("busy"), qPrintable(Log()));
 }
 

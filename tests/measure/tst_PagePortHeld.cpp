@@ -10,6 +10,12 @@
 #include "PageBusy.h"
 #include "PortKeeper.h"
 
+namespace
+{
+// What a Measure click that can add no measurement says.
+const QString kUnderWay = "A measurement is already under way: this click adds none.";
+} // namespace
+
 class tst_PagePortHeld : public QObject
 {
     Q_OBJECT
@@ -91,7 +97,8 @@ private slots:
     // A continuous start waits for another page's exchange. What comes in
     // during that wait starts no second run: a double click (on the button,
     // off from the start on, and past it on the page's own handler) leaves
-    // one run with all its results; Stop gives the start up; the tab
+    // one run with all its results, and the page says why it added none;
+    // Stop gives the start up; the tab
     // switched starts nothing on the hidden page and says so there.
     void duringTheStartsWait_data()
     {
@@ -135,7 +142,7 @@ private slots:
         QCOMPARE(f.Commands().value(0), QString("TYP"));
         if (during == "double click") {
             QVERIFY2(!f.Log().contains("open serial port failed"), qPrintable(f.Log()));
-            QCOMPARE(f.page->FailureText(), QString());
+            QCOMPARE(f.page->FailureText(), kUnderWay);
             QCOMPARE(f.page->BrightRowCount(), 20);
             QCOMPARE(f.Commands().count("MES,1"), 20);
             QCOMPARE(f.page->StatRowMarker(), 21);
@@ -158,7 +165,7 @@ private slots:
     }
 
     // A second click while the page's single measurement waits for another
-    // page's exchange adds nothing and says nothing. An exchange that goes
+    // page's exchange adds nothing, and says so. An exchange that goes
     // unanswered is waited for as long as its time-out and the drain of its
     // reply may take, and then the page measures.
     void secondClickDuringASingleMeasurement_data()
@@ -200,7 +207,7 @@ private slots:
         WaitMs(300); // a second request would have been answered
         QCOMPARE(f.page->BrightRowCount(), 1);
         QCOMPARE(f.Commands().count("MES,1"), 1);
-        QCOMPARE(f.page->FailureText(), QString());
+        QCOMPARE(f.page->FailureText(), kUnderWay);
         QVERIFY2(!f.Log().contains("busy"), qPrintable(f.Log()));
     }
 

@@ -120,10 +120,10 @@ private slots:
     // after it; the run keeps the user's settings, and the page's looks
     // during and after it change nothing. A second click or a tab switch in
     // the start's waits (for another page's exchange, for its own reads)
-    // breaks nothing: the click adds nothing; leaving gives a run's start
-    // up and a single measurement goes on. A port closed and opened again
-    // during the start's wait is lost, whether or not the page has heard of
-    // the close.
+    // breaks nothing: the click adds nothing, and says so; leaving gives a
+    // run's start up and a single measurement goes on. A port closed and
+    // opened again during the start's wait is lost, whether or not the page
+    // has heard of the close.
     void firstLookAtThePortDuringAStart_data()
     {
         QTest::addColumn<QString>("kind");
@@ -342,7 +342,12 @@ private slots:
             }
             return;
         }
-        QCOMPARE(f.page->FailureText(), QString());
+        // (Measure is off during a run's start; a single measurement's second
+        // click says why it adds nothing.)
+        const QString said = single && during == "second click"
+            ? QString("A measurement is already under way: this click adds none.")
+            : QString();
+        QCOMPARE(f.page->FailureText(), said);
         QVERIFY2(!f.Log().contains("serial port lost"), qPrintable(f.Log()));
         QVERIFY(WaitFor([&] { return rows() == (single ? 1 : stopped ? rows() : 3); }, 5000));
         QVERIFY(SimProbe::WaitSharedPortFree());
@@ -392,7 +397,7 @@ private slots:
         QCOMPARE(shown(), probeShown);
         settingsKept();
         QCOMPARE(rows(), taken);
-        QCOMPARE(f.page->FailureText(), QString());
+        QCOMPARE(f.page->FailureText(), said);
     }
 
     void jeitaLevelsWithAndWithoutSign_data()

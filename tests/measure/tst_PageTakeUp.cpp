@@ -116,11 +116,12 @@ private slots:
         QTest::addColumn<QString>("when");
         QTest::newRow("two seconds after Open Port") << "two seconds";
         QTest::newRow("inside the take-up's wait") << "take-up";
+        QTest::newRow("inside the take-up's mode command") << "take-up's mode";
     }
 
     // A probe answering in 1.5 s: the main window's checks and the page's
-    // take-up hold it for many seconds. Measure stays usable all along, and
-    // a click measures.
+    // take-up hold it for many seconds. Measure stays usable all along, a
+    // click measures, and the display mode goes out once.
     void measureAtOnceOnANewPort()
     {
         QFETCH(QString, when);
@@ -149,8 +150,9 @@ private slots:
         When(
             &watch,
             [&] {
-                return when == "two seconds" ? clock.elapsed() >= 2000
-                                             : probe.Sim().ReceivedCommands().contains("CMR,11");
+                if (when == "two seconds")
+                    return clock.elapsed() >= 2000;
+                return probe.Sim().ReceivedCommands().contains(when == "take-up" ? "CMR,11" : "MDS,0");
             },
             [&] {
                 QVERIFY(measure->isEnabled());
@@ -163,6 +165,9 @@ private slots:
         QVERIFY(probe.Sim().ReceivedCommands().contains("MES,1"));
         QVERIFY2(!Refusal(page->FailureText()), qPrintable(page->FailureText()));
         QCOMPARE(page->Form().twMeasureBright->item(0, 3)->text(), QString("0.3127"));
+        QVERIFY(WaitFor([&] { return page->TakenUp(); }, 60000));
+        const QList<QByteArray> received = probe.Sim().ReceivedCommands();
+        QVERIFY2(received.count("MDS,0") == 1, received.join(' ').constData());
     }
 
     // A probe answering in 1.5 s, Measure 0.6 s after Open Port: what the

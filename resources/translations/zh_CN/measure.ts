@@ -187,6 +187,14 @@
         <source>Measurement stopped: serial port lost! %1 of %2 results.</source>
         <translation>测量已停止：串口已断开！共得到 %1 / %2 个结果。</translation>
     </message>
+    <message>
+        <source>Measurement not started: the serial port was closed!</source>
+        <translation>测量未开始：串口已被关闭！</translation>
+    </message>
+    <message>
+        <source>A measurement is already under way: this click adds none.</source>
+        <translation>已有测量正在进行：本次点击不再增加测量。</translation>
+    </message>
 </context>
 <context>
     <name>qxFlickerSetClass</name>
