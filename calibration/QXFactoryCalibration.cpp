@@ -1798,6 +1798,9 @@ void QXFactoryCalibration::DownloadSteps()
                   .arg(writes);
     };
 
+    // The program went away while the probe was asked: nothing is written.
+    if (Stopping())
+        return;
     QString nameNote; // said with the success when the name was not written
     // Everything is checked: the write holds the port from its first
     // command on, and the main window's close waits for it, so that a

@@ -1638,6 +1638,7 @@ void QXUserCalibration::on_pbDownload_clicked()
         ShowNotice(box);
         m_downloading = false;
     };
+    m_closeRequested = false;
 
     // An empty name is not written: the channel keeps the name it has.
     const QString name = form->le_memorychannelname->text();
@@ -1679,6 +1680,11 @@ void QXUserCalibration::on_pbDownload_clicked()
     const QList<UserDownloadPlan::Write> plan
         = UserDownloadPlan::Plan(matrix, groupCount, whiteValues, name, QDateTime::currentDateTime());
 
+    // The program went away while the channel was read: nothing is written.
+    if (m_closeRequested) {
+        m_downloading = false;
+        return;
+    }
     // Before the first write: the matrix the channel held (the one the fit
     // was composed with) goes to the recovery file, so that a download that
     // stops half-way can be completed later, by this page or by one started

@@ -130,13 +130,22 @@ private slots:
         QVERIFY(page);
         probe.Sim().SetDelayMs(TintaroTest::Unscaled(100));
         bool heldOpen = false;
-        QTimer::singleShot(TintaroTest::Scaled(300), &w, [&] {
-            if (viaExit)
-                w.Form().actionExit->trigger();
-            else
-                w.close();
-            heldOpen = w.isVisible() && w.CloseWaitsForDownload();
-        });
+        // Once the first register has gone out.
+        probe.Sim().ClearReceived();
+        When(
+            &w,
+            [&] {
+                const QList<QByteArray> sent = probe.Sim().ReceivedCommands();
+                return std::any_of(
+                    sent.begin(), sent.end(), [](const QByteArray& c) { return c.startsWith("CMW,"); });
+            },
+            [&] {
+                if (viaExit)
+                    w.Form().actionExit->trigger();
+                else
+                    w.close();
+                heldOpen = w.isVisible() && w.CloseWaitsForDownload();
+            });
         ModalAnswerer::AcceptNext(); // the download's own outcome
         page->Form().pbDownload->click();
         probe.Sim().SetDelayMs(0);

@@ -30,6 +30,7 @@ private slots:
     void downloadWritesTheGainTable();
     void whitePointSource_data();
     void whitePointSource();
+    void windowClosedMidDownload_data();
     void windowClosedMidDownload();
 };
 
@@ -514,10 +515,20 @@ void tst_FactoryDownload::whitePointSource()
     QCOMPARE(Commands().value(10), "CMW,14," + white);
 }
 
+void tst_FactoryDownload::windowClosedMidDownload_data()
+{
+    QTest::addColumn<bool>("duringQuery"); // else once the first register has gone out
+    QTest::newRow("after the first write") << false;
+    QTest::newRow("while the probe's channel is asked") << true;
+}
+
 // The program going away mid-download never leaves the channel half-written:
-// the writes run to their end (read back from the probe), without a box.
+// once the first register has gone out the writes run to their end (read
+// back from the probe); while the probe is still asked which channel it is
+// on, nothing is written. No box either way.
 void tst_FactoryDownload::windowClosedMidDownload()
 {
+    QFETCH(bool, duringQuery);
     // The channel's own matrix, read by the page, goes back with a new name.
     Model([](ProbeModel& m) {
         m.memoryChannel = 7;
@@ -532,19 +543,29 @@ void tst_FactoryDownload::windowClosedMidDownload()
     probe->Sim().SetDelayMs(100);
     TypeReference(4, "0.3127", "0.329", "100"); // the white point written with it
     ui().le_memorychannelname->setText("Closed mid-way");
-    QTimer::singleShot(TintaroTest::Scaled(350), page.get(), [] { emit qApp->lastWindowClosed(); });
     probe->Sim().ClearReceived();
+    When(
+        page.get(), [this, duringQuery] { return duringQuery ? !Commands().isEmpty() : !Writes().isEmpty(); },
+        [] { emit qApp->lastWindowClosed(); });
     ui().pbDownload->click();
     probe->Sim().SetDelayMs(0);
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 0); // no box after the close
+    QVERIFY(!page->SequenceRunning());
+    if (duringQuery) {
+        QCOMPARE(Commands(), QStringList{"STR,3"});
+        Model([](ProbeModel& m) {
+            QCOMPARE(m.channels[7].matrix[0], 1.0);
+            QCOMPARE(m.channels[7].name, QString("Panel 7"));
+        });
+        return;
+    }
     QVERIFY2(Commands().filter(QRegularExpression("^CMW,(0|8|11|12),")).size() == 4,
         qPrintable(Commands().join(QLatin1Char(' ')) + " | " + ModalAnswerer::LastTexts().join(" / ")));
-    QCOMPARE(ModalAnswerer::AnsweredCount(), 0); // no box after the close
     Model([](ProbeModel& m) {
         QCOMPARE(m.channels[7].matrix[0], 1.5);
         QCOMPARE(m.channels[7].matrix[8], 0.75);
         QCOMPARE(m.channels[7].name, QString("Closed mid-way"));
     });
-    QVERIFY(!page->SequenceRunning());
 }
 
 TINTARO_TEST_MAIN(tst_FactoryDownload)
