@@ -1751,6 +1751,9 @@ void QXFactoryCalibration::DownloadSteps()
         const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
         probeChannel = ProbeChannelNow();
     }
+    // The program went away while the probe was asked: nothing is written.
+    if (Stopping())
+        return;
     if (probeChannel < 0) {
         // The port closed under the query, or another page's sequence or
         // write, a run or an upgrade kept it: that is the cause, not the
@@ -1798,9 +1801,6 @@ void QXFactoryCalibration::DownloadSteps()
                   .arg(writes);
     };
 
-    // The program went away while the probe was asked: nothing is written.
-    if (Stopping())
-        return;
     QString nameNote; // said with the success when the name was not written
     // Everything is checked: the write holds the port from its first
     // command on, and the main window's close waits for it, so that a
