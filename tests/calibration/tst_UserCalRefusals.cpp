@@ -220,6 +220,8 @@ void tst_UserCalRefusals::refusalHoldsNothing_data()
                                       << "Invalid memory channel name";
     QTest::newRow("white point out of range") << "white"
                                               << "Invalid white point";
+    QTest::newRow("the probe moved to channel 00") << "channel 00"
+                                                   << "Memory channel 00 holds the factory calibration";
     QTest::newRow("recovery file cannot be written") << "recovery"
                                                      << "Write recovery file";
     QTest::newRow("port closed")
@@ -250,10 +252,13 @@ void tst_UserCalRefusals::refusalHoldsNothing()
         ui().le_memorychannelname->setText("Panel;1");
     } else if (refusal == "white") {
         Edit("le_Flicker", 'Z', 4)->setText("0");
+    } else if (refusal == "channel 00") {
+        probe->Sim().Edit([](ProbeModel& m) { m.memoryChannel = 0; });
     } else if (refusal == "recovery") {
         TestEnv::Current()->WriteFile("Datas", "a file where the folder should be");
     }
-    const ProbeChannel before = Channel(1);
+    const int target = refusal == "channel 00" ? 0 : 1; // the channel a write would reach
+    const ProbeChannel before = Channel(target);
     probe->Sim().ClearReceived();
     if (refusal == "port closed")
         probe->CloseSharedPort();
@@ -277,7 +282,7 @@ void tst_UserCalRefusals::refusalHoldsNothing()
     }
     QVERIFY(!page->Busy().IsBusy());
     QVERIFY(CmwRegisters(Commands()).isEmpty());
-    const ProbeChannel after = Channel(1);
+    const ProbeChannel after = Channel(target);
     for (int k = 0; k < 9; ++k)
         QCOMPARE(after.matrix[k], before.matrix[k]);
     QCOMPARE(after.name, before.name);
