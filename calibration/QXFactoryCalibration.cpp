@@ -1014,6 +1014,10 @@ void QXFactoryCalibration::MeasureGroup(QWidget* box)
     const bool regen = form->chb_ReGen->isChecked();
     const ProbeState* probe = ProbeState::Instance();
 
+    if (!PortIsOpen()) {
+        GroupFailed(group, tr("Serial port is not opened!"));
+        return;
+    }
     double sum[3] = {0, 0, 0};
     int done = 0;
     QString failure;
@@ -1060,7 +1064,16 @@ void QXFactoryCalibration::MeasureGroup(QWidget* box)
     if (Stopping())
         return;
     if (done < n || n <= 0) {
-        GroupFailed(group, failure.isEmpty() ? tr("Measurement is failed!") : failure);
+        if (failure.isEmpty())
+            failure = tr("Measurement is failed!");
+        // The step that failed is not the cause when the port went away
+        // under it (an unplug) or the port's rule kept the command back.
+        const QString refusal = RefusalReason();
+        if (!PortIsOpen())
+            failure = tr("Measurement stopped: serial port lost!");
+        else if (!refusal.isEmpty())
+            failure += QLatin1Char(' ') + refusal;
+        GroupFailed(group, failure);
         return;
     }
     for (double& s : sum)
@@ -1661,9 +1674,6 @@ void QXFactoryCalibration::on_pbDownload_clicked()
         return;
     if (Busy().IsBusy())
         return;
-    // The main window's close waits for the download: a channel is never
-    // left half-written because the program went away.
-    const PageBusy::Scope busy(Busy(), PageBusy::Write);
     DownloadSteps();
 }
 
@@ -1731,10 +1741,26 @@ void QXFactoryCalibration::DownloadSteps()
         return;
     }
 
+    if (!PortIsOpen()) {
+        ReportFailure(tr("Serial port is not opened!"));
+        return;
+    }
     // The values belong to the channel the box shows: the probe must be on it.
-    const int probeChannel = ProbeChannelNow();
+    int probeChannel = -1;
+    {
+        const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
+        probeChannel = ProbeChannelNow();
+    }
+    // The program went away while the probe was asked: nothing is written.
+    if (Stopping())
+        return;
     if (probeChannel < 0) {
-        ReportFailure(tr("Read memory channel failed, download refused!"));
+        // The port closed under the query, or another page's sequence or
+        // write, a run or an upgrade kept it: that is the cause, not the
+        // probe.
+        const QString failed = tr("Read memory channel failed, download refused!");
+        const QString cause = PortIsOpen() ? RefusalReason() : ReadStepFailure(QString());
+        ReportFailure(cause.isEmpty() ? failed : failed + QLatin1Char(' ') + cause);
         return;
     }
     if (probeChannel != channel) {
@@ -1776,8 +1802,10 @@ void QXFactoryCalibration::DownloadSteps()
     };
 
     QString nameNote; // said with the success when the name was not written
-    // A close waits for the download (the page is busy writing): every
-    // step runs.
+    // Everything is checked: the write holds the port from its first
+    // command on, and the main window's close waits for it, so that a
+    // channel is never left half-written because the program went away.
+    const PageBusy::Scope busy(Busy(), PageBusy::Write);
     for (const FactoryDownload::Step& step : plan) {
         switch (step.kind) {
         case FactoryDownload::Step::FactoryMode:

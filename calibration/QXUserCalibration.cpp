@@ -1363,8 +1363,13 @@ void QXUserCalibration::MeasureGroup(QObject* button)
     const DisplayMode mode = WantedMode();
     const QString code = ProbeReply::ModeCode(mode);
     ProbeState* probe = ProbeState::Instance();
+    if (!PortOpen()) {
+        MeasureFailed(tr("Serial port is not opened!"), true);
+        return;
+    }
     if (!EnsureDisplayMode(mode)) {
-        MeasureFailed(tr("Set display mode failed!"), false);
+        const QString cause = FailureCause(tr("Set display mode failed!"));
+        MeasureFailed(cause, !PortOpen());
         return;
     }
     WithdrawModeFailure();
@@ -1386,7 +1391,7 @@ void QXUserCalibration::MeasureGroup(QObject* button)
         }
         QString reply;
         if (!ExecMES(reply)) {
-            failure = tr("Measurement is failed!");
+            failure = FailureCause(tr("Measurement is failed!"));
             break;
         }
         if (!probe->InMode(code) || probe->ModeEpoch() != epoch) {
@@ -1429,6 +1434,14 @@ void QXUserCalibration::MeasureGroup(QObject* button)
         const QString id = ProbeState::Instance()->DeviceId();
         m_workProbe = id.isEmpty() ? m_deviceId : id;
     }
+}
+
+QString QXUserCalibration::FailureCause(const QString& stepFailed)
+{
+    if (!PortOpen())
+        return tr("Measurement stopped: serial port lost!");
+    const QString refusal = RefusalReason();
+    return refusal.isEmpty() ? stepFailed : stepFailed + QLatin1Char(' ') + refusal;
 }
 
 void QXUserCalibration::MeasureFailed(const QString& text, bool box)
@@ -1566,8 +1579,13 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
     // complete read there is nothing sound to compose with.
     // (A complete read has the device ID, which names the recovery file that
     // keeps the channel sound through an interrupted download.)
-    if (!m_read.Complete())
-        return refuse(tr("Read memory channel failed, no calibration matrix was generated!"));
+    if (!m_read.Complete()) {
+        // The port closed, or another page's sequence or write, a run or an
+        // upgrade kept it: that is said with the refusal.
+        const QString failed = tr("Read memory channel failed, no calibration matrix was generated!");
+        const QString cause = PortOpen() ? RefusalReason() : tr("Serial port is not opened!");
+        return refuse(cause.isEmpty() ? failed : failed + QLatin1Char('\n') + cause);
+    }
     if (m_channelText == QLatin1String("MCH00"))
         return refuse(tr("Memory channel 00 holds the factory calibration and cannot be calibrated!"));
     // The readings were corrected by the channel they were measured through:
@@ -1611,14 +1629,16 @@ void QXUserCalibration::on_pbDownload_clicked()
 {
     if (Busy().IsBusy())
         return;
-    // The main window's close waits for the download: a channel is never
-    // left half-written because the program went away.
-    const PageBusy::Scope busy(Busy(), PageBusy::Write);
+    // Nothing is held while the download is checked and the matrix
+    // generated (the generation's read is a short exchange of its own):
+    // a refusal leaves the port, the other pages and the status as they
+    // were.
     auto refuse = [this](const QString& log, const QString& box) {
         ShowLog(log, kRed);
         ShowNotice(box);
         m_downloading = false;
     };
+    m_closeRequested = false;
 
     // An empty name is not written: the channel keeps the name it has.
     const QString name = form->le_memorychannelname->text();
@@ -1660,6 +1680,11 @@ void QXUserCalibration::on_pbDownload_clicked()
     const QList<UserDownloadPlan::Write> plan
         = UserDownloadPlan::Plan(matrix, groupCount, whiteValues, name, QDateTime::currentDateTime());
 
+    // The program went away while the channel was read: nothing is written.
+    if (m_closeRequested) {
+        m_downloading = false;
+        return;
+    }
     // Before the first write: the matrix the channel held (the one the fit
     // was composed with) goes to the recovery file, so that a download that
     // stops half-way can be completed later, by this page or by one started
@@ -1687,6 +1712,10 @@ void QXUserCalibration::on_pbDownload_clicked()
     // The measured values now belong to the matrix the recovery file keeps.
     std::fill(std::begin(m_mesNow), std::end(m_mesNow), false);
 
+    // The write holds the port from its first command on, and the main
+    // window's close waits for it, so that a channel is never left
+    // half-written because the program went away.
+    const PageBusy::Scope busy(Busy(), PageBusy::Write);
     int written = 0;
     for (const UserDownloadPlan::Write& w : plan) {
         if (ExecCMW(QString::number(w.reg), w.value)) {

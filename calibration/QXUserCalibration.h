@@ -248,6 +248,10 @@ private:
     bool GroupHasValues(int group) const;
     // The failure of a measurement that stored nothing.
     void MeasureFailed(const QString& text, bool box);
+    // What a failed step of a measurement says: `stepFailed`, unless the
+    // port went away under it (an unplug) or the port's rule kept the
+    // command back (then with its reason).
+    QString FailureCause(const QString& stepFailed);
     // A read's failure on the failure line, remembered so that a complete
     // read takes it off again (also after the port was closed and opened).
     void ShowReadFailure(const QString& text);

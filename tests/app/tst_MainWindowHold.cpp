@@ -1,6 +1,6 @@
 // The main window while a page holds the port: menus refused with the reason,
-// quitting mid-wait, closing during a calibration download, and the port kept
-// while a page writes.
+// quitting mid-wait, closing during a calibration download, a refused
+// download that holds nothing, and the port kept while a page writes.
 
 #include "MainWindowFixture.h"
 
@@ -130,13 +130,22 @@ private slots:
         QVERIFY(page);
         probe.Sim().SetDelayMs(TintaroTest::Unscaled(100));
         bool heldOpen = false;
-        QTimer::singleShot(TintaroTest::Scaled(300), &w, [&] {
-            if (viaExit)
-                w.Form().actionExit->trigger();
-            else
-                w.close();
-            heldOpen = w.isVisible() && w.CloseWaitsForDownload();
-        });
+        // Once the first register has gone out.
+        probe.Sim().ClearReceived();
+        When(
+            &w,
+            [&] {
+                const QList<QByteArray> sent = probe.Sim().ReceivedCommands();
+                return std::any_of(
+                    sent.begin(), sent.end(), [](const QByteArray& c) { return c.startsWith("CMW,"); });
+            },
+            [&] {
+                if (viaExit)
+                    w.Form().actionExit->trigger();
+                else
+                    w.close();
+                heldOpen = w.isVisible() && w.CloseWaitsForDownload();
+            });
         ModalAnswerer::AcceptNext(); // the download's own outcome
         page->Form().pbDownload->click();
         probe.Sim().SetDelayMs(0);
@@ -150,6 +159,84 @@ private slots:
             QCOMPARE(m.channels[7].name, QString("Closed mid-way"));
         });
         qApp->setQuitOnLastWindowClosed(true);
+    }
+
+    // A Download refused before its first write holds nothing while its box
+    // says why: the status line says nothing of a download, no page is
+    // disabled, and nothing was written.
+    void aRefusedDownloadHoldsNothing_data()
+    {
+        QTest::addColumn<bool>("factory"); // else the user calibration page
+        QTest::addColumn<QString>("box");
+        QTest::newRow("factory calibration, white point 0")
+            << true << "Invalid white color, download refused!";
+        QTest::newRow("user calibration, nothing measured")
+            << false << "Invalid calibration data, y should be in (0, 1)!";
+    }
+
+    void aRefusedDownloadHoldsNothing()
+    {
+        QFETCH(bool, factory);
+        QFETCH(QString, box);
+        freshAppDir(settingIni("KWP7", ""));
+        SimProbe probe;
+        OnChannel7OfItsOwn(probe);
+        qxTintaro w;
+        w.show();
+        QVERIFY(probe.OpenSharedPort());
+        QXFactoryCalibration* factoryPage = FactoryDownloadReady(w, probe, "Refused");
+        QVERIFY(factoryPage);
+        QPushButton* download = factoryPage->Form().pbDownload;
+        if (factory) {
+            factoryPage->Form().le_FlickerX4->setText("0.0");
+            factoryPage->Form().le_FlickerY4->setText("0.0");
+            factoryPage->Form().le_FlickerZ4->setText("0.0");
+        } else {
+            QXUserCalibration* userPage = w.UserCalibrationPage();
+            w.Form().tabWidget->setCurrentWidget(userPage);
+            QVERIFY(WaitFor(
+                [&] {
+                    return userPage->LastReadComplete() && !userPage->Busy().IsBusy() && !w.Hub()->PortBusy();
+                },
+                10000));
+            download = userPage->findChild<QPushButton*>("pbDownload");
+        }
+        QVERIFY(download->isEnabled());
+        const QList<QByteArray> registers = [&] {
+            QList<QByteArray> r;
+            probe.Sim().Edit([&](ProbeModel& m) {
+                for (double v : m.channels[7].matrix)
+                    r << QByteArray::number(v, 'g', 17);
+                r << m.channels[7].name.toUtf8();
+            });
+            return r;
+        }();
+        probe.Sim().ClearReceived();
+
+        QString said;
+        QString status;
+        QStringList disabled;
+        ModalAnswerer::Run([&](QWidget* modal) {
+            said = ModalAnswerer::VisibleTexts(modal).join(' ');
+            status = w.statusBar()->currentMessage();
+            for (int i = 0; i < w.Form().tabWidget->count(); ++i) {
+                if (!w.Form().tabWidget->widget(i)->isEnabled())
+                    disabled << w.Form().tabWidget->tabText(i);
+            }
+            ModalAnswerer::ClickButton(modal, "pbOK");
+        });
+        download->click();
+        QVERIFY2(said.startsWith(box), qPrintable(said));
+        QVERIFY2(!status.contains(PortKeeper::Reason(PortKeeper::Write)), qPrintable(status));
+        QCOMPARE(disabled, QStringList());
+        const QList<QByteArray> sent = probe.Sim().ReceivedCommands();
+        QVERIFY(std::none_of(sent.begin(), sent.end(),
+            [](const QByteArray& c) { return c.startsWith("CMW") || c.startsWith("FCS"); }));
+        probe.Sim().Edit([&](ProbeModel& m) {
+            for (int k = 0; k < 9; ++k)
+                QCOMPARE(QByteArray::number(m.channels[7].matrix[k], 'g', 17), registers[k]);
+            QCOMPARE(m.channels[7].name.toUtf8(), registers[9]);
+        });
     }
 
     // While a page writes into the probe's memory nothing else closes or

@@ -4,6 +4,7 @@
 // downloads that fail, stop half-way or meet a closing window.
 
 #include "FactoryPageFixture.h"
+#include "HeldUnderBox.h"
 
 class tst_FactoryDownload : public QObject, public FactoryPageFixture
 {
@@ -29,6 +30,7 @@ private slots:
     void downloadWritesTheGainTable();
     void whitePointSource_data();
     void whitePointSource();
+    void windowClosedMidDownload_data();
     void windowClosedMidDownload();
 };
 
@@ -159,43 +161,51 @@ void tst_FactoryDownload::downloadRefusedBeforeAnyWrite_data()
     QTest::addColumn<QString>("name"); // "-": as the read left it
     QTest::addColumn<QByteArray>("readFault"); // a command failing while MCH08 is read
     QTest::addColumn<int>("probeMovesTo"); // the probe's channel changed behind the page (-1: not)
+    QTest::addColumn<QString>("port"); // "closed" just before the click, "held" by another page's group
     QTest::addColumn<QString>("box");
     QTest::addColumn<bool>("fitFirst"); // a three-group fit in XYZ mode before Download
 
     const QStringList white{"0.3127", "0.329", "100"};
     const QString readFirst = "Download refused: the matrix shown is not a complete read";
     QTest::newRow("name read failed on MCH08")
-        << false << white << "-" << QByteArray("CMR,11") << -1 << readFirst << false;
+        << false << white << "-" << QByteArray("CMR,11") << -1 << "" << readFirst << false;
     QTest::newRow("date read failed on MCH08")
-        << false << white << "-" << QByteArray("CMR,12") << -1 << readFirst << false;
+        << false << white << "-" << QByteArray("CMR,12") << -1 << "" << readFirst << false;
     QTest::newRow("register 4 of MCH08 unread")
-        << false << white << "-" << QByteArray("CMR,4") << -1 << readFirst << false;
+        << false << white << "-" << QByteArray("CMR,4") << -1 << "" << readFirst << false;
     QTest::newRow("channel query failed")
-        << false << white << "-" << QByteArray("STR,3") << -1 << readFirst << false;
+        << false << white << "-" << QByteArray("STR,3") << -1 << "" << readFirst << false;
     QTest::newRow("probe moved to MCH09")
-        << false << white << "-" << QByteArray() << 9
+        << false << white << "-" << QByteArray() << 9 << ""
         << "The probe is on memory channel MCH09, not on MCH08: download refused!" << false;
     QTest::newRow("fit after the name read failed on MCH08")
-        << true << white << "-" << QByteArray("CMR,11") << -1
+        << true << white << "-" << QByteArray("CMR,11") << -1 << ""
         << "The memory channel name was not read from this channel" << true;
     const QString badWhite = "Invalid white color, download refused!";
-    QTest::newRow("white left at 0.0")
-        << false << QStringList{"0.0", "0.0", "0.0"} << "New name" << QByteArray() << -1 << badWhite << false;
+    QTest::newRow("white left at 0.0") << false << QStringList{"0.0", "0.0", "0.0"} << "New name"
+                                       << QByteArray() << -1 << "" << badWhite << false;
     QTest::newRow("white y 1.2") << false << QStringList{"0.3127", "1.2", "100"} << "-" << QByteArray() << -1
-                                 << badWhite << false;
+                                 << "" << badWhite << false;
     QTest::newRow("white Lv 0") << false << QStringList{"0.3127", "0.329", "0"} << "-" << QByteArray() << -1
-                                << badWhite << false;
+                                << "" << badWhite << false;
     QTest::newRow("white XYZ, Y negative")
-        << true << QStringList{"10", "-20", "50"} << "-" << QByteArray() << -1 << badWhite << false;
-    QTest::newRow("name with ';'") << false << white << "Panel;8" << QByteArray() << -1
+        << true << QStringList{"10", "-20", "50"} << "-" << QByteArray() << -1 << "" << badWhite << false;
+    QTest::newRow("name with ';'") << false << white << "Panel;8" << QByteArray() << -1 << ""
                                    << "Invalid memory channel name" << false;
-    QTest::newRow("name with a line feed")
-        << false << white << "Panel\n8" << QByteArray() << -1 << "Invalid memory channel name" << false;
+    QTest::newRow("name with a line feed") << false << white << "Panel\n8" << QByteArray() << -1 << ""
+                                           << "Invalid memory channel name" << false;
+    QTest::newRow("port closed") << false << white << "-" << QByteArray() << -1 << "closed"
+                                 << "Serial port is not opened!" << false;
+    QTest::newRow("another page measuring a group")
+        << false << white << "-" << QByteArray() << -1 << "held"
+        << "Read memory channel failed, download refused! The other page is measuring a group." << false;
 }
 
 // What Download would write is checked before the first write: values of
 // the channel the box shows (read completely, with the probe still on it),
-// a white point in range and a name the probe can keep.
+// a white point in range, a name the probe can keep, an open port that no
+// other page keeps. A refusal holds nothing: no write was begun, so the
+// main window neither disables its pages nor says a download runs.
 void tst_FactoryDownload::downloadRefusedBeforeAnyWrite()
 {
     QFETCH(bool, xyz);
@@ -203,6 +213,7 @@ void tst_FactoryDownload::downloadRefusedBeforeAnyWrite()
     QFETCH(QString, name);
     QFETCH(QByteArray, readFault);
     QFETCH(int, probeMovesTo);
+    QFETCH(QString, port);
     QFETCH(QString, box);
     QFETCH(bool, fitFirst);
     Model([](ProbeModel& m) {
@@ -236,12 +247,33 @@ void tst_FactoryDownload::downloadRefusedBeforeAnyWrite()
     }
     const QList<QStringList> registers = Registers();
     probe->Sim().ClearReceived();
-    Download(box);
+    if (port == "closed")
+        probe->CloseSharedPort(); // the click comes before the page's next look at the port
+    {
+        // The refusal holds nothing while its box is up: another dialog's
+        // command goes out and is answered.
+        std::unique_ptr<PageBusy::Scope> held;
+        if (port == "held")
+            held.reset(
+                new PageBusy::Scope(hub->Busy(), PageBusy::Sequence, "The other page is measuring a group."));
+        const HeldUnderBox under(*page, *hub, port != "closed");
+        ui().pbDownload->click();
+        QVERIFY2(under.Text().startsWith(box), qPrintable(under.Text()));
+        QVERIFY2(under.HeldNothing().isEmpty(), qPrintable(under.HeldNothing()));
+        QCOMPARE(under.OtherAnswered(), port != "closed");
+    }
+    QVERIFY(!page->SequenceRunning());
     QCOMPARE(Writes(), QStringList());
+    QCOMPARE(Commands().filter(QRegularExpression("^FCS")), QStringList());
     QCOMPARE(Registers(), registers);
 
     // Put right, the same page downloads into the probe's channel.
     Model([](ProbeModel& m) { m.fixedReplies.clear(); });
+    if (port == "closed") {
+        QVERIFY(probe->OpenSharedPort());
+        page->UpdateWidget();
+        QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
+    }
     ui().pbRead->click();
     TypeReference(4, "0.3127", "0.329", "100");
     if (ui().le_memorychannelname->text().isEmpty())
@@ -483,10 +515,20 @@ void tst_FactoryDownload::whitePointSource()
     QCOMPARE(Commands().value(10), "CMW,14," + white);
 }
 
+void tst_FactoryDownload::windowClosedMidDownload_data()
+{
+    QTest::addColumn<bool>("duringQuery"); // else once the first register has gone out
+    QTest::newRow("after the first write") << false;
+    QTest::newRow("while the probe's channel is asked") << true;
+}
+
 // The program going away mid-download never leaves the channel half-written:
-// the writes run to their end (read back from the probe), without a box.
+// once the first register has gone out the writes run to their end (read
+// back from the probe); while the probe is still asked which channel it is
+// on, nothing is written. No box either way.
 void tst_FactoryDownload::windowClosedMidDownload()
 {
+    QFETCH(bool, duringQuery);
     // The channel's own matrix, read by the page, goes back with a new name.
     Model([](ProbeModel& m) {
         m.memoryChannel = 7;
@@ -501,19 +543,29 @@ void tst_FactoryDownload::windowClosedMidDownload()
     probe->Sim().SetDelayMs(100);
     TypeReference(4, "0.3127", "0.329", "100"); // the white point written with it
     ui().le_memorychannelname->setText("Closed mid-way");
-    QTimer::singleShot(TintaroTest::Scaled(350), page.get(), [] { emit qApp->lastWindowClosed(); });
     probe->Sim().ClearReceived();
+    When(
+        page.get(), [this, duringQuery] { return duringQuery ? !Commands().isEmpty() : !Writes().isEmpty(); },
+        [] { emit qApp->lastWindowClosed(); });
     ui().pbDownload->click();
     probe->Sim().SetDelayMs(0);
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 0); // no box after the close
+    QVERIFY(!page->SequenceRunning());
+    if (duringQuery) {
+        QCOMPARE(Commands(), QStringList{"STR,3"});
+        Model([](ProbeModel& m) {
+            QCOMPARE(m.channels[7].matrix[0], 1.0);
+            QCOMPARE(m.channels[7].name, QString("Panel 7"));
+        });
+        return;
+    }
     QVERIFY2(Commands().filter(QRegularExpression("^CMW,(0|8|11|12),")).size() == 4,
         qPrintable(Commands().join(QLatin1Char(' ')) + " | " + ModalAnswerer::LastTexts().join(" / ")));
-    QCOMPARE(ModalAnswerer::AnsweredCount(), 0); // no box after the close
     Model([](ProbeModel& m) {
         QCOMPARE(m.channels[7].matrix[0], 1.5);
         QCOMPARE(m.channels[7].matrix[8], 0.75);
         QCOMPARE(m.channels[7].name, QString("Closed mid-way"));
     });
-    QVERIFY(!page->SequenceRunning());
 }
 
 TINTARO_TEST_MAIN(tst_FactoryDownload)

@@ -3,8 +3,12 @@
 // buttons during a run, Generate's checks, repeated colours, and ReGen
 // composing the fit with the channel's matrix.
 
+#include "ClosePortClick.h"
 #include "DailyLogTail.h"
 #include "FactoryPageFixture.h"
+#include "PanelOpen.h"
+#include "ProbeState.h"
+#include "qxSerialPortSetting.h"
 
 class tst_FactoryMeasureFit : public QObject, public FactoryPageFixture
 {
@@ -27,7 +31,8 @@ private slots:
     void repeatedColoursAreNotFitted();
     void regenComposesWithTheChannel();
     void regenStopsOnAFailedRead();
-    void unplugMidMeasurement();
+    void portOrModeLostMidGroup_data();
+    void portOrModeLostMidGroup();
 };
 
 void tst_FactoryMeasureFit::measurementWire_data()
@@ -298,35 +303,98 @@ void tst_FactoryMeasureFit::regenStopsOnAFailedRead()
     QVERIFY(!QFile::exists(workDir.filePath("log.txt"))); // never created
 }
 
-void tst_FactoryMeasureFit::unplugMidMeasurement()
+void tst_FactoryMeasureFit::portOrModeLostMidGroup_data()
 {
+    QTest::addColumn<QString>("cut");
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("failure"); // the failure line; empty: the group is measured
+    QTest::newRow("unplugged mid-run")
+        << "unplug" << false << "Measurement stopped: serial port lost! Group 1 keeps its previous values.";
+    QTest::newRow("unplugged mid-run, Chinese")
+        << "unplug" << true << QString::fromUtf8("测量已停止：串口已断开！ 组1保留原来的数值。");
+    QTest::newRow("Close Port during the readings") << "close during" << false << "";
+    QTest::newRow("Close Port before the click")
+        << "close before" << false << "Serial port is not opened! Group 1 keeps its previous values.";
+    QTest::newRow("mode command refused")
+        << "mode" << false << "Set display mode failed! Group 1 keeps its previous values.";
+    QTest::newRow("mode command refused, Chinese")
+        << "mode" << true << QString::fromUtf8("设置显示模式失败！ 组1保留原来的数值。");
+}
+
+// A group whose readings are cut short names what cut them, in the page's
+// language: the port lost under them (an unplug, which the port panel
+// closes), a port closed before they began, the probe refusing its mode.
+// The group keeps what it held. Close Port while the readings go on is
+// refused with the page's words, and the group is measured.
+void tst_FactoryMeasureFit::portOrModeLostMidGroup()
+{
+    QFETCH(QString, cut);
+    QFETCH(bool, chinese);
+    QFETCH(QString, failure);
     StartPage();
+    // The port opened through the port panel, as in the main window: the
+    // panel closes it when its device goes.
+    qxSerialPortSetting panel;
+    probe->CloseSharedPort();
+    page->UpdateWidget();
+    QVERIFY(PanelOpen::On(&panel, *probe));
+    page->UpdateWidget();
+    QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
     ui().chb_ReGen->setChecked(true);
-    ui().le_mestimes->setText("20");
+    ui().le_mestimes->setText("6");
+    const QStringList held{"0.2871", "0.3012", "87.5"};
+    Edit("le_MFlickerX1")->setText(held[0]);
+    Edit("le_MFlickerY1")->setText(held[1]);
+    Edit("le_MFlickerZ1")->setText(held[2]);
     Model([](ProbeModel& m) {
         m.fixedReplies["MES"] = "OK00,P1;0.3;0.32;50";
         m.beforeMeasure = nullptr;
     });
-    int seen = 0;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, [&] {
-        if (probe->Sim().ReceivedCommands().count("MES") >= 3 && probe->Sim().IsPlugged())
-            probe->Sim().Unplug();
-        seen = probe->Sim().ReceivedCommands().count("MES");
-    });
-    poll.start(5);
+    if (chinese)
+        QVERIFY(TintaroTest::UseChinese(true));
+    ClosePortClick::Answer closedDuring;
+    if (cut == "unplug" || cut == "close during") {
+        When(
+            page.get(), [this] { return probe->Sim().ReceivedCommands().count("MES") >= 2; },
+            [&] {
+                if (cut == "unplug")
+                    probe->Sim().Unplug();
+                else
+                    closedDuring = ClosePortClick::On(&panel);
+            });
+    } else if (cut == "close before") {
+        QCOMPARE(ClosePortClick::On(&panel).said, QStringList());
+        ModalAnswerer::Clear();
+    } else {
+        // Another dialog's mode command went unanswered: the mode is unknown,
+        // and the probe refuses the one the group sends.
+        ProbeState::Instance()->ForgetMode();
+        Model([](ProbeModel& m) { m.fixedReplies["MDS,0"] = "ER10"; });
+    }
+    probe->Sim().ClearReceived();
     QElapsedTimer t;
     t.start();
     ui().pbmes1->click();
-    poll.stop();
     QVERIFY(t.elapsed() < 15000);
-    QVERIFY(seen < 20);
-    QVERIFY2(PaneText().contains("Measurement is failed!"), qPrintable(PaneText()));
-    // The readings before the unplug are no measurement of the group.
-    QCOMPARE(Measured(1), (QStringList{"0.0", "0.0", "0.0"}));
-    QCOMPARE(page->FailureText(), QString("Measurement is failed! Group 1 keeps its previous values."));
     QVERIFY(ui().pbmes1->isEnabled());
-    probe->Sim().Replug();
+    QCOMPARE(page->FailureText(), failure);
+    if (failure.isEmpty()) {
+        QCOMPARE(Measured(1), (QStringList{"0.3", "0.32", "50"}));
+        QVERIFY2(
+            closedDuring.said.join(' ').contains(
+                "The factory calibration page is measuring a group: try again when its readings are done!"),
+            qPrintable(closedDuring.said.join(' ')));
+        QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+    } else {
+        QCOMPARE(Measured(1), held);
+        QVERIFY2(PaneText().contains(failure.section(QString::fromUtf8(" "), 0, 0)), qPrintable(PaneText()));
+    }
+    if (cut == "close before")
+        QCOMPARE(Commands(), QStringList());
+    if (cut == "mode")
+        QCOMPARE(Commands(), QStringList{"MDS,0"});
+    if (cut == "unplug")
+        probe->Sim().Replug();
 }
 
 TINTARO_TEST_MAIN(tst_FactoryMeasureFit)

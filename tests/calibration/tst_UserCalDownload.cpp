@@ -15,6 +15,7 @@ private slots:
 
     void calibrateAndReadBack_data();
     void calibrateAndReadBack();
+    void programClosingMidDownloadKeepsTheChannelWhole_data();
     void programClosingMidDownloadKeepsTheChannelWhole();
     void downloadSequence_data();
     void downloadSequence();
@@ -97,23 +98,48 @@ void tst_UserCalDownload::calibrateAndReadBack()
     QCOMPARE(Channel(2).name, QStringLiteral("Old 2"));
 }
 
+void tst_UserCalDownload::programClosingMidDownloadKeepsTheChannelWhole_data()
+{
+    QTest::addColumn<bool>("duringRead"); // else once the first register has gone out
+    QTest::newRow("after the first write") << false;
+    QTest::newRow("while the generation reads the channel") << true;
+}
+
 // The program going away mid-download (the main window waits for a write
-// sequence) never leaves the channel half-written: every register is written
-// and read back from the probe.
+// sequence) never leaves the channel half-written: once the first register
+// has gone out every register is written and read back from the probe;
+// while the generation still reads the channel, nothing is written.
 void tst_UserCalDownload::programClosingMidDownloadKeepsTheChannelWhole()
 {
+    QFETCH(bool, duringRead);
     Calibrate(4);
     ui().le_memorychannelname->setText("Panel C");
+    const ProbeChannel before = Channel(1);
     probe->Sim().ClearReceived();
     probe->Sim().SetDelayMs(100);
     bool writingAtClose = false;
-    // Once the first register has gone out.
     When(
-        page, [this] { return !CmwRegisters(Commands()).isEmpty(); },
+        page,
+        [this, duringRead] {
+            return duringRead ? Commands().contains("RPR") : !CmwRegisters(Commands()).isEmpty();
+        },
         [this, &writingAtClose] {
             writingAtClose = page->Busy().IsWriting();
             emit qApp->lastWindowClosed();
         });
+    if (duringRead) {
+        ui().pbDownload->click();
+        probe->Sim().SetDelayMs(0);
+        QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+        QVERIFY(!writingAtClose);
+        QVERIFY(CmwRegisters(Commands()).isEmpty());
+        QVERIFY(!QFile::exists(RecoveryPath()));
+        const ProbeChannel after = Channel(1);
+        QCOMPARE(after.name, before.name);
+        for (int k = 0; k < 9; ++k)
+            QCOMPARE(after.matrix[k], before.matrix[k]);
+        return;
+    }
     Download("Download color matrix parameter succeed!");
     probe->Sim().SetDelayMs(0);
     QVERIFY(writingAtClose);

@@ -1,7 +1,11 @@
 // The user calibration page against a probe that is silent, slow or
 // unplugged mid-measurement, and a page closed while its exchange waits.
 
+#include "ClosePortClick.h"
+#include "PanelOpen.h"
+#include "ProbeState.h"
 #include "UserCalPageFixture.h"
+#include "qxSerialPortSetting.h"
 
 class tst_UserCalProbeFaults : public QObject, public UserCalPageFixture
 {
@@ -14,7 +18,8 @@ private slots:
 
     void silentProbe();
     void slowProbe();
-    void unplugMidMeasurement();
+    void portOrModeLostMidGroup_data();
+    void portOrModeLostMidGroup();
     void windowClosedMidWait();
 };
 
@@ -59,38 +64,102 @@ void tst_UserCalProbeFaults::slowProbe()
     QCOMPARE(Channel(1).name, ui().le_memorychannelname->text());
 }
 
-void tst_UserCalProbeFaults::unplugMidMeasurement()
+void tst_UserCalProbeFaults::portOrModeLostMidGroup_data()
 {
+    QTest::addColumn<QString>("cut");
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("failure"); // what stopped the group; empty: the group is measured
+    QTest::addColumn<bool>("box"); // the failure is also shown in a box
+    QTest::newRow("unplugged mid-run")
+        << "unplug" << false << "Measurement stopped: serial port lost!" << true;
+    QTest::newRow("unplugged mid-run, Chinese")
+        << "unplug" << true << QString::fromUtf8("测量已停止：串口已断开！") << true;
+    QTest::newRow("Close Port during the readings") << "close during" << false << "" << false;
+    QTest::newRow("Close Port before the click")
+        << "close before" << false << "Serial port is not opened!" << true;
+    QTest::newRow("mode command refused") << "mode" << false << "Set display mode failed!" << false;
+}
+
+// A group whose readings are cut short names what cut them, in the page's
+// language: the port lost under them (an unplug, which the port panel
+// closes), a port closed before they began, the probe refusing its mode. The
+// group keeps what it held. Close Port while the readings go on is refused
+// with the page's words, and the group is measured.
+void tst_UserCalProbeFaults::portOrModeLostMidGroup()
+{
+    QFETCH(QString, cut);
+    QFETCH(bool, chinese);
+    QFETCH(QString, failure);
+    QFETCH(bool, box);
     Measure(4, kColours[2]);
     const QList<double> before = Measured(4);
     ui().le_mestimes->setText("6");
     Show(kColours[3]);
+    // The port opened through the port panel, as in the main window: the
+    // panel closes it when its device goes.
+    qxSerialPortSetting panel;
+    probe->CloseSharedPort();
+    QVERIFY(PanelOpen::On(&panel, *probe));
+    page->UpdateWidget();
+    QVERIFY(WaitFor([this] { return page->LastReadComplete() && Idle(); }, 8000));
+    logTail.Mark();
+    if (chinese)
+        QVERIFY(TintaroTest::UseChinese(true));
+    ClosePortClick::Answer closedDuring;
+    if (cut == "unplug" || cut == "close during") {
+        When(
+            page, [this] { return Commands().count("MES") >= 2; },
+            [&] {
+                if (cut == "unplug")
+                    probe->Sim().Unplug();
+                else
+                    closedDuring = ClosePortClick::On(&panel);
+            });
+    } else if (cut == "close before") {
+        QCOMPARE(ClosePortClick::On(&panel).said, QStringList());
+        ModalAnswerer::Clear();
+    } else {
+        // Another dialog's mode command went unanswered: the mode is unknown,
+        // and the probe refuses the one the group sends.
+        ProbeState::Instance()->ForgetMode();
+        probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["MDS,0"] = "ER10"; });
+    }
     probe->Sim().ClearReceived();
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [this, &watch] {
-        if (Commands().count("MES") >= 2) {
-            watch.stop();
-            probe->Sim().Unplug();
-        }
-    });
-    watch.start(5);
-    ModalAnswerer::AcceptNext();
-    MesButton(4)->click();
-    // The readings before the unplug are not stored: the group keeps what it
-    // held, and the page says so.
+    if (box)
+        ModalAnswerer::AcceptNext();
+    QElapsedTimer clock;
+    clock.start();
+    // After a close the page's measure buttons are off: a click that came in
+    // just before still finds the port closed.
+    page->on_pbmes4_clicked();
+    QVERIFY(clock.elapsed() < 15000);
+    TintaroTest::UseChinese(false);
+    QVERIFY(MesButton(4)->isEnabled() || cut == "close before");
+    if (failure.isEmpty()) {
+        QVERIFY(Measured(4) != before);
+        QCOMPARE(page->FailureText(), QString());
+        QVERIFY2(closedDuring.said.join(' ').contains(
+                     "The user calibration page is measuring a group: try again when its readings are done!"),
+            qPrintable(closedDuring.said.join(' ')));
+        QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+        return;
+    }
+    // The readings before the cut are not stored: the group keeps what it
+    // held, and the page says why, and that it kept them.
     QCOMPARE(Measured(4), before);
-    QVERIFY(Log().contains("Measurement is failed!"));
-    QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains("The group keeps its previous values."),
-        qPrintable(ModalAnswerer::LastTexts().join(' ')));
-    QVERIFY(MesButton(4)->isEnabled());
-    // The page sees the port closed and takes it up again after a replug.
-    SerialPortHolder::GetInstance()->GetInstrumentPort()->close();
-    page->UpdateWidget();
-    QVERIFY(!page->PortInitialised());
-    probe->Sim().Replug();
-    QVERIFY(probe->OpenSharedPort());
-    page->UpdateWidget();
-    QVERIFY(WaitFor([this] { return page->LastReadComplete() && !page->Busy().IsBusy(); }, 8000));
+    const QString keeps = chinese ? QString::fromUtf8("该组保留原来的数值。")
+                                  : QString("The group keeps its previous values.");
+    QCOMPARE(page->FailureText(), failure + ' ' + keeps);
+    QVERIFY2(Log().contains(failure), qPrintable(Log()));
+    QCOMPARE(ModalAnswerer::AnsweredCount(), box ? 1 : 0);
+    if (box)
+        QCOMPARE(ModalAnswerer::LastTexts().join('\n'), failure + '\n' + keeps);
+    if (cut == "close before")
+        QCOMPARE(Commands(), QList<QByteArray>());
+    if (cut == "mode")
+        QCOMPARE(Commands(), QList<QByteArray>{"MDS,0"});
+    if (cut == "unplug")
+        probe->Sim().Replug();
 }
 
 void tst_UserCalProbeFaults::windowClosedMidWait()

@@ -1,8 +1,9 @@
 // The user calibration page's refusals before a download: groups out of
 // range, repeated colours, a white point out of range, channel 00, a channel
 // name not read from the channel or not allowed, a failed channel read. None
-// of them writes a register.
+// of them writes a register, and none holds the port while it says why.
 
+#include "HeldUnderBox.h"
 #include "UserCalPageFixture.h"
 
 class tst_UserCalRefusals : public QObject, public UserCalPageFixture
@@ -24,6 +25,8 @@ private slots:
     void failedChannelReadWritesNothing();
     void channelNameRefused_data();
     void channelNameRefused();
+    void refusalHoldsNothing_data();
+    void refusalHoldsNothing();
 };
 
 void tst_UserCalRefusals::emptyGroupsRefusedByRangeCheck()
@@ -203,6 +206,88 @@ void tst_UserCalRefusals::channelNameRefused()
     QVERIFY(Commands().isEmpty());
     QCOMPARE(Channel(1).name, QStringLiteral("Old 1"));
     QVERIFY(Measured(1)[1] > 0); // measurements kept for the next try
+}
+
+void tst_UserCalRefusals::refusalHoldsNothing_data()
+{
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("nothing measured") << "nothing measured"
+                                      << "Invalid calibration data, y should be in (0, 1)!";
+    QTest::newRow("a group of the other mode") << "other mode"
+                                               << "Group 2 was measured in XYZ: measure it again in xyLv";
+    QTest::newRow("name not allowed") << "name"
+                                      << "Invalid memory channel name";
+    QTest::newRow("white point out of range") << "white"
+                                              << "Invalid white point";
+    QTest::newRow("the probe moved to channel 00") << "channel 00"
+                                                   << "Memory channel 00 holds the factory calibration";
+    QTest::newRow("recovery file cannot be written") << "recovery"
+                                                     << "Write recovery file";
+    QTest::newRow("port closed")
+        << "port closed"
+        << "Read memory channel failed, no calibration matrix was generated!\nSerial "
+           "port is not opened!";
+    QTest::newRow("another page measuring a group")
+        << "held"
+        << "Read memory channel failed, no calibration matrix was generated!\nThe other page is measuring a "
+           "group.";
+}
+
+// Every check of Download, and the generation it runs, comes before the
+// first write: while its refusal is shown nothing is held (no write began,
+// so the main window neither disables its pages nor says a download runs),
+// another dialog's command goes at once, and nothing reached the channel.
+void tst_UserCalRefusals::refusalHoldsNothing()
+{
+    QFETCH(QString, refusal);
+    QFETCH(QString, box);
+    if (refusal != "nothing measured")
+        Calibrate(4);
+    if (refusal == "other mode") {
+        SelectMode("XYZ");
+        Measure(2, kColours[1]);
+        SelectMode("xyLv");
+    } else if (refusal == "name") {
+        ui().le_memorychannelname->setText("Panel;1");
+    } else if (refusal == "white") {
+        Edit("le_Flicker", 'Z', 4)->setText("0");
+    } else if (refusal == "channel 00") {
+        probe->Sim().Edit([](ProbeModel& m) { m.memoryChannel = 0; });
+    } else if (refusal == "recovery") {
+        TestEnv::Current()->WriteFile("Datas", "a file where the folder should be");
+    }
+    const int target = refusal == "channel 00" ? 0 : 1; // the channel a write would reach
+    const ProbeChannel before = Channel(target);
+    probe->Sim().ClearReceived();
+    if (refusal == "port closed")
+        probe->CloseSharedPort();
+    {
+        std::unique_ptr<PageBusy::Scope> held;
+        if (refusal == "held")
+            held.reset(
+                new PageBusy::Scope(hub->Busy(), PageBusy::Sequence, "The other page is measuring a group."));
+        const HeldUnderBox under(*page, *hub, refusal != "port closed");
+        if (refusal == "port closed") {
+            // The page follows the close: Download is off. A click that came
+            // in just before it still finds nothing to hold.
+            QVERIFY(!ui().pbDownload->isEnabled());
+            page->on_pbDownload_clicked();
+        } else {
+            ui().pbDownload->click();
+        }
+        QVERIFY2(under.Text().startsWith(box), qPrintable(under.Text()));
+        QVERIFY2(under.HeldNothing().isEmpty(), qPrintable(under.HeldNothing()));
+        QCOMPARE(under.OtherAnswered(), refusal != "port closed");
+    }
+    QVERIFY(!page->Busy().IsBusy());
+    QVERIFY(CmwRegisters(Commands()).isEmpty());
+    const ProbeChannel after = Channel(target);
+    for (int k = 0; k < 9; ++k)
+        QCOMPARE(after.matrix[k], before.matrix[k]);
+    QCOMPARE(after.name, before.name);
+    QCOMPARE(after.whiteX, before.whiteX);
+    QCOMPARE(after.whiteLv, before.whiteLv);
 }
 
 TINTARO_TEST_MAIN(tst_UserCalRefusals)
