@@ -509,8 +509,13 @@ void qxColorGamut::AlignRowLabels()
 
 void qxColorGamut::hideEvent(QHideEvent* event)
 {
-    // Hidden: the window's work ends. The mode's exchange ends at once (its
-    // reply is drained); a group takes no further reading.
+    // Hidden by the program (closed): the window's work ends. The mode's
+    // exchange ends at once (its reply is drained); a group takes no further
+    // reading. Minimised (a hide of the window system's) it goes on.
+    if (event->spontaneous()) {
+        qxPublicConfig::hideEvent(event);
+        return;
+    }
     switch (m_step) {
     case Step::Opening:
         StopBackground();

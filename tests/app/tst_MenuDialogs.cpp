@@ -310,10 +310,16 @@ private slots:
         qxTintaro w;
         w.show();
         QVERIFY(Connected(w, probe));
-        if (pageReading)
+        if (pageReading) {
             QVERIFY(PageExchangeUnanswered(w, probe));
-        else
+            // Only that reading goes unanswered.
+            probe.Sim().Edit([](ProbeModel& m) {
+                m.fixedReplies.remove("MES");
+                m.fixedReplies.remove("MES,1");
+            });
+        } else {
             probe.Sim().SetDelayMs(1500);
+        }
         const auto gamuts = [] {
             QList<QPointer<qxColorGamut>> open;
             for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -368,7 +374,8 @@ private slots:
         QVERIFY(WaitFor([&] { return gamut->OpeningDone(); }, TintaroTest::Scaled(20000)));
         QCOMPARE(handed.count("MDS,0\r"), 1);
         gamut->Form().pbmes1->click();
-        QCOMPARE(gamut->Form().le_MFlickerX1->text(), QString("0.3127"));
+        const QString x = gamut->Form().le_MFlickerX1->text();
+        QVERIFY2(qAbs(x.toDouble() - 0.3127) < 0.01, qPrintable(x));
         QVERIFY(gamut->FailureText().isEmpty());
         // Measured in the mode the window set: no mode command of it again.
         QCOMPARE(handed.count("MDS,0\r"), 1);

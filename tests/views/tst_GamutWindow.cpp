@@ -264,6 +264,48 @@ private slots:
         QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
     }
 
+    // Minimised while its display mode or a group's reading is with a
+    // probe that takes 1.5 s: the window goes on, sets the mode once and
+    // shows the group.
+    void minimisedWhileItWaits_data()
+    {
+        QTest::addColumn<bool>("opening");
+        QTest::newRow("during the mode set on opening") << true;
+        QTest::newRow("during a group's readings") << false;
+    }
+
+    void minimisedWhileItWaits()
+    {
+        QFETCH(bool, opening);
+        QPointer<qxColorGamut> gamut = OpenAsTheMenuDoes(!opening);
+        QVERIFY(gamut);
+        f.probe->Sim().SetDelayMs(1500);
+        if (!opening)
+            f.probe->Sim().ClearReceived();
+        bool minimised = false;
+        When(
+            this, [&] { return f.Commands().contains(opening ? "MDS,0" : "MES"); },
+            [&] {
+                gamut->showMinimized();
+                minimised = gamut->isMinimized();
+            });
+        if (opening) {
+            QVERIFY(WaitFor([&] { return gamut->OpeningDone(); }, TintaroTest::Scaled(20000)));
+            QCOMPARE(f.Commands(), QStringList{"MDS,0"});
+            QVERIFY(ProbeState::Instance()->InMode("0"));
+            QVERIFY(!f.Log().contains("Set display mode failed!"));
+        } else {
+            gamut->Form().pbmes1->click();
+            QCOMPARE(Group1(*gamut), QStringList({"0.3127", "0.329", "100"}));
+            QCOMPARE(f.Commands(), QStringList({"MES", "MES"}));
+        }
+        QVERIFY(minimised);
+        QVERIFY(gamut->FailureText().isEmpty());
+        gamut->showNormal();
+        gamut->close();
+        QVERIFY(WaitFor([&] { return gamut.isNull(); }));
+    }
+
     // The probe leaves the measurement page's measurement unanswered; Mes 1
     // waits for its turn behind it, and the window is closed meanwhile. The
     // close ends the wait at once (long before the page's time-out), the
