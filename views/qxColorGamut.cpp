@@ -58,6 +58,8 @@ qxColorGamut::qxColorGamut(QWidget* parent)
     DialogLook::Apply(this);
     form->gb_mes4->hide();
     m_clicks = new DeferredClicks([this] { return m_step == Step::Opening; }, this);
+    m_openingTimer.setSingleShot(true);
+    connect(&m_openingTimer, &QTimer::timeout, this, &qxColorGamut::SetModeWhenShown);
     InitColorGamut();
 }
 
@@ -115,7 +117,7 @@ void qxColorGamut::SetModeWhenShown()
     }
     // Whoever else uses the port comes first; the mode waits for nobody.
     if (!PortKeeper::BackgroundMayBegin(this)) {
-        QTimer::singleShot(kOpeningRetryMs, this, &qxColorGamut::SetModeWhenShown);
+        m_openingTimer.start(kOpeningRetryMs);
         return;
     }
     // Marked before the first wait: a click meanwhile ends the exchange and
@@ -145,7 +147,7 @@ void qxColorGamut::SetModeWhenShown()
         // owed again and tried once the port is free, unless a measurement
         // of the window has put the probe into it by then.
         m_step = Step::OpeningDue;
-        QTimer::singleShot(kOpeningRetryMs, this, &qxColorGamut::SetModeWhenShown);
+        m_openingTimer.start(kOpeningRetryMs);
     } else if (!set) {
         WriteLog(tr("Set display mode failed!"), QStringLiteral("red"));
     }
@@ -484,7 +486,7 @@ void qxColorGamut::showEvent(QShowEvent* event)
     AlignRowLabels();
     // The window shows first; the mode it sets follows from the event loop.
     if (m_step == Step::OpeningDue)
-        QTimer::singleShot(0, this, &qxColorGamut::SetModeWhenShown);
+        m_openingTimer.start(0);
 }
 
 void qxColorGamut::AlignRowLabels()

@@ -3,6 +3,7 @@
 #include "link/qxPublicConfig.h"
 
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
@@ -122,5 +123,6 @@ private:
     double referenceAreas[4] = {0, 0, 0, 0};
     Step m_step = Step::OpeningDue;
     DeferredClicks* m_clicks = nullptr; // clicks that came during the opening's exchange
+    QTimer m_openingTimer; // the next try of the mode set on opening
     QString m_readFailure; // the failure line the last failed group showed
 };

@@ -199,8 +199,8 @@ private slots:
 
     // Closed before its display mode has gone (another page's reading holds
     // the port) or while the mode is with a probe that takes 1.5 s: the
-    // window goes at once or once that exchange has returned, and sends
-    // nothing after the close. (Under AddressSanitizer a window deleted
+    // window goes at once, or stays until that exchange has returned, and
+    // sends nothing after the close. (Under AddressSanitizer a window deleted
     // under its own wait is a use after free.)
     void closedDuringItsOpening_data()
     {
@@ -233,6 +233,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         bool waitingAtClose = false;
+        bool shownAfterClose = false;
         int handedAtClose = -1;
         int sentAtClose = -1;
         When(
@@ -249,9 +250,12 @@ private slots:
                     QTest::keyClick(gamut.data(), Qt::Key_Escape);
                 else
                     gamut->close();
+                shownAfterClose = gamut && gamut->isVisible();
             });
         QVERIFY(WaitFor([&] { return gamut.isNull(); }, 5000));
         QVERIFY(waitingAtClose);
+        // The close is held only while the window waits in an exchange.
+        QCOMPARE(shownAfterClose, !pageReading);
         QCOMPARE(handedAtClose, pageReading ? 0 : 1);
 
         // The page's reading ends by itself, the mode's reply is drained, and
