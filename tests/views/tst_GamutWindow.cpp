@@ -197,6 +197,33 @@ private slots:
         QVERIFY(WaitFor([&] { return gamut.isNull(); }));
     }
 
+    // Export clicked while the window's mode is with a probe that takes
+    // 1.5 s: the file dialog follows once that exchange has ended, and the
+    // mode, whose answer nobody heard, is set again after.
+    void exportClickedDuringTheOpeningExchange()
+    {
+        f.probe->Sim().SetDelayMs(1500);
+        f.probe->Sim().ClearReceived();
+        FileDialogAnswer cancel(QString{});
+        QPointer<qxColorGamut> gamut = OpenAsTheMenuDoes(false);
+        int asked = -1;
+        When(
+            this, [&] { return f.Commands() == QStringList{"MDS,0"}; },
+            [&] {
+                gamut->Form().pbExport->click();
+                asked = cancel.Calls();
+            });
+        QVERIFY(WaitFor([&] { return asked >= 0; }));
+        QCOMPARE(asked, 0); // put off
+        QVERIFY(WaitFor([&] { return cancel.Calls() == 1; }, TintaroTest::Scaled(10000)));
+        QVERIFY(WaitFor([&] { return gamut->OpeningDone(); }, TintaroTest::Scaled(20000)));
+        QCOMPARE(f.Commands(), QStringList({"MDS,0", "MDS,0"}));
+        QVERIFY(ProbeState::Instance()->InMode("0"));
+        QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+        gamut->close();
+        QVERIFY(WaitFor([&] { return gamut.isNull(); }));
+    }
+
     // Closed before its display mode has gone (another page's reading holds
     // the port) or while the mode is with a probe that takes 1.5 s: the
     // window goes at once, or stays until that exchange has returned, and
