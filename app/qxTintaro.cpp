@@ -787,10 +787,19 @@ void qxTintaro::on_actionSyncFreq_triggered()
 
 void qxTintaro::on_actionColorGamut_triggered()
 {
-    // Modeless, and nothing waits on it: the dialog goes once it has been
-    // closed (it holds its close back while it waits for the probe), or
-    // when the program quits with it still open.
-    ShowMenuDialog(new qxColorGamut(m_hub), false);
+    // One window at a time: while it is open the menu brings it forward.
+    if (m_colorGamut && m_colorGamut->isVisible()) {
+        m_colorGamut->setWindowState(m_colorGamut->windowState() & ~Qt::WindowMinimized);
+        m_colorGamut->raise();
+        m_colorGamut->activateWindow();
+        return;
+    }
+    // Modeless, and nothing waits on it: the window shows at once (it asks
+    // the probe once shown), and goes once it has been closed (it holds its
+    // close back while it waits for the probe), or when the program quits
+    // with it still open.
+    m_colorGamut = new qxColorGamut(m_hub);
+    ShowMenuDialog(m_colorGamut, false);
 }
 
 void qxTintaro::on_actionSystem_Config_triggered()

@@ -26,6 +26,7 @@ class qxWaveResponseTime;
 class qxGamma;
 class qxPublicConfigNEW;
 class qxShowRGB;
+class qxColorGamut;
 
 // The program's main window: menus, the tab pages, the port status bar and
 // the controls of the colour window. It owns the hub through which every
@@ -205,6 +206,7 @@ private:
     QList<QPointer<QWidget>> m_pagesWaitingForWrite; // disabled by FollowWrites
     QList<QPointer<QDialog>> m_menuDialogs; // shown by ShowMenuDialog, until deleted
     QPointer<qxPublicConfigNEW> m_modeSetting; // the mode setting dialog of the menu, while open
+    QPointer<qxColorGamut> m_colorGamut; // the colour gamut window of the menu, until deleted
     QString m_writeNotice; // the status bar's text while they wait
     // The connection shown: counted up at each newly opened port. A close
     // that no run or upgrade made ends it, also when the port is open again

@@ -4,6 +4,7 @@
 #include "ExportLocation.h"
 #include "GamutMath.h"
 #include "link/DailyLogFile.h"
+#include "link/DeferredClicks.h"
 #include "link/EventLoopWait.h"
 #include "link/LogFormat.h"
 #include "link/PageBusy.h"
@@ -35,6 +36,9 @@ namespace
 constexpr int kReadingsPerColour = 2;
 constexpr int kPauseBeforeReadingMs = 50;
 constexpr int kDiagramSize = 246;
+// How soon the mode of a shown window is tried again while somebody else
+// uses the port.
+constexpr int kOpeningRetryMs = 100;
 
 bool PortOpen()
 {
@@ -53,6 +57,9 @@ qxColorGamut::qxColorGamut(QWidget* parent)
     form->setupUi(this);
     DialogLook::Apply(this);
     form->gb_mes4->hide();
+    m_clicks = new DeferredClicks([this] { return m_step == Step::Opening; }, this);
+    m_openingTimer.setSingleShot(true);
+    connect(&m_openingTimer, &QTimer::timeout, this, &qxColorGamut::SetModeWhenShown);
     InitColorGamut();
 }
 
@@ -91,9 +98,73 @@ void qxColorGamut::InitColorGamut()
     for (QLineEdit* edit : {form->le_MFlickerX1, form->le_MFlickerX2, form->le_MFlickerX3,
              form->le_MFlickerY1, form->le_MFlickerY2, form->le_MFlickerY3})
         connect(edit, &QLineEdit::textChanged, this, &qxColorGamut::ClearResults);
+    // The display mode follows once the window is shown (SetModeWhenShown).
+}
 
-    if (PortOpen() && !ExecMDS(DisplayMode::XyLv))
+bool qxColorGamut::OpeningDone() const
+{
+    return m_step != Step::OpeningDue && m_step != Step::Opening;
+}
+
+void qxColorGamut::SetModeWhenShown()
+{
+    if (m_step != Step::OpeningDue || !isVisible())
+        return;
+    // With the port closed no mode is set, now or later.
+    if (!PortOpen()) {
+        m_step = Step::Ready;
+        return;
+    }
+    // Whoever else uses the port comes first; the mode waits for nobody.
+    if (!PortKeeper::BackgroundMayBegin(this)) {
+        m_openingTimer.start(kOpeningRetryMs);
+        return;
+    }
+    // Marked before the first wait: a click meanwhile ends the exchange and
+    // runs once it has returned; a close ends it and follows then.
+    m_step = Step::Opening;
+    bool set = false;
+    bool stopped = false;
+    {
+        const Background stretch(*this);
+        set = ExecMDS(DisplayMode::XyLv);
+        stopped = stretch.Stopped();
+    }
+    const Step ended = m_step;
+    m_step = Step::Ready;
+    if (ended == Step::CloseHeld || ended == Step::Closing) {
+        // Not sent, or its answer not heard: owed again should the window
+        // show once more.
+        if (!set)
+            m_step = Step::OpeningDue;
+        m_clicks->Clear();
+        if (ended == Step::CloseHeld)
+            close();
+        return;
+    }
+    if (!set && stopped) {
+        // Another user of the port, or a click here, came first: the mode is
+        // owed again and tried once the port is free, unless a measurement
+        // of the window has put the probe into it by then.
+        m_step = Step::OpeningDue;
+        m_openingTimer.start(kOpeningRetryMs);
+    } else if (!set) {
         WriteLog(tr("Set display mode failed!"), QStringLiteral("red"));
+    }
+    m_clicks->RunSoon();
+}
+
+void qxColorGamut::Click(const QString& key, std::function<void()> action)
+{
+    if (m_step == Step::Opening) {
+        // The user comes first: the exchange of the window's own ends at
+        // once (its reply is drained), and the click follows when it has
+        // returned.
+        StopBackground();
+        AbortWait();
+    }
+    if (!m_clicks->Defer(key, action))
+        action();
 }
 
 void qxColorGamut::InitValidators()
@@ -113,22 +184,22 @@ void qxColorGamut::InitValidators()
 
 void qxColorGamut::on_pbmes1_clicked()
 {
-    MeasureColor(form->pbmes1);
+    Click(QStringLiteral("pbmes1"), [this] { MeasureColor(form->pbmes1); });
 }
 
 void qxColorGamut::on_pbmes2_clicked()
 {
-    MeasureColor(form->pbmes2);
+    Click(QStringLiteral("pbmes2"), [this] { MeasureColor(form->pbmes2); });
 }
 
 void qxColorGamut::on_pbmes3_clicked()
 {
-    MeasureColor(form->pbmes3);
+    Click(QStringLiteral("pbmes3"), [this] { MeasureColor(form->pbmes3); });
 }
 
 void qxColorGamut::on_pbmes4_clicked()
 {
-    MeasureColor(form->pbmes4);
+    Click(QStringLiteral("pbmes4"), [this] { MeasureColor(form->pbmes4); });
 }
 
 void qxColorGamut::SetMeasureButtonsEnabled(bool enabled)
@@ -144,7 +215,7 @@ void qxColorGamut::Pause(int ms)
 
 void qxColorGamut::MeasureColor(QObject* button)
 {
-    if (measuring)
+    if (m_step != Step::Ready && m_step != Step::OpeningDue)
         return;
     if (!PortOpen()) {
         ShowNotice(tr("Serial port is not opened!"));
@@ -153,10 +224,11 @@ void qxColorGamut::MeasureColor(QObject* button)
     auto* group = qobject_cast<QGroupBox*>(qobject_cast<QWidget*>(button)->parentWidget());
     // Marked before the first wait: a second click finds the group under
     // way, and a close that comes in while the dialog waits for its turn
-    // ends that wait and is held back until it has returned.
+    // ends that wait and is held back until it has returned. The group puts
+    // the probe into x, y, Lv itself: a mode still due on opening is not
+    // sent after it.
     SetMeasureButtonsEnabled(false);
-    measuring = true;
-    closed = false;
+    m_step = Step::AwaitingTurn;
     diagram->SetShowMeasuredTriangle(false);
 
     double sum[3] = {0, 0, 0};
@@ -164,10 +236,9 @@ void qxColorGamut::MeasureColor(QObject* button)
     // exchanging now ends first, within its own time-out, as a command
     // waits for it; a page that runs a sequence keeps the port, and the
     // dialog says so.
-    waitingForTurn = true;
-    QString failure = PortKeeper::AwaitTurnWhile(this, [this] { return !closed; });
-    waitingForTurn = false;
-    if (failure.isEmpty() && !closed) {
+    QString failure = PortKeeper::AwaitTurnWhile(this, [this] { return m_step == Step::AwaitingTurn; });
+    if (failure.isEmpty() && m_step == Step::AwaitingTurn) {
+        m_step = Step::Measuring;
         // The whole group is one sequence on the probe: the port is neither
         // closed nor handed to a run between the readings, and whoever asks
         // meanwhile is told so at once.
@@ -176,20 +247,19 @@ void qxColorGamut::MeasureColor(QObject* button)
                "first!"));
         failure = ReadGroup(sum);
     }
-    measuring = false;
+    const Step ended = m_step;
+    m_step = Step::Ready;
     SetMeasureButtonsEnabled(true);
     // The port is free again before the dialog says anything.
     if (!failure.isEmpty())
         WriteLog(failure, QStringLiteral("red"));
     // A group is the mean of all its readings or keeps what it showed: a
     // shorter mean would pass for a whole one.
-    if (closed) {
+    if (ended == Step::Closing || ended == Step::CloseHeld) {
         // The close that ended the wait for the turn goes through now that
         // nothing of the dialog waits any more.
-        if (closeAfterWait) {
-            closeAfterWait = false;
+        if (ended == Step::CloseHeld)
             close();
-        }
         return;
     }
     if (!failure.isEmpty()) {
@@ -213,7 +283,7 @@ QString qxColorGamut::ReadGroup(double sum[3])
     ProbeState* probe = ProbeState::Instance();
     for (int i = 0; i < kReadingsPerColour; ++i) {
         Pause(kPauseBeforeReadingMs);
-        if (closed)
+        if (m_step != Step::Measuring)
             return QString();
         if (!PortOpen()) // the device is gone
             return tr("Serial port is not opened!");
@@ -243,18 +313,27 @@ void qxColorGamut::CloseRequestedWhileBusy()
 {
     // The window goes once the group has ended: no further reading, and the
     // one under way is not waited for.
-    closed = true;
+    m_step = Step::Closing;
     AbortWait();
 }
 
 bool qxColorGamut::HoldCloseWhileWaiting()
 {
-    if (!waitingForTurn)
+    switch (m_step) {
+    case Step::Opening:
+        // The mode's exchange ends at once (its reply is drained).
+        StopBackground();
+        AbortWait();
+        break;
+    case Step::AwaitingTurn: // the wait ends at its next look
+    case Step::CloseHeld:
+        break;
+    default:
         return false;
-    // The wait for the turn ends at its next look; the dialog closes once
-    // it has returned, so that no code of it runs on a deleted window.
-    closed = true;
-    closeAfterWait = true;
+    }
+    // The dialog closes once the wait has returned, so that no code of it
+    // runs on a deleted window.
+    m_step = Step::CloseHeld;
     return true;
 }
 
@@ -321,6 +400,11 @@ void qxColorGamut::on_pbCalcu_clicked()
 }
 
 void qxColorGamut::on_pbExport_clicked()
+{
+    Click(QStringLiteral("export"), [this] { Export(); });
+}
+
+void qxColorGamut::Export()
 {
     const QString path = SaveChoice::Ask(this, messageDlg, QStringLiteral("Select export path"),
         LoadExportPath(), tr("file (*.csv)"), QStringLiteral("csv"), SaveChoice::AskToReplace);
@@ -400,6 +484,9 @@ void qxColorGamut::showEvent(QShowEvent* event)
 {
     qxPublicConfig::showEvent(event);
     AlignRowLabels();
+    // The window shows first; the mode it sets follows from the event loop.
+    if (m_step == Step::OpeningDue)
+        m_openingTimer.start(0);
 }
 
 void qxColorGamut::AlignRowLabels()
@@ -424,7 +511,25 @@ void qxColorGamut::AlignRowLabels()
 
 void qxColorGamut::hideEvent(QHideEvent* event)
 {
-    if (measuring)
-        closed = true;
+    // Hidden by the program (closed): the window's work ends. The mode's
+    // exchange ends at once (its reply is drained); a group takes no further
+    // reading. Minimised (a hide of the window system's) it goes on.
+    if (event->spontaneous()) {
+        qxPublicConfig::hideEvent(event);
+        return;
+    }
+    switch (m_step) {
+    case Step::Opening:
+        StopBackground();
+        AbortWait();
+        m_step = Step::Closing;
+        break;
+    case Step::AwaitingTurn:
+    case Step::Measuring:
+        m_step = Step::Closing;
+        break;
+    default:
+        break;
+    }
     qxPublicConfig::hideEvent(event);
 }

@@ -3,7 +3,11 @@
 #include "link/qxPublicConfig.h"
 
 #include <QString>
+#include <QTimer>
 
+#include <functional>
+
+class DeferredClicks;
 class QPainter;
 class qxColorGamutHoseShose;
 
@@ -19,15 +23,21 @@ class qxColorGamut;
 // writes the values and percentages as CSV.
 //
 // Opened without modality from the main window's menu; talks to the probe
-// only through blocking commands. A group's readings are one sequence on the
-// probe (PageBusy): the port is not closed or taken by a run between them,
-// and whoever asks for it meanwhile is refused at once. A group shows the
-// mean of all its readings or, when one fails, keeps its values and the
-// dialog says why on its failure line and in a message. A reading counts only
-// when the probe was known to be in x, y, Lv from the check before it to its
-// reply. Closing the dialog during a measurement (its wait for the port
-// included) ends it without a further reading; the window goes when it has
-// ended.
+// only through blocking commands. The window shows at once: the constructor
+// sends nothing, and the display mode x, y, Lv the window puts the probe in
+// follows once it is shown, as what the window does by itself (a background
+// stretch: any other user of the port comes first, and it is tried again
+// once the port is free; with the port closed it is not sent). A click of
+// the window's own during that exchange ends it and runs once it has
+// returned. A group's readings are one sequence on the probe (PageBusy): the
+// port is not closed or taken by a run between them, and whoever asks for it
+// meanwhile is refused at once. A group shows the mean of all its readings
+// or, when one fails, keeps its values and the dialog says why on its
+// failure line and in a message. A reading counts only when the probe was
+// known to be in x, y, Lv from the check before it to its reply. Closing the
+// dialog during one of its waits (the mode on opening, the wait for the
+// port, the readings) ends it without a further command; the window goes
+// when the wait has returned.
 class qxColorGamut : public qxPublicConfig
 {
     Q_OBJECT
@@ -40,9 +50,13 @@ public:
     qxColorGamutHoseShose* Diagram() const { return diagram; }
     // The reference areas NTSC, sRGB, DCI-P3, BT.2020 in use.
     const double* ReferenceAreas() const { return referenceAreas; }
-    // Escape. A close while the dialog waits for its turn on the port ends
-    // that wait and follows once it has returned; during the group's
-    // readings it follows when they have ended.
+    // True once the display mode set on opening has been sent (whatever the
+    // probe said) or is no longer due: the port was closed when its turn
+    // came, or a measurement of the window sets the mode itself.
+    bool OpeningDone() const;
+    // Escape. A close while the dialog waits for the probe on opening or for
+    // its turn on the port ends that wait and follows once it has returned;
+    // during the group's readings it follows when they have ended.
     void reject() override;
 
 signals:
@@ -66,13 +80,29 @@ protected:
     void CloseRequestedWhileBusy() override;
     void closeEvent(QCloseEvent* event) override;
 
+private slots:
+    // The display mode of a shown window, sent by itself; tried again
+    // while somebody else uses the port.
+    void SetModeWhenShown();
+
 private:
-private:
+    // Where the window is. On opening its display mode is due, then sent
+    // (Opening, a wait of the window's own); a group waits for its turn on
+    // the port (AwaitingTurn), then reads (Measuring). Closed or hidden
+    // during one of these, the window's work ends: it goes once the base's
+    // busy guard lets it (Closing), or closes itself once its own wait has
+    // returned (CloseHeld).
+    enum class Step { OpeningDue, Opening, Ready, AwaitingTurn, Measuring, Closing, CloseHeld };
+
     void InitColorGamut();
     void InitValidators();
     void AlignRowLabels();
+    // A click of the window: during the opening's exchange it ends that
+    // exchange and runs once it has returned, otherwise at once.
+    void Click(const QString& key, std::function<void()> action);
     // Measures into the colour group that holds `button`.
     void MeasureColor(QObject* button);
+    void Export();
     // The readings of one group, added up into `sum` (x, y, Lv); empty when
     // all were taken (or the dialog was closed), otherwise what failed.
     QString ReadGroup(double sum[3]);
@@ -83,16 +113,16 @@ private:
     void WriteLog(QString text, QString colour);
     // Pauses between two readings, sleeping in the event loop.
     void Pause(int ms);
-    // A close while the dialog waits for its turn: ends the wait and holds
-    // the close until it has returned (true). False when it does not wait.
+    // A close while the dialog waits on opening or for its turn: ends the
+    // wait and holds the close until it has returned (true). False when it
+    // does not wait.
     bool HoldCloseWhileWaiting();
 
     Ui::qxColorGamut* form = nullptr;
     qxColorGamutHoseShose* diagram = nullptr;
     double referenceAreas[4] = {0, 0, 0, 0};
-    bool measuring = false;
-    bool closed = false; // closed or hidden since the measurement started
-    bool waitingForTurn = false; // in the wait for the port, before the group's sequence
-    bool closeAfterWait = false; // a close came during that wait: it follows once it returned
+    Step m_step = Step::OpeningDue;
+    DeferredClicks* m_clicks = nullptr; // clicks that came during the opening's exchange
+    QTimer m_openingTimer; // the next try of the mode set on opening
     QString m_readFailure; // the failure line the last failed group showed
 };

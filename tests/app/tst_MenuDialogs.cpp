@@ -235,6 +235,10 @@ private slots:
             dialog = open();
         } else {
             dialog = open();
+            QVERIFY(dialog);
+            // The gamut window sets its display mode once shown.
+            if (auto* gamut = qobject_cast<qxColorGamut*>(dialog.data()))
+                QVERIFY(WaitFor([&] { return gamut->OpeningDone(); }));
             QVERIFY(PageExchangeUnanswered(w, probe));
         }
         QVERIFY(dialog);
@@ -282,6 +286,101 @@ private slots:
         QVERIFY(probe.Sim().ReceivedCommands().size() <= sentAtClose + 1); // one on its way at most
         QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
         QCOMPARE(configFile(), configBefore);
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    }
+
+    // Colour Gamut while the measurement page's reading holds the port
+    // until its time-out, or with a probe that takes 1.5 s a reply: the
+    // action returns at once with its window shown, having handed nothing to
+    // the port. Chosen again while that window waits for the probe, the menu
+    // brings the same window forward (un-minimised, active) and opens no
+    // other. The window then measures in x, y, Lv.
+    void colourGamutShowsAtOnceAndOnce_data()
+    {
+        QTest::addColumn<bool>("pageReading");
+        QTest::newRow("another page's reading unanswered") << true;
+        QTest::newRow("probe answering in 1.5 s") << false;
+    }
+
+    void colourGamutShowsAtOnceAndOnce()
+    {
+        QFETCH(bool, pageReading);
+        freshAppDir(settingIni("", ""));
+        SimProbe probe;
+        qxTintaro w;
+        w.show();
+        QVERIFY(Connected(w, probe));
+        if (pageReading) {
+            QVERIFY(PageExchangeUnanswered(w, probe));
+            // Only that reading goes unanswered.
+            probe.Sim().Edit([](ProbeModel& m) {
+                m.fixedReplies.remove("MES");
+                m.fixedReplies.remove("MES,1");
+            });
+        } else {
+            probe.Sim().SetDelayMs(1500);
+        }
+        const auto gamuts = [] {
+            QList<QPointer<qxColorGamut>> open;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* gamut = qobject_cast<qxColorGamut*>(top);
+                if (gamut && gamut->isVisible())
+                    open << gamut;
+            }
+            return open;
+        };
+        QList<QByteArray> handed;
+        qxPublicConfig::SetTransportTap([&](const ProbeTransportCall& call) { handed << call.command; });
+        const auto untap = qScopeGuard([] { qxPublicConfig::SetTransportTap({}); });
+
+        QElapsedTimer clock;
+        clock.start();
+        w.Form().actionColorGamut->trigger();
+        const qint64 returnedMs = clock.elapsed();
+        QCOMPARE(handed, QList<QByteArray>());
+        QCOMPARE(gamuts().size(), 1);
+        const QPointer<qxColorGamut> gamut = gamuts().first();
+        QVERIFY2(returnedMs < TintaroTest::Scaled(10000) / 2, qPrintable(QString::number(returnedMs)));
+
+        // Chosen again in the window's wait (its mode waits for the port, or
+        // is with the probe), the window minimised behind the main window.
+        bool waitingAtSecond = false;
+        bool mainActive = false;
+        QList<QPointer<qxColorGamut>> afterSecond;
+        bool minimisedAfter = true;
+        bool activeAfter = false;
+        bool chosen = false;
+        When(
+            this, [&] { return pageReading || handed.contains("MDS,0\r"); },
+            [&] {
+                gamut->showMinimized();
+                w.activateWindow();
+                mainActive = QTest::qWaitForWindowActive(&w);
+                waitingAtSecond = !gamut->OpeningDone();
+                w.Form().actionColorGamut->trigger();
+                afterSecond = gamuts();
+                minimisedAfter = gamut->isMinimized();
+                activeAfter = QTest::qWaitForWindowActive(gamut.data());
+                chosen = true;
+            });
+        QVERIFY(chosen || QTest::qWaitForWindowExposed(gamut.data(), 2000));
+        QVERIFY(WaitFor([&] { return chosen; }));
+        QVERIFY(mainActive);
+        QVERIFY(waitingAtSecond);
+        QCOMPARE(afterSecond, QList<QPointer<qxColorGamut>>{gamut});
+        QVERIFY(!minimisedAfter);
+        QVERIFY(activeAfter);
+
+        QVERIFY(WaitFor([&] { return gamut->OpeningDone(); }, TintaroTest::Scaled(20000)));
+        QCOMPARE(handed.count("MDS,0\r"), 1);
+        gamut->Form().pbmes1->click();
+        const QString x = gamut->Form().le_MFlickerX1->text();
+        QVERIFY2(qAbs(x.toDouble() - 0.3127) < 0.01, qPrintable(x));
+        QVERIFY(gamut->FailureText().isEmpty());
+        // Measured in the mode the window set: no mode command of it again.
+        QCOMPARE(handed.count("MDS,0\r"), 1);
+        gamut->close();
+        QVERIFY(WaitFor([&] { return gamut.isNull(); }, 2000));
         QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
     }
 

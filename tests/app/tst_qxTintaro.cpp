@@ -461,26 +461,43 @@ private slots:
         QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
     }
 
-    void colorGamutIsModelessAndDeletedWhenClosed()
+    // The menu keeps one colour gamut window: chosen again while it is open
+    // (minimised, behind the main window), the menu brings that one back;
+    // once it is closed and gone, the menu opens a new one.
+    void colorGamutIsOneModelessWindow()
     {
         freshAppDir(settingIni("", ""));
         qxTintaro w;
-        // The action returns at once; a second one opens a second dialog.
-        w.Form().actionColorGamut->trigger();
-        w.Form().actionColorGamut->trigger();
-        QList<QPointer<QWidget>> gamuts;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (QString(top->metaObject()->className()) == "qxColorGamut" && top->isVisible()) {
-                QVERIFY(!top->isModal());
-                gamuts << top;
+        w.show();
+        const auto gamuts = [] {
+            QList<QPointer<QWidget>> open;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (QString(top->metaObject()->className()) == "qxColorGamut" && top->isVisible())
+                    open << top;
             }
-        }
-        QCOMPARE(gamuts.size(), 2);
-        gamuts[0]->close();
-        QVERIFY(WaitFor([&] { return gamuts[0].isNull(); }, 2000));
-        QVERIFY(gamuts[1] && gamuts[1]->isVisible());
-        gamuts[1]->close();
-        QVERIFY(WaitFor([&] { return gamuts[1].isNull(); }, 2000));
+            return open;
+        };
+        w.Form().actionColorGamut->trigger();
+        QCOMPARE(gamuts().size(), 1);
+        const QPointer<QWidget> first = gamuts().first();
+        QVERIFY(!first->isModal());
+        QVERIFY(QTest::qWaitForWindowExposed(first.data()));
+
+        first->showMinimized();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.Form().actionColorGamut->trigger();
+        QCOMPARE(gamuts(), QList<QPointer<QWidget>>{first});
+        QVERIFY(!first->isMinimized());
+        QVERIFY(QTest::qWaitForWindowActive(first.data()));
+
+        first->close();
+        w.Form().actionColorGamut->trigger();
+        QVERIFY(WaitFor([&] { return first.isNull(); }, 2000));
+        QCOMPARE(gamuts().size(), 1);
+        const QPointer<QWidget> second = gamuts().first();
+        second->close();
+        QVERIFY(WaitFor([&] { return second.isNull(); }, 2000));
     }
 
     void hexDigits_data()

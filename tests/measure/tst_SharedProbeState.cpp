@@ -62,6 +62,7 @@ private slots:
 
         qxColorGamut gamut(f.hub.get());
         gamut.show();
+        QVERIFY(WaitFor([&] { return gamut.OpeningDone(); }));
         QCOMPARE(f.probe->Model().displayMode, 0);
 
         // The main page puts its own mode back before it measures.

@@ -49,11 +49,13 @@ private:
 
     Ui::qxColorGamut& ui() { return dlg->Form(); }
 
+    // The dialog shown, the display mode it sets once shown sent.
     void Open()
     {
         dlg.reset(new qxColorGamut(f.hub.get()));
         dlg->show();
         QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+        QVERIFY(WaitFor([this] { return dlg->OpeningDone(); }, TintaroTest::Scaled(10000) + 2000));
         f.probe->Sim().ClearReceived();
     }
 
@@ -112,6 +114,10 @@ private slots:
         f.probe->Sim().ClearReceived();
         QSignalSpy notices(f.hub.get(), &qxPublicConfig::Signal_RecvChangeMDS);
         dlg.reset(new qxColorGamut(f.hub.get()));
+        // Built, the dialog has sent nothing; shown, it sets the mode.
+        QVERIFY(f.Commands().isEmpty());
+        dlg->show();
+        QVERIFY(WaitFor([this] { return dlg->OpeningDone(); }, TintaroTest::Scaled(10000) + 2000));
         QCOMPARE(f.Commands(), portOpen ? QStringList{"MDS,0"} : QStringList{});
         // The other pages hear of the mode the dialog set.
         QCOMPARE(notices.count(), portOpen && !silent ? 1 : 0);
@@ -305,6 +311,7 @@ private slots:
         QPointer<qxColorGamut> gamut = new qxColorGamut(f.hub.get());
         gamut->setModal(false);
         gamut->show();
+        QVERIFY(WaitFor([&] { return gamut->OpeningDone(); }));
         f.probe->Sim().ClearReceived();
         f.probe->Sim().SetDelayMs(2000); // closed long before the reply
         When(

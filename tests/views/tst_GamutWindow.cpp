@@ -1,7 +1,9 @@
 // The colour-gamut window as the main window's menu opens it (shown, and
-// deleted once it has finished) beside the measurement page: closed while it
-// waits for its turn on the probe, measuring a slow probe, and a mode command
-// of another page around its readings.
+// deleted once it has finished) beside the measurement page: shown at once
+// while the probe is busy or slow, its display mode set after it shows, a
+// click and a close during that first exchange, closed while it waits for
+// its turn on the probe, measuring a slow probe, and a mode command of
+// another page around its readings.
 
 #include "ProbeFixture.h"
 
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 class tst_GamutWindow : public QObject
 {
@@ -25,15 +28,42 @@ private:
     ProbeFixture f;
 
     // The window as the menu shows it: modeless, deleted once it has
-    // finished.
-    QPointer<qxColorGamut> OpenAsTheMenuDoes()
+    // finished. With `settled` the display mode it sets once shown has been
+    // sent (a null window when it was not within its time).
+    QPointer<qxColorGamut> OpenAsTheMenuDoes(bool settled = true)
     {
         auto* gamut = new qxColorGamut(f.hub.get());
         gamut->setAttribute(Qt::WA_QuitOnClose, false);
         gamut->setModal(false);
         connect(gamut, &QDialog::finished, gamut, &QObject::deleteLater);
         gamut->show();
+        if (settled && !WaitFor([gamut] { return gamut->OpeningDone(); }, TintaroTest::Scaled(10000) + 2000))
+            return nullptr;
         return gamut;
+    }
+
+    // The measurement page's reading stays unanswered: its exchange holds
+    // the port until its time-out.
+    bool PageReadingUnanswered(qxFlickerSet& measure)
+    {
+        auto* measureButton = measure.findChild<QPushButton*>("pbMeasure");
+        if (!WaitFor([&] { return measureButton->isEnabled(); }))
+            return false;
+        f.probe->Sim().Edit([](ProbeModel& m) {
+            for (const QByteArray& command : {QByteArray("MES"), QByteArray("MES,1")}) {
+                m.fixedReplies[command] = QByteArray();
+                m.fixedReplyCounts[command] = 1;
+            }
+        });
+        measureButton->click();
+        if (!WaitFor([&] { return f.Commands().count("MES") + f.Commands().count("MES,1") == 1; }))
+            return false;
+        // Only that reading goes unanswered.
+        f.probe->Sim().Edit([](ProbeModel& m) {
+            m.fixedReplies.remove("MES");
+            m.fixedReplies.remove("MES,1");
+        });
+        return true;
     }
 
     static QStringList Group1(qxColorGamut& gamut)
@@ -64,6 +94,249 @@ private slots:
         QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
     }
 
+    // The window shows at once, also while another page's reading holds the
+    // port until its time-out or the probe takes 1.5 s a reply: nothing is
+    // handed to the port before it is shown, and the display mode x, y, Lv
+    // follows from the event loop, after the page's exchange. The window
+    // then measures in that mode.
+    void showsAtOnceThenSetsItsMode_data()
+    {
+        QTest::addColumn<bool>("pageReading");
+        QTest::newRow("another page's reading unanswered") << true;
+        QTest::newRow("probe answering in 1.5 s") << false;
+    }
+
+    void showsAtOnceThenSetsItsMode()
+    {
+        QFETCH(bool, pageReading);
+        qxFlickerSet measure(f.hub.get());
+        measure.UpdateWidget();
+        f.probe->Sim().ClearReceived();
+        if (pageReading)
+            QVERIFY(PageReadingUnanswered(measure));
+        else
+            f.probe->Sim().SetDelayMs(1500);
+
+        // Whether the window had been shown when its mode was handed to the
+        // port.
+        bool shown = false;
+        QList<bool> shownAtHandOver;
+        qxPublicConfig::SetTransportTap([&](const ProbeTransportCall&) { shownAtHandOver << shown; });
+        const auto untap = qScopeGuard([] { qxPublicConfig::SetTransportTap({}); });
+        QElapsedTimer clock;
+        clock.start();
+        QPointer<qxColorGamut> gamut = OpenAsTheMenuDoes(false);
+        const qint64 openedMs = clock.elapsed();
+        shown = gamut->isVisible();
+        QVERIFY(shown);
+        QVERIFY(shownAtHandOver.isEmpty());
+        // The page's reading holds the port for its 10 s time-out.
+        QVERIFY2(openedMs < TintaroTest::Scaled(10000) / 2, qPrintable(QString::number(openedMs)));
+        QVERIFY(QTest::qWaitForWindowExposed(gamut.data(), 2000));
+        if (pageReading)
+            QVERIFY(!gamut->OpeningDone()); // its mode waits for the port
+
+        QVERIFY(WaitFor([&] { return gamut->OpeningDone(); }, TintaroTest::Scaled(20000)));
+        QCOMPARE(shownAtHandOver, QList<bool>{true});
+        // After the page's reading, if any.
+        QCOMPARE(f.Commands().mid(pageReading ? 1 : 0), QStringList{"MDS,0"});
+        QVERIFY(ProbeState::Instance()->InMode("0"));
+        QVERIFY(!f.Log().contains("Set display mode failed!"));
+
+        RecordModeAtEachReading();
+        f.probe->Sim().ClearReceived();
+        gamut->Form().pbmes1->click();
+        QCOMPARE(Group1(*gamut), QStringList({"0.3127", "0.329", "100"}));
+        QCOMPARE(f.Commands(), QStringList({"MES", "MES"}));
+        QCOMPARE(m_modeAtReading, QList<int>({0, 0}));
+        QVERIFY(gamut->FailureText().isEmpty());
+        gamut->close();
+        QVERIFY(WaitFor([&] { return gamut.isNull(); }));
+    }
+
+    // Mes clicked while the window's mode is with a probe that takes 1.5 s:
+    // the click returns at once, ending that exchange, and measures once
+    // it has returned. The mode's answer is then unknown, so the group puts
+    // the probe into x, y, Lv again before its readings.
+    void measureClickedDuringTheOpeningExchange()
+    {
+        f.probe->Sim().SetDelayMs(1500);
+        f.probe->Sim().ClearReceived();
+        RecordModeAtEachReading();
+        QPointer<qxColorGamut> gamut = OpenAsTheMenuDoes(false);
+        // Clicked inside the window's wait for the mode's reply.
+        bool clicked = false;
+        bool waitingAtClick = false;
+        QStringList groupAfterClick;
+        When(
+            this, [&] { return f.Commands() == QStringList{"MDS,0"}; },
+            [&] {
+                waitingAtClick = !gamut->OpeningDone();
+                gamut->Form().pbmes1->click();
+                // Put off: nothing of it has run yet.
+                groupAfterClick = Group1(*gamut);
+                clicked = gamut->Form().pbmes1->isEnabled();
+            });
+        QVERIFY(WaitFor([&] { return clicked; }));
+        QVERIFY(waitingAtClick);
+        QCOMPARE(groupAfterClick, QStringList({"0.0", "0.0", "0.0"}));
+        QVERIFY(WaitFor(
+            [&] {
+                return Group1(*gamut) == QStringList({"0.3127", "0.329", "100"});
+            },
+            TintaroTest::Scaled(20000)));
+        QCOMPARE(f.Commands(), QStringList({"MDS,0", "MDS,0", "MES", "MES"}));
+        QCOMPARE(m_modeAtReading, QList<int>({0, 0}));
+        QVERIFY(gamut->FailureText().isEmpty());
+        QVERIFY(!f.Log().contains("Set display mode failed!"));
+        QVERIFY(gamut->OpeningDone());
+        // Nothing of the opening is sent after the group.
+        WaitMs(TintaroTest::Scaled(1500) + 500);
+        QCOMPARE(f.Commands().size(), 4);
+        gamut->close();
+        QVERIFY(WaitFor([&] { return gamut.isNull(); }));
+    }
+
+    // Export clicked while the window's mode is with a probe that takes
+    // 1.5 s: the file dialog follows once that exchange has ended, and the
+    // mode, whose answer nobody heard, is set again after.
+    void exportClickedDuringTheOpeningExchange()
+    {
+        f.probe->Sim().SetDelayMs(1500);
+        f.probe->Sim().ClearReceived();
+        FileDialogAnswer cancel(QString{});
+        QPointer<qxColorGamut> gamut = OpenAsTheMenuDoes(false);
+        int asked = -1;
+        When(
+            this, [&] { return f.Commands() == QStringList{"MDS,0"}; },
+            [&] {
+                gamut->Form().pbExport->click();
+                asked = cancel.Calls();
+            });
+        QVERIFY(WaitFor([&] { return asked >= 0; }));
+        QCOMPARE(asked, 0); // put off
+        QVERIFY(WaitFor([&] { return cancel.Calls() == 1; }, TintaroTest::Scaled(10000)));
+        QVERIFY(WaitFor([&] { return gamut->OpeningDone(); }, TintaroTest::Scaled(20000)));
+        QCOMPARE(f.Commands(), QStringList({"MDS,0", "MDS,0"}));
+        QVERIFY(ProbeState::Instance()->InMode("0"));
+        QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+        gamut->close();
+        QVERIFY(WaitFor([&] { return gamut.isNull(); }));
+    }
+
+    // Closed before its display mode has gone (another page's reading holds
+    // the port) or while the mode is with a probe that takes 1.5 s: the
+    // window goes at once, or stays until that exchange has returned, and
+    // sends nothing after the close. (Under AddressSanitizer a window deleted
+    // under its own wait is a use after free.)
+    void closedDuringItsOpening_data()
+    {
+        QTest::addColumn<bool>("pageReading");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("mode waiting for the port, Escape") << true << "escape";
+        QTest::newRow("mode waiting for the port, close button") << true << "close";
+        QTest::newRow("mode with the probe, Escape") << false << "escape";
+        QTest::newRow("mode with the probe, close button") << false << "close";
+    }
+
+    void closedDuringItsOpening()
+    {
+        QFETCH(bool, pageReading);
+        QFETCH(QString, how);
+        qxFlickerSet measure(f.hub.get());
+        measure.UpdateWidget();
+        f.probe->Sim().ClearReceived();
+        if (pageReading)
+            QVERIFY(PageReadingUnanswered(measure));
+        else
+            f.probe->Sim().SetDelayMs(1500);
+        QList<QByteArray> handed;
+        qxPublicConfig::SetTransportTap([&](const ProbeTransportCall& call) { handed << call.command; });
+        const auto untap = qScopeGuard([] { qxPublicConfig::SetTransportTap({}); });
+
+        QPointer<qxColorGamut> gamut = OpenAsTheMenuDoes(false);
+        // A while into the page's reading; or with the mode sent, inside the
+        // window's wait for its reply.
+        QElapsedTimer clock;
+        clock.start();
+        bool waitingAtClose = false;
+        bool shownAfterClose = false;
+        int handedAtClose = -1;
+        int sentAtClose = -1;
+        When(
+            this,
+            [&] {
+                return pageReading ? clock.elapsed() > TintaroTest::Scaled(1500)
+                                   : f.Commands().contains("MDS,0");
+            },
+            [&] {
+                waitingAtClose = !gamut->OpeningDone();
+                handedAtClose = handed.size();
+                sentAtClose = f.Commands().size();
+                if (how == "escape")
+                    QTest::keyClick(gamut.data(), Qt::Key_Escape);
+                else
+                    gamut->close();
+                shownAfterClose = gamut && gamut->isVisible();
+            });
+        QVERIFY(WaitFor([&] { return gamut.isNull(); }, 5000));
+        QVERIFY(waitingAtClose);
+        // The close is held only while the window waits in an exchange.
+        QCOMPARE(shownAfterClose, !pageReading);
+        QCOMPARE(handedAtClose, pageReading ? 0 : 1);
+
+        // The page's reading ends by itself, the mode's reply is drained, and
+        // nothing of the window follows.
+        QVERIFY(
+            WaitFor([&] { return PortKeeper::HoldNow() == PortKeeper::Free; }, TintaroTest::Scaled(20000)));
+        WaitMs(TintaroTest::Scaled(1500));
+        QCOMPARE(handed.size(), handedAtClose);
+        QCOMPARE(f.Commands().size(), sentAtClose);
+        QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+    }
+
+    // Minimised while its display mode or a group's reading is with a
+    // probe that takes 1.5 s: the window goes on, sets the mode once and
+    // shows the group.
+    void minimisedWhileItWaits_data()
+    {
+        QTest::addColumn<bool>("opening");
+        QTest::newRow("during the mode set on opening") << true;
+        QTest::newRow("during a group's readings") << false;
+    }
+
+    void minimisedWhileItWaits()
+    {
+        QFETCH(bool, opening);
+        QPointer<qxColorGamut> gamut = OpenAsTheMenuDoes(!opening);
+        QVERIFY(gamut);
+        f.probe->Sim().SetDelayMs(1500);
+        if (!opening)
+            f.probe->Sim().ClearReceived();
+        bool minimised = false;
+        When(
+            this, [&] { return f.Commands().contains(opening ? "MDS,0" : "MES"); },
+            [&] {
+                gamut->showMinimized();
+                minimised = gamut->isMinimized();
+            });
+        if (opening) {
+            QVERIFY(WaitFor([&] { return gamut->OpeningDone(); }, TintaroTest::Scaled(20000)));
+            QCOMPARE(f.Commands(), QStringList{"MDS,0"});
+            QVERIFY(ProbeState::Instance()->InMode("0"));
+            QVERIFY(!f.Log().contains("Set display mode failed!"));
+        } else {
+            gamut->Form().pbmes1->click();
+            QCOMPARE(Group1(*gamut), QStringList({"0.3127", "0.329", "100"}));
+            QCOMPARE(f.Commands(), QStringList({"MES", "MES"}));
+        }
+        QVERIFY(minimised);
+        QVERIFY(gamut->FailureText().isEmpty());
+        gamut->showNormal();
+        gamut->close();
+        QVERIFY(WaitFor([&] { return gamut.isNull(); }));
+    }
+
     // The probe leaves the measurement page's measurement unanswered; Mes 1
     // waits for its turn behind it, and the window is closed meanwhile. The
     // close ends the wait at once (long before the page's time-out), the
@@ -82,20 +355,12 @@ private slots:
         QFETCH(QString, how);
         qxFlickerSet measure(f.hub.get());
         measure.UpdateWidget();
-        auto* measureButton = measure.findChild<QPushButton*>("pbMeasure");
-        QVERIFY(WaitFor([&] { return measureButton->isEnabled(); }));
         QPointer<qxColorGamut> gamut = OpenAsTheMenuDoes();
+        QVERIFY(gamut);
         QVERIFY(QTest::qWaitForWindowExposed(gamut.data()));
 
-        f.probe->Sim().Edit([](ProbeModel& m) {
-            for (const QByteArray command : {QByteArray("MES"), QByteArray("MES,1")}) {
-                m.fixedReplies[command] = QByteArray();
-                m.fixedReplyCounts[command] = 1;
-            }
-        });
         f.probe->Sim().ClearReceived();
-        measureButton->click();
-        QVERIFY(WaitFor([&] { return f.Commands().count("MES") + f.Commands().count("MES,1") == 1; }));
+        QVERIFY(PageReadingUnanswered(measure));
         const int sentBefore = f.Commands().size();
 
         bool waitingAtClose = false;
@@ -136,6 +401,7 @@ private slots:
     {
         QFETCH(bool, modeKnown);
         QPointer<qxColorGamut> gamut = OpenAsTheMenuDoes();
+        QVERIFY(gamut);
         QVERIFY(ProbeState::Instance()->InMode("0")); // set when it opened
         if (!modeKnown)
             ProbeState::Instance()->Learn("MDS,1\r", ProbeState::Outcome::NoAnswer);
@@ -170,6 +436,7 @@ private slots:
     {
         QFETCH(QString, other);
         QPointer<qxColorGamut> gamut = OpenAsTheMenuDoes();
+        QVERIFY(gamut);
         qxPublicConfig otherPage(nullptr);
         RecordModeAtEachReading();
         f.probe->Sim().Edit([other](ProbeModel& m) {
