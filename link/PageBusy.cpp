@@ -78,8 +78,10 @@ QList<const PageBusy*> PageBusy::Live()
 
 bool PageBusy::DeferClose()
 {
-    if (m_depth == 0 && m_waitDepth == 0)
+    if (m_depth == 0 && m_waitDepth == 0) {
+        m_closePending = false; // the close goes through now
         return false;
+    }
     m_closePending = true;
     return true;
 }
@@ -145,8 +147,9 @@ void PageBusy::LeaveWait()
 
 void PageBusy::CloseIfDue()
 {
+    // Still pending until the close itself comes (DeferClose): what the
+    // page does until then knows that it is closing.
     if (!m_closePending || m_depth > 0 || m_waitDepth > 0)
         return;
-    m_closePending = false;
     emit closeDue();
 }

@@ -94,8 +94,11 @@ public:
     // Some of the owner's code waits on the call stack (Waiting).
     bool IsWaiting() const { return m_waitDepth > 0; }
     // A close request: while busy or waiting it is remembered (true: the
-    // caller keeps the window open for now); otherwise it returns false.
+    // caller keeps the window open for now); otherwise it returns false and
+    // the close goes through.
     bool DeferClose();
+    // A close was held and has not gone through yet (also once closeDue()
+    // has handed it back).
     bool ClosePending() const { return m_closePending; }
     // The same as a Scope, for a stretch that does not end in one block.
     void Enter(Kind kind = Exchange, const QString& underWay = QString());

@@ -102,7 +102,6 @@ private slots:
         qxTintaro w;
         w.show();
         QSignalSpy checksDone(&w, &qxTintaro::Signal_ConnectChecksDone);
-        QVERIFY(probe.OpenSharedPort());
 
         QPointer<qxPublicConfig> dialog;
         QPushButton* start = nullptr;
@@ -121,14 +120,18 @@ private slots:
             start = sync->findChild<QPushButton*>("pbSync");
             dialog = sync.data();
         }
+        // The port opens, and the window's box is up before the checks of
+        // the new connection begin (a second after the open).
+        QVERIFY(probe.OpenSharedPort());
 
         QtWarnings warnings;
+        QObject caseScope; // what is left to run ends with the case
         bool checksRanAtClose = false;
         bool heldAtClose = false;
         // The box says what it has to say, the checks' wait runs inside its
         // loop: OK, then the window's close button.
         When(
-            this,
+            &caseScope,
             [&] {
                 return dialog && dialog->messageDlg->isVisible() && Ok(dialog)->isVisible()
                     && dialog->messageDlg->findChild<QLabel*>("lb_msg")->text() == said
@@ -136,7 +139,7 @@ private slots:
             },
             [&] {
                 Ok(dialog)->click();
-                QTimer::singleShot(0, this, [&] {
+                QTimer::singleShot(0, &caseScope, [&] {
                     checksRanAtClose = checksDone.count() == 0;
                     dialog->close();
                     heldAtClose = dialog && dialog->isVisible();
@@ -167,16 +170,17 @@ private slots:
         qxTintaro w;
         w.show();
         QSignalSpy checksDone(&w, &qxTintaro::Signal_ConnectChecksDone);
-        QVERIFY(probe.OpenSharedPort());
         QVERIFY(QMetaObject::invokeMethod(&w, "on_actionSystem_Config_triggered"));
         QPointer<qxSystemConfig> config = OpenedWindow<qxSystemConfig>();
         QVERIFY(config);
         auto* save = config->findChild<QPushButton*>("pSaveConfig");
+        QVERIFY(probe.OpenSharedPort());
         QtWarnings warnings;
+        QObject caseScope; // what is left to run ends with the case
 
         // The port opens again while the first notice is shown.
         When(
-            this,
+            &caseScope,
             [&] {
                 return config && config->messageDlg->isVisible()
                     && !SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen();
@@ -190,14 +194,14 @@ private slots:
         bool shownAfterSecondSave = false;
         bool heldAfterSecondSave = false;
         When(
-            this,
+            &caseScope,
             [&] {
                 return config && config->messageDlg->isVisible()
                     && probe.Sim().ReceivedCommands().contains("VER,1");
             },
             [&] {
                 Ok(config)->click();
-                QTimer::singleShot(0, this, [&] {
+                QTimer::singleShot(0, &caseScope, [&] {
                     checksRanAtSecondSave = checksDone.count() == 0;
                     save->click();
                     secondSaveReturned = true;
