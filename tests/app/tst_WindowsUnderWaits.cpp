@@ -145,12 +145,16 @@ private slots:
                     heldAtClose = dialog && dialog->isVisible();
                 });
             });
+        QSignalSpy finished(dialog.data(), &QDialog::finished);
         start->click();
         const bool aliveWhenReturned = !dialog.isNull();
+        const int finishedWhenReturned = finished.count();
 
+        // Not finished (which deletes it) while its click's code still ran.
+        QVERIFY(aliveWhenReturned);
+        QCOMPARE(finishedWhenReturned, 0);
         QVERIFY(checksRanAtClose);
         QVERIFY(heldAtClose);
-        QVERIFY(aliveWhenReturned);
         QVERIFY(WaitFor([&] { return dialog.isNull(); }));
         QCOMPARE(warnings.Containing("Recursive call"), QStringList());
         QVERIFY(WaitFor([&] { return checksDone.count() > 0; }, 20000));
@@ -209,14 +213,19 @@ private slots:
                     heldAfterSecondSave = config && config->isVisible();
                 });
             });
+        QSignalSpy finished(config.data(), &QDialog::finished);
         save->click();
         const bool aliveWhenReturned = !config.isNull();
+        const int finishedWhenReturned = finished.count();
 
+        // Not finished (which deletes it) while the first Save's code still
+        // ran.
+        QVERIFY(aliveWhenReturned);
+        QCOMPARE(finishedWhenReturned, 0);
         QVERIFY(checksRanAtSecondSave);
         QVERIFY(secondSaveReturned);
         QVERIFY(shownAfterSecondSave);
         QVERIFY(heldAfterSecondSave);
-        QVERIFY(aliveWhenReturned);
         // The second notice is still to be read: the window waits for it.
         QVERIFY(config->isVisible());
         QCOMPARE(config->messageDlg->findChild<QLabel*>("lb_msg")->text(), QString("Save successfully!"));
