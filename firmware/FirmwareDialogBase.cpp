@@ -167,7 +167,10 @@ void FirmwareDialogBase::LeaveBusy()
 
 void FirmwareDialogBase::CloseRequestedWhileBusy()
 {
-    ShowDialogNote(tr("The upgrade is still running: the window closes when it has ended."));
+    // A close held only while a box or a file dialog of this dialog returns
+    // is no upgrade that runs.
+    if (IsBusy())
+        ShowDialogNote(tr("The upgrade is still running: the window closes when it has ended."));
 }
 
 void FirmwareDialogBase::GrowToFit()

@@ -26,6 +26,28 @@ PageBusy::Scope::~Scope()
     m_busy.Leave(m_kind);
 }
 
+PageBusy::Waiting::Waiting(PageBusy* busy)
+    : m_busy(busy)
+{
+    if (m_busy)
+        m_busy->EnterWait();
+}
+
+PageBusy::Waiting::~Waiting()
+{
+    if (m_busy)
+        m_busy->LeaveWait();
+}
+
+PageBusy* PageBusy::Of(const QObject* owner)
+{
+    for (const QObject* o = owner; o; o = o->parent()) {
+        if (auto* busy = o->findChild<PageBusy*>(QString(), Qt::FindDirectChildrenOnly))
+            return busy;
+    }
+    return nullptr;
+}
+
 PageBusy::PageBusy(QObject* parent)
     : QObject(parent)
 {
@@ -56,8 +78,10 @@ QList<const PageBusy*> PageBusy::Live()
 
 bool PageBusy::DeferClose()
 {
-    if (m_depth == 0)
+    if (m_depth == 0 && m_waitDepth == 0) {
+        m_closePending = false; // the close goes through now
         return false;
+    }
     m_closePending = true;
     return true;
 }
@@ -106,8 +130,26 @@ void PageBusy::Leave(Kind kind)
     if (--m_depth > 0)
         return;
     emit busyChanged(false);
-    if (m_closePending && m_depth == 0) {
-        m_closePending = false;
-        emit closeDue();
-    }
+    CloseIfDue();
+}
+
+void PageBusy::EnterWait()
+{
+    ++m_waitDepth;
+}
+
+void PageBusy::LeaveWait()
+{
+    if (--m_waitDepth > 0)
+        return;
+    CloseIfDue();
+}
+
+void PageBusy::CloseIfDue()
+{
+    // Still pending until the close itself comes (DeferClose): what the
+    // page does until then knows that it is closing.
+    if (!m_closePending || m_depth > 0 || m_waitDepth > 0)
+        return;
+    emit closeDue();
 }

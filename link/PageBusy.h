@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,14 @@
 // closeDue() once the last scope has ended. A write scope (a sequence that
 // writes into the probe's memory) also holds the main window's close: the
 // program waits for it rather than leave a half-written channel.
+//
+// Apart from those, the owner's code may lie on the call stack beneath a
+// loop that runs events: its message box is shown or runs its exec(), a
+// chooser or file dialog of it is open, it waits in an exchange or for its
+// turn on the port. A Waiting scope marks such a stretch. It holds nothing on
+// the port and makes nobody wait, but a close that arrives meanwhile is held
+// like a busy one: the window goes only once nothing of its own waits any
+// more, so that none of its code runs on a deleted window.
 class PageBusy : public QObject
 {
     Q_OBJECT
@@ -43,8 +52,26 @@ public:
         Kind m_kind;
     };
 
+    // The owner's code waits on the call stack (see above); a null guard
+    // holds nothing.
+    class Waiting
+    {
+    public:
+        explicit Waiting(PageBusy* busy);
+        ~Waiting();
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
+
+    private:
+        QPointer<PageBusy> m_busy;
+    };
+
     explicit PageBusy(QObject* parent = nullptr);
     ~PageBusy() override;
+
+    // The guard of `owner` (a guard that is its child), else of the nearest
+    // object above it that has one; null when there is none.
+    static PageBusy* Of(const QObject* owner);
 
     // Every guard alive now: the shared port's rule looks at them all.
     static QList<const PageBusy*> Live();
@@ -64,22 +91,34 @@ public:
     // out than the one running now: the caller runs inside a wait of this
     // stretch, which cannot end before the caller has returned.
     bool EnteredBeneath() const;
-    // A close request: while busy it is remembered (true: the caller keeps
-    // the window open for now); when idle it returns false.
+    // Some of the owner's code waits on the call stack (Waiting).
+    bool IsWaiting() const { return m_waitDepth > 0; }
+    // A close request: while busy or waiting it is remembered (true: the
+    // caller keeps the window open for now); otherwise it returns false and
+    // the close goes through.
     bool DeferClose();
+    // A close was held and has not gone through yet (also once closeDue()
+    // has handed it back).
     bool ClosePending() const { return m_closePending; }
     // The same as a Scope, for a stretch that does not end in one block.
     void Enter(Kind kind = Exchange, const QString& underWay = QString());
     void Leave(Kind kind = Exchange);
+    // The same as a Waiting scope.
+    void EnterWait();
+    void LeaveWait();
 
 signals:
     void busyChanged(bool busy);
     void writingChanged(bool writing);
-    // The last scope ended while a close was pending.
+    // The last scope or wait ended while a close was pending.
     void closeDue();
 
 private:
+    // Hands the pending close back once nothing holds it any more.
+    void CloseIfDue();
+
     int m_depth = 0;
+    int m_waitDepth = 0; // Waiting scopes open
     int m_writeDepth = 0;
     int m_sequenceDepth = 0;
     int m_enteredLoopLevel = 0; // the event-loop level of the outermost Enter

@@ -198,8 +198,13 @@ QString PortKeeper::AwaitTurn(const QObject* asker, int maxMs, Purpose purpose)
 }
 
 QString PortKeeper::AwaitTurnWhile(
-    const QObject* asker, const std::function<bool()>& wanted, int maxMs, Purpose purpose)
+    const QObject* asker, const std::function<bool()>& asked, int maxMs, Purpose purpose)
 {
+    // The asker's window stays while it waits here, and a close of it ends
+    // the wait: it follows once the wait has returned.
+    PageBusy* guard = PageBusy::Of(asker);
+    const PageBusy::Waiting waiting(guard);
+    const auto wanted = [&] { return asked() && !(guard && guard->ClosePending()); };
     QElapsedTimer clock;
     clock.start();
     for (;;) {

@@ -96,8 +96,9 @@ public:
     // Empty when the port is free for `asker`, otherwise why it is not.
     static QString AwaitTurn(const QObject* asker = nullptr, int maxMs = -1, Purpose purpose = UsePort);
     // The same; the wait also ends (with an empty answer) as soon as
-    // `wanted()` turns false (Stop, the page left, the window closing):
-    // check `wanted()` afterwards.
+    // `wanted()` turns false (Stop, the page left) or a close of the asker's
+    // window is held (PageBusy): check both afterwards. The asker's window
+    // does not close while it waits here.
     static QString AwaitTurnWhile(
         const QObject* asker, const std::function<bool()>& wanted, int maxMs = -1, Purpose purpose = UsePort);
     // True when `asker` may send a command now: no other page runs a

@@ -1,5 +1,6 @@
 #include "SaveChoice.h"
 
+#include "PageBusy.h"
 #include "platform/FileDialogs.h"
 #include "qxMessageDlg.h"
 
@@ -12,6 +13,8 @@ namespace SaveChoice
 QString Ask(QWidget* parent, qxMessageDlg* box, const QString& caption, const QString& dir,
     const QString& filter, const QString& defaultSuffix, Existing existing, FileNames::SuffixRule rule)
 {
+    // The asking window stays while its file dialog is open.
+    const PageBusy::Waiting waiting(PageBusy::Of(parent));
     const QString name = FileDialogs::GetSaveFileName(parent, caption, dir, filter, defaultSuffix, rule);
     // A folder of that name is no file to replace: writing fails and says so.
     const QFileInfo file(name);

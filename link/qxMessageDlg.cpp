@@ -1,11 +1,13 @@
 #include "qxMessageDlg.h"
 
+#include "PageBusy.h"
 #include "ui_qxMessageDlg.h"
 #include "widgets/DialogLook.h"
 #include "widgets/DpiScale.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHideEvent>
 #include <QLayout>
 #include <QShowEvent>
 
@@ -26,6 +28,8 @@ qxMessageDlg::qxMessageDlg(QWidget* parent)
 
 qxMessageDlg::~qxMessageDlg()
 {
+    if (m_shownHold)
+        m_shownHold->LeaveWait();
     delete ui;
 }
 
@@ -78,8 +82,19 @@ void qxMessageDlg::ShowText(const QString& text)
 
 int qxMessageDlg::exec()
 {
+    if (m_running || isVisible()) {
+        // Already on screen, or its exec() still on the call stack: the new
+        // message is what the box shows, in the one loop it already has.
+        m_bResult = false;
+        if (!isVisible())
+            show();
+        return QDialog::Rejected;
+    }
+    const PageBusy::Waiting waiting(PageBusy::Of(parentWidget()));
     const quint64 asked = m_question;
+    m_running = true;
     int result = QDialog::exec();
+    m_running = false;
     if (m_question != asked) {
         m_bResult = false;
         result = QDialog::Rejected;
@@ -114,7 +129,24 @@ void qxMessageDlg::showEvent(QShowEvent* event)
 {
     // Each showing asks afresh: an answer given to an earlier message must
     // not count for this one, and Escape or the close button answer "no".
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         m_bResult = false;
+        if (!m_shownHold) {
+            m_shownHold = PageBusy::Of(parentWidget());
+            if (m_shownHold)
+                m_shownHold->EnterWait();
+        }
+    }
     QDialog::showEvent(event);
+}
+
+void qxMessageDlg::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    if (event->spontaneous() || !m_shownHold)
+        return;
+    // The owner's close that waited for this box may follow now.
+    QPointer<PageBusy> hold = m_shownHold;
+    m_shownHold = nullptr;
+    hold->LeaveWait();
 }

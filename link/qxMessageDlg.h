@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
+
+class PageBusy;
 
 namespace Ui
 {
@@ -24,6 +27,15 @@ class qxMessageDlg;
 // exec() whose question was replaced meanwhile returns without consent. A
 // caller that shows the box without blocking keeps Question() and asks
 // Consented() with it once the box has closed.
+//
+// A box is run by one exec() at a time. An exec() of a box that is shown
+// already, or whose earlier exec() has not yet returned (a wait further in
+// holds it), runs no loop of its own: the box shows the new message (again,
+// if it was closed meanwhile) and the call returns at once, without consent.
+// The earlier exec() returns when the box is closed.
+//
+// While the box is shown or runs, its owner's window (the nearest one with
+// a PageBusy guard) does not close: a close waits until it has returned.
 class qxMessageDlg : public QDialog
 {
     Q_OBJECT
@@ -59,6 +71,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // Shows `text`; the box grows (never shrinks) to hold all its lines.
@@ -68,4 +81,6 @@ private:
     TextMaker m_text; // the message held, in the language chosen now
     quint64 m_question = 0;
     quint64 m_answered = 0;
+    bool m_running = false; // an exec() of the box has not returned yet
+    QPointer<PageBusy> m_shownHold; // the owner's guard, held while the box is shown
 };

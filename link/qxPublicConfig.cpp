@@ -50,7 +50,10 @@ qxPublicConfig::qxPublicConfig(QWidget* /*parent*/)
 
     messageDlg = new qxMessageDlg(this);
     m_pageBusy = new PageBusy(this);
-    connect(m_pageBusy, &PageBusy::closeDue, this, &QWidget::close);
+    // A close that was held goes through from the event loop, once the code
+    // that held it has returned: nothing of this window is on the call stack
+    // then.
+    connect(m_pageBusy, &PageBusy::closeDue, this, &QWidget::close, Qt::QueuedConnection);
 
     ResetRegulateState(0);
     qxCfgData::GetInstance()->serialPortMode = 0;
@@ -396,11 +399,18 @@ QString qxPublicConfig::FailureText() const
     return m_failureLine ? m_failureLine->Text() : QString();
 }
 
+bool qxPublicConfig::HoldClose()
+{
+    if (!m_pageBusy->DeferClose())
+        return false;
+    CloseRequestedWhileBusy();
+    return true;
+}
+
 void qxPublicConfig::closeEvent(QCloseEvent* event)
 {
-    if (m_pageBusy->DeferClose()) {
+    if (HoldClose()) {
         event->ignore();
-        CloseRequestedWhileBusy();
         return;
     }
     QDialog::closeEvent(event);
@@ -412,11 +422,19 @@ void qxPublicConfig::reject()
     // there would hide it and leave its tab empty.
     if (!isWindow())
         return;
-    if (m_pageBusy->DeferClose()) {
-        CloseRequestedWhileBusy();
+    if (HoldClose())
         return;
-    }
     QDialog::reject();
+}
+
+void qxPublicConfig::done(int result)
+{
+    // Every way a dialog ends (its close button, Escape, OK, a close() of
+    // its own code) passes here: while its box or a wait of it is on the
+    // call stack, it stays until they have returned.
+    if (HoldClose())
+        return;
+    QDialog::done(result);
 }
 
 void qxPublicConfig::Slot_UpdateMCH()

@@ -220,13 +220,19 @@ public:
     void StopBackground();
 
     // The page's busy guard: a page marks each stretch that talks to the
-    // probe with a PageBusy::Scope. While it is busy a close request waits
-    // (CloseRequestedWhileBusy() is told) and the window closes once the
-    // last scope has ended.
+    // probe with a PageBusy::Scope. While it is busy, and while any code of
+    // it waits on the call stack (its message box is shown or runs, it waits
+    // in an exchange or for its turn on the port, a chooser of it is open:
+    // PageBusy::Waiting), a close request waits (CloseRequestedWhileBusy()
+    // is told) and the window closes from the event loop once the last of
+    // them has returned. A window closed so never runs code of its own after
+    // it is gone.
     PageBusy& Busy() const;
-    // Esc and Cancel: while busy, it waits like a close. A page shown in a
-    // tab keeps showing.
+    // Esc and Cancel: while busy or waiting, it waits like a close. A page
+    // shown in a tab keeps showing.
     void reject() override;
+    // Any end of the dialog (accept, reject, done): held in the same way.
+    void done(int result) override;
     // The text of the page's failure line while it is shown; empty otherwise.
     QString FailureText() const;
 
@@ -501,8 +507,9 @@ protected slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // Called when a close request arrives while the page is busy; the close
-    // itself follows when the page's work has ended.
+    // Called when a close request arrives while the page is busy or some of
+    // its code waits (see Busy()); the close itself follows when they have
+    // returned. A page ends here what it waits for (AbortWait, a stop).
     virtual void CloseRequestedWhileBusy() { }
     // A message the user acknowledges: the dialog's message box with only
     // the OK button.
@@ -540,6 +547,9 @@ protected:
 
 private:
     bool IsDerived() const; // a derived dialog or page, not a plain instance (the hub)
+    // A close request: held (true) while the page is busy or waits; the
+    // page is told.
+    bool HoldClose();
     bool basePanelsSettled = false; // first show: the base panels hidden on derived ones
 
     // Moves the selected row of the reference-meter list one place up (-1)

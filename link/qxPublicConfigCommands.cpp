@@ -8,6 +8,7 @@
 
 #include "DeviceModel.h"
 #include "MemoryDumpParser.h"
+#include "PageBusy.h"
 #include "PortKeeper.h"
 #include "ProbeReply.h"
 #include "ProbeState.h"
@@ -124,7 +125,12 @@ bool qxPublicConfig::Refused()
     // further down) is refused at once. A refusal sends and logs nothing;
     // the page says that the probe is busy.
     // A wait that Stop or the window's close ended sends nothing.
-    if (!reader->WaitPortFree() && reader->WaitAborted())
+    bool free = false;
+    {
+        const PageBusy::Waiting waiting(m_pageBusy);
+        free = reader->WaitPortFree();
+    }
+    if (!free && reader->WaitAborted())
         return true;
     // Anything can have come in during the wait (a run started, a download
     // began, an upgrade reserved the port): the rule is asked again.
@@ -150,6 +156,7 @@ bool qxPublicConfig::ProbeSilent() const
 
 bool qxPublicConfig::WaitPortFree(int maxMs)
 {
+    const PageBusy::Waiting waiting(m_pageBusy);
     return reader->WaitPortFree(maxMs);
 }
 
@@ -178,9 +185,14 @@ bool qxPublicConfig::SyncRequest(const QByteArray& command, QByteArray& reply, c
         Tap()(call);
     }
     m_inBlockingExchange = true;
-    // Whatever took the port since the caller's refusal check is waited for
-    // here, and the port taken as it is found free.
-    const bool ok = reader->SendCommandSyncInTurn(command, reply, terminator, timeoutMs);
+    bool ok = false;
+    {
+        // A close during the wait is held until it has returned.
+        const PageBusy::Waiting waiting(m_pageBusy);
+        // Whatever took the port since the caller's refusal check is waited
+        // for here, and the port taken as it is found free.
+        ok = reader->SendCommandSyncInTurn(command, reply, terminator, timeoutMs);
+    }
     m_inBlockingExchange = false;
     // What the probe is in is learned from every exchange, here alone.
     using Outcome = ProbeState::Outcome;

@@ -14,7 +14,6 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QFile>
 #include <QIntValidator>
 #include <QLabel>
@@ -141,38 +140,13 @@ void qxPublicConfigNEW::hideEvent(QHideEvent* event)
     qxPublicConfig::hideEvent(event);
 }
 
-bool qxPublicConfigNEW::HoldCloseWhileReading()
-{
-    if (!m_reading)
-        return false;
-    m_step = Step::Closing;
-    m_closeAfterRead = true;
-    StopBackground();
-    AbortWait();
-    return true;
-}
-
-void qxPublicConfigNEW::reject()
-{
-    if (HoldCloseWhileReading())
-        return;
-    qxPublicConfig::reject();
-}
-
-void qxPublicConfigNEW::closeEvent(QCloseEvent* event)
-{
-    if (HoldCloseWhileReading()) {
-        event->ignore();
-        return;
-    }
-    qxPublicConfig::closeEvent(event);
-}
-
 void qxPublicConfigNEW::CloseRequestedWhileBusy()
 {
-    // OK's sequence stops at its next command; the window closes once it
-    // has unwound.
+    // The read, or OK's sequence, stops at its next command; the window
+    // closes once it has unwound.
     m_step = Step::Closing;
+    if (m_reading)
+        StopBackground();
     AbortWait();
 }
 
@@ -209,11 +183,8 @@ void qxPublicConfigNEW::ReadWhenShown()
         stopped = stretch.Stopped();
     }
     m_reading = false;
-    if (m_closeAfterRead) {
-        m_closeAfterRead = false;
-        close();
+    if (Busy().ClosePending())
         return;
-    }
     ShowReading(false);
     switch (m_step) {
     case Step::BackgroundRead:

@@ -43,9 +43,6 @@ public:
     // True once the read that follows showing the dialog has run (whatever
     // it read) or the user went on without it.
     bool ReadTried() const { return m_step == Step::Ready || m_step == Step::Closing; }
-    // Escape. During the read a close ends it and follows once it has
-    // unwound.
-    void reject() override;
 
 public slots:
     void SetEditStatus(int iIndex);
@@ -59,8 +56,9 @@ protected slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // A close (or Escape) during the read or OK's sequence ends it; the
+    // window follows once it has unwound.
     void CloseRequestedWhileBusy() override;
-    void closeEvent(QCloseEvent* event) override;
 
 private slots:
     void on_pbOK_clicked();
@@ -97,9 +95,5 @@ private:
     bool m_settingsRead = false;
     Step m_step = Step::ReadDue;
     QLabel* m_readingLine = nullptr; // says that the read is under way
-    // A close during the read of a shown dialog (true): ends the read and is
-    // held until it has unwound. False when no read runs.
-    bool HoldCloseWhileReading();
     bool m_reading = false; // the read of the shown dialog runs
-    bool m_closeAfterRead = false; // a close came meanwhile: it follows
 };

@@ -14,7 +14,6 @@
 #include "widgets/DialogLook.h"
 #include "widgets/FormInputs.h"
 
-#include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPushButton>
@@ -131,7 +130,6 @@ void qxSyncFreq::on_pbSync_clicked()
     // its turn or its reply ends that wait, and the window goes only once
     // the sync has returned.
     m_run = Run::Syncing;
-    m_syncing = true;
     SetResult(QString(), QString::fromLatin1(kWhite));
     m_ui->pbSync->setEnabled(false);
     if (m_ui->cb_scanfreq->isChecked()) {
@@ -166,17 +164,10 @@ void qxSyncFreq::on_pbSync_clicked()
         SetFrequencyDirect();
     }
     m_ui->pbSync->setEnabled(true);
-    m_syncing = false;
-    if (m_run != Run::Closing) {
+    // A close held back during the sync's commands goes through once this
+    // has returned.
+    if (m_run != Run::Closing)
         m_run = Run::Idle;
-        return;
-    }
-    if (m_closeAfterSync) {
-        // The close held back during the sync's commands goes through now
-        // that nothing of the window waits any more.
-        m_closeAfterSync = false;
-        close();
-    }
 }
 
 void qxSyncFreq::ScanFrequency()
@@ -303,33 +294,6 @@ void qxSyncFreq::CloseRequestedWhileBusy()
         m_run = Run::Closing;
         AbortWait(); // the reply still owed is drained by the transport
     }
-}
-
-bool qxSyncFreq::HoldCloseWhileSyncing()
-{
-    // During the scan's sequence the dialog base holds the close itself.
-    if (!m_syncing || Busy().IsBusy())
-        return false;
-    m_run = Run::Closing;
-    m_closeAfterSync = true;
-    AbortWait(); // the reply still owed is drained by the transport
-    return true;
-}
-
-void qxSyncFreq::reject()
-{
-    if (HoldCloseWhileSyncing())
-        return;
-    qxPublicConfig::reject();
-}
-
-void qxSyncFreq::closeEvent(QCloseEvent* event)
-{
-    if (HoldCloseWhileSyncing()) {
-        event->ignore();
-        return;
-    }
-    qxPublicConfig::closeEvent(event);
 }
 
 void qxSyncFreq::hideEvent(QHideEvent* event)

@@ -44,14 +44,10 @@ protected slots:
 protected:
     // Closing the dialog ends its exchange at once and stops what it runs.
     void hideEvent(QHideEvent* event) override;
-    // A close during the sync (its commands' waits included) ends it; the
-    // window closes when it has.
+    // A close (or Escape) during the sync, while one of its commands waits
+    // for its turn or its reply or while it shows a message, ends it; the
+    // window closes when the sync has returned.
     void CloseRequestedWhileBusy() override;
-    // Escape and the title bar's close while a command of the sync waits
-    // for its turn or its reply: the wait ends and the close follows once
-    // the sync has returned.
-    void reject() override;
-    void closeEvent(QCloseEvent* event) override;
 
 private slots:
     void on_pbSync_clicked();
@@ -64,9 +60,6 @@ private:
     // True when the user cancelled the scan or it ran out of time (then
     // reported).
     bool ScanStopped();
-    // A close while the sync runs outside the scan's sequence: ends the
-    // sync's wait and holds the close until it has returned (true).
-    bool HoldCloseWhileSyncing();
 
     Ui::qxSyncFreq* m_ui;
     double m_step = 0.1;
@@ -77,9 +70,5 @@ private:
     // user cancelled, or the dialog closed under it.
     enum class Run { Idle, Syncing, Cancelled, Closing };
     Run m_run = Run::Idle;
-    bool m_syncing = false; // a sync runs (set before its first command)
-    // A close came outside the scan's sequence: it follows once the sync
-    // has returned.
-    bool m_closeAfterSync = false;
     QElapsedTimer m_scanClock;
 };

@@ -3,6 +3,7 @@
 
 #include "FormSlots.h"
 #include "SystemConfigRules.h"
+#include "link/PageBusy.h"
 #include "link/PortKeeper.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
@@ -10,7 +11,6 @@
 #include "platform/PortPaths.h"
 #include "widgets/FormInputs.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpressionValidator>
@@ -126,16 +126,14 @@ void qxSystemConfig::on_pSaveConfig_clicked()
     // dialog stays open.
     if (m_waitingForTurn)
         return;
-    // Marked before the wait: a close that comes in meanwhile ends the wait,
-    // nothing is saved, and the window closes once the wait has returned.
+    // Marked before the wait: a second Save meanwhile does nothing. A close
+    // that comes in meanwhile ends the wait, nothing is saved, and the
+    // window closes once the wait has returned.
     m_waitingForTurn = true;
-    const QString refusal = PortKeeper::AwaitTurnWhile(this, [this] { return !m_closeAfterWait; });
+    const QString refusal = PortKeeper::AwaitTurn(this);
     m_waitingForTurn = false;
-    if (m_closeAfterWait) {
-        m_closeAfterWait = false;
-        close();
+    if (Busy().ClosePending())
         return;
-    }
     if (!refusal.isEmpty()) {
         ShowNotice(refusal);
         return;
@@ -167,34 +165,11 @@ void qxSystemConfig::on_pConfigCancel_clicked()
     close();
 }
 
-bool qxSystemConfig::HoldCloseWhileWaiting()
-{
-    if (!m_waitingForTurn)
-        return false;
-    m_closeAfterWait = true;
-    return true;
-}
-
-void qxSystemConfig::reject()
-{
-    if (HoldCloseWhileWaiting())
-        return;
-    qxPublicConfig::reject();
-}
-
-void qxSystemConfig::closeEvent(QCloseEvent* event)
-{
-    if (HoldCloseWhileWaiting()) {
-        event->ignore();
-        return;
-    }
-    qxPublicConfig::closeEvent(event);
-}
-
 void qxSystemConfig::on_pbSelcet_clicked()
 {
     QString dir = AppPaths::ApplicationDir() + QStringLiteral("\\sysconfig");
     dir.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    const PageBusy::Waiting waiting(&Busy());
     FileDialogs::GetOpenFileName(this, tr("open file dialog"), dir, tr("Files (*.txt)"));
 }
 

@@ -22,9 +22,6 @@ public:
     ~qxSystemConfig() override;
 
     void ReadConfig();
-    // Escape. While Save waits for the port, a close ends the wait (nothing
-    // is saved) and follows once it has returned.
-    void reject() override;
 
     // Hooks of a file chooser and a port refresh that the form does not
     // offer; the first only asks for a file, the second does nothing.
@@ -43,9 +40,6 @@ public slots:
 protected slots:
     void changeEvent(QEvent* event) override;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private slots:
     void on_pSaveConfig_clicked();
     void on_pConfigCancel_clicked();
@@ -58,13 +52,8 @@ private:
     void SetListItems(QComboBox* box, const QStringList& texts, const char* context);
     void RetranslateListItems(QComboBox* box, const char* context);
 
-    // A close while Save waits for the port (true): held until the wait has
-    // returned. False when nothing waits.
-    bool HoldCloseWhileWaiting();
-
     Ui::qxSystemConfigClass* m_ui;
     bool m_waitingForTurn = false; // Save waits for the port
-    bool m_closeAfterWait = false; // a close came meanwhile: it follows
 
     // The probe's port settings as texts.
     QString m_port = QStringLiteral("4");

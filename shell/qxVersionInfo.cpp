@@ -2,10 +2,10 @@
 #include "ui_qxVersionInfo.h"
 
 #include "FormSlots.h"
+#include "link/PageBusy.h"
 
 #include "widgets/DialogLook.h"
 
-#include <QCloseEvent>
 #include <QTimer>
 
 qxVersionInfo::qxVersionInfo(QWidget* parent)
@@ -41,42 +41,20 @@ QString qxVersionInfo::GetMcuVersion()
 void qxVersionInfo::ShowVersions()
 {
     m_ui->le_UplayerVersion->setText(GetSoftwareVersion());
-    // Marked before the first wait: a close that comes in while the probe
-    // is asked ends the question and follows once it has returned.
+    // A close that comes in while the probe is asked ends the question; the
+    // window follows once it has returned.
     m_reading = true;
     const QString version = GetMcuVersion();
     m_reading = false;
-    if (m_closeAfterRead) {
-        m_closeAfterRead = false;
-        close();
+    if (Busy().ClosePending())
         return;
-    }
     m_ui->le_McuVersion->setText(version);
 }
 
-bool qxVersionInfo::HoldCloseWhileReading()
+void qxVersionInfo::CloseRequestedWhileBusy()
 {
-    if (!m_reading)
-        return false;
-    m_closeAfterRead = true;
-    AbortWait(); // the reply still owed is drained by the transport
-    return true;
-}
-
-void qxVersionInfo::reject()
-{
-    if (HoldCloseWhileReading())
-        return;
-    qxPublicConfig::reject();
-}
-
-void qxVersionInfo::closeEvent(QCloseEvent* event)
-{
-    if (HoldCloseWhileReading()) {
-        event->ignore();
-        return;
-    }
-    qxPublicConfig::closeEvent(event);
+    if (m_reading)
+        AbortWait(); // the reply still owed is drained by the transport
 }
 
 void qxVersionInfo::showEvent(QShowEvent* event)

@@ -26,9 +26,6 @@ public:
     // "VER,1", whose answer is returned. Empty when "VER" fails.
     QString GetMcuVersion();
     void ShowVersions();
-    // Escape. While the probe is asked, a close ends the question and
-    // follows once it has returned.
-    void reject() override;
 
 signals:
     void Signal_EndWait();
@@ -40,7 +37,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     // Closing the dialog ends its exchange at once.
     void hideEvent(QHideEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // A close (or Escape) while the probe is asked ends the question and
+    // follows once it has returned.
+    void CloseRequestedWhileBusy() override;
 
 private slots:
     void on_pbOK_clicked();
@@ -48,9 +47,5 @@ private slots:
 private:
     Ui::qxVersionInfo* m_ui;
     QTimer* m_showTimer = nullptr;
-    // A close while the probe is asked: ends the question (true) and is held
-    // until it has returned. False when nothing is asked.
-    bool HoldCloseWhileReading();
     bool m_reading = false; // the probe's version is being asked
-    bool m_closeAfterRead = false; // a close came meanwhile: it follows
 };

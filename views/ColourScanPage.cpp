@@ -7,6 +7,7 @@
 
 #include "link/DailyLogFile.h"
 #include "link/LogFormat.h"
+#include "link/PageBusy.h"
 #include "link/PortKeeper.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxCfgData.h"
@@ -197,6 +198,8 @@ bool ColourScanPage::SaveExport(const QString& path, const QString& text)
 
 void ColourScanPage::slot_twMeasureData_MenuRequested(QPoint)
 {
+    // The window stays while its menu is open.
+    const PageBusy::Waiting waiting(&Busy());
     tableMenu->exec(QCursor::pos());
 }
 

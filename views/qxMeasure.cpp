@@ -19,7 +19,6 @@
 #include "widgets/FormInputs.h"
 #include "widgets/qxShowRGB.h"
 
-#include <QCloseEvent>
 #include <QColorDialog>
 #include <QCursor>
 #include <QFile>
@@ -92,6 +91,8 @@ void qxMeasure::CtrlStatusChange()
 
 void qxMeasure::on_pb_graycustom_clicked()
 {
+    // The window stays while its chooser is open.
+    const PageBusy::Waiting waiting(&Busy());
     qxGrayLevel chooser(this);
     chooser.SetSelection(levelSelection);
     chooser.ExecSelection();
@@ -103,7 +104,11 @@ void qxMeasure::on_pb_graycustom_clicked()
 
 void qxMeasure::on_pb_RGBcustom_clicked()
 {
-    const QColor colour = QColorDialog::getColor(Qt::black, this, tr("Color Dialog"));
+    QColor colour;
+    {
+        const PageBusy::Waiting waiting(&Busy());
+        colour = QColorDialog::getColor(Qt::black, this, tr("Color Dialog"));
+    }
     if (!colour.isValid())
         return;
     const QString text = QStringLiteral("%1,%2,%3").arg(colour.red()).arg(colour.green()).arg(colour.blue());
@@ -174,20 +179,12 @@ void qxMeasure::RunGrayScan()
     scanStopped = false;
     m_scanning = true;
     BeginScanCount();
-    // A close that comes in while the window waits for its turn ends that
-    // wait and is held back until it has returned.
-    m_waitingForTurn = true;
-    const bool turn = TakePortForScan([this] { return !scanStopped; });
-    m_waitingForTurn = false;
-    if (!turn) {
+    // A close that comes in while the window waits for its turn stops the
+    // scan, which ends that wait; the window goes once it has returned.
+    if (!TakePortForScan([this] { return !scanStopped; })) {
         m_scanning = false;
         if (!scanStopped)
             on_pb_stop_clicked();
-        if (m_closeAfterWait) {
-            // Nothing of the window waits any more: the close goes through.
-            m_closeAfterWait = false;
-            close();
-        }
         return;
     }
     // Nobody waits for the scan: whoever asks for the port meanwhile is told
@@ -291,40 +288,15 @@ void qxMeasure::Slot_RecvTimeout(QString&, unsigned int type, unsigned int)
 
 void qxMeasure::Slot_ComError(QString&, QString&) { }
 
-bool qxMeasure::HoldCloseWhileWaiting()
-{
-    if (!m_waitingForTurn)
-        return false;
-    // The wait for the turn ends at its next look; the window closes once
-    // it has returned, so that no code of it runs on a deleted window.
-    on_pb_stop_clicked();
-    m_closeAfterWait = true;
-    return true;
-}
-
 void qxMeasure::CloseRequestedWhileBusy()
 {
-    // The scan ends without a further reading, the one under way is not
-    // waited for, and the window goes once the scan has returned.
-    on_pb_stop_clicked();
-    AbortWait();
-}
-
-void qxMeasure::closeEvent(QCloseEvent* event)
-{
-    if (HoldCloseWhileWaiting()) {
-        event->ignore();
-        return;
+    // A scan ends without a further reading (also one that still waits for
+    // its turn), the reading under way is not waited for, and the window
+    // goes once the scan, and any box of it, has returned.
+    if (m_scanning) {
+        on_pb_stop_clicked();
+        AbortWait();
     }
-    ColourScanPage::closeEvent(event);
-}
-
-void qxMeasure::reject()
-{
-    // Esc closes the dialog as the title bar does: a running scan stops.
-    if (HoldCloseWhileWaiting())
-        return;
-    ColourScanPage::reject();
 }
 
 void qxMeasure::changeEvent(QEvent* event)

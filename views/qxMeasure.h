@@ -67,11 +67,8 @@ protected slots:
     void Slot_ComError(QString& port, QString& error) override;
 
 protected:
-    // A close (or Escape) while the window waits for its turn on the port
-    // ends that wait and follows once it has returned; during the scan it
-    // stops the scan and follows when the scan has ended.
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
+    // A close (or Escape) during a scan, its wait for the port included,
+    // stops the scan; the window follows once the scan has ended.
     void CloseRequestedWhileBusy() override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,13 +81,7 @@ private:
     // that succeeds takes it off.
     void ShowZeroCalFailure(const QString& text);
 
-    // A close while the window waits for its turn: ends the wait and holds
-    // the close until it has returned (true). False when it does not wait.
-    bool HoldCloseWhileWaiting();
-
     Ui::qxMeasure* m_ui = nullptr;
     bool m_scanning = false;
-    bool m_waitingForTurn = false; // in the wait for the port, before the scan's sequence
-    bool m_closeAfterWait = false; // a close came during that wait: it follows once it returned
     QString m_zeroCalFailure; // the failure line a zero calibration showed last
 };

@@ -1,7 +1,9 @@
 #include "link/qxMessageDlg.h"
 #include "link/qxPublicConfig.h"
 
+#include "QtWarnings.h"
 #include "TintaroTest.h"
+#include "link/EventLoopWait.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -143,34 +145,77 @@ private slots:
         QVERIFY(box.m_bResult);
     }
 
-    void progressNoticeRelabelledWhileOpen()
+    // A second message for a box that is shown already: the box shows it and
+    // is not run again (no loop inside its loop), the second exec() returns
+    // at once without consent, and the first one returns when the box is
+    // answered. Also when the box was shown without blocking, and when it was
+    // answered but its exec() cannot return yet because a wait further in
+    // goes on: then the box comes back with the new message.
+    void secondMessageWhileShown_data()
     {
+        QTest::addColumn<QString>("first");
+        QTest::newRow("progress notice running") << "exec";
+        QTest::newRow("shown without blocking") << "show";
+        QTest::newRow("answered, its exec beneath a wait") << "exec beneath a wait";
+    }
+
+    void secondMessageWhileShown()
+    {
+        QFETCH(QString, first);
         QWidget owner;
         qxMessageDlg box(&owner);
-        box.SetMessage("Zero calibrating...", false, false);
-        QVERIFY(!Button(box, "pbOK")->isVisibleTo(&box));
-        QVERIFY(!Button(box, "pbCancel")->isVisibleTo(&box));
+        QtWarnings warnings;
+        box.SetMessage("Zero calibration in progress...", false, false);
 
-        bool secondExecReturned = false;
-        bool stillOpenAfterIt = false;
+        bool secondReturnedAtOnce = false;
+        bool shownAfterIt = false;
+        bool firstReturned = false;
         QString textShown;
-        // The reply handler, running inside the first exec().
-        QTimer::singleShot(100, [&] {
-            box.SetMessage("Zero calibration succeeded!", false, true);
-            QTest::ignoreMessage(QtWarningMsg, "QDialog::exec: Recursive call detected");
-            box.exec(); // returns at once: the box is already running
-            secondExecReturned = true;
-            stillOpenAfterIt = box.isVisible();
+        bool loopRan = false;
+        // The reply handler, while the first message is on screen.
+        const auto second = [&] {
+            box.SetMessage("Zero calibration succeed!", false, true);
+            loopRan = false;
+            QTimer::singleShot(0, &box, [&] { loopRan = true; });
+            box.exec();
+            secondReturnedAtOnce = !loopRan;
+            shownAfterIt = box.isVisible();
             textShown = Text(box)->text();
-            QTimer::singleShot(50, [&] { Button(box, "pbOK")->click(); });
-        });
-        box.exec();
+            QTimer::singleShot(50, &box, [&] { Button(box, "pbOK")->click(); });
+        };
+        if (first == "show") {
+            box.setModal(true);
+            box.show();
+            second();
+            QVERIFY(WaitFor([&] { return !box.isVisible(); }));
+            firstReturned = true;
+        } else if (first == "exec") {
+            QTimer::singleShot(50, &box, second);
+            box.exec();
+            firstReturned = true;
+        } else {
+            box.SetMessage("Save successfully!", false, true);
+            QTimer::singleShot(50, &box, [&] {
+                Button(box, "pbOK")->click(); // the first exec()'s loop is told to end...
+                QTimer::singleShot(50, &box, second);
+                EventLoopWait::Sleep(300); // ...but this wait runs inside it
+                QVERIFY(!firstReturned);
+            });
+            box.exec();
+            firstReturned = true;
+            // The second message stays until it is answered.
+            QVERIFY(WaitFor([&] { return !box.isVisible(); }));
+        }
 
-        QVERIFY(secondExecReturned);
-        QVERIFY(stillOpenAfterIt);
-        QCOMPARE(textShown, QString("Zero calibration succeeded!"));
-        QVERIFY(Button(box, "pbOK")->isVisibleTo(&box));
+        QVERIFY(secondReturnedAtOnce);
+        QVERIFY(shownAfterIt);
+        QCOMPARE(textShown, QString("Zero calibration succeed!"));
+        QVERIFY(firstReturned);
         QVERIFY(!box.isVisible());
+        // The OK answered the second message, not the first one's caller.
+        if (first != "show")
+            QVERIFY(!box.m_bResult);
+        QCOMPARE(warnings.Containing("Recursive call"), QStringList());
     }
 
     void languageChange()

@@ -416,7 +416,8 @@ void tst_ShellProbe::paramUnreadSettingsAreNeverWritten()
     QCOMPARE(Sent().filter("MCH,"), QStringList{"MCH,07"});
     QVERIFY(Sent().contains("SCS,1"));
     QCOMPARE(Sent().last(), QStringLiteral("INI"));
-    QVERIFY(!dlg.isVisible());
+    // The close comes once OK's click has returned.
+    QVERIFY(WaitFor([&] { return !dlg.isVisible(); }));
 }
 
 void tst_ShellProbe::paramSyncButtonsEnableFields()
@@ -487,7 +488,7 @@ void tst_ShellProbe::paramApplySequence()
     QTEST(Sent(), "commands");
     QTEST(StatusTexts(), "status");
     QCOMPARE(channelNotice.count(), 1);
-    QVERIFY(!dlg.isVisible());
+    QVERIFY(WaitFor([&] { return !dlg.isVisible(); }));
 }
 
 void tst_ShellProbe::paramAveragingOutOfRangeStopsAfterChannel_data()

@@ -354,7 +354,8 @@ private slots:
         QCOMPARE(*readingsAtClose, inExchange ? 1 : 0);
         QVERIFY2(page->usedRows <= rows, qPrintable(QString::number(page->usedRows)));
         QCOMPARE(fx->CountOf("MES,1"), rows);
-        QVERIFY(!page->isVisible());
+        // The close comes once the scan has returned.
+        QVERIFY(WaitFor([&] { return !page->isVisible(); }));
     }
 
     void zeroCalibration_data()
