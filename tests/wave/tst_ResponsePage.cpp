@@ -402,7 +402,8 @@ void tst_ResponsePage::stopOrCloseEndsTheWait()
     QCOMPARE(keptWaiting, stopFirst);
     QCOMPARE(Sent(), (QStringList{"MDS,8", "JWA,32767,100"}));
     QVERIFY(page.Samples().isEmpty());
-    QCOMPARE(page.isVisible(), !close);
+    // A close held by the run's wait goes once that wait has returned.
+    QVERIFY(WaitFor([&] { return page.isVisible() == !close; }, 1000));
     QVERIFY(Own<QLabel>(&page, "lb_log")->text().contains("Measurement stopped."));
 
     // The probe still owes the capture's reply: nothing is sent meanwhile.
