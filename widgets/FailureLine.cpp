@@ -6,13 +6,16 @@
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStyle>
@@ -148,12 +151,11 @@ FailureLine::FailureLine(QWidget* page)
     layout->addWidget(m_text);
     changeEvent(nullptr);
 
-    m_timer = new QTimer(this);
-    m_timer->setSingleShot(true);
-    // Its whole time: a coarse timer may end it a twentieth early.
-    m_timer->setTimerType(Qt::PreciseTimer);
-    connect(m_timer, &QTimer::timeout, this, &QWidget::hide);
+    // The page's size and its being shown, seen once the page's layout has
+    // placed its widgets; and the user's presses, which go to the widget
+    // they are for, not to the page.
     page->installEventFilter(this);
+    qApp->installEventFilter(this);
     hide();
 }
 
@@ -163,18 +165,12 @@ void FailureLine::Show(const QString& text)
     show();
     raise();
     Place();
-    m_timer->stop();
-    m_remainingMs = kShownMs;
-    if (parentWidget()->isVisible())
-        Resume();
 }
 
 void FailureLine::Withdraw(const QString& text)
 {
     if (!isVisibleTo(parentWidget()) || m_text->text() != text)
         return;
-    m_timer->stop();
-    m_remainingMs = 0;
     hide();
 }
 
@@ -185,6 +181,9 @@ QString FailureLine::Text() const
 
 bool FailureLine::eventFilter(QObject* watched, QEvent* event)
 {
+    // The page's own events come twice, from the application first, before
+    // the page's layout has seen them: the placing that counts is the
+    // second.
     if (watched == parentWidget()) {
         switch (event->type()) {
         case QEvent::Resize:
@@ -195,32 +194,74 @@ bool FailureLine::eventFilter(QObject* watched, QEvent* event)
                 // Placed once the page has laid itself out for being shown.
                 Place();
                 QTimer::singleShot(0, this, &FailureLine::Place);
-                Resume();
             }
-            break;
-        case QEvent::Hide:
-            Pause();
             break;
         default:
             break;
         }
     }
+    // Seen before the widget acts on it: a failure that the action itself
+    // gives is shown after this and stays.
+    if (IsActionOnPage(watched, event) && !isHidden())
+        hide();
     return QFrame::eventFilter(watched, event);
 }
 
-void FailureLine::Pause()
+bool FailureLine::IsActionOnPage(QObject* receiver, QEvent* event)
 {
-    if (!m_timer->isActive())
-        return;
-    m_remainingMs = qMax(1, m_timer->remainingTime());
-    m_timer->stop();
-}
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::KeyPress)
+        return false;
+    QWidget* page = parentWidget();
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    // The page and its widgets in its own window: not the page's message
+    // box or another dialog it opened, whose answer is no action on the
+    // page.
+    if (!widget || !page || (widget != page && !page->isAncestorOf(widget)))
+        return false;
 
-void FailureLine::Resume()
-{
-    if (!m_timer->isActive() && m_remainingMs > 0)
-        m_timer->start(m_remainingMs);
-    m_remainingMs = 0;
+    Press press;
+    press.type = type;
+    press.at = widget;
+    if (type == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        press.timestamp = key->timestamp();
+        press.key = key->key();
+    } else {
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        press.timestamp = mouse->timestamp();
+        press.button = mouse->button();
+        press.globalPos = mouse->globalPos();
+    }
+    // The press an inner widget did not take, handed on to its parent.
+    const bool handedOn = m_press.at && m_press.type == press.type && m_press.timestamp == press.timestamp
+        && m_press.key == press.key && m_press.button == press.button && m_press.globalPos == press.globalPos
+        && widget->isAncestorOf(m_press.at);
+    m_press = press;
+    if (handedOn)
+        return false;
+
+    if (type == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Meta:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+        case Qt::Key_ScrollLock:
+            return false; // a modifier alone does nothing yet
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            // Ctrl+Tab switches the tabs: the user leaves the page.
+            return !(key->modifiers() & Qt::ControlModifier);
+        default:
+            return true;
+        }
+    }
+    return true;
 }
 
 void FailureLine::changeEvent(QEvent* event)

@@ -1,19 +1,24 @@
 #pragma once
 
+#include <QEvent>
 #include <QFrame>
+#include <QPoint>
+#include <QPointer>
 #include <QVector>
 
 class QLabel;
-class QTimer;
 
 // The line that tells the user, on the page where it happened, that
 // something failed: the warning icon and a text in white on deep red, over
 // the page where it covers no control and no text (the highest free place,
-// rightmost on its row; clicks go through). It stays for eight seconds of
-// the page being shown, or until the next failure replaces it: a failure
-// given while the page is hidden (behind another tab) starts its time when
-// the page is shown, and hiding the page pauses it. It follows the page's
-// size.
+// rightmost on its row; clicks go through). It stays until the user's next
+// action on the page: a mouse button or a key pressed on the page or on one
+// of its widgets. The next failure replaces it, and the page takes it back
+// when what it told of is over (Withdraw). Time passing, a mouse moving
+// over it, a press on another page or window (the page's own message box
+// included), a tab switch and a bare modifier key leave it. A failure given
+// while the page is hidden (behind another tab) waits for the page to be
+// shown. It follows the page's size.
 class FailureLine : public QFrame
 {
     Q_OBJECT
@@ -24,10 +29,9 @@ public:
     void Show(const QString& text);
     // Hides the line if it shows `text` (shown, or waiting for its page).
     void Withdraw(const QString& text);
-    // The text while the line is shown; empty otherwise.
+    // The text while the line is shown or waits for its page; empty
+    // otherwise.
     QString Text() const;
-
-    static constexpr int kShownMs = 8000;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,11 +42,23 @@ private:
     // What the line must not cover on the page: its controls, texts and
     // group titles, in the page's coordinates.
     QVector<QRect> Taken() const;
-    void Pause();
-    void Resume();
+    // Whether `event` to `receiver` is the user's action on the page: a
+    // press that reaches one of the page's widgets first, not one that an
+    // inner widget left to its parents.
+    bool IsActionOnPage(QObject* receiver, QEvent* event);
 
     QLabel* m_icon = nullptr;
     QLabel* m_text = nullptr;
-    QTimer* m_timer = nullptr;
-    int m_remainingMs = 0; // of a line waiting for its page to be shown
+    // The last press that reached the page, and where it is now: Qt hands a
+    // press the widget did not take to its parents, and a failure the first
+    // widget's handling gave must not go with it.
+    struct Press {
+        QEvent::Type type = QEvent::None;
+        QPointer<QWidget> at;
+        ulong timestamp = 0;
+        int key = 0;
+        Qt::MouseButton button = Qt::NoButton;
+        QPoint globalPos;
+    };
+    Press m_press;
 };
