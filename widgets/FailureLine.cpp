@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStyle>
@@ -202,66 +201,45 @@ bool FailureLine::eventFilter(QObject* watched, QEvent* event)
     }
     // Seen before the widget acts on it: a failure that the action itself
     // gives is shown after this and stays.
-    if (IsActionOnPage(watched, event) && !isHidden())
+    if (!isHidden() && IsActionOnPage(parentWidget(), watched, event))
         hide();
     return QFrame::eventFilter(watched, event);
 }
 
-bool FailureLine::IsActionOnPage(QObject* receiver, QEvent* event)
+bool FailureLine::IsActionOnPage(const QWidget* page, const QObject* receiver, const QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::KeyPress)
+    // Only the first delivery of a press is spontaneous: Qt hands a press
+    // the widget did not take on to its parents as a press of its own, and
+    // a failure that the widget's handling gave must not go with it.
+    if ((type != QEvent::MouseButtonPress && type != QEvent::KeyPress) || !event->spontaneous())
         return false;
-    QWidget* page = parentWidget();
-    auto* widget = qobject_cast<QWidget*>(receiver);
     // The page and its widgets in its own window: not the page's message
     // box or another dialog it opened, whose answer is no action on the
     // page.
+    auto* widget = qobject_cast<const QWidget*>(receiver);
     if (!widget || !page || (widget != page && !page->isAncestorOf(widget)))
         return false;
-
-    Press press;
-    press.type = type;
-    press.at = widget;
-    if (type == QEvent::KeyPress) {
-        const auto* key = static_cast<const QKeyEvent*>(event);
-        press.timestamp = key->timestamp();
-        press.key = key->key();
-    } else {
-        const auto* mouse = static_cast<const QMouseEvent*>(event);
-        press.timestamp = mouse->timestamp();
-        press.button = mouse->button();
-        press.globalPos = mouse->globalPos();
+    if (type == QEvent::MouseButtonPress)
+        return true;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    switch (key->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return false; // a modifier alone does nothing yet
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Ctrl+Tab switches the tabs: the user leaves the page.
+        return !(key->modifiers() & Qt::ControlModifier);
+    default:
+        return true;
     }
-    // The press an inner widget did not take, handed on to its parent.
-    const bool handedOn = m_press.at && m_press.type == press.type && m_press.timestamp == press.timestamp
-        && m_press.key == press.key && m_press.button == press.button && m_press.globalPos == press.globalPos
-        && widget->isAncestorOf(m_press.at);
-    m_press = press;
-    if (handedOn)
-        return false;
-
-    if (type == QEvent::KeyPress) {
-        const auto* key = static_cast<const QKeyEvent*>(event);
-        switch (key->key()) {
-        case Qt::Key_Shift:
-        case Qt::Key_Control:
-        case Qt::Key_Meta:
-        case Qt::Key_Alt:
-        case Qt::Key_AltGr:
-        case Qt::Key_CapsLock:
-        case Qt::Key_NumLock:
-        case Qt::Key_ScrollLock:
-            return false; // a modifier alone does nothing yet
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            // Ctrl+Tab switches the tabs: the user leaves the page.
-            return !(key->modifiers() & Qt::ControlModifier);
-        default:
-            return true;
-        }
-    }
-    return true;
 }
 
 void FailureLine::changeEvent(QEvent* event)

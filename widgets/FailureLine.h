@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QEvent>
 #include <QFrame>
-#include <QPoint>
-#include <QPointer>
 #include <QVector>
 
 class QLabel;
@@ -43,22 +40,10 @@ private:
     // group titles, in the page's coordinates.
     QVector<QRect> Taken() const;
     // Whether `event` to `receiver` is the user's action on the page: a
-    // press that reaches one of the page's widgets first, not one that an
-    // inner widget left to its parents.
-    bool IsActionOnPage(QObject* receiver, QEvent* event);
+    // press as it reaches the page's widget it is for, not as that widget
+    // hands it on to its parents, nor one the program makes.
+    static bool IsActionOnPage(const QWidget* page, const QObject* receiver, const QEvent* event);
 
     QLabel* m_icon = nullptr;
     QLabel* m_text = nullptr;
-    // The last press that reached the page, and where it is now: Qt hands a
-    // press the widget did not take to its parents, and a failure the first
-    // widget's handling gave must not go with it.
-    struct Press {
-        QEvent::Type type = QEvent::None;
-        QPointer<QWidget> at;
-        ulong timestamp = 0;
-        int key = 0;
-        Qt::MouseButton button = Qt::NoButton;
-        QPoint globalPos;
-    };
-    Press m_press;
 };

@@ -222,6 +222,32 @@ private slots:
         QCOMPARE(t.line->isVisible(), !after.isEmpty());
     }
 
+    // A page makes its line at its first failure: a line made while the
+    // press that gave the failure is still being handed from the field to
+    // the page stays too.
+    void lineMadeByTheAction()
+    {
+        QWidget page;
+        page.resize(500, 200);
+        auto* group = new QGroupBox("Channel", &page);
+        group->setGeometry(10, 10, 300, 80);
+        auto* field = new QLineEdit(group);
+        field->setGeometry(10, 30, 120, 30);
+        std::unique_ptr<FailureLine> line;
+        QObject::connect(field, &QLineEdit::returnPressed, &page, [&] {
+            line.reset(new FailureLine(&page));
+            line->Show(kAgain);
+        });
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTest::keyClicks(field, "12a");
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(line);
+        QCOMPARE(line->Text(), kAgain);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(line->Text(), QString());
+    }
+
     // No time takes the line off, at any time scale of the tests (the
     // wait below is real time): given while its page is behind another
     // tab, it waits for the page, stays there longer than a line ever
