@@ -692,6 +692,10 @@ bool SerialPortReader::SyncExchange(
         // whoever stopped it now, bytes and all.
         if (BackgroundStopped())
             return false;
+        // Closed (and perhaps opened again) since the last look: what the
+        // port holds now is the new connection's.
+        if (closed)
+            return false;
         if (m_abortWait) {
             // The reply is still on its way: keep the port from the next
             // command until it has come and gone.
