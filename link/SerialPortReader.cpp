@@ -654,10 +654,16 @@ bool SerialPortReader::SyncExchange(
     }
 
     // A port closed in the wait (and perhaps opened again on another
-    // probe) owes this command nothing any more.
+    // probe) owes this command nothing any more. The close lets the port go
+    // at once, not when the wait's slice ends: a connection opened within
+    // the slice drains the reply this one was still owed before its first
+    // command.
     bool closed = false;
     const QMetaObject::Connection closeWatch
-        = connect(m_port, &QIODevice::aboutToClose, this, [&closed] { closed = true; });
+        = connect(m_port, &QIODevice::aboutToClose, this, [this, &closed] {
+              closed = true;
+              ReleasePort();
+          });
     struct Disconnect {
         QMetaObject::Connection connection;
         ~Disconnect() { QObject::disconnect(connection); }
@@ -685,6 +691,10 @@ bool SerialPortReader::SyncExchange(
         // A stopped background stretch has given the port up: it belongs to
         // whoever stopped it now, bytes and all.
         if (BackgroundStopped())
+            return false;
+        // Closed (and perhaps opened again) since the last look: what the
+        // port holds now is the new connection's.
+        if (closed)
             return false;
         if (m_abortWait) {
             // The reply is still on its way: keep the port from the next

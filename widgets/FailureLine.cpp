@@ -6,11 +6,13 @@
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -148,12 +150,11 @@ FailureLine::FailureLine(QWidget* page)
     layout->addWidget(m_text);
     changeEvent(nullptr);
 
-    m_timer = new QTimer(this);
-    m_timer->setSingleShot(true);
-    // Its whole time: a coarse timer may end it a twentieth early.
-    m_timer->setTimerType(Qt::PreciseTimer);
-    connect(m_timer, &QTimer::timeout, this, &QWidget::hide);
+    // The page's size and its being shown, seen once the page's layout has
+    // placed its widgets; and the user's presses, which go to the widget
+    // they are for, not to the page.
     page->installEventFilter(this);
+    qApp->installEventFilter(this);
     hide();
 }
 
@@ -163,18 +164,12 @@ void FailureLine::Show(const QString& text)
     show();
     raise();
     Place();
-    m_timer->stop();
-    m_remainingMs = kShownMs;
-    if (parentWidget()->isVisible())
-        Resume();
 }
 
 void FailureLine::Withdraw(const QString& text)
 {
     if (!isVisibleTo(parentWidget()) || m_text->text() != text)
         return;
-    m_timer->stop();
-    m_remainingMs = 0;
     hide();
 }
 
@@ -185,6 +180,9 @@ QString FailureLine::Text() const
 
 bool FailureLine::eventFilter(QObject* watched, QEvent* event)
 {
+    // The page's own events come twice, from the application first, before
+    // the page's layout has seen them: the placing that counts is the
+    // second.
     if (watched == parentWidget()) {
         switch (event->type()) {
         case QEvent::Resize:
@@ -195,32 +193,53 @@ bool FailureLine::eventFilter(QObject* watched, QEvent* event)
                 // Placed once the page has laid itself out for being shown.
                 Place();
                 QTimer::singleShot(0, this, &FailureLine::Place);
-                Resume();
             }
-            break;
-        case QEvent::Hide:
-            Pause();
             break;
         default:
             break;
         }
     }
+    // Seen before the widget acts on it: a failure that the action itself
+    // gives is shown after this and stays.
+    if (!isHidden() && IsActionOnPage(parentWidget(), watched, event))
+        hide();
     return QFrame::eventFilter(watched, event);
 }
 
-void FailureLine::Pause()
+bool FailureLine::IsActionOnPage(const QWidget* page, const QObject* receiver, const QEvent* event)
 {
-    if (!m_timer->isActive())
-        return;
-    m_remainingMs = qMax(1, m_timer->remainingTime());
-    m_timer->stop();
-}
-
-void FailureLine::Resume()
-{
-    if (!m_timer->isActive() && m_remainingMs > 0)
-        m_timer->start(m_remainingMs);
-    m_remainingMs = 0;
+    const QEvent::Type type = event->type();
+    // Only the first delivery of a press is spontaneous: Qt hands a press
+    // the widget did not take on to its parents as a press of its own, and
+    // a failure that the widget's handling gave must not go with it.
+    if ((type != QEvent::MouseButtonPress && type != QEvent::KeyPress) || !event->spontaneous())
+        return false;
+    // The page and its widgets in its own window: not the page's message
+    // box or another dialog it opened, whose answer is no action on the
+    // page.
+    auto* widget = qobject_cast<const QWidget*>(receiver);
+    if (!widget || !page || (widget != page && !page->isAncestorOf(widget)))
+        return false;
+    if (type == QEvent::MouseButtonPress)
+        return true;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    switch (key->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return false; // a modifier alone does nothing yet
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Ctrl+Tab switches the tabs: the user leaves the page.
+        return !(key->modifiers() & Qt::ControlModifier);
+    default:
+        return true;
+    }
 }
 
 void FailureLine::changeEvent(QEvent* event)

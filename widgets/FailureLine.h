@@ -4,16 +4,18 @@
 #include <QVector>
 
 class QLabel;
-class QTimer;
 
 // The line that tells the user, on the page where it happened, that
 // something failed: the warning icon and a text in white on deep red, over
 // the page where it covers no control and no text (the highest free place,
-// rightmost on its row; clicks go through). It stays for eight seconds of
-// the page being shown, or until the next failure replaces it: a failure
-// given while the page is hidden (behind another tab) starts its time when
-// the page is shown, and hiding the page pauses it. It follows the page's
-// size.
+// rightmost on its row; clicks go through). It stays until the user's next
+// action on the page: a mouse button or a key pressed on the page or on one
+// of its widgets. The next failure replaces it, and the page takes it back
+// when what it told of is over (Withdraw). Time passing, a mouse moving
+// over it, a press on another page or window (the page's own message box
+// included), a tab switch and a bare modifier key leave it. A failure given
+// while the page is hidden (behind another tab) waits for the page to be
+// shown. It follows the page's size.
 class FailureLine : public QFrame
 {
     Q_OBJECT
@@ -24,10 +26,9 @@ public:
     void Show(const QString& text);
     // Hides the line if it shows `text` (shown, or waiting for its page).
     void Withdraw(const QString& text);
-    // The text while the line is shown; empty otherwise.
+    // The text while the line is shown or waits for its page; empty
+    // otherwise.
     QString Text() const;
-
-    static constexpr int kShownMs = 8000;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,11 +39,11 @@ private:
     // What the line must not cover on the page: its controls, texts and
     // group titles, in the page's coordinates.
     QVector<QRect> Taken() const;
-    void Pause();
-    void Resume();
+    // Whether `event` to `receiver` is the user's action on the page: a
+    // press as it reaches the page's widget it is for, not as that widget
+    // hands it on to its parents, nor one the program makes.
+    static bool IsActionOnPage(const QWidget* page, const QObject* receiver, const QEvent* event);
 
     QLabel* m_icon = nullptr;
     QLabel* m_text = nullptr;
-    QTimer* m_timer = nullptr;
-    int m_remainingMs = 0; // of a line waiting for its page to be shown
 };

@@ -17,7 +17,10 @@ private slots:
 
     // While the page asks a probe that leaves the device ID unanswered
     // again, the user types a reference and then measures group 1: the
-    // text and the focus stay, and Mes ends the try and measures at once.
+    // text and the focus stay, the typing takes the failure line off (the
+    // try that fails the same way does not say it again; the channel-state
+    // line still says the channel is not read), and Mes ends the try and
+    // measures at once.
     void pageStaysTheUsers()
     {
         freshAppDir(settingIni("", ""));
@@ -60,7 +63,8 @@ private slots:
         QVERIFY2(off.isEmpty(), qPrintable(off.join(", ")));
         QCOMPARE(ref->text(), QString("0.64"));
         QVERIFY(ref->hasFocus());
-        QCOMPARE(page->FailureText(), QString(kDeviceIdFailed));
+        QCOMPARE(page->FailureText(), QString());
+        QVERIFY(form.lb_channelState->isVisibleTo(page) && !form.lb_channelState->text().isEmpty());
 
         // The next try: Mes of group 1 ends it and measures.
         const int queries = DeviceIdQueries(probe);

@@ -1,7 +1,8 @@
 // The measurement page says on its failure line that a continuous run
-// stopped when the user left its tab. The user sees it on coming back: for
-// the line's whole time, counted from the return however long the tab was
-// away, and over none of the page's controls, in either language.
+// stopped when the user left its tab. The user sees it on coming back,
+// however long the tab was away, over none of the page's controls, in
+// either language; it stays through another visit elsewhere until the user
+// acts on the page.
 
 #include "SimProbe.h"
 #include "TintaroTest.h"
@@ -15,7 +16,6 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -79,11 +79,8 @@ private slots:
         if (!chinese)
             QVERIFY2(said.startsWith("Measurement stopped on leaving the page: "), qPrintable(said));
 
-        // Longer away than the line would have left for, had it counted.
         WaitMs(3000);
         tabs->setCurrentIndex(0);
-        QElapsedTimer back;
-        back.start();
         WaitMs(50);
         QCOMPARE(page->FailureText(), said);
         auto* line = page->findChild<FailureLine*>("lb_failure");
@@ -93,8 +90,16 @@ private slots:
         QVERIFY2(covered.isEmpty(), qPrintable(covered.join(", ")));
         TintaroTest::Grab(&w, QStringLiteral("measure_notice_on_return_%1").arg(chinese ? "zh" : "en"));
 
-        QVERIFY(WaitFor([&] { return page->FailureText().isEmpty(); }, FailureLine::kShownMs + 4000));
-        QVERIFY2(back.elapsed() >= FailureLine::kShownMs - 150, qPrintable(QString::number(back.elapsed())));
+        // Another visit elsewhere leaves it; the user's click into a field
+        // of the page takes it off.
+        tabs->setCurrentIndex(1);
+        WaitMs(50);
+        tabs->setCurrentIndex(0);
+        WaitMs(50);
+        QCOMPARE(page->FailureText(), said);
+        QTest::mouseClick(form.le_Count, Qt::LeftButton);
+        QCOMPARE(page->FailureText(), QString());
+        QVERIFY(!line->isVisible());
     }
 };
 

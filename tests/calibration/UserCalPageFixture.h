@@ -12,6 +12,7 @@
 #include "QXUserCalibration.h"
 #include "SerialPortHolder.h"
 #include "SimProbe.h"
+#include "UserDownloadRecord.h"
 #include "qxMessageDlg.h"
 #include "qxUserCaliHelp.h"
 #include "ui_QXUserCalibration.h"
@@ -233,10 +234,21 @@ protected:
         }
     }
 
+    // The record of the shown channel's download, found in the folder: the
+    // program names it by the day it was written, which a download just
+    // before midnight leaves behind. The latest day's when there are more;
+    // empty when there is none.
     QString RecordPath()
     {
-        return TestEnv::Current()->AppDir() + "//Datas//" + QDate::currentDate().toString("yyyy-MM-dd") + "_"
-            + page->DeviceId() + "_" + ui().cb_memorychannnel->currentText() + ".ini";
+        const QDir datas(TestEnv::Current()->AppDir() + "/Datas");
+        const QString channel = ui().cb_memorychannnel->currentText();
+        QString latest;
+        for (const QString& name : datas.entryList(QDir::Files, QDir::Name)) {
+            const QDate day = QDate::fromString(name.left(10), "yyyy-MM-dd");
+            if (day.isValid() && name == UserDownloadRecord::FileName(day, page->DeviceId(), channel))
+                latest = datas.filePath(name);
+        }
+        return latest;
     }
 
     QString RecoveryPath()

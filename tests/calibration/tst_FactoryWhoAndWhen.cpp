@@ -6,8 +6,10 @@
 
 #include "FactoryPageFixture.h"
 
+#include "ClosePortClick.h"
 #include "link/PortKeeper.h"
 #include "link/ProbeState.h"
+#include "link/qxSerialPortSetting.h"
 
 class tst_FactoryWhoAndWhen : public QObject, public FactoryPageFixture
 {
@@ -232,23 +234,32 @@ void tst_FactoryWhoAndWhen::readEndedByThePortsClose_data()
     QTest::newRow("gain table") << "RGM" << QString();
 }
 
-// Read against a probe gone mute, and the port closed while the page waits
-// for its answer: the read says the close ended it, not that the probe
-// failed or timed out.
+// Read against a probe gone mute, and Close Port clicked in the port panel
+// while the page waits for its answer: the port closes at once, unrefused,
+// and the read says the close ended it, not that the probe failed or timed
+// out.
 void tst_FactoryWhoAndWhen::readEndedByThePortsClose()
 {
     QFETCH(QString, at);
     QFETCH(QString, stepFailure);
     Model([](ProbeModel& m) { m.memoryChannel = 7; });
     StartPage();
+    qxSerialPortSetting panel;
+    ClosePortClick::Answer closePort;
     QObject closer;
     qxPublicConfig::SetTransportTap([&](const ProbeTransportCall& call) {
         if (call.command != at.toLatin1() + "\r")
             return;
         probe->Sim().SetMute(true);
-        QTimer::singleShot(300, &closer, [] { PortKeeper::CloseLost(); });
+        QTimer::singleShot(
+            TintaroTest::Scaled(300), &closer, [&] { closePort = ClosePortClick::On(&panel); });
     });
+    ModalAnswerer::Clear();
     ui().pbRead->click();
+    QVERIFY2(closePort.ms >= 0 && closePort.ms < 500, qPrintable(QString::number(closePort.ms)));
+    QCOMPARE(closePort.said, QStringList());
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>()); // no box, neither the panel's nor the page's
+    ModalAnswerer::Clear();
     QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
     QCOMPARE(page->FailureText(), QString("The read was ended: the port was closed."));
     if (!stepFailure.isEmpty())

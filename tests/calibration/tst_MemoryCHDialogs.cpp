@@ -1,3 +1,4 @@
+#include "ClosePortClick.h"
 #include "DailyLogTail.h"
 #include "ExportNames.h"
 #include "FactoryPageFixture.h"
@@ -12,6 +13,7 @@
 #include "link/DailyLogFile.h"
 #include "link/PortKeeper.h"
 #include "link/SerialPortHolder.h"
+#include "link/qxSerialPortSetting.h"
 #include "widgets/DpiScale.h"
 
 #include <QComboBox>
@@ -242,26 +244,25 @@ void tst_MemoryCHDialogs::failedReadKeepsCells()
 
 void tst_MemoryCHDialogs::closePortEndsTheRead()
 {
-    // Close Port while the table's read waits for a probe that does not
-    // answer: the port closes at once, and the table says its read was
-    // ended by the close, not that it ran out of time.
+    // Close Port clicked in the port panel while the table's read waits for
+    // a probe that does not answer: the port closes at once, unrefused, and
+    // the table says its read was ended by the close, not that it ran out
+    // of time.
     m_probe->Sim().SetMute(true);
     qxMemeryCHInfo dlg(m_hub.get());
     dlg.show();
-    qxPublicConfig panel;
-    bool closed = false;
-    qint64 closeTook = -1;
-    QTimer::singleShot(TintaroTest::Scaled(300), &dlg, [&] {
-        QElapsedTimer clock;
-        clock.start();
-        closed = PortKeeper::Close(&panel);
-        closeTook = clock.elapsed();
-    });
+    qxSerialPortSetting panel;
+    ClosePortClick::Answer closePort;
+    QTimer::singleShot(TintaroTest::Scaled(300), &dlg, [&] { closePort = ClosePortClick::On(&panel); });
+    ModalAnswerer::Clear();
     QElapsedTimer clock;
     clock.start();
     dlg.RefreshTable();
-    QVERIFY(closed);
-    QVERIFY2(closeTook < 500, qPrintable(QString::number(closeTook)));
+    QVERIFY2(closePort.ms >= 0 && closePort.ms < 500, qPrintable(QString::number(closePort.ms)));
+    QCOMPARE(closePort.said, QStringList());
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>()); // no box, neither the panel's nor the table's
+    ModalAnswerer::Clear();
+    QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
     QVERIFY2(clock.elapsed() < TintaroTest::Scaled(300) + 1000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(dlg.FailureText(), QStringLiteral("The read was ended: the port was closed."));
 }

@@ -4,8 +4,10 @@
 
 #include "UserCalPageFixture.h"
 
+#include "ClosePortClick.h"
 #include "FailureLine.h"
 #include "PortKeeper.h"
+#include "link/qxSerialPortSetting.h"
 
 class tst_UserCalChannelRead : public QObject, public UserCalPageFixture
 {
@@ -186,18 +188,27 @@ void tst_UserCalChannelRead::portHandedBackByARunKeepsTheChannel()
     QCOMPARE(Measured(1), measured);
 }
 
-// The port closes while the page's read waits for a mute probe: the page
-// says that the close ended the read, not that the probe did not answer, and
-// shows no channel; the port opened again, it reads as on any new port.
+// Close Port clicked in the port panel while the page's read waits for a
+// mute probe: the port closes at once, unrefused, the page says that the
+// close ended the read, not that the probe did not answer, and shows no
+// channel; the port opened again, it reads as on any new port.
 void tst_UserCalChannelRead::readEndedByTheClose()
 {
     probe->Sim().SetMute(true);
     probe->Sim().ClearReceived();
-    QTimer::singleShot(TintaroTest::Scaled(300), this, [] { PortKeeper::CloseLost(); });
+    qxSerialPortSetting panel;
+    ClosePortClick::Answer closePort;
+    ModalAnswerer::Clear();
+    QTimer::singleShot(TintaroTest::Scaled(300), this, [&] { closePort = ClosePortClick::On(&panel); });
     QElapsedTimer clock;
     clock.start();
     page->pbRead_clicked();
     QVERIFY2(clock.elapsed() < TintaroTest::Scaled(5000), qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(closePort.ms >= 0 && closePort.ms < 500, qPrintable(QString::number(closePort.ms)));
+    QCOMPARE(closePort.said, QStringList());
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>()); // no box, neither the panel's nor the page's
+    ModalAnswerer::Clear();
+    QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
     QCOMPARE(Commands(), QList<QByteArray>{"RPR"});
     QCOMPARE(page->FailureText(), QStringLiteral("The read was ended: the port was closed."));
     QVERIFY(Log().contains("The read was ended: the port was closed."));

@@ -237,19 +237,34 @@ void tst_UserCalDownload::recordNameAndFailedRecord()
 {
     probe->Sim().Edit([](ProbeModel& m) { m.deviceTag = "../VTR 2:7"; });
     Calibrate(4);
+    const QString datas = TestEnv::Current()->AppDir() + "/Datas/";
+    const QString named = "_..VTR27_MCH01.ini";
+    // Named by the day of the download: the day before it or after it, a
+    // download at midnight being either's.
+    const QDate before = QDate::currentDate();
     Download("Download color matrix parameter succeed!");
-    const QString name = QDate::currentDate().toString("yyyy-MM-dd") + "_..VTR27_MCH01.ini";
-    QVERIFY2(QFile::exists(TestEnv::Current()->AppDir() + "/Datas/" + name),
-        qPrintable(QDir(TestEnv::Current()->AppDir() + "/Datas").entryList().join(',')));
+    const QDate after = QDate::currentDate();
+    QDate day;
+    for (const QDate& d : {before, after}) {
+        if (QFile::exists(datas + d.toString("yyyy-MM-dd") + named))
+            day = d;
+    }
+    QVERIFY2(day.isValid(), qPrintable(QDir(datas).entryList().join(',')));
 
-    // A record that cannot be written is reported with the success.
-    QVERIFY(QFile::remove(TestEnv::Current()->AppDir() + "/Datas/" + name));
-    QVERIFY(QDir().mkpath(TestEnv::Current()->AppDir() + "/Datas/" + name + "/in the way"));
+    // A record that cannot be written is reported with the success: its
+    // name is taken by a folder, on that day and the next (the next
+    // download may come after midnight).
+    QVERIFY(QFile::remove(datas + day.toString("yyyy-MM-dd") + named));
+    QStringList inTheWay;
+    for (const QDate& d : {day, day.addDays(1)}) {
+        const QString path = datas + d.toString("yyyy-MM-dd") + named;
+        QVERIFY(QDir().mkpath(path + "/in the way"));
+        inTheWay << QDir::toNativeSeparators(path);
+    }
     Calibrate(4);
     const QString text = DownloadText();
     QVERIFY2(text.startsWith("Download color matrix parameter succeed!\nWrite download record")
-            && text.contains(QDir::toNativeSeparators(TestEnv::Current()->AppDir() + "/Datas/" + name))
-            && !text.contains("//"),
+            && (text.contains(inTheWay[0]) || text.contains(inTheWay[1])) && !text.contains("//"),
         qPrintable(text));
     QVERIFY(Log().contains("Write download record"));
 }

@@ -203,15 +203,22 @@ private slots:
     }
 
     // A probe answering in 1.5 s; Close Port 30 ms after the take-up's
-    // mode command went out, Open Port 150 ms later: the reply the first
-    // connection was owed is drained on the second, so every command there
-    // gets its own reply (the model shown is the probe's, no tab is off).
+    // mode command went out, Open Port 150 ms later. The probe keeps that
+    // command's reply until the second connection is open and either drains
+    // it or has sent its own first command, whichever comes first: the reply
+    // the first connection was owed is drained on the second, so every
+    // command there gets its own reply (the model shown is the probe's, no
+    // tab is off).
     void replyOwedAcrossCloseAndOpen()
     {
         SimProbe probe;
         QVERIFY(probe.IsStarted());
         probe.SteadyReadings();
         probe.Sim().SetDelayMs(1500);
+        probe.Sim().Edit([](ProbeModel& m) {
+            m.fixedReplies["MDS,0"] = QByteArray(); // held: sent by the test
+            m.fixedReplyCounts["MDS,0"] = 1;
+        });
         // The tabs that follow what the probe can serve are shown (an
         // application folder of its own: settings files are cached by path).
         const QString dir = TestEnv::Current()->Path(QStringLiteral("owed"));
@@ -226,18 +233,34 @@ private slots:
         QVERIFY(probe.OpenSharedPort());
         QObject watch;
         bool reopened = false;
+        bool released = false;
+        int sentBeforeReopen = -1;
+        const auto release = [&] {
+            QByteArray reply;
+            probe.Sim().Edit([&](ProbeModel& m) { reply = m.Answer("MDS,0"); });
+            probe.Sim().SendRaw(reply + '\r');
+            released = true;
+        };
         When(
             &watch, [&] { return probe.Sim().ReceivedCommands().contains("MDS,0"); },
             [&] {
                 QTimer::singleShot(TintaroTest::Scaled(30), &watch, [&] {
                     PortKeeper::CloseLost();
                     QTimer::singleShot(TintaroTest::Scaled(150), &watch, [&] {
+                        sentBeforeReopen = probe.Sim().ReceivedCount();
                         QVERIFY(probe.OpenSharedPort());
                         reopened = true;
+                        When(
+                            &watch,
+                            [&] {
+                                return PortKeeper::HoldNow() == PortKeeper::Drain
+                                    || probe.Sim().ReceivedCount() > sentBeforeReopen;
+                            },
+                            release);
                     });
                 });
             });
-        QVERIFY(WaitFor([&] { return reopened; }, 30000));
+        QVERIFY(WaitFor([&] { return reopened && released; }, 30000));
         QVERIFY(WaitFor(
             [&] { return page->TakenUp() && !page->Form().le_devicemodel->text().isEmpty(); }, 60000));
         QCOMPARE(page->Form().le_devicemodel->text(), QString("VTR2-K40"));

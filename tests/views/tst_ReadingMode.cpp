@@ -214,6 +214,14 @@ private slots:
         QFETCH(OtherMode, other);
         QFETCH(PageMode, own);
         Build(page);
+        // Every page starts from the probe known to be in its mode, so that
+        // what the other dialog's command leaves counts. The spectrum tab
+        // sets none as it is built: an earlier dialog did.
+        if (page == Spectrum) {
+            qxPublicConfig earlierDialog(nullptr);
+            QVERIFY(earlierDialog.ExecMDS(DisplayMode::XyLv));
+        }
+        QVERIFY(ProbeState::Instance()->InMode("0"));
         fx->Probe().Sim().Edit([other, own](ProbeModel& m) {
             m.SetHandler("MDS", [other, own](ProbeModel& m, const QList<QByteArray>& args) -> QByteArray {
                 if (args.isEmpty())

@@ -5,10 +5,12 @@
 
 #include "ProbeFixture.h"
 
+#include "ClosePortClick.h"
 #include "ExportNames.h"
 #include "PortKeeper.h"
 
 #include "SpectrumChart.h"
+#include "link/qxSerialPortSetting.h"
 #include "qxSpectrum.h"
 #include "ui_qxSpectrum.h"
 
@@ -349,10 +351,11 @@ private slots:
         QCOMPARE(page->FailureText(), QString()); // the read came through
     }
 
-    // The port closed while the probe keeps one of the read's commands
-    // unanswered ends the read at once, and the page says that the close
-    // ended it (not, at the end of the command's time-out, that the probe
-    // failed). The next read that comes through takes the line off.
+    // Close Port clicked in the port panel while the probe keeps one of the
+    // read's commands unanswered: the port closes at once, unrefused, the
+    // read ends, and the page says that the close ended it (not, at the end
+    // of the command's time-out, that the probe failed). The next read that
+    // comes through takes the line off.
     void portClosedDuringTheRead_data()
     {
         QTest::addColumn<QByteArray>("silent"); // the command left unanswered
@@ -369,17 +372,23 @@ private slots:
         const QString closed = "The read was ended: the port was closed.";
         Open();
         f.probe->Sim().Edit([silent](ProbeModel& m) { m.fixedReplies[silent] = QByteArray(); });
+        qxSerialPortSetting panel;
+        ClosePortClick::Answer closePort;
         When(
             this, [this, silent] { return f.probe->Sim().ReceivedCommands().contains(silent); },
-            [] { PortKeeper::CloseLost(); });
-        ModalAnswerer::AcceptNext();
+            [&] { closePort = ClosePortClick::On(&panel); });
+        ModalAnswerer::Clear();
+        ModalAnswerer::AcceptNext(); // the page's notice
         QElapsedTimer clock;
         clock.start();
         ui().pb_Measure->click();
         QVERIFY2(
             clock.elapsed() < TintaroTest::Scaled(timeoutMs), qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(closePort.ms >= 0 && closePort.ms < 500, qPrintable(QString::number(closePort.ms)));
+        QCOMPARE(closePort.said, QStringList());
         QVERIFY(!f.SharedPort()->isOpen());
-        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{closed});
+        QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{closed}}); // none from the panel
+        ModalAnswerer::Clear();
         QCOMPARE(page->FailureText(), closed);
         QVERIFY2(f.Log().contains(closed), qPrintable(f.Log()));
         QVERIFY(page->SpectrumData().isEmpty());

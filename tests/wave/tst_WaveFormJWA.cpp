@@ -592,20 +592,25 @@ private slots:
 
     // The port closed under a read the probe does not answer: the page
     // says the close ended the read (not that it ran out of time) at once,
-    // keeps the run shown before, and a loop ends with it.
+    // keeps the run shown before, and a loop ends with it. A single run is
+    // closed by Close Port in the port panel, which closes at once; the
+    // loop is the user's sequence, which Close Port leaves alone, so its
+    // port closes as the device goes.
     void closeEndsTheRead_data()
     {
         QTest::addColumn<bool>("continuous");
         QTest::addColumn<bool>("inTheMode"); // closed while the display mode goes out
-        QTest::newRow("single run") << false << false;
-        QTest::newRow("continuous loop") << true << false;
-        QTest::newRow("single run, while its mode goes out") << false << true;
+        QTest::addColumn<bool>("closePort"); // else the device is gone
+        QTest::newRow("single run: Close Port") << false << false << true;
+        QTest::newRow("single run, while its mode goes out: Close Port") << false << true << true;
+        QTest::newRow("continuous loop: the device gone") << true << false << false;
     }
 
     void closeEndsTheRead()
     {
         QFETCH(bool, continuous);
         QFETCH(bool, inTheMode);
+        QFETCH(bool, closePort);
         StartPage();
         Choose(512, 1);
         MeasureOnce();
@@ -614,10 +619,15 @@ private slots:
             ProbeState::Instance()->Learn("MDS,0\r", ProbeState::Outcome::NoAnswer);
         probe->Sim().SetMute(true);
         ui().rb_Continuous->setChecked(continuous);
+        qxSerialPortSetting panel;
+        ClosePortClick::Answer answer;
         QElapsedTimer sinceClose;
         const auto close = [&] {
             sinceClose.start();
-            PortKeeper::CloseLost();
+            if (closePort)
+                answer = ClosePortClick::On(&panel);
+            else
+                PortKeeper::CloseLost();
         };
         if (inTheMode)
             When(
@@ -629,6 +639,13 @@ private slots:
             [&] { return sinceClose.isValid() && ui().pb_Measure->isEnabled() && !page->IsWaiting(); },
             8000));
         QVERIFY2(sinceClose.elapsed() < 1000, qPrintable(QString::number(sinceClose.elapsed())));
+        if (closePort) {
+            QVERIFY2(answer.ms >= 0 && answer.ms < 500, qPrintable(QString::number(answer.ms)));
+            QCOMPARE(answer.said, QStringList());
+            QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>()); // no box, nor the page's
+            ModalAnswerer::Clear();
+        }
+        QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
         const QString ended = QStringLiteral("The read was ended: the port was closed.");
         QCOMPARE(page->FailureText(), ended);
         QVERIFY(Log().contains(ended));

@@ -1,6 +1,8 @@
-// The failure line is seen: given while its page is hidden (behind another
-// tab), its time starts when the page is shown, and hiding the page pauses
-// it; and it lies where it covers no control and no text of the page.
+// The failure line is seen: it stays until the user's next action on its
+// page (a press on the page or one of its widgets), however long that takes
+// and whatever happens elsewhere meanwhile; given while its page is hidden
+// (behind another tab), it waits for the page; and it lies where it covers
+// no control and no text of the page.
 
 #include "TintaroTest.h"
 
@@ -8,28 +10,77 @@
 #include "widgets/FreeSpot.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
+#include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
+
+#include <memory>
 
 using Rects = QVector<QRect>;
 Q_DECLARE_METATYPE(Rects)
 
 namespace
 {
-// How long the line stays once `page` shows, from now.
-int ShownForMs(FailureLine& line)
-{
-    QElapsedTimer clock;
-    clock.start();
-    if (!WaitFor([&] { return line.Text().isEmpty(); }, FailureLine::kShownMs + 4000))
-        return -1;
-    return int(clock.elapsed());
-}
+const QString kFailure = "Measurement stopped on leaving the page: 9 of 20 results.";
+const QString kAgain = "Format error: 12a";
+
+// A main window with two tabs; the line is on the first, whose "Read" and
+// Enter in its field fail again. The page's own box is a window of its own,
+// and so is another window of the program.
+struct Tabs {
+    QWidget window;
+    QTabWidget* tabs = nullptr;
+    QWidget* page = nullptr;
+    QLabel* label = nullptr;
+    QLineEdit* field = nullptr;
+    QPushButton* clear = nullptr;
+    QPushButton* read = nullptr;
+    QPushButton* elsewhere = nullptr; // on the second tab
+    QDialog* box = nullptr; // the page's own message box
+    QPushButton* ok = nullptr;
+    QWidget otherWindow;
+    QPushButton* otherButton = nullptr;
+    FailureLine* line = nullptr;
+
+    Tabs()
+    {
+        window.resize(700, 320);
+        tabs = new QTabWidget(&window);
+        tabs->setGeometry(0, 0, 700, 320);
+        page = new QWidget;
+        auto* grid = new QGridLayout(page);
+        auto* group = new QGroupBox("Channel", page);
+        auto* row = new QHBoxLayout(group);
+        label = new QLabel("Memory CH:", group);
+        row->addWidget(label);
+        field = new QLineEdit(group);
+        row->addWidget(field);
+        clear = new QPushButton("Clear", group);
+        row->addWidget(clear);
+        read = new QPushButton("Read", group);
+        row->addWidget(read);
+        grid->addWidget(group, 0, 0);
+        grid->setRowStretch(1, 1);
+        tabs->addTab(page, "Measure");
+        auto* second = new QWidget;
+        elsewhere = new QPushButton("Measure", second);
+        elsewhere->setGeometry(10, 10, 100, 30);
+        tabs->addTab(second, "Gamma");
+        line = new FailureLine(page);
+        QObject::connect(read, &QPushButton::clicked, line, [this] { line->Show(kAgain); });
+        QObject::connect(field, &QLineEdit::returnPressed, line, [this] { line->Show(kAgain); });
+        box = new QDialog(page);
+        ok = new QPushButton("OK", box);
+        otherWindow.resize(200, 100);
+        otherButton = new QPushButton("Open Port", &otherWindow);
+    }
+};
 
 // The controls and texts of `page` the line's rectangle overlaps.
 QStringList Covered(QWidget* page, const QWidget* line)
@@ -48,6 +99,9 @@ QStringList Covered(QWidget* page, const QWidget* line)
     return covered;
 }
 } // namespace
+
+using Action = std::function<void(Tabs&)>;
+Q_DECLARE_METATYPE(Action)
 
 class tst_FailureLine : public QObject
 {
@@ -94,38 +148,132 @@ private slots:
         }
     }
 
-    // Eight seconds of the page being shown, however long it was hidden
-    // before or in between.
-    void shownForItsFullTime_data()
+    // A press on the page or one of its widgets is the user's next action
+    // there and takes the line off, but a failure the action itself gives
+    // stays; nothing the user does elsewhere, and no mere look, does.
+    void staysUntilTheNextAction_data()
     {
-        QTest::addColumn<bool>("givenHidden");
-        QTest::newRow("given while the page is hidden") << true;
-        QTest::newRow("page hidden a while after") << false;
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<QString>("after"); // what the line says then; empty: gone
+        QTest::newRow("click on a control of the page")
+            << Action([](Tabs& t) { QTest::mouseClick(t.clear, Qt::LeftButton); }) << QString();
+        QTest::newRow("press on a text of the page")
+            << Action([](Tabs& t) { QTest::mouseClick(t.label, Qt::LeftButton); }) << QString();
+        QTest::newRow("press on the page's free space")
+            << Action([](Tabs& t) { QTest::mouseClick(t.page, Qt::LeftButton, {}, QPoint(20, 250)); })
+            << QString();
+        QTest::newRow("typing in a field")
+            << Action([](Tabs& t) { QTest::keyClicks(t.field, "1"); }) << QString();
+        QTest::newRow("a click whose action fails again")
+            << Action([](Tabs& t) { QTest::mouseClick(t.read, Qt::LeftButton); }) << kAgain;
+        QTest::newRow("Enter in a field whose value fails again") << Action([](Tabs& t) {
+            QTest::keyClicks(t.field, "12a");
+            QTest::keyClick(t.field, Qt::Key_Return);
+        }) << kAgain;
+        QTest::newRow("a modifier key alone")
+            << Action([](Tabs& t) { QTest::keyClick(t.field, Qt::Key_Shift); }) << kFailure;
+        QTest::newRow("the mouse moving over the page") << Action([](Tabs& t) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(t.read, &move);
+        }) << kFailure;
+        QTest::newRow("OK on the page's own message box") << Action([](Tabs& t) {
+            t.box->show();
+            QTest::mouseClick(t.ok, Qt::LeftButton);
+            t.box->hide();
+        }) << kFailure;
+        QTest::newRow("a click in another window") << Action([](Tabs& t) {
+            t.otherWindow.show();
+            QTest::mouseClick(t.otherButton, Qt::LeftButton);
+        }) << kFailure;
+        QTest::newRow("another tab: clicked there, then back") << Action([](Tabs& t) {
+            QTabBar* bar = t.tabs->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+            QTest::mouseClick(t.elsewhere, Qt::LeftButton);
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        }) << kFailure;
+        QTest::newRow("Ctrl+Tab from a field, then back") << Action([](Tabs& t) {
+            QTest::keyClick(t.field, Qt::Key_Tab, Qt::ControlModifier);
+            QVERIFY(t.tabs->currentIndex() == 1);
+            t.tabs->setCurrentIndex(0);
+        }) << kFailure;
+        QTest::newRow("a new failure") << Action([](Tabs& t) { t.line->Show(kAgain); }) << kAgain;
+        QTest::newRow("the page takes it back")
+            << Action([](Tabs& t) { t.line->Withdraw(kFailure); }) << QString();
+        QTest::newRow("the page takes back another failure")
+            << Action([](Tabs& t) { t.line->Withdraw(kAgain); }) << kFailure;
     }
 
-    void shownForItsFullTime()
+    void staysUntilTheNextAction()
     {
-        QFETCH(bool, givenHidden);
+        QFETCH(Action, action);
+        QFETCH(QString, after);
+        Tabs t;
+        t.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t.window));
+        t.line->Show(kFailure);
+        WaitMs(20);
+        QCOMPARE(t.line->Text(), kFailure);
+        action(t);
+        if (QTest::currentTestFailed())
+            return;
+        WaitMs(20);
+        QCOMPARE(t.tabs->currentWidget(), t.page);
+        QCOMPARE(t.line->Text(), after);
+        QCOMPARE(t.line->isVisible(), !after.isEmpty());
+    }
+
+    // A page makes its line at its first failure: a line made while the
+    // press that gave the failure is still being handed from the field to
+    // the page stays too.
+    void lineMadeByTheAction()
+    {
         QWidget page;
-        page.resize(600, 200);
-        FailureLine line(&page);
-        const int shownBefore = 2000;
-        if (givenHidden) {
-            line.Show("Measurement stopped on leaving the page: 9 of 20 results.");
-        } else {
-            page.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&page));
-            line.Show("Measurement stopped on leaving the page: 9 of 20 results.");
-            WaitMs(shownBefore);
-            page.hide();
-        }
-        WaitMs(3000); // the user is on another tab
-        QCOMPARE(line.Text(), QString("Measurement stopped on leaving the page: 9 of 20 results."));
+        page.resize(500, 200);
+        auto* group = new QGroupBox("Channel", &page);
+        group->setGeometry(10, 10, 300, 80);
+        auto* field = new QLineEdit(group);
+        field->setGeometry(10, 30, 120, 30);
+        std::unique_ptr<FailureLine> line;
+        QObject::connect(field, &QLineEdit::returnPressed, &page, [&] {
+            line.reset(new FailureLine(&page));
+            line->Show(kAgain);
+        });
         page.show();
-        QVERIFY(line.isVisible());
-        const int expected = FailureLine::kShownMs - (givenHidden ? 0 : shownBefore);
-        const int shown = ShownForMs(line);
-        QVERIFY2(shown >= expected - 150 && shown <= expected + 1500, qPrintable(QString::number(shown)));
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTest::keyClicks(field, "12a");
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(line);
+        QCOMPARE(line->Text(), kAgain);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(line->Text(), QString());
+    }
+
+    // No time takes the line off, at any time scale of the tests (the
+    // wait below is real time): given while its page is behind another
+    // tab, it waits for the page, stays there longer than a line ever
+    // stayed by itself, and a while behind another tab again changes
+    // nothing. The next press on the page takes it off.
+    void timeDoesNotTakeItOff()
+    {
+        Tabs t;
+        t.tabs->setCurrentIndex(1);
+        t.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t.window));
+        t.line->Show(kFailure);
+        QCOMPARE(t.line->Text(), kFailure);
+        QVERIFY(!t.line->isVisible());
+        WaitMs(1000);
+        t.tabs->setCurrentIndex(0);
+        QVERIFY(t.line->isVisible());
+        WaitMs(6000);
+        t.tabs->setCurrentIndex(1);
+        WaitMs(1000);
+        t.tabs->setCurrentIndex(0);
+        WaitMs(3000);
+        QCOMPARE(t.line->Text(), kFailure);
+        QVERIFY(t.line->isVisible());
+        QTest::mouseClick(t.clear, Qt::LeftButton);
+        QCOMPARE(t.line->Text(), QString());
     }
 
     // Over the page where nothing of the form is: controls, texts and group
@@ -183,7 +331,7 @@ private slots:
         FailureLine line(&w);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        const QString text = "Measurement stopped on leaving the page: 9 of 20 results.";
+        const QString text = kFailure;
         line.Show(text);
         WaitMs(20);
         QCOMPARE(line.Text(), text);
