@@ -14,6 +14,22 @@ void Split(const QString& command, QString& mnemonic, QString& argument)
     argument = comma < 0 ? QString() : text.mid(comma + 1);
 }
 
+constexpr int kLastChannel = 99;
+
+// A channel number as the record keeps it: two digits.
+QString ChannelCode(int channel)
+{
+    return QStringLiteral("%1").arg(channel, 2, 10, QLatin1Char('0'));
+}
+
+// The channel an "MCH," argument selects; empty when it names none.
+QString ChannelOfArgument(const QString& argument)
+{
+    bool ok = false;
+    const int channel = argument.toInt(&ok, 10);
+    return ok && channel >= 0 && channel <= kLastChannel ? ChannelCode(channel) : QString();
+}
+
 } // namespace
 
 ProbeState* ProbeState::Instance()
@@ -33,12 +49,34 @@ void ProbeState::Learn(const QString& command, Outcome outcome, const QString& r
     if (mnemonic == QLatin1String("MDS")) {
         SetMode(confirmed ? argument : QString());
     } else if (mnemonic == QLatin1String("MCH")) {
-        SetChannel(confirmed ? argument : QString());
+        SetChannel(confirmed ? ChannelOfArgument(argument) : QString());
+    } else if (mnemonic == QLatin1String("STR") && argument == QLatin1String("3")
+        && outcome == Outcome::Answered) {
+        // The channel query's answer names the channel the probe is on.
+        int channel = 0;
+        if (ProbeReply::StatusIndex(reply, kLastChannel, channel))
+            SetChannel(ChannelCode(channel));
     } else if (mnemonic == QLatin1String("RPR") && confirmed) {
         QString id;
         if (ProbeReply::DeviceId(reply, id))
             SetDeviceId(id);
     }
+}
+
+void ProbeState::Sending(const QString& command)
+{
+    QString mnemonic;
+    QString argument;
+    Split(command, mnemonic, argument);
+    if (mnemonic == QLatin1String("MDS"))
+        SetMode(QString());
+    else if (mnemonic == QLatin1String("MCH"))
+        SetChannel(QString());
+}
+
+int ProbeState::ChannelNumber() const
+{
+    return m_channel.isEmpty() ? -1 : m_channel.toInt();
 }
 
 void ProbeState::SetMode(const QString& code)
