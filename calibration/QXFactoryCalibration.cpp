@@ -1697,6 +1697,12 @@ void QXFactoryCalibration::DownloadSteps()
                          "channel. Please read, generate or import it again!"));
         return;
     }
+    // The probe must be on the channel the values belong to.
+    if (channel < 0) {
+        ReportFailure(tr("The probe's memory channel was not known when the values shown were made: "
+                         "download refused!"));
+        return;
+    }
     if (m_coefSource == CoefSource::Read && m_half.active && m_half.channel == channel) {
         ReportFailure(
             tr("The memory channel is half-written: generate or import its matrix before downloading!"));
@@ -1744,12 +1750,6 @@ void QXFactoryCalibration::DownloadSteps()
         return;
     }
 
-    // The probe must be on the channel the values belong to.
-    if (channel < 0) {
-        ReportFailure(tr("The probe's memory channel was not known when the values shown were made: "
-                         "download refused!"));
-        return;
-    }
     const int probeChannel = ProbeChannelNow();
     if (probeChannel < 0) {
         ReportFailure(tr("Read memory channel failed, download refused!"));

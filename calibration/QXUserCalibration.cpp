@@ -616,6 +616,10 @@ void QXUserCalibration::MoveOff00()
     }
     if (stopped || !moved) {
         m_read.Stopped(Now()); // the read stands as it stood
+        // A move that went out without its answer leaves nobody knowing the
+        // channel: the page reads it once it may.
+        if (!ProbeState::Instance()->ChannelKnown())
+            m_read.Owe(Now());
         if (!stopped) {
             const QString failed = tr("Set memory channel failed!");
             ShowLog(failed, kRed);

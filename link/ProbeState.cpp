@@ -1,5 +1,6 @@
 #include "ProbeState.h"
 
+#include "PortKeeper.h"
 #include "ProbeReply.h"
 
 namespace
@@ -114,13 +115,23 @@ void ProbeState::PortClosing(const QString& device, qint64 owedMs)
         m_owedDevice.clear();
         m_owedClock.invalidate();
     }
+    // A continuous run closes the port and opens the same device again when
+    // it ends; its worker only measures, so the channel stays known across
+    // it. Any other close forgets it.
+    m_channelThroughRun = PortKeeper::RunActive() ? device : QString();
     SetMode(QString());
-    SetChannel(QString());
+    if (m_channelThroughRun.isEmpty())
+        SetChannel(QString());
     SetDeviceId(QString());
 }
 
 qint64 ProbeState::PortOpened(const QString& device)
 {
+    // Only the run that closed the port, opening the same device again,
+    // finds the channel it was on.
+    if (!m_channelThroughRun.isEmpty() && !(PortKeeper::RunActive() && device == m_channelThroughRun))
+        SetChannel(QString());
+    m_channelThroughRun.clear();
     if (!m_owedClock.isValid() || device != m_owedDevice)
         return 0;
     const qint64 left = m_owedMs - m_owedClock.elapsed();
@@ -131,6 +142,7 @@ qint64 ProbeState::PortOpened(const QString& device)
 
 void ProbeState::Reset()
 {
+    m_channelThroughRun.clear();
     m_owedDevice.clear();
     m_owedClock.invalidate();
     m_owedMs = 0;

@@ -27,6 +27,9 @@
 //   what is known as it is: silence is no other probe.
 // - The port's close makes all three unknown: whatever opens next may be
 //   another probe, and a probe plugged in again starts in a mode of its own.
+//   A continuous run, which closes the port for its worker and opens the
+//   same device again at its end, keeps the channel known across it (its
+//   worker only measures).
 //
 // All of it lives on the user-interface thread.
 class ProbeState : public QObject
@@ -107,4 +110,6 @@ private:
     QString m_owedDevice;
     QElapsedTimer m_owedClock;
     qint64 m_owedMs = 0;
+    // The device a continuous run closed: the channel is kept for it.
+    QString m_channelThroughRun;
 };

@@ -55,6 +55,11 @@ private slots:
     // another probe, in a mode of its own.
     void closeForgetsWhatTheProbeWasIn();
 
+    // A continuous run closes the port for its worker and opens the same
+    // device again: the channel stays known across it, and only across it.
+    void channelKeptThroughARun_data();
+    void channelKeptThroughARun();
+
     // A mode command answered late by one dialog leaves the mode unknown to
     // every dialog: the next dialog that needs a mode sends it, instead of
     // trusting what it set itself earlier.
@@ -381,6 +386,48 @@ void tst_ProbeState::closeForgetsWhatTheProbeWasIn()
     probe.Sim().ClearReceived();
     QVERIFY(dialog.EnsureDisplayMode(DisplayMode::XYZ));
     QVERIFY(probe.Sim().ReceivedCommands().contains("MDS,7"));
+}
+
+void tst_ProbeState::channelKeptThroughARun_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("channel"); // known once the port is open again
+    QTest::newRow("a run closes and opens it again") << "run"
+                                                     << "04";
+    QTest::newRow("closed and opened without a run") << "no run" << QString();
+    QTest::newRow("a run ends, the port opened later") << "run ends closed" << QString();
+}
+
+void tst_ProbeState::channelKeptThroughARun()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, channel);
+    SimProbe probe;
+    QVERIFY(probe.IsStarted());
+    QVERIFY(probe.OpenSharedPort());
+    qxPublicConfig dialog;
+    QVERIFY(dialog.ExecMCH(QStringLiteral("04")));
+    QVERIFY(dialog.ExecMDS(QStringLiteral("7")));
+    ProbeState* state = ProbeState::Instance();
+    QObject run;
+    if (how == QLatin1String("no run")) {
+        QVERIFY(PortKeeper::Close(&dialog));
+        QVERIFY(probe.OpenSharedPort());
+    } else {
+        QVERIFY(PortKeeper::BeginRun(&run));
+        QVERIFY(PortKeeper::Close(&run));
+        QCOMPARE(state->Channel(), QStringLiteral("04"));
+        if (how == QLatin1String("run")) {
+            QVERIFY(PortKeeper::Reopen(&run));
+            PortKeeper::EndRun(&run);
+        } else {
+            PortKeeper::EndRun(&run);
+            QVERIFY(probe.OpenSharedPort());
+        }
+    }
+    QCOMPARE(state->Channel(), channel);
+    // The mode is sent again after any close.
+    QVERIFY(!state->ModeKnown());
 }
 
 void tst_ProbeState::lateModeAnswerMakesEveryDialogSetItAgain()
