@@ -550,6 +550,10 @@
         <source>Group %1 was measured in %2: measure it again in %3</source>
         <translation>组%1是在%2模式下测量的：请在%3模式下重新测量</translation>
     </message>
+    <message>
+        <source>The probe&apos;s memory channel was not known when the values shown were made: download refused!</source>
+        <translation>生成所示数值时设备通道未知：拒绝烧录！</translation>
+    </message>
 </context>
 <context>
     <name>QXUserCalibration</name>
@@ -1036,6 +1040,14 @@
     <message>
         <source>Group %1 was measured through %2: measure it again through %3</source>
         <translation>第%1组是通过%2测量的：请通过%3重新测量</translation>
+    </message>
+    <message>
+        <source>The probe&apos;s memory channel is not known: no calibration matrix was generated!</source>
+        <translation>设备当前通道未知：未生成校准矩阵！</translation>
+    </message>
+    <message>
+        <source>Group %1 was measured while the probe&apos;s memory channel was not known: measure it again through %2</source>
+        <translation>第%1组是在设备通道未知时测量的：请通过%2重新测量</translation>
     </message>
 </context>
 <context>
