@@ -123,6 +123,10 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     });
 
     InitControls();
+    // The channel shown is the one the record of the probe's state holds,
+    // whoever's command or reply taught it.
+    connect(ProbeState::Instance(), &ProbeState::channelChanged, this,
+        &QXFactoryCalibration::ShowRecordedChannel);
     connect(form->le_memorychannelname, &QLineEdit::textEdited, this,
         [this] { m_nameChannel = form->cb_memorychannnel->currentIndex(); });
     // Measured values typed in are of the mode the labels show.
@@ -480,6 +484,7 @@ void QXFactoryCalibration::ResetForProbe(bool first)
         mode.clear();
     m_groupModeStash.clear();
     m_coefSource = CoefSource::None;
+    m_valuesChannel = -1;
     m_fitUnsaved = false;
     m_readChannel = -1;
     m_half = HalfWritten();
@@ -695,7 +700,7 @@ void QXFactoryCalibration::InitControls()
             form->cb_memorychannnel->addItem(
                 ch < 10 ? QStringLiteral("MCH0%1").arg(ch) : QStringLiteral("MCH%1").arg(ch));
     }
-    m_probeChannel = form->cb_memorychannnel->currentIndex();
+    ShowRecordedChannel();
     form->dateTimeEdit->setDateTime(QDateTime::currentDateTime());
     SetValidators();
 }
@@ -852,10 +857,11 @@ bool QXFactoryCalibration::IsXYZMode() const
     return form->cb_mode->currentText().contains(QLatin1String("XYZ"));
 }
 
-void QXFactoryCalibration::ShowChannelIndex(int index)
+void QXFactoryCalibration::ShowRecordedChannel()
 {
+    // The box index is the channel number: none while it is not known.
     const QSignalBlocker quiet(form->cb_memorychannnel);
-    form->cb_memorychannnel->setCurrentIndex(index);
+    form->cb_memorychannnel->setCurrentIndex(ProbeState::Instance()->ChannelNumber());
 }
 
 // A channel picked in the box is selected on the probe at once; the box goes
@@ -865,14 +871,13 @@ void QXFactoryCalibration::on_cb_memorychannnel_currentIndexChanged(const QStrin
     if (DeferWhileTakingUp(
             QStringLiteral("channel"), [this, text] { on_cb_memorychannnel_currentIndexChanged(text); }))
         return;
-    const int picked = form->cb_memorychannnel->currentIndex();
     if (Busy().IsBusy()) {
-        ShowChannelIndex(m_probeChannel);
+        ShowRecordedChannel();
         return;
     }
     if (HasMeasurements()) {
         if (!Confirm(tr("Change memory channel will clear measure data,are you sure to change?"))) {
-            ShowChannelIndex(m_probeChannel);
+            ShowRecordedChannel();
             return;
         }
         ClearMesData();
@@ -881,17 +886,18 @@ void QXFactoryCalibration::on_cb_memorychannnel_currentIndexChanged(const QStrin
         return;
     if (!PortIsOpen()) {
         ShowLog(tr("Serial port is not opened!"), kRed);
-        ShowChannelIndex(m_probeChannel);
+        ShowRecordedChannel();
         return;
     }
     const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
     if (ExecMCH(text.right(2))) {
-        // The notice has already run the read, which set the box.
+        // The notice has already run the read.
         m_channelText = text;
-        m_probeChannel = picked;
         return;
     }
-    ShowChannelIndex(m_probeChannel);
+    // Back to what is known of the probe's channel (nothing, when the
+    // command went out without its answer).
+    ShowRecordedChannel();
     ReportFailure(tr("Set memory channel failed!"));
 }
 
@@ -1160,10 +1166,11 @@ bool QXFactoryCalibration::ReadChannel()
     SetMesButtonsEnabled(true);
     // Only a complete read makes the edits this channel's values.
     m_coefSource = ok ? CoefSource::Read : CoefSource::None;
+    m_valuesChannel = ok ? m_foundChannel : -1;
     m_fitUnsaved = false;
     if (ok) {
         m_readMatrix = MatrixOfEdits();
-        m_readChannel = m_probeChannel;
+        m_readChannel = m_foundChannel;
         // What the reads said since the last complete one is over.
         if (!stale.isEmpty() && stale != m_readFailure)
             WithdrawFailureLine(stale);
@@ -1196,8 +1203,9 @@ bool QXFactoryCalibration::ReadChannelSteps()
         ReadFailed(ReadStepFailure(tr("Read memory channel failed!")));
         return false;
     }
-    form->cb_memorychannnel->setCurrentIndex(channel);
-    m_probeChannel = channel;
+    // The record has learned the channel from the answer: the box shows it.
+    ShowRecordedChannel();
+    m_foundChannel = channel;
 
     QString name;
     if (!ExecCMR11(name)) {
@@ -1346,6 +1354,9 @@ void QXFactoryCalibration::on_pbGenerate_clicked()
     // they are not written until a fit succeeds or values are read or
     // imported again.
     m_coefSource = fitted ? CoefSource::Fit : CoefSource::None;
+    // The fit is for the channel the probe is on now (its measurements were
+    // taken through it, a re-generation composes with its matrix).
+    m_valuesChannel = fitted ? ProbeState::Instance()->ChannelNumber() : -1;
     m_fitUnsaved = fitted;
     if (fitted)
         SetParaTitle(QT_TR_NOOP("Para (Generate %1)"), form->cb_memorychannnel->currentText());
@@ -1441,7 +1452,7 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
         K = MatrixOfEdits();
         // A channel a download left half-written holds part of the new
         // matrix: the fit composes with what it held before that download.
-        if (m_half.active && m_half.channel == m_probeChannel) {
+        if (m_half.active && m_half.channel == m_readChannel) {
             if (!m_half.beforeKnown) {
                 ShowLog(tr("The memory channel is half-written and the matrix it held before is unknown: "
                            "generate without ReGen or import the matrix!"),
@@ -1598,6 +1609,7 @@ bool QXFactoryCalibration::ImportDataFile(const QString& path, unsigned groupCou
     }
     if (kind == FactoryCalFiles::Result) {
         m_coefSource = read == fields.size() ? CoefSource::Import : CoefSource::None;
+        m_valuesChannel = read == fields.size() ? ProbeState::Instance()->ChannelNumber() : -1;
         m_fitUnsaved = false;
     }
     if (read == fields.size())
@@ -1688,10 +1700,17 @@ int QXFactoryCalibration::ProbeChannelNow()
 
 void QXFactoryCalibration::DownloadSteps()
 {
-    const int channel = form->cb_memorychannnel->currentIndex();
+    // The channel the values shown were read, fitted or imported for.
+    const int channel = m_valuesChannel;
     if (m_coefSource == CoefSource::None) {
         ReportFailure(tr("Download refused: the matrix shown is not a complete read, fit or import of this "
                          "channel. Please read, generate or import it again!"));
+        return;
+    }
+    // The probe must be on the channel the values belong to.
+    if (channel < 0) {
+        ReportFailure(tr("The probe's memory channel was not known when the values shown were made: "
+                         "download refused!"));
         return;
     }
     if (m_coefSource == CoefSource::Read && m_half.active && m_half.channel == channel) {
@@ -1722,7 +1741,7 @@ void QXFactoryCalibration::DownloadSteps()
     for (int k = 0; k < 3; ++k)
         in.white[k] = Edit(QStringLiteral("le_Flicker") + QLatin1String(kAxes[k]) + whiteGroup)->text();
     in.xyzMode = IsXYZMode();
-    in.allChannels = form->cb_memorychannnel->currentText().contains(QLatin1String("00"));
+    in.allChannels = channel == 0;
     in.name = name;
     in.date = form->dateTimeEdit->dateTime().toString(kDateFormat);
     in.writeGains = form->gb_RGE->isChecked();
@@ -1766,7 +1785,7 @@ void QXFactoryCalibration::DownloadSteps()
     if (probeChannel != channel) {
         ReportFailure(tr("The probe is on memory channel %1, not on %2: download refused!")
                           .arg(form->cb_memorychannnel->itemText(probeChannel),
-                              form->cb_memorychannnel->currentText()));
+                              form->cb_memorychannnel->itemText(channel)));
         return;
     }
 

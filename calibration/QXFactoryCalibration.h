@@ -51,6 +51,11 @@ class QXFactoryCalibration;
 // out meanwhile; a group measurement that fails keeps what the group held.
 // Each group remembers the mode it was measured in, and the fit refuses a
 // group of the other mode.
+//
+// The channel the box shows is the one the record holds (none while nobody
+// knows it); the values in the coefficient edits remember the channel they
+// were read, fitted or imported for, and Download writes them only into that
+// one, with the probe found on it.
 class QXFactoryCalibration : public qxPublicConfig
 {
     Q_OBJECT
@@ -192,7 +197,9 @@ private:
     void ReadGroups(FactoryGroup ref[FactoryFit::kGroups], FactoryGroup mes[FactoryFit::kGroups]) const;
     unsigned GroupCount() const;
     bool IsXYZMode() const;
-    void ShowChannelIndex(int index); // the box without running its slot
+    // The box shows the channel the record of the probe's state holds (none
+    // while it is not known), without running its slot.
+    void ShowRecordedChannel();
     struct Outcome {
         QString succeeded, failed, timedOut; // log lines
     };
@@ -264,7 +271,7 @@ private:
     quint64 m_connection = 0; // counts the port's closes and the page's take-ups
     QElapsedTimer m_openedClock; // since the page saw the port open
     QString m_channelText; // after the last channel change made in the box
-    int m_probeChannel = 0; // box index of the channel the probe last reported or accepted
+    int m_foundChannel = -1; // the channel the read that runs found
     unsigned m_groupCount = 0; // applied last by UpdateGroupWidgets; 0: none yet
     QString m_groupStash[9];
     QString m_labelMode; // mode text the axis labels were last set for
@@ -294,6 +301,9 @@ private:
     // a refused fit or a failed import).
     enum class CoefSource { None, Read, Fit, Import };
     CoefSource m_coefSource = CoefSource::None;
+    // The channel (box index) the coefficient edits' values were read, fitted
+    // or imported for; -1: none, or not known then.
+    int m_valuesChannel = -1;
     // The channel (box index) whose name the name edit holds: read from it,
     // or typed while the box showed it; -1: none.
     int m_nameChannel = -1;

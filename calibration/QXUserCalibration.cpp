@@ -161,7 +161,7 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
     state->setFixedHeight(5 * state->fontMetrics().lineSpacing() + 8);
     state->hide();
     connect(
-        form->le_memorychannelname, &QLineEdit::textEdited, this, [this] { m_nameChannel = m_channelText; });
+        form->le_memorychannelname, &QLineEdit::textEdited, this, [this] { m_nameChannel = ChannelText(); });
     for (int g = 1; g <= 5; ++g)
         for (char row : {'X', 'Y', 'Z'})
             connect(Edit("le_MFlicker", row, g), &QLineEdit::textEdited, this, [this, g] {
@@ -178,6 +178,10 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
         connect(
             this, &qxPublicConfig::Signal_SendChannelWritten, m_hub, &qxPublicConfig::Slot_ChannelWritten);
     }
+    // The channel shown is the one the record of the probe's state holds,
+    // whoever's command or reply taught it.
+    connect(
+        ProbeState::Instance(), &ProbeState::channelChanged, this, &QXUserCalibration::ShowRecordedChannel);
     // Whoever closes the port: the channel shown was the probe's on it.
     connect(SerialPortHolder::GetInstance()->GetInstrumentPort(), &QIODevice::aboutToClose, this,
         &QXUserCalibration::PortClosing);
@@ -214,12 +218,11 @@ void QXUserCalibration::InitControls()
     form->gb_para->hide();
     HidePanels();
     m_downloading = false;
-    m_channelText.clear();
     for (int n = 1; n <= 99; ++n)
         form->cb_memorychannnel->addItem(UserGroupMeasure::ChannelText(n));
-    // No channel is shown before the probe's has been read, and nothing is
-    // downloaded.
-    form->cb_memorychannnel->setCurrentIndex(-1);
+    // The channel shown is the record's (none while it is not known); nothing
+    // is downloaded before the page has read it.
+    form->cb_memorychannnel->setCurrentIndex(RecordedIndex());
     form->pbDownload->setEnabled(false);
     AttachChannelCombo(true);
     SetValidators();
@@ -583,7 +586,7 @@ void QXUserCalibration::DelayTriggel()
 
 void QXUserCalibration::MoveOff00()
 {
-    if (m_channelText != QLatin1String("MCH00") || m_read.TryRunning() || !IsPageActive())
+    if (ChannelText() != QLatin1String("MCH00") || m_read.TryRunning() || !IsPageActive())
         return;
     if (Busy().IsBusy()) {
         // The probe is busy with this page; try once it is free.
@@ -613,6 +616,10 @@ void QXUserCalibration::MoveOff00()
     }
     if (stopped || !moved) {
         m_read.Stopped(Now()); // the read stands as it stood
+        // A move that went out without its answer leaves nobody knowing the
+        // channel: the page reads it once it may.
+        if (!ProbeState::Instance()->ChannelKnown())
+            m_read.Owe(Now());
         if (!stopped) {
             const QString failed = tr("Set memory channel failed!");
             ShowLog(failed, kRed);
@@ -860,12 +867,8 @@ void QXUserCalibration::PortClosing()
 void QXUserCalibration::ForgetChannel()
 {
     m_deviceId.clear();
-    m_channelText.clear();
-    {
-        // The page clearing the combo is no choice of the user's.
-        const QSignalBlocker quiet(form->cb_memorychannnel);
-        form->cb_memorychannnel->setCurrentIndex(-1);
-    }
+    m_readChannel.clear();
+    ShowRecordedChannel();
     if (!m_downloading) {
         form->le_memorychannelname->clear();
         m_nameChannel.clear();
@@ -882,7 +885,7 @@ void QXUserCalibration::AfterChannelWritten()
         QString name;
         if (ExecCMR11(name)) {
             form->le_memorychannelname->setText(name);
-            m_nameChannel = m_channelText;
+            m_nameChannel = ChannelText();
         } else {
             ShowLog(tr("Read memory channel name failed!"), kRed);
             ShowReadFailure(tr("Read memory channel name failed!"));
@@ -946,10 +949,24 @@ void QXUserCalibration::FollowOwedNotice()
     FollowChannelNotice(true);
 }
 
-QString QXUserCalibration::ProbeChannelText() const
+QString QXUserCalibration::ChannelText() const
 {
-    const QString recorded = RecordedChannel();
-    return recorded.isEmpty() ? m_channelText : recorded;
+    return RecordedChannel();
+}
+
+int QXUserCalibration::RecordedIndex()
+{
+    // The combo holds MCH01..MCH99; a probe on channel 00 shows as MCH01,
+    // the channel the page moves it to.
+    const int channel = ProbeState::Instance()->ChannelNumber();
+    return channel < 0 ? -1 : std::max(channel, 1) - 1;
+}
+
+void QXUserCalibration::ShowRecordedChannel()
+{
+    // The page showing the probe's channel is no choice of the user's.
+    const QSignalBlocker quiet(form->cb_memorychannnel);
+    form->cb_memorychannnel->setCurrentIndex(RecordedIndex());
 }
 
 bool QXUserCalibration::GroupHasValues(int group) const
@@ -982,7 +999,7 @@ void QXUserCalibration::FollowChannelNotice(bool background)
     // The channel the notice selected, as the record learned it from the
     // command; empty when not known.
     const QString named = RecordedChannel();
-    const bool same = !named.isEmpty() && named == m_channelText;
+    const bool same = !named.isEmpty() && named == m_readChannel;
     if (!same && GroupsLostOn(named)) {
         m_asking = true;
         messageDlg->SetMessage(tr("Another window changed the probe's memory channel. Reading it clears the "
@@ -1039,12 +1056,8 @@ void QXUserCalibration::on_cb_memorychannnel_currentIndexChanged(const QString& 
         for (char row : {'X', 'Y', 'Z'})
             if (Edit("le_MFlicker", row, g)->text().toDouble() != 0.0)
                 measured = true;
-    QComboBox* combo = form->cb_memorychannnel;
-    auto setBack = [this, combo] {
-        const int index = combo->findText(m_channelText);
-        if (index >= 0)
-            combo->setCurrentIndex(index);
-    };
+    // Back to the channel the probe is on, as far as anybody knows.
+    auto setBack = [this] { ShowRecordedChannel(); };
     if (measured) {
         messageDlg->SetMessage(
             tr("Change memory channel will clear measure data,are you sure to change?"), true, true);
@@ -1069,10 +1082,8 @@ void QXUserCalibration::on_cb_memorychannnel_currentIndexChanged(const QString& 
         ok = ExecMCH(text.right(2));
         m_ownChannelChange = false;
     }
-    if (ok) {
-        m_channelText = text;
+    if (ok)
         return;
-    }
     ShowLog(tr("Set memory channel failed!"), kRed);
     ShowNotice(tr("Set memory channel failed!"));
     setBack();
@@ -1105,7 +1116,7 @@ bool QXUserCalibration::eventFilter(QObject* watched, QEvent* event)
     if (watched == this && event->type() == QEvent::MouseButtonPress && form->le_mestimes->hasFocus())
         form->le_mestimes->clearFocus();
     // The page's window becomes active: it leaves channel 00 by itself.
-    if (watched == this && event->type() == QEvent::WindowActivate && m_channelText == QLatin1String("MCH00"))
+    if (watched == this && event->type() == QEvent::WindowActivate && ChannelText() == QLatin1String("MCH00"))
         m_delayTimer->start(1);
     if (watched == form->le_mestimes && event->type() == QEvent::FocusOut
         && !UserGroupMeasure::ValidMesTimes(form->le_mestimes->text())) {
@@ -1205,7 +1216,6 @@ bool QXUserCalibration::ReadChannel(QString& failure, bool& unanswered)
             failure = tr("Read memory channel failed!");
             return false;
         }
-        m_channelText = UserGroupMeasure::ChannelText(unsigned(channel));
         if (channel == 0) {
             channel = 1;
             if (m_read.FirstOnPort()) {
@@ -1218,15 +1228,12 @@ bool QXUserCalibration::ReadChannel(QString& failure, bool& unanswered)
                     failure = tr("Set memory channel failed!");
                     return false;
                 }
-                m_channelText = UserGroupMeasure::ChannelText(1);
             }
         }
-        {
-            // The read setting the combo is no choice of the user's.
-            AttachChannelCombo(false);
-            combo->setCurrentIndex(channel - 1);
-            AttachChannelCombo(true);
-        }
+        // The record has learned the channel from the answers: the combo
+        // shows it, and what this read finds belongs to it.
+        ShowRecordedChannel();
+        m_readChannel = ChannelText();
         channelKnown = true;
         if (!m_downloading) {
             if (!ExecCMR11(reply)) {
@@ -1234,7 +1241,7 @@ bool QXUserCalibration::ReadChannel(QString& failure, bool& unanswered)
                 return false;
             }
             form->le_memorychannelname->setText(reply);
-            m_nameChannel = m_channelText;
+            m_nameChannel = ChannelText();
             nameKnown = true;
         }
         int reg = 0;
@@ -1293,7 +1300,7 @@ void QXUserCalibration::EndRead(bool complete, const QString& failure, bool unan
         WithdrawReadFailure();
     // The groups kept against another window's channel fit the channel again.
     if (complete && !m_keptGroupsShown.isEmpty()
-        && m_origins.FirstThroughOtherChannel(UserCalGroupOrigins::Groups, m_channelText) == 0) {
+        && m_origins.FirstThroughOtherChannel(UserCalGroupOrigins::Groups, ChannelText()) == 0) {
         WithdrawFailureLine(m_keptGroupsShown);
         m_keptGroupsShown.clear();
     }
@@ -1357,6 +1364,20 @@ void QXUserCalibration::MeasureGroup(QObject* button)
         tr("The user calibration page is measuring a group: try again when its readings are done!"));
     SetMesButtonsEnabled(false);
     m_closeRequested = false;
+
+    // Another window's exchange (a mode command on its way, say) is waited
+    // for while it can end by itself; a click that came inside its wait
+    // cannot wait for it, and says so at once.
+    const QString why = PortKeeper::AwaitTurn(this);
+    if (!m_turnRefusalShown.isEmpty()) {
+        WithdrawFailureLine(m_turnRefusalShown);
+        m_turnRefusalShown.clear();
+    }
+    if (!why.isEmpty()) {
+        MeasureFailed(why, false);
+        m_turnRefusalShown = why + QLatin1Char(' ') + tr("The group keeps its previous values.");
+        return;
+    }
 
     // A reading is kept only in the mode the page wants, with the probe known
     // to be in it from before the first reading to after the last.
@@ -1426,7 +1447,9 @@ void QXUserCalibration::MeasureGroup(QObject* button)
         if (box->objectName() != QStringLiteral("gb_mes%1").arg(g + 1))
             continue;
         m_mesNow[g] = true;
-        m_origins.Measured(g + 1, mode, ProbeChannelText());
+        // Through the channel the probe is known to be on; a group measured
+        // while nobody knew it fits no channel.
+        m_origins.Measured(g + 1, mode, ChannelText());
     }
     // The groups belong to the probe they were measured with (one whose ID
     // is not known yet is decided on once it is).
@@ -1586,14 +1609,26 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
         const QString cause = PortOpen() ? RefusalReason() : tr("Serial port is not opened!");
         return refuse(cause.isEmpty() ? failed : failed + QLatin1Char('\n') + cause);
     }
-    if (m_channelText == QLatin1String("MCH00"))
+    // The channel the probe is on, as the record holds it: the one the read
+    // found, unless something changed it since.
+    const QString channel = ChannelText();
+    if (channel.isEmpty() || channel != m_readChannel)
+        return refuse(tr("The probe's memory channel is not known: no calibration matrix was generated!"));
+    if (channel == QLatin1String("MCH00"))
         return refuse(tr("Memory channel 00 holds the factory calibration and cannot be calibrated!"));
     // The readings were corrected by the channel they were measured through:
     // composed with another one's matrix they would be wrong.
-    if (const int group = m_origins.FirstThroughOtherChannel(groupCount, m_channelText))
+    if (const int group = m_origins.FirstThroughOtherChannel(groupCount, channel)) {
+        if (m_origins.Of(group).channelUnknown)
+            return refuse(
+                tr("Group %1 was measured while the probe's memory channel was not known: measure it "
+                   "again through %2")
+                    .arg(group)
+                    .arg(channel));
         return refuse(tr("Group %1 was measured through %2: measure it again through %3")
                           .arg(group)
-                          .arg(m_origins.Of(group).channel, m_channelText));
+                          .arg(m_origins.Of(group).channel, channel));
+    }
 
     Eigen::MatrixXd read(3, 3);
     for (int r = 0; r < 3; ++r)
@@ -1656,7 +1691,7 @@ void QXUserCalibration::on_pbDownload_clicked()
         m_downloading = false;
         return;
     }
-    if (!name.isEmpty() && m_nameChannel != m_channelText) {
+    if (!name.isEmpty() && m_nameChannel != ChannelText()) {
         const QString text = tr("The memory channel name was not read from this channel: please read the "
                                 "channel again or type the name, download refused!");
         refuse(text, text);
@@ -1695,7 +1730,7 @@ void QXUserCalibration::on_pbDownload_clicked()
     const bool wasHalfWritten = m_channelState == ChannelState::HalfWritten;
     UserDownloadRecovery::Entry entry;
     entry.deviceId = m_deviceId;
-    entry.channel = m_channelText;
+    entry.channel = m_readChannel;
     entry.started = wasHalfWritten ? m_recovery.started : QDateTime::currentDateTime();
     for (int reg = 0; reg < 9; ++reg) {
         entry.before[reg / 3][reg % 3] = m_before[reg / 3][reg % 3];
@@ -1791,7 +1826,7 @@ void QXUserCalibration::on_pbDownload_clicked()
 
 QString QXUserCalibration::RecoveryPath() const
 {
-    return UserDownloadRecovery::Path(AppPaths::ApplicationDir(), m_deviceId, m_channelText);
+    return UserDownloadRecovery::Path(AppPaths::ApplicationDir(), m_deviceId, m_readChannel);
 }
 
 // ---------------------------------------------------------------------------
@@ -1801,12 +1836,12 @@ void QXUserCalibration::CheckRecovery()
 {
     if (!m_read.Complete())
         return; // nothing new is known of the channel (a complete read has the device ID)
-    UserDownloadRecovery::AdoptFileOfOtherName(AppPaths::ApplicationDir(), m_deviceId, m_channelText);
+    UserDownloadRecovery::AdoptFileOfOtherName(AppPaths::ApplicationDir(), m_deviceId, m_readChannel);
     const QString path = RecoveryPath();
-    const QString key = m_deviceId + QLatin1Char('|') + m_channelText;
+    const QString key = m_deviceId + QLatin1Char('|') + m_readChannel;
     if (!m_remeasureFor.isEmpty() && m_remeasureFor != key)
         m_remeasureFor.clear(); // another probe or channel
-    switch (UserDownloadRecovery::Find(path, m_deviceId, m_channelText, m_recovery)) {
+    switch (UserDownloadRecovery::Find(path, m_deviceId, m_readChannel, m_recovery)) {
     case UserDownloadRecovery::Found::None:
         // A file retired by an earlier read stays said until another channel is read.
         if (m_channelState != ChannelState::Retired || m_remeasureFor != key)
@@ -1857,13 +1892,13 @@ void QXUserCalibration::ShowChannelState()
     case ChannelState::HalfWritten:
         text = tr("%1 is half-written: a Download begun %2 stopped part-way. Measurements through it are "
                   "wrong until a Download into it completes.")
-                   .arg(m_channelText, m_recovery.started.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+                   .arg(m_readChannel, m_recovery.started.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
         namesFile = true;
         break;
     case ChannelState::Unreadable:
         text = tr("%1 may be half-written: its recovery file cannot be read. Measure every group again "
                   "before Download, or delete the file if the channel was rewritten since.")
-                   .arg(m_channelText);
+                   .arg(m_readChannel);
         namesFile = true;
         break;
     case ChannelState::Retired:
@@ -1871,10 +1906,10 @@ void QXUserCalibration::ShowChannelState()
         text = m_retireFailed
             ? tr("%1 was rewritten since a Download left it half-written: its recovery file could not be "
                  "removed, please delete it. Measure every group again before Download.")
-                  .arg(m_channelText)
+                  .arg(m_readChannel)
             : tr("%1 was rewritten since a Download left it half-written: its recovery file is retired. "
                  "Measure every group again before Download.")
-                  .arg(m_channelText);
+                  .arg(m_readChannel);
         break;
     }
     form->lb_channelState->setText(text);
@@ -1909,7 +1944,7 @@ bool QXUserCalibration::RecoveryAllowsFit(unsigned calcCount, Eigen::MatrixXd& r
             return refuse(tr("%1 was rewritten since a Download left it half-written: the groups not "
                              "measured since may have been measured through a matrix it no longer holds. "
                              "Please measure all groups again!")
-                              .arg(m_channelText));
+                              .arg(m_readChannel));
         return true;
     case ChannelState::Unreadable:
         if (measuredNow != used)

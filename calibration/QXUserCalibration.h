@@ -36,8 +36,10 @@ class QXUserCalibration;
 // The page talks to the probe only through the blocking command methods of
 // its base. While a channel read, a measurement or a download runs, the
 // page's controls are disabled, so none of them can start a second exchange.
-// Until a read has completed the page shows no channel and keeps Download
-// off. Taking a newly opened port up (the page's display mode, then the
+// The channel the page shows, tags its measurements with and checks before
+// a download is the one the record of the probe's state holds (ProbeState):
+// none while nobody knows it. Until a read has completed the page keeps
+// Download off. Taking a newly opened port up (the page's display mode, then the
 // channel read), a read that failed, and leaving channel 00 on coming to the
 // page, it does by itself in the background while it is shown (see
 // ChannelRead): that marks nothing busy and leaves the controls as they are;
@@ -51,7 +53,8 @@ class QXUserCalibration;
 // throughout. The measured groups belong to the probe they were measured
 // with (a reconnect of the same probe keeps them, another probe asks), to
 // the mode they were measured in and to the channel they were measured
-// through: a fit refuses a group of another mode or channel and names it.
+// through: a fit refuses a group of another mode or channel, or one measured
+// while the probe's channel was not known, and names it.
 // Another window's channel notice keeps the groups when it names the
 // channel the page has, and asks before it clears them otherwise; a page
 // not shown owes the notice until it is shown, and then reads in the
@@ -76,7 +79,9 @@ public:
 
     Ui::QXUserCalibration& Form() { return *form; }
     const QString& DeviceId() const { return m_deviceId; }
-    const QString& ChannelText() const { return m_channelText; }
+    // The channel the probe is on ("MCH05"), as the record of its state
+    // holds it; empty while nobody knows it.
+    QString ChannelText() const;
     bool PortInitialised() const { return m_portOpen; }
     // The display mode the page measures in (the mode box), and its code.
     DisplayMode WantedMode() const;
@@ -236,9 +241,10 @@ private:
     void FollowChannelNotice(bool background);
     // A notice that came while the page was not shown, once it is.
     void FollowOwedNotice();
-    // The channel the probe is on as far as the page knows ("MCH05"): the
-    // record's when it knows it, else the page's last read.
-    QString ProbeChannelText() const;
+    // The combo's index for the channel the record holds; -1 when unknown.
+    static int RecordedIndex();
+    // The combo shows the record's channel (without running its slot).
+    void ShowRecordedChannel();
     // Some measured group would be lost on `channel` ("MCH05"; empty: not
     // known): it holds values not measured through that channel.
     bool GroupsLostOn(const QString& channel) const;
@@ -297,7 +303,10 @@ private:
     double m_before[3][3] = {};
     QString m_deviceId;
     bool m_downloading = false;
-    QString m_channelText;
+    // The channel the last read found ("MCH05"): the name, the matrix and the
+    // recovery state the page holds are that channel's. The channel the probe
+    // is on is the record's (ChannelText()).
+    QString m_readChannel;
     unsigned m_groupCount = 0;
     QString m_savedGroup1[9];
 
@@ -354,4 +363,7 @@ private:
     QString m_keptGroupsShown;
     qint64 m_cameBackMs = -1000000; // when the page was last come to (the read's clock)
     QString m_readFailureShown; // see ShowReadFailure
+    // A measurement that could not have its turn said so: the next one that
+    // has it takes that off.
+    QString m_turnRefusalShown;
 };

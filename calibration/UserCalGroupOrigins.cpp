@@ -16,11 +16,15 @@ void UserCalGroupOrigins::Measured(int group, DisplayMode mode, const QString& c
     o.known = true;
     o.mode = mode;
     o.channel = channel;
+    o.channelUnknown = channel.isEmpty();
 }
 
 void UserCalGroupOrigins::Entered(int group, DisplayMode mode)
 {
-    Measured(group, mode, QString());
+    Origin& o = m_groups[Index(group)];
+    o = Origin();
+    o.known = true;
+    o.mode = mode;
 }
 
 void UserCalGroupOrigins::Clear(int group)
@@ -62,7 +66,9 @@ int UserCalGroupOrigins::FirstInOtherMode(unsigned count, DisplayMode mode) cons
 int UserCalGroupOrigins::FirstThroughOtherChannel(unsigned count, const QString& channel) const
 {
     for (unsigned g = 0; g < count && g < unsigned(Groups); ++g)
-        if (m_groups[g].known && !m_groups[g].channel.isEmpty() && m_groups[g].channel != channel)
+        if (m_groups[g].known
+            && (m_groups[g].channelUnknown
+                || (!m_groups[g].channel.isEmpty() && m_groups[g].channel != channel)))
             return int(g) + 1;
     return 0;
 }

@@ -19,9 +19,13 @@ public:
         bool known = false; // nothing is known of a group that holds no values of the page's
         DisplayMode mode = DisplayMode::XyLv;
         QString channel; // "MCH05"; empty when the values were typed or imported
+        // Measured while nobody knew the probe's channel: through no channel
+        // a matrix can be composed with.
+        bool channelUnknown = false;
     };
 
-    // Group `group` (1..5) was measured in `mode` through `channel`.
+    // Group `group` (1..5) was measured in `mode` through `channel` (empty:
+    // the probe's channel was not known).
     void Measured(int group, DisplayMode mode, const QString& channel);
     // Values typed or imported in `mode`: no channel is known.
     void Entered(int group, DisplayMode mode);
@@ -38,7 +42,8 @@ public:
     // `mode`; 0 when there is none.
     int FirstInOtherMode(unsigned count, DisplayMode mode) const;
     // The first of groups 1..`count` measured through another channel than
-    // `channel`; 0 when there is none. Typed values count as any channel's.
+    // `channel`, or through one not known; 0 when there is none. Typed values
+    // count as any channel's.
     int FirstThroughOtherChannel(unsigned count, const QString& channel) const;
 
     // "XYZ" or "xyLv", as the page's mode box names the modes.

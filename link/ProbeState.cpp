@@ -1,5 +1,6 @@
 #include "ProbeState.h"
 
+#include "PortKeeper.h"
 #include "ProbeReply.h"
 
 namespace
@@ -12,6 +13,22 @@ void Split(const QString& command, QString& mnemonic, QString& argument)
     const int comma = text.indexOf(QLatin1Char(','));
     mnemonic = comma < 0 ? text : text.left(comma);
     argument = comma < 0 ? QString() : text.mid(comma + 1);
+}
+
+constexpr int kLastChannel = 99;
+
+// A channel number as the record keeps it: two digits.
+QString ChannelCode(int channel)
+{
+    return QStringLiteral("%1").arg(channel, 2, 10, QLatin1Char('0'));
+}
+
+// The channel an "MCH," argument selects; empty when it names none.
+QString ChannelOfArgument(const QString& argument)
+{
+    bool ok = false;
+    const int channel = argument.toInt(&ok, 10);
+    return ok && channel >= 0 && channel <= kLastChannel ? ChannelCode(channel) : QString();
 }
 
 } // namespace
@@ -33,12 +50,34 @@ void ProbeState::Learn(const QString& command, Outcome outcome, const QString& r
     if (mnemonic == QLatin1String("MDS")) {
         SetMode(confirmed ? argument : QString());
     } else if (mnemonic == QLatin1String("MCH")) {
-        SetChannel(confirmed ? argument : QString());
+        SetChannel(confirmed ? ChannelOfArgument(argument) : QString());
+    } else if (mnemonic == QLatin1String("STR") && argument == QLatin1String("3")
+        && outcome == Outcome::Answered) {
+        // The channel query's answer names the channel the probe is on.
+        int channel = 0;
+        if (ProbeReply::StatusIndex(reply, kLastChannel, channel))
+            SetChannel(ChannelCode(channel));
     } else if (mnemonic == QLatin1String("RPR") && confirmed) {
         QString id;
         if (ProbeReply::DeviceId(reply, id))
             SetDeviceId(id);
     }
+}
+
+void ProbeState::Sending(const QString& command)
+{
+    QString mnemonic;
+    QString argument;
+    Split(command, mnemonic, argument);
+    if (mnemonic == QLatin1String("MDS"))
+        SetMode(QString());
+    else if (mnemonic == QLatin1String("MCH"))
+        SetChannel(QString());
+}
+
+int ProbeState::ChannelNumber() const
+{
+    return m_channel.isEmpty() ? -1 : m_channel.toInt();
 }
 
 void ProbeState::SetMode(const QString& code)
@@ -76,13 +115,23 @@ void ProbeState::PortClosing(const QString& device, qint64 owedMs)
         m_owedDevice.clear();
         m_owedClock.invalidate();
     }
+    // A continuous run closes the port and opens the same device again when
+    // it ends; its worker only measures, so the channel stays known across
+    // it. Any other close forgets it.
+    m_channelThroughRun = PortKeeper::RunActive() ? device : QString();
     SetMode(QString());
-    SetChannel(QString());
+    if (m_channelThroughRun.isEmpty())
+        SetChannel(QString());
     SetDeviceId(QString());
 }
 
 qint64 ProbeState::PortOpened(const QString& device)
 {
+    // Only the run that closed the port, opening the same device again,
+    // finds the channel it was on.
+    if (!m_channelThroughRun.isEmpty() && !(PortKeeper::RunActive() && device == m_channelThroughRun))
+        SetChannel(QString());
+    m_channelThroughRun.clear();
     if (!m_owedClock.isValid() || device != m_owedDevice)
         return 0;
     const qint64 left = m_owedMs - m_owedClock.elapsed();
@@ -93,6 +142,7 @@ qint64 ProbeState::PortOpened(const QString& device)
 
 void ProbeState::Reset()
 {
+    m_channelThroughRun.clear();
     m_owedDevice.clear();
     m_owedClock.invalidate();
     m_owedMs = 0;

@@ -11,17 +11,25 @@
 //
 // One record for the whole program (the probe has one port). It learns from
 // the outcome of every command that went out, in one place: the dialog
-// base's exchanges call Learn(), and the transport tells it of the port's
-// opens and closes. Pages ask it; none keeps a copy of its own.
+// base's exchanges call Learn(), and the transport tells it of every
+// command as it goes out and of the port's opens and closes. Pages ask it;
+// none keeps a copy of its own.
 //
-// - A mode command the probe confirmed ("OK00") makes that mode known; one
-//   sent without that answer (no reply in time, a refusal, garbage) makes it
-//   unknown: the probe may have switched late, or not at all.
-// - A channel command works the same way for the channel.
+// - A mode command makes the mode unknown from the moment it goes out (the
+//   probe may switch at any time from then on) until its answer: one the
+//   probe confirmed ("OK00") makes that mode known; one without that answer
+//   (no reply in time, a refusal, garbage) leaves it unknown: the probe may
+//   have switched late, or not at all.
+// - A channel command works the same way for the channel. The channel is
+//   also learned from every reply that names it: the channel query
+//   ("STR,3"). A query that fails changes nothing (it changes no channel).
 // - A device ID is known from an "RPR" that gave one. A failed "RPR" leaves
 //   what is known as it is: silence is no other probe.
 // - The port's close makes all three unknown: whatever opens next may be
 //   another probe, and a probe plugged in again starts in a mode of its own.
+//   A continuous run, which closes the port for its worker and opens the
+//   same device again at its end, keeps the channel known across it (its
+//   worker only measures).
 //
 // All of it lives on the user-interface thread.
 class ProbeState : public QObject
@@ -41,8 +49,12 @@ public:
     // between the page's mode check and its reading.
     quint64 ModeEpoch() const { return m_modeEpoch; }
 
-    // The memory channel ("MCH," argument as sent), empty when unknown.
+    // The memory channel as two digits ("05", the "MCH," argument), empty
+    // when unknown.
     QString Channel() const { return m_channel; }
+    bool ChannelKnown() const { return !m_channel.isEmpty(); }
+    // The channel's number (0..99); -1 when unknown.
+    int ChannelNumber() const;
     // The device ID the probe gave, empty when unknown.
     QString DeviceId() const { return m_deviceId; }
 
@@ -55,6 +67,9 @@ public:
     // Learns from one command's outcome. `command` is the text as sent
     // (terminator included or not).
     void Learn(const QString& command, Outcome outcome, const QString& reply = QString());
+    // The transport: `command` goes out now. What it may change in the probe
+    // is unknown until its outcome is learned.
+    void Sending(const QString& command);
 
     // A reading that does not fit the mode the record holds: the probe is
     // in another mode, which one nobody knows.
@@ -95,4 +110,6 @@ private:
     QString m_owedDevice;
     QElapsedTimer m_owedClock;
     qint64 m_owedMs = 0;
+    // The device a continuous run closed: the channel is kept for it.
+    QString m_channelThroughRun;
 };

@@ -423,8 +423,10 @@ void SerialPortReader::SendCommandAsync(
 
     // The outcome of the write is not checked: a request that never reaches
     // the probe ends by its time-out like an unanswered one.
-    if (m_port->isOpen())
+    if (m_port->isOpen()) {
+        ProbeState::Instance()->Sending(QString::fromLatin1(command));
         m_port->write(command);
+    }
     m_timer.start(ProtocolTime::Scaled(timeoutMs));
 }
 
@@ -639,6 +641,10 @@ bool SerialPortReader::SyncExchange(
         return false;
     }
     m_commandWent = !command.isEmpty();
+    // From here on the probe may act on the command, whatever its outcome:
+    // the record learns so before the first wait.
+    if (m_commandWent)
+        ProbeState::Instance()->Sending(QString::fromLatin1(command));
     if (!command.isEmpty() && !WriteWithin(command, timeoutMs)) {
         // A stopped background stretch gave the port up in the wait.
         if (BackgroundStopped())

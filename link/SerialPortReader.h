@@ -41,6 +41,10 @@
 // what was still waiting to be written has been dropped. Closing the port
 // ends the grace.
 //
+// The record of what the probe is in (ProbeState) hears of every command
+// as its first byte goes out: a command that changes the probe's mode or
+// channel makes it unknown until the command's outcome is learned.
+//
 // A blocking wait sleeps in the event loop; it gives up at once when the
 // port closes or the program is quitting (the event loop no longer runs).
 //

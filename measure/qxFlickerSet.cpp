@@ -249,6 +249,10 @@ void qxFlickerSet::SetUp()
         form->cb_memorychannnel->addItem(
             i < 10 ? QStringLiteral("MCH0%1").arg(i) : QStringLiteral("MCH%1").arg(i));
     ConnectChannelCombo(true);
+    // The channel shown is the one the record of the probe's state holds,
+    // whoever's command or reply taught it.
+    ShowRecordedChannel();
+    connect(ProbeState::Instance(), &ProbeState::channelChanged, this, &qxFlickerSet::ShowRecordedChannel);
 
     for (QAbstractButton* button : modeGroup->buttons())
         connect(button, &QAbstractButton::clicked, this, &qxFlickerSet::MeasureModeFun);
@@ -273,6 +277,13 @@ void qxFlickerSet::SetUp()
         blankRowLabels << QString();
     form->twMeasureBright->verticalHeader()->setMinimumWidth(70);
     form->twMeasureBright->setVerticalHeaderLabels(blankRowLabels);
+}
+
+void qxFlickerSet::ShowRecordedChannel()
+{
+    // The combo's index is the channel number: none while it is not known.
+    const QSignalBlocker quiet(form->cb_memorychannnel);
+    form->cb_memorychannnel->setCurrentIndex(ProbeState::Instance()->ChannelNumber());
 }
 
 void qxFlickerSet::ConnectChannelCombo(bool on)
@@ -1517,13 +1528,12 @@ void qxFlickerSet::ReadChannelBlock(const std::function<bool()>& wanted)
         const Read reads[] = {
             {[this](QString& r) { return ExecSTR(QStringLiteral("3"), r); },
                 [this, channels, &channelRead](const QString& r) {
-                    // A garbled number is no channel 0: the box keeps the
-                    // channel it showed, and the page says why.
+                    // The record has learned the channel from the answer,
+                    // and the box shows it. A garbled number is no channel
+                    // 0: the page says why.
                     int channel = 0;
                     channelRead = ProbeReply::StatusIndex(r, channels->count() - 1, channel);
-                    if (channelRead)
-                        channels->setCurrentIndex(channel);
-                    else
+                    if (!channelRead)
                         ShowFailure(tr("Read memory channel failed!"));
                 },
                 tr("Read memory channel failed!")},
@@ -1590,6 +1600,9 @@ void qxFlickerSet::on_cb_memorychannnel_currentIndexChanged(const QString& text)
     const PageBusy::Scope busy(Busy());
     if (!ExecMCH(text.right(2))) {
         AppendLog(tr("Set memory channel failed!"), QStringLiteral("red"));
+        // The box shows what is known of the probe's channel (nothing, when
+        // the command went out without its answer).
+        ShowRecordedChannel();
         return;
     }
     QString name;

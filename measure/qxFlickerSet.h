@@ -295,6 +295,9 @@ private:
     void SetRunControlsEnabled(bool enabled);
     void StopForClosing();
     void ConnectChannelCombo(bool on);
+    // The channel box shows the channel the record of the probe's state
+    // holds (none while it is not known), without running its slot.
+    void ShowRecordedChannel();
 
     // Export and editing.
     void InitBrightContextMenu();

@@ -9,6 +9,7 @@
 #include "DailyLogFile.h"
 #include "DailyLogTail.h"
 #include "PageBusy.h"
+#include "ProbeState.h"
 #include "QXUserCalibration.h"
 #include "SerialPortHolder.h"
 #include "SimProbe.h"
@@ -201,6 +202,8 @@ protected:
     void FreshPage()
     {
         delete page.data();
+        // As on a port opened anew: nothing is known of the probe.
+        ProbeState::Instance()->Reset();
         hub.reset(new qxPublicConfig(nullptr));
         logTail.Mark();
         probe->Sim().ClearReceived();

@@ -47,9 +47,9 @@ void tst_FactoryModes::readingsOnlyInTheWantedMode_data()
                                                << "Set display mode failed!";
     QTest::newRow("left in XYZ by another page, MDS,0 refused") << "left in XYZ"
                                                                 << "Set display mode failed!";
-    QTest::newRow("another dialog's MDS,7 answered during the reading")
-        << "answered during"
-        << "The probe's display mode changed during the measurement!";
+    // On its way, the mode is nobody's: the group waits its turn and puts the
+    // probe back in xyLv.
+    QTest::newRow("another dialog's MDS,7 on its way as the group begins") << "answered during" << QString();
     QTest::newRow("another dialog's MDS,7 answered after its time-out") << "answered late" << QString();
 }
 

@@ -60,7 +60,7 @@ void tst_FactoryPage::constructionSendsNothing()
     QCOMPARE(Commands(), QStringList());
     QCOMPARE(page->windowTitle(), QString("FactoryCalibration"));
     QCOMPARE(ui().cb_memorychannnel->count(), 100);
-    QCOMPARE(ui().cb_memorychannnel->currentText(), QString("ALL00"));
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString()); // nothing known of the probe yet
     QCOMPARE(ui().cb_memorychannnel->itemText(7), QString("MCH07"));
     QCOMPARE(ui().cb_memorychannnel->itemText(42), QString("MCH42"));
     QCOMPARE(ui().cb_datagroupcount->currentText(), QString("4"));
@@ -323,8 +323,9 @@ void tst_FactoryPage::failuresOnTheFailureLine()
 }
 
 // Another window selecting a channel asks before the page's measurements or
-// its fit are wiped; declined, the page keeps them and Download finds the
-// probe on another channel.
+// its fit are wiped; declined, the page keeps them, shows the channel the
+// probe is on now, and Download refuses to write the fit made for the other
+// channel into it.
 void tst_FactoryPage::channelChangedElsewhereAsksFirst()
 {
     Model([](ProbeModel& m) { m.memoryChannel = 7; });
@@ -345,7 +346,7 @@ void tst_FactoryPage::channelChangedElsewhereAsksFirst()
         qPrintable(ModalAnswerer::LastTexts().join(' ')));
     QCOMPARE(Matrix(), fitted);
     QCOMPARE(Measured(1), (QStringList{G6(kColours[0].X * 0.9), G6(kColours[0].Y), G6(kColours[0].Z)}));
-    QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH07"));
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH08"));
     const QList<QStringList> registers = Registers();
     probe->Sim().ClearReceived();
     Download("The probe is on memory channel MCH08, not on MCH07: download refused!");
@@ -359,7 +360,8 @@ void tst_FactoryPage::channelChangedElsewhereAsksFirst()
     QCOMPARE(Measured(1), (QStringList{"0.0", "0.0", "0.0"}));
 }
 
-// The box only ever shows the channel the probe has selected.
+// The box only ever shows the channel the probe has selected, none while
+// that is not known.
 void tst_FactoryPage::channelBoxFollowsTheProbe()
 {
     Model([](ProbeModel& m) { m.memoryChannel = 7; });
@@ -385,12 +387,14 @@ void tst_FactoryPage::channelBoxFollowsTheProbe()
     QCOMPARE(page->CurrentChannelText(), QString("MCH03"));
     Model([](ProbeModel& m) { QCOMPARE(m.memoryChannel, 3); });
 
-    // No measured values: nothing asked. Port closed: back to MCH03.
+    // No measured values: nothing asked. Port closed: nobody knows the
+    // channel of whatever opens next.
     page->SetPageActive(false); // no set-up when the port comes back below
     probe->CloseSharedPort();
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString());
     probe->Sim().ClearReceived();
     SelectChannel(9);
-    QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH03"));
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString());
     QVERIFY(PaneText().contains("Serial port is not opened!"));
     QCOMPARE(Commands(), QStringList());
 
@@ -413,14 +417,19 @@ void tst_FactoryPage::channelBoxFollowsTheProbe()
     QCOMPARE(Edit("le_MFlickerY2")->text(), QString("0.0"));
 }
 
+// A channel command the probe refused leaves its channel unknown: the box
+// shows none, not the channel picked, until a read finds it.
 void tst_FactoryPage::channelChangeFailureReverts()
 {
     StartPage();
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString("ALL00"));
     Model([](ProbeModel& m) { m.fixedReplies["MCH,05"] = "ER10"; });
     ModalAnswerer::AcceptNext();
     SelectChannel(5);
     QCOMPARE(ModalAnswerer::LastTexts().join(' '), QString("Set memory channel failed!"));
     QVERIFY(PaneText().contains("Set memory channel failed!"));
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString());
+    ui().pbRead->click();
     QCOMPARE(ui().cb_memorychannnel->currentText(), QString("ALL00"));
 }
 
@@ -464,9 +473,10 @@ void tst_FactoryPage::eraseFlash()
         QVERIFY2(PaneText().contains(message), qPrintable(PaneText()));
     const bool erased = sent && reply.isEmpty();
     Model([&](ProbeModel& m) { QCOMPARE(m.memoryChannel, erased ? 0 : 7); });
-    // Erased, the probe is read again: the box shows the channel it is on.
+    // Erased, the probe is read again: the box shows the channel it is on
+    // (none once the port is closed).
     QCOMPARE(Commands().mid(1, 1), erased ? QStringList{"STR,3"} : QStringList());
-    QCOMPARE(ui().cb_memorychannnel->currentText(), QString(erased ? "ALL00" : "MCH07"));
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString(erased ? "ALL00" : portOpen ? "MCH07" : ""));
 }
 
 void tst_FactoryPage::gainGeneration_data()
@@ -712,7 +722,8 @@ void tst_FactoryPage::reconnectKeepsTheWork()
         QCOMPARE(Matrix(), fitted);
         QCOMPARE(Measured(2), measured);
         QCOMPARE(Edit("le_EFlickerY2")->text(), error);
-        QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH07"));
+        // The channel of the port's new connection is not read: nobody knows it.
+        QCOMPARE(ui().cb_memorychannnel->currentText(), QString());
         // The fit still goes where it was meant to.
         TypeReference(4, "0.3127", "0.329", "100");
         ui().cb_datagroupcount->setCurrentText("4");

@@ -59,6 +59,8 @@ private slots:
     void answerAfterTheFirstProbeCameBackClearsNothing();
     void channelNoticeWhileNotShown_data();
     void channelNoticeWhileNotShown();
+    void unansweredChannelCommandElsewhere_data();
+    void unansweredChannelCommandElsewhere();
     void readEndedByThePortsClose_data();
     void readEndedByThePortsClose();
 };
@@ -169,8 +171,8 @@ void tst_FactoryWhoAndWhen::channelNoticeWhileNotShown_data()
 }
 
 // Another window selects a channel while the factory page is not shown: the
-// page holds nothing meanwhile (a Close Port 300 ms later closes at once)
-// and reads the channel when it is shown.
+// page shows the channel, holds nothing meanwhile (a Close Port 300 ms later
+// closes at once) and reads the channel when it is shown.
 void tst_FactoryWhoAndWhen::channelNoticeWhileNotShown()
 {
     QFETCH(bool, closePort);
@@ -206,7 +208,10 @@ void tst_FactoryWhoAndWhen::channelNoticeWhileNotShown()
     QVERIFY(page->ChannelReadOwed());
     WaitMs(600);
     QCOMPARE(tapped, QStringList{"MCH,08"});
-    QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH07"));
+    // The box shows the channel the probe is on; its name and matrix are
+    // read once the page is shown.
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString(closePort ? "" : "MCH08"));
+    QCOMPARE(ui().le_memorychannelname->text(), QString("Panel 7"));
     if (closePort) {
         QVERIFY2(closed, qPrintable(why));
         QVERIFY2(closeMs < 200, qPrintable(QString::number(closeMs)));
@@ -221,6 +226,47 @@ void tst_FactoryWhoAndWhen::channelNoticeWhileNotShown()
     QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH08"));
     QCOMPARE(ui().le_memorychannelname->text(), QString("Panel 8"));
     QCOMPARE(page->FailureText(), QString());
+}
+
+void tst_FactoryWhoAndWhen::unansweredChannelCommandElsewhere_data()
+{
+    QTest::addColumn<bool>("fitAfter"); // fitted again while the channel is not known
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("fitted before") << false
+                                   << "The probe is on memory channel MCH08, not on MCH07: download refused!";
+    QTest::newRow("fitted while not known")
+        << true
+        << "The probe's memory channel was not known when the values shown were made: download refused!";
+}
+
+// A matrix fitted on MCH07; another window's "MCH,08" goes out, the probe
+// switches and does not answer. Nobody knows the channel: the box shows
+// none. Download writes nothing: the fit made on MCH07 is not written into
+// MCH08, and a fit made while nobody knew the channel belongs to none.
+void tst_FactoryWhoAndWhen::unansweredChannelCommandElsewhere()
+{
+    QFETCH(bool, fitAfter);
+    QFETCH(QString, refusal);
+    Fitted();
+    Model([](ProbeModel& m) {
+        m.SetHandler("MCH", [](ProbeModel& pm, const QList<QByteArray>& args) -> QByteArray {
+            pm.memoryChannel = args.value(0).toInt();
+            return QByteArray(); // silent
+        });
+    });
+    qxPublicConfig other(nullptr);
+    QVERIFY(!other.ExecMCH("08"));
+    QVERIFY(SimProbe::WaitSharedPortFree(5000));
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString());
+    if (fitAfter) {
+        ui().pbGenerate->click();
+        QVERIFY2(PaneText().contains("Generate calibration coefficient succeed!"), qPrintable(PaneText()));
+    }
+    probe->Sim().ClearReceived();
+    Download(refusal);
+    QCOMPARE(Writes(), QStringList());
+    // Download's look at the probe's channel is shown.
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString(fitAfter ? "" : "MCH08"));
 }
 
 void tst_FactoryWhoAndWhen::readEndedByThePortsClose_data()

@@ -48,6 +48,8 @@ private slots:
     void otherChannelAsks();
     void hiddenPageHoldsNothing_data();
     void hiddenPageHoldsNothing();
+    void unansweredChannelCommandElsewhere_data();
+    void unansweredChannelCommandElsewhere();
 };
 
 void tst_UserCalChannelNotice::sameChannelKeepsTheGroups_data()
@@ -94,9 +96,10 @@ void tst_UserCalChannelNotice::otherChannelAsks_data()
 
 // Another window selects channel 5. With measured groups the page asks (once
 // shown): OK reads channel 5 and clears them; Cancel keeps them and reads
-// nothing, says so, and Download refuses them while the probe is on channel 5
-// (they were measured through channel 1); the other window going back to
-// channel 1 asks nothing, and Download completes.
+// nothing, says so, shows the channel the probe is on (5), and Download
+// refuses them while the probe is on channel 5 (they were measured through
+// channel 1); the other window going back to channel 1 asks nothing, and
+// Download completes.
 void tst_UserCalChannelNotice::otherChannelAsks()
 {
     QFETCH(bool, shown);
@@ -125,7 +128,11 @@ void tst_UserCalChannelNotice::otherChannelAsks()
         QCOMPARE(ModalAnswerer::LastTexts().value(0), QString::fromLatin1(kQuestion));
     if (answer != "Cancel") {
         QVERIFY(WaitFor(
-            [this] { return page->ChannelText() == "MCH05" && page->LastReadComplete() && Idle(); }, 5000));
+            [this] {
+                return ui().le_memorychannelname->text() == "Five" && page->LastReadComplete() && Idle();
+            },
+            5000));
+        QCOMPARE(page->ChannelText(), QStringLiteral("MCH05"));
         QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH05"));
         QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Five"));
         QCOMPARE(MeasuredTexts(), Cleared());
@@ -135,7 +142,8 @@ void tst_UserCalChannelNotice::otherChannelAsks()
     WaitMs(300);
     QVERIFY(!Commands().contains("RPR"));
     QCOMPARE(MeasuredTexts(), measured);
-    QCOMPARE(page->ChannelText(), QStringLiteral("MCH01"));
+    QCOMPARE(page->ChannelText(), QStringLiteral("MCH05"));
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH05"));
     QCOMPARE(page->FailureText(), QString::fromLatin1(kKept));
     ModalAnswerer::Clear();
     QCOMPARE(
@@ -143,9 +151,11 @@ void tst_UserCalChannelNotice::otherChannelAsks()
     QVERIFY(CmwRegisters(Commands()).isEmpty());
     QCOMPARE(MeasuredTexts(), measured);
 
+    probe->Sim().ClearReceived();
     QVERIFY(other->ExecMCH("01"));
-    QVERIFY(WaitFor(
-        [this] { return page->ChannelText() == "MCH01" && page->LastReadComplete() && Idle(); }, 5000));
+    QVERIFY(
+        WaitFor([this] { return Commands().contains("RPR") && page->LastReadComplete() && Idle(); }, 5000));
+    QCOMPARE(page->ChannelText(), QStringLiteral("MCH01"));
     QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
     QCOMPARE(MeasuredTexts(), measured);
     QCOMPARE(page->FailureText(), QString());
@@ -199,10 +209,56 @@ void tst_UserCalChannelNotice::hiddenPageHoldsNothing()
     if (then == "close")
         QVERIFY(probe->OpenSharedPort());
     page->SetPageActive(true);
-    QVERIFY(WaitFor(
-        [this] { return page->ChannelText() == "MCH05" && page->LastReadComplete() && Idle(); }, 8000));
+    QVERIFY(
+        WaitFor([this] { return Commands().contains("RPR") && page->LastReadComplete() && Idle(); }, 8000));
+    QCOMPARE(page->ChannelText(), QStringLiteral("MCH05"));
     QCOMPARE(Commands().count("RPR"), 1);
     QCOMPARE(page->FailureText(), QString());
+}
+
+void tst_UserCalChannelNotice::unansweredChannelCommandElsewhere_data()
+{
+    QTest::addColumn<int>("probeOn"); // the channel the probe is on after the command
+    QTest::newRow("the probe switched") << 5;
+    QTest::newRow("the probe stayed") << 1;
+}
+
+// Another window's "MCH,05" goes out and gets no answer: nobody knows the
+// probe's channel, and the page shows none (no notice comes, nothing is
+// asked). A group measured then is tagged with no channel: Download, which
+// reads the channel again, refuses it and names the channel the probe is
+// found on; nothing is written. Measured again, it downloads.
+void tst_UserCalChannelNotice::unansweredChannelCommandElsewhere()
+{
+    QFETCH(int, probeOn);
+    Calibrate(4);
+    probe->Sim().Edit([probeOn](ProbeModel& m) {
+        m.SetHandler("MCH", [probeOn](ProbeModel& pm, const QList<QByteArray>&) -> QByteArray {
+            pm.memoryChannel = probeOn;
+            return QByteArray(); // silent
+        });
+    });
+    QVERIFY(!other->ExecMCH("05"));
+    QVERIFY(SimProbe::WaitSharedPortFree(5000));
+    QCOMPARE(page->ChannelText(), QString());
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString());
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+
+    Measure(1, kColours[0]);
+    probe->Sim().ClearReceived();
+    const QString on = QStringLiteral("MCH%1").arg(probeOn, 2, 10, QLatin1Char('0'));
+    QCOMPARE(DownloadText(),
+        QStringLiteral(
+            "Group 1 was measured while the probe's memory channel was not known: measure it again "
+            "through %1")
+            .arg(on));
+    QVERIFY(CmwRegisters(Commands()).isEmpty());
+    QCOMPARE(page->ChannelText(), on);
+    QCOMPARE(ui().cb_memorychannnel->currentText(), on);
+    if (probeOn != 1)
+        return;
+    Measure(1, kColours[0]);
+    Download("Download color matrix parameter succeed!");
 }
 
 TINTARO_TEST_MAIN(tst_UserCalChannelNotice)

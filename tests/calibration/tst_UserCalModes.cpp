@@ -7,6 +7,8 @@
 
 #include "ProbeState.h"
 
+#include <QTimer>
+
 class tst_UserCalModes : public QObject, public UserCalPageFixture
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ private slots:
     void readingOnlyInThePagesMode_data();
     void readingOnlyInThePagesMode();
     void slowProbeMeasuresAGroup();
+    void mesWhileAModeCommandIsOnItsWay_data();
+    void mesWhileAModeCommandIsOnItsWay();
     void groupsKeepTheirMode_data();
     void groupsKeepTheirMode();
     void importedGroupsTakeThePagesMode();
@@ -126,6 +130,71 @@ void tst_UserCalModes::slowProbeMeasuresAGroup()
     QCOMPARE(Measured(2), group2);
     QCOMPARE(page->FailureText(), QString());
     QVERIFY(MesButton(1)->isEnabled() && MesButton(2)->isEnabled());
+}
+
+void tst_UserCalModes::mesWhileAModeCommandIsOnItsWay_data()
+{
+    QTest::addColumn<bool>("insideItsWait");
+    QTest::newRow("clicked inside another window's wait, answered 6.5 s late") << true;
+    QTest::newRow("another window's typed command, answered in 1.5 s") << false;
+}
+
+// The page measures in XYZ, the probe known to be in it. Another window
+// sends xyLv, and Mes is clicked while that command is on its way. Inside
+// the other window's wait the click cannot wait for it: it says at once that
+// the probe is busy and sends nothing, the group keeps its values, and Mes
+// once the port is free puts the probe back in XYZ and measures. Outside
+// such a wait the click waits its turn, then does the same.
+void tst_UserCalModes::mesWhileAModeCommandIsOnItsWay()
+{
+    QFETCH(bool, insideItsWait);
+    SelectMode("XYZ");
+    Measure(1, kColours[3]);
+    const QList<double> before = Measured(1);
+    const int lateMs = insideItsWait ? 6500 : 1500;
+    probe->Sim().Edit([lateMs](ProbeModel& m) {
+        m.SetHandler("MDS", [lateMs](ProbeModel& pm, const QList<QByteArray>& args) -> QByteArray {
+            pm.displayMode = args.value(0).toInt();
+            if (args.value(0) == "0")
+                pm.replyDelayMs = lateMs;
+            return ProbeModel::Ok();
+        });
+    });
+    Show(kColours[0]);
+    qxPublicConfig other(nullptr);
+    probe->Sim().ClearReceived();
+    QList<QByteArray> expected{"MDS,0"};
+    if (insideItsWait) {
+        qint64 clickMs = -1;
+        QList<QByteArray> sentByClick;
+        QTimer::singleShot(TintaroTest::Scaled(300), this, [&] {
+            QElapsedTimer clock;
+            clock.start();
+            MesButton(1)->click();
+            clickMs = clock.elapsed();
+            sentByClick = Commands();
+        });
+        QVERIFY(!other.ExecMDS("0"));
+        QVERIFY2(clickMs >= 0 && clickMs < TintaroTest::Scaled(1000), qPrintable(QString::number(clickMs)));
+        QCOMPARE(sentByClick, expected);
+        QCOMPARE(Measured(1), before);
+        QCOMPARE(page->FailureText(),
+            QStringLiteral(
+                "The probe is busy with another page: try again when it has finished! The group keeps "
+                "its previous values."));
+        QVERIFY(SimProbe::WaitSharedPortFree(10000));
+        probe->Sim().ClearReceived();
+        expected.clear();
+    } else {
+        other.SendMDS("0", 0);
+    }
+    Measure(1, kColours[0]);
+    expected << "MDS,7"
+             << "MES"
+             << "MES";
+    QCOMPARE(Commands(), expected);
+    QVERIFY2(RedAsXYZ(1), qPrintable(MeasuredTexts().join(QLatin1Char(' '))));
+    QCOMPARE(page->FailureText(), QString());
 }
 
 void tst_UserCalModes::groupsKeepTheirMode_data()

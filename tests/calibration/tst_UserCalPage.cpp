@@ -81,8 +81,8 @@ void tst_UserCalPage::firstReadLeavesChannel00()
 void tst_UserCalPage::noticesAndActivation()
 {
     // Another dialog selects channel 5 while the page is not shown: the page
-    // sends nothing for it and keeps its measured values until it is shown;
-    // then it asks, and OK reads channel 5 and clears them.
+    // shows the channel, sends nothing for it and keeps its measured values
+    // until it is shown; then it asks, and OK reads channel 5 and clears them.
     Measure(1, kColours[0]);
     const QList<double> measured = Measured(1);
     page->SetPageActive(false);
@@ -93,11 +93,15 @@ void tst_UserCalPage::noticesAndActivation()
     WaitMs(300);
     QCOMPARE(Commands(), QList<QByteArray>{"MCH,05"});
     QVERIFY(page->ChannelNoticeOwed());
-    QCOMPARE(page->ChannelText(), QStringLiteral("MCH01"));
+    QCOMPARE(page->ChannelText(), QStringLiteral("MCH05"));
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH05"));
     QCOMPARE(Measured(1), measured);
     ModalAnswerer::AcceptNext();
     page->SetPageActive(true);
-    QVERIFY(WaitFor([this] { return page->ChannelText() == "MCH05" && Idle(); }, 5000));
+    QVERIFY(
+        WaitFor([this] { return !page->ChannelNoticeOwed() && page->LastReadComplete() && Idle(); }, 5000));
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
+    QCOMPARE(Measured(1), (QList<double>{0, 0, 0}));
     QCOMPARE(ModalAnswerer::LastTexts().value(0),
         QStringLiteral("Another window changed the probe's memory channel. Reading it clears the measure "
                        "data: read it now?"));
@@ -138,24 +142,22 @@ void tst_UserCalPage::modeSentWhenNotKnown()
 }
 
 // An answer to "STR,3" without a channel number is no channel 00: read so,
-// the page would move the probe to channel 01 and show that one. The page
-// shows no channel then, not the one an earlier read found.
+// the page would move the probe to channel 01. It tells nothing of the
+// channel either: the page shows the channel known before (a query changes
+// none), without its name, and keeps Download off.
 void tst_UserCalPage::garbledChannelNumberMovesNothing()
 {
-    probe->Sim().Edit([](ProbeModel& m) {
-        m.memoryChannel = 5;
-        m.fixedReplies["STR,3"] = "OK00,5x";
-    });
+    probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["STR,3"] = "OK00,5x"; });
     probe->Sim().ClearReceived();
     page->pbRead_clicked();
     QCOMPARE(Commands(), (QList<QByteArray>{"RPR", "STR,3"}));
     QVERIFY(Log().contains("Read memory channel failed!"));
     QCOMPARE(page->FailureText(), QStringLiteral("Read memory channel failed!"));
-    QCOMPARE(page->ChannelText(), QString());
-    QCOMPARE(ui().cb_memorychannnel->currentText(), QString());
+    QCOMPARE(page->ChannelText(), QStringLiteral("MCH01"));
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH01"));
     QCOMPARE(ui().le_memorychannelname->text(), QString());
     QVERIFY(!ui().pbDownload->isEnabled());
-    probe->Sim().Edit([](ProbeModel& m) { QCOMPARE(m.memoryChannel, 5); });
+    probe->Sim().Edit([](ProbeModel& m) { QCOMPARE(m.memoryChannel, 1); });
 }
 
 void tst_UserCalPage::measurementWithoutGoodReading()
@@ -299,11 +301,12 @@ void tst_UserCalPage::channelChangeAsksAndFollows()
     QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Seven"));
     QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
 
-    // Measured values and Cancel twice: back on channel 7, values kept.
+    // Measured values and Cancel: back on channel 7 (asked once), values
+    // kept.
     Measure(1, kColours[0]);
-    ModalAnswerer::RejectNext(2);
+    ModalAnswerer::RejectNext();
     ui().cb_memorychannnel->setCurrentText("MCH09");
-    QCOMPARE(ModalAnswerer::AnsweredCount(), 2);
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
     QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH07"));
     QVERIFY(Measured(1)[1] > 0);
     {
@@ -311,16 +314,17 @@ void tst_UserCalPage::channelChangeAsksAndFollows()
         QCOMPARE(probe->Model().memoryChannel, 7);
     }
 
-    // A refused channel command: message, combo back.
-    // Setting the combo back asks the probe for the old channel again, which
-    // fails the same way.
+    // A refused channel command: message; nobody knows the probe's channel
+    // now, and the combo shows none. Setting it so sends nothing.
     ModalAnswerer::Clear();
-    ModalAnswerer::AcceptNext(3);
+    ModalAnswerer::AcceptNext(2);
     probe->Sim().SetErrorFor("MCH", "ER10");
+    probe->Sim().ClearReceived();
     ui().cb_memorychannnel->setCurrentText("MCH09");
-    QCOMPARE(ModalAnswerer::AnsweredCount(), 3);
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 2);
     QCOMPARE(ModalAnswerer::LastTexts().value(0), QStringLiteral("Set memory channel failed!"));
-    QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH07"));
+    QCOMPARE(Commands(), QList<QByteArray>{"MCH,09"});
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString());
     QVERIFY(Measured(1)[1] == 0); // cleared after the question was answered
 }
 

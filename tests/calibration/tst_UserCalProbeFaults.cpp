@@ -45,7 +45,8 @@ void tst_UserCalProbeFaults::silentProbe()
     QVERIFY(CmwRegisters(Commands()).isEmpty());
     QCOMPARE(page->FailureText(), QStringLiteral("Read Device ID failed!"));
     QVERIFY(!ui().pbDownload->isEnabled() && MesButton(1)->isEnabled());
-    QCOMPARE(ui().cb_memorychannnel->currentText(), QString());
+    // Silence is no change of channel: the one known before is shown.
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH01"));
     QCOMPARE(Measured(1), before);
 }
 

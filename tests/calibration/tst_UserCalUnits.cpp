@@ -1005,8 +1005,9 @@ void tst_UserCalUnits::channelReadOwedAgain()
 
 // What the page keeps of each group: the mode and the channel it was measured
 // in; a fit names the first group of another mode or channel among those it
-// uses. Typed values have no channel; the one-group view swaps group 1 and
-// the white group and back.
+// uses. Typed values have no channel; values measured while the probe's
+// channel was not known fit none; the one-group view swaps group 1 and the
+// white group and back.
 void tst_UserCalUnits::groupOrigins()
 {
     UserCalGroupOrigins o;
@@ -1038,6 +1039,20 @@ void tst_UserCalUnits::groupOrigins()
     o.ClearAll();
     QCOMPARE(o.FirstInOtherMode(5, DisplayMode::XYZ), 0);
     QCOMPARE(o.FirstThroughOtherChannel(5, "MCH09"), 0);
+
+    o.Measured(1, DisplayMode::XYZ, "MCH01");
+    o.Measured(2, DisplayMode::XYZ, QString());
+    QVERIFY(o.Of(2).channelUnknown);
+    QCOMPARE(o.FirstThroughOtherChannel(1, "MCH01"), 0);
+    QCOMPARE(o.FirstThroughOtherChannel(3, "MCH01"), 2);
+    QCOMPARE(o.FirstThroughOtherChannel(3, QString()), 1);
+    o.Entered(2, DisplayMode::XYZ); // typed over it
+    QVERIFY(!o.Of(2).channelUnknown);
+    QCOMPARE(o.FirstThroughOtherChannel(3, "MCH01"), 0);
+    o.Measured(2, DisplayMode::XYZ, QString());
+    o.EnterOneGroup();
+    o.LeaveOneGroup();
+    QVERIFY(o.Of(2).channelUnknown);
 }
 
 TINTARO_TEST_MAIN(tst_UserCalUnits)

@@ -32,6 +32,17 @@ private slots:
         ProbeState::Instance()->Reset();
     }
 
+    // What each command and its outcome make of the record, from a probe
+    // known to be in mode 7 on channel 01.
+    void learnsFromCommands_data();
+    void learnsFromCommands();
+
+    // While a mode or channel command is on its way (either form of
+    // exchange), every dialog finds that state unknown; the answer makes it
+    // known again.
+    void unknownWhileOnItsWay_data();
+    void unknownWhileOnItsWay();
+
     // A mode or channel command the probe confirmed makes it known; one
     // sent without that answer (silence, a refusal, garbage) makes it
     // unknown, whatever was known before; one that never went out changes
@@ -43,6 +54,11 @@ private slots:
     // The port's close forgets all of it: whatever opens next may be
     // another probe, in a mode of its own.
     void closeForgetsWhatTheProbeWasIn();
+
+    // A continuous run closes the port for its worker and opens the same
+    // device again: the channel stays known across it, and only across it.
+    void channelKeptThroughARun_data();
+    void channelKeptThroughARun();
 
     // A mode command answered late by one dialog leaves the mode unknown to
     // every dialog: the next dialog that needs a mode sends it, instead of
@@ -58,6 +74,179 @@ private slots:
     void owedReplyIsDrainedOnReopen_data();
     void owedReplyIsDrainedOnReopen();
 };
+
+void tst_ProbeState::learnsFromCommands_data()
+{
+    // Steps "command => reply": the command goes out and gets that reply;
+    // "<silent>" no reply in time, "<on its way>" no outcome yet, "<not
+    // sent>" refused before a byte went out.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("channel");
+    QTest::addColumn<bool>("modeEpochMoved");
+
+    QTest::newRow("mode confirmed") << QStringList{"MDS,0 => OK00"} << "0"
+                                    << "01" << true;
+    QTest::newRow("the same mode confirmed") << QStringList{"MDS,7 => OK00"} << "7"
+                                             << "01" << true;
+    QTest::newRow("mode on its way") << QStringList{"MDS,0 => <on its way>"} << ""
+                                     << "01" << true;
+    QTest::newRow("the same mode on its way") << QStringList{"MDS,7 => <on its way>"} << ""
+                                              << "01" << true;
+    QTest::newRow("mode unanswered") << QStringList{"MDS,0 => <silent>"} << ""
+                                     << "01" << true;
+    QTest::newRow("mode refused by the probe") << QStringList{"MDS,0 => ER10"} << ""
+                                               << "01" << true;
+    QTest::newRow("mode garbled") << QStringList{"MDS,0 => #?"} << ""
+                                  << "01" << true;
+    QTest::newRow("mode refused before it went") << QStringList{"MDS,0 => <not sent>"} << "7"
+                                                 << "01" << false;
+    QTest::newRow("channel confirmed") << QStringList{"MCH,05 => OK00"} << "7"
+                                       << "05" << false;
+    QTest::newRow("channel of one digit confirmed") << QStringList{"MCH,5 => OK00"} << "7"
+                                                    << "05" << false;
+    QTest::newRow("channel on its way") << QStringList{"MCH,05 => <on its way>"} << "7"
+                                        << "" << false;
+    QTest::newRow("channel unanswered") << QStringList{"MCH,05 => <silent>"} << "7"
+                                        << "" << false;
+    QTest::newRow("channel refused by the probe") << QStringList{"MCH,05 => ER10"} << "7"
+                                                  << "" << false;
+    QTest::newRow("channel that names none confirmed") << QStringList{"MCH, => OK00"} << "7"
+                                                       << "" << false;
+    QTest::newRow("channel refused before it went") << QStringList{"MCH,05 => <not sent>"} << "7"
+                                                    << "01" << false;
+    QTest::newRow("channel query") << QStringList{"STR,3 => OK00,12"} << "7"
+                                   << "12" << false;
+    QTest::newRow("channel query after a line feed") << QStringList{"STR,3 => \nOK00,7"} << "7"
+                                                     << "07" << false;
+    QTest::newRow("channel query after an unanswered channel command")
+        << QStringList{"MCH,05 => <silent>", "STR,3 => OK00,5"} << "7"
+        << "05" << false;
+    QTest::newRow("channel query after a late mode answer")
+        << QStringList{"MDS,0 => <silent>", "STR,3 => OK00,1"} << ""
+        << "01" << true;
+    // A query changes no channel: one that tells nothing leaves the record.
+    QTest::newRow("channel query refused by the probe") << QStringList{"STR,3 => ER10"} << "7"
+                                                        << "01" << false;
+    QTest::newRow("channel query unanswered") << QStringList{"STR,3 => <silent>"} << "7"
+                                              << "01" << false;
+    QTest::newRow("channel query garbled") << QStringList{"STR,3 => OK00,x5"} << "7"
+                                           << "01" << false;
+    QTest::newRow("channel query out of range") << QStringList{"STR,3 => OK00,100"} << "7"
+                                                << "01" << false;
+    QTest::newRow("channel query with an error after its value") << QStringList{"STR,3 => OK00,5ER10"} << "7"
+                                                                 << "01" << false;
+    QTest::newRow("another status item") << QStringList{"STR,5 => OK00,5"} << "7"
+                                         << "01" << false;
+}
+
+void tst_ProbeState::learnsFromCommands()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, mode);
+    QFETCH(QString, channel);
+    QFETCH(bool, modeEpochMoved);
+    using Outcome = ProbeState::Outcome;
+    ProbeState* state = ProbeState::Instance();
+    const auto go = [state](const QString& command, const QString& reply) {
+        if (reply == QLatin1String("<not sent>")) {
+            state->Learn(command, Outcome::NotSent);
+            return;
+        }
+        state->Sending(command + QLatin1Char('\r'));
+        if (reply == QLatin1String("<silent>"))
+            state->Learn(command + QLatin1Char('\r'), Outcome::NoAnswer);
+        else if (reply != QLatin1String("<on its way>"))
+            state->Learn(command + QLatin1Char('\r'), Outcome::Answered, reply);
+    };
+    go(QStringLiteral("MDS,7"), QStringLiteral("OK00"));
+    go(QStringLiteral("MCH,01"), QStringLiteral("OK00"));
+    QVERIFY(state->InMode(QStringLiteral("7")));
+    QCOMPARE(state->Channel(), QStringLiteral("01"));
+    const quint64 epoch = state->ModeEpoch();
+
+    for (const QString& step : steps) {
+        const int arrow = step.indexOf(QLatin1String(" => "));
+        go(step.left(arrow), step.mid(arrow + 4));
+    }
+    QCOMPARE(state->Mode(), mode);
+    QCOMPARE(state->ModeKnown(), !mode.isEmpty());
+    QCOMPARE(state->Channel(), channel);
+    QCOMPARE(state->ChannelKnown(), !channel.isEmpty());
+    QCOMPARE(state->ChannelNumber(), channel.isEmpty() ? -1 : channel.toInt());
+    QCOMPARE(state->ModeEpoch() != epoch, modeEpochMoved);
+}
+
+void tst_ProbeState::unknownWhileOnItsWay_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("typed"); // sent as a typed request, else blocking
+    QTest::addColumn<QString>("mode"); // what the record holds once answered
+    QTest::addColumn<QString>("channel");
+    QTest::newRow("mode, blocking") << "MDS,0" << false << "0"
+                                    << "03";
+    QTest::newRow("mode, typed") << "MDS,0" << true << "0"
+                                 << "03";
+    QTest::newRow("channel, blocking") << "MCH,05" << false << "7"
+                                       << "05";
+    QTest::newRow("channel, typed") << "MCH,05" << true << "7"
+                                    << "05";
+}
+
+void tst_ProbeState::unknownWhileOnItsWay()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, typed);
+    QFETCH(QString, mode);
+    QFETCH(QString, channel);
+
+    SimProbe probe;
+    QVERIFY(probe.IsStarted());
+    QVERIFY(probe.OpenSharedPort());
+    qxPublicConfig dialog; // the dialog that sends
+    qxPublicConfig other; // another page, asking meanwhile
+    QVERIFY(dialog.ExecMDS(QStringLiteral("7")));
+    QVERIFY(dialog.ExecMCH(QStringLiteral("03")));
+    ProbeState* state = ProbeState::Instance();
+    const quint64 epoch = state->ModeEpoch();
+
+    // The probe answers in 1.5 s; halfway through, another page asks.
+    probe.Sim().SetDelayMs(1500);
+    QString modeMeanwhile = QStringLiteral("<not asked>");
+    QString channelMeanwhile = modeMeanwhile;
+    quint64 epochMeanwhile = epoch;
+    bool ensured = true;
+    QTimer::singleShot(TintaroTest::Scaled(700), [&] {
+        modeMeanwhile = state->Mode();
+        channelMeanwhile = state->Channel();
+        epochMeanwhile = state->ModeEpoch();
+        // Unknown is no mode to take: another page's reading sends its own
+        // (refused inside a blocking wait: it never goes out).
+        if (!typed)
+            ensured = other.EnsureDisplayMode(DisplayMode::XYZ);
+    });
+    probe.Sim().ClearReceived();
+    if (typed) {
+        const int comma = command.indexOf(QLatin1Char(','));
+        if (command.startsWith(QLatin1String("MDS")))
+            dialog.SendMDS(command.mid(comma + 1), 0);
+        else
+            dialog.SendMCH(command.mid(comma + 1), 0);
+        QVERIFY(WaitFor([&] { return !dialog.PortBusy(); }, 5000));
+    } else {
+        QVERIFY(command.startsWith(QLatin1String("MDS")) ? dialog.ExecMDS(command.mid(4))
+                                                         : dialog.ExecMCH(command.mid(4)));
+    }
+    QCOMPARE(probe.Sim().ReceivedCommands(), QList<QByteArray>{command.toLatin1()});
+
+    const bool modeCommand = command.startsWith(QLatin1String("MDS"));
+    QCOMPARE(modeMeanwhile, modeCommand ? QString() : QStringLiteral("7"));
+    QCOMPARE(channelMeanwhile, modeCommand ? QStringLiteral("03") : QString());
+    QCOMPARE(epochMeanwhile != epoch, modeCommand);
+    QVERIFY(!modeCommand || typed || !ensured);
+    QCOMPARE(state->Mode(), mode);
+    QCOMPARE(state->Channel(), channel);
+}
 
 void tst_ProbeState::learnsFromEveryOutcome_data()
 {
@@ -140,8 +329,14 @@ void tst_ProbeState::learnsFromEveryOutcome()
     QVERIFY(state->ModeEpoch() > epoch);
     // Silence or a refusal is no other probe.
     QCOMPARE(state->DeviceId(), id);
-    if (before != modeAfter)
-        QCOMPARE(heard, QStringList{modeAfter});
+    // Unknown from the moment the command went out, then what its outcome
+    // says.
+    QStringList expected;
+    if (!before.isEmpty())
+        expected << QString();
+    if (!modeAfter.isEmpty())
+        expected << modeAfter;
+    QCOMPARE(heard, expected);
 
     // Refused before a byte went out (a stretch of the program's own that
     // gave way): the probe knows nothing of it, nor does the record.
@@ -191,6 +386,48 @@ void tst_ProbeState::closeForgetsWhatTheProbeWasIn()
     probe.Sim().ClearReceived();
     QVERIFY(dialog.EnsureDisplayMode(DisplayMode::XYZ));
     QVERIFY(probe.Sim().ReceivedCommands().contains("MDS,7"));
+}
+
+void tst_ProbeState::channelKeptThroughARun_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("channel"); // known once the port is open again
+    QTest::newRow("a run closes and opens it again") << "run"
+                                                     << "04";
+    QTest::newRow("closed and opened without a run") << "no run" << QString();
+    QTest::newRow("a run ends, the port opened later") << "run ends closed" << QString();
+}
+
+void tst_ProbeState::channelKeptThroughARun()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, channel);
+    SimProbe probe;
+    QVERIFY(probe.IsStarted());
+    QVERIFY(probe.OpenSharedPort());
+    qxPublicConfig dialog;
+    QVERIFY(dialog.ExecMCH(QStringLiteral("04")));
+    QVERIFY(dialog.ExecMDS(QStringLiteral("7")));
+    ProbeState* state = ProbeState::Instance();
+    QObject run;
+    if (how == QLatin1String("no run")) {
+        QVERIFY(PortKeeper::Close(&dialog));
+        QVERIFY(probe.OpenSharedPort());
+    } else {
+        QVERIFY(PortKeeper::BeginRun(&run));
+        QVERIFY(PortKeeper::Close(&run));
+        QCOMPARE(state->Channel(), QStringLiteral("04"));
+        if (how == QLatin1String("run")) {
+            QVERIFY(PortKeeper::Reopen(&run));
+            PortKeeper::EndRun(&run);
+        } else {
+            PortKeeper::EndRun(&run);
+            QVERIFY(probe.OpenSharedPort());
+        }
+    }
+    QCOMPARE(state->Channel(), channel);
+    // The mode is sent again after any close.
+    QVERIFY(!state->ModeKnown());
 }
 
 void tst_ProbeState::lateModeAnswerMakesEveryDialogSetItAgain()

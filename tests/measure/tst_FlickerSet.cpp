@@ -145,6 +145,8 @@ private slots:
     void channelReadOfAGarbledNumber_data();
     void channelReadOfAGarbledNumber();
     void channelChangeRefused();
+    void channelBoxShowsWhatOthersLearn_data();
+    void channelBoxShowsWhatOthersLearn();
     void resetRetriedWhilePortBusy();
     void closeAndReopenKeepsResults();
     void languageChangeKeepsFlickerHeaders();
@@ -677,18 +679,64 @@ void tst_FlickerSet::channelReadOfAGarbledNumber()
     QCOMPARE(page->FailureText(), QString());
 }
 
+// A channel command refused by the probe leaves nobody knowing its channel:
+// the box shows none (not the channel chosen) until a read finds it.
 void tst_FlickerSet::channelChangeRefused()
 {
+    ui().pbreadmemorych->click();
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH00"));
     probe->Sim().SetErrorFor("MCH", "ER10");
     ui().cb_memorychannnel->setCurrentIndex(5);
     QVERIFY(Log().contains("] Set memory channel failed!"));
-    QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH05"));
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString());
     QCOMPARE(probe->Model().memoryChannel, 0);
 
     probe->Sim().SetErrorFor("MCH", QByteArray());
     ui().pbreadmemorych->click(); // the next read puts the combo back
     QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH00"));
     QVERIFY(!Commands().contains("MCH,00"));
+}
+
+void tst_FlickerSet::channelBoxShowsWhatOthersLearn_data()
+{
+    QTest::addColumn<QString>("other"); // what another window does
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("reads the channel") << "STR,3"
+                                       << "MCH09";
+    QTest::newRow("selects a channel") << "MCH,09"
+                                       << "MCH09";
+    QTest::newRow("selects a channel, no answer") << "MCH,09 silent"
+                                                  << "";
+}
+
+// The page has read channel 05. Another window, which sends the page no
+// notice, reads or selects the probe's channel (9): the box shows what that
+// taught the record, without a command of the page's own; a selection left
+// unanswered leaves the channel unknown, and the box shows none.
+void tst_FlickerSet::channelBoxShowsWhatOthersLearn()
+{
+    QFETCH(QString, other);
+    QFETCH(QString, shown);
+    probe->Sim().Edit([](ProbeModel& m) { m.memoryChannel = 5; });
+    ui().pbreadmemorych->click();
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH05"));
+
+    probe->Sim().Edit([other](ProbeModel& m) {
+        if (other == "STR,3")
+            m.memoryChannel = 9;
+        if (other.endsWith("silent"))
+            m.fixedReplies["MCH,09"] = QByteArray();
+    });
+    probe->Sim().ClearReceived();
+    qxPublicConfig window(nullptr);
+    QString reply;
+    if (other == "STR,3")
+        QVERIFY(window.ExecSTR("3", reply));
+    else
+        QCOMPARE(window.ExecMCH("09"), !other.endsWith("silent"));
+    QVERIFY(SimProbe::WaitSharedPortFree(5000));
+    QCOMPARE(ui().cb_memorychannnel->currentText(), shown);
+    QCOMPARE(Commands(), QStringList{other.section(' ', 0, 0)});
 }
 
 // When the port opens the main window queries the probe at the same time;

@@ -554,6 +554,10 @@
         <source>Measurement stopped: serial port lost!</source>
         <translation>测量已停止：串口已断开！</translation>
     </message>
+    <message>
+        <source>The probe&apos;s memory channel was not known when the values shown were made: download refused!</source>
+        <translation>生成所示数值时设备通道未知：拒绝烧录！</translation>
+    </message>
 </context>
 <context>
     <name>QXUserCalibration</name>
@@ -1044,6 +1048,14 @@
     <message>
         <source>Measurement stopped: serial port lost!</source>
         <translation>测量已停止：串口已断开！</translation>
+    </message>
+    <message>
+        <source>The probe&apos;s memory channel is not known: no calibration matrix was generated!</source>
+        <translation>设备当前通道未知：未生成校准矩阵！</translation>
+    </message>
+    <message>
+        <source>Group %1 was measured while the probe&apos;s memory channel was not known: measure it again through %2</source>
+        <translation>第%1组是在设备通道未知时测量的：请通过%2重新测量</translation>
     </message>
 </context>
 <context>
