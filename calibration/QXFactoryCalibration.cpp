@@ -1764,7 +1764,7 @@ void QXFactoryCalibration::DownloadSteps()
         ReportFailure(tr("Serial port is not opened!"));
         return;
     }
-    // The values belong to the channel the box shows: the probe must be on it.
+    // Ask the probe which channel it is on: it must be the values' own.
     int probeChannel = -1;
     {
         const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
