@@ -138,6 +138,8 @@ private slots:
     void refusedCopyHoldsNothing();
     void copyHoldsThePortFromTheTargetOn();
     void copyKeptBackNamesTheHolder();
+    void refusalsShownWhole_data();
+    void refusalsShownWhole();
     void unplugMidCopy();
 
     // Help picture
@@ -957,6 +959,56 @@ void tst_MemoryCHDialogs::copyKeptBackNamesTheHolder()
     QCOMPARE(Sent(), QStringList());
 }
 
+void tst_MemoryCHDialogs::refusalsShownWhole_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("refusal");
+    for (bool chinese : {false, true}) {
+        const char* language = chinese ? "zh" : "en";
+        for (const char* refusal : {"port", "unread", "name", "write elsewhere"})
+            QTest::addRow("%s, %s", language, refusal) << chinese << QString::fromLatin1(refusal);
+    }
+}
+
+// What a refused or kept-back copy says is shown whole in the information
+// box of the dialog at its first size, in both languages.
+void tst_MemoryCHDialogs::refusalsShownWhole()
+{
+    QFETCH(bool, chinese);
+    QFETCH(QString, refusal);
+    QVERIFY(TintaroTest::UseChinese(chinese));
+    WaitMs(20);
+    {
+        qxDownloadCoef dlg(m_hub.get());
+        dlg.show();
+        QTextEdit* info = Own<QTextEdit>(&dlg, "textEdit_information");
+        if (refusal == "unread")
+            m_probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["CMR,11"] = "ER10"; });
+        Own<QComboBox>(&dlg, "cb_memoryCH")->setCurrentText(QStringLiteral("MCH07"));
+        if (refusal == "name") {
+            QLineEdit* name = Own<QLineEdit>(&dlg, "le_memorychannelname");
+            name->clear();
+            QTest::keyClicks(name, QStringLiteral("a;b"));
+        }
+        if (refusal == "port")
+            m_probe->CloseSharedPort();
+        if (refusal == "write elsewhere") {
+            const PageBusy::Scope write(m_hub->Busy(), PageBusy::Write);
+            dlg.on_pbDownload_clicked();
+        } else {
+            dlg.on_pbDownload_clicked();
+        }
+        WaitMs(20);
+        QVERIFY(!info->toPlainText().isEmpty());
+        QVERIFY2(info->document()->size().height() <= info->viewport()->height(),
+            qPrintable(QStringLiteral("%1 px of text in %2 px: %3")
+                           .arg(info->document()->size().height())
+                           .arg(info->viewport()->height())
+                           .arg(info->toPlainText())));
+    }
+    QVERIFY(TintaroTest::UseChinese(false));
+}
+
 void tst_MemoryCHDialogs::unplugMidCopy()
 {
     qxDownloadCoef dlg(m_hub.get());
@@ -1051,7 +1103,7 @@ void tst_MemoryCHDialogs::screenshots()
         copy.show();
         copy.resize(copy.minimumSizeHint());
         QVERIFY(!TintaroTest::Grab(&copy, "memorych_copy_min" + suffix).isEmpty());
-        copy.resize(413, 242);
+        copy.resize(413, 294);
         QVERIFY(!TintaroTest::Grab(&copy, "memorych_copy" + suffix).isEmpty());
         qxUserCaliHelp help(nullptr);
         help.ShowHelpImage(QStringLiteral(":/Tintaro/Resources/calihelp.png"));
