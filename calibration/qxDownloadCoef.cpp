@@ -55,7 +55,13 @@ void qxDownloadCoef::Fail(const QString& logText)
 {
     if (!logText.isEmpty())
         WriteLog(logText);
-    m_ui->textEdit_information->setText(tr("Download color matrix parameter failed!"));
+    // When the port's rule kept the command back (another page's sequence or
+    // write, a run or an upgrade holds the port), that is the cause.
+    const QString refusal = RefusalReason();
+    QString text = tr("Download color matrix parameter failed!");
+    if (!refusal.isEmpty())
+        text += QLatin1Char('\n') + refusal;
+    m_ui->textEdit_information->setText(text);
 }
 
 void qxDownloadCoef::SetControlsEnabled(bool on)
@@ -67,43 +73,41 @@ void qxDownloadCoef::SetControlsEnabled(bool on)
         w->setEnabled(on);
 }
 
-bool qxDownloadCoef::RunCopy()
+QString qxDownloadCoef::CopyRefusal()
 {
     QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
     if (!port || !port->isOpen()) {
         WriteLog(tr("Serial port is not opened!"));
-        m_ui->textEdit_information->setText(tr("Serial port is not opened!"));
-        return false;
+        return tr("Serial port is not opened!");
     }
+    auto refused = [this](const QString& why) {
+        WriteLog(why);
+        return tr("Download color matrix parameter failed!") + QLatin1Char('\n') + why;
+    };
     const QString source = m_ui->cb_memoryCH_from->currentText();
     const QString target = m_ui->cb_memoryCH->currentText();
-    const int targetChannel = MemoryCHFormat::ChannelNumber(target);
-    if (targetChannel < 1 || MemoryCHFormat::ChannelNumber(source) < 0) {
-        // Channel 00 holds the factory calibration and is never a target.
-        Fail(tr("Set memory channel failed!"));
-        return false;
-    }
+    // Channel 00 holds the factory calibration and is never a target.
+    if (MemoryCHFormat::ChannelNumber(target) < 1 || MemoryCHFormat::ChannelNumber(source) < 0)
+        return refused(tr("Set memory channel failed!"));
     // The name register takes only a name read from the target itself or
     // typed for it; an empty name read from it is left as it is.
-    const QString name = m_ui->le_memorychannelname->text();
-    if (m_nameChannel != target) {
-        const QString text
-            = tr("The memory channel name was not read from the target channel, download refused!");
-        WriteLog(text);
-        m_ui->textEdit_information->setText(
-            tr("Download color matrix parameter failed!") + QLatin1Char('\n') + text);
-        return false;
-    }
-    if (!UserDownloadPlan::NameAllowed(name)) {
-        const QString text
-            = tr("Invalid memory channel name: \";\", line breaks and characters outside Latin-1 "
-                 "cannot be stored in the probe!");
-        WriteLog(text);
-        m_ui->textEdit_information->setText(
-            tr("Download color matrix parameter failed!") + QLatin1Char('\n') + text);
-        return false;
-    }
+    if (m_nameChannel != target)
+        return refused(tr("The memory channel name was not read from the target channel, download refused!"));
+    if (!UserDownloadPlan::NameAllowed(m_ui->le_memorychannelname->text()))
+        return refused(tr("Invalid memory channel name: \";\", line breaks and characters outside Latin-1 "
+                          "cannot be stored in the probe!"));
+    return QString();
+}
 
+bool qxDownloadCoef::RunCopy()
+{
+    const QString source = m_ui->cb_memoryCH_from->currentText();
+    const QString target = m_ui->cb_memoryCH->currentText();
+    const QString name = m_ui->le_memorychannelname->text();
+
+    // Reading the source is a short exchange of the dialog's own; the
+    // controls are off and a close waits for the whole copy.
+    const PageBusy::Scope reading(Busy(), PageBusy::Exchange);
     if (!ExecMCH(source.right(2))) {
         Fail(tr("Set memory channel failed!"));
         return false;
@@ -136,6 +140,10 @@ bool qxDownloadCoef::RunCopy()
         date = value;
     }
 
+    // From the target's selection on the copy writes: it holds the port, and
+    // closing the dialog or the program waits for it, so that the target is
+    // never left half-written.
+    const PageBusy::Scope writing(Busy(), PageBusy::Write);
     if (!ExecMCH(target.right(2))) {
         Fail(tr("Set memory channel failed!"));
         return false;
@@ -169,7 +177,13 @@ bool qxDownloadCoef::Download()
 {
     if (Busy().IsBusy())
         return false;
-    const PageBusy::Scope busy(Busy(), PageBusy::Write);
+    // Every check comes before anything is held: a refusal leaves the port,
+    // the other pages and the main window's status as they were.
+    const QString refusal = CopyRefusal();
+    if (!refusal.isEmpty()) {
+        m_ui->textEdit_information->setText(refusal);
+        return false;
+    }
     SetControlsEnabled(false);
     const bool copied = RunCopy();
     SetControlsEnabled(true);

@@ -44,6 +44,9 @@ public slots:
 
 private:
     void WriteLog(const QString& text);
+    // Why a copy may not start now (said in the information box), empty when
+    // it may: asks nothing of the probe and holds nothing.
+    QString CopyRefusal();
     bool RunCopy(); // the copy sequence; true when every step succeeded
     bool Download(); // RunCopy() with the controls off; false while busy
     void Fail(const QString& logText);

@@ -11,6 +11,7 @@
 #include "calibration/qxUserCaliHelp.h"
 
 #include "link/DailyLogFile.h"
+#include "link/PageBusy.h"
 #include "link/PortKeeper.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxSerialPortSetting.h"
@@ -24,8 +25,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSerialPort>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -66,6 +69,22 @@ QStringList Registers(const QStringList& sent)
     QStringList out;
     for (const QString& s : sent)
         out << s.section(QLatin1Char(','), 0, 1);
+    return out;
+}
+
+// Every register of every channel, to compare before and after.
+QStringList Registers(const ProbeModel& m)
+{
+    QStringList out;
+    for (int ch = 0; ch < 100; ++ch) {
+        const ProbeChannel& c = m.channels[ch];
+        QStringList regs;
+        for (double v : c.matrix)
+            regs << QString::number(v, 'g', 17);
+        regs << c.name << c.date << QString::number(c.whiteX, 'g', 17) << QString::number(c.whiteY, 'g', 17)
+             << QString::number(c.whiteLv, 'g', 17);
+        out << regs.join(QLatin1Char('|'));
+    }
     return out;
 }
 
@@ -117,6 +136,12 @@ private slots:
     void nameOnlyFromTheTarget_data();
     void nameOnlyFromTheTarget();
     void controlsDisabledDuringCopy();
+    void refusedCopyHoldsNothing_data();
+    void refusedCopyHoldsNothing();
+    void copyHoldsThePortFromTheTargetOn();
+    void copyKeptBackNamesTheHolder();
+    void refusalsShownWhole_data();
+    void refusalsShownWhole();
     void unplugMidCopy();
 
     // Help picture
@@ -790,6 +815,201 @@ void tst_MemoryCHDialogs::controlsDisabledDuringCopy()
     QVERIFY(download->isEnabled());
 }
 
+void tst_MemoryCHDialogs::refusedCopyHoldsNothing_data()
+{
+    QTest::addColumn<QString>("refusal"); // what makes the copy refuse
+    QTest::addColumn<bool>("viaInit"); // through "Initialize channel" rather than Download
+    QTest::addColumn<QString>("said"); // the information box's text contains it
+    QTest::newRow("port closed") << "port" << false << "Serial port is not opened!";
+    QTest::newRow("target's name unread")
+        << "unread" << false << "The memory channel name was not read from the target channel";
+    QTest::newRow("name the probe cannot store") << "name" << false << "Invalid memory channel name";
+    QTest::newRow("initialize, target's name unread")
+        << "unread" << true << "The memory channel name was not read from the target channel";
+}
+
+// A copy refused by a check holds nothing while it says why: no write begins
+// (the main window would disable its pages and say so on its status line),
+// the dialog is not busy and keeps its controls, another dialog's command
+// goes at once, and no channel changes.
+void tst_MemoryCHDialogs::refusedCopyHoldsNothing()
+{
+    QFETCH(QString, refusal);
+    QFETCH(bool, viaInit);
+    QFETCH(QString, said);
+    qxDownloadCoef dlg(m_hub.get());
+    QComboBox* target = Own<QComboBox>(&dlg, "cb_memoryCH");
+    QLineEdit* name = Own<QLineEdit>(&dlg, "le_memorychannelname");
+    Own<QComboBox>(&dlg, "cb_memoryCH_from")->setCurrentText(QStringLiteral("MCH05"));
+    if (refusal == "unread") {
+        m_probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["CMR,11"] = "ER10"; });
+        if (!viaInit)
+            target->setCurrentText(QStringLiteral("MCH07"));
+    } else if (refusal == "name") {
+        target->setCurrentText(QStringLiteral("MCH07"));
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("a;b"));
+    }
+    const bool portOpen = refusal != "port";
+    if (!portOpen)
+        m_probe->CloseSharedPort();
+    const QStringList before = [&] {
+        auto lock = m_probe->Sim().Lock();
+        return Registers(m_probe->Model());
+    }();
+    ClearSent();
+
+    struct Seen {
+        int times = 0;
+        bool busy = false;
+        bool writing = false;
+        PortKeeper::Hold hold = PortKeeper::Free;
+        bool controlsOn = false;
+        bool otherAnswered = false;
+    } seen;
+    QTextEdit* info = Own<QTextEdit>(&dlg, "textEdit_information");
+    connect(info, &QTextEdit::textChanged, &dlg, [&] {
+        if (seen.times++ != 0)
+            return;
+        seen.busy = dlg.Busy().IsBusy();
+        seen.writing = PortKeeper::WriteRunning();
+        seen.hold = PortKeeper::HoldNow(m_hub.get());
+        seen.controlsOn = Own<QPushButton>(&dlg, "pbDownload")->isEnabled() && target->isEnabled();
+        QString reply;
+        seen.otherAnswered = m_hub->ExecRPR(reply);
+    });
+    QSignalSpy writes(&PageBusy::AnyWrite(), &PageBusy::writingChanged);
+    QSignalSpy busy(&dlg.Busy(), &PageBusy::busyChanged);
+
+    if (viaInit)
+        QVERIFY2(dlg.InitChannelFromMCH00(QStringLiteral("MCH07")).contains(said),
+            qPrintable(info->toPlainText()));
+    else
+        QTest::mouseClick(Own<QPushButton>(&dlg, "pbDownload"), Qt::LeftButton);
+
+    QVERIFY2(info->toPlainText().contains(said), qPrintable(info->toPlainText()));
+    QVERIFY(seen.times > 0);
+    QVERIFY(!seen.busy);
+    QVERIFY(!seen.writing);
+    QCOMPARE(int(seen.hold), int(PortKeeper::Free));
+    QVERIFY(seen.controlsOn);
+    QCOMPARE(seen.otherAnswered, portOpen);
+    QCOMPARE(writes.count(), 0);
+    QCOMPARE(busy.count(), 0);
+    QCOMPARE(Sent().filter(QRegularExpression("^(CMW|CMR,([0-9]|1[2-6])$|MCH,0[05])")), QStringList());
+    auto lock = m_probe->Sim().Lock();
+    QCOMPARE(Registers(m_probe->Model()), before);
+}
+
+// A copy that goes reads its source as a short exchange of its own and holds
+// the port as a write from the target's selection on: then another dialog's
+// command is refused at once with the common words.
+void tst_MemoryCHDialogs::copyHoldsThePortFromTheTargetOn()
+{
+    qxDownloadCoef dlg(m_hub.get());
+    Own<QComboBox>(&dlg, "cb_memoryCH")->setCurrentText(QStringLiteral("MCH07"));
+    Own<QComboBox>(&dlg, "cb_memoryCH_from")->setCurrentText(QStringLiteral("MCH05"));
+    m_probe->Sim().SetDelayMs(TintaroTest::Unscaled(20));
+    ClearSent();
+    bool writingWhileReading = true;
+    bool busyWhileReading = false;
+    bool writingWhileWriting = false;
+    bool otherRefused = false;
+    QString otherWords;
+    When(
+        &dlg, [&] { return Sent().contains(QStringLiteral("CMR,3")); },
+        [&] {
+            writingWhileReading = PortKeeper::WriteRunning();
+            busyWhileReading = dlg.IsCopying();
+        });
+    When(
+        &dlg, [&] { return Sent().contains(QStringLiteral("CMW,2,0.2")); },
+        [&] {
+            writingWhileWriting = PortKeeper::WriteRunning();
+            QString reply;
+            otherRefused = !m_hub->ExecRPR(reply);
+            otherWords = m_hub->RefusalReason();
+        });
+    dlg.on_pbDownload_clicked();
+    QVERIFY(busyWhileReading);
+    QVERIFY(!writingWhileReading);
+    QVERIFY(writingWhileWriting);
+    QVERIFY(otherRefused);
+    QVERIFY(!otherWords.isEmpty());
+    QVERIFY(!Sent().contains(QStringLiteral("RPR")));
+    QCOMPARE(Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText(),
+        QStringLiteral("Download color matrix parameter succeed!"));
+    QVERIFY(!PortKeeper::WriteRunning());
+}
+
+// Another page's run of many exchanges keeps the port: the copy sends
+// nothing and says that, not only that it failed.
+void tst_MemoryCHDialogs::copyKeptBackNamesTheHolder()
+{
+    qxDownloadCoef dlg(m_hub.get());
+    Own<QComboBox>(&dlg, "cb_memoryCH_from")->setCurrentText(QStringLiteral("MCH05"));
+    ClearSent();
+    const QString words = QStringLiteral("A scan runs: press Stop to end it.");
+    {
+        const PageBusy::Scope scan(m_hub->Busy(), PageBusy::Sequence, words);
+        dlg.on_pbDownload_clicked();
+    }
+    const QString said = Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText();
+    QVERIFY2(said.startsWith(QStringLiteral("Download color matrix parameter failed!")), qPrintable(said));
+    QVERIFY2(said.contains(words), qPrintable(said));
+    QCOMPARE(Sent(), QStringList());
+}
+
+void tst_MemoryCHDialogs::refusalsShownWhole_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("refusal");
+    for (bool chinese : {false, true}) {
+        const char* language = chinese ? "zh" : "en";
+        for (const char* refusal : {"port", "unread", "name", "write elsewhere"})
+            QTest::addRow("%s, %s", language, refusal) << chinese << QString::fromLatin1(refusal);
+    }
+}
+
+// What a refused or kept-back copy says is shown whole in the information
+// box of the dialog at its first size, in both languages.
+void tst_MemoryCHDialogs::refusalsShownWhole()
+{
+    QFETCH(bool, chinese);
+    QFETCH(QString, refusal);
+    QVERIFY(TintaroTest::UseChinese(chinese));
+    WaitMs(20);
+    {
+        qxDownloadCoef dlg(m_hub.get());
+        dlg.show();
+        QTextEdit* info = Own<QTextEdit>(&dlg, "textEdit_information");
+        if (refusal == "unread")
+            m_probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["CMR,11"] = "ER10"; });
+        Own<QComboBox>(&dlg, "cb_memoryCH")->setCurrentText(QStringLiteral("MCH07"));
+        if (refusal == "name") {
+            QLineEdit* name = Own<QLineEdit>(&dlg, "le_memorychannelname");
+            name->clear();
+            QTest::keyClicks(name, QStringLiteral("a;b"));
+        }
+        if (refusal == "port")
+            m_probe->CloseSharedPort();
+        if (refusal == "write elsewhere") {
+            const PageBusy::Scope write(m_hub->Busy(), PageBusy::Write);
+            dlg.on_pbDownload_clicked();
+        } else {
+            dlg.on_pbDownload_clicked();
+        }
+        WaitMs(20);
+        QVERIFY(!info->toPlainText().isEmpty());
+        QVERIFY2(info->document()->size().height() <= info->viewport()->height(),
+            qPrintable(QStringLiteral("%1 px of text in %2 px: %3")
+                           .arg(info->document()->size().height())
+                           .arg(info->viewport()->height())
+                           .arg(info->toPlainText())));
+    }
+    QVERIFY(TintaroTest::UseChinese(false));
+}
+
 void tst_MemoryCHDialogs::unplugMidCopy()
 {
     qxDownloadCoef dlg(m_hub.get());
@@ -884,7 +1104,7 @@ void tst_MemoryCHDialogs::screenshots()
         copy.show();
         copy.resize(copy.minimumSizeHint());
         QVERIFY(!TintaroTest::Grab(&copy, "memorych_copy_min" + suffix).isEmpty());
-        copy.resize(413, 242);
+        copy.resize(413, 294);
         QVERIFY(!TintaroTest::Grab(&copy, "memorych_copy" + suffix).isEmpty());
         qxUserCaliHelp help(nullptr);
         help.ShowHelpImage(QStringLiteral(":/Tintaro/Resources/calihelp.png"));
