@@ -629,6 +629,26 @@ void tst_FirmwareDfu::screenshots()
         QVERIFY(!shot.isEmpty());
         QVERIFY(!TintaroTest::Grab(&dlg, chinese ? "firmware_dfu_tool_said_zh" : "firmware_dfu_tool_said_en")
                      .isEmpty());
+
+        // Waiting for another page's read to end: the dialog says so.
+        qxPublicConfig other(nullptr);
+        PageBusy::Scope read(other.Busy());
+        qxFirmwareUpgradeArm waiting(m_hub.get(), QStringLiteral("port"));
+        waiting.show();
+        waiting.SetPortWaitMs(TintaroTest::Scaled(2000));
+        Own<QLineEdit>(&waiting, "le_BinFileName")->setText(DfuFile());
+        QString waitShot;
+        QObject watch;
+        When(
+            &watch, [&] { return waiting.IsRunning(); },
+            [&] {
+                waiting.resize(waiting.width(), waiting.minimumSizeHint().height());
+                waitShot = TintaroTest::Grab(
+                    &waiting, chinese ? "firmware_dfu_waiting_zh" : "firmware_dfu_waiting_en");
+            });
+        ModalAnswerer::AcceptNext();
+        waiting.on_pbUpgrade_clicked();
+        QVERIFY(!waitShot.isEmpty());
     }
     QVERIFY(TintaroTest::UseChinese(false));
     WaitMs(20);

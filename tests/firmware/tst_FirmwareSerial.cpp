@@ -882,6 +882,28 @@ void tst_FirmwareSerial::screenshots()
             failed.get(), chinese ? "firmware_serial_failed_zh" : "firmware_serial_failed_en")
                      .isEmpty());
         m_probe->Sim().Edit([](ProbeModel& m) { m.values["BOOT.Fault"] = QByteArray(); });
+
+        // Waiting for another page's read to end, in mode Manual with the
+        // reason for it: the dialog says both.
+        qxPublicConfig other(nullptr);
+        PageBusy::Scope read(other.Busy());
+        std::unique_ptr<qxFirmwareUpgrade> waiting(MakeDialog());
+        waiting->show();
+        waiting->SetVersionUnreadable();
+        waiting->SetPortWaitMs(TintaroTest::Scaled(2000));
+        Own<QLineEdit>(waiting.get(), "le_BinFileName")->setText(TestEnv::Current()->Path("fw/app.bin"));
+        QString waitShot;
+        QObject watch;
+        When(
+            &watch, [&] { return waiting->IsRunning(); },
+            [&] {
+                waiting->resize(waiting->width(), waiting->minimumSizeHint().height());
+                waitShot = TintaroTest::Grab(
+                    waiting.get(), chinese ? "firmware_serial_waiting_zh" : "firmware_serial_waiting_en");
+            });
+        ModalAnswerer::AcceptNext();
+        waiting->on_pbUpgrade_clicked();
+        QVERIFY(!waitShot.isEmpty());
     }
     QVERIFY(TintaroTest::UseChinese(false));
     WaitMs(20);
