@@ -13,7 +13,8 @@
 // read runs, a second upgrade is ignored and a close request waits until it
 // has ended (the dialog says so); during an upgrade the dialog reserves the
 // probe's port, so no other page or timer can talk to the probe in between.
-// An upgrade that cannot have the port does not start and says why.
+// An upgrade that waits for its turn on the port says so in the dialog
+// meanwhile; one that cannot have the port does not start and says why.
 class FirmwareDialogBase : public qxPublicConfig
 {
     Q_OBJECT
