@@ -109,17 +109,32 @@ bool FirmwareDialogBase::BeginRun()
     // busy with the probe past that moment, a download, a run or another
     // upgrade keeps the port: the upgrade does not start.
     // A close asked for meanwhile ends the wait: the upgrade does not start.
+    // A wait is said before it begins, so the click is seen to be taken.
+    PortKeeper::StopBackground(this);
+    m_waitingForPort = PortKeeper::Decide(this).verdict == PortKeeper::Turn::Wait;
+    if (m_waitingForPort)
+        ShowPortWait(true, QString());
     const QString why = PortKeeper::AwaitTurnWhile(
         this, [this] { return !Busy().ClosePending(); }, m_portWaitMs);
-    if (!Busy().ClosePending() && why.isEmpty() && ReservePort())
+    const bool goes = !Busy().ClosePending() && why.isEmpty() && ReservePort();
+    QString refusal;
+    if (!goes && !Busy().ClosePending())
+        refusal = why.isEmpty() ? tr("The probe is busy with another exchange, please try again in a moment!")
+                                : why;
+    m_waitingForPort = false;
+    ShowPortWait(false, refusal);
+    if (goes)
         return true;
     m_running = false;
-    if (!Busy().ClosePending())
-        ShowNotice(why.isEmpty()
-                ? tr("The probe is busy with another exchange, please try again in a moment!")
-                : why);
+    if (!refusal.isEmpty())
+        ShowNotice(refusal);
     LeaveBusy(); // a close asked for meanwhile follows now
     return false;
+}
+
+QString FirmwareDialogBase::PortWaitText() const
+{
+    return tr("Waiting for the probe's port to be free: the upgrade starts as soon as it is.");
 }
 
 void FirmwareDialogBase::ShowFileRefusal(
@@ -167,6 +182,8 @@ void FirmwareDialogBase::LeaveBusy()
 
 void FirmwareDialogBase::CloseRequestedWhileBusy()
 {
+    if (m_waitingForPort)
+        return; // the close ends the wait at once, and nothing starts
     // A close held only while a box or a file dialog of this dialog returns
     // is no upgrade that runs.
     if (IsBusy())

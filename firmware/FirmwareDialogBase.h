@@ -13,7 +13,8 @@
 // read runs, a second upgrade is ignored and a close request waits until it
 // has ended (the dialog says so); during an upgrade the dialog reserves the
 // probe's port, so no other page or timer can talk to the probe in between.
-// An upgrade that cannot have the port does not start and says why.
+// An upgrade that waits for its turn on the port says so in the dialog
+// meanwhile; one that cannot have the port does not start and says why.
 class FirmwareDialogBase : public qxPublicConfig
 {
     Q_OBJECT
@@ -63,6 +64,13 @@ protected:
         FirmwareFile::Verdict verdict, const QString& path, const QString& suffix, qint64 maxSize);
     // A line of explanation in the dialog itself; empty hides it.
     virtual void ShowDialogNote(const QString& text) = 0;
+    // An upgrade waits for its turn on the port (`waiting`): the dialog says
+    // so (PortWaitText()) and takes no second attempt. The wait has ended:
+    // the dialog takes attempts again, and `refusal` says why the upgrade
+    // does not go (empty when it goes, or when a close ended the wait).
+    virtual void ShowPortWait(bool waiting, const QString& refusal) = 0;
+    bool WaitingForPort() const { return m_waitingForPort; }
+    QString PortWaitText() const;
     // Grows the dialog so that a wrapped text its layout gained is seen
     // whole, without squashing the rows above it.
     void GrowToFit();
@@ -79,5 +87,6 @@ public:
 private:
     QString m_portPath;
     bool m_running = false;
+    bool m_waitingForPort = false;
     int m_portWaitMs = -1;
 };

@@ -69,6 +69,21 @@ void qxFirmwareUpgrade::ShowDialogNote(const QString& text)
         GrowToFit();
 }
 
+void qxFirmwareUpgrade::ShowPortWait(bool waiting, const QString& refusal)
+{
+    // The file and the mode stay as the click found them while it waits.
+    m_ui->pbUpgrade->setEnabled(!waiting);
+    m_ui->pbSelectBinFile->setEnabled(!waiting);
+    m_ui->gb_SyncMode->setEnabled(!waiting);
+    if (waiting) {
+        ShowDialogNote(PortWaitText());
+        return;
+    }
+    if (!refusal.isEmpty())
+        m_attemptNote = [refusal] { return refusal; };
+    ShowAttemptNote();
+}
+
 void qxFirmwareUpgrade::on_pbSelectBinFile_clicked()
 {
     m_ui->le_BinFileName->setText(SelectBinFile(QStringLiteral("*.bin")));
@@ -311,6 +326,8 @@ void qxFirmwareUpgrade::changeEvent(QEvent* event)
     FormInputs::Retranslate(this, [this] { m_ui->retranslateUi(this); });
     if (IsRunning())
         m_ui->le_BinFileName->setText(file);
-    if (!IsBusy())
+    if (WaitingForPort())
+        ShowDialogNote(PortWaitText());
+    else if (!IsBusy())
         ShowAttemptNote();
 }

@@ -48,6 +48,7 @@ public slots:
 
 protected:
     void ShowDialogNote(const QString& text) override;
+    void ShowPortWait(bool waiting, const QString& refusal) override;
 
 private:
     // A text for the user, made in the language shown when it is shown.

@@ -69,7 +69,7 @@ void qxFirmwareUpgradeArm::on_pbSelectBinFile_clicked()
 
 void qxFirmwareUpgradeArm::on_le_BinFileName_textChanged()
 {
-    m_ui->pbUpgrade->setEnabled(!m_ui->le_BinFileName->text().isEmpty());
+    m_ui->pbUpgrade->setEnabled(!m_ui->le_BinFileName->text().isEmpty() && !WaitingForPort());
 }
 
 void qxFirmwareUpgradeArm::ShowMcuVersion()
@@ -132,6 +132,14 @@ void qxFirmwareUpgradeArm::ShowDialogNote(const QString& text)
     m_ui->lb_Notice->setVisible(!text.isEmpty());
     if (!text.isEmpty())
         GrowToFit();
+}
+
+void qxFirmwareUpgradeArm::ShowPortWait(bool waiting, const QString& refusal)
+{
+    // The file stays as the click found it while it waits.
+    m_ui->pbUpgrade->setEnabled(!waiting && !m_ui->le_BinFileName->text().isEmpty());
+    m_ui->pbSelectBinFile->setEnabled(!waiting);
+    ShowDialogNote(waiting ? PortWaitText() : refusal);
 }
 
 bool qxFirmwareUpgradeArm::RunTool(const QString& file, QString& output)
@@ -272,4 +280,6 @@ void qxFirmwareUpgradeArm::changeEvent(QEvent* event)
     FormInputs::Retranslate(this, [this] { m_ui->retranslateUi(this); });
     if (IsRunning())
         m_ui->le_BinFileName->setText(file);
+    if (WaitingForPort())
+        ShowDialogNote(PortWaitText());
 }

@@ -45,6 +45,7 @@ public slots:
 
 protected:
     void ShowDialogNote(const QString& text) override;
+    void ShowPortWait(bool waiting, const QString& refusal) override;
 
 private:
     bool RunTool(const QString& file, QString& output);

@@ -83,18 +83,24 @@ private slots:
     // opened port wait for the probe's version: they give way and the
     // upgrade goes, once the reply they are still owed is in or its time is
     // up (the probe just plugged back in its boot loader never answers it).
-    // The checks are owed again, and asked at the next connection. The
-    // wait for that reply depends on the real time-outs.
+    // Meanwhile the dialog says that it waits for the port, from the click
+    // on, and takes no second attempt; the upgrade's own progress follows.
+    // A close during that wait ends it and sends nothing. The checks are
+    // owed again, and asked at the next connection. The wait for that reply
+    // depends on the real time-outs.
     void upgradeGoesWhileTheConnectChecksAsk_data()
     {
         QTest::addColumn<bool>("bootLoader");
-        QTest::newRow("slow probe") << false;
-        QTest::newRow("probe waiting in its boot loader") << true;
+        QTest::addColumn<bool>("closeWhileWaiting");
+        QTest::newRow("slow probe") << false << false;
+        QTest::newRow("probe waiting in its boot loader") << true << false;
+        QTest::newRow("probe waiting in its boot loader, closed while waiting") << true << true;
     }
 
     void upgradeGoesWhileTheConnectChecksAsk()
     {
         QFETCH(bool, bootLoader);
+        QFETCH(bool, closeWhileWaiting);
         freshAppDir(settingIni("", ""));
         SimProbe probe;
         QVERIFY(probe.IsStarted());
@@ -114,6 +120,11 @@ private slots:
             dlg.SetVersionUnreadable();
         dlg.show();
         dlg.findChild<QLineEdit*>("le_BinFileName")->setText(TestEnv::Current()->Path("fw/app.bin"));
+        QPushButton* upgrade = dlg.findChild<QPushButton*>("pbUpgrade");
+        QLabel* note = dlg.findChild<QLabel*>("lb_Notice");
+        const auto noteShown = [note] { return note->isVisible() ? note->text() : QString(); };
+        const QString waiting
+            = QStringLiteral("Waiting for the probe's port to be free: the upgrade starts as soon as it is.");
 
         QStringList seen;
         WriteDownModals(seen, 2);
@@ -122,23 +133,64 @@ private slots:
                 tapped.begin(), tapped.end(), [](const QByteArray& c) { return c.startsWith("VER,1"); });
         };
         bool checksWaited = false;
+        bool clicking = false;
         bool clicked = false;
+        // What the dialog shows at the first look after the click, and what
+        // a second click and a close then do.
+        QString noteAtClick;
+        bool upgradeTakesClicks = true;
+        QList<QByteArray> sentBySecondClick;
+        bool shownAfterClose = false;
+        int tappedAtClose = -1;
         QObject watch;
         When(
             &watch, [&] { return versionAsked() == 1 && w.Hub()->PortBusy(); },
             [&] {
                 checksWaited = w.Hub()->PortBusy();
-                QTest::mouseClick(dlg.findChild<QPushButton*>("pbUpgrade"), Qt::LeftButton);
+                clicking = true;
+                QTest::mouseClick(upgrade, Qt::LeftButton);
                 clicked = true;
+            });
+        When(
+            &watch, [&] { return clicking; },
+            [&] {
+                noteAtClick = noteShown();
+                upgradeTakesClicks = upgrade->isEnabled();
+                if (closeWhileWaiting) {
+                    tappedAtClose = tapped.size();
+                    dlg.close();
+                    shownAfterClose = dlg.isVisible();
+                    return;
+                }
+                const int before = tapped.size();
+                QTest::mouseClick(upgrade, Qt::LeftButton);
+                sentBySecondClick = tapped.mid(before);
             });
         QVERIFY(probe.OpenSharedPort());
         QVERIFY(WaitFor([&] { return clicked; }, 60000));
         QVERIFY(checksWaited);
+        QCOMPARE(noteAtClick, waiting);
+        QVERIFY(!upgradeTakesClicks);
+        if (closeWhileWaiting) {
+            // The close ended the wait: nothing went to the boot loader, and
+            // nothing said the upgrade was still running.
+            QVERIFY(shownAfterClose);
+            QVERIFY(WaitFor([&] { return !dlg.isVisible(); }, 2000));
+            QCOMPARE(seen, QStringList());
+            QVERIFY(!tapped.mid(tappedAtClose).contains("A"));
+            auto lock = probe.Sim().Lock();
+            QCOMPARE(probe.Model().values.value("BOOT.Image"), QByteArray());
+            QCOMPARE(probe.Model().values.value("BOOT.State"), QByteArray());
+            return;
+        }
+        QCOMPARE(sentBySecondClick, QList<QByteArray>());
         QCOMPARE(seen, QStringList{"Upgrade success!"});
         {
             auto lock = probe.Sim().Lock();
             QCOMPARE(probe.Model().values.value("BOOT.State"), QByteArray("done"));
         }
+        QVERIFY(noteShown() != waiting);
+        QVERIFY(upgrade->isEnabled());
         const QString logged = QString::fromUtf8(dailyLog());
         QVERIFY2(RefusalIn(logged).isEmpty(), qPrintable(RefusalIn(logged)));
 

@@ -62,6 +62,8 @@ private slots:
     void fileOfAnotherTypeRefused();
     void closeDuringRunWaitsForTool();
     void secondClickDuringRunIsIgnored();
+    void waitForThePortIsSaid_data();
+    void waitForThePortIsSaid();
     void screenshots();
 
 private:
@@ -526,6 +528,80 @@ void tst_FirmwareDfu::secondClickDuringRunIsIgnored()
     QCOMPARE(Sent().count(QStringLiteral("UDP,0x5A3C")), 1);
 }
 
+// While the click waits for another page's read to end, the dialog says so
+// (in the language shown, also after a switch: the form's texts must not
+// make Upgrade clickable again) and takes neither another file nor a second
+// attempt. When the turn comes the tool runs and the text is gone; when the
+// read keeps the port, the dialog says why, in the box and in itself.
+void tst_FirmwareDfu::waitForThePortIsSaid_data()
+{
+    QTest::addColumn<bool>("turnComes");
+    QTest::addColumn<bool>("switchLanguage");
+    QTest::newRow("the turn comes") << true << false;
+    QTest::newRow("the turn comes, language switched while waiting") << true << true;
+    QTest::newRow("the read keeps the port") << false << false;
+}
+
+void tst_FirmwareDfu::waitForThePortIsSaid()
+{
+    QFETCH(bool, turnComes);
+    QFETCH(bool, switchLanguage);
+    qxFirmwareUpgradeArm dlg(m_hub.get(), QStringLiteral("port"));
+    dlg.show();
+    dlg.SetPortWaitMs(turnComes ? -1 : 100);
+    Own<QLineEdit>(&dlg, "le_BinFileName")->setText(DfuFile());
+    QPushButton* upgrade = Own<QPushButton>(&dlg, "pbUpgrade");
+    QLabel* note = Own<QLabel>(&dlg, "lb_Notice");
+    const auto noteShown = [&] { return note->isVisibleTo(&dlg) ? note->text() : QString(); };
+    qxPublicConfig other(nullptr);
+    std::unique_ptr<PageBusy::Scope> read(new PageBusy::Scope(other.Busy()));
+    m_probe->Sim().ClearReceived();
+
+    QString noteWhileWaiting;
+    QStringList takenWhileWaiting;
+    QObject watch;
+    When(
+        &watch, [&] { return dlg.IsRunning(); },
+        [&] {
+            if (switchLanguage) {
+                QVERIFY(TintaroTest::UseChinese(true));
+                WaitMs(20);
+            }
+            noteWhileWaiting = noteShown();
+            for (const char* name : {"pbUpgrade", "pbSelectBinFile"}) {
+                if (Own<QWidget>(&dlg, name)->isEnabled())
+                    takenWhileWaiting << name;
+            }
+            upgrade->click();
+            if (switchLanguage) {
+                QVERIFY(TintaroTest::UseChinese(false));
+                WaitMs(20);
+            }
+            if (turnComes)
+                read.reset();
+        });
+    const QString reason = PortKeeper::Reason(PortKeeper::Exchange);
+    ModalAnswerer::AcceptNext();
+    upgrade->click();
+    QCOMPARE(noteWhileWaiting,
+        switchLanguage ? QStringLiteral("正在等待探头端口空闲：端口一空闲即开始升级。")
+                       : QStringLiteral("Waiting for the probe's port to be free: the upgrade starts as "
+                                        "soon as it is."));
+    QCOMPARE(takenWhileWaiting, QStringList());
+    QVERIFY(!dlg.IsRunning());
+    QVERIFY(upgrade->isEnabled());
+    QVERIFY(Own<QPushButton>(&dlg, "pbSelectBinFile")->isEnabled());
+    if (turnComes) {
+        QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{kNothingWritten}});
+        QCOMPARE(Sent().count(QStringLiteral("UDP,0x5A3C")), 1);
+        QCOMPARE(noteShown(), QString());
+        return;
+    }
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{reason}});
+    QCOMPARE(noteShown(), reason);
+    QCOMPARE(Sent(), QStringList());
+}
+
 void tst_FirmwareDfu::screenshots()
 {
     TINTARO_SCREENSHOTS_ONLY();
@@ -553,6 +629,26 @@ void tst_FirmwareDfu::screenshots()
         QVERIFY(!shot.isEmpty());
         QVERIFY(!TintaroTest::Grab(&dlg, chinese ? "firmware_dfu_tool_said_zh" : "firmware_dfu_tool_said_en")
                      .isEmpty());
+
+        // Waiting for another page's read to end: the dialog says so.
+        qxPublicConfig other(nullptr);
+        PageBusy::Scope read(other.Busy());
+        qxFirmwareUpgradeArm waiting(m_hub.get(), QStringLiteral("port"));
+        waiting.show();
+        waiting.SetPortWaitMs(TintaroTest::Scaled(2000));
+        Own<QLineEdit>(&waiting, "le_BinFileName")->setText(DfuFile());
+        QString waitShot;
+        QObject watch;
+        When(
+            &watch, [&] { return waiting.IsRunning(); },
+            [&] {
+                waiting.resize(waiting.width(), waiting.minimumSizeHint().height());
+                waitShot = TintaroTest::Grab(
+                    &waiting, chinese ? "firmware_dfu_waiting_zh" : "firmware_dfu_waiting_en");
+            });
+        ModalAnswerer::AcceptNext();
+        waiting.on_pbUpgrade_clicked();
+        QVERIFY(!waitShot.isEmpty());
     }
     QVERIFY(TintaroTest::UseChinese(false));
     WaitMs(20);

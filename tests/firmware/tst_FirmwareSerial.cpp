@@ -80,6 +80,8 @@ private slots:
     void speedChangeFailureEndsBeforeUpd();
     void pageBusyDuringUploadKeepsTheLoaderSpeeds();
     void secondClickWhileWaitingForThePort();
+    void waitForThePortIsSaid_data();
+    void waitForThePortIsSaid();
     void missingGreetingStillSucceeds();
     void greetingAlreadyArrivedIsRead_data();
     void greetingAlreadyArrivedIsRead();
@@ -544,6 +546,87 @@ void tst_FirmwareSerial::secondClickWhileWaitingForThePort()
     QCOMPARE(Value("BOOT.State"), QStringLiteral("done"));
 }
 
+// While the click waits for another page's read to end, the dialog says so
+// (in the language shown, also after a switch) and neither its file, its
+// mode nor a second attempt can be chosen. When the turn comes the upload
+// goes and the text is gone; when the read keeps the port, the dialog says
+// why, in the box and in itself, and takes a new attempt.
+void tst_FirmwareSerial::waitForThePortIsSaid_data()
+{
+    QTest::addColumn<bool>("turnComes");
+    QTest::addColumn<bool>("switchLanguage");
+    QTest::newRow("the turn comes") << true << false;
+    QTest::newRow("the turn comes, language switched while waiting") << true << true;
+    QTest::newRow("the read keeps the port") << false << false;
+}
+
+void tst_FirmwareSerial::waitForThePortIsSaid()
+{
+    QFETCH(bool, turnComes);
+    QFETCH(bool, switchLanguage);
+    std::unique_ptr<qxFirmwareUpgrade> dlg(MakeDialog());
+    dlg->show();
+    dlg->SetPortWaitMs(turnComes ? -1 : 100);
+    Own<QLineEdit>(dlg.get(), "le_BinFileName")->setText(WriteFirmware(RandomBytes(5000, 21)));
+    QPushButton* upgrade = Own<QPushButton>(dlg.get(), "pbUpgrade");
+    QLabel* note = Own<QLabel>(dlg.get(), "lb_Notice");
+    const auto noteShown = [&] { return note->isVisibleTo(dlg.get()) ? note->text() : QString(); };
+    qxPublicConfig other(nullptr);
+    std::unique_ptr<PageBusy::Scope> read(new PageBusy::Scope(other.Busy()));
+
+    QString noteWhileWaiting;
+    QStringList takenWhileWaiting;
+    QObject watch;
+    When(
+        &watch, [&] { return dlg->IsRunning(); },
+        [&] {
+            if (switchLanguage) {
+                QVERIFY(TintaroTest::UseChinese(true));
+                WaitMs(20);
+            }
+            noteWhileWaiting = noteShown();
+            for (const char* name : {"pbUpgrade", "pbSelectBinFile", "rb_Auto", "rb_Manual"}) {
+                if (Own<QWidget>(dlg.get(), name)->isEnabled())
+                    takenWhileWaiting << name;
+            }
+            upgrade->click();
+            if (switchLanguage) {
+                QVERIFY(TintaroTest::UseChinese(false));
+                WaitMs(20);
+            }
+            if (turnComes)
+                read.reset();
+        });
+    const QString reason = PortKeeper::Reason(PortKeeper::Exchange);
+    ModalAnswerer::AcceptNext();
+    upgrade->click();
+    QCOMPARE(noteWhileWaiting,
+        switchLanguage ? QStringLiteral("正在等待探头端口空闲：端口一空闲即开始升级。")
+                       : QStringLiteral("Waiting for the probe's port to be free: the upgrade starts as "
+                                        "soon as it is."));
+    QCOMPARE(takenWhileWaiting, QStringList());
+    QVERIFY(!dlg->IsRunning());
+    QVERIFY(upgrade->isEnabled());
+    if (turnComes) {
+        QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Upgrade success!"}});
+        QCOMPARE(Sent().count(QStringLiteral("UPD,1")), 1);
+        QCOMPARE(Value("BOOT.State"), QStringLiteral("done"));
+        QCOMPARE(noteShown(), QString());
+        return;
+    }
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{reason}});
+    QCOMPARE(noteShown(), reason);
+    QCOMPARE(Sent(), QStringList());
+    // Another try, once the read has ended, goes.
+    read.reset();
+    ModalAnswerer::Clear();
+    ModalAnswerer::AcceptNext();
+    upgrade->click();
+    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Upgrade success!"}});
+    QCOMPARE(Value("BOOT.State"), QStringLiteral("done"));
+    QCOMPARE(noteShown(), QString());
+}
+
 void tst_FirmwareSerial::missingGreetingStillSucceeds()
 {
     m_probe->Sim().Edit([](ProbeModel& m) { m.values["BOOT.Fault"] = "noinitial"; });
@@ -799,6 +882,28 @@ void tst_FirmwareSerial::screenshots()
             failed.get(), chinese ? "firmware_serial_failed_zh" : "firmware_serial_failed_en")
                      .isEmpty());
         m_probe->Sim().Edit([](ProbeModel& m) { m.values["BOOT.Fault"] = QByteArray(); });
+
+        // Waiting for another page's read to end, in mode Manual with the
+        // reason for it: the dialog says both.
+        qxPublicConfig other(nullptr);
+        PageBusy::Scope read(other.Busy());
+        std::unique_ptr<qxFirmwareUpgrade> waiting(MakeDialog());
+        waiting->show();
+        waiting->SetVersionUnreadable();
+        waiting->SetPortWaitMs(TintaroTest::Scaled(2000));
+        Own<QLineEdit>(waiting.get(), "le_BinFileName")->setText(TestEnv::Current()->Path("fw/app.bin"));
+        QString waitShot;
+        QObject watch;
+        When(
+            &watch, [&] { return waiting->IsRunning(); },
+            [&] {
+                waiting->resize(waiting->width(), waiting->minimumSizeHint().height());
+                waitShot = TintaroTest::Grab(
+                    waiting.get(), chinese ? "firmware_serial_waiting_zh" : "firmware_serial_waiting_en");
+            });
+        ModalAnswerer::AcceptNext();
+        waiting->on_pbUpgrade_clicked();
+        QVERIFY(!waitShot.isEmpty());
     }
     QVERIFY(TintaroTest::UseChinese(false));
     WaitMs(20);

@@ -23,6 +23,10 @@
         <source>%1 is too large: the firmware file must hold 1 to %2 bytes! Nothing was sent to the probe.</source>
         <translation>%1 过大：固件文件须为 1 至 %2 字节！未向探头发送任何数据。</translation>
     </message>
+    <message>
+        <source>Waiting for the probe&apos;s port to be free: the upgrade starts as soon as it is.</source>
+        <translation>正在等待探头端口空闲：端口一空闲即开始升级。</translation>
+    </message>
 </context>
 <context>
     <name>qxFirmwareUpgrade</name>
