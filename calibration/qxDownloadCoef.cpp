@@ -51,17 +51,40 @@ void qxDownloadCoef::WriteLog(const QString& text)
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")), text));
 }
 
-void qxDownloadCoef::Fail(const QString& logText)
+void qxDownloadCoef::Fail(const QString& stepText, const QString& source, const QString& target, int writes)
 {
-    if (!logText.isEmpty())
-        WriteLog(logText);
-    // When the port's rule kept the command back (another page's sequence or
-    // write, a run or an upgrade holds the port), that is the cause.
-    const QString refusal = RefusalReason();
-    QString text = tr("Download color matrix parameter failed!");
-    if (!refusal.isEmpty())
-        text += QLatin1Char('\n') + refusal;
-    m_ui->textEdit_information->setText(text);
+    if (!stepText.isEmpty())
+        WriteLog(stepText);
+    QStringList lines{tr("Download color matrix parameter failed!")};
+    // The real cause: the port's rule kept the command back (another page's
+    // sequence or write, a run or an upgrade holds the port), the port went
+    // away, the probe stayed silent, or it answered with a refusal.
+    QString cause = RefusalReason();
+    bool refused = true; // the failed command changed nothing
+    if (cause.isEmpty()) {
+        QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+        refused = false;
+        if (!port || !port->isOpen()) {
+            cause = tr("The port was lost or closed.");
+        } else if (ProbeSilent()) {
+            cause = tr("The probe did not answer.");
+        } else {
+            refused = true;
+            cause = tr("The probe refused it.");
+        }
+    }
+    lines << (stepText.isEmpty() ? cause : stepText + QLatin1Char(' ') + cause);
+    // Nothing is undone: the registers written so far hold the source's
+    // values, the others the target's old ones (a write that went unanswered
+    // may have been stored). The source is untouched, so a second copy puts
+    // the target right.
+    if (writes > 1 || (writes == 1 && !refused)) {
+        const QString half
+            = tr("%1 is half-written: Download from %2 again to put it right.").arg(target, source);
+        WriteLog(half);
+        lines << half;
+    }
+    m_ui->textEdit_information->setText(lines.join(QLatin1Char('\n')));
 }
 
 void qxDownloadCoef::SetControlsEnabled(bool on)
@@ -109,14 +132,14 @@ bool qxDownloadCoef::RunCopy()
     // controls are off and a close waits for the whole copy.
     const PageBusy::Scope reading(Busy(), PageBusy::Exchange);
     if (!ExecMCH(source.right(2))) {
-        Fail(tr("Set memory channel failed!"));
+        Fail(tr("Set memory channel failed!"), source, target, 0);
         return false;
     }
     QStringList matrix;
     for (int r = 0; r <= 8; ++r) {
         QString value;
         if (!ExecCMR(QString::number(r), value)) {
-            Fail(tr("Read color matrix parameter %1 failed!").arg(r));
+            Fail(tr("Read color matrix parameter %1 failed!").arg(r), source, target, 0);
             return false;
         }
         matrix << value;
@@ -125,7 +148,7 @@ bool qxDownloadCoef::RunCopy()
     for (int r = 14; r <= 16; ++r) {
         QString value;
         if (!ExecCMR(QString::number(r), value)) {
-            Fail(tr("Read white color parameter %1 failed!").arg(r));
+            Fail(tr("Read white color parameter %1 failed!").arg(r), source, target, 0);
             return false;
         }
         white << value;
@@ -134,7 +157,7 @@ bool qxDownloadCoef::RunCopy()
     if (source == QLatin1String("MCH00")) {
         QString value;
         if (!ExecCMR(QStringLiteral("12"), value)) {
-            Fail(QString());
+            Fail(QString(), source, target, 0);
             return false;
         }
         date = value;
@@ -145,27 +168,27 @@ bool qxDownloadCoef::RunCopy()
     // never left half-written.
     const PageBusy::Scope writing(Busy(), PageBusy::Write);
     if (!ExecMCH(target.right(2))) {
-        Fail(tr("Set memory channel failed!"));
+        Fail(tr("Set memory channel failed!"), source, target, 0);
         return false;
     }
     for (int r = 0; r <= 8; ++r) {
         if (!ExecCMW(QString::number(r), matrix.at(r))) {
-            Fail(tr("Solidify color matrix parameter %1 failed!").arg(r));
+            Fail(tr("Solidify color matrix parameter %1 failed!").arg(r), source, target, r + 1);
             return false;
         }
     }
     for (int i = 0; i < 3; ++i) {
         if (!ExecCMW(QString::number(14 + i), white.at(i))) {
-            Fail(tr("Solidify white color parameter %1 failed!").arg(i));
+            Fail(tr("Solidify white color parameter %1 failed!").arg(i), source, target, 10 + i);
             return false;
         }
     }
     if (!name.isEmpty() && !ExecCMW(QStringLiteral("11"), name)) {
-        Fail(tr("Solidify memory channel name failed!"));
+        Fail(tr("Solidify memory channel name failed!"), source, target, 13);
         return false;
     }
     if (!ExecCMW(QStringLiteral("12"), date)) {
-        Fail(tr("Solidify calibration date&time failed!"));
+        Fail(tr("Solidify calibration date&time failed!"), source, target, 14);
         return false;
     }
     WriteLog(tr("Download color matrix parameter succeed!"));

@@ -49,7 +49,11 @@ private:
     QString CopyRefusal();
     bool RunCopy(); // the copy sequence; true when every step succeeded
     bool Download(); // RunCopy() with the controls off; false while busy
-    void Fail(const QString& logText);
+    // Ends a copy that stopped at a step: logs the step, shows it with its
+    // cause and, when the target may already hold some of the source's values
+    // (`writes` counts the writes sent, the failed one included), that it is
+    // half-written and how to put it right.
+    void Fail(const QString& stepText, const QString& source, const QString& target, int writes);
     void SetControlsEnabled(bool on);
 
     Ui::qxDownloadCoef* m_ui;

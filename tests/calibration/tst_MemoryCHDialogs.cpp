@@ -143,6 +143,8 @@ private slots:
     void refusalsShownWhole_data();
     void refusalsShownWhole();
     void unplugMidCopy();
+    void halfWrittenCopy_data();
+    void halfWrittenCopy();
 
     // Help picture
     void helpPicture();
@@ -1023,6 +1025,132 @@ void tst_MemoryCHDialogs::unplugMidCopy()
     QCOMPARE(Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText(),
         QStringLiteral("Download color matrix parameter failed!"));
     QVERIFY(!Sent().contains(QStringLiteral("CMW,12,2026-01-01 00:00:00")));
+}
+
+void tst_MemoryCHDialogs::halfWrittenCopy_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QByteArray>("line"); // the command that fails; empty: unplugged on sending it
+    QTest::addColumn<QByteArray>("reply"); // its reply; empty: none
+    QTest::addColumn<QByteArray>("unplugAt"); // unplugged once this command was sent
+    QTest::addColumn<int>("written"); // target registers (in copy order) holding the source's values
+    QTest::addColumn<QStringList>("says");
+    QTest::addColumn<bool>("halfWritten");
+    const QString half = QStringLiteral("MCH07 is half-written: Download from MCH05 again to put it right.");
+    QTest::newRow("matrix read refused")
+        << false << QByteArray("CMR,3") << QByteArray("ER21") << QByteArray() << 0
+        << QStringList{"Read color matrix parameter 3 failed! The probe refused it."} << false;
+    QTest::newRow("target selection unanswered")
+        << false << QByteArray("MCH,07") << QByteArray() << QByteArray() << 0
+        << QStringList{"Set memory channel failed! The probe did not answer."} << false;
+    QTest::newRow("first write refused")
+        << false << QByteArray("CMW,0,0.9") << QByteArray("ER21") << QByteArray() << 0
+        << QStringList{"Solidify color matrix parameter 0 failed! The probe refused it."} << false;
+    QTest::newRow("middle write unanswered")
+        << false << QByteArray("CMW,4,1.1") << QByteArray() << QByteArray() << 4
+        << QStringList{"Solidify color matrix parameter 4 failed! The probe did not answer.", half} << true;
+    QTest::newRow("white write refused")
+        << false << QByteArray("CMW,15,0.32") << QByteArray("ER21") << QByteArray() << 10
+        << QStringList{"Solidify white color parameter 1 failed! The probe refused it.", half} << true;
+    QTest::newRow("unplugged mid-writes")
+        << false << QByteArray() << QByteArray() << QByteArray("CMW,2,0.2") << 2
+        << QStringList{"Solidify color matrix parameter 3 failed! The port was lost or closed.", half}
+        << true;
+    QTest::newRow("zh, middle write unanswered")
+        << true << QByteArray("CMW,4,1.1") << QByteArray() << QByteArray() << 4
+        << QStringList{QString::fromUtf8("烧录矩阵参数4失败！ 探头无应答。"),
+               QString::fromUtf8("MCH07 已写入一半：从 MCH05 重新烧录即可修复。")}
+        << true;
+}
+
+// A copy that stops after its first write to the target says, on the dialog,
+// which step failed, why, that the target is half-written and how to put it
+// right; the source keeps its values, and a second copy completes the target.
+void tst_MemoryCHDialogs::halfWrittenCopy()
+{
+    QFETCH(bool, chinese);
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, unplugAt);
+    QFETCH(int, written);
+    QFETCH(QStringList, says);
+    QFETCH(bool, halfWritten);
+    QVERIFY(TintaroTest::UseChinese(chinese));
+    WaitMs(20);
+    const QStringList before = [&] {
+        auto lock = m_probe->Sim().Lock();
+        return Registers(m_probe->Model());
+    }();
+    {
+        qxDownloadCoef dlg(m_hub.get());
+        dlg.show();
+        Own<QComboBox>(&dlg, "cb_memoryCH")->setCurrentText(QStringLiteral("MCH07"));
+        Own<QComboBox>(&dlg, "cb_memoryCH_from")->setCurrentText(QStringLiteral("MCH05"));
+        if (!line.isEmpty())
+            m_probe->Sim().Edit([&](ProbeModel& m) { m.fixedReplies[line] = reply; });
+        ClearSent();
+        if (!unplugAt.isEmpty()) {
+            m_probe->Sim().SetDelayMs(TintaroTest::Unscaled(20));
+            When(
+                &dlg, [&] { return Sent().contains(QString::fromLatin1(unplugAt)); },
+                [&] { m_probe->Sim().Unplug(); });
+        }
+        dlg.on_pbDownload_clicked();
+        QTextEdit* info = Own<QTextEdit>(&dlg, "textEdit_information");
+        const QString text = info->toPlainText();
+        QCOMPARE(text.section(QLatin1Char('\n'), 0, 0),
+            chinese ? QString::fromUtf8("烧录矩阵参数失败！")
+                    : QStringLiteral("Download color matrix parameter failed!"));
+        for (const QString& part : says)
+            QVERIFY2(text.contains(part), qPrintable(text));
+        QCOMPARE(text.contains(chinese ? QString::fromUtf8("写入一半") : QStringLiteral("half-written")),
+            halfWritten);
+        QVERIFY2(info->document()->size().height() <= info->viewport()->height(), qPrintable(text));
+
+        {
+            // The registers read back: the source and every other channel as
+            // before, the target's first `written` registers in copy order
+            // the source's, the rest its own.
+            auto lock = m_probe->Sim().Lock();
+            const QStringList after = Registers(m_probe->Model());
+            for (int ch = 0; ch < 100; ++ch) {
+                if (ch != 7)
+                    QCOMPARE(after.at(ch), before.at(ch));
+            }
+            const QStringList source = before.at(5).split(QLatin1Char('|'));
+            const QStringList old = before.at(7).split(QLatin1Char('|'));
+            const QStringList now = after.at(7).split(QLatin1Char('|'));
+            // Fields: matrix 0-8, name, date, white x, y, Lv; copy order:
+            // matrix 0-8, then white x, y, Lv.
+            const QList<int> order{0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13};
+            for (int k = 0; k < order.size(); ++k)
+                QCOMPARE(now.at(order[k]), (k < written ? source : old).at(order[k]));
+            QCOMPARE(now.at(9), old.at(9)); // name
+            QCOMPARE(now.at(10), old.at(10)); // date
+        }
+
+        // Copy again: the target ends complete.
+        if (!unplugAt.isEmpty()) {
+            m_probe->Sim().SetDelayMs(0);
+            m_probe->Sim().Replug();
+            QVERIFY(m_probe->OpenSharedPort());
+        }
+        m_probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies.clear(); });
+        WaitMs(TintaroTest::Unscaled(50));
+        Own<QComboBox>(&dlg, "cb_memoryCH")->setCurrentText(QStringLiteral("MCH06"));
+        Own<QComboBox>(&dlg, "cb_memoryCH")->setCurrentText(QStringLiteral("MCH07"));
+        dlg.on_pbDownload_clicked();
+        QCOMPARE(info->toPlainText(),
+            chinese ? QString::fromUtf8("烧录矩阵参数成功！")
+                    : QStringLiteral("Download color matrix parameter succeed!"));
+        auto lock = m_probe->Sim().Lock();
+        const QStringList source = before.at(5).split(QLatin1Char('|'));
+        const QStringList now = Registers(m_probe->Model()).at(7).split(QLatin1Char('|'));
+        for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13})
+            QCOMPARE(now.at(k), source.at(k));
+        QCOMPARE(Registers(m_probe->Model()).at(5), before.at(5));
+    }
+    QVERIFY(TintaroTest::UseChinese(false));
 }
 
 // ---- help picture ----
