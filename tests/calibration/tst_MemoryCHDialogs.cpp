@@ -2,6 +2,7 @@
 #include "DailyLogTail.h"
 #include "ExportNames.h"
 #include "FactoryPageFixture.h"
+#include "PanelOpen.h"
 #include "SimProbe.h"
 #include "TintaroTest.h"
 
@@ -1053,13 +1054,13 @@ void tst_MemoryCHDialogs::halfWrittenCopy_data()
         << false << QByteArray("CMW,15,0.32") << QByteArray("ER21") << QByteArray() << 10
         << QStringList{"Solidify white color parameter 1 failed! The probe refused it.", half} << true;
     QTest::newRow("unplugged mid-writes")
-        << false << QByteArray() << QByteArray() << QByteArray("CMW,2,0.2") << 2
-        << QStringList{"Solidify color matrix parameter 3 failed! The port was lost or closed.", half}
+        << false << QByteArray() << QByteArray() << QByteArray("CMW,2,0.2") << 3
+        << QStringList{"Solidify color matrix parameter 2 failed! The port was lost or closed.", half}
         << true;
     QTest::newRow("zh, middle write unanswered")
         << true << QByteArray("CMW,4,1.1") << QByteArray() << QByteArray() << 4
         << QStringList{QString::fromUtf8("烧录矩阵参数4失败！ 探头无应答。"),
-               QString::fromUtf8("MCH07 已写入一半：从 MCH05 重新烧录即可修复。")}
+               QString::fromUtf8("MCH07只写入了一部分：从MCH05重新烧录即可修复。")}
         << true;
 }
 
@@ -1081,6 +1082,10 @@ void tst_MemoryCHDialogs::halfWrittenCopy()
         auto lock = m_probe->Sim().Lock();
         return Registers(m_probe->Model());
     }();
+    // The port opened through a settings panel, which closes it on an unplug.
+    qxSerialPortSetting panel;
+    m_probe->CloseSharedPort();
+    QVERIFY(PanelOpen::On(&panel, *m_probe));
     {
         qxDownloadCoef dlg(m_hub.get());
         dlg.show();
@@ -1103,7 +1108,8 @@ void tst_MemoryCHDialogs::halfWrittenCopy()
                     : QStringLiteral("Download color matrix parameter failed!"));
         for (const QString& part : says)
             QVERIFY2(text.contains(part), qPrintable(text));
-        QCOMPARE(text.contains(chinese ? QString::fromUtf8("写入一半") : QStringLiteral("half-written")),
+        QCOMPARE(
+            text.contains(chinese ? QString::fromUtf8("只写入了一部分") : QStringLiteral("half-written")),
             halfWritten);
         QVERIFY2(info->document()->size().height() <= info->viewport()->height(), qPrintable(text));
 
@@ -1133,7 +1139,7 @@ void tst_MemoryCHDialogs::halfWrittenCopy()
         if (!unplugAt.isEmpty()) {
             m_probe->Sim().SetDelayMs(0);
             m_probe->Sim().Replug();
-            QVERIFY(m_probe->OpenSharedPort());
+            QVERIFY(PanelOpen::On(&panel, *m_probe));
         }
         m_probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies.clear(); });
         WaitMs(TintaroTest::Unscaled(50));

@@ -1148,6 +1148,22 @@
         <source>The memory channel name was not read from the target channel, download refused!</source>
         <translation>通道名称不是从目标通道读取的，拒绝烧录！</translation>
     </message>
+    <message>
+        <source>The port was lost or closed.</source>
+        <translation>串口已断开或关闭。</translation>
+    </message>
+    <message>
+        <source>The probe did not answer.</source>
+        <translation>探头无应答。</translation>
+    </message>
+    <message>
+        <source>The probe refused it.</source>
+        <translation>探头拒绝了该命令。</translation>
+    </message>
+    <message>
+        <source>%1 is half-written: Download from %2 again to put it right.</source>
+        <translation>%1只写入了一部分：从%2重新烧录即可修复。</translation>
+    </message>
 </context>
 <context>
     <name>qxMemeryCHInfo</name>
