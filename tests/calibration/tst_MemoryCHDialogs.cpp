@@ -676,8 +676,11 @@ void tst_MemoryCHDialogs::copyFailures()
 
     dlg.on_pbDownload_clicked();
     QCOMPARE(Sent().last(), lastSent);
-    QCOMPARE(Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText(),
-        QStringLiteral("Download color matrix parameter failed!"));
+    // The box names the step that failed, as the log does.
+    const QString text = Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText();
+    QCOMPARE(
+        text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Download color matrix parameter failed!"));
+    QVERIFY2(text.contains(logLine), qPrintable(text));
     QVERIFY2(DailyLog().contains("] " + logLine.toUtf8()), qPrintable(logLine));
     auto lock = m_probe->Sim().Lock();
     QCOMPARE(m_probe->Model().memoryChannel, channelAfter);
@@ -1023,8 +1026,10 @@ void tst_MemoryCHDialogs::unplugMidCopy()
     When(
         &dlg, [&] { return Sent().size() >= 3; }, [&] { m_probe->Sim().Unplug(); });
     dlg.on_pbDownload_clicked();
-    QCOMPARE(Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText(),
-        QStringLiteral("Download color matrix parameter failed!"));
+    const QString text = Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText();
+    QCOMPARE(
+        text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Download color matrix parameter failed!"));
+    QVERIFY2(!text.contains(QStringLiteral("half-written")), qPrintable(text)); // stopped among the reads
     QVERIFY(!Sent().contains(QStringLiteral("CMW,12,2026-01-01 00:00:00")));
 }
 
