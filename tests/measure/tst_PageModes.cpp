@@ -200,6 +200,9 @@ private slots:
             QVERIFY2(!f.Log().contains("显示模式失败") && !f.Log().contains("display mode failed"),
                 qPrintable(f.Log()));
         QVERIFY(f.page->ModeOwed());
+        // The page's own look at the port later keeps the cause shown.
+        WaitMs(1500);
+        QCOMPARE(f.page->FailureText(), said);
     }
 
     // The probe answers in X, Y, Z while the page reads x, y, Lv (it was
