@@ -813,7 +813,7 @@ void QXFactoryCalibration::SetDisplayMode(const QString& modeText)
     if (EnsureDisplayMode(modeText.contains(QLatin1String("XYZ")) ? DisplayMode::XYZ : DisplayMode::XyLv))
         WithdrawFailureLine(failed);
     else if (!Ended())
-        ShowLog(failed, kRed);
+        ShowLog(ReadStepFailure(failed), kRed); // the port's close, when it ended the command
 }
 
 void QXFactoryCalibration::RelabelAxes(QWidget* box, const QString& modeText)

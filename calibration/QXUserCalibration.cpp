@@ -477,7 +477,9 @@ void QXUserCalibration::SetDisplayMode(const QString& mode)
         WithdrawModeFailure();
         return;
     }
-    const QString failed = tr("Set display mode failed!");
+    // A mode command that the port's close ended was not refused.
+    const QString failed
+        = PortOpen() ? tr("Set display mode failed!") : tr("The read was ended: the port was closed.");
     ShowLog(failed, kRed);
     ShowFailureLine(failed);
 }

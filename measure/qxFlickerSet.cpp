@@ -526,6 +526,7 @@ void qxFlickerSet::Slot_ClosePort()
 void qxFlickerSet::PortClosing()
 {
     portClosedByUser = PortKeeper::ClosingByUser();
+    ++portCloses;
     // A start or a chain under way has lost the port, whoever closes it (an
     // unplug, the port panel).
     run.PortClosed();
@@ -673,8 +674,16 @@ void qxFlickerSet::ChooseMode(ModeId chosen)
         // The mode command is the page's own exchange: a click inside its
         // wait runs once it is answered.
         const PageBusy::Scope busy(Busy());
-        if (!SetProbeMode())
-            SayModeUnknown();
+        const int closes = portCloses;
+        if (!SetProbeMode()) {
+            // The port's close that ended the command is the cause, not the
+            // probe.
+            if (portCloses != closes)
+                ShowFailure(portClosedByUser ? tr("Display mode not set: the serial port was closed!")
+                                             : tr("Display mode not set: serial port lost!"));
+            else
+                SayModeUnknown();
+        }
     }
     on_MeasureModeButtonClicked(0);
 }

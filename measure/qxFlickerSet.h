@@ -350,6 +350,8 @@ private:
     // The last close of the shared port was the user's (PortKeeper::Close),
     // not a port that went.
     bool portClosedByUser = false;
+    // Counts the closes of the shared port: a wait that one ended says so.
+    int portCloses = 0;
     // The user's clicks that came inside a wait of the page's own, run once
     // it has returned.
     DeferredClicks putOffClicks{[this] { return WaitsInOwnStretch(); }};

@@ -289,8 +289,11 @@ QString qxColorGamut::ReadGroup(double sum[3])
             return tr("Serial port is not opened!");
         // Another page may have put the probe into a mode whose replies are
         // no chromaticities, also between two readings.
-        if (!EnsureDisplayMode(DisplayMode::XyLv))
+        if (!EnsureDisplayMode(DisplayMode::XyLv)) {
+            if (!PortOpen()) // the port went while the mode was on its way
+                return tr("Serial port is not opened!");
             return RefusalReason().isEmpty() ? tr("Set display mode failed!") : RefusalReason();
+        }
         const quint64 epoch = probe->ModeEpoch();
         QString reply;
         if (!ExecMES(reply))

@@ -388,8 +388,14 @@ void qxWaveResponseTime::DealWithMeasure()
     }
     if (!inMode) {
         m_runActive = false;
-        ShowLog(tr("Set display mode failed!"), QStringLiteral("red"));
-        ShowRunFailure(RefusalReason().isEmpty() ? tr("Set display mode failed!") : RefusalReason());
+        // A mode command that the port's close ended was not refused.
+        if (!WavePage::InstrumentPortOpen()) {
+            ShowLog(tr("The read was ended: the port was closed."), QStringLiteral("red"));
+            ShowRunFailure(tr("The read was ended: the port was closed."));
+        } else {
+            ShowLog(tr("Set display mode failed!"), QStringLiteral("red"));
+            ShowRunFailure(RefusalReason().isEmpty() ? tr("Set display mode failed!") : RefusalReason());
+        }
         ReturnToIdle();
         return;
     }

@@ -4,10 +4,13 @@
 // group of the other one; a group measurement keeps the port to itself and
 // tells others so in its own words.
 
+#include "ClosePortClick.h"
 #include "FactoryPageFixture.h"
+#include "WaitFor.h"
 
 #include "link/PortKeeper.h"
 #include "link/ProbeState.h"
+#include "link/qxSerialPortSetting.h"
 
 namespace
 {
@@ -35,6 +38,8 @@ private slots:
     void groupsOfTheOtherModeAreNotFitted_data();
     void groupsOfTheOtherModeAreNotFitted();
     void groupMeasurementRefusesOthersInItsWords();
+    void modeCommandCutShort_data();
+    void modeCommandCutShort();
 };
 
 void tst_FactoryModes::readingsOnlyInTheWantedMode_data()
@@ -201,6 +206,63 @@ void tst_FactoryModes::groupMeasurementRefusesOthersInItsWords()
     QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
     QCOMPARE(Commands(), (QStringList{"MES", "MES", "MES"}));
     QVERIFY(Measured(1) != (QStringList{"0.0", "0.0", "0.0"}));
+}
+
+void tst_FactoryModes::modeCommandCutShort_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("said");
+    const QString closed = "The read was ended: the port was closed.";
+    QTest::newRow("mute probe, Close Port") << ""
+                                            << "close" << false << closed;
+    QTest::newRow("mute probe, unplug") << ""
+                                        << "unplug" << false << closed;
+    QTest::newRow("mute probe, unplug, Chinese") << ""
+                                                 << "unplug" << true << QString("读取已结束：串口已关闭。");
+    QTest::newRow("refused, port open") << "ER10"
+                                        << "" << false << "Set display mode failed!";
+    QTest::newRow("refused, port open, Chinese") << "ER10"
+                                                 << "" << true << QString("设置显示模式失败！");
+}
+
+// The mode box set to XYZ and the mode command's wait ended by the port's
+// close (Close Port, an unplug) or by the probe's refusal: the failure line
+// names what happened.
+void tst_FactoryModes::modeCommandCutShort()
+{
+    QFETCH(QString, reply);
+    QFETCH(QString, end);
+    QFETCH(bool, chinese);
+    QFETCH(QString, said);
+    struct English {
+        ~English() { TintaroTest::UseChinese(false); }
+    } english;
+    StartPage();
+    if (chinese)
+        QVERIFY(TintaroTest::UseChinese(true));
+    Model([reply](ProbeModel& m) { m.fixedReplies["MDS,7"] = reply.toLatin1(); });
+    probe->Sim().ClearReceived();
+    qxSerialPortSetting panel;
+    bool closed = false;
+    QObject watch;
+    if (!end.isEmpty()) {
+        When(
+            &watch, [&] { return Commands().contains("MDS,7"); },
+            [&] {
+                if (end == "close")
+                    QVERIFY(ClosePortClick::On(&panel).said.isEmpty());
+                else
+                    PortKeeper::CloseLost();
+                closed = true;
+            });
+    }
+    ui().cb_mode->setCurrentIndex(0);
+    QVERIFY(WaitFor([&] { return !page->FailureText().isEmpty(); }, 10000));
+    QCOMPARE(closed, !end.isEmpty());
+    QCOMPARE(Commands(), QStringList{"MDS,7"});
+    QCOMPARE(page->FailureText(), said);
 }
 
 TINTARO_TEST_MAIN(tst_FactoryModes)

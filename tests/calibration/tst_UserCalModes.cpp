@@ -5,7 +5,11 @@
 
 #include "UserCalPageFixture.h"
 
+#include "ClosePortClick.h"
+#include "PortKeeper.h"
 #include "ProbeState.h"
+#include "WaitFor.h"
+#include "qxSerialPortSetting.h"
 
 #include <QTimer>
 
@@ -33,6 +37,8 @@ private slots:
     void groupsKeepTheirMode_data();
     void groupsKeepTheirMode();
     void importedGroupsTakeThePagesMode();
+    void modeCommandCutShort_data();
+    void modeCommandCutShort();
 };
 
 void tst_UserCalModes::readingOnlyInThePagesMode_data()
@@ -282,6 +288,63 @@ void tst_UserCalModes::importedGroupsTakeThePagesMode()
     }
     Download("Download color matrix parameter succeed!");
     ChannelReadsTheReferences();
+}
+
+void tst_UserCalModes::modeCommandCutShort_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("said");
+    const QString closed = "The read was ended: the port was closed.";
+    const QString closedZh = QString("读取已结束：串口已关闭。");
+    QTest::newRow("mute probe, Close Port") << ""
+                                            << "close" << false << closed;
+    QTest::newRow("mute probe, unplug") << ""
+                                        << "unplug" << false << closed;
+    QTest::newRow("mute probe, Close Port, Chinese") << ""
+                                                     << "close" << true << closedZh;
+    QTest::newRow("refused, port open") << "ER10"
+                                        << "" << false << "Set display mode failed!";
+    QTest::newRow("refused, port open, Chinese") << "ER10"
+                                                 << "" << true << QString("设置显示模式失败！");
+}
+
+// The mode box set to XYZ and the mode command's wait ended by the port's
+// close (Close Port, an unplug) or by the probe's refusal: the failure line
+// names what happened.
+void tst_UserCalModes::modeCommandCutShort()
+{
+    QFETCH(QString, reply);
+    QFETCH(QString, end);
+    QFETCH(bool, chinese);
+    QFETCH(QString, said);
+    struct English {
+        ~English() { TintaroTest::UseChinese(false); }
+    } english;
+    if (chinese)
+        QVERIFY(TintaroTest::UseChinese(true));
+    probe->Sim().Edit([reply](ProbeModel& m) { m.fixedReplies["MDS,7"] = reply.toLatin1(); });
+    probe->Sim().ClearReceived();
+    qxSerialPortSetting panel;
+    bool closed = false;
+    QObject watch;
+    if (!end.isEmpty()) {
+        When(
+            &watch, [&] { return Commands().contains("MDS,7"); },
+            [&] {
+                if (end == "close")
+                    QVERIFY(ClosePortClick::On(&panel).said.isEmpty());
+                else
+                    PortKeeper::CloseLost();
+                closed = true;
+            });
+    }
+    ui().cb_mode->setCurrentText("XYZ");
+    QVERIFY(WaitFor([&] { return !page->FailureText().isEmpty(); }, 10000));
+    QCOMPARE(closed, !end.isEmpty());
+    QCOMPARE(Commands(), QList<QByteArray>{"MDS,7"});
+    QCOMPARE(page->FailureText(), said);
 }
 
 TINTARO_TEST_MAIN(tst_UserCalModes)

@@ -3,7 +3,10 @@
 // command that gets no answer in time leaves the probe's mode unknown, and a
 // reading is stored only in the mode the probe is known to be in.
 
+#include "ClosePortClick.h"
 #include "PageFixture.h"
+
+#include "link/qxSerialPortSetting.h"
 
 #include <memory>
 
@@ -125,6 +128,81 @@ private slots:
         f.probe->Sim().ClearReceived();
         Measure(2);
         QCOMPARE(f.Commands(), QStringList{"MES,1"});
+    }
+
+    void modeCommandCutShort_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("logged");
+        const QString closed = "Display mode not set: the serial port was closed!";
+        const QString lost = "Display mode not set: serial port lost!";
+        QTest::newRow("mute probe, Close Port") << ""
+                                                << "close" << false << closed << closed;
+        QTest::newRow("mute probe, unplug") << ""
+                                            << "unplug" << false << lost << lost;
+        QTest::newRow("mute probe, Close Port, Chinese")
+            << ""
+            << "close" << true << QString("显示模式未设置：串口已被关闭！")
+            << QString("显示模式未设置：串口已被关闭！");
+        QTest::newRow("mute probe, unplug, Chinese")
+            << ""
+            << "unplug" << true << QString("显示模式未设置：串口已断开！")
+            << QString("显示模式未设置：串口已断开！");
+        QTest::newRow("refused, port open") << "ER10"
+                                            << "" << false << kModeUnknown << "Set display mode failed!";
+        QTest::newRow("refused, port open, Chinese")
+            << "ER10"
+            << "" << true << QString("设置显示模式失败：探头的显示模式未知，下次测量前会先设置显示模式。")
+            << QString("设置显示模式失败！");
+    }
+
+    // A mode button clicked, and the mode command's wait ended by the port's
+    // close (the user's Close Port, an unplug) or by the probe's refusal:
+    // the failure line names what happened, the close is no mode failure.
+    void modeCommandCutShort()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, end);
+        QFETCH(bool, chinese);
+        QFETCH(QString, said);
+        QFETCH(QString, logged);
+        struct English {
+            ~English() { TintaroTest::UseChinese(false); }
+        } english;
+        if (chinese)
+            QVERIFY(TintaroTest::UseChinese(true));
+        f.probe->Sim().Edit([reply](ProbeModel& m) { m.fixedReplies["MDS,7"] = reply.toLatin1(); });
+        f.probe->Sim().ClearReceived();
+        qxSerialPortSetting panel;
+        bool closed = false;
+        QObject watch;
+        if (!end.isEmpty()) {
+            When(
+                &watch, [&] { return f.Commands().contains("MDS,7"); },
+                [&] {
+                    if (end == "close")
+                        QVERIFY(ClosePortClick::On(&panel).said.isEmpty());
+                    else
+                        PortKeeper::CloseLost();
+                    closed = true;
+                });
+        }
+        Button(qxFlickerSet::ModeXYZ)->click();
+
+        QCOMPARE(closed, !end.isEmpty());
+        QCOMPARE(f.Commands(), QStringList{"MDS,7"});
+        QCOMPARE(f.page->FailureText(), said);
+        QVERIFY2(f.Log().contains("] " + logged), qPrintable(f.Log()));
+        if (!end.isEmpty())
+            QVERIFY2(!f.Log().contains("显示模式失败") && !f.Log().contains("display mode failed"),
+                qPrintable(f.Log()));
+        QVERIFY(f.page->ModeOwed());
+        // The page's own look at the port later keeps the cause shown.
+        WaitMs(1500);
+        QCOMPARE(f.page->FailureText(), said);
     }
 
     // The probe answers in X, Y, Z while the page reads x, y, Lv (it was

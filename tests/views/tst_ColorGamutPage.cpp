@@ -305,6 +305,46 @@ private slots:
         QVERIFY(clock.elapsed() < 12000);
     }
 
+    void modeCommandCutShort_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("mute probe, unplug")
+            << "" << false << NotMeasured("Serial port is not opened!", "Mes.1");
+        QTest::newRow("mute probe, unplug, Chinese") << "" << true << QString("串口未打开！\n");
+        QTest::newRow("refused, port open")
+            << "ER10" << false << NotMeasured("Set display mode failed!", "Mes.1");
+        QTest::newRow("refused, port open, Chinese") << "ER10" << true << QString("设置显示模式失败！\n");
+    }
+
+    // A group whose mode command the port's loss ended (a probe that never
+    // answers it, then unplugged), or the probe refused: the failure line
+    // names what happened. (The group holds the port: Close Port waits.)
+    void modeCommandCutShort()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, chinese);
+        QFETCH(QString, said);
+        Open();
+        qxPublicConfig other(nullptr);
+        QVERIFY(other.ExecMDS("7"));
+        if (chinese)
+            QVERIFY(TintaroTest::UseChinese(true));
+        const auto english = qScopeGuard([] { TintaroTest::UseChinese(false); });
+        f.probe->Sim().Edit([reply](ProbeModel& m) { m.fixedReplies["MDS,0"] = reply.toLatin1(); });
+        f.probe->Sim().ClearReceived();
+        if (reply.isEmpty()) {
+            When(
+                this, [this] { return f.Commands().contains("MDS,0"); }, [] { PortKeeper::CloseLost(); });
+        }
+        ModalAnswerer::AcceptNext();
+        ui().pbmes1->click();
+        QCOMPARE(f.Commands(), QStringList{"MDS,0"});
+        QVERIFY2(dlg->FailureText().startsWith(said), qPrintable(dlg->FailureText()));
+        QCOMPARE(Group(0), QStringList({"0.0", "0.0", "0.0"}));
+    }
+
     void closedWhileWaiting()
     {
         // The menu action's loop: show, wait until hidden, delete.

@@ -64,6 +64,8 @@ private slots:
     void captureKeepsStopThroughALanguageSwitch();
     void closePortDuringACapture();
     void silentProbeEndsTheRun();
+    void modeCommandCutShort_data();
+    void modeCommandCutShort();
     void unplugMidRun();
     void failedRunEndsTheCapture_data();
     void failedRunEndsTheCapture();
@@ -526,6 +528,48 @@ void tst_ResponsePage::silentProbeEndsTheRun()
     QCOMPARE(Sent(), QStringList{"MDS,8"});
 }
 
+// The run's mode command on a probe that never answers it, ended by an
+// unplug, or refused on an open port: the failure line names what happened.
+// (Close Port is refused while a capture runs.)
+void tst_ResponsePage::modeCommandCutShort_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("said");
+    const QString closed = "The read was ended: the port was closed.";
+    QTest::newRow("mute probe, unplug") << "" << false << closed;
+    QTest::newRow("mute probe, unplug, Chinese") << "" << true << QString("读取已结束：串口已关闭。");
+    QTest::newRow("refused, port open") << "ER10" << false << "Set display mode failed!";
+    QTest::newRow("refused, port open, Chinese") << "ER10" << true << QString("设置显示模式失败！");
+}
+
+void tst_ResponsePage::modeCommandCutShort()
+{
+    QFETCH(QString, reply);
+    QFETCH(bool, chinese);
+    QFETCH(QString, said);
+    QVERIFY(TintaroTest::UseChinese(chinese));
+    m_probe->Sim().Edit([reply](ProbeModel& m) { m.fixedReplies["MDS,8"] = reply.toLatin1(); });
+    qxWaveResponseTime page(m_hub.get());
+    Own<QCheckBox>(&page, "cb_waveMode")->setChecked(false);
+    Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
+    if (reply.isEmpty()) {
+        When(
+            &page, [&] { return Sent().contains(QStringLiteral("MDS,8")); },
+            [&] {
+                m_probe->Sim().Unplug();
+                PortKeeper::CloseLost();
+            });
+    }
+    page.on_pb_Measure_clicked();
+    RunUntilIdle(page, 3000);
+    QVERIFY(!page.IsRunning());
+    QCOMPARE(Sent(), QStringList{"MDS,8"});
+    QCOMPARE(page.FailureText(), said);
+    QVERIFY2(Own<QLabel>(&page, "lb_log")->text().contains(said),
+        qPrintable(Own<QLabel>(&page, "lb_log")->text()));
+}
+
 void tst_ResponsePage::unplugMidRun()
 {
     m_probe->Sim().Edit([](ProbeModel& m) { m.lightWaveform = GreyStep(10, 10, 0, 0); });
@@ -833,6 +877,7 @@ void tst_ResponsePage::logLineKeepsButtonsInPlace_data()
         "Set display mode failed!", "Failed to measure waveform!",
         "Failed to measure waveform! The automatic capture has stopped.",
         "Received measure datas format is error!", "Show wave successfully!",
+        "The read was ended: the port was closed.",
         "The display mode changed during the measurement: the waveform was not kept."};
     for (bool zh : {false, true})
         for (const char* t : texts)

@@ -4,6 +4,14 @@
 <context>
     <name>qxFlickerSet</name>
     <message>
+        <source>Display mode not set: the serial port was closed!</source>
+        <translation>显示模式未设置：串口已被关闭！</translation>
+    </message>
+    <message>
+        <source>Display mode not set: serial port lost!</source>
+        <translation>显示模式未设置：串口已断开！</translation>
+    </message>
+    <message>
         <source>Set display mode failed: the probe&apos;s display mode is not known; the next measurement sets it first.</source>
         <translation>设置显示模式失败：探头的显示模式未知，下次测量前会先设置显示模式。</translation>
     </message>

@@ -523,5 +523,9 @@ to Sync Mode</source>
         <source>The display mode changed during the measurement: the waveform was not kept.</source>
         <translation>测量期间测量模式已改变：未保留此波形。</translation>
     </message>
+    <message>
+        <source>The read was ended: the port was closed.</source>
+        <translation>读取已结束：串口已关闭。</translation>
+    </message>
 </context>
 </TS>
