@@ -1191,11 +1191,9 @@ bool QXFactoryCalibration::ReadChannel()
 {
     const QString stale = m_readFailure;
     m_readFailure.clear();
-    bool ok = false;
-    {
-        const QSignalBlocker quiet(form->cb_memorychannnel);
-        ok = ReadChannelSteps();
-    }
+    // The box stays live: a channel picked meanwhile is carried out after
+    // the read (the read itself shows the channel without running the slot).
+    const bool ok = ReadChannelSteps();
     form->pbRead->setEnabled(true);
     form->pb_ShowCHInfo->setEnabled(true);
     SetMesButtonsEnabled(true);

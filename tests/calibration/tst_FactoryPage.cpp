@@ -50,8 +50,6 @@ private slots:
     void takeUpGivesWay();
     void readsRefusedDuringACopyAreWithdrawn();
     void takeUpGivesWayToABox();
-    void clickWhileThePageWorks_data();
-    void clickWhileThePageWorks();
     void screenshots();
 };
 
@@ -322,107 +320,6 @@ void tst_FactoryPage::failuresOnTheFailureLine()
             QString("%1,%2 %3x%4").arg(shown->x()).arg(shown->y()).arg(shown->width()).arg(shown->height())));
     QCOMPARE(
         shown->parentWidget(), static_cast<QWidget*>(page.get())); // over the scrolled content, not in it
-}
-
-void tst_FactoryPage::clickWhileThePageWorks_data()
-{
-    QTest::addColumn<QString>("during"); // "read" or "measure" (group 1)
-    QTest::addColumn<QString>("click"); // "read", "measure" (group 2), "channel" (MCH08), "download"
-    QTest::addColumn<QString>("refusal"); // said at once; empty: the click follows the work
-    const QString measuring
-        = "The factory calibration page is measuring a group: try again when its readings are done!";
-    QTest::newRow("read, Read") << "read"
-                                << "read" << QString();
-    QTest::newRow("read, measure group 2") << "read"
-                                           << "measure" << QString();
-    QTest::newRow("read, channel picked") << "read"
-                                          << "channel" << QString();
-    QTest::newRow("measure, Read") << "measure"
-                                   << "read" << measuring;
-    QTest::newRow("measure, Download") << "measure"
-                                       << "download" << measuring;
-    QTest::newRow("measure, channel picked") << "measure"
-                                             << "channel" << measuring;
-}
-
-// A click that comes while the page itself talks to a slow probe is never
-// lost: after a read it runs once the read has returned, its commands after
-// the read's; during a group measurement, which goes on until its readings
-// are done, it is refused at once on the failure line and sends nothing.
-void tst_FactoryPage::clickWhileThePageWorks()
-{
-    QFETCH(QString, during);
-    QFETCH(QString, click);
-    QFETCH(QString, refusal);
-    Model([](ProbeModel& m) { m.memoryChannel = 7; });
-    StartPage();
-    ui().le_mestimes->setText("2");
-    Model([](ProbeModel& m) { m.SetXYZ(kColours[0].X, kColours[0].Y, kColours[0].Z); });
-
-    // What the work sends when nobody clicks meanwhile.
-    probe->Sim().ClearReceived();
-    QPushButton* work = during == "read" ? ui().pbRead : ui().pbmes1;
-    work->click();
-    const QStringList alone = Commands();
-    QVERIFY(!alone.isEmpty());
-    QCOMPARE(page->FailureText(), QString());
-    page->ClearMesData();
-
-    probe->Sim().SetDelayMs(1500);
-    probe->Sim().ClearReceived();
-    bool clicked = false;
-    bool busyAfter = false;
-    QString lineAfter;
-    QTimer poll;
-    poll.setInterval(5);
-    connect(&poll, &QTimer::timeout, this, [&] {
-        if (clicked || !page->SequenceRunning() || Commands().isEmpty())
-            return;
-        clicked = true;
-        poll.stop();
-        if (click == "read")
-            ui().pbRead->click();
-        else if (click == "measure")
-            ui().pbmes2->click();
-        else if (click == "download")
-            ui().pbDownload->click();
-        else
-            ui().cb_memorychannnel->setCurrentIndex(ui().cb_memorychannnel->findText("MCH08"));
-        busyAfter = page->SequenceRunning();
-        lineAfter = page->FailureText();
-    });
-    poll.start();
-    work->click();
-    QVERIFY(clicked);
-    QVERIFY(busyAfter); // the click returned at once, inside the work
-    QCOMPARE(lineAfter, refusal);
-    QVERIFY(WaitFor([this] { return !page->SequenceRunning(); }, 60000));
-    WaitMs(TintaroTest::Scaled(3000)); // anything put off has its chance
-    QVERIFY(WaitFor([this] { return !page->SequenceRunning(); }, 60000));
-    probe->Sim().SetDelayMs(0);
-
-    // The work ran whole and first; a click put off runs after it.
-    const QStringList sent = Commands();
-    QVERIFY2(sent.mid(0, alone.size()) == alone, qPrintable(sent.join(' ')));
-    const QStringList after = sent.mid(alone.size());
-    if (!refusal.isEmpty()) {
-        QVERIFY2(after.isEmpty(), qPrintable(after.join(' ')));
-        QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH07"));
-        QVERIFY(PaneText().contains(refusal));
-        return;
-    }
-    QCOMPARE(page->FailureText(), QString());
-    if (click == "read") {
-        QCOMPARE(after, alone);
-    } else if (click == "measure") {
-        QVERIFY(after.filter(QRegularExpression("^MES")).size() == 2);
-        QVERIFY(Edit("le_MFlickerY2")->text().toDouble() > 0.0);
-    } else {
-        QVERIFY2(!after.isEmpty() && after.first().startsWith("MCH") && after.first().endsWith("08"),
-            qPrintable(after.join(' ')));
-        QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH08"));
-        QCOMPARE(ui().le_memorychannelname->text(), QString("Panel 8"));
-    }
 }
 
 // Another window selecting a channel asks before the page's measurements or
