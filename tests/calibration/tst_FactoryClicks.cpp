@@ -23,11 +23,13 @@ private slots:
 
 void tst_FactoryClicks::clickWhileThePageWorks_data()
 {
-    QTest::addColumn<QString>("during"); // "read" or "measure" (group 1)
+    QTest::addColumn<QString>("during"); // "read", "measure" (group 1) or "download" (the channel read)
     QTest::addColumn<QString>("click"); // "read", "measure" (group 2), "channel" (MCH08), "download"
     QTest::addColumn<QString>("refusal"); // said at once; empty: the click follows the work
     const QString measuring
         = "The factory calibration page is measuring a group: try again when its readings are done!";
+    const QString writing = "The factory calibration page is writing the memory channel: try again when the "
+                            "download has finished!";
     QTest::newRow("read, Read") << "read"
                                 << "read" << QString();
     QTest::newRow("read, measure group 2") << "read"
@@ -40,6 +42,8 @@ void tst_FactoryClicks::clickWhileThePageWorks_data()
                                        << "download" << measuring;
     QTest::newRow("measure, channel picked") << "measure"
                                              << "channel" << measuring;
+    QTest::newRow("download, Read") << "download"
+                                    << "read" << writing;
 }
 
 // A click that comes while the page itself talks to a slow probe is never
@@ -58,9 +62,25 @@ void tst_FactoryClicks::clickWhileThePageWorks()
 
     // What the work sends when nobody clicks meanwhile.
     probe->Sim().ClearReceived();
-    QPushButton* work = during == "read" ? ui().pbRead : ui().pbmes1;
-    work->click();
-    const QStringList alone = Commands();
+    QPushButton* work = during == "read" ? ui().pbRead : during == "measure" ? ui().pbmes1 : ui().pbDownload;
+    // The channel read gives the matrix a download writes back, with this white.
+    if (during == "download")
+        TypeReference(4, "0.3127", "0.329", "100");
+    // A download's success box is answered.
+    auto runWork = [&] {
+        if (during == "download")
+            ModalAnswerer::AcceptNext();
+        work->click();
+    };
+    runWork();
+    // The date a download writes is left out: the work is compared command by command.
+    auto heads = [&](const QStringList& lines) {
+        QStringList out;
+        for (const QString& line : lines)
+            out << (during == "download" ? line.section(',', 0, 1) : line);
+        return out;
+    };
+    const QStringList alone = heads(Commands());
     QVERIFY(!alone.isEmpty());
     QCOMPARE(page->FailureText(), QString());
     page->ClearMesData();
@@ -73,7 +93,9 @@ void tst_FactoryClicks::clickWhileThePageWorks()
     QTimer poll;
     poll.setInterval(5);
     connect(&poll, &QTimer::timeout, this, [&] {
-        if (clicked || !page->SequenceRunning() || Commands().isEmpty())
+        // A download is caught once it writes, past its checks.
+        if (clicked || !page->SequenceRunning() || Commands().isEmpty()
+            || (during == "download" && !page->Busy().IsWriting()))
             return;
         clicked = true;
         poll.stop();
@@ -89,7 +111,7 @@ void tst_FactoryClicks::clickWhileThePageWorks()
         lineAfter = page->FailureText();
     });
     poll.start();
-    work->click();
+    runWork();
     QVERIFY(clicked);
     QVERIFY(busyAfter); // the click returned at once, inside the work
     QCOMPARE(lineAfter, refusal);
@@ -99,7 +121,7 @@ void tst_FactoryClicks::clickWhileThePageWorks()
     probe->Sim().SetDelayMs(0);
 
     // The work ran whole and first; a click put off runs after it.
-    const QStringList sent = Commands();
+    const QStringList sent = heads(Commands());
     QVERIFY2(sent.mid(0, alone.size()) == alone, qPrintable(sent.join(' ')));
     const QStringList after = sent.mid(alone.size());
     if (!refusal.isEmpty()) {
