@@ -95,6 +95,11 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     connect(delayTimer, &QTimer::timeout, this, &QXFactoryCalibration::DelayTriggel);
     m_portOpen = false;
     connect(&updateTimer, &QTimer::timeout, this, &QXFactoryCalibration::UpdateWidget);
+    // Clicks put off while the page talked to the probe go ahead once it is done.
+    connect(&Busy(), &PageBusy::busyChanged, this, [this](bool busy) {
+        if (!busy)
+            m_afterOwnWork.RunSoon();
+    });
     // While the page is shown it follows the port as it opens and closes;
     // its tick looks again for what is owed.
     const auto lookAtPort = [this] {
@@ -457,6 +462,28 @@ bool QXFactoryCalibration::DeferWhileTakingUp(const QString& key, std::function<
     if (!m_afterTakeUp.Defer(key, std::move(action)))
         return false;
     StopBackground();
+    return true;
+}
+
+bool QXFactoryCalibration::AnswerWhileBusy(const QString& key, std::function<void()> action)
+{
+    if (!Busy().IsBusy())
+        return false;
+    if (!Busy().InSequence()) {
+        // A few exchanges that end by themselves: the click follows them.
+        m_afterOwnWork.Defer(key, [this, action = std::move(action)] {
+            if (!Stopping())
+                action();
+        });
+        return true;
+    }
+    // A group measurement or a download goes on until it is done: the click
+    // is refused at once, saying what runs.
+    const QString underWay = Busy().IsWriting()
+        ? tr("The factory calibration page is writing the memory channel: try again when the download has "
+             "finished!")
+        : Busy().UnderWay();
+    ShowLog(underWay, kRed);
     return true;
 }
 
@@ -871,7 +898,14 @@ void QXFactoryCalibration::on_cb_memorychannnel_currentIndexChanged(const QStrin
     if (DeferWhileTakingUp(
             QStringLiteral("channel"), [this, text] { on_cb_memorychannnel_currentIndexChanged(text); }))
         return;
-    if (Busy().IsBusy()) {
+    // The box shows the probe's channel until a choice put off is carried out.
+    if (AnswerWhileBusy(QStringLiteral("channel"), [this, text] {
+            {
+                const QSignalBlocker quiet(form->cb_memorychannnel);
+                form->cb_memorychannnel->setCurrentIndex(form->cb_memorychannnel->findText(text));
+            }
+            on_cb_memorychannnel_currentIndexChanged(text);
+        })) {
         ShowRecordedChannel();
         return;
     }
@@ -994,7 +1028,8 @@ void QXFactoryCalibration::MeasureFromButton(int group)
     if (DeferWhileTakingUp(
             QStringLiteral("measure group %1").arg(group), [this, group] { MeasureFromButton(group); }))
         return;
-    if (Busy().IsBusy())
+    if (AnswerWhileBusy(
+            QStringLiteral("measure group %1").arg(group), [this, group] { MeasureFromButton(group); }))
         return;
     auto* button = findChild<QPushButton*>(QStringLiteral("pbmes") + QString::number(group));
     // The readings go on until they are done: whoever else asks for the
@@ -1130,7 +1165,7 @@ void QXFactoryCalibration::on_pbRead_clicked()
     // A read asked for while the take-up reads follows it.
     if (DeferWhileTakingUp(QStringLiteral("read"), [this] { on_pbRead_clicked(); }))
         return;
-    if (Busy().IsBusy())
+    if (AnswerWhileBusy(QStringLiteral("read"), [this] { on_pbRead_clicked(); }))
         return;
     const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
     ReadChannel();
@@ -1156,11 +1191,9 @@ bool QXFactoryCalibration::ReadChannel()
 {
     const QString stale = m_readFailure;
     m_readFailure.clear();
-    bool ok = false;
-    {
-        const QSignalBlocker quiet(form->cb_memorychannnel);
-        ok = ReadChannelSteps();
-    }
+    // The box stays live: a channel picked meanwhile is carried out after
+    // the read (the read itself shows the channel without running the slot).
+    const bool ok = ReadChannelSteps();
     form->pbRead->setEnabled(true);
     form->pb_ShowCHInfo->setEnabled(true);
     SetMesButtonsEnabled(true);
@@ -1270,7 +1303,7 @@ void QXFactoryCalibration::on_pbEraseFlash_clicked()
 {
     if (DeferWhileTakingUp(QStringLiteral("erase"), [this] { on_pbEraseFlash_clicked(); }))
         return;
-    if (Busy().IsBusy())
+    if (AnswerWhileBusy(QStringLiteral("erase"), [this] { on_pbEraseFlash_clicked(); }))
         return;
     if (!Confirm(tr("All settings will be erased, are you sure?")))
         return;
@@ -1289,7 +1322,7 @@ void QXFactoryCalibration::on_pbRGE_clicked()
 {
     if (DeferWhileTakingUp(QStringLiteral("gains"), [this] { on_pbRGE_clicked(); }))
         return;
-    if (Busy().IsBusy())
+    if (AnswerWhileBusy(QStringLiteral("gains"), [this] { on_pbRGE_clicked(); }))
         return;
     ShowLog(tr("Please set the device top of display, and turn on display!"), kGreen);
     ShowBox(tr("Please set the device top of display, and tune brightness to white 400nit!"));
@@ -1345,7 +1378,7 @@ void QXFactoryCalibration::on_pbGenerate_clicked()
 {
     if (DeferWhileTakingUp(QStringLiteral("generate"), [this] { on_pbGenerate_clicked(); }))
         return;
-    if (Busy().IsBusy())
+    if (AnswerWhileBusy(QStringLiteral("generate"), [this] { on_pbGenerate_clicked(); }))
         return;
     const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
     const unsigned n = GroupCount();
@@ -1684,7 +1717,7 @@ void QXFactoryCalibration::on_pbDownload_clicked()
 {
     if (DeferWhileTakingUp(QStringLiteral("download"), [this] { on_pbDownload_clicked(); }))
         return;
-    if (Busy().IsBusy())
+    if (AnswerWhileBusy(QStringLiteral("download"), [this] { on_pbDownload_clicked(); }))
         return;
     DownloadSteps();
 }

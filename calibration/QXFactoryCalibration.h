@@ -32,9 +32,10 @@ class QXFactoryCalibration;
 // read, a fit or an import gave for the channel the box shows, and first asks
 // the probe whether it is still on that channel. A download that stops half-way
 // leaves the page the matrix the channel held before, for the next ReGen. Every probe exchange is blocking
-// (the event loop runs while it waits); while one of the page's command sequences runs, a second one started
-// from another button is ignored. Closing the main window ends a read or measurement after the exchange in
-// progress, and waits for a download to finish.
+// (the event loop runs while it waits). A click while the page's own exchanges run (a read, a fit, a channel
+// change) is carried out once they have returned; one during a group measurement or a download is refused
+// at once on the failure line, which names what runs. Closing the main window ends a read or measurement
+// after the exchange in progress, and waits for a download to finish.
 //
 // Taking up a newly opened port is what the page does by itself: it asks the
 // probe who it is, sets the display mode and reads the channel in the
@@ -240,6 +241,12 @@ private:
     // the probe: the take-up gives way (it is owed again) and the action
     // follows it (see DeferredClicks).
     bool DeferWhileTakingUp(const QString& key, std::function<void()> action);
+    // The user asked for `action` (named `key`) while the page itself talks
+    // to the probe: after a few exchanges (a read, a fit, a channel or mode
+    // change) the action follows them; during a group measurement or a
+    // download it is refused at once on the failure line, which says what
+    // runs. False when the page is idle: the caller goes on.
+    bool AnswerWhileBusy(const QString& key, std::function<void()> action);
     // A new probe's values: the whole page for the first one, its
     // measurements, errors, matrix, gains and name for another one.
     void ResetForProbe(bool first);
@@ -293,6 +300,8 @@ private:
     const Background* m_stretch = nullptr; // the take-up's step that runs
     // The user's clicks that came inside a take-up step's wait.
     DeferredClicks m_afterTakeUp{[this] { return m_takeUp == TakeUp::Running; }};
+    // The user's clicks that came while the page's own exchanges ran.
+    DeferredClicks m_afterOwnWork{[this] { return Busy().IsBusy(); }};
     QString m_readFailure; // said by a read since the last complete one
     bool m_readSaid = false; // the read that runs said why it failed
 

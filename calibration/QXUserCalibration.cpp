@@ -1350,15 +1350,11 @@ void QXUserCalibration::MeasureGroup(QObject* button)
     // still arrives starts nothing.
     if (!box || Busy().IsBusy())
         return;
-    if (m_measurePutOff)
-        return; // the measurement clicked first is still to come
-    if (DeferWhileReading(QStringLiteral("measure"), [this, button] {
-            m_measurePutOff = false;
-            MeasureGroup(button);
-        })) {
-        m_measurePutOff = true;
+    // Each group clicked meanwhile is measured after the read, in the order
+    // clicked; a group clicked twice is measured once.
+    if (DeferWhileReading(
+            QStringLiteral("measure %1").arg(button->objectName()), [this, button] { MeasureGroup(button); }))
         return;
-    }
     TakeUpFirst();
     // The readings go on until they are done: whoever else asks for the port
     // meanwhile is told so at once.

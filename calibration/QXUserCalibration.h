@@ -354,9 +354,6 @@ private:
     bool m_noticeOwed = false;
     // The page selects a channel itself: the notice that comes back is its own.
     bool m_ownChannelChange = false;
-    // A measurement was put off while a read ran in the background: a second
-    // click adds none.
-    bool m_measurePutOff = false;
     UserCalGroupOrigins m_origins;
     // What the page said when it kept its groups against another window's
     // channel (taken off once the groups fit the channel read again).

@@ -126,6 +126,7 @@ void tst_UserCalGivesWay::userActionsEndATry_data()
     QTest::addColumn<QString>("action");
     QTest::newRow("types a reference") << "type";
     QTest::newRow("measures a group") << "measure";
+    QTest::newRow("measures two groups") << "two groups";
     QTest::newRow("picks a channel") << "channel";
     QTest::newRow("picks the XYZ mode") << "mode";
     QTest::newRow("leaves the page") << "leave";
@@ -187,6 +188,10 @@ void tst_UserCalGivesWay::userActionsEndATry()
             } else if (action == "measure") {
                 Show(kColours[0]);
                 MesButton(1)->click();
+            } else if (action == "two groups") {
+                Show(kColours[0]);
+                MesButton(1)->click();
+                MesButton(2)->click();
             } else if (action == "channel") {
                 ui().cb_memorychannnel->setCurrentIndex(4);
             } else if (action == "mode") {
@@ -216,6 +221,12 @@ void tst_UserCalGivesWay::userActionsEndATry()
         QVERIFY2(actedAt.elapsed() < queryLeft + 1000, qPrintable(QString::number(actedAt.elapsed())));
         QVERIFY(Measured(1)[2] > 1.0);
         QCOMPARE(Commands().count("MES"), 2);
+    } else if (action == "two groups") {
+        // Both clicks are carried out, one after the other.
+        QVERIFY(WaitFor([this] { return Idle() && Edit("le_MFlicker", 'X', 2)->text() != "0.0"; }, 3000));
+        QVERIFY(Measured(1)[2] > 1.0);
+        QVERIFY(Measured(2)[2] > 1.0);
+        QCOMPARE(Commands().count("MES"), 4);
     } else if (action == "channel") {
         // The channel is changed and read.
         QVERIFY(WaitFor([this] { return page->LastReadComplete() && Idle(); }, 3000));

@@ -558,6 +558,10 @@
         <source>The probe&apos;s memory channel was not known when the values shown were made: download refused!</source>
         <translation>生成所示数值时设备通道未知：拒绝烧录！</translation>
     </message>
+    <message>
+        <source>The factory calibration page is writing the memory channel: try again when the download has finished!</source>
+        <translation>工厂校准页面正在写入设备通道：请在烧录完成后再试！</translation>
+    </message>
 </context>
 <context>
     <name>QXUserCalibration</name>
