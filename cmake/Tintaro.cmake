@@ -132,12 +132,14 @@ endfunction()
 # the simulated probe; the default), fuzz, slow. SCREENSHOTS names the test
 # functions that only write pictures: the ordinary run skips them, and a
 # second CTest entry NAME_screenshots (label "screenshots") runs just them,
-# writing into <build>/screenshots.
+# writing into <build>/screenshots. ARGS go to the program's ordinary run
+# (test functions or rows by QtTest's "function:row"), so that a program
+# whose rows together take too long runs them in parts (tintaro_test_part).
 function(tintaro_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;SCREENSHOTS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;SCREENSHOTS;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tintaro_test_support Qt5::Test ${T_LIBS})
-  add_test(NAME ${name} COMMAND ${name})
+  add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -165,4 +167,15 @@ function(tintaro_test name)
     set_tests_properties(${name}_screenshots PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS screenshots
       ENVIRONMENT "${_env};TINTARO_SHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
   endif()
+endfunction()
+
+# tintaro_test_part(NAME PROGRAM ARGS...): one more CTest entry that runs the
+# test program PROGRAM (made by tintaro_test) on ARGS, with its time-out,
+# labels and environment.
+function(tintaro_test_part name program)
+  add_test(NAME ${name} COMMAND ${program} ${ARGN})
+  foreach(property TIMEOUT LABELS ENVIRONMENT)
+    get_test_property(${program} ${property} _value)
+    set_tests_properties(${name} PROPERTIES ${property} "${_value}")
+  endforeach()
 endfunction()
