@@ -171,11 +171,13 @@ endfunction()
 
 # tintaro_test_part(NAME PROGRAM ARGS...): one more CTest entry that runs the
 # test program PROGRAM (made by tintaro_test) on ARGS, with its time-out,
-# labels and environment.
+# labels, environment and cost.
 function(tintaro_test_part name program)
   add_test(NAME ${name} COMMAND ${program} ${ARGN})
-  foreach(property TIMEOUT LABELS ENVIRONMENT)
+  foreach(property TIMEOUT LABELS ENVIRONMENT COST)
     get_test_property(${program} ${property} _value)
-    set_tests_properties(${name} PROPERTIES ${property} "${_value}")
+    if(_value)
+      set_tests_properties(${name} PROPERTIES ${property} "${_value}")
+    endif()
   endforeach()
 endfunction()
