@@ -18,6 +18,14 @@ PortOpenFailure PortOpenFailure::OfPort(
     return failure;
 }
 
+PortOpenFailure PortOpenFailure::OfOtherPortOpen(const QString& openPort, const QString& pickedPort)
+{
+    PortOpenFailure failure;
+    failure.m_openPort = openPort;
+    failure.m_portName = pickedPort;
+    return failure;
+}
+
 QString PortOpenFailure::LogText() const
 {
     // The panel's log lines are English whatever the language shown.
@@ -35,6 +43,8 @@ QString PortOpenFailure::LogText() const
     case PortLineCheck::BadStopBits:
         return QStringLiteral("Invalid stop bits value");
     }
+    if (!m_openPort.isEmpty())
+        return QStringLiteral("%1 is open").arg(m_openPort);
     return m_systemText;
 }
 
@@ -42,6 +52,8 @@ QString PortOpenFailure::Text() const
 {
     if (m_problem != PortLineCheck::Usable)
         return PortLineCheck::Text(m_problem);
+    if (!m_openPort.isEmpty())
+        return tr("%1 is open: press Close Port first to open %2.").arg(m_openPort, m_portName);
     switch (m_error) {
     case QSerialPort::NoError:
         return QString();

@@ -293,8 +293,7 @@ void qxSerialPortSetting::on_pbopenport_clicked()
     ShowOpenFailure(PortOpenFailure());
 
     if (port->isOpen()) {
-        AppendLog(tr("Port is open status now: %1!").arg(device), QStringLiteral("green"));
-        SetLampStyle(ui->pbportstatus, QStringLiteral("GREEN"));
+        KeepOpenPort();
         return;
     }
 
@@ -324,9 +323,34 @@ void qxSerialPortSetting::on_pbopenport_clicked()
         ShowOpenFailure(m_openFailure);
     } else if (port->isOpen()) {
         // Opened by someone else while this Open waited for its turn.
-        AppendLog(tr("Port is open status now: %1!").arg(device), QStringLiteral("green"));
-        SetLampStyle(ui->pbportstatus, QStringLiteral("GREEN"));
+        KeepOpenPort();
     }
+}
+
+QString qxSerialPortSetting::OpenDeviceName() const
+{
+    const QSerialPort* port = instrumentPort();
+    return port->isOpen() ? PortPaths::DevicePath(port->portName()) : DeviceName();
+}
+
+void qxSerialPortSetting::KeepOpenPort()
+{
+    // The port that is open is the one named, in the log and in the list:
+    // the lamp beside the list is green for it.
+    const QString openPort = PortPaths::DisplayName(instrumentPort()->portName());
+    const QString openDevice = OpenDeviceName();
+    const QString picked = ui->cbQDLCom->currentText();
+    AppendLog(tr("Port is open status now: %1!").arg(openDevice), QStringLiteral("green"));
+    SetLampStyle(ui->pbportstatus, QStringLiteral("GREEN"));
+    if (openDevice == DeviceName())
+        return;
+    // Another port was picked: it opens only once the open one is closed,
+    // and the automatic re-open keeps to the open one meanwhile.
+    ui->cbQDLCom->setCurrentIndex(
+        ui->cbQDLCom->findText(openPort, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    m_rememberedPort = openPort;
+    if (!picked.isEmpty())
+        ShowOpenFailure(PortOpenFailure::OfOtherPortOpen(openPort, picked));
 }
 
 QString qxSerialPortSetting::AwaitTurnWhileShown(PortKeeper::Purpose purpose, bool& closed)
@@ -401,7 +425,8 @@ bool qxSerialPortSetting::ApplySettingsAndOpen()
 
 void qxSerialPortSetting::on_pbcloseport_clicked()
 {
-    const QString device = DeviceName();
+    // The port that is open may not be the one picked in the list.
+    const QString device = OpenDeviceName();
     // A page that talks to or writes into the probe, a run or an upgrade
     // keeps the port: closing it under them would leave a sequence (a
     // channel) half done.
@@ -423,7 +448,7 @@ void qxSerialPortSetting::handleSerialError(QSerialPort::SerialPortError error)
 {
     if (error != QSerialPort::ResourceError && !(error == QSerialPort::ReadError && DeviceGone()))
         return;
-    const QString device = DeviceName();
+    const QString device = OpenDeviceName();
     // The device is gone: whoever held the port sees the close.
     PortKeeper::CloseLost();
     SetLampStyle(ui->pbportstatus, QStringLiteral("RED"));
@@ -472,7 +497,7 @@ void qxSerialPortSetting::on_pbsave_clicked()
         ui->pbportstatus, instrumentPort()->isOpen() ? QStringLiteral("GREEN") : QStringLiteral("RED"));
 
     if (saved) {
-        m_messageDlg->SetMessage(QStringLiteral("Save successfully!"), false, true);
+        m_messageDlg->SetMessage([] { return tr("Save successfully!"); }, false, true);
     } else {
         const QString text
             = tr("Save failed: %1 could not be written (%2)!").arg(PortConfigFile::Path(), error);

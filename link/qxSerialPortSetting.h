@@ -88,6 +88,12 @@ private slots:
 
 private:
     QString DeviceName() const;
+    // The device of the port that is open; the picked one's when none is.
+    QString OpenDeviceName() const;
+    // Open found the shared port open: it stays open, and the panel names
+    // it (the log, the list); another port picked is told to wait for
+    // Close Port under the lamp.
+    void KeepOpenPort();
     PortLineCheck::Fields FormFields() const;
     // The failure line keeps room for three lines of text, shown or not, so
     // that nothing moves when it fills.

@@ -403,6 +403,14 @@ private slots:
                             QStringLiteral("Permission error while locking the device")));
                     return Shown{panel, true};
                 }},
+            // Open with another port open: that port stays open, Close Port first.
+            {"portOpenFailureOtherPortOpen",
+                [](qxTintaro&) {
+                    auto* panel = new qxSerialPortSetting(nullptr);
+                    panel->ShowOpenFailure(PortOpenFailure::OfOtherPortOpen(
+                        QStringLiteral("ttyUSB10"), QStringLiteral("ttyUSB11")));
+                    return Shown{panel, true};
+                }},
             {"responseTimeStillSending",
                 [](qxTintaro& m) {
                     return ResponseTimeLog(m,

@@ -5,11 +5,13 @@
 #include "link/PageBusy.h"
 #include "link/PortConfigFile.h"
 #include "link/PortKeeper.h"
+#include "link/PortOpenFailure.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxCfgData.h"
 #include "link/qxPublicConfig.h"
 #include "link/qxSerialPortSetting.h"
 #include "platform/AppPaths.h"
+#include "platform/PortPaths.h"
 
 #include "TintaroTest.h"
 
@@ -220,6 +222,10 @@ private slots:
     void saveRefusesUnusableSettings_data();
     void saveRefusesUnusableSettings();
     void openWhileOpen();
+    void openWithAnotherPortOpen_data();
+    void openWithAnotherPortOpen();
+    void closeLineNamesThePortThatWasOpen_data();
+    void closeLineNamesThePortThatWasOpen();
     void unplugReplugReopensOnce();
     void closePortStopsReopen();
     void reopenAfterAnotherClose();
@@ -766,6 +772,128 @@ void tst_qxSerialPortSetting::openWhileOpen()
     QCOMPARE(newLogLines("Open serial port succeed").size(), 1);
 }
 
+void tst_qxSerialPortSetting::openWithAnotherPortOpen_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("shown"); // under the lamp
+    QTest::newRow("English") << false << "COM4 is open: press Close Port first to open COM7.";
+    QTest::newRow("Chinese") << true << QStringLiteral("COM4 已打开：请先点击“关闭串口”，再打开 COM7。");
+}
+
+// Open with another port picked while one is open: the open port stays
+// open and the panel names it - the list shows it again beside the green
+// lamp, the line under the lamp says Close Port comes first, and the log
+// names no port that was not opened. The re-open keeps to the open port;
+// after Close Port the picked one opens.
+void tst_qxSerialPortSetting::openWithAnotherPortOpen()
+{
+    QFETCH(bool, chinese);
+    QFETCH(QString, shown);
+
+    ProbeSimulator* first = simulator("COM4");
+    ProbeSimulator* second = simulator("COM7");
+    offerPorts({"COM4=" + first->PortPath(), "COM7=" + second->PortPath()});
+    makePanel();
+    m_panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+    m_panel->UpdateSerialPortLst();
+    setForm("115200", "8", "None", "1");
+    openFromPanel("COM4");
+    if (chinese)
+        installChinese();
+    WaitMs(50); // laid out for the language's texts
+    const QVector<QRect> places = controlPlaces();
+    pick("COM7");
+    m_logTail.Mark();
+
+    child<QPushButton>("pbopenport")->click();
+    QVERIFY(port()->isOpen());
+    QCOMPARE(PortPaths::DevicePath(port()->portName()), first->PortPath());
+    QVERIFY(lampGreen());
+    QCOMPARE(child<QComboBox>("cbQDLCom")->currentText(), QString("COM4"));
+    QCOMPARE(failureLine(), shown);
+    QVERIFY2(!newLog().contains(second->PortPath()), qPrintable(newLog()));
+    QCOMPARE(newLogLines("Port is open status now").size(), 1);
+    QVERIFY2(newLogLines("Port is open status now")
+                 .first()
+                 .endsWith("] Port is open status now: " + first->PortPath() + "!"),
+        qPrintable(newLog()));
+    QCOMPARE(newLogLines("Open serial port").size(), 0);
+    WaitMs(50); // the line is laid out for its text
+    QCOMPARE(controlPlaces(), places);
+    QVERIFY(failureLineWhole());
+    TintaroTest::Grab(
+        m_panel.get(), QStringLiteral("portpanel_other_port_open_%1").arg(chinese ? "zh" : "en"));
+
+    // The words follow a language switch.
+    if (chinese)
+        removeTranslator();
+    else
+        installChinese();
+    QCOMPARE(failureLine(), PortOpenFailure::OfOtherPortOpen("COM4", "COM7").Text());
+    QVERIFY(failureLine() != shown);
+
+    // Closed by someone else, the port is opened again: the one that was open.
+    port()->close();
+    m_panel->UpdateSerialPortLst();
+    QVERIFY(port()->isOpen());
+    QCOMPARE(PortPaths::DevicePath(port()->portName()), first->PortPath());
+    QCOMPARE(newLogLines("Open serial port succeed: " + first->PortPath() + "!").size(), 1);
+
+    // Close Port, then Open of the picked port.
+    child<QPushButton>("pbcloseport")->click();
+    QVERIFY(!port()->isOpen());
+    QCOMPARE(failureLine(), QString());
+    QCOMPARE(newLogLines("Close serial port succeed: " + first->PortPath() + "!").size(), 1);
+    openFromPanel("COM7");
+    QCOMPARE(PortPaths::DevicePath(port()->portName()), second->PortPath());
+    QVERIFY(lampGreen());
+    QCOMPARE(failureLine(), QString());
+    QCOMPARE(newLogLines("Open serial port succeed: " + second->PortPath() + "!").size(), 1);
+    OtherReader reader;
+    QByteArray reply;
+    QVERIFY(reader.SendSync("TYP\r", reply, 3000));
+    QCOMPARE(reply, QByteArray("OK00,VTR2-K40"));
+    QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+}
+
+void tst_qxSerialPortSetting::closeLineNamesThePortThatWasOpen_data()
+{
+    QTest::addColumn<bool>("unplug"); // else Close Port
+    QTest::newRow("Close Port") << false;
+    QTest::newRow("unplug") << true;
+}
+
+// With another port picked in the list (not opened), the line of a close
+// names the port that was open and closed.
+void tst_qxSerialPortSetting::closeLineNamesThePortThatWasOpen()
+{
+    QFETCH(bool, unplug);
+
+    ProbeSimulator* first = simulator("COM4");
+    ProbeSimulator* second = simulator("COM7");
+    offerPorts({"COM4=" + first->PortPath(), "COM7=" + second->PortPath()});
+    makePanel();
+    m_panel->UpdateSerialPortLst();
+    setForm("115200", "8", "None", "1");
+    openFromPanel("COM4");
+    pick("COM7");
+    m_logTail.Mark();
+
+    if (unplug) {
+        first->Unplug();
+        QVERIFY(
+            WaitFor([first] { return !port()->isOpen() || port()->portName() != first->PortPath(); }, 5000));
+    } else {
+        child<QPushButton>("pbcloseport")->click();
+        QVERIFY(!port()->isOpen());
+    }
+    const QStringList lines = newLogLines("Close serial port succeed");
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().endsWith("] Close serial port succeed: " + first->PortPath() + "!"),
+        qPrintable(lines.first()));
+}
+
 // An unplug closes the port once (one line however often the port has been
 // opened before); the replugged probe is opened again by the refresh.
 void tst_qxSerialPortSetting::unplugReplugReopensOnce()
@@ -1025,14 +1153,27 @@ void tst_qxSerialPortSetting::save()
     QCOMPARE(child<QComboBox>("cbTestMethods")->currentText(), QString(chinese ? "奇校验" : "Odd"));
     openFromPanel("COM7");
 
+    // The box tells it in the language shown, and follows a switch.
     bool openWhileBoxShown = false;
+    QStringList shown, shownAfterSwitch;
     ModalAnswerer::Run([&](QWidget* box) {
         openWhileBoxShown = WaitFor([] { return port()->isOpen(); }, 4000);
+        shown = ModalAnswerer::VisibleTexts(box);
+        TintaroTest::Grab(box, QStringLiteral("portpanel_saved_%1").arg(chinese ? "zh" : "en"));
+        if (chinese)
+            removeTranslator();
+        else
+            installChinese();
+        shownAfterSwitch = ModalAnswerer::VisibleTexts(box);
         ModalAnswerer::ClickButton(box, "pbOK");
     });
     child<QPushButton>("pbsave")->click();
     QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
-    QVERIFY(ModalAnswerer::LastTexts().contains("Save successfully!"));
+    const QString english = "Save successfully!";
+    const QString chineseText = QStringLiteral("保存成功！");
+    QVERIFY2(shown.contains(chinese ? chineseText : english), qPrintable(shown.join('|')));
+    QVERIFY2(
+        shownAfterSwitch.contains(chinese ? english : chineseText), qPrintable(shownAfterSwitch.join('|')));
     QVERIFY(openWhileBoxShown);
     QCOMPARE(port()->baudRate(), 9600);
     QCOMPARE(port()->parity(), QSerialPort::OddParity);

@@ -77,6 +77,10 @@
         <source>%1 could not be opened: %2</source>
         <translation>无法打开 %1：%2</translation>
     </message>
+    <message>
+        <source>%1 is open: press Close Port first to open %2.</source>
+        <translation>%1 已打开：请先点击“关闭串口”，再打开 %2。</translation>
+    </message>
 </context>
 <context>
     <name>SaveChoice</name>
@@ -509,6 +513,10 @@ Do you want to replace it?</source>
     <message>
         <source>Close Port</source>
         <translation>关闭串口</translation>
+    </message>
+    <message>
+        <source>Save successfully!</source>
+        <translation>保存成功！</translation>
     </message>
     <message>
         <source>Save failed: %1 could not be written (%2)!</source>
