@@ -8,8 +8,9 @@
 
 // Why the port settings panel's last Open did not open the picked port, as
 // the panel tells it beside its lamp: a field of the form that no port can
-// use, the port's own error, or another port that is open already. A value, not a text: its words are made in
-// the language shown when they are asked for, so they follow a language switch.
+// use, the port's own error, or another port that is open already. A value,
+// not a text: its words are made in the language shown when they are asked
+// for, so they follow a language switch.
 //
 // The port's error is told by its kind, in the program's own words, with
 // the port name the user picked; the system's text is kept for the log.

@@ -38,7 +38,9 @@ class qxSerialPortSetting;
 // Open and Save refuse a form that still holds something no port can use
 // (an emptied field, the 0 of a key that config.ini lacks, no baud rate or
 // parity chosen). Why the last Open (or a refused Save) left the port as it
-// was shows under the lamp until the next Open, Close Port or Save.
+// was shows under the lamp until the next Open, Close Port or Save. Open
+// while another port is open leaves that one open: the list shows it again
+// and the line under the lamp says Close Port comes first.
 class qxSerialPortSetting : public QDialog
 {
     Q_OBJECT
