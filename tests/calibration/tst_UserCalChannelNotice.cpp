@@ -50,6 +50,8 @@ private slots:
     void hiddenPageHoldsNothing();
     void unansweredChannelCommandElsewhere_data();
     void unansweredChannelCommandElsewhere();
+    void noticeWaitsForThePagesBox_data();
+    void noticeWaitsForThePagesBox();
 };
 
 void tst_UserCalChannelNotice::sameChannelKeepsTheGroups_data()
@@ -259,6 +261,83 @@ void tst_UserCalChannelNotice::unansweredChannelCommandElsewhere()
         return;
     Measure(1, kColours[0]);
     Download("Download color matrix parameter succeed!");
+}
+
+void tst_UserCalChannelNotice::noticeWaitsForThePagesBox_data()
+{
+    QTest::addColumn<bool>("owed"); // the notice came while the page was not shown
+    QTest::addColumn<QString>("answer"); // to the notice's question
+    QTest::newRow("notice, OK") << false << "OK";
+    QTest::newRow("notice, Cancel") << false << "Cancel";
+    QTest::newRow("owed notice, page shown under its box, OK") << true << "OK";
+    QTest::newRow("owed notice, page shown under its box, Cancel") << true << "Cancel";
+}
+
+// The page's own box is up ("Over range" after a bad number of readings)
+// when another window's channel notice comes, or when the page is shown with
+// such a notice owed. The notice waits until the box has been answered: the
+// box keeps its text, and the notice's question comes in a box of its own,
+// whose answer counts. The page then takes the next click.
+void tst_UserCalChannelNotice::noticeWaitsForThePagesBox()
+{
+    QFETCH(bool, owed);
+    QFETCH(QString, answer);
+    probe->Sim().Edit([](ProbeModel& m) { m.channels[5].name = "Five"; });
+    Calibrate(4);
+    const QStringList measured = MeasuredTexts();
+    if (owed) {
+        page->SetPageActive(false);
+        QVERIFY(other->ExecMCH("05"));
+        QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+    }
+    const QString overRange = "Over range,mes times range is 1-50!";
+    QString boxAtAnswer;
+    ModalAnswerer::Run([&](QWidget* box) {
+        if (owed)
+            page->SetPageActive(true);
+        else
+            QVERIFY(other->ExecMCH("05"));
+        WaitMs(TintaroTest::Scaled(300)); // the notice has had its chance
+        boxAtAnswer = ModalAnswerer::VisibleTexts(box).join(' ');
+        ModalAnswerer::ClickButton(box, "pbOK");
+    });
+    if (answer == "OK")
+        ModalAnswerer::AcceptNext();
+    else
+        ModalAnswerer::RejectNext();
+    probe->Sim().ClearReceived();
+    ui().le_mestimes->setText("0");
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(ui().le_mestimes, &out);
+    QVERIFY(WaitFor([] { return ModalAnswerer::Pending() == 0; }, 5000));
+    QVERIFY(WaitFor([this] { return Idle(); }, 5000));
+
+    QCOMPARE(boxAtAnswer, overRange);
+    QCOMPARE(ui().le_mestimes->text(), QString("10"));
+    QList<QString> texts;
+    for (const QStringList& box : ModalAnswerer::AllTexts())
+        texts << box.join(' ');
+    QCOMPARE(texts, (QList<QString>{overRange, QString::fromLatin1(kQuestion)}));
+    QCOMPARE(page->ChannelText(), QStringLiteral("MCH05"));
+    if (answer == "OK") {
+        QVERIFY(WaitFor(
+            [this] {
+                return ui().le_memorychannelname->text() == "Five" && page->LastReadComplete() && Idle();
+            },
+            5000));
+        QCOMPARE(MeasuredTexts(), Cleared());
+        QCOMPARE(page->FailureText(), QString());
+    } else {
+        QCOMPARE(MeasuredTexts(), measured);
+        QCOMPARE(page->FailureText(), QString::fromLatin1(kKept));
+    }
+
+    // The page takes the next click: a group measured through channel 5.
+    ModalAnswerer::Clear();
+    ui().le_mestimes->setText("2");
+    Measure(1, kColours[0]);
+    QVERIFY(Measured(1).value(1) > 0.0);
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
 }
 
 TINTARO_TEST_MAIN(tst_UserCalChannelNotice)
