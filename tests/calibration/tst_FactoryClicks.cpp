@@ -218,12 +218,11 @@ void tst_FactoryClicks::putOffBehindTheRefusal()
     poll.start();
     ui().pbDownload->click();
     QVERIFY(clicked);
+    // The refusal was seen as it is, and answered by the user.
+    QCOMPARE(refusalAtAnswer, refusal);
     QVERIFY(WaitFor([] { return ModalAnswerer::Pending() == 0; }, 20000));
     QVERIFY(WaitFor([this] { return !page->SequenceRunning(); }, 20000));
     probe->Sim().SetDelayMs(0);
-
-    // The refusal was seen as it is, and answered by the user.
-    QVERIFY2(refusalAtAnswer == refusal, qPrintable(refusalAtAnswer));
     const QList<QStringList> boxes = ModalAnswerer::AllTexts();
     QStringList texts;
     for (const QStringList& box : boxes)

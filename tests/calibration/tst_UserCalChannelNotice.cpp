@@ -309,10 +309,9 @@ void tst_UserCalChannelNotice::noticeWaitsForThePagesBox()
     ui().le_mestimes->setText("0");
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(ui().le_mestimes, &out);
+    QCOMPARE(boxAtAnswer, overRange);
     QVERIFY(WaitFor([] { return ModalAnswerer::Pending() == 0; }, 5000));
     QVERIFY(WaitFor([this] { return Idle(); }, 5000));
-
-    QCOMPARE(boxAtAnswer, overRange);
     QCOMPARE(ui().le_mestimes->text(), QString("10"));
     QList<QString> texts;
     for (const QStringList& box : ModalAnswerer::AllTexts())
