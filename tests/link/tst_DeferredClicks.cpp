@@ -192,7 +192,8 @@ private slots:
     // its message box while shown or while its exec() unwinds beneath a
     // wait further in, a Waiting stretch (a blocking exchange, the wait for
     // the port's turn). Neither the page's run nor one from the event loop
-    // runs them meanwhile, and a click that comes then goes behind them.
+    // runs them meanwhile, and a click that comes then goes behind them, as
+    // does work the page posts meanwhile.
     // Once the last wait has returned they run by themselves, from the
     // event loop, in their order; when the page's own wait is still on,
     // they wait for the page's run.
@@ -234,6 +235,7 @@ private slots:
             clicks.Run();
             clicks.RunSoon();
             behind = click("c");
+            clicks.Post("p", [&log] { log << "p"; }); // work the page posts for later
             QTest::qWait(TintaroTest::Scaled(50));
             ranDuring = log;
             textDuring = box->findChild<QLabel*>("lb_msg")->text();
@@ -277,13 +279,13 @@ private slots:
             QCOMPARE(log, QStringList());
             ownWait = false;
             clicks.Run();
-            QCOMPARE(log, (QStringList{"a", "b", "c"}));
+            QCOMPARE(log, (QStringList{"a", "b", "c", "p"}));
         }
-        QVERIFY(WaitFor([&] { return log.size() >= 3; }, 2000));
-        QCOMPARE(log, (QStringList{"a", "b", "c"}));
+        QVERIFY(WaitFor([&] { return log.size() >= 4; }, 2000));
+        QCOMPARE(log, (QStringList{"a", "b", "c", "p"}));
         // The page takes the next click at once.
         QVERIFY(!click("d"));
-        QCOMPARE(log.size(), 3);
+        QCOMPARE(log.size(), 4); // not queued: the caller runs it
     }
 
     // A click that closes its page (the window's close, a tab torn down)
