@@ -40,6 +40,8 @@
 #include <QSignalBlocker>
 #include <QTextCursor>
 
+#include <utility>
+
 namespace
 {
 constexpr int kRefreshMs = 1000;
@@ -95,10 +97,17 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     connect(delayTimer, &QTimer::timeout, this, &QXFactoryCalibration::DelayTriggel);
     m_portOpen = false;
     connect(&updateTimer, &QTimer::timeout, this, &QXFactoryCalibration::UpdateWidget);
-    // Clicks put off while the page talked to the probe go ahead once it is done.
+    // Clicks put off while the page talked to the probe go ahead once it is
+    // done (and its boxes have returned: DeferredClicks).
     connect(&Busy(), &PageBusy::busyChanged, this, [this](bool busy) {
         if (!busy)
             m_afterOwnWork.RunSoon();
+    });
+    // The take-up owed while the page's code waited goes ahead once it has
+    // returned.
+    connect(&Busy(), &PageBusy::waitsEnded, this, [this] {
+        if (std::exchange(m_takeUpHeld, false))
+            QTimer::singleShot(0, this, &QXFactoryCalibration::TryTakeUp);
     });
     // While the page is shown it follows the port as it opens and closes;
     // its tick looks again for what is owed.
@@ -302,9 +311,13 @@ void QXFactoryCalibration::TryTakeUp()
             return;
         if (m_openedClock.isValid() && m_openedClock.elapsed() < ProtocolTime::Scaled(kSettleMs))
             return; // the settle's end looks again
-        // The page's own box or question waits for the user's answer first.
-        if (messageDlg->isVisible())
+        // The page's own box or question waits for the user's answer first,
+        // and whatever else of the page's code waits on the call stack
+        // returns first (the end of its last wait looks again).
+        if (messageDlg->isVisible() || Busy().IsWaiting()) {
+            m_takeUpHeld = true;
             return;
+        }
         // What the page does by itself waits for nobody: while another page
         // or dialog holds or uses the port (or a late answer is still
         // drained), the next tick looks again.
@@ -467,15 +480,14 @@ bool QXFactoryCalibration::DeferWhileTakingUp(const QString& key, std::function<
 
 bool QXFactoryCalibration::AnswerWhileBusy(const QString& key, std::function<void()> action)
 {
-    if (!Busy().IsBusy())
-        return false;
-    if (!Busy().InSequence()) {
-        // A few exchanges that end by themselves: the click follows them.
-        m_afterOwnWork.Defer(key, [this, action = std::move(action)] {
+    if (!Busy().IsBusy() || !Busy().InSequence()) {
+        // A few exchanges that end by themselves: the click follows them
+        // (and their box, when one is up). Idle, it goes on at once, unless
+        // clicks that came earlier are still queued: it follows them.
+        return m_afterOwnWork.Defer(key, [this, action = std::move(action)] {
             if (!Stopping())
                 action();
         });
-        return true;
     }
     // A group measurement or a download goes on until it is done: the click
     // is refused at once, saying what runs.
@@ -535,6 +547,13 @@ void QXFactoryCalibration::OweChannelRead()
 // page's own background work.
 void QXFactoryCalibration::Slot_UpdateCtrl()
 {
+    // A notice that comes while the page's own code waits (its box is up,
+    // its exchange runs) is followed once that has returned: its question
+    // never lands in the page's open box.
+    if (Busy().IsWaiting()) {
+        m_afterOwnWork.Post(QStringLiteral("channel notice"), [this] { Slot_UpdateCtrl(); });
+        return;
+    }
     if (DeferWhileTakingUp(QStringLiteral("channel notice"), [this] { Slot_UpdateCtrl(); }))
         return;
     if (!m_active) {

@@ -298,10 +298,11 @@ private:
     QString m_groupMode[5]; // see GroupMode()
     QString m_groupModeStash; // group 1's while one group is shown
     const Background* m_stretch = nullptr; // the take-up's step that runs
+    bool m_takeUpHeld = false; // the take-up waited for the page's own code to return
     // The user's clicks that came inside a take-up step's wait.
-    DeferredClicks m_afterTakeUp{[this] { return m_takeUp == TakeUp::Running; }};
+    DeferredClicks m_afterTakeUp{this, [this] { return m_takeUp == TakeUp::Running; }};
     // The user's clicks that came while the page's own exchanges ran.
-    DeferredClicks m_afterOwnWork{[this] { return Busy().IsBusy(); }};
+    DeferredClicks m_afterOwnWork{this, [this] { return Busy().IsBusy(); }};
     QString m_readFailure; // said by a read since the last complete one
     bool m_readSaid = false; // the read that runs said why it failed
 

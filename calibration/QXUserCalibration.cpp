@@ -126,6 +126,14 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
 
     m_hub = qobject_cast<qxPublicConfig*>(parent);
     connect(&Busy(), &PageBusy::busyChanged, this, &QXUserCalibration::BusyChanged);
+    // A notice or question held while the page's own code waited (its box,
+    // its exchange) comes once that has returned.
+    connect(&Busy(), &PageBusy::waitsEnded, this, [this] {
+        if (m_noticeOwed)
+            QTimer::singleShot(0, this, &QXUserCalibration::FollowOwedNotice);
+        if (!m_otherProbe.isEmpty())
+            QTimer::singleShot(0, this, &QXUserCalibration::AskAboutOtherProbe);
+    });
     setWindowFlags(Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
     hide();
     DialogLook::Apply(this);
@@ -793,8 +801,10 @@ void QXUserCalibration::DecideProbe(const QString& id)
 
 void QXUserCalibration::AskAboutOtherProbe()
 {
-    // Asked while the page is shown and nothing of it holds the port.
-    if (m_otherProbe.isEmpty() || m_asking || !IsPageActive() || Busy().IsBusy() || m_read.TryRunning())
+    // Asked while the page is shown, nothing of it holds the port and none
+    // of its code waits on the call stack (its box has returned).
+    if (m_otherProbe.isEmpty() || m_asking || !IsPageActive() || Busy().IsBusy() || m_read.TryRunning()
+        || Busy().IsWaiting())
         return;
     const QString other = m_otherProbe;
     m_asking = true;
@@ -935,6 +945,13 @@ void QXUserCalibration::Slot_UpdateCtrl()
         m_noticeOwed = true;
         return;
     }
+    // While the page's own code waits (its box is up, its exchange runs) the
+    // notice follows once that has returned: its question never lands in
+    // the page's open box.
+    if (Busy().IsWaiting()) {
+        m_afterRead.Post(QStringLiteral("channel notice"), [this] { Slot_UpdateCtrl(); });
+        return;
+    }
     if (DeferWhileReading(QStringLiteral("channel notice"), [this] { Slot_UpdateCtrl(); }))
         return;
     FollowChannelNotice(false);
@@ -944,9 +961,10 @@ void QXUserCalibration::FollowOwedNotice()
 {
     if (!m_noticeOwed || !IsPageActive())
         return;
-    // After the page's own work and question (BusyChanged and the end of a
-    // read come back here).
-    if (Busy().IsBusy() || m_read.TryRunning() || m_asking)
+    // After the page's own work and question, and once nothing of the
+    // page's code waits on the call stack (BusyChanged, the end of a read
+    // and the end of the last wait come back here).
+    if (Busy().IsBusy() || m_read.TryRunning() || m_asking || Busy().IsWaiting())
         return;
     FollowChannelNotice(true);
 }

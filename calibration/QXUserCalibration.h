@@ -313,7 +313,7 @@ private:
     ChannelRead m_read;
     QElapsedTimer m_clock; // the read's clock
     // The page's own actions put off while a read ran in the background.
-    DeferredClicks m_afterRead{[this] { return m_read.TryRunning(); }};
+    DeferredClicks m_afterRead{this, [this] { return m_read.TryRunning(); }};
     // The read moves the probe off channel 00: the channel notice that comes
     // back is no change of the user's.
     bool m_movingOff00 = false;

@@ -1,12 +1,23 @@
 #include "DeferredClicks.h"
 
 #include "InstrumentPort.h"
+#include "PageBusy.h"
 #include "SerialPortHolder.h"
 
+#include <QThread>
 #include <QTimer>
 
-DeferredClicks::DeferredClicks(Waiting waiting, QObject* parent)
+namespace
+{
+int LoopLevel()
+{
+    return QThread::currentThread()->loopLevel();
+}
+} // namespace
+
+DeferredClicks::DeferredClicks(const QObject* page, Waiting waiting, QObject* parent)
     : QObject(parent)
+    , m_page(page)
     , m_waiting(std::move(waiting))
 {
     // Clicks queued for one connection are not carried to the next.
@@ -19,21 +30,56 @@ DeferredClicks::~DeferredClicks()
     *m_alive = false;
 }
 
+PageBusy* DeferredClicks::Guard()
+{
+    // The page's members are built before (or beside) its guard: it is
+    // looked for when first needed.
+    if (!m_guardFound && m_page) {
+        m_guard = PageBusy::Of(m_page);
+        if (m_guard) {
+            m_guardFound = true;
+            // Once the last wait of the page's code has returned, what it
+            // held goes ahead.
+            connect(m_guard, &PageBusy::waitsEnded, this, &DeferredClicks::RunSoon);
+        }
+    }
+    return m_guard;
+}
+
+bool DeferredClicks::PageWaits()
+{
+    const PageBusy* guard = Guard();
+    return guard && guard->IsWaiting();
+}
+
 bool DeferredClicks::Defer(const QString& key, Action action)
 {
-    if (!Waits()) {
-        // What came earlier goes first; a call from inside a queued click
-        // is part of that click and goes on at once.
-        Run();
-        if (!Waits())
+    if (!OwnerWaits()) {
+        // A call the running click makes itself is part of that click.
+        if (m_running && LoopLevel() == m_runLevel)
             return false;
+        if (m_queue.isEmpty())
+            return false;
+        // What came earlier goes first: now, when nothing holds it.
+        if (!m_running && !PageWaits()) {
+            Run();
+            if (m_queue.isEmpty() && !OwnerWaits())
+                return false;
+        }
     }
     Queue(key, std::move(action));
     return true;
 }
 
+void DeferredClicks::Post(const QString& key, Action action)
+{
+    Queue(key, std::move(action));
+    RunSoon();
+}
+
 void DeferredClicks::Queue(const QString& key, Action action)
 {
+    Guard();
     for (Entry& entry : m_queue) {
         if (entry.key == key) {
             entry.action = std::move(action);
@@ -51,6 +97,7 @@ void DeferredClicks::Run()
     const std::shared_ptr<bool> alive = m_alive;
     while (!m_queue.isEmpty() && !Waits()) {
         const Action action = m_queue.takeFirst().action;
+        m_runLevel = LoopLevel();
         action();
         if (!*alive)
             return; // the page went with the click

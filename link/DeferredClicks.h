@@ -2,25 +2,34 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
+class PageBusy;
+
 // The clicks a page puts off while it waits in a stretch of its own (its
 // take-up of a new port, a read on coming to it, its own query of the
 // probe): a click handled inside that wait would run beneath it, so the
-// page queues it and runs it once the wait has unwound.
+// page queues it and runs it once the wait has unwound. Work the page posts
+// for later (a notice it still owes) goes the same way.
 //
 // The rules, the same on every page:
+// - When. A queued click runs only when both are over: the page's own wait
+//   (`waiting`, the page's condition) and every wait of the page's code on
+//   the call stack (its PageBusy guard's Waiting scopes: its message box
+//   while shown or while its exec() unwinds, its blocking exchanges, its
+//   wait for the port's turn). So a click never runs inside the page's box,
+//   where its own question would find that box running. The page calls
+//   Run() (or RunSoon()) when its own wait is over; when the guard's last
+//   wait ends the queue runs by itself, from the event loop.
 // - Order. Queued clicks run in the order they came, each after the one
-//   before has returned (also when it waited itself). Clicks queued while
-//   they run (by them or inside their waits) run after them, in order too.
-// - The page's wait. `waiting` tells whether the page is inside its own
-//   wait: while it is, clicks are queued and Run() leaves them queued; the
-//   page calls Run() (or RunSoon()) when the wait is over. A click that
-//   comes when the page does not wait, while earlier ones are still queued,
-//   lets those run first.
+//   before has returned (also when it waited itself). A click that comes
+//   while earlier ones are still queued goes behind them, also one that
+//   comes inside a queued click's wait; one the running click makes itself
+//   is part of that click and goes on at once.
 // - A second click of the same action. Every click names its action (a
 //   key). A click whose action is still queued is one request with it: it
 //   takes the queued one's place, with its own arguments (the latest choice
@@ -39,13 +48,19 @@ public:
     using Action = std::function<void()>;
     using Waiting = std::function<bool()>;
 
-    explicit DeferredClicks(Waiting waiting, QObject* parent = nullptr);
+    // `page`: the page or dialog whose clicks these are; its guard
+    // (PageBusy::Of) is looked up when first needed, so a member built
+    // before the guard may name its page. Null: only `waiting` counts.
+    DeferredClicks(const QObject* page, Waiting waiting, QObject* parent = nullptr);
     ~DeferredClicks() override;
 
-    // Queues the click of action `key` and returns true when the page
-    // waits; otherwise runs what is still queued and returns false: the
-    // caller goes on at once.
+    // Queues the click of action `key` and returns true when it has to
+    // wait (see When and Order); otherwise runs what may run of the queue
+    // and returns false: the caller goes on at once.
     bool Defer(const QString& key, Action action);
+    // Queues `action` (named `key`) and runs it from the event loop once
+    // nothing holds it: work the page posts for later.
+    void Post(const QString& key, Action action);
 
     // Runs the queued clicks, in order, until none is left or the page
     // waits again. Called from inside a click it runs, it returns at once:
@@ -68,12 +83,21 @@ private:
         Action action;
     };
 
-    bool Waits() const { return m_waiting && m_waiting(); }
+    // The page's own wait.
+    bool OwnerWaits() const { return m_waiting && m_waiting(); }
+    // Code of the page waits on the call stack.
+    bool PageWaits();
+    bool Waits() { return OwnerWaits() || PageWaits(); }
+    PageBusy* Guard();
     void Queue(const QString& key, Action action);
 
+    const QObject* m_page;
     Waiting m_waiting;
+    QPointer<PageBusy> m_guard;
+    bool m_guardFound = false;
     QList<Entry> m_queue;
     bool m_running = false;
+    int m_runLevel = 0; // the event-loop level the running click began in
     bool m_runPosted = false;
     // Tells a run under way that the queue has gone with its page.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -143,6 +143,7 @@ void PageBusy::LeaveWait()
     if (--m_waitDepth > 0)
         return;
     CloseIfDue();
+    emit waitsEnded();
 }
 
 void PageBusy::CloseIfDue()

@@ -112,6 +112,9 @@ signals:
     void writingChanged(bool writing);
     // The last scope or wait ended while a close was pending.
     void closeDue();
+    // The last Waiting scope ended: none of the owner's code waits on the
+    // call stack any more (its box has returned, its exchange has ended).
+    void waitsEnded();
 
 private:
     // Hands the pending close back once nothing holds it any more.

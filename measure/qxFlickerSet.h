@@ -354,7 +354,7 @@ private:
     int portCloses = 0;
     // The user's clicks that came inside a wait of the page's own, run once
     // it has returned.
-    DeferredClicks putOffClicks{[this] { return WaitsInOwnStretch(); }};
+    DeferredClicks putOffClicks{this, [this] { return WaitsInOwnStretch(); }};
 
     // Result tables.
     int brightRowCount = 0;

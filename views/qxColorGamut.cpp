@@ -57,7 +57,8 @@ qxColorGamut::qxColorGamut(QWidget* parent)
     form->setupUi(this);
     DialogLook::Apply(this);
     form->gb_mes4->hide();
-    m_clicks = new DeferredClicks([this] { return m_step == Step::Opening; }, this);
+    m_clicks = new DeferredClicks(
+        this, [this] { return m_step == Step::Opening; }, this);
     m_openingTimer.setSingleShot(true);
     connect(&m_openingTimer, &QTimer::timeout, this, &qxColorGamut::SetModeWhenShown);
     InitColorGamut();

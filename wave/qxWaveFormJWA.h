@@ -170,6 +170,6 @@ private:
     bool sampling = false; // ... the run's sampling command is out
     bool runScheduled = false; // a run is due on the 1 ms timer
     // What the user asked for while the page's own exchange was out.
-    DeferredClicks deferred{[this] { return OwnExchange(); }};
+    DeferredClicks deferred{this, [this] { return OwnExchange(); }};
     QString m_runFailure; // the failure line a run showed last
 };

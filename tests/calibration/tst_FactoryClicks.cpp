@@ -19,6 +19,8 @@ private slots:
 
     void clickWhileThePageWorks_data();
     void clickWhileThePageWorks();
+    void putOffBehindTheRefusal_data();
+    void putOffBehindTheRefusal();
 };
 
 void tst_FactoryClicks::clickWhileThePageWorks_data()
@@ -142,6 +144,123 @@ void tst_FactoryClicks::clickWhileThePageWorks()
         QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH08"));
         QCOMPARE(ui().le_memorychannelname->text(), QString("Panel 8"));
     }
+}
+
+void tst_FactoryClicks::putOffBehindTheRefusal_data()
+{
+    QTest::addColumn<QString>("what"); // "erase": Erase clicked while Download asks the channel;
+                                       // "notice": another window's channel notice under the refusal
+    QTest::addColumn<bool>("confirmed"); // OK on the questions that follow the refusal
+    QTest::newRow("Erase, both questions confirmed") << "erase" << true;
+    QTest::newRow("Erase, the second question declined") << "erase" << false;
+    QTest::newRow("channel notice, read confirmed") << "notice" << true;
+    QTest::newRow("channel notice, declined") << "notice" << false;
+}
+
+// Download asks the probe which channel it is on; the probe was moved to
+// another one, so Download is refused in a box. What comes meanwhile (Erase
+// clicked while the query waits for its answer, a channel notice while the
+// refusal is up) waits until that box has been answered: the refusal is
+// seen as it is, and then the put-off action asks its own questions in its
+// own boxes, whose answers count.
+void tst_FactoryClicks::putOffBehindTheRefusal()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, confirmed);
+    Model([](ProbeModel& m) { m.memoryChannel = 7; });
+    StartPage();
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH07"));
+    TypeReference(4, "0.3127", "0.329", "100");
+    if (what == "notice")
+        Edit("le_MFlickerX1")->setText("0.64"); // measurements a read would clear
+    Model([](ProbeModel& m) { m.memoryChannel = 5; });
+    const QString refusal = "The probe is on memory channel MCH05, not on MCH07: download refused!";
+    const QString notice = "Another window changed the probe's memory channel. Reading it clears the measure "
+                           "data and the generated matrix: read it now?";
+    const QString erase1 = "All settings will be erased, are you sure?";
+    const QString erase2 = "All settings will be erased, please confirm again!";
+
+    // The refusal's box: what it shows when it is answered.
+    QString refusalAtAnswer;
+    ModalAnswerer::Run([&](QWidget* box) {
+        if (what == "notice") {
+            emit hub->Signal_RecvUpdateMCH();
+            WaitMs(TintaroTest::Scaled(300)); // the notice has had its chance
+        }
+        refusalAtAnswer = ModalAnswerer::VisibleTexts(box).join(' ');
+        ModalAnswerer::ClickButton(box, "pbOK");
+    });
+    if (what == "erase") {
+        ModalAnswerer::AcceptNext();
+        if (confirmed)
+            ModalAnswerer::AcceptNext();
+        else
+            ModalAnswerer::RejectNext();
+    } else if (confirmed) {
+        ModalAnswerer::AcceptNext();
+    } else {
+        ModalAnswerer::RejectNext();
+    }
+
+    probe->Sim().ClearReceived();
+    probe->Sim().SetDelayMs(1500);
+    bool clicked = what != "erase";
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (clicked || !page->Busy().IsBusy() || !Commands().contains("STR,3"))
+            return;
+        clicked = true;
+        poll.stop();
+        ui().pbEraseFlash->click(); // put off behind the query
+        probe->Sim().SetDelayMs(0); // the query's answer keeps its time
+    });
+    poll.start();
+    ui().pbDownload->click();
+    QVERIFY(clicked);
+    // The refusal was seen as it is, and answered by the user.
+    QCOMPARE(refusalAtAnswer, refusal);
+    QVERIFY(WaitFor([] { return ModalAnswerer::Pending() == 0; }, 20000));
+    QVERIFY(WaitFor([this] { return !page->SequenceRunning(); }, 20000));
+    probe->Sim().SetDelayMs(0);
+    const QList<QStringList> boxes = ModalAnswerer::AllTexts();
+    QStringList texts;
+    for (const QStringList& box : boxes)
+        texts << box.join(' ');
+    QStringList expected{refusal};
+    if (what == "erase")
+        expected << erase1 << erase2;
+    else
+        expected << notice;
+    QCOMPARE(texts, expected);
+    QCOMPARE(Writes().filter(QRegularExpression("^CMW")), QStringList());
+
+    if (what == "erase") {
+        // OK on both erases the probe: its channels hold nothing any more.
+        QCOMPARE(Commands().contains("CLR"), confirmed);
+        QList<QStringList> registers = Registers();
+        const QStringList erased{"", "", "0", "0", "0", "1", "0", "0", "0", "1", "0", "0", "0", "1"};
+        Model([&](ProbeModel& m) { QCOMPARE(m.memoryChannel, confirmed ? 0 : 5); });
+        QCOMPARE(registers[0] == erased, confirmed); // channel 7
+        QCOMPARE(registers[0][0], QString(confirmed ? "" : "Panel 7"));
+        if (confirmed)
+            QVERIFY2(PaneText().contains("Erase flash succeed!"), qPrintable(PaneText()));
+    } else {
+        // The notice's read follows the answer: the channel the probe is on
+        // now, the measurements gone; declined, the page keeps them.
+        QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH05"));
+        QCOMPARE(Commands().contains("CMR,11"), confirmed);
+        QCOMPARE(Edit("le_MFlickerX1")->text(), QString(confirmed ? "0.0" : "0.64"));
+    }
+
+    // The page takes the next click: Read reads the channel the probe is on.
+    probe->Sim().ClearReceived();
+    ui().pbRead->click();
+    QVERIFY(WaitFor([this] { return !page->SequenceRunning(); }, 20000));
+    QCOMPARE(Commands().value(0), QString("STR,3"));
+    QVERIFY(Commands().contains("CMR,11"));
+    QCOMPARE(
+        ui().cb_memorychannnel->currentText(), QString(what == "erase" && confirmed ? "ALL00" : "MCH05"));
 }
 
 TINTARO_TEST_MAIN(tst_FactoryClicks)

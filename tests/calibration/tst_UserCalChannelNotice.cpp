@@ -50,6 +50,8 @@ private slots:
     void hiddenPageHoldsNothing();
     void unansweredChannelCommandElsewhere_data();
     void unansweredChannelCommandElsewhere();
+    void noticeWaitsForThePagesBox_data();
+    void noticeWaitsForThePagesBox();
 };
 
 void tst_UserCalChannelNotice::sameChannelKeepsTheGroups_data()
@@ -259,6 +261,102 @@ void tst_UserCalChannelNotice::unansweredChannelCommandElsewhere()
         return;
     Measure(1, kColours[0]);
     Download("Download color matrix parameter succeed!");
+}
+
+void tst_UserCalChannelNotice::noticeWaitsForThePagesBox_data()
+{
+    QTest::addColumn<QString>("comes"); // "notice", "owed notice" (the page shown under its box) or
+                                        // "other probe" (plugged in, read in the background)
+    QTest::addColumn<QString>("answer"); // to the question that follows the box
+    for (const char* comes : {"notice", "owed notice", "other probe"}) {
+        for (const char* answer : {"OK", "Cancel"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(comes, answer))) << comes << answer;
+    }
+}
+
+// The page's own box is up ("Over range" after a bad number of readings)
+// when another window's channel notice comes, when the page is shown with
+// such a notice owed, or when another probe is plugged in and read beneath
+// the box. What follows waits until the box has been answered: the box keeps
+// its text, and the question comes in a box of its own, whose answer counts.
+// The page then takes the next click.
+void tst_UserCalChannelNotice::noticeWaitsForThePagesBox()
+{
+    QFETCH(QString, comes);
+    QFETCH(QString, answer);
+    probe->Sim().Edit([](ProbeModel& m) { m.channels[5].name = "Five"; });
+    Calibrate(4);
+    const QStringList measured = MeasuredTexts();
+    if (comes == "owed notice") {
+        page->SetPageActive(false);
+        QVERIFY(other->ExecMCH("05"));
+        QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+    }
+    const QString overRange = "Over range,mes times range is 1-50!";
+    const QString question = comes == "other probe"
+        ? "Another probe (device ID SIM0002) is connected; the measured groups were measured with the probe "
+          "SIM0001. OK clears the measured groups, Cancel keeps them."
+        : QString::fromLatin1(kQuestion);
+    QString boxAtAnswer;
+    ModalAnswerer::Run([&](QWidget* box) {
+        if (comes == "owed notice") {
+            page->SetPageActive(true);
+        } else if (comes == "notice") {
+            QVERIFY(other->ExecMCH("05"));
+        } else {
+            probe->CloseSharedPort();
+            QVERIFY(WaitFor([this] { return !page->PortInitialised(); }, 3000));
+            probe->Sim().Edit([](ProbeModel& m) { m.deviceTag = "SIM0002"; });
+            QVERIFY(probe->OpenSharedPort());
+            QVERIFY(WaitFor(
+                [this] { return page->DeviceId() == "SIM0002" && page->LastReadComplete() && Idle(); },
+                8000));
+        }
+        WaitMs(TintaroTest::Scaled(300)); // what came has had its chance
+        boxAtAnswer = ModalAnswerer::VisibleTexts(box).join(' ');
+        ModalAnswerer::ClickButton(box, "pbOK");
+    });
+    if (answer == "OK")
+        ModalAnswerer::AcceptNext();
+    else
+        ModalAnswerer::RejectNext();
+    probe->Sim().ClearReceived();
+    ui().le_mestimes->setText("0");
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(ui().le_mestimes, &out);
+    QCOMPARE(boxAtAnswer, overRange);
+    QVERIFY(WaitFor([] { return ModalAnswerer::Pending() == 0; }, 5000));
+    QVERIFY(WaitFor([this] { return Idle(); }, 5000));
+
+    QCOMPARE(ui().le_mestimes->text(), QString("10"));
+    QList<QString> texts;
+    for (const QStringList& box : ModalAnswerer::AllTexts())
+        texts << box.join(' ');
+    QCOMPARE(texts, (QList<QString>{overRange, question}));
+    if (comes == "other probe") {
+        QCOMPARE(page->WorkProbe(), QStringLiteral("SIM0002"));
+        QCOMPARE(MeasuredTexts(), answer == "OK" ? Cleared() : measured);
+    } else if (answer == "OK") {
+        QCOMPARE(page->ChannelText(), QStringLiteral("MCH05"));
+        QVERIFY(WaitFor(
+            [this] {
+                return ui().le_memorychannelname->text() == "Five" && page->LastReadComplete() && Idle();
+            },
+            5000));
+        QCOMPARE(MeasuredTexts(), Cleared());
+        QCOMPARE(page->FailureText(), QString());
+    } else {
+        QCOMPARE(page->ChannelText(), QStringLiteral("MCH05"));
+        QCOMPARE(MeasuredTexts(), measured);
+        QCOMPARE(page->FailureText(), QString::fromLatin1(kKept));
+    }
+
+    // The page takes the next click: a group measured.
+    ModalAnswerer::Clear();
+    ui().le_mestimes->setText("2");
+    Measure(1, kColours[0]);
+    QVERIFY(Measured(1).value(1) > 0.0);
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
 }
 
 TINTARO_TEST_MAIN(tst_UserCalChannelNotice)

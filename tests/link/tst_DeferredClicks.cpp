@@ -2,9 +2,15 @@
 
 #include "SimProbe.h"
 #include "link/DeferredClicks.h"
+#include "link/EventLoopWait.h"
+#include "link/PageBusy.h"
+#include "link/qxMessageDlg.h"
+#include "link/qxPublicConfig.h"
 
+#include <QLabel>
 #include <QMap>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 
@@ -16,7 +22,10 @@
 //                 ("s=2": sensor 2 picked). Put off while the page waits,
 //                 otherwise it runs at once
 //   run / soon    the page runs its queue now / from the event loop
-//   loop          the event loop turns
+//   loop          the event loop turns, in a local loop as in the page's
+//                 waits
+//   later:NAME    a click of NAME that comes from the event loop (at the
+//                 next loop)
 //   mark          "|" in the log, to tell what ran before it
 //   close / open  the probe's port closes / opens again
 // `inside` gives, for a click, the script that runs while it runs (its own
@@ -37,7 +46,7 @@ public:
             Do(word);
     }
 
-    DeferredClicks clicks{[this] { return m_waiting; }};
+    DeferredClicks clicks{nullptr, [this] { return m_waiting; }};
     QStringList log;
     bool portStepsOk = true;
 
@@ -51,7 +60,10 @@ private:
         } else if (word == "soon") {
             clicks.RunSoon();
         } else if (word == "loop") {
-            QTest::qWait(10);
+            EventLoopWait::Sleep(10); // in a local event loop, as the page's waits
+        } else if (word.startsWith("later:")) {
+            const QString name = word.mid(6);
+            QTimer::singleShot(0, [this, name] { Click(name); });
         } else if (word == "mark") {
             log << "|";
         } else if (word == "close") {
@@ -109,6 +121,10 @@ private slots:
             << "wait a b free run" << Inside{{"a", "c"}} << "a c b";
         QTest::newRow("the page's run from inside a click waits until that click has returned")
             << "wait a b free run" << Inside{{"a", "wait c free run mark"}} << "a | b c";
+        QTest::newRow("a click that comes inside a queued click's wait goes behind the queued ones")
+            << "wait a b free run" << Inside{{"a", "later:c loop mark"}} << "a | b c";
+        QTest::newRow("one that comes there with nothing queued goes on at once")
+            << "wait a free run" << Inside{{"a", "later:c loop mark"}} << "a c |";
         QTest::newRow("a click that leaves the page waiting holds the rest")
             << "wait a b free run mark" << Inside{{"a", "wait"}} << "a |";
         QTest::newRow("held clicks go on at the page's next run")
@@ -172,13 +188,113 @@ private slots:
         QCOMPARE(page.log.join(' '), ran);
     }
 
+    // Queued clicks wait for the page's code that waits on the call stack:
+    // its message box while shown or while its exec() unwinds beneath a
+    // wait further in, a Waiting stretch (a blocking exchange, the wait for
+    // the port's turn). Neither the page's run nor one from the event loop
+    // runs them meanwhile, and a click that comes then goes behind them, as
+    // does work the page posts meanwhile.
+    // Once the last wait has returned they run by themselves, from the
+    // event loop, in their order; when the page's own wait is still on,
+    // they wait for the page's run.
+    void heldWhileThePageWaits_data()
+    {
+        QTest::addColumn<QString>("hold");
+        QTest::addColumn<bool>("ownWaitEnds"); // the page's own wait ends inside the hold
+        QTest::newRow("box shown") << "box" << true;
+        QTest::newRow("box shown without blocking") << "box shown" << true;
+        QTest::newRow("box answered, its exec beneath a wait") << "box unwinding" << true;
+        QTest::newRow("waiting stretch") << "waiting" << true;
+        QTest::newRow("waiting stretch inside another") << "nested waiting" << true;
+        QTest::newRow("box shown, the page's own wait outlasts it") << "box" << false;
+        QTest::newRow("waiting stretch, the page's own wait outlasts it") << "waiting" << false;
+    }
+
+    void heldWhileThePageWaits()
+    {
+        QFETCH(QString, hold);
+        QFETCH(bool, ownWaitEnds);
+        qxPublicConfig page;
+        qxMessageDlg* box = page.messageDlg;
+        const QString asked = QStringLiteral("The page asks its own question.");
+        box->SetMessage(asked, true, true);
+        bool ownWait = true;
+        DeferredClicks clicks(&page, [&ownWait] { return ownWait; });
+        QStringList log;
+        const auto click
+            = [&](const QString& name) { return clicks.Defer(name, [&log, name] { log << name; }); };
+        QVERIFY(click("a"));
+        QVERIFY(click("b"));
+
+        QStringList ranDuring{"(not held)"};
+        bool behind = false;
+        QString textDuring;
+        const auto during = [&] {
+            if (ownWaitEnds)
+                ownWait = false;
+            clicks.Run();
+            clicks.RunSoon();
+            behind = click("c");
+            clicks.Post("p", [&log] { log << "p"; }); // work the page posts for later
+            QTest::qWait(TintaroTest::Scaled(50));
+            ranDuring = log;
+            textDuring = box->findChild<QLabel*>("lb_msg")->text();
+        };
+        if (hold == "box" || hold == "box unwinding") {
+            QTimer::singleShot(0, box, [&] {
+                if (hold == "box") {
+                    during();
+                    box->on_pbOK_clicked();
+                } else {
+                    box->on_pbOK_clicked(); // hidden; its exec() returns after this wait
+                    QVERIFY(!box->isVisible());
+                    during();
+                }
+            });
+            box->exec();
+        } else if (hold == "box shown") {
+            box->setModal(false);
+            box->show();
+            during();
+            box->close();
+        } else if (hold == "waiting") {
+            const PageBusy::Waiting waiting(&page.Busy());
+            during();
+        } else {
+            const PageBusy::Waiting outer(&page.Busy());
+            {
+                const PageBusy::Waiting inner(&page.Busy());
+                during();
+            }
+            QTest::qWait(TintaroTest::Scaled(30));
+            QCOMPARE(log, QStringList());
+        }
+        QCOMPARE(ranDuring, QStringList());
+        QVERIFY(behind);
+        QCOMPARE(textDuring, asked);
+        // From the event loop, not inside the wait's own unwinding.
+        QCOMPARE(log, QStringList());
+        if (!ownWaitEnds) {
+            QTest::qWait(TintaroTest::Scaled(50));
+            QCOMPARE(log, QStringList());
+            ownWait = false;
+            clicks.Run();
+            QCOMPARE(log, (QStringList{"a", "b", "c", "p"}));
+        }
+        QVERIFY(WaitFor([&] { return log.size() >= 4; }, 2000));
+        QCOMPARE(log, (QStringList{"a", "b", "c", "p"}));
+        // The page takes the next click at once.
+        QVERIFY(!click("d"));
+        QCOMPARE(log.size(), 4); // not queued: the caller runs it
+    }
+
     // A click that closes its page (the window's close, a tab torn down)
     // ends the run: nothing else of the page runs, and nothing breaks.
     void pageGoneDuringAClick()
     {
         QStringList log;
         bool waiting = true;
-        auto clicks = std::make_unique<DeferredClicks>([&waiting] { return waiting; });
+        auto clicks = std::make_unique<DeferredClicks>(nullptr, [&waiting] { return waiting; });
         clicks->Defer("a", [&] {
             log << "a";
             clicks.reset();
