@@ -15,6 +15,7 @@
 #include "link/DailyLogFile.h"
 #include "link/InstrumentPort.h"
 #include "link/PageBusy.h"
+#include "link/PortCause.h"
 #include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
 #include "link/ProbeState.h"
@@ -38,6 +39,8 @@
 #include <QRegExpValidator>
 #include <QSerialPort>
 #include <QShowEvent>
+
+#include <optional>
 
 std::function<void(QWidget*, const QString&)> QXUserCalibration::channelTableDialog
     = [](QWidget* hub, const QString& deviceId) {
@@ -473,13 +476,15 @@ void QXUserCalibration::SetDisplayMode(const QString& mode)
     }
     const DisplayMode wanted = mode.contains(QLatin1String("XYZ")) ? DisplayMode::XYZ : DisplayMode::XyLv;
     const PageBusy::Scope busy(Busy());
+    const int mark = PortCause::Mark();
     if (EnsureDisplayMode(wanted)) {
         WithdrawModeFailure();
         return;
     }
-    // A mode command that the port's close ended was not refused.
-    const QString failed
-        = PortOpen() ? tr("Set display mode failed!") : tr("The read was ended: the port was closed.");
+    // A mode command that the port's close ended, or its rule kept back,
+    // was not refused by the probe.
+    const QString cut = PortCause::Say(PortCause::ModeCommand, mark, RefusalReason());
+    const QString failed = cut.isEmpty() ? tr("Set display mode failed!") : cut;
     ShowLog(failed, kRed);
     ShowFailureLine(failed);
 }
@@ -793,8 +798,10 @@ void QXUserCalibration::DecideProbe(const QString& id)
 
 void QXUserCalibration::AskAboutOtherProbe()
 {
-    // Asked while the page is shown and nothing of it holds the port.
-    if (m_otherProbe.isEmpty() || m_asking || !IsPageActive() || Busy().IsBusy() || m_read.TryRunning())
+    // Asked while the page is shown and nothing of it holds the port, nor
+    // waits (its box may be up: the question gets a box of its own).
+    if (m_otherProbe.isEmpty() || m_asking || !IsPageActive() || Busy().IsBusy() || Busy().IsWaiting()
+        || m_read.TryRunning())
         return;
     const QString other = m_otherProbe;
     m_asking = true;
@@ -1262,7 +1269,7 @@ bool QXUserCalibration::ReadChannel(QString& failure, bool& unanswered)
         // The port closed under the read (Close Port, an unplug): that, not
         // the probe, ended it.
         if (portWasOpen && !PortOpen())
-            failure = tr("The read was ended: the port was closed.");
+            failure = PortCause::Words(PortCause::Read, PortCause::LastClose());
         unanswered = ProbeSilent();
         // A channel this read did not find is not shown as read, nor a name
         // it did not read from the channel.
@@ -1460,7 +1467,7 @@ void QXUserCalibration::MeasureGroup(QObject* button)
 QString QXUserCalibration::FailureCause(const QString& stepFailed)
 {
     if (!PortOpen())
-        return tr("Measurement stopped: serial port lost!");
+        return PortCause::Words(PortCause::Measurement, PortCause::LastClose());
     const QString refusal = RefusalReason();
     return refusal.isEmpty() ? stepFailed : stepFailed + QLatin1Char(' ') + refusal;
 }
@@ -1747,8 +1754,10 @@ void QXUserCalibration::on_pbDownload_clicked()
 
     // The write holds the port from its first command on, and the main
     // window's close waits for it, so that a channel is never left
-    // half-written because the program went away.
-    const PageBusy::Scope busy(Busy(), PageBusy::Write);
+    // half-written because the program went away. It ends with its last
+    // command, before the box that tells how it went: the other pages and
+    // the status line are free while the box is up.
+    std::optional<PageBusy::Scope> writing(std::in_place, Busy(), PageBusy::Write);
     int written = 0;
     for (const UserDownloadPlan::Write& w : plan) {
         if (ExecCMW(QString::number(w.reg), w.value)) {
@@ -1780,9 +1789,11 @@ void QXUserCalibration::on_pbDownload_clicked()
             m_recovery = entry;
             ShowChannelState();
         }
+        writing.reset();
         refuse(log, box);
         return;
     }
+    writing.reset();
 
     QStringList notes;
     if (!m_composeNote.isEmpty())

@@ -296,14 +296,17 @@ void tst_UserCalModes::modeCommandCutShort_data()
     QTest::addColumn<QString>("end");
     QTest::addColumn<bool>("chinese");
     QTest::addColumn<QString>("said");
-    const QString closed = "The read was ended: the port was closed.";
-    const QString closedZh = QString("读取已结束：串口已关闭。");
-    QTest::newRow("mute probe, Close Port") << ""
-                                            << "close" << false << closed;
+    QTest::newRow("mute probe, Close Port")
+        << ""
+        << "close" << false << "Display mode not set: the serial port was closed!";
     QTest::newRow("mute probe, unplug") << ""
-                                        << "unplug" << false << closed;
-    QTest::newRow("mute probe, Close Port, Chinese") << ""
-                                                     << "close" << true << closedZh;
+                                        << "unplug" << false << "Display mode not set: serial port lost!";
+    QTest::newRow("mute probe, Close Port, Chinese")
+        << ""
+        << "close" << true << QString("显示模式未设置：串口已被关闭！");
+    QTest::newRow("mute probe, unplug, Chinese")
+        << ""
+        << "unplug" << true << QString("显示模式未设置：串口已断开！");
     QTest::newRow("refused, port open") << "ER10"
                                         << "" << false << "Set display mode failed!";
     QTest::newRow("refused, port open, Chinese") << "ER10"
@@ -312,7 +315,7 @@ void tst_UserCalModes::modeCommandCutShort_data()
 
 // The mode box set to XYZ and the mode command's wait ended by the port's
 // close (Close Port, an unplug) or by the probe's refusal: the failure line
-// names what happened.
+// names what happened, a mode command, not a read.
 void tst_UserCalModes::modeCommandCutShort()
 {
     QFETCH(QString, reply);
