@@ -35,7 +35,7 @@ void PortCause::Follow(QSerialPort* port)
     QObject::connect(port, &QIODevice::aboutToClose, port, [] {
         Closes& c = closes();
         ++c.count;
-        c.lastByUser = PortKeeper::ClosingByUser();
+        c.lastByUser = Closing() == ClosedByUser;
     });
 }
 
@@ -48,6 +48,11 @@ int PortCause::Mark()
 PortCause::Cause PortCause::LastClose()
 {
     return closes().lastByUser ? ClosedByUser : Lost;
+}
+
+PortCause::Cause PortCause::Closing()
+{
+    return PortKeeper::ClosingByUser() ? ClosedByUser : Lost;
 }
 
 PortCause::Cause PortCause::Of(int mark, const QString& refusal)

@@ -44,6 +44,9 @@ public:
     // How the port's last close came: ClosedByUser or Lost (Lost too when
     // it never closed).
     static Cause LastClose();
+    // How the close under way comes, for whoever follows the port's
+    // aboutToClose() (before or after this class hears of it).
+    static Cause Closing();
     // The cause of a command begun at `mark` that did not get its answer:
     // the port's close since the mark, else the refusal (the dialog's
     // RefusalReason()), else None.

@@ -530,8 +530,7 @@ void qxFlickerSet::PortClosing()
     if (readingAwaited) {
         readingAwaited = false;
         readingCut = true;
-        ShowFailure(PortCause::Words(
-            PortCause::Measurement, PortKeeper::ClosingByUser() ? PortCause::ClosedByUser : PortCause::Lost));
+        ShowFailure(PortCause::Words(PortCause::Measurement, PortCause::Closing()));
     }
     // A start or a chain under way has lost the port, whoever closes it (an
     // unplug, the port panel).

@@ -13,6 +13,8 @@
 
 #include <QTimer>
 
+#include <optional>
+
 class tst_UserCalModes : public QObject, public UserCalPageFixture
 {
     Q_OBJECT
@@ -307,6 +309,9 @@ void tst_UserCalModes::modeCommandCutShort_data()
     QTest::newRow("mute probe, unplug, Chinese")
         << ""
         << "unplug" << true << QString("显示模式未设置：串口已断开！");
+    QTest::newRow("kept back: another page writes")
+        << ""
+        << "write" << false << PortKeeper::Reason(PortKeeper::Write);
     QTest::newRow("refused, port open") << "ER10"
                                         << "" << false << "Set display mode failed!";
     QTest::newRow("refused, port open, Chinese") << "ER10"
@@ -314,8 +319,9 @@ void tst_UserCalModes::modeCommandCutShort_data()
 }
 
 // The mode box set to XYZ and the mode command's wait ended by the port's
-// close (Close Port, an unplug) or by the probe's refusal: the failure line
-// names what happened, a mode command, not a read.
+// close (Close Port, an unplug), kept back by the port's rule (another page
+// writes into the probe) or refused by the probe: the failure line names
+// what happened, a mode command, not a read.
 void tst_UserCalModes::modeCommandCutShort()
 {
     QFETCH(QString, reply);
@@ -332,7 +338,12 @@ void tst_UserCalModes::modeCommandCutShort()
     qxSerialPortSetting panel;
     bool closed = false;
     QObject watch;
-    if (!end.isEmpty()) {
+    // Another dialog writes into the probe's memory meanwhile.
+    qxPublicConfig writer(nullptr);
+    std::optional<PageBusy::Scope> writing;
+    if (end == "write")
+        writing.emplace(writer.Busy(), PageBusy::Write);
+    if (end == "close" || end == "unplug") {
         When(
             &watch, [&] { return Commands().contains("MDS,7"); },
             [&] {
@@ -345,8 +356,8 @@ void tst_UserCalModes::modeCommandCutShort()
     }
     ui().cb_mode->setCurrentText("XYZ");
     QVERIFY(WaitFor([&] { return !page->FailureText().isEmpty(); }, 10000));
-    QCOMPARE(closed, !end.isEmpty());
-    QCOMPARE(Commands(), QList<QByteArray>{"MDS,7"});
+    QCOMPARE(closed, end == "close" || end == "unplug");
+    QCOMPARE(Commands(), end == "write" ? QList<QByteArray>() : QList<QByteArray>{"MDS,7"});
     QCOMPARE(page->FailureText(), said);
 }
 

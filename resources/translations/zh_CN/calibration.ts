@@ -1239,10 +1239,6 @@
         <source>Half-written by an interrupted download: %1</source>
         <translation>因烧录中断只写入了一部分：%1</translation>
     </message>
-    <message>
-        <source>The read was ended: the port was closed.</source>
-        <translation>读取已结束：串口已关闭。</translation>
-    </message>
 </context>
 <context>
     <name>qxUserCaliHelp</name>
