@@ -741,15 +741,19 @@ void QXUserCalibration::TakeUpFirst()
 
 void QXUserCalibration::SendTakeUpMode(const std::function<bool()>& stopped)
 {
+    const int mark = PortCause::Mark();
     const bool set = EnsureDisplayMode(WantedMode());
     if (stopped())
         return; // still owed
     m_read.ModeDone();
-    const QString failed = tr("Set display mode failed!");
     if (set) {
         WithdrawModeFailure();
         return;
     }
+    // A mode command that the port's close ended, or its rule kept back,
+    // was not refused by the probe.
+    const QString cut = PortCause::Say(PortCause::ModeCommand, mark, RefusalReason());
+    const QString failed = cut.isEmpty() ? tr("Set display mode failed!") : cut;
     // The next group measurement sends the page's mode again (and says so
     // on the page when that fails too). In the background the read that
     // follows says what is wrong with the probe.
