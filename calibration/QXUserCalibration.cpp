@@ -955,9 +955,9 @@ void QXUserCalibration::FollowOwedNotice()
 {
     if (!m_noticeOwed || !IsPageActive())
         return;
-    // After the page's own work and question (BusyChanged and the end of a
-    // read come back here).
-    if (Busy().IsBusy() || m_read.TryRunning() || m_asking)
+    // After the page's own work, box and question (BusyChanged and the end
+    // of a read come back here).
+    if (Busy().IsBusy() || Busy().IsWaiting() || m_read.TryRunning() || m_asking)
         return;
     FollowChannelNotice(true);
 }
@@ -1835,6 +1835,11 @@ void QXUserCalibration::on_pbDownload_clicked()
     ClearMesData();
     m_downloading = false;
     m_channelWritten = true; // once the page is idle: AfterChannelWritten
+    // The write ended before its box: the page is idle already, and what
+    // waited for that (the other pages' view of the channel, a notice owed)
+    // follows now that the box is answered.
+    if (!Busy().IsBusy())
+        BusyChanged(false);
 }
 
 QString QXUserCalibration::RecoveryPath() const
