@@ -228,7 +228,8 @@ private slots:
         // At once: well before the reading's time-out.
         const int timeoutMs = TintaroTest::Scaled(10000);
         QVERIFY2(sinceClose.elapsed() < timeoutMs / 2, qPrintable(QString::number(sinceClose.elapsed())));
-        WaitMs(timeoutMs + TintaroTest::Scaled(2 * kReplyMs));
+        // A reading's time-out, once it has passed, says nothing more.
+        WaitMs((closedIn == "MES,1" ? timeoutMs : 0) + TintaroTest::Scaled(2 * kReplyMs));
         QCOMPARE(f.page->FailureText(), said);
         QVERIFY(!f.SharedPort()->isOpen());
         QCOMPARE(CountOf("MES,1"), closedIn == "MES,1" ? 1 : 0);
