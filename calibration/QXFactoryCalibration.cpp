@@ -13,6 +13,7 @@
 #include "link/InstrumentPort.h"
 #include "link/LogFormat.h"
 #include "link/PageBusy.h"
+#include "link/PortCause.h"
 #include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
 #include "link/ProbeState.h"
@@ -40,6 +41,7 @@
 #include <QSignalBlocker>
 #include <QTextCursor>
 
+#include <optional>
 #include <utility>
 
 namespace
@@ -856,10 +858,15 @@ void QXFactoryCalibration::SetDisplayMode(const QString& modeText)
     RelabelAxes(form->gb_ref, modeText);
     RelabelAxes(form->gb_mes, modeText);
     const QString failed = tr("Set display mode failed!");
-    if (EnsureDisplayMode(modeText.contains(QLatin1String("XYZ")) ? DisplayMode::XYZ : DisplayMode::XyLv))
+    const int mark = PortCause::Mark();
+    if (EnsureDisplayMode(modeText.contains(QLatin1String("XYZ")) ? DisplayMode::XYZ : DisplayMode::XyLv)) {
         WithdrawFailureLine(failed);
-    else if (!Ended())
-        ShowLog(ReadStepFailure(failed), kRed); // the port's close, when it ended the command
+    } else if (!Ended()) {
+        // The port's close (or its rule) that ended the command is the
+        // cause, not the probe.
+        const QString cut = PortCause::Say(PortCause::ModeCommand, mark, RefusalReason());
+        ShowLog(cut.isEmpty() ? failed : cut, kRed);
+    }
 }
 
 void QXFactoryCalibration::RelabelAxes(QWidget* box, const QString& modeText)
@@ -1130,7 +1137,7 @@ void QXFactoryCalibration::MeasureGroup(QWidget* box)
         // under it (an unplug) or the port's rule kept the command back.
         const QString refusal = RefusalReason();
         if (!PortIsOpen())
-            failure = tr("Measurement stopped: serial port lost!");
+            failure = PortCause::Words(PortCause::Measurement, PortCause::LastClose());
         else if (!refusal.isEmpty())
             failure += QLatin1Char(' ') + refusal;
         GroupFailed(group, failure);
@@ -1203,7 +1210,7 @@ QString QXFactoryCalibration::ExchangeWords() const
 
 QString QXFactoryCalibration::ReadStepFailure(const QString& text) const
 {
-    return PortIsOpen() ? text : tr("The read was ended: the port was closed.");
+    return PortIsOpen() ? text : PortCause::Words(PortCause::Read, PortCause::LastClose());
 }
 
 bool QXFactoryCalibration::ReadChannel()
@@ -1830,7 +1837,7 @@ void QXFactoryCalibration::DownloadSteps()
         // write, a run or an upgrade kept it: that is the cause, not the
         // probe.
         const QString failed = tr("Read memory channel failed, download refused!");
-        const QString cause = PortIsOpen() ? RefusalReason() : ReadStepFailure(QString());
+        const QString cause = PortCause::SayNow(PortCause::Read, RefusalReason());
         ReportFailure(cause.isEmpty() ? failed : failed + QLatin1Char(' ') + cause);
         return;
     }
@@ -1876,12 +1883,15 @@ void QXFactoryCalibration::DownloadSteps()
     // Everything is checked: the write holds the port from its first
     // command on, and the main window's close waits for it, so that a
     // channel is never left half-written because the program went away.
-    const PageBusy::Scope busy(Busy(), PageBusy::Write);
+    // It ends with its last command, before the box that tells how it went:
+    // the other pages and the status line are free while the box is up.
+    std::optional<PageBusy::Scope> writing(std::in_place, Busy(), PageBusy::Write);
     for (const FactoryDownload::Step& step : plan) {
         switch (step.kind) {
         case FactoryDownload::Step::FactoryMode:
             if (!EnterFactoryMode()) {
                 ShowLog(tr("Set factory mode failed!"), kRed);
+                writing.reset();
                 ShowBox(tr("Set factory mode failed!") + halfWritten());
                 return;
             }
@@ -1889,6 +1899,7 @@ void QXFactoryCalibration::DownloadSteps()
         case FactoryDownload::Step::FactoryModeAlways:
             if (!ExecFCS(QStringLiteral("0"))) {
                 ShowLog(tr("Set factory mode failed!"), kRed);
+                writing.reset();
                 ShowBox(tr("Set factory mode failed!") + halfWritten());
                 return;
             }
@@ -1912,6 +1923,7 @@ void QXFactoryCalibration::DownloadSteps()
                 }
                 const QString half = halfWritten();
                 ShowLog(log + half, kRed);
+                writing.reset();
                 ShowBox(box + half);
                 return;
             }
@@ -1931,12 +1943,14 @@ void QXFactoryCalibration::DownloadSteps()
             break;
         case FactoryDownload::Step::Gains:
             if (!ExecRGU(step.value)) {
+                writing.reset();
                 ReportFailure(tr("WriteVariableGain error!"));
                 return;
             }
             break;
         }
     }
+    writing.reset();
     const QString success = tr("Download color matrix parameter succeed!");
     ShowBox(nameNote.isEmpty() ? success : success + QLatin1Char('\n') + nameNote);
     ClearMesData();

@@ -15,6 +15,7 @@
 #include "link/DailyLogFile.h"
 #include "link/InstrumentPort.h"
 #include "link/PageBusy.h"
+#include "link/PortCause.h"
 #include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
 #include "link/ProbeState.h"
@@ -38,6 +39,8 @@
 #include <QRegExpValidator>
 #include <QSerialPort>
 #include <QShowEvent>
+
+#include <optional>
 
 std::function<void(QWidget*, const QString&)> QXUserCalibration::channelTableDialog
     = [](QWidget* hub, const QString& deviceId) {
@@ -481,13 +484,15 @@ void QXUserCalibration::SetDisplayMode(const QString& mode)
     }
     const DisplayMode wanted = mode.contains(QLatin1String("XYZ")) ? DisplayMode::XYZ : DisplayMode::XyLv;
     const PageBusy::Scope busy(Busy());
+    const int mark = PortCause::Mark();
     if (EnsureDisplayMode(wanted)) {
         WithdrawModeFailure();
         return;
     }
-    // A mode command that the port's close ended was not refused.
-    const QString failed
-        = PortOpen() ? tr("Set display mode failed!") : tr("The read was ended: the port was closed.");
+    // A mode command that the port's close ended, or its rule kept back,
+    // was not refused by the probe.
+    const QString cut = PortCause::Say(PortCause::ModeCommand, mark, RefusalReason());
+    const QString failed = cut.isEmpty() ? tr("Set display mode failed!") : cut;
     ShowLog(failed, kRed);
     ShowFailureLine(failed);
 }
@@ -744,15 +749,19 @@ void QXUserCalibration::TakeUpFirst()
 
 void QXUserCalibration::SendTakeUpMode(const std::function<bool()>& stopped)
 {
+    const int mark = PortCause::Mark();
     const bool set = EnsureDisplayMode(WantedMode());
     if (stopped())
         return; // still owed
     m_read.ModeDone();
-    const QString failed = tr("Set display mode failed!");
     if (set) {
         WithdrawModeFailure();
         return;
     }
+    // A mode command that the port's close ended, or its rule kept back,
+    // was not refused by the probe.
+    const QString cut = PortCause::Say(PortCause::ModeCommand, mark, RefusalReason());
+    const QString failed = cut.isEmpty() ? tr("Set display mode failed!") : cut;
     // The next group measurement sends the page's mode again (and says so
     // on the page when that fails too). In the background the read that
     // follows says what is wrong with the probe.
@@ -1280,7 +1289,7 @@ bool QXUserCalibration::ReadChannel(QString& failure, bool& unanswered)
         // The port closed under the read (Close Port, an unplug): that, not
         // the probe, ended it.
         if (portWasOpen && !PortOpen())
-            failure = tr("The read was ended: the port was closed.");
+            failure = PortCause::Words(PortCause::Read, PortCause::LastClose());
         unanswered = ProbeSilent();
         // A channel this read did not find is not shown as read, nor a name
         // it did not read from the channel.
@@ -1478,7 +1487,7 @@ void QXUserCalibration::MeasureGroup(QObject* button)
 QString QXUserCalibration::FailureCause(const QString& stepFailed)
 {
     if (!PortOpen())
-        return tr("Measurement stopped: serial port lost!");
+        return PortCause::Words(PortCause::Measurement, PortCause::LastClose());
     const QString refusal = RefusalReason();
     return refusal.isEmpty() ? stepFailed : stepFailed + QLatin1Char(' ') + refusal;
 }
@@ -1765,8 +1774,10 @@ void QXUserCalibration::on_pbDownload_clicked()
 
     // The write holds the port from its first command on, and the main
     // window's close waits for it, so that a channel is never left
-    // half-written because the program went away.
-    const PageBusy::Scope busy(Busy(), PageBusy::Write);
+    // half-written because the program went away. It ends with its last
+    // command, before the box that tells how it went: the other pages and
+    // the status line are free while the box is up.
+    std::optional<PageBusy::Scope> writing(std::in_place, Busy(), PageBusy::Write);
     int written = 0;
     for (const UserDownloadPlan::Write& w : plan) {
         if (ExecCMW(QString::number(w.reg), w.value)) {
@@ -1798,9 +1809,11 @@ void QXUserCalibration::on_pbDownload_clicked()
             m_recovery = entry;
             ShowChannelState();
         }
+        writing.reset();
         refuse(log, box);
         return;
     }
+    writing.reset();
 
     QStringList notes;
     if (!m_composeNote.isEmpty())
@@ -1838,6 +1851,11 @@ void QXUserCalibration::on_pbDownload_clicked()
     ClearMesData();
     m_downloading = false;
     m_channelWritten = true; // once the page is idle: AfterChannelWritten
+    // The write ended before its box: the page is idle already, and what
+    // waited for that (the other pages' view of the channel, a notice owed)
+    // follows now that the box is answered.
+    if (!Busy().IsBusy())
+        BusyChanged(false);
 }
 
 QString QXUserCalibration::RecoveryPath() const

@@ -6,6 +6,7 @@
 
 #include "link/DailyLogFile.h"
 #include "link/PageBusy.h"
+#include "link/PortCause.h"
 #include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/UserDownloadRecovery.h"
@@ -179,7 +180,7 @@ void qxMemeryCHInfo::RefreshTable()
     if (!ExecCMR13(m_records)) {
         // Closing the port ends the read at once: it did not run out of time.
         const bool closed = !SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen();
-        const QString failure = closed ? tr("The read was ended: the port was closed.")
+        const QString failure = closed ? PortCause::Words(PortCause::Read, PortCause::LastClose())
                                        : tr("Read all memory channal information failed");
         WriteLog(failure);
         ShowFailureLine(failure);

@@ -2,6 +2,7 @@
 
 #include "EventLoopWait.h"
 #include "InstrumentPort.h"
+#include "PortCause.h"
 #include "ProbeState.h"
 #include "ProtocolTime.h"
 
@@ -102,6 +103,8 @@ void SerialPortReader::WatchPort(QSerialPort* port)
     connect(port, &QIODevice::aboutToClose, port,
         [port] { ProbeState::Instance()->PortClosing(port->portName(), OwedMs(port)); });
     if (auto* instrument = qobject_cast<InstrumentPort*>(port)) {
+        // Whose close it was, for what the pages say of what it cut short.
+        PortCause::Follow(port);
         connect(instrument, &InstrumentPort::opened, instrument, [port] {
             const qint64 owed = ProbeState::Instance()->PortOpened(port->portName());
             if (owed > 0)

@@ -11,6 +11,7 @@
 #include "link/InstrumentPort.h"
 #include "link/LogFormat.h"
 #include "link/PageBusy.h"
+#include "link/PortCause.h"
 #include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
 #include "link/ProbeState.h"
@@ -514,8 +515,7 @@ bool qxFlickerSet::TakeUpGivesWay(const QString& key, const std::function<void()
 
 QString qxFlickerSet::PortGoneText() const
 {
-    return portClosedByUser ? tr("Measurement not started: the serial port was closed!")
-                            : tr("Measurement not started: serial port lost!");
+    return PortCause::Words(PortCause::MeasureStart, PortCause::LastClose());
 }
 
 void qxFlickerSet::Slot_ClosePort()
@@ -525,8 +525,13 @@ void qxFlickerSet::Slot_ClosePort()
 
 void qxFlickerSet::PortClosing()
 {
-    portClosedByUser = PortKeeper::ClosingByUser();
-    ++portCloses;
+    // A reading whose command is out gets no reply from this port: said at
+    // once, not when its time-out comes.
+    if (readingAwaited) {
+        readingAwaited = false;
+        readingCut = true;
+        ShowFailure(PortCause::Words(PortCause::Measurement, PortCause::Closing()));
+    }
     // A start or a chain under way has lost the port, whoever closes it (an
     // unplug, the port panel).
     run.PortClosed();
@@ -674,13 +679,13 @@ void qxFlickerSet::ChooseMode(ModeId chosen)
         // The mode command is the page's own exchange: a click inside its
         // wait runs once it is answered.
         const PageBusy::Scope busy(Busy());
-        const int closes = portCloses;
+        const int mark = PortCause::Mark();
         if (!SetProbeMode()) {
             // The port's close that ended the command is the cause, not the
             // probe.
-            if (portCloses != closes)
-                ShowFailure(portClosedByUser ? tr("Display mode not set: the serial port was closed!")
-                                             : tr("Display mode not set: serial port lost!"));
+            const QString cut = PortCause::Say(PortCause::ModeCommand, mark);
+            if (!cut.isEmpty())
+                ShowFailure(cut);
             else
                 SayModeUnknown();
         }
@@ -756,7 +761,7 @@ void qxFlickerSet::on_pbMeasure_clicked()
         // The page's own request awaits its reply: a measurement's, or the
         // zero calibration's.
         if (OwnRequestOutstanding())
-            ShowFailure(lastCommandType == CmdTypeZRC ? tr("The probe is busy!") : underWay);
+            ShowFailure(lastCommandType == CmdTypeZRC || readingCut ? tr("The probe is busy!") : underWay);
         else
             MeasureOnce();
     } else if (form->rb_Cont->isChecked()) {
@@ -870,6 +875,10 @@ void qxFlickerSet::MeasureOnce()
     else
         SendMES1(QString(), OpMeasure);
     // The request is out; its reply or time-out is the transport's.
+    // (A reading that the port's close cut short keeps the page's reader
+    // until its time-out: then nothing went out now.)
+    if (!readingCut)
+        readingAwaited = OwnRequestOutstanding();
     run.End();
 }
 
@@ -1310,6 +1319,8 @@ void qxFlickerSet::Slot_RecvMessage(
 {
     elapsedText = QString::number(elapsedTimer.elapsed());
     LogRecv(reply.constData());
+    if (type == TypeMeasure || type == TypeJeita)
+        readingAwaited = false;
     if (StaleStep(type))
         return; // the step of a chain that ended without waiting for it
     // A reading that came through: the last one's time-out is over.
@@ -1446,6 +1457,15 @@ void qxFlickerSet::Slot_RecvTimeout(QString& portName, unsigned int type, unsign
 {
     Q_UNUSED(portName);
     Q_UNUSED(operation);
+    if (type == TypeMeasure || type == TypeJeita) {
+        readingAwaited = false;
+        // The port's close ended the reading, and the page has said so.
+        if (readingCut) {
+            readingCut = false;
+            FollowWithTakeUp();
+            return;
+        }
+    }
     AppendLog(tr("Command execution error time out!"), QStringLiteral("red"));
     if (StaleStep(type))
         return;

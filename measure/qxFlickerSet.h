@@ -347,11 +347,11 @@ private:
     int portRound = 0;
     // The main window switched to another tab.
     bool pageLeft = false;
-    // The last close of the shared port was the user's (PortKeeper::Close),
-    // not a port that went.
-    bool portClosedByUser = false;
-    // Counts the closes of the shared port: a wait that one ended says so.
-    int portCloses = 0;
+    // A single reading's command is out and awaits its reply.
+    bool readingAwaited = false;
+    // The port closed while it was awaited: the page has said so, and the
+    // time-out that ends the command says nothing more.
+    bool readingCut = false;
     // The user's clicks that came inside a wait of the page's own, run once
     // it has returned.
     DeferredClicks putOffClicks{this, [this] { return WaitsInOwnStretch(); }};

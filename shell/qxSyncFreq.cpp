@@ -6,6 +6,7 @@
 #include "link/DailyLogFile.h"
 #include "link/LogFormat.h"
 #include "link/PageBusy.h"
+#include "link/PortCause.h"
 #include "link/ProbeReply.h"
 #include "link/ProbeState.h"
 #include "link/SerialPortHolder.h"
@@ -182,9 +183,15 @@ void qxSyncFreq::ScanFrequency()
         return;
     }
     // The probe's mode is the record's: it is set only when the record does
-    // not know the probe is in it, here and again before every reading.
+    // not know the probe is in it, here and again before every reading. A
+    // mode command that the port's close ended, or its rule kept back, says
+    // so: the probe did not refuse it.
+    const auto modeFailed = [this] {
+        const QString cut = PortCause::SayNow(PortCause::ModeCommand, RefusalReason());
+        return cut.isEmpty() ? tr("Set display mode failed!") : cut;
+    };
     if (!EnsureDisplayMode(DisplayMode::XyLv)) {
-        Report(tr("Set display mode failed!"));
+        Report(modeFailed());
         return;
     }
     if (!ExecFSC(QString::number(ScanSpeedMode, 10))) {
@@ -209,7 +216,7 @@ void qxSyncFreq::ScanFrequency()
             if (ScanStopped())
                 return;
             if (!EnsureDisplayMode(DisplayMode::XyLv)) {
-                Report(tr("Set display mode failed!"));
+                Report(modeFailed());
                 return;
             }
             const quint64 modeEpoch = ProbeState::Instance()->ModeEpoch();

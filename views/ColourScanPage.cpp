@@ -8,6 +8,7 @@
 #include "link/DailyLogFile.h"
 #include "link/LogFormat.h"
 #include "link/PageBusy.h"
+#include "link/PortCause.h"
 #include "link/PortKeeper.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxCfgData.h"
@@ -103,10 +104,9 @@ ColourScanPage::StepResult ColourScanPage::MeasureStep(const QString& label, QSt
     // as x, y and Lv.
     ReadingMode mode(kScanMode);
     if (!mode.Ensure(*this)) {
-        const QString why = !PortIsOpen() ? tr("Serial port is not opened!")
-            : RefusalReason().isEmpty()   ? tr("Set display mode failed!")
-                                          : RefusalReason();
-        ShowScanFailure(why);
+        // The port's close (or its rule) is the cause, not the probe.
+        const QString cut = PortCause::SayNow(PortCause::ModeCommand, RefusalReason());
+        ShowScanFailure(cut.isEmpty() ? tr("Set display mode failed!") : cut);
         return ScanEnds;
     }
     WriteLog(tr("SyncMeasure"));

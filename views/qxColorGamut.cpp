@@ -8,6 +8,7 @@
 #include "link/EventLoopWait.h"
 #include "link/LogFormat.h"
 #include "link/PageBusy.h"
+#include "link/PortCause.h"
 #include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
 #include "link/ProbeState.h"
@@ -291,9 +292,10 @@ QString qxColorGamut::ReadGroup(double sum[3])
         // Another page may have put the probe into a mode whose replies are
         // no chromaticities, also between two readings.
         if (!EnsureDisplayMode(DisplayMode::XyLv)) {
-            if (!PortOpen()) // the port went while the mode was on its way
-                return tr("Serial port is not opened!");
-            return RefusalReason().isEmpty() ? tr("Set display mode failed!") : RefusalReason();
+            // The port that went while the mode was on its way, or its rule,
+            // is the cause, not the probe.
+            const QString cut = PortCause::SayNow(PortCause::ModeCommand, RefusalReason());
+            return cut.isEmpty() ? tr("Set display mode failed!") : cut;
         }
         const quint64 epoch = probe->ModeEpoch();
         QString reply;

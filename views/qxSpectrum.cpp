@@ -94,13 +94,13 @@ QString qxSpectrum::Measure()
     // known to be in it, and the reading kept only when it still is.
     ReadingMode mode(DisplayMode::XyLv);
     if (!mode.Ensure(*this))
-        return ExchangeFailure(tr("Set display mode failed!"));
+        return ExchangeFailure(tr("Set display mode failed!"), PortCause::ModeCommand);
     if (closing)
         return QString();
 
     QString reply;
     if (!ExecMES1(reply))
-        return ExchangeFailure(tr("Mes failed!"));
+        return ExchangeFailure(tr("Mes failed!"), PortCause::Read);
     if (!mode.Held())
         return ReadingMode::NotKeptText();
     QStringList xyLv;
@@ -115,7 +115,7 @@ QString qxSpectrum::Measure()
 
     QString spectrumReply;
     if (!ExecRSD(spectrumReply))
-        return ExchangeFailure(tr("Get SpectrumData failed!"));
+        return ExchangeFailure(tr("Get SpectrumData failed!"), PortCause::Read);
     if (!ProbeReply::ParseSpectrum(spectrumReply, SpectrumReply::kValueCount, spectrumData))
         return tr("Format error!");
     DrawSpectrum();
@@ -124,13 +124,12 @@ QString qxSpectrum::Measure()
     return QString();
 }
 
-QString qxSpectrum::ExchangeFailure(const QString& text) const
+QString qxSpectrum::ExchangeFailure(const QString& text, PortCause::Doing doing) const
 {
-    // Closing the port ends the exchange under way at once: that, not the
-    // probe, ended the read.
-    if (!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen())
-        return tr("The read was ended: the port was closed.");
-    return RefusalReason().isEmpty() ? text : RefusalReason();
+    // Closing the port ends the exchange under way at once: that (or the
+    // port's rule), not the probe, ended the read.
+    const QString cut = PortCause::SayNow(doing, RefusalReason());
+    return cut.isEmpty() ? text : cut;
 }
 
 void qxSpectrum::DrawSpectrum()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/PortCause.h"
 #include "link/qxPublicConfig.h"
 
 #include <QString>
@@ -53,7 +54,7 @@ private:
     QString Measure();
     // What a failed exchange of the measurement says: the port's close that
     // ended it, the port rule's refusal, or `text`.
-    QString ExchangeFailure(const QString& text) const;
+    QString ExchangeFailure(const QString& text, PortCause::Doing doing) const;
     void DrawSpectrum();
     void UpdateLineButton();
     QString LoadSpectrumPath();

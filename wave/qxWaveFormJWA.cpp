@@ -412,7 +412,7 @@ qxWaveFormJWA::RunOutcome qxWaveFormJWA::SampleRun(int count, int interval, Wave
     if (!EnsureDisplayMode(kMode)) {
         exchangeOutstanding = false;
         if (!PortOpen())
-            return PortClosedUnderRead();
+            return PortClosedUnderRead(PortCause::ModeCommand);
         WriteLog(tr("Set display mode failed!"), QStringLiteral("red"));
         ShowRunFailure(RefusalReason().isEmpty() ? tr("Set display mode failed!") : RefusalReason());
         return RunOutcome::ModeFailed;
@@ -438,7 +438,7 @@ qxWaveFormJWA::RunOutcome qxWaveFormJWA::SampleRun(int count, int interval, Wave
     exchangeOutstanding = false;
     if (!ok) {
         if (!PortOpen())
-            return PortClosedUnderRead();
+            return PortClosedUnderRead(PortCause::Read);
         WriteLog(tr("Sampling measure is failed!"), QStringLiteral("red"));
         ShowRunFailure(tr("Sampling measure is failed!"));
         return RunOutcome::Failed;
@@ -463,11 +463,12 @@ qxWaveFormJWA::RunOutcome qxWaveFormJWA::SampleRun(int count, int interval, Wave
     return RunOutcome::Good;
 }
 
-qxWaveFormJWA::RunOutcome qxWaveFormJWA::PortClosedUnderRead()
+qxWaveFormJWA::RunOutcome qxWaveFormJWA::PortClosedUnderRead(PortCause::Doing doing)
 {
-    // A read that the port's close ended did not run out of time.
-    WriteLog(tr("The read was ended: the port was closed."), QStringLiteral("red"));
-    ShowRunFailure(tr("The read was ended: the port was closed."));
+    // A command that the port's close ended did not run out of time.
+    const QString cut = PortCause::Words(doing, PortCause::LastClose());
+    WriteLog(cut, QStringLiteral("red"));
+    ShowRunFailure(cut);
     return RunOutcome::PortClosed;
 }
 

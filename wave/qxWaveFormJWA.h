@@ -2,6 +2,7 @@
 
 #include "WaveRun.h"
 #include "link/DeferredClicks.h"
+#include "link/PortCause.h"
 #include "link/qxPublicConfig.h"
 
 #include <QPointF>
@@ -117,7 +118,7 @@ private:
     };
     RunOutcome SampleRun(int count, int interval, WaveRun& run);
     // Says that the port's close ended the run's read.
-    RunOutcome PortClosedUnderRead();
+    RunOutcome PortClosedUnderRead(PortCause::Doing doing);
     void ShowRun(const WaveRun& run, int interval);
     void EndRun(bool failedAtOnce);
     // The failure line of a run; the next run that is shown takes it off.

@@ -10,6 +10,7 @@
 #include "link/DailyLogFile.h"
 #include "link/EventLoopWait.h"
 #include "link/PageBusy.h"
+#include "link/PortCause.h"
 #include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
 #include "link/ProbeState.h"
@@ -390,8 +391,9 @@ void qxWaveResponseTime::DealWithMeasure()
         m_runActive = false;
         // A mode command that the port's close ended was not refused.
         if (!WavePage::InstrumentPortOpen()) {
-            ShowLog(tr("The read was ended: the port was closed."), QStringLiteral("red"));
-            ShowRunFailure(tr("The read was ended: the port was closed."));
+            const QString cut = PortCause::Words(PortCause::ModeCommand, PortCause::LastClose());
+            ShowLog(cut, QStringLiteral("red"));
+            ShowRunFailure(cut);
         } else {
             ShowLog(tr("Set display mode failed!"), QStringLiteral("red"));
             ShowRunFailure(RefusalReason().isEmpty() ? tr("Set display mode failed!") : RefusalReason());

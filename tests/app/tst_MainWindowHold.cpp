@@ -239,6 +239,60 @@ private slots:
         });
     }
 
+    // A factory download's writes end before the box that tells how they
+    // went: while it is up the status line says nothing of a download, no
+    // page is disabled and nothing holds the port as a write, whether the
+    // channel was written whole or a write was refused part-way.
+    void aDownloadsOutcomeBoxHoldsNothing_data()
+    {
+        QTest::addColumn<QString>("refused"); // the write the probe refuses; empty: none
+        QTest::addColumn<QString>("box");
+        QTest::newRow("written whole") << ""
+                                       << "Download color matrix parameter succeed!";
+        QTest::newRow("the name refused") << "CMW,11,Box up"
+                                          << "Solidify memory channel name failed!";
+    }
+
+    void aDownloadsOutcomeBoxHoldsNothing()
+    {
+        QFETCH(QString, refused);
+        QFETCH(QString, box);
+        freshAppDir(settingIni("KWP7", ""));
+        SimProbe probe;
+        OnChannel7OfItsOwn(probe);
+        qxTintaro w;
+        w.show();
+        QVERIFY(probe.OpenSharedPort());
+        QXFactoryCalibration* page = FactoryDownloadReady(w, probe, "Box up");
+        QVERIFY(page);
+        if (!refused.isEmpty())
+            probe.Sim().Edit([&](ProbeModel& m) { m.fixedReplies[refused.toLatin1()] = "ER10"; });
+        probe.Sim().ClearReceived();
+
+        QString said;
+        QString status;
+        QStringList disabled;
+        bool writing = true;
+        ModalAnswerer::Run([&](QWidget* modal) {
+            said = ModalAnswerer::VisibleTexts(modal).join(' ');
+            status = w.statusBar()->currentMessage();
+            writing = PortKeeper::WriteRunning();
+            for (int i = 0; i < w.Form().tabWidget->count(); ++i) {
+                if (!w.Form().tabWidget->widget(i)->isEnabled())
+                    disabled << w.Form().tabWidget->tabText(i);
+            }
+            ModalAnswerer::ClickButton(modal, "pbOK");
+        });
+        page->Form().pbDownload->click();
+        QVERIFY2(said.startsWith(box), qPrintable(said));
+        QVERIFY2(!status.contains(PortKeeper::Reason(PortKeeper::Write)), qPrintable(status));
+        QCOMPARE(disabled, QStringList());
+        QVERIFY(!writing);
+        probe.Sim().Edit([&](ProbeModel& m) {
+            QCOMPARE(m.channels[7].name, refused.isEmpty() ? QString("Box up") : QString());
+        });
+    }
+
     // While a page writes into the probe's memory nothing else closes or
     // takes the port: Close Port, System Config's Save, a continuous run and
     // a single Measure on the measurement tab each leave it and say why; the

@@ -8,9 +8,12 @@
 #include "FactoryPageFixture.h"
 #include "WaitFor.h"
 
+#include "link/PageBusy.h"
 #include "link/PortKeeper.h"
 #include "link/ProbeState.h"
 #include "link/qxSerialPortSetting.h"
+
+#include <optional>
 
 namespace
 {
@@ -214,13 +217,20 @@ void tst_FactoryModes::modeCommandCutShort_data()
     QTest::addColumn<QString>("end");
     QTest::addColumn<bool>("chinese");
     QTest::addColumn<QString>("said");
-    const QString closed = "The read was ended: the port was closed.";
-    QTest::newRow("mute probe, Close Port") << ""
-                                            << "close" << false << closed;
+    QTest::newRow("mute probe, Close Port")
+        << ""
+        << "close" << false << "Display mode not set: the serial port was closed!";
     QTest::newRow("mute probe, unplug") << ""
-                                        << "unplug" << false << closed;
-    QTest::newRow("mute probe, unplug, Chinese") << ""
-                                                 << "unplug" << true << QString("读取已结束：串口已关闭。");
+                                        << "unplug" << false << "Display mode not set: serial port lost!";
+    QTest::newRow("mute probe, Close Port, Chinese")
+        << ""
+        << "close" << true << QString("显示模式未设置：串口已被关闭！");
+    QTest::newRow("mute probe, unplug, Chinese")
+        << ""
+        << "unplug" << true << QString("显示模式未设置：串口已断开！");
+    QTest::newRow("kept back: another page writes")
+        << ""
+        << "write" << false << PortKeeper::Reason(PortKeeper::Write);
     QTest::newRow("refused, port open") << "ER10"
                                         << "" << false << "Set display mode failed!";
     QTest::newRow("refused, port open, Chinese") << "ER10"
@@ -228,8 +238,9 @@ void tst_FactoryModes::modeCommandCutShort_data()
 }
 
 // The mode box set to XYZ and the mode command's wait ended by the port's
-// close (Close Port, an unplug) or by the probe's refusal: the failure line
-// names what happened.
+// close (Close Port, an unplug), kept back by the port's rule (another page
+// writes into the probe) or refused by the probe: the failure line names
+// what happened, a mode command, not a read.
 void tst_FactoryModes::modeCommandCutShort()
 {
     QFETCH(QString, reply);
@@ -247,7 +258,12 @@ void tst_FactoryModes::modeCommandCutShort()
     qxSerialPortSetting panel;
     bool closed = false;
     QObject watch;
-    if (!end.isEmpty()) {
+    // Another dialog writes into the probe's memory meanwhile.
+    qxPublicConfig writer(nullptr);
+    std::optional<PageBusy::Scope> writing;
+    if (end == "write")
+        writing.emplace(writer.Busy(), PageBusy::Write);
+    if (end == "close" || end == "unplug") {
         When(
             &watch, [&] { return Commands().contains("MDS,7"); },
             [&] {
@@ -260,8 +276,8 @@ void tst_FactoryModes::modeCommandCutShort()
     }
     ui().cb_mode->setCurrentIndex(0);
     QVERIFY(WaitFor([&] { return !page->FailureText().isEmpty(); }, 10000));
-    QCOMPARE(closed, !end.isEmpty());
-    QCOMPARE(Commands(), QStringList{"MDS,7"});
+    QCOMPARE(closed, end == "close" || end == "unplug");
+    QCOMPARE(Commands(), end == "write" ? QStringList() : QStringList{"MDS,7"});
     QCOMPARE(page->FailureText(), said);
 }
 

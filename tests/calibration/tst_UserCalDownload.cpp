@@ -4,6 +4,8 @@
 
 #include "UserCalPageFixture.h"
 
+#include "PortKeeper.h"
+
 class tst_UserCalDownload : public QObject, public UserCalPageFixture
 {
     Q_OBJECT
@@ -22,6 +24,8 @@ private slots:
     void logTxtRewrittenWhenPresent();
     void emptyNameKeepsTheChannelsName();
     void recordNameAndFailedRecord();
+    void theWriteEndsBeforeItsBox_data();
+    void theWriteEndsBeforeItsBox();
 };
 
 void tst_UserCalDownload::calibrateAndReadBack_data()
@@ -267,6 +271,42 @@ void tst_UserCalDownload::recordNameAndFailedRecord()
             && (text.contains(inTheWay[0]) || text.contains(inTheWay[1])) && !text.contains("//"),
         qPrintable(text));
     QVERIFY(Log().contains("Write download record"));
+}
+
+void tst_UserCalDownload::theWriteEndsBeforeItsBox_data()
+{
+    QTest::addColumn<QString>("refused"); // the write the probe refuses; empty: none
+    QTest::addColumn<QString>("box");
+    QTest::newRow("written whole") << ""
+                                   << "Download color matrix parameter succeed!";
+    QTest::newRow("the name refused") << "CMW,11,Box up"
+                                      << "Solidify memory channel name failed!";
+}
+
+// A download's writes end before the box that tells how they went: while it
+// is up nothing holds the port as a write (the main window's status line and
+// its other pages follow that), whether the channel was written whole or a
+// write was refused part-way.
+void tst_UserCalDownload::theWriteEndsBeforeItsBox()
+{
+    QFETCH(QString, refused);
+    QFETCH(QString, box);
+    Calibrate(4);
+    const QString before = Channel(1).name;
+    ui().le_memorychannelname->setText("Box up");
+    if (!refused.isEmpty())
+        probe->Sim().Edit([&](ProbeModel& m) { m.fixedReplies[refused.toLatin1()] = "ER10"; });
+    QString said;
+    bool writing = true;
+    ModalAnswerer::Run([&](QWidget* modal) {
+        said = ModalAnswerer::VisibleTexts(modal).join(' ');
+        writing = PortKeeper::WriteRunning() || page->Busy().IsWriting();
+        ModalAnswerer::ClickButton(modal, "pbOK");
+    });
+    ui().pbDownload->click();
+    QVERIFY2(said.startsWith(box), qPrintable(said));
+    QVERIFY(!writing);
+    QCOMPARE(Channel(1).name, refused.isEmpty() ? QString("Box up") : before);
 }
 
 TINTARO_TEST_MAIN(tst_UserCalDownload)

@@ -13,6 +13,8 @@
 
 #include <QTimer>
 
+#include <optional>
+
 class tst_UserCalModes : public QObject, public UserCalPageFixture
 {
     Q_OBJECT
@@ -296,14 +298,20 @@ void tst_UserCalModes::modeCommandCutShort_data()
     QTest::addColumn<QString>("end");
     QTest::addColumn<bool>("chinese");
     QTest::addColumn<QString>("said");
-    const QString closed = "The read was ended: the port was closed.";
-    const QString closedZh = QString("读取已结束：串口已关闭。");
-    QTest::newRow("mute probe, Close Port") << ""
-                                            << "close" << false << closed;
+    QTest::newRow("mute probe, Close Port")
+        << ""
+        << "close" << false << "Display mode not set: the serial port was closed!";
     QTest::newRow("mute probe, unplug") << ""
-                                        << "unplug" << false << closed;
-    QTest::newRow("mute probe, Close Port, Chinese") << ""
-                                                     << "close" << true << closedZh;
+                                        << "unplug" << false << "Display mode not set: serial port lost!";
+    QTest::newRow("mute probe, Close Port, Chinese")
+        << ""
+        << "close" << true << QString("显示模式未设置：串口已被关闭！");
+    QTest::newRow("mute probe, unplug, Chinese")
+        << ""
+        << "unplug" << true << QString("显示模式未设置：串口已断开！");
+    QTest::newRow("kept back: another page writes")
+        << ""
+        << "write" << false << PortKeeper::Reason(PortKeeper::Write);
     QTest::newRow("refused, port open") << "ER10"
                                         << "" << false << "Set display mode failed!";
     QTest::newRow("refused, port open, Chinese") << "ER10"
@@ -311,8 +319,9 @@ void tst_UserCalModes::modeCommandCutShort_data()
 }
 
 // The mode box set to XYZ and the mode command's wait ended by the port's
-// close (Close Port, an unplug) or by the probe's refusal: the failure line
-// names what happened.
+// close (Close Port, an unplug), kept back by the port's rule (another page
+// writes into the probe) or refused by the probe: the failure line names
+// what happened, a mode command, not a read.
 void tst_UserCalModes::modeCommandCutShort()
 {
     QFETCH(QString, reply);
@@ -329,7 +338,12 @@ void tst_UserCalModes::modeCommandCutShort()
     qxSerialPortSetting panel;
     bool closed = false;
     QObject watch;
-    if (!end.isEmpty()) {
+    // Another dialog writes into the probe's memory meanwhile.
+    qxPublicConfig writer(nullptr);
+    std::optional<PageBusy::Scope> writing;
+    if (end == "write")
+        writing.emplace(writer.Busy(), PageBusy::Write);
+    if (end == "close" || end == "unplug") {
         When(
             &watch, [&] { return Commands().contains("MDS,7"); },
             [&] {
@@ -342,8 +356,8 @@ void tst_UserCalModes::modeCommandCutShort()
     }
     ui().cb_mode->setCurrentText("XYZ");
     QVERIFY(WaitFor([&] { return !page->FailureText().isEmpty(); }, 10000));
-    QCOMPARE(closed, !end.isEmpty());
-    QCOMPARE(Commands(), QList<QByteArray>{"MDS,7"});
+    QCOMPARE(closed, end == "close" || end == "unplug");
+    QCOMPARE(Commands(), end == "write" ? QList<QByteArray>() : QList<QByteArray>{"MDS,7"});
     QCOMPARE(page->FailureText(), said);
 }
 

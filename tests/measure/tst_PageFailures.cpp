@@ -208,7 +208,7 @@ private slots:
         QVERIFY(lostInTheWait);
 
         const QString shown = f.page->FailureText();
-        QCOMPARE(shown, chinese ? QCoreApplication::translate("qxFlickerSet", qPrintable(lost)) : lost);
+        QCOMPARE(shown, chinese ? QCoreApplication::translate("PortCause", qPrintable(lost)) : lost);
         QVERIFY2(!chinese || shown != lost, qPrintable(shown));
         QVERIFY2(f.Log().contains(shown), qPrintable(f.Log()));
         // Not mistaken for a port that someone else keeps.

@@ -167,27 +167,35 @@ private slots:
         QVERIFY(ProbeState::Instance()->InMode(picked.isEmpty() ? "0" : "7"));
     }
 
-    void portClosedBeforeTheMeasurementStarts_data()
+    void portClosedBeforeTheReadingCame_data()
     {
         QTest::addColumn<bool>("modeUnanswered");
+        QTest::addColumn<QString>("closedIn"); // the command awaited when the port closes
         QTest::addColumn<bool>("byUser");
         QTest::addColumn<QString>("said");
         const QString closed = "Measurement not started: the serial port was closed!";
         const QString lost = "Measurement not started: serial port lost!";
-        QTest::newRow("waiting behind the take-up, Close Port") << false << true << closed;
-        QTest::newRow("waiting behind the take-up, unplug") << false << false << lost;
-        QTest::newRow("in its own mode command, Close Port") << true << true << closed;
-        QTest::newRow("in its own mode command, unplug") << true << false << lost;
+        QTest::newRow("waiting behind the take-up, Close Port") << false << "MDS,0" << true << closed;
+        QTest::newRow("waiting behind the take-up, unplug") << false << "MDS,0" << false << lost;
+        QTest::newRow("in its own mode command, Close Port") << true << "MDS,0" << true << closed;
+        QTest::newRow("in its own mode command, unplug") << true << "MDS,0" << false << lost;
+        QTest::newRow("its reading awaited, Close Port")
+            << false << "MES,1" << true << "Measurement stopped: the serial port was closed!";
+        QTest::newRow("its reading awaited, unplug")
+            << false << "MES,1" << false << "Measurement stopped: serial port lost!";
     }
 
     // Measure clicked during the take-up of a newly opened port, then the
-    // port closes while the measurement waits to start: behind the take-up,
-    // or in the start's own mode command (the take-up's went unanswered).
-    // The page says the port was closed when the user closed it, and lost
-    // when it went; a mode command the close ended is no mode failure.
-    void portClosedBeforeTheMeasurementStarts()
+    // port closes before the reading has come: while the measurement waits
+    // behind the take-up, in the start's own mode command (the take-up's
+    // went unanswered), or once its command is out. The page says at once
+    // that the port was closed when the user closed it, and lost when it
+    // went; a mode command the close ended is no mode failure, and a reading
+    // the close ended is no time-out.
+    void portClosedBeforeTheReadingCame()
     {
         QFETCH(bool, modeUnanswered);
+        QFETCH(QString, closedIn);
         QFETCH(bool, byUser);
         QFETCH(QString, said);
         QVERIFY(f.Build(kReplyMs, true));
@@ -200,26 +208,36 @@ private slots:
         qxSerialPortSetting panel;
         bool clicked = false;
         bool closed = false;
+        QElapsedTimer sinceClose;
         QObject watch;
         MeasureWhenSent(&watch, "MDS,0", 1, 1, &clicked);
+        const int nth = closedIn == "MDS,0" && modeUnanswered ? 2 : 1;
         When(
-            &watch, [&] { return clicked && CountOf("MDS,0") == (modeUnanswered ? 2 : 1); },
+            &watch, [&] { return clicked && CountOf(closedIn) == nth; },
             [&] {
                 if (byUser)
                     QVERIFY(ClosePortClick::On(&panel).said.isEmpty());
                 else
                     PortKeeper::CloseLost();
+                sinceClose.start();
                 closed = true;
             });
         f.page->UpdateWidget();
         QVERIFY(WaitFor([&] { return closed && !f.page->RunActive(); }, 30000));
         QVERIFY(WaitFor([&] { return f.page->FailureText() == said; }, 5000));
-        WaitMs(TintaroTest::Scaled(2 * kReplyMs));
+        // At once: well before the reading's time-out.
+        const int timeoutMs = TintaroTest::Scaled(10000);
+        QVERIFY2(sinceClose.elapsed() < timeoutMs / 2, qPrintable(QString::number(sinceClose.elapsed())));
+        // A reading's time-out, once it has passed, says nothing more.
+        WaitMs((closedIn == "MES,1" ? timeoutMs : 0) + TintaroTest::Scaled(2 * kReplyMs));
         QCOMPARE(f.page->FailureText(), said);
         QVERIFY(!f.SharedPort()->isOpen());
-        QCOMPARE(CountOf("MES,1"), 0);
+        QCOMPARE(CountOf("MES,1"), closedIn == "MES,1" ? 1 : 0);
         QCOMPARE(f.page->BrightRowCount(), 0);
         QVERIFY2(!f.Log().contains("display mode"), qPrintable(f.Log()));
+        // (The take-up's own mode command may have run out of time.)
+        QVERIFY2(!f.Log().contains(closedIn == "MES,1" ? "time out" : "Measurement time out"),
+            qPrintable(f.Log()));
     }
 };
 

@@ -311,8 +311,9 @@ private slots:
         QTest::addColumn<bool>("chinese");
         QTest::addColumn<QString>("said");
         QTest::newRow("mute probe, unplug")
-            << "" << false << NotMeasured("Serial port is not opened!", "Mes.1");
-        QTest::newRow("mute probe, unplug, Chinese") << "" << true << QString("串口未打开！\n");
+            << "" << false << NotMeasured("Display mode not set: serial port lost!", "Mes.1");
+        QTest::newRow("mute probe, unplug, Chinese")
+            << "" << true << QString("显示模式未设置：串口已断开！\n");
         QTest::newRow("refused, port open")
             << "ER10" << false << NotMeasured("Set display mode failed!", "Mes.1");
         QTest::newRow("refused, port open, Chinese") << "ER10" << true << QString("设置显示模式失败！\n");

@@ -353,23 +353,27 @@ private slots:
 
     // Close Port clicked in the port panel while the probe keeps one of the
     // read's commands unanswered: the port closes at once, unrefused, the
-    // read ends, and the page says that the close ended it (not, at the end
-    // of the command's time-out, that the probe failed). The next read that
-    // comes through takes the line off.
+    // read ends, and the page says that the close ended it, or left the
+    // display mode unset (not, at the end of the command's time-out, that
+    // the probe failed). The next read that comes through takes the line
+    // off.
     void portClosedDuringTheRead_data()
     {
         QTest::addColumn<QByteArray>("silent"); // the command left unanswered
         QTest::addColumn<int>("timeoutMs"); // its time-out
-        QTest::newRow("display mode") << QByteArray("MDS,0") << 5000;
-        QTest::newRow("reading") << QByteArray("MES,1") << 10000;
-        QTest::newRow("spectrum") << QByteArray("RSD") << 5000;
+        QTest::addColumn<QString>("closed");
+        QTest::newRow("display mode")
+            << QByteArray("MDS,0") << 5000 << "Display mode not set: the serial port was closed!";
+        QTest::newRow("reading") << QByteArray("MES,1") << 10000
+                                 << "The read was ended: the port was closed.";
+        QTest::newRow("spectrum") << QByteArray("RSD") << 5000 << "The read was ended: the port was closed.";
     }
 
     void portClosedDuringTheRead()
     {
         QFETCH(QByteArray, silent);
         QFETCH(int, timeoutMs);
-        const QString closed = "The read was ended: the port was closed.";
+        QFETCH(QString, closed);
         Open();
         f.probe->Sim().Edit([silent](ProbeModel& m) { m.fixedReplies[silent] = QByteArray(); });
         qxSerialPortSetting panel;

@@ -536,9 +536,8 @@ void tst_ResponsePage::modeCommandCutShort_data()
     QTest::addColumn<QString>("reply");
     QTest::addColumn<bool>("chinese");
     QTest::addColumn<QString>("said");
-    const QString closed = "The read was ended: the port was closed.";
-    QTest::newRow("mute probe, unplug") << "" << false << closed;
-    QTest::newRow("mute probe, unplug, Chinese") << "" << true << QString("读取已结束：串口已关闭。");
+    QTest::newRow("mute probe, unplug") << "" << false << "Display mode not set: serial port lost!";
+    QTest::newRow("mute probe, unplug, Chinese") << "" << true << QString("显示模式未设置：串口已断开！");
     QTest::newRow("refused, port open") << "ER10" << false << "Set display mode failed!";
     QTest::newRow("refused, port open, Chinese") << "ER10" << true << QString("设置显示模式失败！");
 }
@@ -877,7 +876,7 @@ void tst_ResponsePage::logLineKeepsButtonsInPlace_data()
         "Set display mode failed!", "Failed to measure waveform!",
         "Failed to measure waveform! The automatic capture has stopped.",
         "Received measure datas format is error!", "Show wave successfully!",
-        "The read was ended: the port was closed.",
+        "Display mode not set: serial port lost!",
         "The display mode changed during the measurement: the waveform was not kept."};
     for (bool zh : {false, true})
         for (const char* t : texts)

@@ -591,8 +591,9 @@ private slots:
     }
 
     // The port closed under a read the probe does not answer: the page
-    // says the close ended the read (not that it ran out of time) at once,
-    // keeps the run shown before, and a loop ends with it. A single run is
+    // says at once that the close ended the read, or left the display mode
+    // unset (not that it ran out of time), the user's close apart from the
+    // device gone, keeps the run shown before, and a loop ends with it. A single run is
     // closed by Close Port in the port panel, which closes at once; the
     // loop is the user's sequence, which Close Port leaves alone, so its
     // port closes as the device goes.
@@ -601,9 +602,13 @@ private slots:
         QTest::addColumn<bool>("continuous");
         QTest::addColumn<bool>("inTheMode"); // closed while the display mode goes out
         QTest::addColumn<bool>("closePort"); // else the device is gone
-        QTest::newRow("single run: Close Port") << false << false << true;
-        QTest::newRow("single run, while its mode goes out: Close Port") << false << true << true;
-        QTest::newRow("continuous loop: the device gone") << true << false << false;
+        QTest::addColumn<QString>("ended");
+        QTest::newRow("single run: Close Port")
+            << false << false << true << "The read was ended: the port was closed.";
+        QTest::newRow("single run, while its mode goes out: Close Port")
+            << false << true << true << "Display mode not set: the serial port was closed!";
+        QTest::newRow("continuous loop: the device gone")
+            << true << false << false << "The read was ended: serial port lost!";
     }
 
     void closeEndsTheRead()
@@ -611,6 +616,7 @@ private slots:
         QFETCH(bool, continuous);
         QFETCH(bool, inTheMode);
         QFETCH(bool, closePort);
+        QFETCH(QString, ended);
         StartPage();
         Choose(512, 1);
         MeasureOnce();
@@ -646,7 +652,6 @@ private slots:
             ModalAnswerer::Clear();
         }
         QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
-        const QString ended = QStringLiteral("The read was ended: the port was closed.");
         QCOMPARE(page->FailureText(), ended);
         QVERIFY(Log().contains(ended));
         QVERIFY(!Log().contains("Sampling measure is failed!"));

@@ -543,16 +543,8 @@
         <translation>工厂校准页面正在与探头通信：请在其结束后重试！</translation>
     </message>
     <message>
-        <source>The read was ended: the port was closed.</source>
-        <translation>读取已结束：串口已关闭。</translation>
-    </message>
-    <message>
         <source>Group %1 was measured in %2: measure it again in %3</source>
         <translation>组%1是在%2模式下测量的：请在%3模式下重新测量</translation>
-    </message>
-    <message>
-        <source>Measurement stopped: serial port lost!</source>
-        <translation>测量已停止：串口已断开！</translation>
     </message>
     <message>
         <source>The probe&apos;s memory channel was not known when the values shown were made: download refused!</source>
@@ -1034,10 +1026,6 @@
         <translation>页面保留其数据；设备处于其他通道时拒绝烧录。</translation>
     </message>
     <message>
-        <source>The read was ended: the port was closed.</source>
-        <translation>读取已结束：串口已关闭。</translation>
-    </message>
-    <message>
         <source>The probe&apos;s display mode changed during the measurement!</source>
         <translation>测量期间探头的显示模式已改变！</translation>
     </message>
@@ -1048,10 +1036,6 @@
     <message>
         <source>Group %1 was measured through %2: measure it again through %3</source>
         <translation>第%1组是通过%2测量的：请通过%3重新测量</translation>
-    </message>
-    <message>
-        <source>Measurement stopped: serial port lost!</source>
-        <translation>测量已停止：串口已断开！</translation>
     </message>
     <message>
         <source>The probe&apos;s memory channel is not known: no calibration matrix was generated!</source>
@@ -1254,10 +1238,6 @@
     <message>
         <source>Half-written by an interrupted download: %1</source>
         <translation>因烧录中断只写入了一部分：%1</translation>
-    </message>
-    <message>
-        <source>The read was ended: the port was closed.</source>
-        <translation>读取已结束：串口已关闭。</translation>
     </message>
 </context>
 <context>

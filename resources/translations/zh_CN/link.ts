@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>PortCause</name>
+    <message>
+        <source>The read was ended: the port was closed.</source>
+        <translation>读取已结束：串口已关闭。</translation>
+    </message>
+    <message>
+        <source>The read was ended: serial port lost!</source>
+        <translation>读取已结束：串口已断开！</translation>
+    </message>
+    <message>
+        <source>Display mode not set: the serial port was closed!</source>
+        <translation>显示模式未设置：串口已被关闭！</translation>
+    </message>
+    <message>
+        <source>Display mode not set: serial port lost!</source>
+        <translation>显示模式未设置：串口已断开！</translation>
+    </message>
+    <message>
+        <source>Measurement not started: the serial port was closed!</source>
+        <translation>测量未开始：串口已被关闭！</translation>
+    </message>
+    <message>
+        <source>Measurement not started: serial port lost!</source>
+        <translation>测量未开始：串口已断开！</translation>
+    </message>
+    <message>
+        <source>Measurement stopped: the serial port was closed!</source>
+        <translation>测量已停止：串口已被关闭！</translation>
+    </message>
+    <message>
+        <source>Measurement stopped: serial port lost!</source>
+        <translation>测量已停止：串口已断开！</translation>
+    </message>
+</context>
+<context>
     <name>PortKeeper</name>
     <message>
         <source>The probe is busy with another page: try again when it has finished!</source>

@@ -4,14 +4,6 @@
 <context>
     <name>qxFlickerSet</name>
     <message>
-        <source>Display mode not set: the serial port was closed!</source>
-        <translation>显示模式未设置：串口已被关闭！</translation>
-    </message>
-    <message>
-        <source>Display mode not set: serial port lost!</source>
-        <translation>显示模式未设置：串口已断开！</translation>
-    </message>
-    <message>
         <source>Set display mode failed: the probe&apos;s display mode is not known; the next measurement sets it first.</source>
         <translation>设置显示模式失败：探头的显示模式未知，下次测量前会先设置显示模式。</translation>
     </message>
@@ -184,20 +176,12 @@
         <translation>离开页面，测量已停止：共得到 %1 / %2 个结果。</translation>
     </message>
     <message>
-        <source>Measurement not started: serial port lost!</source>
-        <translation>测量未开始：串口已断开！</translation>
-    </message>
-    <message>
         <source>%1 may be half-written by an interrupted user calibration Download!</source>
         <translation>%1可能因用户校准烧录中断只写入了一部分！</translation>
     </message>
     <message>
         <source>Measurement stopped: serial port lost! %1 of %2 results.</source>
         <translation>测量已停止：串口已断开！共得到 %1 / %2 个结果。</translation>
-    </message>
-    <message>
-        <source>Measurement not started: the serial port was closed!</source>
-        <translation>测量未开始：串口已被关闭！</translation>
     </message>
     <message>
         <source>A measurement is already under way: this click adds none.</source>

@@ -595,9 +595,5 @@
         <source>Saving the picture failed!</source>
         <translation>保存图片失败！</translation>
     </message>
-    <message>
-        <source>The read was ended: the port was closed.</source>
-        <translation>读取已结束：串口已关闭。</translation>
-    </message>
 </context>
 </TS>

@@ -285,10 +285,6 @@ to Sync Mode</source>
         <translation>闪烁[dB]</translation>
     </message>
     <message>
-        <source>The read was ended: the port was closed.</source>
-        <translation>读取已结束：串口已关闭。</translation>
-    </message>
-    <message>
         <source>The display mode changed during the measurement: the waveform was not kept.</source>
         <translation>测量期间测量模式已改变：未保留此波形。</translation>
     </message>
@@ -522,10 +518,6 @@ to Sync Mode</source>
     <message>
         <source>The display mode changed during the measurement: the waveform was not kept.</source>
         <translation>测量期间测量模式已改变：未保留此波形。</translation>
-    </message>
-    <message>
-        <source>The read was ended: the port was closed.</source>
-        <translation>读取已结束：串口已关闭。</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,103 @@
+#include "PortCause.h"
+
+#include "PortKeeper.h"
+#include "SerialPortHolder.h"
+
+#include <QSerialPort>
+
+namespace
+{
+struct Closes {
+    int count = 0;
+    bool lastByUser = false;
+    const QSerialPort* followed = nullptr;
+};
+
+Closes& closes()
+{
+    static Closes c;
+    return c;
+}
+
+QSerialPort* sharedPort()
+{
+    return SerialPortHolder::GetInstance()->GetInstrumentPort();
+}
+} // namespace
+
+void PortCause::Follow(QSerialPort* port)
+{
+    Closes& c = closes();
+    if (!port || port != sharedPort() || c.followed == port)
+        return;
+    c.followed = port;
+    // Told as the close begins, while PortKeeper still knows whose it is.
+    QObject::connect(port, &QIODevice::aboutToClose, port, [] {
+        Closes& c = closes();
+        ++c.count;
+        c.lastByUser = Closing() == ClosedByUser;
+    });
+}
+
+int PortCause::Mark()
+{
+    Follow(sharedPort());
+    return closes().count;
+}
+
+PortCause::Cause PortCause::LastClose()
+{
+    return closes().lastByUser ? ClosedByUser : Lost;
+}
+
+PortCause::Cause PortCause::Closing()
+{
+    return PortKeeper::ClosingByUser() ? ClosedByUser : Lost;
+}
+
+PortCause::Cause PortCause::Of(int mark, const QString& refusal)
+{
+    Follow(sharedPort());
+    if (closes().count != mark || !sharedPort()->isOpen())
+        return LastClose();
+    return refusal.isEmpty() ? None : Refused;
+}
+
+PortCause::Cause PortCause::Now(const QString& refusal)
+{
+    return Of(Mark(), refusal);
+}
+
+QString PortCause::Words(Doing doing, Cause cause, const QString& refusal)
+{
+    if (cause == Refused)
+        return refusal;
+    if (cause == None)
+        return QString();
+    const bool byUser = cause == ClosedByUser;
+    switch (doing) {
+    case Read:
+        return byUser ? tr("The read was ended: the port was closed.")
+                      : tr("The read was ended: serial port lost!");
+    case ModeCommand:
+        return byUser ? tr("Display mode not set: the serial port was closed!")
+                      : tr("Display mode not set: serial port lost!");
+    case MeasureStart:
+        return byUser ? tr("Measurement not started: the serial port was closed!")
+                      : tr("Measurement not started: serial port lost!");
+    case Measurement:
+        return byUser ? tr("Measurement stopped: the serial port was closed!")
+                      : tr("Measurement stopped: serial port lost!");
+    }
+    return QString();
+}
+
+QString PortCause::Say(Doing doing, int mark, const QString& refusal)
+{
+    return Words(doing, Of(mark, refusal), refusal);
+}
+
+QString PortCause::SayNow(Doing doing, const QString& refusal)
+{
+    return Words(doing, Now(refusal), refusal);
+}
