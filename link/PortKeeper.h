@@ -32,6 +32,7 @@ class QObject;
 // - Write: a page writes into the probe's memory (a PageBusy Write scope).
 // - Run: a continuous run (BeginRun .. EndRun).
 // - Reservation: a reader reserved the port (a firmware upload).
+// - Ending: the program ends (EndProgram): nobody uses the port any more.
 //
 // Decide() is the one answer to every asker (AwaitTurn, the dialog base's
 // commands, a page's own wait for its turn): go, wait (bounded), or refuse
@@ -59,6 +60,7 @@ public:
         Write, // a page writes into the probe's memory
         Run, // a continuous run
         Reservation, // a firmware upload
+        Ending, // the program ends: every asker is refused
     };
 
     // What the turn is for: closing the port ends the drain of a late reply
@@ -164,6 +166,12 @@ public:
     static bool BeginRun(const QObject* owner, QString* why = nullptr);
     static void EndRun(const QObject* owner);
     static bool RunActive();
+
+    // The user closed the main window: the program ends. From now on every
+    // asker is refused (Ending), no background stretch begins, the port is
+    // not opened again and whoever watches it leaves it alone (HeldWhole);
+    // the port is closed now, or once the write that holds it has ended.
+    static void EndProgram();
 
     // How long AwaitTurn waits for an exchange by default (unscaled).
     static constexpr int kTurnWaitMs = 3000;
