@@ -71,10 +71,21 @@ struct Holder {
     int leftMs = 0; // a reader's exchange: how long it may still take
 };
 
+// `asker` writes into the probe's memory.
+bool WritingOf(const QObject* asker)
+{
+    for (const PageBusy* guard : PageBusy::Live()) {
+        if (guard->IsWriting() && SameOwner(guard, asker))
+            return true;
+    }
+    return false;
+}
+
 Holder HolderFor(const QObject* asker, bool countDrain)
 {
     using H = PortKeeper::Hold;
-    if (programEnding)
+    // Once the program ends only a write still under way goes on, to its end.
+    if (programEnding && !WritingOf(asker))
         return {H::Ending, false, {}};
     const QSerialPort* port = sharedPort();
     const SerialPortReader* reserver = SerialPortReader::PortReserver(port);
@@ -419,7 +430,6 @@ void PortKeeper::EndProgram()
     if (programEnding)
         return;
     programEnding = true;
-    StopBackground();
     // A write is never cut off half-way: the port closes once it has ended.
     if (!WriteRunning()) {
         CloseLost();

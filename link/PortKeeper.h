@@ -32,7 +32,8 @@ class QObject;
 // - Write: a page writes into the probe's memory (a PageBusy Write scope).
 // - Run: a continuous run (BeginRun .. EndRun).
 // - Reservation: a reader reserved the port (a firmware upload).
-// - Ending: the program ends (EndProgram): nobody uses the port any more.
+// - Ending: the program ends (EndProgram): nobody uses the port any more
+//   (but a write still under way, to its end).
 //
 // Decide() is the one answer to every asker (AwaitTurn, the dialog base's
 // commands, a page's own wait for its turn): go, wait (bounded), or refuse
@@ -169,8 +170,9 @@ public:
 
     // The user closed the main window: the program ends. From now on every
     // asker is refused (Ending), no background stretch begins, the port is
-    // not opened again and whoever watches it leaves it alone (HeldWhole);
-    // the port is closed now, or once the write that holds it has ended.
+    // not opened again and whoever watches it leaves it alone (HeldWhole).
+    // The port is closed now, or, while a page writes into the probe's
+    // memory, once that write has ended (its own commands go on meanwhile).
     static void EndProgram();
 
     // How long AwaitTurn waits for an exchange by default (unscaled).

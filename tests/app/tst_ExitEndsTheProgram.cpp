@@ -36,23 +36,17 @@ private slots:
         QTest::addColumn<QString>("panel");
         QTest::addColumn<QString>("close");
         QTest::addColumn<QByteArray>("slow"); // the command the probe takes 8 s to answer
-        QTest::newRow("gamut Mes, panel shown, Exit") << "exit-gamut"
-                                                      << "shown"
-                                                      << "exit" << QByteArray("MES");
-        QTest::newRow("gamut Mes, panel closed, Exit") << "exit-gamut"
-                                                       << "closed"
-                                                       << "exit" << QByteArray("MES");
-        QTest::newRow("gamut Mes, panel closed, close button") << "exit-gamut"
-                                                               << "closed"
-                                                               << "button" << QByteArray("MES");
-        QTest::newRow("factory page's take-up, gamut Mes behind it, panel shown, Exit")
-            << "exit-factory"
-            << "shown"
-            << "exit" << QByteArray("RPR");
-        QTest::newRow("factory page's take-up, gamut Mes behind it, panel closed, close button")
-            << "exit-factory"
-            << "closed"
-            << "button" << QByteArray("RPR");
+        const auto row = [](const char* name, const char* scenario, const char* panel, const char* close,
+                             const char* slow) {
+            QTest::newRow(name) << scenario << panel << close << QByteArray(slow);
+        };
+        row("gamut Mes, panel shown, Exit", "exit-gamut", "shown", "exit", "MES");
+        row("gamut Mes, panel closed, Exit", "exit-gamut", "closed", "exit", "MES");
+        row("gamut Mes, panel closed, close button", "exit-gamut", "closed", "button", "MES");
+        row("factory page's take-up, gamut Mes behind it, panel shown, Exit", "exit-factory", "shown", "exit",
+            "RPR");
+        row("factory page's take-up, gamut Mes behind it, panel closed, close button", "exit-factory",
+            "closed", "button", "RPR");
     }
 
     void endsWithinTheWait()
