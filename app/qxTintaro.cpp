@@ -1,6 +1,7 @@
 #include "qxTintaro.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QCoreApplication>
@@ -911,6 +912,40 @@ void qxTintaro::closeEvent(QCloseEvent* event)
     if (m_closeNotice)
         m_closeNotice->hide();
     QMainWindow::closeEvent(event);
+    // The program ends with its main window, unless whoever runs the
+    // application keeps it going without windows (a test).
+    if (event->isAccepted() && QGuiApplication::quitOnLastWindowClosed())
+        EndProgram();
+}
+
+void qxTintaro::EndProgram()
+{
+    if (m_ending)
+        return;
+    m_ending = true;
+    // The program ends by this path alone: Qt's quit on the last window
+    // would close every window once more and give up while one of them
+    // holds its close.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    // Nothing more goes to the probe, nothing opens the port again, and the
+    // port closes (once no write holds it).
+    PortKeeper::EndProgram();
+    m_checkTimer.stop();
+    // Every other window is asked to close: a dialog whose close is held
+    // goes once its wait has returned.
+    QList<QPointer<QWidget>> others;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != this)
+            others << top;
+    }
+    for (const QPointer<QWidget>& top : qAsConst(others)) {
+        if (top && top->isVisible())
+            top->close();
+    }
+    // The event loop ends; every wait still on the call stack ends with it
+    // (EventLoopWait), and the program returns from its main loop once
+    // they have returned.
+    QCoreApplication::quit();
 }
 
 QString qxTintaro::ManualPath(const QString& deviceModel)

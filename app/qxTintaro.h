@@ -130,6 +130,9 @@ protected:
 private:
     // A download a close waits for.
     bool DownloadRunning() const;
+    // The user closed the main window: the program ends, whatever other
+    // windows are open and whatever they wait for.
+    void EndProgram();
     // While a page writes into the probe's memory the other pages wait: they
     // are disabled, and the status bar says why. Tabs still switch.
     void FollowWrites(bool writing);
@@ -202,6 +205,7 @@ private:
     QTranslator* m_qtTranslator = nullptr; // Qt's own texts
     bool m_colorStepStop = false;
     bool m_closeAfterDownload = false;
+    bool m_ending = false; // EndProgram has run
     qxMessageDlg* m_closeNotice = nullptr; // says that the close waits
     QList<QPointer<QWidget>> m_pagesWaitingForWrite; // disabled by FollowWrites
     QList<QPointer<QDialog>> m_menuDialogs; // shown by ShowMenuDialog, until deleted

@@ -16,6 +16,8 @@ namespace
 
 // Close() is closing the port.
 bool closingByUser = false;
+// EndProgram() was called.
+bool programEnding = false;
 
 QSerialPort* sharedPort()
 {
@@ -69,9 +71,22 @@ struct Holder {
     int leftMs = 0; // a reader's exchange: how long it may still take
 };
 
+// `asker` writes into the probe's memory.
+bool WritingOf(const QObject* asker)
+{
+    for (const PageBusy* guard : PageBusy::Live()) {
+        if (guard->IsWriting() && SameOwner(guard, asker))
+            return true;
+    }
+    return false;
+}
+
 Holder HolderFor(const QObject* asker, bool countDrain)
 {
     using H = PortKeeper::Hold;
+    // Once the program ends only a write still under way goes on, to its end.
+    if (programEnding && !WritingOf(asker))
+        return {H::Ending, false, {}};
     const QSerialPort* port = sharedPort();
     const SerialPortReader* reserver = SerialPortReader::PortReserver(port);
     if (reserver && !SameOwner(reserver, asker))
@@ -156,6 +171,7 @@ PortKeeper::Turn PortKeeper::Decide(const QObject* asker, Purpose purpose)
     case Write:
     case Run:
     case Reservation:
+    case Ending:
         turn.verdict = Turn::Refuse;
         turn.reason = Reason(holder.hold);
         return turn;
@@ -187,6 +203,8 @@ QString PortKeeper::Reason(Hold hold)
                   "ended!");
     case Reservation:
         return tr("A firmware upgrade is running: the probe's port is kept for it until it has ended!");
+    case Ending:
+        return tr("The program is ending: nothing more is sent to the probe!");
     }
     return QString();
 }
@@ -259,7 +277,7 @@ bool PortKeeper::WriteRunning()
 bool PortKeeper::HeldWhole(const QObject* except)
 {
     const SerialPortReader* reserver = SerialPortReader::PortReserver(sharedPort());
-    return RunOfOther(except) || (reserver && !SameOwner(reserver, except));
+    return programEnding || RunOfOther(except) || (reserver && !SameOwner(reserver, except));
 }
 
 void PortKeeper::StopBackground(const QObject* asker)
@@ -405,6 +423,22 @@ void PortKeeper::EndRun(const QObject* owner)
     }
     if (wasWhole && !HeldWhole())
         emit SerialPortHolder::GetInstance()->InstrumentPortSignals()->heldWholeEnded(false);
+}
+
+void PortKeeper::EndProgram()
+{
+    if (programEnding)
+        return;
+    programEnding = true;
+    // A write is never cut off half-way: the port closes once it has ended.
+    if (!WriteRunning()) {
+        CloseLost();
+        return;
+    }
+    QObject::connect(&PageBusy::AnyWrite(), &PageBusy::writingChanged, [](bool writing) {
+        if (!writing)
+            CloseLost();
+    });
 }
 
 bool PortKeeper::RunActive()

@@ -32,6 +32,8 @@ class QObject;
 // - Write: a page writes into the probe's memory (a PageBusy Write scope).
 // - Run: a continuous run (BeginRun .. EndRun).
 // - Reservation: a reader reserved the port (a firmware upload).
+// - Ending: the program ends (EndProgram): nobody uses the port any more
+//   (but a write still under way, to its end).
 //
 // Decide() is the one answer to every asker (AwaitTurn, the dialog base's
 // commands, a page's own wait for its turn): go, wait (bounded), or refuse
@@ -59,6 +61,7 @@ public:
         Write, // a page writes into the probe's memory
         Run, // a continuous run
         Reservation, // a firmware upload
+        Ending, // the program ends: every asker is refused
     };
 
     // What the turn is for: closing the port ends the drain of a late reply
@@ -164,6 +167,13 @@ public:
     static bool BeginRun(const QObject* owner, QString* why = nullptr);
     static void EndRun(const QObject* owner);
     static bool RunActive();
+
+    // The user closed the main window: the program ends. From now on every
+    // asker is refused (Ending), no background stretch begins, the port is
+    // not opened again and whoever watches it leaves it alone (HeldWhole).
+    // The port is closed now, or, while a page writes into the probe's
+    // memory, once that write has ended (its own commands go on meanwhile).
+    static void EndProgram();
 
     // How long AwaitTurn waits for an exchange by default (unscaled).
     static constexpr int kTurnWaitMs = 3000;

@@ -22,11 +22,12 @@ asan_dir="${build_dir}-asan"
 asan_tests=(tst_DateCommonInfo tst_CalendarWidget tst_RangeSlider tst_ZDateTimeEdit tst_DeleteFocusGate
             fuzz_replies fuzz_files)
 # Windows closed under their own wait for the probe or under their own
-# message box, and the box itself: AddressSanitizer looks for code of a
-# window that runs after it was deleted. The program's process-wide objects
+# message box, the box itself, and the program ended while its windows
+# wait: AddressSanitizer looks for code of a window that runs after it was
+# deleted. The program's process-wide objects
 # (the port holder, the record of the probe's state) live until it ends,
 # which LeakSanitizer would report, so these run without the leak check.
-window_tests=(views_gamut_window views_menu_windows_close app_windows_under_waits link_messagebox link_pagebusy)
+window_tests=(views_gamut_window views_menu_windows_close app_windows_under_waits app_exit link_messagebox link_pagebusy)
 asan_generator=()
 if [ ! -f "$asan_dir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
   asan_generator=(-G Ninja)

@@ -21,11 +21,11 @@
 #include "widgets/DialogLook.h"
 #include "widgets/FormInputs.h"
 
-#include <QCloseEvent>
 #include <QDoubleValidator>
 #include <QEvent>
 #include <QFile>
 #include <QGroupBox>
+#include <QHideEvent>
 #include <QPainter>
 #include <QRegExpValidator>
 #include <QSerialPort>
@@ -134,14 +134,13 @@ void qxColorGamut::SetModeWhenShown()
     }
     const Step ended = m_step;
     m_step = Step::Ready;
-    if (ended == Step::CloseHeld || ended == Step::Closing) {
+    if (ended == Step::Closing) {
         // Not sent, or its answer not heard: owed again should the window
-        // show once more.
+        // show once more. A close held meanwhile follows from the event
+        // loop.
         if (!set)
             m_step = Step::OpeningDue;
         m_clicks->Clear();
-        if (ended == Step::CloseHeld)
-            close();
         return;
     }
     if (!set && stopped) {
@@ -257,11 +256,9 @@ void qxColorGamut::MeasureColor(QObject* button)
         WriteLog(failure, QStringLiteral("red"));
     // A group is the mean of all its readings or keeps what it showed: a
     // shorter mean would pass for a whole one.
-    if (ended == Step::Closing || ended == Step::CloseHeld) {
-        // The close that ended the wait for the turn goes through now that
-        // nothing of the dialog waits any more.
-        if (ended == Step::CloseHeld)
-            close();
+    if (ended == Step::Closing) {
+        // The close that ended the wait follows from the event loop now
+        // that nothing of the dialog waits any more.
         return;
     }
     if (!failure.isEmpty()) {
@@ -317,46 +314,25 @@ QString qxColorGamut::ReadGroup(double sum[3])
 
 void qxColorGamut::CloseRequestedWhileBusy()
 {
-    // The window goes once the group has ended: no further reading, and the
-    // one under way is not waited for.
-    m_step = Step::Closing;
-    AbortWait();
-}
-
-bool qxColorGamut::HoldCloseWhileWaiting()
-{
+    // The base holds the close until the window's wait has returned, so that
+    // no code of it runs on a deleted window; the wait ends now. The mode's
+    // exchange on opening ends at once (its reply is drained), the wait for
+    // the turn at its next look, and a group takes no further reading (the
+    // one under way is not waited for).
     switch (m_step) {
     case Step::Opening:
-        // The mode's exchange ends at once (its reply is drained).
         StopBackground();
         AbortWait();
         break;
-    case Step::AwaitingTurn: // the wait ends at its next look
-    case Step::CloseHeld:
+    case Step::AwaitingTurn:
+        break;
+    case Step::Measuring:
+        AbortWait();
         break;
     default:
-        return false;
-    }
-    // The dialog closes once the wait has returned, so that no code of it
-    // runs on a deleted window.
-    m_step = Step::CloseHeld;
-    return true;
-}
-
-void qxColorGamut::reject()
-{
-    if (HoldCloseWhileWaiting())
-        return;
-    qxPublicConfig::reject();
-}
-
-void qxColorGamut::closeEvent(QCloseEvent* event)
-{
-    if (HoldCloseWhileWaiting()) {
-        event->ignore();
         return;
     }
-    qxPublicConfig::closeEvent(event);
+    m_step = Step::Closing;
 }
 
 void qxColorGamut::ShowMeasureResult(QObject* group, QString x, QString y, QString Lv)

@@ -54,10 +54,6 @@ public:
     // probe said) or is no longer due: the port was closed when its turn
     // came, or a measurement of the window sets the mode itself.
     bool OpeningDone() const;
-    // Escape. A close while the dialog waits for the probe on opening or for
-    // its turn on the port ends that wait and follows once it has returned;
-    // during the group's readings it follows when they have ended.
-    void reject() override;
 
 signals:
     void Signal_HorseShoe(QString strBrightX, QString strBrightY, QString strBrightZ, QPainter* painter);
@@ -77,8 +73,10 @@ protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // A close (its button, Escape) while the dialog waits for the probe on
+    // opening, for its turn on the port or in a group's readings: the base
+    // holds it until the wait has returned; the wait ends now.
     void CloseRequestedWhileBusy() override;
-    void closeEvent(QCloseEvent* event) override;
 
 private slots:
     // The display mode of a shown window, sent by itself; tried again
@@ -89,10 +87,9 @@ private:
     // Where the window is. On opening its display mode is due, then sent
     // (Opening, a wait of the window's own); a group waits for its turn on
     // the port (AwaitingTurn), then reads (Measuring). Closed or hidden
-    // during one of these, the window's work ends: it goes once the base's
-    // busy guard lets it (Closing), or closes itself once its own wait has
-    // returned (CloseHeld).
-    enum class Step { OpeningDue, Opening, Ready, AwaitingTurn, Measuring, Closing, CloseHeld };
+    // during one of these, the window's work ends (Closing): a close goes
+    // once the base's guard lets it, when the wait has returned.
+    enum class Step { OpeningDue, Opening, Ready, AwaitingTurn, Measuring, Closing };
 
     void InitColorGamut();
     void InitValidators();
@@ -113,10 +110,6 @@ private:
     void WriteLog(QString text, QString colour);
     // Pauses between two readings, sleeping in the event loop.
     void Pause(int ms);
-    // A close while the dialog waits on opening or for its turn: ends the
-    // wait and holds the close until it has returned (true). False when it
-    // does not wait.
-    bool HoldCloseWhileWaiting();
 
     Ui::qxColorGamut* form = nullptr;
     qxColorGamutHoseShose* diagram = nullptr;

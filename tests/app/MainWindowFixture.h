@@ -180,6 +180,9 @@ protected:
 
     void Init()
     {
+        // The test's main windows live in the test's own process: closing
+        // one must not end it.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
         setLanguageValue(QString());
         ModalAnswerer::Clear();
     }

@@ -3,10 +3,15 @@
 #include "TintaroTest.h"
 
 #include "app/qxTintaro.h"
+#include "calibration/QXFactoryCalibration.h"
 #include "link/SerialPortHolder.h"
+#include "link/qxPublicConfig.h"
 #include "link/qxSerialPortSetting.h"
+#include "ui_qxColorGamut.h"
 #include "ui_qxTintaro.h"
+#include "views/qxColorGamut.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QSerialPort>
@@ -14,6 +19,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <sys/resource.h>
 
 namespace
@@ -25,6 +32,110 @@ double ProcessCpuMs()
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
 }
+
+// "exit-gamut", "exit-factory": the user opens the port in the panel (the
+// probe listed as COM7). In the first, once the checks of the connection
+// are done, Mes 1 of the colour gamut window measures; in the second the
+// factory page is in front (TINTARO_SCENARIO_SETTING_INI makes it one) and
+// takes up the new port, and while it waits for the first command that
+// begins with TINTARO_SCENARIO_SLOW the user opens the colour gamut window
+// and clicks its Mes 1 (which waits for the page's exchange to end). One
+// second after that command went to the port, File > Exit (or, with
+// TINTARO_SCENARIO_CLOSE=button, the main window's close button). With
+// TINTARO_SCENARIO_PANEL=closed the port panel is closed first. Prints, as
+// the event loop ends, whether the port was still open then, whether the
+// gamut window's Mes waited at the Exit, and what was handed to the port
+// after it. False when the port did not open.
+bool StartExitScenario(qxTintaro* window, const QString& scenario, const std::function<void()>& markQuit)
+{
+    if (scenario == QLatin1String("exit-factory")) {
+        if (!window->FactoryCalibrationPage())
+            return false;
+        window->Form().tabWidget->setCurrentWidget(window->FactoryCalibrationPage());
+    }
+    qxSerialPortSetting* panel = window->PortSetting();
+    panel->UpdateSerialPortLst();
+    auto* ports = panel->findChild<QComboBox*>(QStringLiteral("cbQDLCom"));
+    auto* baud = panel->findChild<QComboBox*>(QStringLiteral("cbBaudRate"));
+    if (!ports || !baud || ports->findText(QStringLiteral("COM7")) < 0)
+        return false;
+    ports->setCurrentIndex(ports->findText(QStringLiteral("COM7")));
+    baud->setCurrentText(QStringLiteral("115200"));
+    panel->findChild<QPushButton*>(QStringLiteral("pbopenport"))->click();
+    if (!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen())
+        return false;
+    if (qEnvironmentVariable("TINTARO_SCENARIO_PANEL") == QLatin1String("closed"))
+        panel->close();
+
+    struct Record {
+        QList<QByteArray> handed;
+        int handedAtExit = -1;
+        bool exitDue = false;
+        bool gamutWaiting = false; // its Mes 1 waited at the Exit
+    };
+    auto record = std::make_shared<Record>();
+    const bool byButton = qEnvironmentVariable("TINTARO_SCENARIO_CLOSE") == QLatin1String("button");
+    const QByteArray slow = qgetenv("TINTARO_SCENARIO_SLOW");
+    const bool factory = scenario == QLatin1String("exit-factory");
+    qxPublicConfig::SetTransportTap(
+        [window, record, markQuit, byButton, slow, factory](const ProbeTransportCall& call) {
+            record->handed << call.command;
+            if (record->exitDue || !call.command.startsWith(slow))
+                return;
+            record->exitDue = true;
+            if (factory) {
+                QTimer::singleShot(300, window, [window] {
+                    window->Form().actionColorGamut->trigger();
+                    for (QWidget* top : QApplication::topLevelWidgets()) {
+                        if (auto* gamut = qobject_cast<qxColorGamut*>(top))
+                            gamut->Form().pbmes1->click();
+                    }
+                });
+            }
+            QTimer::singleShot(1000, window, [window, record, markQuit, byButton] {
+                record->handedAtExit = record->handed.size();
+                for (QWidget* top : QApplication::topLevelWidgets()) {
+                    if (auto* gamut = qobject_cast<qxColorGamut*>(top))
+                        record->gamutWaiting = !gamut->Form().pbmes1->isEnabled();
+                }
+                markQuit();
+                if (byButton)
+                    window->close();
+                else
+                    window->Form().actionExit->trigger();
+            });
+        });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [record] {
+        QStringList after;
+        for (const QByteArray& command : record->handed.mid(qMax(0, record->handedAtExit)))
+            after << QString::fromLatin1(command.trimmed());
+        std::printf("port-open-at-end=%d exit-done=%d gamut-waiting=%d handed-after-exit=[%s]\n",
+            SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen() ? 1 : 0,
+            record->handedAtExit >= 0 ? 1 : 0, record->gamutWaiting ? 1 : 0,
+            qPrintable(after.join(QLatin1Char(','))));
+        std::fflush(stdout);
+    });
+
+    if (factory)
+        return true;
+    // Mes 1 once the checks of the new connection are done and the gamut
+    // window has set its display mode.
+    QObject::connect(window, &qxTintaro::Signal_ConnectChecksDone, window, [window] {
+        window->Form().actionColorGamut->trigger();
+        auto* clicks = new QTimer(window);
+        clicks->start(50);
+        QObject::connect(clicks, &QTimer::timeout, window, [clicks] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* gamut = qobject_cast<qxColorGamut*>(top);
+                if (gamut && gamut->OpeningDone() && gamut->Form().pbmes1->isEnabled()) {
+                    clicks->stop();
+                    gamut->Form().pbmes1->click();
+                }
+            }
+        });
+    });
+    return true;
+}
 } // namespace
 
 int RunQuitScenario(int argc, char** argv)
@@ -34,6 +145,9 @@ int RunQuitScenario(int argc, char** argv)
     TintaroTest::InitApplication(app);
     const QString scenario = qEnvironmentVariable("TINTARO_APP_SCENARIO");
 
+    const QByteArray settingIni = qgetenv("TINTARO_SCENARIO_SETTING_INI");
+    if (!settingIni.isEmpty() && !env.WriteFile(QStringLiteral("sysconfig/setting.ini"), settingIni))
+        return 3;
     auto* window = new qxTintaro;
     window->show();
     window->PortSetting()->show();
@@ -91,6 +205,9 @@ int RunQuitScenario(int argc, char** argv)
             markQuit();
             window->close();
         });
+    } else if (scenario.startsWith(QLatin1String("exit-"))) {
+        if (!StartExitScenario(window, scenario, markQuit))
+            return 3;
     } else {
         return 2;
     }

@@ -10,6 +10,11 @@
 // "gamut-open", "gamut-measuring": opens the shared port, opens the colour
 // gamut window from the menu (and measures Mes.1 in it) and closes the main
 // window 1.5 s later.
+// "exit-gamut", "exit-factory": opens the port in the panel, measures with
+// the colour gamut window (behind the factory page's take-up, in the
+// second) and chooses File > Exit while the probe takes its time to answer
+// (QuitScenarios.cpp says how the TINTARO_SCENARIO_* variables vary it);
+// prints one more line as the event loop ends.
 //
 // Prints "quit-to-exit-ms=N cpu-ms=M r=V gamut-shown=G" (time and processor
 // time from the quit to the end of main, the red spin box's last value,

@@ -2,8 +2,8 @@
 // deleted once it has finished) beside the measurement page: shown at once
 // while the probe is busy or slow, its display mode set after it shows, a
 // click and a close during that first exchange, closed while it waits for
-// its turn on the probe, measuring a slow probe, and a mode command of
-// another page around its readings.
+// its turn on the probe or during its readings, measuring a slow probe, and
+// a mode command of another page around its readings.
 
 #include "ProbeFixture.h"
 
@@ -386,6 +386,47 @@ private slots:
         // The page's measurement ends by itself, and the port is free after.
         QVERIFY(
             WaitFor([&] { return PortKeeper::HoldNow() == PortKeeper::Free; }, TintaroTest::Scaled(20000)));
+    }
+
+    // Closed while a group's first reading is with a probe that takes
+    // 1.5 s: the window stays until the reading's wait has returned, then
+    // goes, without a further reading, a box or a failure line. (Under
+    // AddressSanitizer a window deleted under its own wait is a use after
+    // free once the wait returns.)
+    void closedDuringItsReadings_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("close button") << "close";
+    }
+
+    void closedDuringItsReadings()
+    {
+        QFETCH(QString, how);
+        QPointer<qxColorGamut> gamut = OpenAsTheMenuDoes();
+        QVERIFY(gamut);
+        f.probe->Sim().ClearReceived();
+        f.probe->Sim().SetDelayMs(1500);
+        bool closed = false;
+        bool shownAfterClose = false;
+        When(
+            this, [&] { return f.Commands().contains("MES"); },
+            [&] {
+                if (how == "escape")
+                    QTest::keyClick(gamut.data(), Qt::Key_Escape);
+                else
+                    gamut->close();
+                shownAfterClose = gamut && gamut->isVisible();
+                closed = true;
+            });
+        gamut->Form().pbmes1->click(); // returns once the group has ended
+        QVERIFY(closed);
+        QVERIFY(shownAfterClose);
+        QVERIFY(WaitFor([&] { return gamut.isNull(); }, 2000));
+        // The reading's reply comes and is drained; nothing follows it.
+        WaitMs(TintaroTest::Scaled(3000));
+        QCOMPARE(f.Commands(), QStringList{"MES"});
+        QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
     }
 
     // A probe answering in 0.8 s is measured: each reading is asked in x,

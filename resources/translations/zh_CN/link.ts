@@ -58,6 +58,10 @@
         <source>A firmware upgrade is running: the probe&apos;s port is kept for it until it has ended!</source>
         <translation>固件升级正在进行：在升级结束前，探头串口由其占用！</translation>
     </message>
+    <message>
+        <source>The program is ending: nothing more is sent to the probe!</source>
+        <translation>程序正在退出：不再向探头发送任何命令！</translation>
+    </message>
 </context>
 <context>
     <name>PortLineCheck</name>
