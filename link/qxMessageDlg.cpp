@@ -64,12 +64,13 @@ void qxMessageDlg::SetMessage(TextMaker text, bool showCancel, bool showOk)
         Hold(std::move(message));
         return;
     }
-    if (isVisible() && !m_held.showCancel && !m_held.showOk) {
+    if (isVisible() && !m_held.showCancel && !m_held.showOk && !message.showCancel) {
         // A notice without buttons asks nothing: it only waits for what
-        // comes next (a progress notice for its outcome), which takes its
-        // place in the same showing.
+        // comes next (a progress notice for its outcome). A notice that
+        // asks nothing either takes its place in the same showing.
         m_bResult = false;
         Hold(std::move(message));
+        m_inPlace = true;
         return;
     }
     // The shown question stays: this one is the next.
@@ -78,6 +79,7 @@ void qxMessageDlg::SetMessage(TextMaker text, bool showCancel, bool showOk)
 
 void qxMessageDlg::Hold(Message message)
 {
+    m_inPlace = false;
     m_held = std::move(message);
     ShowText(m_held.text ? m_held.text() : QString());
     ui->pbCancel->setVisible(m_held.showCancel);
@@ -113,9 +115,14 @@ int qxMessageDlg::exec()
             m_bResult = consent;
             return consent ? QDialog::Accepted : QDialog::Rejected;
         }
-        // The message asked for is on screen already (in place of a
-        // progress notice, or shown without blocking): its answer is this
-        // call's.
+        if (m_inPlace) {
+            // A notice in place of a progress notice: the showing that runs
+            // already carries it, and it asks nothing.
+            m_bResult = false;
+            return QDialog::Rejected;
+        }
+        // The message asked for is on screen already (shown without
+        // blocking): its answer is this call's.
         const quint64 asked = m_held.question;
         const PageBusy::Waiting waiting(PageBusy::Of(parentWidget()));
         EventLoopWait::Until([&] { return !self || Answered(asked); }, EventLoopWait::kNoLimit);

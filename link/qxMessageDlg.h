@@ -31,12 +31,15 @@ class qxMessageDlg;
 // further in holds it, even when the box was already answered), it is busy:
 // - SetMessage does not touch what the box shows: the message is kept as the
 //   next one. Only a notice without buttons (a progress notice, which waits
-//   for its outcome) gives way to the next message at once.
+//   for its outcome) gives way at once to a message without Cancel (its
+//   outcome): that one is shown in its place, in the showing that runs, and
+//   an exec() of it returns at once (it asks nothing; the progress notice's
+//   exec() returns once it is answered).
 // - exec() of the next message runs it in a box of its own (a second box of
 //   the same owner), and returns that box's answer to its caller; the
 //   earlier exec() still returns the answer given to its own showing. An
-//   exec() of the message the box shows now (nothing new was set) waits
-//   until that showing is answered and returns its answer.
+//   exec() of the message the box shows now without blocking (nothing new
+//   was set) waits until that showing is answered and returns its answer.
 // - show() of the next message (a notice or question that does not block)
 //   gives it a box of its own, too, shown at once beside the first one;
 //   setModal() meanwhile applies to that box, not to the one shown. Its
@@ -122,6 +125,7 @@ private:
     QMap<quint64, bool> m_answers; // per message: consent, once its showing ended
     bool m_running = false; // an exec() of the box has not returned yet
     bool m_execShows = false; // the box's own exec() is showing it
+    bool m_inPlace = false; // the held notice took a progress notice's place
     std::function<void(bool)> m_onEnded; // a box of its own tells its owner box
     QPointer<PageBusy> m_shownHold; // the owner's guard, held while the box is shown
 };

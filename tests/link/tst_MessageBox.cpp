@@ -324,62 +324,79 @@ private slots:
     }
 
     // A notice without buttons (zero calibration in progress) waits for its
-    // outcome: the message that comes while it is up takes its place in the
-    // same box, and the exec() that shows it returns the answer given to it,
-    // once given. The notice's own exec() returns after.
-    void progressNoticeGivesWayToItsOutcome_data()
+    // outcome: a notice that comes while it is up takes its place in the
+    // same box (its exec() returns at once: it asks nothing, and the box is
+    // not run again), and the progress notice's exec() returns once that is
+    // answered. A question that comes meanwhile gets a box of its own and
+    // its caller the answer given there; the progress notice stays up.
+    void progressNoticeAndWhatComesWhileItIsUp_data()
     {
-        QTest::addColumn<bool>("showCancel");
+        QTest::addColumn<bool>("question");
         QTest::addColumn<int>("answer");
         QTest::newRow("outcome, ok") << false << int(ClickOk);
+        QTest::newRow("outcome, escape") << false << int(PressEscape);
         QTest::newRow("question, ok") << true << int(ClickOk);
         QTest::newRow("question, cancel") << true << int(ClickCancel);
-        QTest::newRow("outcome, escape") << false << int(PressEscape);
     }
 
-    void progressNoticeGivesWayToItsOutcome()
+    void progressNoticeAndWhatComesWhileItIsUp()
     {
-        QFETCH(bool, showCancel);
+        QFETCH(bool, question);
         QFETCH(int, answer);
         QWidget owner;
         qxMessageDlg box(&owner);
         QtWarnings warnings;
         box.SetMessage("Zero calibration in progress...", false, false);
 
-        bool outcomeAnsweredFirst = false;
+        const QString text = question ? "Clear Data, Confirm?" : "Zero calibration succeed!";
+        QStringList shown;
         bool answerGiven = false;
-        bool outcomeReturnedAfterTheAnswer = false;
-        int outcomeResult = -1;
-        bool outcomeFlag = false;
+        bool secondReturnedAfterTheAnswer = false;
+        int secondResult = -1;
+        bool secondFlag = false;
         bool progressReturned = false;
-        QString shown;
-        int boxesShown = 0;
+        bool progressShownAfter = false;
         QTimer::singleShot(0, &owner, [&] {
-            box.SetMessage("Zero calibration succeed!", showCancel, true);
-            shown = Text(box)->text();
-            QVERIFY(box.isVisible());
+            box.SetMessage(text, question, true);
             QTimer::singleShot(0, &owner, [&] {
-                for (auto* b : owner.findChildren<qxMessageDlg*>())
-                    boxesShown += b->isVisible() ? 1 : 0;
+                qxMessageDlg* answered = nullptr;
+                for (auto* b : owner.findChildren<qxMessageDlg*>()) {
+                    if (b->isVisible()) {
+                        shown << Text(*b)->text();
+                        answered = b;
+                    }
+                }
                 answerGiven = true;
-                QueueAnswerNow(box, Answer(answer));
+                QueueAnswerNow(*answered, Answer(answer));
             });
-            outcomeResult = box.exec();
-            outcomeReturnedAfterTheAnswer = answerGiven;
-            outcomeFlag = box.m_bResult;
-            outcomeAnsweredFirst = !progressReturned;
+            secondResult = box.exec();
+            secondReturnedAfterTheAnswer = answerGiven;
+            secondFlag = box.m_bResult;
+            if (!question)
+                return;
+            // The progress notice is still up, and its outcome comes.
+            progressShownAfter = box.isVisible();
+            box.SetMessage("Zero calibration succeed!", false, true);
+            QTimer::singleShot(0, &owner, [&] { QueueAnswerNow(box, ClickOk); });
+            box.exec();
         });
         box.exec();
         progressReturned = true;
 
-        QCOMPARE(shown, QString("Zero calibration succeed!"));
-        QCOMPARE(boxesShown, 1);
-        QVERIFY(outcomeReturnedAfterTheAnswer);
-        QVERIFY(outcomeAnsweredFirst);
-        QCOMPARE(outcomeFlag, answer == ClickOk);
-        QCOMPARE(outcomeResult, int(answer == ClickOk ? QDialog::Accepted : QDialog::Rejected));
         QVERIFY(!box.isVisible());
         QCOMPARE(warnings.Containing("Recursive call"), QStringList());
+        if (!question) {
+            QCOMPARE(shown, QStringList{text});
+            QVERIFY(!secondReturnedAfterTheAnswer);
+            QVERIFY(!secondFlag);
+            return;
+        }
+        shown.sort();
+        QCOMPARE(shown, (QStringList{"Clear Data, Confirm?", "Zero calibration in progress..."}));
+        QVERIFY(secondReturnedAfterTheAnswer);
+        QVERIFY(progressShownAfter);
+        QCOMPARE(secondFlag, answer == ClickOk);
+        QCOMPARE(secondResult, int(answer == ClickOk ? QDialog::Accepted : QDialog::Rejected));
     }
 
     // A message set while a question is up, and not run, waits: the shown
