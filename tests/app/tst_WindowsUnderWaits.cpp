@@ -236,6 +236,10 @@ private slots:
         QVERIFY2(out.contains("second-box-own=1 first-shown-again=0"), qPrintable(out));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
+        // Nothing it waited for was left to hold it: it ended at once.
+        const QRegularExpressionMatch m = QRegularExpression("quit-to-exit-ms=(\\d+)").match(out);
+        QVERIFY2(m.hasMatch(), qPrintable(out));
+        QVERIFY2(m.captured(1).toInt() < 5000, qPrintable(out));
     }
 };
 
