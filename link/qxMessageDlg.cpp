@@ -1,5 +1,6 @@
 #include "qxMessageDlg.h"
 
+#include "EventLoopWait.h"
 #include "PageBusy.h"
 #include "ui_qxMessageDlg.h"
 #include "widgets/DialogLook.h"
@@ -57,13 +58,32 @@ void qxMessageDlg::SetMessage(QString text, bool showCancel, bool showOk)
 
 void qxMessageDlg::SetMessage(TextMaker text, bool showCancel, bool showOk)
 {
-    ++m_question;
-    if (isVisible())
+    Message message{std::move(text), showCancel, showOk, ++m_question};
+    if (!Busy()) {
+        m_next.reset();
+        Hold(std::move(message));
+        return;
+    }
+    if (isVisible() && !m_held.showCancel && !m_held.showOk && !message.showCancel) {
+        // A notice without buttons asks nothing: it only waits for what
+        // comes next (a progress notice for its outcome). A notice that
+        // asks nothing either takes its place in the same showing.
         m_bResult = false;
-    m_text = std::move(text);
-    ShowText(m_text ? m_text() : QString());
-    ui->pbCancel->setVisible(showCancel);
-    ui->pbOK->setVisible(showOk);
+        Hold(std::move(message));
+        m_inPlace = true;
+        return;
+    }
+    // The shown question stays: this one is the next.
+    m_next = std::move(message);
+}
+
+void qxMessageDlg::Hold(Message message)
+{
+    m_inPlace = false;
+    m_held = std::move(message);
+    ShowText(m_held.text ? m_held.text() : QString());
+    ui->pbCancel->setVisible(m_held.showCancel);
+    ui->pbOK->setVisible(m_held.showOk);
 }
 
 void qxMessageDlg::ShowText(const QString& text)
@@ -82,36 +102,133 @@ void qxMessageDlg::ShowText(const QString& text)
 
 int qxMessageDlg::exec()
 {
-    if (m_running || isVisible()) {
-        // Already on screen, or its exec() still on the call stack: the new
-        // message is what the box shows, in the one loop it already has.
-        m_bResult = false;
-        if (!isVisible())
-            show();
-        return QDialog::Rejected;
+    const QPointer<qxMessageDlg> self(this);
+    if (Busy()) {
+        if (m_next || !isVisible()) {
+            // Shown with another message, or its exec() still on the call
+            // stack: this message gets a box of its own.
+            const Message message = m_next ? *m_next : m_held;
+            m_next.reset();
+            const bool consent = RunInOwnBox(message, true);
+            if (!self)
+                return QDialog::Rejected;
+            m_bResult = consent;
+            return consent ? QDialog::Accepted : QDialog::Rejected;
+        }
+        if (m_inPlace) {
+            // A notice in place of a progress notice: the showing that runs
+            // already carries it, and it asks nothing.
+            m_bResult = false;
+            return QDialog::Rejected;
+        }
+        // The message asked for is on screen already (shown without
+        // blocking): its answer is this call's.
+        const quint64 asked = m_held.question;
+        const PageBusy::Waiting waiting(PageBusy::Of(parentWidget()));
+        EventLoopWait::Until([&] { return !self || Answered(asked); }, EventLoopWait::kNoLimit);
+        if (!self)
+            return QDialog::Rejected;
+        m_bResult = Consented(asked);
+        return m_bResult ? QDialog::Accepted : QDialog::Rejected;
     }
     const PageBusy::Waiting waiting(PageBusy::Of(parentWidget()));
-    const quint64 asked = m_question;
+    const quint64 asked = m_held.question;
     m_running = true;
-    int result = QDialog::exec();
+    m_execShows = true;
+    QDialog::exec();
+    if (!self)
+        return QDialog::Rejected;
+    m_execShows = false;
     m_running = false;
-    if (m_question != asked) {
-        m_bResult = false;
-        result = QDialog::Rejected;
+    // The answer given to this showing, whatever later ones were given.
+    m_bResult = Consented(asked);
+    if (!isVisible())
+        TakeNext();
+    return m_bResult ? QDialog::Accepted : QDialog::Rejected;
+}
+
+void qxMessageDlg::setVisible(bool visible)
+{
+    if (visible && m_execShows) {
+        m_execShows = false;
+        QDialog::setVisible(true);
+        return;
     }
-    return result;
+    if (visible && Busy() && (m_next || !isVisible())) {
+        // Never shown again while its exec() is on the call stack, and
+        // never over the message it shows: the next one gets its own box.
+        const Message message = m_next ? *m_next : m_held;
+        m_next.reset();
+        RunInOwnBox(message, false);
+        return;
+    }
+    QDialog::setVisible(visible);
+}
+
+void qxMessageDlg::setModal(bool modal)
+{
+    if (Busy())
+        m_modalNext = modal;
+    else
+        QDialog::setModal(modal);
+}
+
+bool qxMessageDlg::RunInOwnBox(const Message& message, bool blocking)
+{
+    // The same owner: its close waits for this box as for its first one.
+    QPointer<qxMessageDlg> own = new qxMessageDlg(parentWidget());
+    own->SetMessage(message.text, message.showCancel, message.showOk);
+    const QPointer<qxMessageDlg> owner(this);
+    const quint64 question = message.question;
+    own->m_onEnded = [owner, question, blocking, box = own.data()](bool consent) {
+        if (owner)
+            owner->Record(question, consent);
+        if (!blocking)
+            box->deleteLater();
+    };
+    if (blocking) {
+        own->exec();
+        const bool consent = own && own->m_bResult;
+        delete own.data();
+        return consent;
+    }
+    own->QDialog::setModal(m_modalNext.value_or(isModal()));
+    m_modalNext.reset();
+    own->show();
+    return false;
+}
+
+void qxMessageDlg::Record(quint64 question, bool consent)
+{
+    m_answers.insert(question, consent);
+    // Only recent questions are ever asked about.
+    while (m_answers.size() > 64)
+        m_answers.erase(m_answers.begin());
+}
+
+void qxMessageDlg::TakeNext()
+{
+    if (m_next) {
+        Hold(std::move(*m_next));
+        m_next.reset();
+    }
+    if (m_modalNext) {
+        QDialog::setModal(*m_modalNext);
+        m_modalNext.reset();
+    }
 }
 
 void qxMessageDlg::on_pbOK_clicked()
 {
-    m_answered = m_question;
     m_bResult = true;
+    Record(m_held.question, true);
     close();
 }
 
 void qxMessageDlg::on_pbCancel_clicked()
 {
     m_bResult = false;
+    Record(m_held.question, false);
     close();
 }
 
@@ -122,7 +239,7 @@ void qxMessageDlg::changeEvent(QEvent* event)
     // The form's texts come back in the new language; so does the message
     // the box holds, which the form alone would empty.
     ui->retranslateUi(this);
-    ShowText(m_text ? m_text() : QString());
+    ShowText(m_held.text ? m_held.text() : QString());
 }
 
 void qxMessageDlg::showEvent(QShowEvent* event)
@@ -131,6 +248,7 @@ void qxMessageDlg::showEvent(QShowEvent* event)
     // not count for this one, and Escape or the close button answer "no".
     if (!event->spontaneous()) {
         m_bResult = false;
+        m_answers.remove(m_held.question);
         if (!m_shownHold) {
             m_shownHold = PageBusy::Of(parentWidget());
             if (m_shownHold)
@@ -143,7 +261,20 @@ void qxMessageDlg::showEvent(QShowEvent* event)
 void qxMessageDlg::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
-    if (event->spontaneous() || !m_shownHold)
+    if (event->spontaneous())
+        return;
+    // The showing is over: an answer other than OK is a "no".
+    if (!m_answers.contains(m_held.question))
+        Record(m_held.question, false);
+    const bool consent = m_answers.value(m_held.question);
+    const QPointer<qxMessageDlg> self(this);
+    if (m_onEnded)
+        m_onEnded(consent);
+    if (!self)
+        return;
+    if (!m_running)
+        TakeNext();
+    if (!m_shownHold)
         return;
     // The owner's close that waited for this box may follow now.
     QPointer<PageBusy> hold = m_shownHold;

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class PageBusy;
 
@@ -15,27 +18,40 @@ class qxMessageDlg;
 
 // The program's message box: an icon, a text, OK and Cancel. Each owner keeps
 // one box; a message is shown with SetMessage(text, showCancel, showOk)
-// followed by exec() (or setModal(false) + show()), and the answer is read
-// from m_bResult once the box has closed.
+// followed by exec() (or setModal(false) + show()). exec() returns Accepted
+// when OK answered that showing, else Rejected, and leaves the same answer in
+// m_bResult for its caller.
 //
 // m_bResult is cleared every time the box is shown, so only a click on OK
 // during that showing reads as consent; Cancel, Escape and the title bar's
 // close button all leave it false.
 //
-// One OK click answers one question: a message set while the box is already
-// showing replaces the open question and starts without consent, and an
-// exec() whose question was replaced meanwhile returns without consent. A
-// caller that shows the box without blocking keeps Question() and asks
-// Consented() with it once the box has closed.
+// A box shows one message at a time, and each showing keeps its own answer.
+// While the box is shown, or an exec() of it has not returned yet (a wait
+// further in holds it, even when the box was already answered), it is busy:
+// - SetMessage does not touch what the box shows: the message is kept as the
+//   next one. Only a notice without buttons (a progress notice, which waits
+//   for its outcome) gives way at once to a message without Cancel (its
+//   outcome): that one is shown in its place, in the showing that runs, and
+//   an exec() of it returns at once (it asks nothing; the progress notice's
+//   exec() returns once it is answered).
+// - exec() of the next message runs it in a box of its own (a second box of
+//   the same owner), and returns that box's answer to its caller; the
+//   earlier exec() still returns the answer given to its own showing. An
+//   exec() of the message the box shows now without blocking (nothing new
+//   was set) waits until that showing is answered and returns its answer.
+// - show() of the next message (a notice or question that does not block)
+//   gives it a box of its own, too, shown at once beside the first one;
+//   setModal() meanwhile applies to that box, not to the one shown. Its
+//   caller keeps Question() and waits for Answered() and asks Consented()
+//   with it; the answers of such boxes do not touch m_bResult.
+// So no message replaces a question that is up, no question is answered by
+// the program, and no box is shown again while its exec() is on the stack.
+// A message set while the box is busy and never run becomes the box's own
+// once the box is free again (the next exec() or show() runs it).
 //
-// A box is run by one exec() at a time. An exec() of a box that is shown
-// already, or whose earlier exec() has not yet returned (a wait further in
-// holds it), runs no loop of its own: the box shows the new message (again,
-// if it was closed meanwhile) and the call returns at once, without consent.
-// The earlier exec() returns when the box is closed.
-//
-// While the box is shown or runs, its owner's window (the nearest one with
-// a PageBusy guard) does not close: a close waits until it has returned.
+// While a box is shown or runs, its owner's window (the nearest one with a
+// PageBusy guard) does not close: a close waits until it has returned.
 class qxMessageDlg : public QDialog
 {
     Q_OBJECT
@@ -55,12 +71,17 @@ public:
     using TextMaker = std::function<QString()>;
     void SetMessage(TextMaker text, bool showCancel, bool showOk);
 
-    // Number of the current question (changes with every SetMessage).
+    // Number of the latest message set (changes with every SetMessage).
     quint64 Question() const { return m_question; }
+    // True once the showing of `question` has ended (answered or closed).
+    bool Answered(quint64 question) const { return m_answers.contains(question); }
     // True when OK was clicked while `question` was the one shown.
-    bool Consented(quint64 question) const { return m_bResult && m_answered == question; }
+    bool Consented(quint64 question) const { return m_answers.value(question, false); }
 
     int exec() override;
+    void setVisible(bool visible) override;
+    // While the box is busy this applies to the next message's showing.
+    void setModal(bool modal);
 
     bool m_bResult = false;
 
@@ -74,13 +95,37 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    // Shows `text`; the box grows (never shrinks) to hold all its lines.
+    struct Message {
+        TextMaker text;
+        bool showCancel = false;
+        bool showOk = true;
+        quint64 question = 0;
+    };
+
+    // Shown, or an exec() of it not yet returned.
+    bool Busy() const { return isVisible() || m_running; }
+    // Puts `message` in the form; the box grows (never shrinks) to hold all
+    // its lines.
+    void Hold(Message message);
     void ShowText(const QString& text);
+    // The showing of the held message ended with this answer.
+    void Ended(bool consent);
+    void Record(quint64 question, bool consent);
+    // The message set while the box was busy is the box's own now.
+    void TakeNext();
+    // Runs `message` in a new box of the same owner: blocking (its answer is
+    // returned) or shown without blocking.
+    bool RunInOwnBox(const Message& message, bool blocking);
 
     Ui::qxMessageDlg* ui;
-    TextMaker m_text; // the message held, in the language chosen now
+    Message m_held; // in the form: the one shown, or the next to show
+    std::optional<Message> m_next; // set while the box was busy
+    std::optional<bool> m_modalNext; // asked while the box was busy
     quint64 m_question = 0;
-    quint64 m_answered = 0;
+    QMap<quint64, bool> m_answers; // per message: consent, once its showing ended
     bool m_running = false; // an exec() of the box has not returned yet
+    bool m_execShows = false; // the box's own exec() is showing it
+    bool m_inPlace = false; // the held notice took a progress notice's place
+    std::function<void(bool)> m_onEnded; // a box of its own tells its owner box
     QPointer<PageBusy> m_shownHold; // the owner's guard, held while the box is shown
 };

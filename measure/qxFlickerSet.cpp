@@ -1519,10 +1519,8 @@ void qxFlickerSet::ShowZeroCalResult(bool success)
 {
     messageDlg->SetMessage(
         success ? tr("Zero calibration succeed!") : tr("Zero calibration failed!"), false, true);
-    // With the progress box still open this returns at once and the open box
-    // shows the result; otherwise the result opens a box of its own.
-    if (messageDlg->isVisible())
-        return;
+    // With the progress box still open the result takes its place there and
+    // this waits for its answer; otherwise the result is shown on its own.
     messageDlg->exec();
 }
 

@@ -178,9 +178,11 @@ void qxGamma::on_pb_measure_clicked()
     const quint64 question = messageDlg->Question();
     messageDlg->setModal(false);
     messageDlg->show();
-    tipClosed = false;
-    const bool closed
-        = EventLoopWait::Until([this] { return tipClosed; }, EventLoopWait::kNoLimit) == EventLoopWait::Woken;
+    // Its own showing's end: the box may be showing another message first
+    // (then this question has a box of its own).
+    const bool closed = EventLoopWait::Until([this, question] { return messageDlg->Answered(question); },
+                            EventLoopWait::kNoLimit)
+        == EventLoopWait::Woken;
     if (!closed || !messageDlg->Consented(question)) {
         m_state = Idle;
         return;

@@ -4,18 +4,26 @@
 
 #include "app/qxTintaro.h"
 #include "calibration/QXFactoryCalibration.h"
+#include "link/PageBusy.h"
 #include "link/SerialPortHolder.h"
+#include "link/qxMessageDlg.h"
 #include "link/qxPublicConfig.h"
 #include "link/qxSerialPortSetting.h"
+#include "shell/qxSystemConfig.h"
 #include "ui_qxColorGamut.h"
 #include "ui_qxTintaro.h"
 #include "views/qxColorGamut.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <cstdio>
@@ -136,7 +144,154 @@ bool StartExitScenario(qxTintaro* window, const QString& scenario, const std::fu
     });
     return true;
 }
+
+// The boxes of `owner` shown now, its own box first.
+QList<qxMessageDlg*> ShownBoxes(QWidget* owner)
+{
+    QList<qxMessageDlg*> shown;
+    if (!owner)
+        return shown;
+    for (qxMessageDlg* box : owner->findChildren<qxMessageDlg*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (box->isVisible())
+            shown << box;
+    }
+    return shown;
+}
+
+QString BoxText(qxMessageDlg* box)
+{
+    return box->findChild<QLabel*>(QStringLiteral("lb_msg"))->text();
+}
+
+void ClickOk(qxMessageDlg* box)
+{
+    box->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
+}
 } // namespace
+
+bool OpenFromPanel(qxTintaro& window, const QString& name)
+{
+    qxSerialPortSetting* panel = window.PortSetting();
+    panel->UpdateSerialPortLst();
+    auto* ports = panel->findChild<QComboBox*>(QStringLiteral("cbQDLCom"));
+    auto* baud = panel->findChild<QComboBox*>(QStringLiteral("cbBaudRate"));
+    auto* open = panel->findChild<QPushButton*>(QStringLiteral("pbopenport"));
+    if (!ports || !baud || !open || ports->findText(name) < 0)
+        return false;
+    ports->setCurrentIndex(ports->findText(name));
+    baud->setCurrentText(QStringLiteral("115200"));
+    open->click();
+    return SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen();
+}
+
+SecondSaveSteps SaveTwiceUnderTheChecks(qxTintaro& window, const QString& where)
+{
+    SecondSaveSteps steps;
+    QPointer<QWidget> owner = window.PortSetting();
+    QPushButton* save = nullptr;
+    if (where == QLatin1String("system config")) {
+        QMetaObject::invokeMethod(&window, "on_actionSystem_Config_triggered");
+        owner = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (qobject_cast<qxSystemConfig*>(top) && top->isVisible())
+                owner = top;
+        }
+        if (!owner)
+            return steps;
+        save = owner->findChild<QPushButton*>(QStringLiteral("pSaveConfig"));
+    } else {
+        save = owner->findChild<QPushButton*>(QStringLiteral("pbsave"));
+    }
+    const QList<qxMessageDlg*> boxes
+        = owner->findChildren<qxMessageDlg*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!save || boxes.isEmpty())
+        return steps;
+    const QPointer<qxMessageDlg> first = boxes.first();
+    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    PageBusy& hub = window.Hub()->Busy();
+
+    QObject scope; // what is left to run ends with the steps
+    bool secondSaveReturned = false;
+    QElapsedTimer checksOver;
+    // The port is open again and the checks of the new connection wait
+    // (a blocking exchange of the main window's hub) inside the first box's
+    // loop: OK, and Save again.
+    When(
+        &scope, [&] { return first && first->isVisible() && port->isOpen() && hub.IsWaiting(); },
+        [&] {
+            ClickOk(first);
+            QTimer::singleShot(0, &scope, [&] {
+                steps.checksBeneath = hub.IsWaiting();
+                save->click();
+                secondSaveReturned = true;
+            });
+        });
+    // The second Save's message: in a box of its own, answered at once; or
+    // (as it once was) in the first box shown again, answered once the
+    // first box's exec() has had its turn to return under it.
+    When(
+        &scope,
+        [&] {
+            if (!steps.checksBeneath)
+                return false;
+            const QList<qxMessageDlg*> shown = ShownBoxes(owner);
+            for (qxMessageDlg* box : shown) {
+                if (box != first)
+                    return true;
+            }
+            if (!shown.contains(first.data()) || hub.IsWaiting())
+                return false;
+            if (!checksOver.isValid())
+                checksOver.start();
+            return checksOver.elapsed() >= 300;
+        },
+        [&] {
+            const QList<qxMessageDlg*> shown = ShownBoxes(owner);
+            qxMessageDlg* box = shown.last();
+            steps.ownBox = box != first;
+            steps.firstShownAgain = first && first->isVisible();
+            steps.secondText = BoxText(box);
+            ClickOk(box);
+        });
+    save->click();
+    steps.done = WaitFor(
+        [&] {
+            return secondSaveReturned && ShownBoxes(owner).isEmpty()
+                && (where != QLatin1String("system config") || owner.isNull());
+        },
+        20000);
+    return steps;
+}
+
+ClicksThrough ClickThroughTheWindowSystem(qxTintaro& window)
+{
+    ClicksThrough clicks;
+    // A modal window that went leaves the others free at once.
+    WaitFor([] { return !QGuiApplication::modalWindow(); }, 1000);
+
+    QTabWidget* tabs = window.Form().tabWidget;
+    QTabBar* bar = tabs->tabBar();
+    const int next = (tabs->currentIndex() + 1) % tabs->count();
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+        bar->mapTo(&window, bar->tabRect(next).center()));
+    clicks.mainTab = WaitFor([&] { return tabs->currentIndex() == next; }, 2000);
+
+    qxSerialPortSetting* panel = window.PortSetting();
+    panel->show();
+    auto* save = panel->findChild<QPushButton*>(QStringLiteral("pbsave"));
+    QObject scope;
+    When(
+        &scope, [&] { return !ShownBoxes(panel).isEmpty(); },
+        [&] {
+            qxMessageDlg* box = ShownBoxes(panel).first();
+            clicks.panelSave = BoxText(box) == QLatin1String("Save successfully!");
+            ClickOk(box);
+        });
+    QTest::mouseClick(
+        panel->windowHandle(), Qt::LeftButton, Qt::NoModifier, save->mapTo(panel, save->rect().center()));
+    WaitFor([&] { return clicks.panelSave && ShownBoxes(panel).isEmpty(); }, 5000);
+    return clicks;
+}
 
 int RunQuitScenario(int argc, char** argv)
 {
@@ -208,6 +363,21 @@ int RunQuitScenario(int argc, char** argv)
     } else if (scenario.startsWith(QLatin1String("exit-"))) {
         if (!StartExitScenario(window, scenario, markQuit))
             return 3;
+    } else if (scenario.startsWith(QLatin1String("second-save-"))) {
+        if (!OpenFromPanel(*window, QStringLiteral("COM7")))
+            return 3;
+        QTimer::singleShot(0, window, [&] {
+            const SecondSaveSteps steps = SaveTwiceUnderTheChecks(*window,
+                scenario == QLatin1String("second-save-config") ? QStringLiteral("system config")
+                                                                : QStringLiteral("port panel"));
+            const ClicksThrough clicks = ClickThroughTheWindowSystem(*window);
+            std::printf("second-box-own=%d first-shown-again=%d main-click=%d panel-click=%d\n",
+                steps.ownBox ? 1 : 0, steps.firstShownAgain ? 1 : 0, clicks.mainTab ? 1 : 0,
+                clicks.panelSave ? 1 : 0);
+            std::fflush(stdout);
+            markQuit();
+            window->Form().actionExit->trigger();
+        });
     } else {
         return 2;
     }

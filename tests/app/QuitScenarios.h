@@ -16,8 +16,48 @@
 // (QuitScenarios.cpp says how the TINTARO_SCENARIO_* variables vary it);
 // prints one more line as the event loop ends.
 //
+// "second-save-config", "second-save-panel": opens the port from the port
+// panel on the port listed as COM7 (TINTARO_EXTRA_PORTS, inherited from the
+// test), saves twice as SaveTwiceUnderTheChecks does (from System Config or
+// the port panel), clicks through the window system as
+// ClickThroughTheWindowSystem does, prints "second-box-own=B
+// first-shown-again=A main-click=M panel-click=P" and chooses File > Exit.
+//
 // Prints "quit-to-exit-ms=N cpu-ms=M r=V gamut-shown=G" (time and processor
 // time from the quit to the end of main, the red spin box's last value,
 // whether a colour gamut window showed at the close) and returns the event
 // loop's exit code.
 int RunQuitScenario(int argc, char** argv);
+
+#include <QString>
+
+class qxTintaro;
+
+// A Save answered while the checks of the port's new connection wait
+// beneath its box, and Save clicked again meanwhile, in System Config
+// (`where` "system config", opened from the menu) or in the port panel
+// ("port panel"). The port must have been opened from the panel: after a
+// Save the panel opens it again by itself, and the main window checks the
+// new connection inside the box's loop (a probe that answers the checks
+// slowly). Returns once both saves and their boxes have returned (and
+// System Config has gone).
+struct SecondSaveSteps {
+    bool checksBeneath = false; // the checks waited beneath the first box at the second Save
+    bool ownBox = false; // the second Save's box was another box than the first
+    bool firstShownAgain = false; // the first box showed while the second Save's message was up
+    QString secondText; // what the second Save's box said
+    bool done = false; // both saves returned and no box of theirs is shown
+};
+SecondSaveSteps SaveTwiceUnderTheChecks(qxTintaro& window, const QString& where);
+
+// Clicks the main window's next tab and the port panel's Save through their
+// windows (as the window system delivers a click, so a window that a modal
+// window blocks gets nothing), and answers the panel's box.
+struct ClicksThrough {
+    bool mainTab = false; // the tab changed
+    bool panelSave = false; // the panel's box said "Save successfully!"
+};
+ClicksThrough ClickThroughTheWindowSystem(qxTintaro& window);
+
+// Opens the port listed as `name` from `window`'s port panel at 115200 baud.
+bool OpenFromPanel(qxTintaro& window, const QString& name);

@@ -4,10 +4,14 @@
 // 3 s). A window shows its message box, the checks' wait begins inside the
 // box's loop, the box is answered while that wait still runs and the window
 // is closed by its close button: the window stays until its box's exec() has
-// returned and goes after, and a box already shown is not run again. (Under
-// AddressSanitizer a window deleted under its own box is a use after free.)
+// returned and goes after. A message that comes while a box is shown or its
+// exec() unwinds gets a box of its own: a box is never shown again while its
+// exec() is on the stack (which left Qt's list of modal windows stale, so
+// that no window took a click). (Under AddressSanitizer a window deleted
+// under its own box is a use after free.)
 
 #include "MainWindowFixture.h"
+#include "PanelOpen.h"
 #include "QtWarnings.h"
 
 #include "link/qxMessageDlg.h"
@@ -17,6 +21,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QProcess>
 
 class tst_WindowsUnderWaits : public QObject, public MainWindowFixture
 {
@@ -160,79 +165,81 @@ private slots:
         QVERIFY(WaitFor([&] { return checksDone.count() > 0; }, 20000));
     }
 
-    // System Config's Save closes the port and says so; the port is opened
-    // again meanwhile and the checks of that connection begin inside the
-    // notice's loop. The notice is answered while they run and Save is
-    // clicked again: its notice shows in the box that is still running, and
-    // the window, closed by that Save, goes only once the first Save's
-    // notice has returned. Both saves are in the file.
-    void systemConfigClosedAfterASecondSave()
+    // A Save (System Config's, the port panel's) closes the port and says
+    // so; the panel opens the port again meanwhile and the checks of that
+    // connection begin inside the box's loop. The box is answered while they
+    // run and Save is clicked again: its message gets a box of its own, the
+    // first box is not shown again while its exec() unwinds, and System
+    // Config, closed by its Save, goes once both have returned. Afterwards
+    // every window takes a click through the window system.
+    void secondSaveWhileTheFirstUnwinds_data()
     {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("system config") << "system config";
+        QTest::newRow("port panel") << "port panel";
+    }
+
+    void secondSaveWhileTheFirstUnwinds()
+    {
+        QFETCH(QString, where);
         const QString dir = freshAppDir(settingIni("", ""));
         SimProbe probe;
         SlowStartUp(probe);
         qxTintaro w;
         w.show();
-        QSignalSpy checksDone(&w, &qxTintaro::Signal_ConnectChecksDone);
-        QVERIFY(QMetaObject::invokeMethod(&w, "on_actionSystem_Config_triggered"));
-        QPointer<qxSystemConfig> config = OpenedWindow<qxSystemConfig>();
-        QVERIFY(config);
-        auto* save = config->findChild<QPushButton*>("pSaveConfig");
-        QVERIFY(probe.OpenSharedPort());
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(PanelOpen::On(w.PortSetting(), probe));
         QtWarnings warnings;
-        QObject caseScope; // what is left to run ends with the case
 
-        // The port opens again while the first notice is shown.
-        When(
-            &caseScope,
-            [&] {
-                return config && config->messageDlg->isVisible()
-                    && !SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen();
-            },
-            [&] {
-                probe.Sim().ClearReceived();
-                QVERIFY(probe.OpenSharedPort());
-            });
-        bool checksRanAtSecondSave = false;
-        bool secondSaveReturned = false;
-        bool shownAfterSecondSave = false;
-        bool heldAfterSecondSave = false;
-        When(
-            &caseScope,
-            [&] {
-                return config && config->messageDlg->isVisible()
-                    && probe.Sim().ReceivedCommands().contains("VER,1");
-            },
-            [&] {
-                Ok(config)->click();
-                QTimer::singleShot(0, &caseScope, [&] {
-                    checksRanAtSecondSave = checksDone.count() == 0;
-                    save->click();
-                    secondSaveReturned = true;
-                    shownAfterSecondSave = config && config->messageDlg->isVisible();
-                    heldAfterSecondSave = config && config->isVisible();
-                });
-            });
-        QSignalSpy finished(config.data(), &QDialog::finished);
-        save->click();
-        const bool aliveWhenReturned = !config.isNull();
-        const int finishedWhenReturned = finished.count();
-
-        // Not finished (which deletes it) while the first Save's code still
-        // ran.
-        QVERIFY(aliveWhenReturned);
-        QCOMPARE(finishedWhenReturned, 0);
-        QVERIFY(checksRanAtSecondSave);
-        QVERIFY(secondSaveReturned);
-        QVERIFY(shownAfterSecondSave);
-        QVERIFY(heldAfterSecondSave);
-        // The second notice is still to be read: the window waits for it.
-        QVERIFY(config->isVisible());
-        QCOMPARE(config->messageDlg->findChild<QLabel*>("lb_msg")->text(), QString("Save successfully!"));
-        Ok(config)->click();
-        QVERIFY(WaitFor([&] { return config.isNull(); }));
+        const SecondSaveSteps steps = SaveTwiceUnderTheChecks(w, where);
+        const ClicksThrough clicks = ClickThroughTheWindowSystem(w);
+        w.PortSetting()->hide();
+        QVERIFY(steps.checksBeneath);
+        QVERIFY(steps.done);
+        QVERIFY(clicks.mainTab);
+        QVERIFY(clicks.panelSave);
+        QVERIFY(steps.ownBox);
+        QVERIFY(!steps.firstShownAgain);
+        QCOMPARE(steps.secondText, QString("Save successfully!"));
         QCOMPARE(warnings.Containing("Recursive call"), QStringList());
         QVERIFY(QFile::exists(dir + "/sysconfig/config.ini"));
+    }
+
+    // The same in a program of its own, then File > Exit: the program ends.
+    void exitAfterASecondSave_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::newRow("system config") << "second-save-config";
+        QTest::newRow("port panel") << "second-save-panel";
+    }
+
+    void exitAfterASecondSave()
+    {
+        QFETCH(QString, scenario);
+        SimProbe probe;
+        SlowStartUp(probe);
+        probe.ListAs("COM7");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TINTARO_APP_SCENARIO", scenario);
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(child.waitForStarted());
+        const bool finished = child.waitForFinished(30000);
+        if (!finished) {
+            child.kill();
+            child.waitForFinished();
+        }
+        const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+        QVERIFY2(finished, qPrintable("the program did not end after Exit: " + out));
+        QVERIFY2(out.contains("main-click=1 panel-click=1"), qPrintable(out));
+        QVERIFY2(out.contains("second-box-own=1 first-shown-again=0"), qPrintable(out));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        // Nothing it waited for was left to hold it: it ended at once.
+        const QRegularExpressionMatch m = QRegularExpression("quit-to-exit-ms=(\\d+)").match(out);
+        QVERIFY2(m.hasMatch(), qPrintable(out));
+        QVERIFY2(m.captured(1).toInt() < 5000, qPrintable(out));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "TintaroTest.h"
 #include "link/EventLoopWait.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -40,6 +41,25 @@ void QueueAnswer(Answer answer)
         break;
     case CloseByTitleBar:
         ModalAnswerer::Run([](QWidget* w) { w->close(); });
+        break;
+    }
+}
+
+// Answers a box that is up now.
+void QueueAnswerNow(qxMessageDlg& box, Answer answer)
+{
+    switch (answer) {
+    case ClickOk:
+        box.findChild<QPushButton*>("pbOK")->click();
+        break;
+    case ClickCancel:
+        box.findChild<QPushButton*>("pbCancel")->click();
+        break;
+    case PressEscape:
+        QTest::keyClick(&box, Qt::Key_Escape);
+        break;
+    case CloseByTitleBar:
+        box.close();
         break;
     }
 }
@@ -145,77 +165,301 @@ private slots:
         QVERIFY(box.m_bResult);
     }
 
-    // A second message for a box that is shown already: the box shows it and
-    // is not run again (no loop inside its loop), the second exec() returns
-    // at once without consent, and the first one returns when the box is
-    // answered. Also when the box was shown without blocking, and when it was
-    // answered but its exec() cannot return yet because a wait further in
-    // goes on: then the box comes back with the new message.
-    void secondMessageWhileShown_data()
+    // A second message for a box that is busy: shown with its first
+    // question, or answered while its exec() cannot return yet because a
+    // wait further in goes on. The second one gets a box of its own (run by
+    // exec() or shown without blocking); the first box keeps its question
+    // and is not shown again while its exec() is on the stack; each caller
+    // gets the answer given to its own message. Afterwards no box is left
+    // modal and the owner takes a click through the window system.
+    void secondMessageGetsItsOwnBox_data()
     {
         QTest::addColumn<QString>("first");
-        QTest::newRow("progress notice running") << "exec";
-        QTest::newRow("shown without blocking") << "show";
-        QTest::newRow("answered, its exec beneath a wait") << "exec beneath a wait";
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("firstAnswer");
+        QTest::addColumn<int>("secondAnswer");
+
+        QTest::newRow("shown, exec: ok then cancel") << "shown"
+                                                     << "exec" << int(ClickOk) << int(ClickCancel);
+        QTest::newRow("shown, exec: cancel then ok") << "shown"
+                                                     << "exec" << int(ClickCancel) << int(ClickOk);
+        QTest::newRow("shown, exec: escape then ok") << "shown"
+                                                     << "exec" << int(PressEscape) << int(ClickOk);
+        QTest::newRow("beneath a wait, exec: ok then cancel") << "beneath a wait"
+                                                              << "exec" << int(ClickOk) << int(ClickCancel);
+        QTest::newRow("beneath a wait, exec: cancel then ok") << "beneath a wait"
+                                                              << "exec" << int(ClickCancel) << int(ClickOk);
+        QTest::newRow("shown, without blocking: ok then cancel")
+            << "shown"
+            << "show" << int(ClickOk) << int(ClickCancel);
+        QTest::newRow("shown, without blocking: cancel then ok")
+            << "shown"
+            << "show" << int(ClickCancel) << int(ClickOk);
+        QTest::newRow("beneath a wait, without blocking: cancel then ok")
+            << "beneath a wait"
+            << "show" << int(ClickCancel) << int(ClickOk);
     }
 
-    void secondMessageWhileShown()
+    void secondMessageGetsItsOwnBox()
     {
         QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(int, firstAnswer);
+        QFETCH(int, secondAnswer);
+
+        QWidget owner;
+        auto* ownerButton = new QPushButton("Read", &owner);
+        ownerButton->setGeometry(10, 10, 80, 30);
+        owner.resize(200, 100);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QSignalSpy ownerClicked(ownerButton, &QPushButton::clicked);
+
+        qxMessageDlg box(&owner);
+        QtWarnings warnings;
+        box.SetMessage("Erase all settings?", true, true);
+        const quint64 firstQuestion = box.Question();
+
+        qxMessageDlg* secondBox = nullptr;
+        QString secondText;
+        bool firstShownMeanwhile = false;
+        QString firstTextMeanwhile;
+        bool secondReturned = false;
+        int secondResult = -1;
+        bool secondFlag = false;
+        bool secondConsent = false;
+        bool firstReturnedEarly = false;
+        bool firstReturned = false;
+        int firstResult = -1;
+        bool firstFlag = false;
+
+        // The second box is answered once it is up.
+        const auto answerSecond = [&] {
+            QTimer::singleShot(0, &owner, [&] {
+                QVERIFY(WaitFor([&] {
+                    for (auto* b : owner.findChildren<qxMessageDlg*>()) {
+                        if (b != &box && b->isVisible())
+                            return true;
+                    }
+                    return false;
+                }));
+                for (auto* b : owner.findChildren<qxMessageDlg*>()) {
+                    if (b != &box && b->isVisible())
+                        secondBox = b;
+                }
+                secondText = Text(*secondBox)->text();
+                firstShownMeanwhile = box.isVisible();
+                firstTextMeanwhile = Text(box)->text();
+                QueueAnswerNow(*secondBox, Answer(secondAnswer));
+            });
+        };
+        // The second message, from code that runs while the first is busy.
+        const auto askSecond = [&] {
+            box.SetMessage("Overwrite memory channel 05?", true, true);
+            // Set, not yet run: the box still shows the first question.
+            QCOMPARE(Text(box)->text(), QString("Erase all settings?"));
+            answerSecond();
+            if (second == "exec") {
+                secondResult = box.exec();
+                secondFlag = box.m_bResult;
+                secondConsent = box.Consented(box.Question());
+            } else {
+                const quint64 question = box.Question();
+                box.setModal(false);
+                box.show();
+                QVERIFY(WaitFor([&] { return box.Answered(question); }));
+                secondConsent = box.Consented(question);
+                secondFlag = secondConsent;
+                secondResult = secondConsent ? QDialog::Accepted : QDialog::Rejected;
+            }
+            secondReturned = true;
+        };
+
+        if (first == "shown") {
+            QTimer::singleShot(0, &owner, [&] {
+                askSecond();
+                firstReturnedEarly = firstReturned;
+                // Its own question is still up, to be answered now.
+                QVERIFY(box.isVisible());
+                QCOMPARE(Text(box)->text(), QString("Erase all settings?"));
+                QueueAnswerNow(box, Answer(firstAnswer));
+            });
+        } else {
+            QTimer::singleShot(0, &owner, [&] {
+                QueueAnswerNow(box, Answer(firstAnswer)); // its exec()'s loop is told to end...
+                QTimer::singleShot(0, &owner, askSecond);
+                // ...but this wait runs inside it, until the second is answered
+                EventLoopWait::Until([&] { return secondReturned; }, 20000);
+                firstReturnedEarly = firstReturned;
+            });
+        }
+        firstResult = box.exec();
+        firstFlag = box.m_bResult;
+        firstReturned = true;
+        QVERIFY(WaitFor([&] { return secondReturned; }));
+
+        QVERIFY(secondBox);
+        QCOMPARE(secondText, QString("Overwrite memory channel 05?"));
+        QVERIFY(!firstReturnedEarly);
+        if (first == "shown") {
+            QVERIFY(firstShownMeanwhile);
+            QCOMPARE(firstTextMeanwhile, QString("Erase all settings?"));
+        } else {
+            // Not shown again while its exec() was on the stack.
+            QVERIFY(!firstShownMeanwhile);
+        }
+        QCOMPARE(secondConsent, secondAnswer == ClickOk);
+        QCOMPARE(secondFlag, secondAnswer == ClickOk);
+        QCOMPARE(secondResult, int(secondAnswer == ClickOk ? QDialog::Accepted : QDialog::Rejected));
+        QCOMPARE(firstFlag, firstAnswer == ClickOk);
+        QCOMPARE(firstResult, int(firstAnswer == ClickOk ? QDialog::Accepted : QDialog::Rejected));
+        QCOMPARE(box.Consented(firstQuestion), firstAnswer == ClickOk);
+        QVERIFY(!box.isVisible());
+        QCOMPARE(warnings.Containing("Recursive call"), QStringList());
+
+        // Nothing is left modal: the owner takes a click.
+        QVERIFY(WaitFor([&] { return !QGuiApplication::modalWindow(); }, 2000));
+        QTest::mouseClick(owner.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 25));
+        QCOMPARE(ownerClicked.count(), 1);
+    }
+
+    // A notice without buttons (zero calibration in progress) waits for its
+    // outcome: a notice that comes while it is up takes its place in the
+    // same box (its exec() returns at once: it asks nothing, and the box is
+    // not run again), and the progress notice's exec() returns once that is
+    // answered. A question that comes meanwhile gets a box of its own and
+    // its caller the answer given there; the progress notice stays up.
+    void progressNoticeAndWhatComesWhileItIsUp_data()
+    {
+        QTest::addColumn<bool>("question");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("outcome, ok") << false << int(ClickOk);
+        QTest::newRow("outcome, escape") << false << int(PressEscape);
+        QTest::newRow("question, ok") << true << int(ClickOk);
+        QTest::newRow("question, cancel") << true << int(ClickCancel);
+    }
+
+    void progressNoticeAndWhatComesWhileItIsUp()
+    {
+        QFETCH(bool, question);
+        QFETCH(int, answer);
         QWidget owner;
         qxMessageDlg box(&owner);
         QtWarnings warnings;
         box.SetMessage("Zero calibration in progress...", false, false);
 
-        bool secondReturnedAtOnce = false;
-        bool shownAfterIt = false;
-        bool firstReturned = false;
-        QString textShown;
-        bool loopRan = false;
-        // The reply handler, while the first message is on screen.
-        const auto second = [&] {
-            box.SetMessage("Zero calibration succeed!", false, true);
-            loopRan = false;
-            QTimer::singleShot(0, &box, [&] { loopRan = true; });
-            box.exec();
-            secondReturnedAtOnce = !loopRan;
-            shownAfterIt = box.isVisible();
-            textShown = Text(box)->text();
-            QTimer::singleShot(50, &box, [&] { Button(box, "pbOK")->click(); });
-        };
-        if (first == "show") {
-            box.setModal(true);
-            box.show();
-            second();
-            QVERIFY(WaitFor([&] { return !box.isVisible(); }));
-            firstReturned = true;
-        } else if (first == "exec") {
-            QTimer::singleShot(50, &box, second);
-            box.exec();
-            firstReturned = true;
-        } else {
-            box.SetMessage("Save successfully!", false, true);
-            QTimer::singleShot(50, &box, [&] {
-                Button(box, "pbOK")->click(); // the first exec()'s loop is told to end...
-                QTimer::singleShot(50, &box, second);
-                EventLoopWait::Sleep(300); // ...but this wait runs inside it
-                QVERIFY(!firstReturned);
+        const QString text = question ? "Clear Data, Confirm?" : "Zero calibration succeed!";
+        QStringList shown;
+        bool answerGiven = false;
+        bool secondReturnedAfterTheAnswer = false;
+        int secondResult = -1;
+        bool secondFlag = false;
+        bool progressReturned = false;
+        bool progressShownAfter = false;
+        QTimer::singleShot(0, &owner, [&] {
+            box.SetMessage(text, question, true);
+            QTimer::singleShot(0, &owner, [&] {
+                qxMessageDlg* answered = nullptr;
+                for (auto* b : owner.findChildren<qxMessageDlg*>()) {
+                    if (b->isVisible()) {
+                        shown << Text(*b)->text();
+                        answered = b;
+                    }
+                }
+                answerGiven = true;
+                QueueAnswerNow(*answered, Answer(answer));
             });
+            secondResult = box.exec();
+            secondReturnedAfterTheAnswer = answerGiven;
+            secondFlag = box.m_bResult;
+            if (!question)
+                return;
+            // The progress notice is still up, and its outcome comes.
+            progressShownAfter = box.isVisible();
+            box.SetMessage("Zero calibration succeed!", false, true);
+            QTimer::singleShot(0, &owner, [&] { QueueAnswerNow(box, ClickOk); });
             box.exec();
-            firstReturned = true;
-            // The second message stays until it is answered.
-            QVERIFY(WaitFor([&] { return !box.isVisible(); }));
-        }
+        });
+        box.exec();
+        progressReturned = true;
 
-        QVERIFY(secondReturnedAtOnce);
-        QVERIFY(shownAfterIt);
-        QCOMPARE(textShown, QString("Zero calibration succeed!"));
-        QVERIFY(firstReturned);
         QVERIFY(!box.isVisible());
-        // The OK answered the second message, not the first one's caller.
-        if (first != "show")
-            QVERIFY(!box.m_bResult);
         QCOMPARE(warnings.Containing("Recursive call"), QStringList());
+        if (!question) {
+            QCOMPARE(shown, QStringList{text});
+            QVERIFY(!secondReturnedAfterTheAnswer);
+            QVERIFY(!secondFlag);
+            return;
+        }
+        shown.sort();
+        QCOMPARE(shown, (QStringList{"Clear Data, Confirm?", "Zero calibration in progress..."}));
+        QVERIFY(secondReturnedAfterTheAnswer);
+        QVERIFY(progressShownAfter);
+        QCOMPARE(secondFlag, answer == ClickOk);
+        QCOMPARE(secondResult, int(answer == ClickOk ? QDialog::Accepted : QDialog::Rejected));
+    }
+
+    // A message set while a question is up, and not run, waits: the shown
+    // question keeps its text and buttons, OK answers it (not the waiting
+    // one), and the next exec() shows the waiting message.
+    void messageSetWhileAQuestionIsUpWaits()
+    {
+        QWidget owner;
+        qxMessageDlg box(&owner);
+        box.SetMessage("Erase all settings?", true, true);
+        const quint64 erase = box.Question();
+        box.setModal(false);
+        box.show();
+
+        box.SetMessage("Serial port is not opened!", false, true);
+        const quint64 notice = box.Question();
+        QCOMPARE(Text(box)->text(), QString("Erase all settings?"));
+        QVERIFY(Button(box, "pbCancel")->isVisible());
+        Button(box, "pbOK")->click();
+        QVERIFY(box.Consented(erase));
+        QVERIFY(!box.Answered(notice));
+
+        QCOMPARE(Text(box)->text(), QString("Serial port is not opened!"));
+        QVERIFY(!Button(box, "pbCancel")->isVisibleTo(&box));
+        ModalAnswerer::AcceptNext();
+        QCOMPARE(box.exec(), int(QDialog::Accepted));
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Serial port is not opened!"});
+        QVERIFY(box.Consented(notice));
+    }
+
+    // A change of language reaches every box shown: the first one and the
+    // one a second message got.
+    void everyShownBoxFollowsTheLanguage()
+    {
+        QWidget owner;
+        qxMessageDlg box(&owner);
+        box.SetMessage("Erase all settings?", true, true);
+        box.setModal(false);
+        box.show();
+        box.SetMessage("Serial port is not opened!", false, true);
+        box.show();
+        const QList<qxMessageDlg*> boxes = owner.findChildren<qxMessageDlg*>();
+        QCOMPARE(boxes.size(), 2);
+
+        QTranslator zh;
+        QVERIFY(zh.load(":/Tintaro/Resources/Translation_zh_CN.qm"));
+        QCoreApplication::installTranslator(&zh);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        for (qxMessageDlg* b : boxes) {
+            QVERIFY(b->isVisible());
+            QCOMPARE(b->windowTitle(), QString::fromUtf8("消息"));
+            QCOMPARE(Button(*b, "pbOK")->text(), QString::fromUtf8("确认"));
+        }
+        QCoreApplication::removeTranslator(&zh);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QStringList texts;
+        for (qxMessageDlg* b : boxes) {
+            QCOMPARE(b->windowTitle(), QString("qxMessageDlg"));
+            texts << Text(*b)->text();
+            b->close();
+        }
+        texts.sort();
+        QCOMPARE(texts, (QStringList{"Erase all settings?", "Serial port is not opened!"}));
     }
 
     void languageChange()

@@ -494,38 +494,44 @@ private slots:
     void oneOkAnswersOneQuestion()
     {
         qxMessageDlg box;
-        // A question asked while another one is showing modally: the nested
-        // exec() returns at once without consent, and the OK that follows
-        // does not count for the first question either.
-        bool nestedResult = true;
+        // A question asked while another one is showing modally gets a box
+        // of its own: the OK given there answers it, and the first question
+        // keeps its own answer (Cancel here).
+        bool nestedResult = false;
+        QString shownMeanwhile;
         box.SetMessage("First?", true, true);
         ModalAnswerer::Run([&](QWidget*) {
             box.SetMessage("Second?", true, true);
             box.exec();
             nestedResult = box.m_bResult;
-            box.findChild<QPushButton*>("pbOK")->click();
+            shownMeanwhile = MessageText(&box);
+            box.findChild<QPushButton*>("pbCancel")->click();
         });
+        ModalAnswerer::AcceptNext();
         box.exec();
-        QVERIFY(!nestedResult);
+        QVERIFY(nestedResult);
         QVERIFY(!box.m_bResult);
-        QCOMPARE(MessageText(&box), QString("Second?"));
+        QCOMPARE(shownMeanwhile, QString("First?"));
+        QCOMPARE(ModalAnswerer::AnsweredCount(), 2);
 
-        // Shown without blocking: the answer belongs to the question shown.
+        // Shown without blocking: the answer belongs to the question shown,
+        // and one set meanwhile waits for a showing of its own.
         box.SetMessage("Tones?", true, true);
         const quint64 tones = box.Question();
         box.setModal(false);
         box.show();
         box.SetMessage("Again?", true, true);
         const quint64 again = box.Question();
+        QCOMPARE(MessageText(&box), QString("Tones?"));
         box.findChild<QPushButton*>("pbOK")->click();
-        QVERIFY(!box.Consented(tones));
-        QVERIFY(box.Consented(again));
+        QVERIFY(box.Consented(tones));
+        QVERIFY(!box.Answered(again));
 
-        // A plain question still takes its OK.
+        // Run now, it takes its own OK.
         ModalAnswerer::AcceptNext();
-        box.SetMessage("Delete?", true, true);
         box.exec();
         QVERIFY(box.m_bResult);
+        QVERIFY(box.Consented(again));
     }
 
     void stopDuringWait()
