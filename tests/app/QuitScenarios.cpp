@@ -293,6 +293,25 @@ ClicksThrough ClickThroughTheWindowSystem(qxTintaro& window)
     return clicks;
 }
 
+ScenarioOutcome RunScenarioChild(const QProcessEnvironment& env, int maxMs)
+{
+    ScenarioOutcome outcome;
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    if (!child.waitForStarted())
+        return outcome;
+    outcome.finished = child.waitForFinished(maxMs);
+    if (!outcome.finished) {
+        child.kill();
+        child.waitForFinished();
+    }
+    outcome.status = child.exitStatus();
+    outcome.code = child.exitCode();
+    outcome.out = QString::fromLocal8Bit(child.readAllStandardOutput());
+    return outcome;
+}
+
 int RunQuitScenario(int argc, char** argv)
 {
     TestEnv env;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+
 // The program's main window in a process of its own, quit in the middle of
 // a wait: the test program runs itself again with TINTARO_APP_SCENARIO set.
 //
@@ -28,6 +32,17 @@
 // whether a colour gamut window showed at the close) and returns the event
 // loop's exit code.
 int RunQuitScenario(int argc, char** argv);
+
+// What the test program, run again as a scenario, left behind.
+struct ScenarioOutcome {
+    bool finished = false; // it ended within the time given (else it was killed)
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int code = -1;
+    QString out; // its standard output
+};
+// Runs this test program again with `env` (TINTARO_APP_SCENARIO among it)
+// and waits at most `maxMs` for it to end; one still running then is killed.
+ScenarioOutcome RunScenarioChild(const QProcessEnvironment& env, int maxMs = 30000);
 
 #include <QString>
 

@@ -77,23 +77,15 @@ private slots:
         env.insert("TINTARO_SCENARIO_SLOW", slow);
         env.insert("TINTARO_SCENARIO_SETTING_INI", "[sysConfig]\nFactoryCalibrationVisible=KWP7\n");
         env.insert("TINTARO_TEST_TIME_SCALE", "1");
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), QStringList());
-        QVERIFY(child.waitForStarted());
         // The start, the checks of the connection and the reading's 8 s, with
         // a margin: a program that does not end runs past it.
-        const bool finished = child.waitForFinished(16000);
-        if (!finished) {
-            child.kill();
-            child.waitForFinished();
-        }
-        const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+        const ScenarioOutcome child = RunScenarioChild(env, 16000);
+        const QString& out = child.out;
         const QList<QByteArray> received = probe->Sim().ReceivedCommands();
         qInfo("%s", qPrintable(out.trimmed()));
-        QVERIFY2(finished, qPrintable("the program did not end: " + out));
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
+        QVERIFY2(child.finished, qPrintable("the program did not end: " + out));
+        QCOMPARE(child.status, QProcess::NormalExit);
+        QCOMPARE(child.code, 0);
         const QRegularExpressionMatch m = QRegularExpression("quit-to-exit-ms=(\\d+)").match(out);
         QVERIFY2(m.hasMatch(), qPrintable(out));
         // The gamut window's Mes waited at the Exit.

@@ -402,19 +402,11 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TINTARO_APP_SCENARIO", scenario);
         env.insert("TINTARO_SCENARIO_PORT", probe.PortPath());
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), QStringList());
-        QVERIFY(child.waitForStarted());
-        const bool finished = child.waitForFinished(30000);
-        if (!finished) {
-            child.kill();
-            child.waitForFinished();
-        }
-        const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
-        QVERIFY2(finished, "the program did not end");
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
+        const ScenarioOutcome child = RunScenarioChild(env);
+        const QString& out = child.out;
+        QVERIFY2(child.finished, "the program did not end");
+        QCOMPARE(child.status, QProcess::NormalExit);
+        QCOMPARE(child.code, 0);
         const QRegularExpressionMatch m = QRegularExpression("quit-to-exit-ms=(\\d+)").match(out);
         QVERIFY2(m.hasMatch(), qPrintable(out));
         QVERIFY2(m.captured(1).toInt() < 3000, qPrintable(out));

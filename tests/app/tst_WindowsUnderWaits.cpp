@@ -221,21 +221,13 @@ private slots:
         probe.ListAs("COM7");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TINTARO_APP_SCENARIO", scenario);
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), QStringList());
-        QVERIFY(child.waitForStarted());
-        const bool finished = child.waitForFinished(30000);
-        if (!finished) {
-            child.kill();
-            child.waitForFinished();
-        }
-        const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
-        QVERIFY2(finished, qPrintable("the program did not end after Exit: " + out));
+        const ScenarioOutcome child = RunScenarioChild(env);
+        const QString& out = child.out;
+        QVERIFY2(child.finished, qPrintable("the program did not end after Exit: " + out));
         QVERIFY2(out.contains("main-click=1 panel-click=1"), qPrintable(out));
         QVERIFY2(out.contains("second-box-own=1 first-shown-again=0"), qPrintable(out));
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(child.status, QProcess::NormalExit);
+        QCOMPARE(child.code, 0);
         // Nothing it waited for was left to hold it: it ended at once.
         const QRegularExpressionMatch m = QRegularExpression("quit-to-exit-ms=(\\d+)").match(out);
         QVERIFY2(m.hasMatch(), qPrintable(out));
