@@ -67,6 +67,17 @@ class tst_SerialPortReader : public QObject
 
     QList<QByteArray> Received() const { return m_sim->ReceivedCommands(); }
 
+    // Runs the protocol's clock and the probe's at their real pace until the
+    // returned guard goes: for the cases whose margins are parts of the
+    // grace after a time-out, which the tests' pace would shrink to a fifth.
+    auto RealProtocolPace()
+    {
+        const double testPace = ProtocolTime::Scale();
+        ProtocolTime::SetScale(1.0);
+        m_sim->SetTimeScale(1.0);
+        return qScopeGuard([testPace] { ProtocolTime::SetScale(testPace); });
+    }
+
 private slots:
     void init()
     {
@@ -155,7 +166,10 @@ private slots:
     void lateReplyAfterTimeoutIsDrainedDuringTheGrace()
     {
         // The reply comes halfway between the time-out and the end of the
-        // grace that follows it (twice the time-out).
+        // grace that follows it (twice the time-out), a second from either
+        // at the protocol's real pace (a late reply on a busy machine still
+        // lands in the grace).
+        const auto restorePace = RealProtocolPace();
         m_sim->SetDelayMs(2000);
         SerialPortReader reader(m_port.get());
         SerialPortReader other(m_port.get());
@@ -243,9 +257,8 @@ private slots:
     // command may take the reply of the one before as its own: each one
     // either gets its own reply or reports its own time-out. Each late reply
     // comes well after its command's time-out and well within the grace.
-    // The protocol's clock runs at its real pace here: a reply that a busy
-    // machine delays still comes a second before the grace is up (at the
-    // tests' pace it would be a fifth of that).
+    // At the protocol's real pace: a reply that a busy machine delays still
+    // comes a second before the grace is up.
     void lateReplyNeverAnswersTheNextCommand_data()
     {
         QTest::addColumn<bool>("async");
@@ -256,10 +269,7 @@ private slots:
     void lateReplyNeverAnswersTheNextCommand()
     {
         QFETCH(bool, async);
-        const double testPace = ProtocolTime::Scale();
-        ProtocolTime::SetScale(1.0);
-        m_sim->SetTimeScale(1.0);
-        const auto restorePace = qScopeGuard([testPace] { ProtocolTime::SetScale(testPace); });
+        const auto restorePace = RealProtocolPace();
         m_sim->SetDelayMs(2000);
         SerialPortReader reader(m_port.get());
         QByteArray outcome;
