@@ -79,8 +79,9 @@ constexpr int kSliceMs = 50;
 // Length of one look of the wait for a free port.
 constexpr int kFreeLookMs = 20;
 // What the wait for a free port allows beyond the holder's time-out and
-// drain: the timers that end them fire a little late on a busy machine.
-constexpr int kFreeSlackMs = 200;
+// drain: the timers that end them fire late on a busy machine, a second
+// and more when the program gets no processor for a while.
+constexpr int kFreeSlackMs = 1000;
 
 } // namespace
 

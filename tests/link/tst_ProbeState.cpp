@@ -69,8 +69,10 @@ private slots:
     void slowProbeConfirmsItsMode();
 
     // A reply owed when the port closed never answers a command of the
-    // device's next connection: the new connection drains it first. A
-    // port that owes nothing is free at once.
+    // device's next connection: the new connection drains it first, also
+    // when it opens in the same step as the close, while the exchange that
+    // is owed the reply has not yet seen the close. A port that owes
+    // nothing is free at once.
     void owedReplyIsDrainedOnReopen_data();
     void owedReplyIsDrainedOnReopen();
 };
@@ -473,13 +475,16 @@ void tst_ProbeState::slowProbeConfirmsItsMode()
 void tst_ProbeState::owedReplyIsDrainedOnReopen_data()
 {
     QTest::addColumn<bool>("owed");
-    QTest::newRow("a reply owed at the close") << true;
-    QTest::newRow("nothing owed") << false;
+    QTest::addColumn<bool>("atOnce"); // opened again right after the close
+    QTest::newRow("a reply owed at the close") << true << false;
+    QTest::newRow("a reply owed, opened again at once") << true << true;
+    QTest::newRow("nothing owed") << false << false;
 }
 
 void tst_ProbeState::owedReplyIsDrainedOnReopen()
 {
     QFETCH(bool, owed);
+    QFETCH(bool, atOnce);
 
     SimProbe probe;
     QVERIFY(probe.IsStarted());
@@ -490,18 +495,28 @@ void tst_ProbeState::owedReplyIsDrainedOnReopen()
     QVERIFY(dialog.ExecTYP(model));
     QVERIFY(!model.isEmpty());
 
-    // A probe answering in 1.5 s; the port closes 30 ms after the mode
-    // command went out and opens again 150 ms later.
+    // A probe answering in 1.5 s; the port closes once the mode command has
+    // reached the probe and opens again 150 ms later, or in the same step.
     probe.Sim().SetDelayMs(1500);
     if (owed) {
-        QTimer::singleShot(TintaroTest::Scaled(30), [] { PortKeeper::CloseLost(); });
+        bool reopened = false;
+        When(
+            &dialog, [&] { return probe.Sim().ReceivedCommands().contains("MDS,0"); },
+            [&] {
+                PortKeeper::CloseLost();
+                if (atOnce)
+                    reopened = probe.OpenSharedPort();
+            });
         QVERIFY(!dialog.ExecMDS(QStringLiteral("0")));
-        QVERIFY(!Port()->isOpen());
+        QCOMPARE(Port()->isOpen(), atOnce);
+        QCOMPARE(reopened, atOnce);
     } else {
         PortKeeper::CloseLost();
     }
-    EventLoopWait::Sleep(TintaroTest::Scaled(150));
-    QVERIFY(probe.OpenSharedPort());
+    if (!atOnce) {
+        EventLoopWait::Sleep(TintaroTest::Scaled(150));
+        QVERIFY(probe.OpenSharedPort());
+    }
 
     // The new connection's first command gets its own reply, not the "OK00"
     // the last one was owed.

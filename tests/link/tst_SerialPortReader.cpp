@@ -5,6 +5,7 @@
 #include "TintaroTest.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSerialPort>
 #include <QSocketNotifier>
 #include <QThread>
@@ -65,6 +66,17 @@ class tst_SerialPortReader : public QObject
     std::unique_ptr<QSerialPort> m_port;
 
     QList<QByteArray> Received() const { return m_sim->ReceivedCommands(); }
+
+    // Runs the protocol's clock and the probe's at their real pace until the
+    // returned guard goes: for the cases whose margins are parts of the
+    // grace after a time-out, which the tests' pace would shrink to a fifth.
+    auto RealProtocolPace()
+    {
+        const double testPace = ProtocolTime::Scale();
+        ProtocolTime::SetScale(1.0);
+        m_sim->SetTimeScale(1.0);
+        return qScopeGuard([testPace] { ProtocolTime::SetScale(testPace); });
+    }
 
 private slots:
     void init()
@@ -154,7 +166,10 @@ private slots:
     void lateReplyAfterTimeoutIsDrainedDuringTheGrace()
     {
         // The reply comes halfway between the time-out and the end of the
-        // grace that follows it (twice the time-out).
+        // grace that follows it (twice the time-out), a second from either
+        // at the protocol's real pace (a late reply on a busy machine still
+        // lands in the grace).
+        const auto restorePace = RealProtocolPace();
         m_sim->SetDelayMs(2000);
         SerialPortReader reader(m_port.get());
         SerialPortReader other(m_port.get());
@@ -242,6 +257,8 @@ private slots:
     // command may take the reply of the one before as its own: each one
     // either gets its own reply or reports its own time-out. Each late reply
     // comes well after its command's time-out and well within the grace.
+    // At the protocol's real pace: a reply that a busy machine delays still
+    // comes a second before the grace is up.
     void lateReplyNeverAnswersTheNextCommand_data()
     {
         QTest::addColumn<bool>("async");
@@ -252,6 +269,7 @@ private slots:
     void lateReplyNeverAnswersTheNextCommand()
     {
         QFETCH(bool, async);
+        const auto restorePace = RealProtocolPace();
         m_sim->SetDelayMs(2000);
         SerialPortReader reader(m_port.get());
         QByteArray outcome;
@@ -807,6 +825,9 @@ private slots:
             m_sim->SetMute(false);
             QVERIFY(second.SendCommandSync("MCH\r", reply, '\r', 1000));
         } else if (end == "late") {
+            // Whenever the late reply is read, within its drain or (on a
+            // busy machine) only after it: the probe has spoken.
+            QVERIFY(WaitFor([&] { return !second.ProbeSilent(); }, 3000));
             QVERIFY(WaitFor([&] { return !second.IsBusy(); }, 3000));
         } else {
             m_port->close();
@@ -909,22 +930,32 @@ private slots:
         QVERIFY(stalled.open(QIODevice::ReadWrite));
         SerialPortReader reader(&stalled);
         SerialPortReader other(&stalled);
+        // Far more than the line and the device take before they stall.
+        const QByteArray command = QByteArray(4 << 20, 'A') + '\r';
+        constexpr int kTimeoutMs = 2000;
+        // The time-out's timer and the wake-ups after it may come seconds
+        // late on a machine busy with other work; a write that waits for
+        // the line (half a minute) or never ends is far past this.
+        const int latestMs = ProtocolTime::Scaled(kTimeoutMs) + 4000;
+        // A write that would never end is ended by closing the port, so
+        // that it fails here instead of hanging the test.
+        QTimer::singleShot(latestMs + 1000, &stalled, [&stalled] { stalled.close(); });
         bool ticked = false;
         QTimer::singleShot(50, &reader, [&] { ticked = true; });
         QElapsedTimer clock;
         clock.start();
         QByteArray reply;
-        constexpr int kTimeoutMs = 2000;
-        QVERIFY(!reader.SendCommandSync(QByteArray(4 << 20, 'A') + '\r', reply, '\r', kTimeoutMs));
+        QVERIFY(!reader.SendCommandSync(command, reply, '\r', kTimeoutMs));
         const qint64 took = clock.elapsed();
-        QVERIFY2(took < ProtocolTime::Scaled(kTimeoutMs) + 1000, qPrintable(QString::number(took)));
+        QVERIFY2(
+            took >= ProtocolTime::Scaled(kTimeoutMs) && took < latestMs, qPrintable(QString::number(took)));
         QVERIFY(ticked);
         // What did go out may still be answered: the port is kept for that
         // answer a while, as after a time-out, and what had not gone out is
         // dropped.
         QVERIFY(other.IsBusy());
         QCOMPARE(stalled.bytesToWrite(), qint64(0));
-        QVERIFY(WaitFor([&] { return !other.IsBusy(); }, SerialPortReader::GraceMs(kTimeoutMs) + 500));
+        QVERIFY(WaitFor([&] { return !other.IsBusy(); }, SerialPortReader::GraceMs(kTimeoutMs) + 4000));
         stalled.close();
         ::close(master);
     }
