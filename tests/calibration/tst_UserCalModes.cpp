@@ -175,13 +175,17 @@ void tst_UserCalModes::mesWhileAModeCommandIsOnItsWay()
     if (insideItsWait) {
         qint64 clickMs = -1;
         QList<QByteArray> sentByClick;
-        QTimer::singleShot(TintaroTest::Scaled(300), this, [&] {
-            QElapsedTimer clock;
-            clock.start();
-            MesButton(1)->click();
-            clickMs = clock.elapsed();
-            sentByClick = Commands();
-        });
+        // Once the other window's command has reached the probe: its wait
+        // runs then, whatever the machine's load.
+        When(
+            this, [this] { return Commands().contains("MDS,0"); },
+            [&] {
+                QElapsedTimer clock;
+                clock.start();
+                MesButton(1)->click();
+                clickMs = clock.elapsed();
+                sentByClick = Commands();
+            });
         QVERIFY(!other.ExecMDS("0"));
         QVERIFY2(clickMs >= 0 && clickMs < TintaroTest::Scaled(1000), qPrintable(QString::number(clickMs)));
         QCOMPARE(sentByClick, expected);
