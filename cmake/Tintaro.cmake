@@ -133,8 +133,9 @@ endfunction()
 # functions that only write pictures: the ordinary run skips them, and a
 # second CTest entry NAME_screenshots (label "screenshots") runs just them,
 # writing into <build>/screenshots. ARGS go to the program's ordinary run
-# (test functions or rows by QtTest's "function:row"), so that a program
-# whose rows together take too long runs them in parts (tintaro_test_part).
+# (test functions or rows by QtTest's "function:row"). A program whose cases
+# together take too long runs some of them in parts of their own
+# (tintaro_test_part). Its cost is what tintaro_test_cost finds.
 function(tintaro_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;SCREENSHOTS;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -157,11 +158,7 @@ function(tintaro_test name)
   endif()
   set(_env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TINTARO_TEST=1")
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}" ENVIRONMENT "${_env}")
-  if(name IN_LIST TINTARO_SLOW_TESTS)
-    # A parallel run starts the longest programs first, also on a fresh
-    # build that has no timings of its own yet.
-    set_tests_properties(${name} PROPERTIES COST 1000)
-  endif()
+  tintaro_test_cost(${name})
   if(T_SCREENSHOTS)
     add_test(NAME ${name}_screenshots COMMAND ${name} ${T_SCREENSHOTS})
     set_tests_properties(${name}_screenshots PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS screenshots
@@ -169,15 +166,74 @@ function(tintaro_test name)
   endif()
 endfunction()
 
-# tintaro_test_part(NAME PROGRAM ARGS...): one more CTest entry that runs the
-# test program PROGRAM (made by tintaro_test) on ARGS, with its time-out,
-# labels, environment and cost.
+# tintaro_test_part(NAME PROGRAM CASES...): one more CTest entry that runs the
+# test program PROGRAM (made by tintaro_test) on CASES (test functions, or
+# rows as QtTest's "function:row", where '*' in a row stands for any text),
+# with its time-out, labels and environment. The program's own entry leaves
+# these cases to the part (TINTARO_TEST_ELSEWHERE, read where every case
+# starts: tests/support): it runs every case no part names, so a case added
+# later runs somewhere.
 function(tintaro_test_part name program)
-  add_test(NAME ${name} COMMAND ${program} ${ARGN})
-  foreach(property TIMEOUT LABELS ENVIRONMENT COST)
+  set(_args)
+  set(_patterns FALSE)
+  foreach(case ${ARGN})
+    if(case MATCHES "[|]")
+      message(FATAL_ERROR "tintaro_test_part(${name}): \"${case}\" holds a '|'")
+    endif()
+    if(case MATCHES "^([^:]+):.*[*]")
+      # QtTest runs the whole function; the part's own list picks the rows.
+      list(APPEND _args "${CMAKE_MATCH_1}")
+      set(_patterns TRUE)
+    else()
+      list(APPEND _args "${case}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES _args)
+  string(REPLACE ";" "|" _cases "${ARGN}")
+  add_test(NAME ${name} COMMAND ${program} ${_args})
+  foreach(property TIMEOUT LABELS ENVIRONMENT)
     get_test_property(${program} ${property} _value)
     if(_value)
       set_tests_properties(${name} PROPERTIES ${property} "${_value}")
     endif()
   endforeach()
+  # What the program's own entry leaves to its other parts is none of this one's.
+  get_test_property(${name} ENVIRONMENT _env)
+  list(FILTER _env EXCLUDE REGEX "^TINTARO_TEST_(ELSEWHERE|ONLY)=")
+  if(_patterns)
+    list(APPEND _env "TINTARO_TEST_ONLY=${_cases}")
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}")
+  tintaro_test_cost(${name})
+  get_test_property(${program} ENVIRONMENT _env)
+  set(_elsewhere)
+  foreach(e ${_env})
+    if(e MATCHES "^TINTARO_TEST_ELSEWHERE=(.*)$")
+      set(_elsewhere "${CMAKE_MATCH_1}|")
+    endif()
+  endforeach()
+  list(FILTER _env EXCLUDE REGEX "^TINTARO_TEST_ELSEWHERE=")
+  list(APPEND _env "TINTARO_TEST_ELSEWHERE=${_elsewhere}${_cases}")
+  set_tests_properties(${program} PROPERTIES ENVIRONMENT "${_env}")
+endfunction()
+
+# tintaro_test_cost(NAME): the COST of the test NAME, which a parallel CTest
+# run starts in descending order (before it has timings of its own, as on a
+# fresh build, and after: a cost set here wins). The seconds of
+# TINTARO_TEST_SECONDS (tests/CMakeLists.txt) when it names the test, else
+# by its labels: a test not yet listed is taken for an ordinary page test.
+function(tintaro_test_cost name)
+  list(FIND TINTARO_TEST_SECONDS ${name} _i)
+  if(_i GREATER_EQUAL 0)
+    math(EXPR _i "${_i} + 1")
+    list(GET TINTARO_TEST_SECONDS ${_i} _cost)
+  else()
+    get_test_property(${name} LABELS _labels)
+    if("unit" IN_LIST _labels)
+      set(_cost 1)
+    else()
+      set(_cost 15)
+    endif()
+  endif()
+  set_tests_properties(${name} PROPERTIES COST ${_cost})
 endfunction()

@@ -4,6 +4,7 @@
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QObject>
+#include <QTest>
 
 #include <cstring>
 
@@ -14,6 +15,13 @@ namespace TintaroTest
 // channel, device ID and a reply owed across a close) is forgotten, so that
 // no case inherits what the case before it left the probe in.
 void StartCase();
+
+// True when the case (test function and data row) now starting is run by
+// another CTest entry of the same program. TINTARO_TEST_ONLY names the cases
+// this entry runs, TINTARO_TEST_ELSEWHERE those other entries run; each a
+// list of QtTest's "function" or "function:row", separated by '|', where '*'
+// stands for any text (cmake/Tintaro.cmake's tintaro_test_part sets them).
+bool RunsElsewhere();
 
 namespace Detail
 {
@@ -57,6 +65,8 @@ public:
 private:
     static void Init(QObject* self)
     {
+        if (RunsElsewhere())
+            QSKIP("run by another part of this program's tests");
         StartCase();
         const QMetaObject& own = TestClass::staticMetaObject;
         const int init = own.indexOfMethod("init()");

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <QWidget>
 
@@ -22,6 +23,38 @@ void TintaroTest::InitApplication(QApplication& app)
 void TintaroTest::StartCase()
 {
     ProbeState::Instance()->Reset();
+}
+
+namespace
+{
+// The cases an environment variable names (see RunsElsewhere()), each as a
+// whole-text pattern.
+QList<QRegularExpression> CasesNamed(const char* variable)
+{
+    QList<QRegularExpression> cases;
+    for (const QString& c : qEnvironmentVariable(variable).split(QLatin1Char('|'), Qt::SkipEmptyParts))
+        cases << QRegularExpression(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(c).replace(QStringLiteral("\\*"), QStringLiteral(".*"))));
+    return cases;
+}
+
+bool IsNamed(const QList<QRegularExpression>& cases)
+{
+    const QString function = QString::fromUtf8(QTest::currentTestFunction());
+    const char* tag = QTest::currentDataTag();
+    const QString row = function + QLatin1Char(':') + QString::fromUtf8(tag ? tag : "");
+    for (const QRegularExpression& c : cases)
+        if (c.match(function).hasMatch() || (tag && c.match(row).hasMatch()))
+            return true;
+    return false;
+}
+} // namespace
+
+bool TintaroTest::RunsElsewhere()
+{
+    static const QList<QRegularExpression> only = CasesNamed("TINTARO_TEST_ONLY");
+    static const QList<QRegularExpression> elsewhere = CasesNamed("TINTARO_TEST_ELSEWHERE");
+    return (!only.isEmpty() && !IsNamed(only)) || (!elsewhere.isEmpty() && IsNamed(elsewhere));
 }
 
 double TintaroTest::TimeScale()
