@@ -6,6 +6,7 @@
 #include "UserCalPageFixture.h"
 
 #include "ClosePortClick.h"
+#include "ModeCutRows.h"
 #include "PortKeeper.h"
 #include "ProbeState.h"
 #include "WaitFor.h"
@@ -298,28 +299,7 @@ void tst_UserCalModes::importedGroupsTakeThePagesMode()
 
 void tst_UserCalModes::modeCommandCutShort_data()
 {
-    QTest::addColumn<QString>("reply");
-    QTest::addColumn<QString>("end");
-    QTest::addColumn<bool>("chinese");
-    QTest::addColumn<QString>("said");
-    QTest::newRow("mute probe, Close Port")
-        << ""
-        << "close" << false << "Display mode not set: the serial port was closed!";
-    QTest::newRow("mute probe, unplug") << ""
-                                        << "unplug" << false << "Display mode not set: serial port lost!";
-    QTest::newRow("mute probe, Close Port, Chinese")
-        << ""
-        << "close" << true << QString("显示模式未设置：串口已被关闭！");
-    QTest::newRow("mute probe, unplug, Chinese")
-        << ""
-        << "unplug" << true << QString("显示模式未设置：串口已断开！");
-    QTest::newRow("kept back: another page writes")
-        << ""
-        << "write" << false << PortKeeper::Reason(PortKeeper::Write);
-    QTest::newRow("refused, port open") << "ER10"
-                                        << "" << false << "Set display mode failed!";
-    QTest::newRow("refused, port open, Chinese") << "ER10"
-                                                 << "" << true << QString("设置显示模式失败！");
+    AddModeCutRows();
 }
 
 // The mode box set to XYZ and the mode command's wait ended by the port's
