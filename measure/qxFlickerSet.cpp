@@ -527,9 +527,8 @@ void qxFlickerSet::PortClosing()
 {
     // A reading whose command is out gets no reply from this port: said at
     // once, not when its time-out comes.
-    if (readingAwaited) {
-        readingAwaited = false;
-        readingCut = true;
+    if (readingReply == ReadingReply::Awaited) {
+        readingReply = ReadingReply::Cut;
         ShowFailure(PortCause::Words(PortCause::Measurement, PortCause::Closing()));
     }
     // A start or a chain under way has lost the port, whoever closes it (an
@@ -761,7 +760,9 @@ void qxFlickerSet::on_pbMeasure_clicked()
         // The page's own request awaits its reply: a measurement's, or the
         // zero calibration's.
         if (OwnRequestOutstanding())
-            ShowFailure(lastCommandType == CmdTypeZRC || readingCut ? tr("The probe is busy!") : underWay);
+            ShowFailure(lastCommandType == CmdTypeZRC || readingReply == ReadingReply::Cut
+                    ? tr("The probe is busy!")
+                    : underWay);
         else
             MeasureOnce();
     } else if (form->rb_Cont->isChecked()) {
@@ -877,8 +878,8 @@ void qxFlickerSet::MeasureOnce()
     // The request is out; its reply or time-out is the transport's.
     // (A reading that the port's close cut short keeps the page's reader
     // until its time-out: then nothing went out now.)
-    if (!readingCut)
-        readingAwaited = OwnRequestOutstanding();
+    if (readingReply != ReadingReply::Cut)
+        readingReply = OwnRequestOutstanding() ? ReadingReply::Awaited : ReadingReply::None;
     run.End();
 }
 
@@ -1319,8 +1320,8 @@ void qxFlickerSet::Slot_RecvMessage(
 {
     elapsedText = QString::number(elapsedTimer.elapsed());
     LogRecv(reply.constData());
-    if (type == TypeMeasure || type == TypeJeita)
-        readingAwaited = false;
+    if ((type == TypeMeasure || type == TypeJeita) && readingReply == ReadingReply::Awaited)
+        readingReply = ReadingReply::None;
     if (StaleStep(type))
         return; // the step of a chain that ended without waiting for it
     // A reading that came through: the last one's time-out is over.
@@ -1458,10 +1459,10 @@ void qxFlickerSet::Slot_RecvTimeout(QString& portName, unsigned int type, unsign
     Q_UNUSED(portName);
     Q_UNUSED(operation);
     if (type == TypeMeasure || type == TypeJeita) {
-        readingAwaited = false;
+        const bool cut = readingReply == ReadingReply::Cut;
+        readingReply = ReadingReply::None;
         // The port's close ended the reading, and the page has said so.
-        if (readingCut) {
-            readingCut = false;
+        if (cut) {
             FollowWithTakeUp();
             return;
         }
@@ -1519,8 +1520,9 @@ void qxFlickerSet::ShowZeroCalResult(bool success)
 {
     messageDlg->SetMessage(
         success ? tr("Zero calibration succeed!") : tr("Zero calibration failed!"), false, true);
-    // With the progress box still open the result takes its place there and
-    // this waits for its answer; otherwise the result is shown on its own.
+    // With the progress box still open the result takes its place there
+    // (the progress box's own exec() waits for the answer) and this returns
+    // at once; otherwise the result is shown on its own.
     messageDlg->exec();
 }
 

@@ -347,11 +347,11 @@ private:
     int portRound = 0;
     // The main window switched to another tab.
     bool pageLeft = false;
-    // A single reading's command is out and awaits its reply.
-    bool readingAwaited = false;
-    // The port closed while it was awaited: the page has said so, and the
-    // time-out that ends the command says nothing more.
-    bool readingCut = false;
+    // Where a single reading's reply stands: none owed, its command out and
+    // awaited, or cut by the port's close while awaited (the page has said
+    // so, and the time-out that ends the command says nothing more).
+    enum class ReadingReply { None, Awaited, Cut };
+    ReadingReply readingReply = ReadingReply::None;
     // The user's clicks that came inside a wait of the page's own, run once
     // it has returned.
     DeferredClicks putOffClicks{this, [this] { return WaitsInOwnStretch(); }};
