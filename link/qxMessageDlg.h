@@ -108,8 +108,7 @@ private:
     // its lines.
     void Hold(Message message);
     void ShowText(const QString& text);
-    // The showing of the held message ended with this answer.
-    void Ended(bool consent);
+    // The showing of `question` ended with this answer.
     void Record(quint64 question, bool consent);
     // The message set while the box was busy is the box's own now.
     void TakeNext();
