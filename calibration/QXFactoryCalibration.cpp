@@ -42,7 +42,6 @@
 #include <QTextCursor>
 
 #include <optional>
-#include <utility>
 
 namespace
 {
@@ -105,12 +104,10 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
         if (!busy)
             m_afterOwnWork.RunSoon();
     });
-    // The take-up owed while the page's code waited goes ahead once it has
-    // returned.
-    connect(&Busy(), &PageBusy::waitsEnded, this, [this] {
-        if (std::exchange(m_takeUpHeld, false))
-            QTimer::singleShot(0, this, &QXFactoryCalibration::TryTakeUp);
-    });
+    // A take-up owed while the page's code waited goes ahead once it has
+    // returned (TryTakeUp looks whether one is owed).
+    connect(&Busy(), &PageBusy::waitsEnded, this,
+        [this] { QTimer::singleShot(0, this, &QXFactoryCalibration::TryTakeUp); });
     // While the page is shown it follows the port as it opens and closes;
     // its tick looks again for what is owed.
     const auto lookAtPort = [this] {
@@ -316,10 +313,9 @@ void QXFactoryCalibration::TryTakeUp()
         // The page's own box or question waits for the user's answer first,
         // and whatever else of the page's code waits on the call stack
         // returns first (the end of its last wait looks again).
-        if (messageDlg->isVisible() || Busy().IsWaiting()) {
-            m_takeUpHeld = true;
+        // (The box marks the page's wait while it is shown.)
+        if (Busy().IsWaiting())
             return;
-        }
         // What the page does by itself waits for nobody: while another page
         // or dialog holds or uses the port (or a late answer is still
         // drained), the next tick looks again.

@@ -298,7 +298,6 @@ private:
     QString m_groupMode[5]; // see GroupMode()
     QString m_groupModeStash; // group 1's while one group is shown
     const Background* m_stretch = nullptr; // the take-up's step that runs
-    bool m_takeUpHeld = false; // the take-up waited for the page's own code to return
     // The user's clicks that came inside a take-up step's wait.
     DeferredClicks m_afterTakeUp{this, [this] { return m_takeUp == TakeUp::Running; }};
     // The user's clicks that came while the page's own exchanges ran.

@@ -114,6 +114,12 @@ void QXUserCalibration::BusyChanged(bool busy)
         deleteLater();
         return;
     }
+    FollowHeldNotices();
+}
+
+void QXUserCalibration::FollowHeldNotices()
+{
+    // From the event loop: each looks again whether the page is free for it.
     if (m_noticeOwed)
         QTimer::singleShot(0, this, &QXUserCalibration::FollowOwedNotice);
     if (!m_otherProbe.isEmpty())
@@ -131,12 +137,7 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
     connect(&Busy(), &PageBusy::busyChanged, this, &QXUserCalibration::BusyChanged);
     // A notice or question held while the page's own code waited (its box,
     // its exchange) comes once that has returned.
-    connect(&Busy(), &PageBusy::waitsEnded, this, [this] {
-        if (m_noticeOwed)
-            QTimer::singleShot(0, this, &QXUserCalibration::FollowOwedNotice);
-        if (!m_otherProbe.isEmpty())
-            QTimer::singleShot(0, this, &QXUserCalibration::AskAboutOtherProbe);
-    });
+    connect(&Busy(), &PageBusy::waitsEnded, this, &QXUserCalibration::FollowHeldNotices);
     setWindowFlags(Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
     hide();
     DialogLook::Apply(this);

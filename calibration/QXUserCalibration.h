@@ -184,6 +184,9 @@ private:
     // gb_para's title: `text` ("Para (Read %1)", untranslated) with the channel.
     void SetParaTitle(const char* text, const QString& channel);
     void BusyChanged(bool busy);
+    // Asks again, from the event loop, for the owed channel notice and the
+    // other-probe question that waited for the page.
+    void FollowHeldNotices();
     void SetControlsEnabled(bool enabled);
     // The page shows no channel as read: no channel in the combo, no name
     // (unless a download keeps the typed one), Download off.

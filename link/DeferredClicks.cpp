@@ -34,10 +34,9 @@ PageBusy* DeferredClicks::Guard()
 {
     // The page's members are built before (or beside) its guard: it is
     // looked for when first needed.
-    if (!m_guardFound && m_page) {
+    if (!m_guard && m_page) {
         m_guard = PageBusy::Of(m_page);
         if (m_guard) {
-            m_guardFound = true;
             // Once the last wait of the page's code has returned, what it
             // held goes ahead.
             connect(m_guard, &PageBusy::waitsEnded, this, &DeferredClicks::RunSoon);

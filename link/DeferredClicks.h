@@ -94,7 +94,6 @@ private:
     const QObject* m_page;
     Waiting m_waiting;
     QPointer<PageBusy> m_guard;
-    bool m_guardFound = false;
     QList<Entry> m_queue;
     bool m_running = false;
     int m_runLevel = 0; // the event-loop level the running click began in

@@ -125,7 +125,8 @@ int qxMessageDlg::exec()
         // blocking): its answer is this call's.
         const quint64 asked = m_held.question;
         const PageBusy::Waiting waiting(PageBusy::Of(parentWidget()));
-        EventLoopWait::Until([&] { return !self || Answered(asked); }, EventLoopWait::kNoLimit);
+        EventLoopWait::Until(
+            [&] { return !self || Answered(asked); }, EventLoopWait::kNoLimit, this, SIGNAL(finished(int)));
         if (!self)
             return QDialog::Rejected;
         m_bResult = Consented(asked);
