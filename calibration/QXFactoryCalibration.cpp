@@ -860,8 +860,7 @@ void QXFactoryCalibration::SetDisplayMode(const QString& modeText)
     } else if (!Ended()) {
         // The port's close (or its rule) that ended the command is the
         // cause, not the probe.
-        const QString cut = PortCause::Say(PortCause::ModeCommand, mark, RefusalReason());
-        ShowLog(cut.isEmpty() ? failed : cut, kRed);
+        ShowLog(FailureWords(PortCause::ModeCommand, failed, mark), kRed);
     }
 }
 
@@ -1833,7 +1832,7 @@ void QXFactoryCalibration::DownloadSteps()
         // write, a run or an upgrade kept it: that is the cause, not the
         // probe.
         const QString failed = tr("Read memory channel failed, download refused!");
-        const QString cause = PortCause::SayNow(PortCause::Read, RefusalReason());
+        const QString cause = FailureWords(PortCause::Read, QString());
         ReportFailure(cause.isEmpty() ? failed : failed + QLatin1Char(' ') + cause);
         return;
     }

@@ -492,8 +492,7 @@ void QXUserCalibration::SetDisplayMode(const QString& mode)
     }
     // A mode command that the port's close ended, or its rule kept back,
     // was not refused by the probe.
-    const QString cut = PortCause::Say(PortCause::ModeCommand, mark, RefusalReason());
-    const QString failed = cut.isEmpty() ? tr("Set display mode failed!") : cut;
+    const QString failed = FailureWords(PortCause::ModeCommand, tr("Set display mode failed!"), mark);
     ShowLog(failed, kRed);
     ShowFailureLine(failed);
 }
@@ -761,8 +760,7 @@ void QXUserCalibration::SendTakeUpMode(const std::function<bool()>& stopped)
     }
     // A mode command that the port's close ended, or its rule kept back,
     // was not refused by the probe.
-    const QString cut = PortCause::Say(PortCause::ModeCommand, mark, RefusalReason());
-    const QString failed = cut.isEmpty() ? tr("Set display mode failed!") : cut;
+    const QString failed = FailureWords(PortCause::ModeCommand, tr("Set display mode failed!"), mark);
     // The next group measurement sends the page's mode again (and says so
     // on the page when that fails too). In the background the read that
     // follows says what is wrong with the probe.

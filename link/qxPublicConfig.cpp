@@ -394,6 +394,13 @@ PageBusy& qxPublicConfig::Busy() const
     return *m_pageBusy;
 }
 
+QString qxPublicConfig::FailureWords(PortCause::Doing doing, const QString& probeFailed, int mark) const
+{
+    const QString cut
+        = mark < 0 ? PortCause::SayNow(doing, RefusalReason()) : PortCause::Say(doing, mark, RefusalReason());
+    return cut.isEmpty() ? probeFailed : cut;
+}
+
 QString qxPublicConfig::FailureText() const
 {
     return m_failureLine ? m_failureLine->Text() : QString();

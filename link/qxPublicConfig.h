@@ -11,6 +11,7 @@
 
 #include "DisplayMode.h"
 #include "MemoryCHInfo.h"
+#include "PortCause.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -157,6 +158,11 @@ public:
     // refused it (another page writes, a run or an upgrade holds the port);
     // empty for a plain busy refusal.
     QString RefusalReason() const { return m_refusal; }
+    // What the page says of a command (`doing`) that got no answer: the
+    // words of the port's close since `mark` (PortCause::Mark(); without
+    // one, a port closed now) or of the port's rule when the port is the
+    // cause, else `probeFailed`, the page's own words for the probe's failure.
+    QString FailureWords(PortCause::Doing doing, const QString& probeFailed, int mark = -1) const;
     void SetOperateType(int operation);
     bool HasLetter(const QString& text) const;
     void CheckDisplayModeButton(unsigned int mode, int kind);

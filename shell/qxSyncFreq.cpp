@@ -186,10 +186,8 @@ void qxSyncFreq::ScanFrequency()
     // not know the probe is in it, here and again before every reading. A
     // mode command that the port's close ended, or its rule kept back, says
     // so: the probe did not refuse it.
-    const auto modeFailed = [this] {
-        const QString cut = PortCause::SayNow(PortCause::ModeCommand, RefusalReason());
-        return cut.isEmpty() ? tr("Set display mode failed!") : cut;
-    };
+    const auto modeFailed
+        = [this] { return FailureWords(PortCause::ModeCommand, tr("Set display mode failed!")); };
     if (!EnsureDisplayMode(DisplayMode::XyLv)) {
         Report(modeFailed());
         return;

@@ -105,8 +105,7 @@ ColourScanPage::StepResult ColourScanPage::MeasureStep(const QString& label, QSt
     ReadingMode mode(kScanMode);
     if (!mode.Ensure(*this)) {
         // The port's close (or its rule) is the cause, not the probe.
-        const QString cut = PortCause::SayNow(PortCause::ModeCommand, RefusalReason());
-        ShowScanFailure(cut.isEmpty() ? tr("Set display mode failed!") : cut);
+        ShowScanFailure(FailureWords(PortCause::ModeCommand, tr("Set display mode failed!")));
         return ScanEnds;
     }
     WriteLog(tr("SyncMeasure"));

@@ -291,8 +291,7 @@ QString qxColorGamut::ReadGroup(double sum[3])
         if (!EnsureDisplayMode(DisplayMode::XyLv)) {
             // The port that went while the mode was on its way, or its rule,
             // is the cause, not the probe.
-            const QString cut = PortCause::SayNow(PortCause::ModeCommand, RefusalReason());
-            return cut.isEmpty() ? tr("Set display mode failed!") : cut;
+            return FailureWords(PortCause::ModeCommand, tr("Set display mode failed!"));
         }
         const quint64 epoch = probe->ModeEpoch();
         QString reply;

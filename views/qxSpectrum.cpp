@@ -128,8 +128,7 @@ QString qxSpectrum::ExchangeFailure(const QString& text, PortCause::Doing doing)
 {
     // Closing the port ends the exchange under way at once: that (or the
     // port's rule), not the probe, ended the read.
-    const QString cut = PortCause::SayNow(doing, RefusalReason());
-    return cut.isEmpty() ? text : cut;
+    return FailureWords(doing, text);
 }
 
 void qxSpectrum::DrawSpectrum()
