@@ -137,7 +137,16 @@ qxTintaro::qxTintaro(QWidget* parent, Qt::WindowFlags flags)
     InitSerialPortStatus();
     connect(&PageBusy::AnyWrite(), &PageBusy::writingChanged, this, [this](bool writing) {
         FollowWrites(writing);
-        if (!writing && m_closeAfterDownload)
+        if (writing || !m_closeAfterDownload)
+            return;
+        // The write has ended: the box that tells how it went takes the
+        // notice's place, and the close follows once it is answered.
+        if (m_closeNotice)
+            m_closeNotice->hide();
+        QTimer::singleShot(0, this, &QWidget::close);
+    });
+    connect(&PageBusy::AnyWrite(), &PageBusy::outcomeOwedChanged, this, [this](bool owed) {
+        if (!owed && m_closeAfterDownload)
             QTimer::singleShot(0, this, &QWidget::close);
     });
 
@@ -842,6 +851,11 @@ bool qxTintaro::DownloadRunning() const
     return PortKeeper::WriteRunning();
 }
 
+bool qxTintaro::DownloadOwed() const
+{
+    return DownloadRunning() || PageBusy::OutcomeOwed();
+}
+
 void qxTintaro::FollowWrites(bool writing)
 {
     if (writing) {
@@ -890,14 +904,18 @@ bool qxTintaro::RefusedWhilePortHeld(PortUse use)
 
 // Closing (or Exit) during a calibration download waits for the download to
 // end: stopping between two register writes would leave the channel
-// half-written. A box without buttons says so; the window closes when the
-// download has ended.
+// half-written. A box without buttons says so. Then the page's box tells how
+// the download went (written whole, failed, the channel half-written): the
+// window closes once the user has answered it, so that the outcome of a
+// write into the probe is never lost with the program.
 void qxTintaro::closeEvent(QCloseEvent* event)
 {
-    if (DownloadRunning()) {
+    if (DownloadOwed()) {
         event->ignore();
         if (!m_closeAfterDownload) {
             m_closeAfterDownload = true;
+            if (!DownloadRunning())
+                return; // the outcome's box is up: it is the one to answer
             if (!m_closeNotice)
                 m_closeNotice = new qxMessageDlg(this);
             m_closeNotice->SetMessage(

@@ -78,7 +78,8 @@ public:
     qxSpectrum* SpectrumPage() const { return m_spectrumPage; }
     qxWaveResponseTime* ResponseTimePage() const { return m_responseTimePage; }
     qxGamma* GammaPage() const { return m_gammaPage; }
-    // A close arrived during a calibration download and waits for its end.
+    // A close arrived during a calibration download and waits for its end,
+    // and for the box that tells how it went to be answered.
     bool CloseWaitsForDownload() const { return m_closeAfterDownload; }
 
 signals:
@@ -130,6 +131,9 @@ protected:
 private:
     // A download a close waits for.
     bool DownloadRunning() const;
+    // A download a close waits for, or the box that tells how one went,
+    // still unanswered.
+    bool DownloadOwed() const;
     // The user closed the main window: the program ends, whatever other
     // windows are open and whatever they wait for.
     void EndProgram();

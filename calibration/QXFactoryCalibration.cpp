@@ -1879,7 +1879,10 @@ void QXFactoryCalibration::DownloadSteps()
     // command on, and the main window's close waits for it, so that a
     // channel is never left half-written because the program went away.
     // It ends with its last command, before the box that tells how it went:
-    // the other pages and the status line are free while the box is up.
+    // the other pages and the status line are free while the box is up. The
+    // box itself is owed to the user: a close that waited for the write
+    // waits for its answer too.
+    const PageBusy::Outcome outcome(Busy());
     std::optional<PageBusy::Scope> writing(std::in_place, Busy(), PageBusy::Write);
     for (const FactoryDownload::Step& step : plan) {
         switch (step.kind) {

@@ -1775,7 +1775,10 @@ void QXUserCalibration::on_pbDownload_clicked()
     // window's close waits for it, so that a channel is never left
     // half-written because the program went away. It ends with its last
     // command, before the box that tells how it went: the other pages and
-    // the status line are free while the box is up.
+    // the status line are free while the box is up. The box itself is owed
+    // to the user: a close that waited for the write waits for its answer
+    // too.
+    const PageBusy::Outcome outcome(Busy());
     std::optional<PageBusy::Scope> writing(std::in_place, Busy(), PageBusy::Write);
     int written = 0;
     for (const UserDownloadPlan::Write& w : plan) {

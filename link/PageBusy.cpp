@@ -12,6 +12,7 @@ QSet<const PageBusy*>& liveGuards()
 }
 
 int writingGuards = 0; // guards with a write scope open
+int owingGuards = 0; // guards that owe the outcome of a write
 } // namespace
 
 PageBusy::Scope::Scope(PageBusy& busy, Kind kind, const QString& underWay)
@@ -39,6 +40,25 @@ PageBusy::Waiting::~Waiting()
         m_busy->LeaveWait();
 }
 
+PageBusy::Outcome::Outcome(PageBusy& busy)
+    : m_busy(&busy)
+{
+    if (busy.m_outcomeDepth++ == 0 && owingGuards++ == 0)
+        emit AnyWrite().outcomeOwedChanged(true);
+}
+
+PageBusy::Outcome::~Outcome()
+{
+    // A guard that went first has answered for itself.
+    if (m_busy && --m_busy->m_outcomeDepth == 0 && --owingGuards == 0)
+        emit AnyWrite().outcomeOwedChanged(false);
+}
+
+bool PageBusy::OutcomeOwed()
+{
+    return owingGuards > 0;
+}
+
 PageBusy* PageBusy::Of(const QObject* owner)
 {
     for (const QObject* o = owner; o; o = o->parent()) {
@@ -59,6 +79,8 @@ PageBusy::~PageBusy()
     liveGuards().remove(this);
     if (m_writeDepth > 0 && --writingGuards == 0)
         emit AnyWrite().writingChanged(false);
+    if (m_outcomeDepth > 0 && --owingGuards == 0)
+        emit AnyWrite().outcomeOwedChanged(false);
 }
 
 PageBusy& PageBusy::AnyWrite()

@@ -66,6 +66,25 @@ public:
         QPointer<PageBusy> m_busy;
     };
 
+    // The outcome of a write into the probe's memory is owed to the user:
+    // from before the write scope ends until the box that tells how the
+    // write went (success, failure, a channel left half-written) has been
+    // answered. It holds the main window's close as the write does, so that
+    // the program never ends with that box unseen, and nothing else: the
+    // port, the other pages and the status line are free while the box is
+    // up.
+    class Outcome
+    {
+    public:
+        explicit Outcome(PageBusy& busy);
+        ~Outcome();
+        Outcome(const Outcome&) = delete;
+        Outcome& operator=(const Outcome&) = delete;
+
+    private:
+        QPointer<PageBusy> m_busy;
+    };
+
     explicit PageBusy(QObject* parent = nullptr);
     ~PageBusy() override;
 
@@ -93,6 +112,12 @@ public:
     bool EnteredBeneath() const;
     // Some of the owner's code waits on the call stack (Waiting).
     bool IsWaiting() const { return m_waitDepth > 0; }
+    // The outcome of a write of this owner is owed (Outcome).
+    bool OwesOutcome() const { return m_outcomeDepth > 0; }
+    // Some guard owes the outcome of a write; AnyWrite()'s
+    // outcomeOwedChanged() tells when the first is owed and when the last
+    // has been answered.
+    static bool OutcomeOwed();
     // A close request: while busy or waiting it is remembered (true: the
     // caller keeps the window open for now); otherwise it returns false and
     // the close goes through.
@@ -110,6 +135,7 @@ public:
 signals:
     void busyChanged(bool busy);
     void writingChanged(bool writing);
+    void outcomeOwedChanged(bool owed);
     // The last scope or wait ended while a close was pending.
     void closeDue();
     // The last Waiting scope ended: none of the owner's code waits on the
@@ -123,6 +149,7 @@ private:
     int m_depth = 0;
     int m_waitDepth = 0; // Waiting scopes open
     int m_writeDepth = 0;
+    int m_outcomeDepth = 0; // Outcome scopes open
     int m_sequenceDepth = 0;
     int m_enteredLoopLevel = 0; // the event-loop level of the outermost Enter
     QStringList m_underWay; // one entry per open scope

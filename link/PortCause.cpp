@@ -2,6 +2,7 @@
 
 #include "PortKeeper.h"
 #include "SerialPortHolder.h"
+#include "widgets/LanguageTexts.h"
 
 #include <QSerialPort>
 
@@ -90,6 +91,13 @@ QString PortCause::Words(Doing doing, Cause cause, const QString& refusal)
                       : tr("Measurement stopped: serial port lost!");
     }
     return QString();
+}
+
+std::function<QString()> PortCause::WordsFollowing(Doing doing, Cause cause, const QString& refusal)
+{
+    if (cause != Refused)
+        return [doing, cause] { return Words(doing, cause); };
+    return LanguageTexts::Following(QStringList{QStringLiteral("PortKeeper")}, refusal);
 }
 
 QString PortCause::Say(Doing doing, int mark, const QString& refusal)

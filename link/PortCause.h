@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <functional>
+
 class QSerialPort;
 
 // Why a page's command, read or measurement did not get its answer when the
@@ -56,6 +58,11 @@ public:
     // The words for `doing` cut short by `cause`: the refusal itself for
     // Refused, empty for None.
     static QString Words(Doing doing, Cause cause, const QString& refusal = QString());
+    // Words() made anew in the language of the moment (a failure line that
+    // stays up through a change of language): the cause is the one given;
+    // a refusal, the port rule's words, follows as a whole text.
+    static std::function<QString()> WordsFollowing(
+        Doing doing, Cause cause, const QString& refusal = QString());
     // Of() and Words() in one; empty when the port is not the cause.
     static QString Say(Doing doing, int mark, const QString& refusal = QString());
     // Now() and Words() in one; empty when the port is not the cause.

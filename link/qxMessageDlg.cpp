@@ -5,6 +5,7 @@
 #include "ui_qxMessageDlg.h"
 #include "widgets/DialogLook.h"
 #include "widgets/DpiScale.h"
+#include "widgets/LanguageTexts.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -38,22 +39,7 @@ void qxMessageDlg::SetMessage(QString text, bool showCancel, bool showOk)
 {
     // The owner translated the text in its own context: a change of language
     // looks it up there again (the English source text is the key).
-    QStringList contexts;
-    for (const QMetaObject* meta = parentWidget() ? parentWidget()->metaObject() : nullptr; meta;
-         meta = meta->superClass())
-        contexts << QString::fromLatin1(meta->className());
-    const QByteArray source = text.toUtf8();
-    SetMessage(
-        [contexts, source, text]() -> QString {
-            for (const QString& context : contexts) {
-                const QString translated
-                    = QCoreApplication::translate(context.toLatin1().constData(), source.constData());
-                if (translated != text)
-                    return translated;
-            }
-            return text;
-        },
-        showCancel, showOk);
+    SetMessage(LanguageTexts::Following(parentWidget(), text), showCancel, showOk);
 }
 
 void qxMessageDlg::SetMessage(TextMaker text, bool showCancel, bool showOk)

@@ -16,6 +16,7 @@
 #include "platform/AppPaths.h"
 #include "widgets/FailureLine.h"
 #include "widgets/FormInputs.h"
+#include "widgets/LanguageTexts.h"
 #include "widgets/ScreenFit.h"
 
 #include <QButtonGroup>
@@ -370,17 +371,27 @@ void qxPublicConfig::showEvent(QShowEvent* event)
         ScreenFit::Apply(this);
 }
 
+void qxPublicConfig::ShowFailure(const TextMaker& text)
+{
+    AppendLog(text ? text() : QString(), QStringLiteral("red"));
+    ShowFailureLine(text);
+}
+
 void qxPublicConfig::ShowFailure(const QString& text)
 {
-    AppendLog(text, QStringLiteral("red"));
-    ShowFailureLine(text);
+    ShowFailure(LanguageTexts::Following(this, text));
+}
+
+void qxPublicConfig::ShowFailureLine(TextMaker text)
+{
+    if (!m_failureLine)
+        m_failureLine = new FailureLine(this);
+    m_failureLine->Show(std::move(text));
 }
 
 void qxPublicConfig::ShowFailureLine(const QString& text)
 {
-    if (!m_failureLine)
-        m_failureLine = new FailureLine(this);
-    m_failureLine->Show(text);
+    ShowFailureLine(LanguageTexts::Following(this, text));
 }
 
 void qxPublicConfig::WithdrawFailureLine(const QString& text)
@@ -399,6 +410,16 @@ QString qxPublicConfig::FailureWords(PortCause::Doing doing, const QString& prob
     const QString cut
         = mark < 0 ? PortCause::SayNow(doing, RefusalReason()) : PortCause::Say(doing, mark, RefusalReason());
     return cut.isEmpty() ? probeFailed : cut;
+}
+
+qxPublicConfig::TextMaker qxPublicConfig::FailureWordsFollowing(
+    PortCause::Doing doing, TextMaker probeFailed, int mark) const
+{
+    const PortCause::Cause cause
+        = mark < 0 ? PortCause::Now(RefusalReason()) : PortCause::Of(mark, RefusalReason());
+    if (cause == PortCause::None)
+        return probeFailed;
+    return PortCause::WordsFollowing(doing, cause, RefusalReason());
 }
 
 QString qxPublicConfig::FailureText() const

@@ -163,6 +163,11 @@ public:
     // one, a port closed now) or of the port's rule when the port is the
     // cause, else `probeFailed`, the page's own words for the probe's failure.
     QString FailureWords(PortCause::Doing doing, const QString& probeFailed, int mark = -1) const;
+    // A text made anew in the language of the moment (see ShowFailure).
+    using TextMaker = std::function<QString()>;
+    // FailureWords for a failure line: the cause is taken now, its words
+    // (or `probeFailed`'s) are made in the language of the moment.
+    TextMaker FailureWordsFollowing(PortCause::Doing doing, TextMaker probeFailed, int mark = -1) const;
     void SetOperateType(int operation);
     bool HasLetter(const QString& text) const;
     void CheckDisplayModeButton(unsigned int mode, int kind);
@@ -521,9 +526,15 @@ protected:
     // the OK button.
     void ShowNotice(const QString& text);
     // A failure, said on the page where it happened: a red line in the log
-    // (pane and daily log) and the failure line over the page.
+    // (pane and daily log) and the failure line over the page. The line
+    // follows the language: `text` makes it anew at every change (the log
+    // keeps the words it was written in). A text of parts (arguments, words
+    // of the port) is given as a maker; a QString follows only as a whole
+    // text of the page's own in the source language (LanguageTexts::Following).
+    void ShowFailure(const TextMaker& text);
     void ShowFailure(const QString& text);
     // The failure line alone, for a page that has logged the failure itself.
+    void ShowFailureLine(TextMaker text);
     void ShowFailureLine(const QString& text);
     // Takes the failure line off the page if it says `text`: the failure
     // it told of is over.

@@ -1,6 +1,7 @@
 #include "FailureLine.h"
 
 #include "FreeSpot.h"
+#include "LanguageTexts.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -158,12 +159,18 @@ FailureLine::FailureLine(QWidget* page)
     hide();
 }
 
-void FailureLine::Show(const QString& text)
+void FailureLine::Show(TextMaker text)
 {
-    m_text->setText(text);
+    m_maker = std::move(text);
+    m_text->setText(m_maker ? m_maker() : QString());
     show();
     raise();
     Place();
+}
+
+void FailureLine::Show(const QString& text)
+{
+    Show(LanguageTexts::Following(parentWidget(), text));
 }
 
 void FailureLine::Withdraw(const QString& text)
@@ -251,6 +258,10 @@ void FailureLine::changeEvent(QEvent* event)
         const int size = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
         m_icon->setPixmap(
             style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).pixmap(size, size));
+    }
+    if (event && event->type() == QEvent::LanguageChange && m_maker) {
+        m_text->setText(m_maker());
+        Place();
     }
     if (event)
         QFrame::changeEvent(event);

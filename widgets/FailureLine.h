@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QVector>
 
+#include <functional>
+
 class QLabel;
 
 // The line that tells the user, on the page where it happened, that
@@ -15,7 +17,8 @@ class QLabel;
 // over it, a press on another page or window (the page's own message box
 // included), a tab switch and a bare modifier key leave it. A failure given
 // while the page is hidden (behind another tab) waits for the page to be
-// shown. It follows the page's size.
+// shown. It follows the page's size, and the language: its text is made
+// again at a change of language, as a message box's is.
 class FailureLine : public QFrame
 {
     Q_OBJECT
@@ -23,6 +26,13 @@ class FailureLine : public QFrame
 public:
     explicit FailureLine(QWidget* page);
 
+    using TextMaker = std::function<QString()>;
+    // Shows what `text` makes now, and again at every change of language
+    // while the line holds it.
+    void Show(TextMaker text);
+    // A text the page translated in its own context (LanguageTexts::
+    // Following): a whole text given in the source language follows the
+    // language; give a maker for one built of parts.
     void Show(const QString& text);
     // Hides the line if it shows `text` (shown, or waiting for its page).
     void Withdraw(const QString& text);
@@ -46,4 +56,5 @@ private:
 
     QLabel* m_icon = nullptr;
     QLabel* m_text = nullptr;
+    TextMaker m_maker; // what the line says, in the language of the moment
 };

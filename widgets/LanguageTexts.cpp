@@ -1,5 +1,6 @@
 #include "LanguageTexts.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
 
@@ -34,4 +35,26 @@ void LanguageTexts::Keep(QWidget* owner, std::function<void()> apply)
 {
     apply();
     new Keeper(owner, std::move(apply));
+}
+
+LanguageTexts::Maker LanguageTexts::Following(const QObject* owner, const QString& text)
+{
+    QStringList contexts;
+    for (const QMetaObject* meta = owner ? owner->metaObject() : nullptr; meta; meta = meta->superClass())
+        contexts << QString::fromLatin1(meta->className());
+    return Following(contexts, text);
+}
+
+LanguageTexts::Maker LanguageTexts::Following(const QStringList& contexts, const QString& text)
+{
+    const QByteArray source = text.toUtf8();
+    return [contexts, source, text]() -> QString {
+        for (const QString& context : contexts) {
+            const QString translated
+                = QCoreApplication::translate(context.toLatin1().constData(), source.constData());
+            if (translated != text)
+                return translated;
+        }
+        return text;
+    };
 }
