@@ -146,6 +146,55 @@ private slots:
         QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Overwrite memory channel 05?"});
     }
 
+    // The same question shown again (no new message set in between) after
+    // it was answered OK: that showing asks afresh, and every way but OK
+    // answers it "no", whether it runs by exec() or is shown without
+    // blocking.
+    void questionShownAgainAsksAfresh_data()
+    {
+        QTest::addColumn<bool>("blocking");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("exec, escape") << true << int(PressEscape);
+        QTest::newRow("exec, close button") << true << int(CloseByTitleBar);
+        QTest::newRow("exec, cancel") << true << int(ClickCancel);
+        QTest::newRow("shown, escape") << false << int(PressEscape);
+        QTest::newRow("shown, close button") << false << int(CloseByTitleBar);
+        QTest::newRow("shown, cancel") << false << int(ClickCancel);
+    }
+
+    void questionShownAgainAsksAfresh()
+    {
+        QFETCH(bool, blocking);
+        QFETCH(int, answer);
+        QWidget owner;
+        qxMessageDlg box(&owner);
+        box.SetMessage("Erase all settings?", true, true);
+        const quint64 question = box.Question();
+        ModalAnswerer::AcceptNext();
+        QCOMPARE(box.exec(), int(QDialog::Accepted));
+        QVERIFY(box.m_bResult);
+        QVERIFY(box.Consented(question));
+
+        if (blocking) {
+            QueueAnswer(Answer(answer));
+            QCOMPARE(box.exec(), int(QDialog::Rejected));
+            QCOMPARE(ModalAnswerer::AnsweredCount(), 2);
+        } else {
+            box.setModal(false);
+            box.show();
+            QVERIFY(box.isVisible());
+            QVERIFY(!box.Answered(question));
+            QueueAnswerNow(box, Answer(answer));
+            QVERIFY(WaitFor([&] { return box.Answered(question); }, 2000));
+        }
+        QCOMPARE(box.Question(), question); // the same question all along
+        QVERIFY(!box.isVisible());
+        QVERIFY(!box.m_bResult);
+        QVERIFY(box.Answered(question));
+        QVERIFY(!box.Consented(question));
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    }
+
     void confirmationWithoutBlocking()
     {
         QWidget owner;

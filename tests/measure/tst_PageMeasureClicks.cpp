@@ -167,6 +167,57 @@ private slots:
         QVERIFY(ProbeState::Instance()->InMode(picked.isEmpty() ? "0" : "7"));
     }
 
+    // The page's question (Clear Data, Confirm?) is up when the take-up of
+    // a newly opened port begins under it, and Measure is clicked inside the
+    // take-up's first command: the take-up ends once that command has been
+    // answered, and the measurement waits until the question has been
+    // answered; it never runs under the page's box.
+    void measurePutOffBehindThePagesQuestion()
+    {
+        QVERIFY(f.Start());
+        f.ui().pbMeasure->click();
+        QVERIFY(WaitFor([&] { return f.page->BrightRowCount() == 1 && !f.page->RunActive(); }, 10000));
+        // The port closes and opens again: the page takes it up anew.
+        f.probe->CloseSharedPort();
+        f.page->UpdateWidget();
+        QVERIFY(f.probe->OpenSharedPort());
+        f.probe->Sim().ClearReceived();
+        f.probe->Sim().SetDelayMs(kReplyMs);
+
+        bool clicked = false;
+        bool questionUp = false;
+        QStringList sentUnderQuestion;
+        int rowsUnderQuestion = -1;
+        ModalAnswerer::Run([&](QWidget* question) {
+            QObject watch;
+            When(
+                &watch, [this] { return !f.Commands().isEmpty(); },
+                [&] {
+                    f.ui().pbMeasure->click();
+                    clicked = true;
+                });
+            f.page->UpdateWidget(); // returns once the take-up has
+            WaitMs(TintaroTest::Scaled(kReplyMs) + 200);
+            sentUnderQuestion = f.Commands();
+            rowsUnderQuestion = f.page->BrightRowCount();
+            questionUp = question->isVisible();
+            if (!ModalAnswerer::ClickButton(question, "pbCancel")) // the row is kept
+                question->close();
+        });
+        f.ui().pbClearData->click();
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Clear Data, Confirm?"});
+        QVERIFY(clicked);
+        QVERIFY(questionUp);
+        QVERIFY2(!sentUnderQuestion.isEmpty() && !sentUnderQuestion.contains("MES,1"),
+            qPrintable(sentUnderQuestion.join(' ')));
+        QCOMPARE(rowsUnderQuestion, 1);
+
+        // Answered, the measurement follows.
+        QVERIFY(WaitFor([&] { return f.page->BrightRowCount() == 2 && !f.page->RunActive(); }, 30000));
+        QCOMPARE(CountOf("MES,1"), 1);
+        QCOMPARE(f.page->FailureText(), QString());
+    }
+
     void portClosedBeforeTheReadingCame_data()
     {
         QTest::addColumn<bool>("modeUnanswered");

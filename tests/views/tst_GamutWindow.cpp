@@ -2,8 +2,9 @@
 // deleted once it has finished) beside the measurement page: shown at once
 // while the probe is busy or slow, its display mode set after it shows, a
 // click and a close during that first exchange, closed while it waits for
-// its turn on the probe or during its readings, measuring a slow probe, and
-// a mode command of another page around its readings.
+// its turn on the probe or during its readings, a click put off behind its
+// own question, measuring a slow probe, and a mode command of another page
+// around its readings.
 
 #include "ProbeFixture.h"
 
@@ -193,6 +194,67 @@ private slots:
         // Nothing of the opening is sent after the group.
         WaitMs(TintaroTest::Scaled(1500) + 500);
         QCOMPARE(f.Commands().size(), 4);
+        gamut->close();
+        QVERIFY(WaitFor([&] { return gamut.isNull(); }));
+    }
+
+    // The window shows while another page's mode command holds the port,
+    // and Export asks whether to replace the file it found; its mode goes
+    // out under that question once the port is free, and Mes is clicked
+    // inside that exchange. The click waits until the question has been
+    // answered: nothing of it runs under the window's box.
+    void clickPutOffBehindTheWindowsQuestion()
+    {
+        qxPublicConfig otherPage(nullptr);
+        f.probe->Sim().SetDelayMs(1500);
+        otherPage.SendMDS("1", 5);
+        QVERIFY(WaitFor([this] { return f.Commands().contains("MDS,1"); }));
+        f.probe->Sim().ClearReceived();
+        RecordModeAtEachReading();
+        QVERIFY(TestEnv::Current()->WriteFile("ColorGamutData.csv", "kept"));
+        FileDialogAnswer existing(TestEnv::Current()->Path("ColorGamutData.csv"));
+
+        QPointer<qxColorGamut> gamut = OpenAsTheMenuDoes(false);
+        bool clickedInOpening = false;
+        bool questionUp = false;
+        QStringList sentUnderQuestion;
+        QStringList groupUnderQuestion;
+        bool openingDoneUnderQuestion = false;
+        ModalAnswerer::Run([&](QWidget* question) {
+            QObject watch;
+            When(
+                &watch, [this] { return f.Commands().contains("MDS,0"); },
+                [&] {
+                    clickedInOpening = !gamut->OpeningDone();
+                    gamut->Form().pbmes1->click();
+                });
+            WaitFor([&] { return clickedInOpening && gamut->OpeningDone(); }, TintaroTest::Scaled(20000));
+            WaitMs(TintaroTest::Scaled(500));
+            sentUnderQuestion = f.Commands();
+            groupUnderQuestion = Group1(*gamut);
+            questionUp = question->isVisible();
+            openingDoneUnderQuestion = gamut->OpeningDone();
+            if (!ModalAnswerer::ClickButton(question, "pbCancel")) // the file is kept
+                question->close();
+        });
+        gamut->Form().pbExport->click();
+        QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
+        QVERIFY(clickedInOpening);
+        QVERIFY(questionUp);
+        QVERIFY(openingDoneUnderQuestion);
+        QVERIFY2(!sentUnderQuestion.contains("MES"), qPrintable(sentUnderQuestion.join(' ')));
+        QCOMPARE(groupUnderQuestion, QStringList({"0.0", "0.0", "0.0"}));
+
+        // Answered, the click measures.
+        QVERIFY(WaitFor(
+            [&] {
+                return Group1(*gamut) == QStringList({"0.3127", "0.329", "100"});
+            },
+            TintaroTest::Scaled(20000)));
+        QCOMPARE(f.Commands(), QStringList({"MDS,0", "MDS,0", "MES", "MES"}));
+        QCOMPARE(m_modeAtReading, QList<int>({0, 0}));
+        QCOMPARE(TestEnv::Current()->ReadFile("ColorGamutData.csv"), QByteArray("kept"));
+        QVERIFY(gamut->FailureText().isEmpty());
         gamut->close();
         QVERIFY(WaitFor([&] { return gamut.isNull(); }));
     }

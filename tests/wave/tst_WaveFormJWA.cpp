@@ -522,6 +522,48 @@ private slots:
         QVERIFY(WaitFor(askedAfterTheRun, 5000));
     }
 
+    // A sensor picked while the page's own query of a newly opened port
+    // waits for the probe goes out once that query has returned; when the
+    // page's notice is up by then (the query ran under it), only once the
+    // notice has been answered, never under it.
+    void sensorPutOffBehindThePagesNotice()
+    {
+        Edit([](ProbeModel& m) { m.fixedReplies["VER,1"] = QByteArray(); }); // the query waits
+        hub.reset(new qxPublicConfig(nullptr));
+        page.reset(new qxWaveFormJWA(hub.get()));
+        ui().chb_x->click();
+        ui().chb_y->click();
+        QStringList sentInQuery;
+        QStringList sentUnderNotice;
+        bool noticeUp = false;
+        ModalAnswerer::Run([&](QWidget* notice) {
+            QObject watch;
+            When(
+                &watch, [this] { return Commands().contains("VER,1"); },
+                [&] {
+                    sentInQuery = Commands();
+                    ui().rb_SensorZ->click();
+                });
+            // The refresh tick that finds the port newly open, under the
+            // notice; it returns once the query has.
+            QMetaObject::invokeMethod(page.get(), "UpdateWidget");
+            WaitMs(TintaroTest::Scaled(500));
+            sentUnderNotice = Commands();
+            noticeUp = notice->isVisible();
+            if (!ModalAnswerer::ClickButton(notice, "pbOK"))
+                notice->close();
+        });
+        ui().chb_Lv->click(); // the last curve: the page's notice
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"At least one curve must be checked to show!"});
+        QCOMPARE(sentInQuery, QStringList{"VER,1"});
+        QVERIFY(noticeUp);
+        QCOMPARE(sentUnderNotice, QStringList{"VER,1"});
+        // Answered, the sensor goes out.
+        QVERIFY(WaitFor([this] { return Commands().contains("SEN,2"); }, ProtocolTime::Scaled(5000) + 2000));
+        QCOMPARE(Commands(), QStringList({"VER,1", "SEN,2"}));
+        QVERIFY(ui().rb_SensorZ->isChecked());
+    }
+
     // The page keeps no copy of the probe's mode: a reading sends the mode
     // only when the record does not know the probe is in it (a probe that
     // takes 0.8 s over each reply included), and a reading during which
