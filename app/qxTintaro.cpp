@@ -904,26 +904,37 @@ bool qxTintaro::RefusedWhilePortHeld(PortUse use)
 
 // Closing (or Exit) during a calibration download waits for the download to
 // end: stopping between two register writes would leave the channel
-// half-written. A box without buttons says so. Then the page's box tells how
-// the download went (written whole, failed, the channel half-written): the
-// window closes once the user has answered it, so that the outcome of a
-// write into the probe is never lost with the program.
+// half-written. A box without buttons says so (again at each close while
+// the write runs, should the user have sent it away). Then the page's box
+// tells how the download went (written whole, failed, the channel
+// half-written): the window closes once the user has answered it, so that
+// the outcome of a write into the probe is never lost with the program.
 void qxTintaro::closeEvent(QCloseEvent* event)
 {
     if (DownloadOwed()) {
         event->ignore();
         if (!m_closeAfterDownload) {
             m_closeAfterDownload = true;
-            if (!DownloadRunning())
-                return; // the outcome's box is up: it is the one to answer
-            if (!m_closeNotice)
-                m_closeNotice = new qxMessageDlg(this);
-            m_closeNotice->SetMessage(
-                tr("A download into the probe's memory is running: the window closes when it has ended."),
-                false, false);
-            m_closeNotice->setModal(false);
-            m_closeNotice->show();
+            // The program's end has begun: the write goes on to its end and
+            // its outcome is shown, but nothing else goes to the probe any
+            // more (a page's read after the box, the checks of the
+            // connection) and nothing begins on it by itself.
+            if (QGuiApplication::quitOnLastWindowClosed()) {
+                PortKeeper::BeginEnding();
+                m_checkTimer.stop();
+            }
         }
+        // Once the write has ended, the box that tells how it went is the
+        // one to answer.
+        if (!DownloadRunning() || (m_closeNotice && m_closeNotice->isVisible()))
+            return;
+        if (!m_closeNotice)
+            m_closeNotice = new qxMessageDlg(this);
+        m_closeNotice->SetMessage(
+            tr("A download into the probe's memory is running: the window closes when it has ended."), false,
+            false);
+        m_closeNotice->setModal(false);
+        m_closeNotice->show();
         return;
     }
     m_closeAfterDownload = false;
@@ -949,8 +960,10 @@ void qxTintaro::EndProgram()
     // port closes (once no write holds it).
     PortKeeper::EndProgram();
     m_checkTimer.stop();
-    // Every other window is asked to close: a dialog whose close is held
-    // goes once its wait has returned.
+    // Every other window is asked to close: what the end cuts short there (a
+    // reading, a wait for the port) ends without a word, rather than being
+    // told as a failure in a box as the program goes; a dialog whose close
+    // is held goes once its wait has returned.
     QList<QPointer<QWidget>> others;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top != this)

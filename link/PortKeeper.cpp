@@ -16,8 +16,10 @@ namespace
 
 // Close() is closing the port.
 bool closingByUser = false;
-// EndProgram() was called.
+// BeginEnding() or EndProgram() was called.
 bool programEnding = false;
+// EndProgram() was called: the port closes (once no write holds it).
+bool portClosesAtEnd = false;
 
 QSerialPort* sharedPort()
 {
@@ -425,11 +427,18 @@ void PortKeeper::EndRun(const QObject* owner)
         emit SerialPortHolder::GetInstance()->InstrumentPortSignals()->heldWholeEnded(false);
 }
 
+void PortKeeper::BeginEnding()
+{
+    programEnding = true;
+    StopBackground();
+}
+
 void PortKeeper::EndProgram()
 {
-    if (programEnding)
+    if (portClosesAtEnd)
         return;
-    programEnding = true;
+    portClosesAtEnd = true;
+    BeginEnding();
     // A write is never cut off half-way: the port closes once it has ended.
     if (!WriteRunning()) {
         CloseLost();

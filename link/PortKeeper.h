@@ -168,11 +168,16 @@ public:
     static void EndRun(const QObject* owner);
     static bool RunActive();
 
-    // The user closed the main window: the program ends. From now on every
-    // asker is refused (Ending), no background stretch begins, the port is
-    // not opened again and whoever watches it leaves it alone (HeldWhole).
-    // The port is closed now, or, while a page writes into the probe's
-    // memory, once that write has ended (its own commands go on meanwhile).
+    // The user closed the main window, and the close waits for a write into
+    // the probe's memory and for the box that tells how it went: the
+    // program's end has begun. From now on every asker but that write is
+    // refused (Ending), the background stretches end and none begins, the
+    // port is not opened again and whoever watches it leaves it alone
+    // (HeldWhole). The port stays open until EndProgram.
+    static void BeginEnding();
+    // The program ends: as BeginEnding, and the port is closed now, or,
+    // while a page writes into the probe's memory, once that write has ended
+    // (its own commands go on meanwhile).
     static void EndProgram();
 
     // How long AwaitTurn waits for an exchange by default (unscaled).

@@ -4,12 +4,16 @@
 
 #include "app/qxTintaro.h"
 #include "calibration/QXFactoryCalibration.h"
+#include "calibration/QXUserCalibration.h"
 #include "link/PageBusy.h"
+#include "link/PortKeeper.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "link/qxPublicConfig.h"
 #include "link/qxSerialPortSetting.h"
 #include "shell/qxSystemConfig.h"
+#include "ui_QXFactoryCalibration.h"
+#include "ui_QXUserCalibration.h"
 #include "ui_qxColorGamut.h"
 #include "ui_qxTintaro.h"
 #include "views/qxColorGamut.h"
@@ -18,10 +22,12 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -31,8 +37,33 @@
 #include <memory>
 #include <sys/resource.h>
 
+// What the window system calls when the user clicks a window's close button
+// (Qt's platform interface; the development package leaves its header out).
+class QWindowSystemInterface
+{
+public:
+    struct SynchronousDelivery;
+    template <typename Delivery> static bool handleCloseEvent(QWindow* window);
+};
+
 namespace
 {
+QString BoxText(qxMessageDlg* box)
+{
+    return box->findChild<QLabel*>(QStringLiteral("lb_msg"))->text();
+}
+
+// The texts of the message boxes shown now, of whichever window.
+QStringList BoxesShown()
+{
+    QStringList texts;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<qxMessageDlg*>(top); box && box->isVisible())
+            texts << BoxText(box);
+    }
+    return texts;
+}
+
 double ProcessCpuMs()
 {
     rusage usage{};
@@ -117,10 +148,11 @@ bool StartExitScenario(qxTintaro* window, const QString& scenario, const std::fu
         QStringList after;
         for (const QByteArray& command : record->handed.mid(qMax(0, record->handedAtExit)))
             after << QString::fromLatin1(command.trimmed());
-        std::printf("port-open-at-end=%d exit-done=%d gamut-waiting=%d handed-after-exit=[%s]\n",
+        std::printf(
+            "port-open-at-end=%d exit-done=%d gamut-waiting=%d handed-after-exit=[%s] boxes-at-end=[%s]\n",
             SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen() ? 1 : 0,
             record->handedAtExit >= 0 ? 1 : 0, record->gamutWaiting ? 1 : 0,
-            qPrintable(after.join(QLatin1Char(','))));
+            qPrintable(after.join(QLatin1Char(','))), qPrintable(BoxesShown().join(QLatin1String(" | "))));
         std::fflush(stdout);
     });
 
@@ -158,14 +190,213 @@ QList<qxMessageDlg*> ShownBoxes(QWidget* owner)
     return shown;
 }
 
-QString BoxText(qxMessageDlg* box)
-{
-    return box->findChild<QLabel*>(QStringLiteral("lb_msg"))->text();
-}
-
 void ClickOk(qxMessageDlg* box)
 {
     box->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
+}
+
+// The main window's next tab, clicked as the window system delivers a click
+// (a window that a modal window blocks gets nothing); true when it changed.
+bool ClickNextTab(qxTintaro& window)
+{
+    QTabWidget* tabs = window.Form().tabWidget;
+    QTabBar* bar = tabs->tabBar();
+    const int next = (tabs->currentIndex() + 1) % tabs->count();
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+        bar->mapTo(&window, bar->tabRect(next).center()));
+    return WaitFor([&] { return tabs->currentIndex() == next; }, 2000);
+}
+
+// The commands handed to the port from `from` on, without their carriage
+// returns.
+QString Commands(const QList<QByteArray>& handed, int from)
+{
+    QStringList commands;
+    for (const QByteArray& command : handed.mid(qMax(0, from)))
+        commands << QString::fromLatin1(command.trimmed());
+    return commands.join(QLatin1Char(','));
+}
+
+// "download": see StartDownloadScenario.
+struct DownloadRecord {
+    QList<QByteArray> handed;
+    bool closeDue = false;
+    int handedAtBox = -1; // when the Download's box showed
+    int handedAtExit = -1; // when File > Exit was chosen after the box
+};
+
+// Makes the Download of the page ready as a user does: the channel read,
+// the white point typed (and, on the user page, measured), the name typed.
+// False when the page did not come to that.
+bool MakeDownloadReady(qxTintaro& window, qxPublicConfig* page, const QString& name)
+{
+    auto idle = [&] { return !page->Busy().IsBusy() && !window.Hub()->PortBusy(); };
+    if (auto* factory = qobject_cast<QXFactoryCalibration*>(page)) {
+        Ui::QXFactoryCalibration& form = factory->Form();
+        if (!WaitFor(
+                [&] {
+                    return form.cb_memorychannnel->currentText() == QLatin1String("MCH07")
+                        && form.pbRead->isEnabled() && !factory->SequenceRunning() && idle();
+                },
+                20000))
+            return false;
+        form.le_FlickerX4->setText(QStringLiteral("0.3127"));
+        form.le_FlickerY4->setText(QStringLiteral("0.329"));
+        form.le_FlickerZ4->setText(QStringLiteral("100"));
+        form.le_memorychannelname->setText(name);
+        return form.pbDownload->isEnabled();
+    }
+    auto* user = qobject_cast<QXUserCalibration*>(page);
+    if (!user)
+        return false;
+    Ui::QXUserCalibration& form = user->Form();
+    if (!WaitFor([&] { return user->LastReadComplete() && form.pbDownload->isEnabled() && idle(); }, 20000))
+        return false;
+    // One group: the white one, whose reference is the colour the probe
+    // looks at.
+    form.cb_datagroupcount->setCurrentText(QStringLiteral("1"));
+    form.le_mestimes->setText(QStringLiteral("2"));
+    form.le_FlickerX1->setText(QStringLiteral("0.3127"));
+    form.le_FlickerY1->setText(QStringLiteral("0.329"));
+    form.le_FlickerZ1->setText(QStringLiteral("100"));
+    form.pbmes1->click();
+    if (!WaitFor([&] { return idle() && form.le_MFlickerY1->text().toDouble() > 0; }, 10000))
+        return false;
+    form.le_memorychannelname->setText(name);
+    return form.pbDownload->isEnabled();
+}
+
+// "download": the user opens the port in the panel (the probe listed as
+// COM7) and, on the page TINTARO_SCENARIO_PAGE names ("factory", which
+// TINTARO_SCENARIO_SETTING_INI makes one, or "user"), makes a Download
+// ready on the probe's channel 7 with the name TINTARO_SCENARIO_NAME
+// (MakeDownloadReady) and clicks Download. Once the third register write
+// has gone to the port, the user chooses File > Exit
+// (TINTARO_SCENARIO_CLOSE=exit) or clicks the window's close button
+// (=button); sends the box that says why the window stays away with
+// Escape, closes the window again the same way, and clicks the next tab.
+// With =none nothing closes. The box that tells how the Download went is
+// answered TINTARO_SCENARIO_BOX_MS after it showed (with =none the user
+// then clicks the next tab and chooses File > Exit). Prints "ready=R" once
+// the Download is clicked, "close-held=H notice=N notice-again=A
+// tab-click=T" after the close, "box-up-ms=N window-shown=W close-waits=C
+// status-write=S pages-disabled=D handed-while-up=[...] box=[text]" as the
+// box is answered, "tab-click-after-box=T" with =none, and, as the event
+// loop ends, "port-open-at-end=P handed-after-box=[...]
+// handed-after-exit=[...]".
+bool StartDownloadScenario(qxTintaro* window, const std::function<void()>& markQuit)
+{
+    const bool factory = qEnvironmentVariable("TINTARO_SCENARIO_PAGE") == QLatin1String("factory");
+    qxPublicConfig* page = factory ? static_cast<qxPublicConfig*>(window->FactoryCalibrationPage())
+                                   : static_cast<qxPublicConfig*>(window->UserCalibrationPage());
+    if (!page)
+        return false;
+    const QString close = qEnvironmentVariable("TINTARO_SCENARIO_CLOSE");
+    const QString name = qEnvironmentVariable("TINTARO_SCENARIO_NAME");
+    const int boxMs = qEnvironmentVariableIntValue("TINTARO_SCENARIO_BOX_MS");
+    window->Form().tabWidget->setCurrentWidget(page);
+    if (!OpenFromPanel(*window, QStringLiteral("COM7")))
+        return false;
+
+    auto record = std::make_shared<DownloadRecord>();
+    const bool closes = close != QLatin1String("none");
+    qxPublicConfig::SetTransportTap([window, record, close, closes](const ProbeTransportCall& call) {
+        record->handed << call.command;
+        if (!closes || record->closeDue || !call.command.startsWith("CMW,2,"))
+            return;
+        record->closeDue = true;
+        QTimer::singleShot(0, window, [window, close] {
+            const auto closeWindow = [window, close] {
+                if (close == QLatin1String("button"))
+                    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+                        window->windowHandle());
+                else
+                    window->Form().actionExit->trigger();
+            };
+            closeWindow();
+            const bool held = window->isVisible() && window->CloseWaitsForDownload();
+            // A box says why the window stays. The user sends it away and
+            // closes again: it says so again.
+            const QList<qxMessageDlg*> notice = ShownBoxes(window);
+            bool noticeAgain = false;
+            if (notice.size() == 1) {
+                QTest::keyClick(notice.first(), Qt::Key_Escape);
+                if (!notice.first()->isVisible()) {
+                    closeWindow();
+                    noticeAgain = window->isVisible() && notice.first()->isVisible();
+                }
+            }
+            // The window takes a click while its close waits.
+            const bool tab = ClickNextTab(*window);
+            std::printf("close-held=%d notice=%d notice-again=%d tab-click=%d\n", held ? 1 : 0,
+                notice.size() == 1 ? 1 : 0, noticeAgain ? 1 : 0, tab ? 1 : 0);
+            std::fflush(stdout);
+        });
+    });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [record] {
+        std::printf("port-open-at-end=%d handed-after-box=[%s] handed-after-exit=[%s]\n",
+            SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen() ? 1 : 0,
+            qPrintable(record->handedAtBox < 0 ? QStringLiteral("(no box)")
+                                               : Commands(record->handed, record->handedAtBox)),
+            qPrintable(
+                record->handedAtExit < 0 ? QString() : Commands(record->handed, record->handedAtExit)));
+        std::fflush(stdout);
+    });
+
+    QTimer::singleShot(0, window, [=] {
+        const bool ready = MakeDownloadReady(*window, page, name);
+        std::printf("ready=%d\n", ready ? 1 : 0);
+        std::fflush(stdout);
+        if (!ready) {
+            window->Form().actionExit->trigger();
+            return;
+        }
+        // The box that tells how the Download went, answered once it has
+        // been up for the time given.
+        When(
+            window, [page] { return !ShownBoxes(page).isEmpty(); },
+            [=] {
+                record->handedAtBox = record->handed.size();
+                const QPointer<qxMessageDlg> box = ShownBoxes(page).first();
+                auto up = std::make_shared<QElapsedTimer>();
+                up->start();
+                When(
+                    window, [box, up, boxMs] { return !box || !box->isVisible() || up->elapsed() >= boxMs; },
+                    [=] {
+                        if (!box || !box->isVisible())
+                            return;
+                        int disabled = 0;
+                        for (int i = 0; i < window->Form().tabWidget->count(); ++i) {
+                            if (!window->Form().tabWidget->widget(i)->isEnabled())
+                                ++disabled;
+                        }
+                        const bool writeStatus = window->statusBar()->currentMessage().contains(
+                            PortKeeper::Reason(PortKeeper::Write));
+                        std::printf("box-up-ms=%lld window-shown=%d close-waits=%d status-write=%d "
+                                    "pages-disabled=%d handed-while-up=[%s] box=[%s]\n",
+                            static_cast<long long>(up->elapsed()), window->isVisible() ? 1 : 0,
+                            window->CloseWaitsForDownload() ? 1 : 0, writeStatus ? 1 : 0, disabled,
+                            qPrintable(Commands(record->handed, record->handedAtBox)),
+                            qPrintable(BoxText(box).replace(QLatin1Char('\n'), QLatin1String(" | "))));
+                        std::fflush(stdout);
+                        markQuit();
+                        ClickOk(box);
+                    });
+            });
+        QPushButton* download = page->findChild<QPushButton*>(QStringLiteral("pbDownload"));
+        download->click();
+        if (closes)
+            return;
+        // No close waited: the window takes a click after the box, and
+        // Exit ends the program.
+        const bool tab = ClickNextTab(*window);
+        std::printf("tab-click-after-box=%d\n", tab ? 1 : 0);
+        std::fflush(stdout);
+        record->handedAtExit = record->handed.size();
+        markQuit();
+        window->Form().actionExit->trigger();
+    });
+    return true;
 }
 } // namespace
 
@@ -269,12 +500,7 @@ ClicksThrough ClickThroughTheWindowSystem(qxTintaro& window)
     // A modal window that went leaves the others free at once.
     WaitFor([] { return !QGuiApplication::modalWindow(); }, 1000);
 
-    QTabWidget* tabs = window.Form().tabWidget;
-    QTabBar* bar = tabs->tabBar();
-    const int next = (tabs->currentIndex() + 1) % tabs->count();
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
-        bar->mapTo(&window, bar->tabRect(next).center()));
-    clicks.mainTab = WaitFor([&] { return tabs->currentIndex() == next; }, 2000);
+    clicks.mainTab = ClickNextTab(window);
 
     qxSerialPortSetting* panel = window.PortSetting();
     panel->show();
@@ -379,6 +605,9 @@ int RunQuitScenario(int argc, char** argv)
             markQuit();
             window->close();
         });
+    } else if (scenario == QLatin1String("download")) {
+        if (!StartDownloadScenario(window, markQuit))
+            return 3;
     } else if (scenario.startsWith(QLatin1String("exit-"))) {
         if (!StartExitScenario(window, scenario, markQuit))
             return 3;

@@ -18,7 +18,14 @@
 // the colour gamut window (behind the factory page's take-up, in the
 // second) and chooses File > Exit while the probe takes its time to answer
 // (QuitScenarios.cpp says how the TINTARO_SCENARIO_* variables vary it);
-// prints one more line as the event loop ends.
+// prints one more line as the event loop ends (with the texts of the
+// message boxes shown then).
+//
+// "download": opens the port in the panel, makes a Download ready on the
+// factory or the user calibration page and clicks it; File > Exit or the
+// window's close button mid-write (or no close), the Download's box
+// answered a while after it showed; prints what was seen on the way
+// (QuitScenarios.cpp says what).
 //
 // "second-save-config", "second-save-panel": opens the port from the port
 // panel on the port listed as COM7 (TINTARO_EXTRA_PORTS, inherited from the

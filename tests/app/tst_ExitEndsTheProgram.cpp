@@ -3,7 +3,8 @@
 // factory page's take-up of the port whose device ID the probe takes 8 s to
 // give. The program ends at once (in a process of its own, at the
 // protocol's real time-outs), whether the port panel is shown or closed;
-// the port is closed by then and nothing more goes to the probe.
+// the port is closed by then, nothing more goes to the probe, and no window
+// tells of the wait the end cut short as a failure.
 
 #include "MainWindowFixture.h"
 
@@ -96,6 +97,10 @@ private slots:
         // nothing went to the probe after the Exit.
         QVERIFY2(out.contains("port-open-at-end=0"), qPrintable(out));
         QVERIFY2(out.contains("handed-after-exit=[]"), qPrintable(out));
+        // The windows the end cut short went without a word: none of them
+        // told of a failure (the reading it ended) in a box as the program
+        // ended.
+        QVERIFY2(out.contains("boxes-at-end=[]"), qPrintable(out));
         QCOMPARE(After(received, slow), QList<QByteArray>());
         // The port is free for the next start.
         QSerialPort again;
