@@ -99,26 +99,42 @@ void ColourScanPage::InitResultTable(QTableWidget* table, int* usedRows, const Q
 
 ColourScanPage::StepResult ColourScanPage::MeasureStep(const QString& label, QStringList& row)
 {
+    // The port closed since the scan took it (in the wait before this step,
+    // also when it has opened again since): what the probe was in is not
+    // known any more, and the scan was cut by the port, not by the probe.
+    const PortCause::Cause closed = PortCause::Of(m_scanMark, QString());
+    if (closed != PortCause::None) {
+        ShowScanFailure(PortCause::WordsFollowing(PortCause::Measurement, closed));
+        return ScanEnds;
+    }
     // Another page may have put the probe into another mode (or left it in
     // one nobody knows) since the last step: its replies would be read here
     // as x, y and Lv.
     ReadingMode mode(kScanMode);
     if (!mode.Ensure(*this)) {
         // The port's close (or its rule) is the cause, not the probe.
-        ShowScanFailure(FailureWords(PortCause::ModeCommand, tr("Set display mode failed!")));
+        ShowScanFailure(FailureWordsFollowing(
+            PortCause::ModeCommand, [] { return tr("Set display mode failed!"); }, m_scanMark));
         return ScanEnds;
     }
     WriteLog(tr("SyncMeasure"));
     QString reply;
     if (!ExecMES1(reply, &elapsedText)) {
+        // A reading the port's close cut short ends the scan: no step after
+        // it can be measured, and nothing more is sent to a closed port.
         ++m_scanMissed;
+        const PortCause::Cause cut = PortCause::Of(m_scanMark, QString());
+        if (cut != PortCause::None) {
+            ShowScanFailure(PortCause::WordsFollowing(PortCause::Measurement, cut));
+            return ScanEnds;
+        }
         return ColourEnds;
     }
     WriteLog(tr("RecvMeasure"));
     if (!mode.Held()) {
         ++m_scanMissed;
         m_scanModeLost = true;
-        ShowScanFailure(ReadingMode::NotKeptText());
+        ShowScanFailure([] { return ReadingMode::NotKeptText(); });
         return StepNotKept;
     }
     if (!reply.contains(QLatin1String("OK"))) {
@@ -140,6 +156,12 @@ void ColourScanPage::BeginScanCount()
     m_scanReadings = 0;
     m_scanMissed = 0;
     m_scanModeLost = false;
+    m_scanMark = PortCause::Mark();
+}
+
+bool ColourScanPage::ScanPortClosed() const
+{
+    return PortCause::Of(m_scanMark, QString()) != PortCause::None;
 }
 
 void ColourScanPage::ReportScanReadings()
@@ -147,14 +169,14 @@ void ColourScanPage::ReportScanReadings()
     if (m_scanModeLost)
         return; // said when it happened, and still on the line
     if (m_scanReadings == 0)
-        ShowScanFailure(tr("The scan got no reading from the probe!"));
+        ShowScanFailure([] { return tr("The scan got no reading from the probe!"); });
     else if (m_scanMissed > 0)
-        ShowScanFailure(tr("Part of the scan got no reading from the probe!"));
-    else if (!m_scanFailure.isEmpty())
-        WithdrawFailureLine(m_scanFailure);
+        ShowScanFailure([] { return tr("Part of the scan got no reading from the probe!"); });
+    else if (m_scanFailure)
+        WithdrawFailureLine(m_scanFailure());
 }
 
-void ColourScanPage::ShowScanFailure(const QString& text)
+void ColourScanPage::ShowScanFailure(TextMaker text)
 {
     m_scanFailure = text;
     ShowFailure(text);
@@ -164,7 +186,7 @@ bool ColourScanPage::TakePortForScan(const std::function<bool()>& wanted)
 {
     // The port may have been closed while the user chose what to scan.
     if (!PortIsOpen()) {
-        ShowScanFailure(tr("Serial port is not opened!"));
+        ShowScanFailure([] { return tr("Serial port is not opened!"); });
         return false;
     }
     // What the program does by itself gives way; another reader's exchange
@@ -172,10 +194,19 @@ bool ColourScanPage::TakePortForScan(const std::function<bool()>& wanted)
     // time-out: the port rule waits for it as a command waits for it.
     const QString refusal = PortKeeper::AwaitTurnWhile(this, wanted);
     if (!refusal.isEmpty()) {
-        ShowScanFailure(refusal);
+        ShowScanFailure(PortCause::WordsFollowing(PortCause::MeasureStart, PortCause::Refused, refusal));
         return false;
     }
-    return wanted();
+    if (!wanted())
+        return false;
+    // Close Port (or an unplug) while the scan waited for its turn: the
+    // closing ended the exchange it waited for, and the scan never began.
+    const PortCause::Cause closed = PortCause::Of(m_scanMark, QString());
+    if (closed != PortCause::None) {
+        ShowScanFailure(PortCause::WordsFollowing(PortCause::MeasureStart, closed));
+        return false;
+    }
+    return true;
 }
 
 bool ColourScanPage::SaveExport(const QString& path, const QString& text)
@@ -191,7 +222,7 @@ bool ColourScanPage::SaveExport(const QString& path, const QString& text)
         written = written && file.error() == QFileDevice::NoError;
     }
     if (!written)
-        ShowFailure(tr("Export failed!"));
+        ShowFailure([] { return tr("Export failed!"); });
     return written;
 }
 

@@ -48,7 +48,8 @@ protected:
         StepUnreadable, // the reply had another layout; go on with the next step
         StepNotKept, // the reading was not read in the scan's display mode: nothing stored, go on
         ColourEnds, // no reply, "ER" or no "OK": the rest of the colour is skipped
-        ScanEnds, // the probe is not known to be in the scan's display mode: no step can be measured
+        ScanEnds, // the probe is not known to be in the scan's display mode, or the port closed
+                  // since the scan took it: no step can be measured
     };
 
     // The table with its headers, the menu and Ctrl+C; then display mode 0
@@ -59,7 +60,10 @@ protected:
     // One step's reading, with its log lines: the probe is first made sure
     // to be in the scan's display mode, and the reading is kept only when it
     // was read in that mode. A failure of the mode (ScanEnds) or a reading
-    // not kept is said on the failure line at once.
+    // not kept is said on the failure line at once. A port that closed since
+    // the scan took it (Close Port, an unplug), before the step or during
+    // its reading, ends the scan (ScanEnds): the page says the measurement
+    // was stopped by the port, and nothing more goes out.
     StepResult MeasureStep(const QString& label, QStringList& row);
     // The port is open and set up as a single port; otherwise says why not.
     bool ReadyToMeasure();
@@ -69,13 +73,17 @@ protected:
     // (a reading not kept for its display mode keeps saying so).
     void BeginScanCount();
     void ReportScanReadings();
+    // The port closed since the scan began (its next step ends it): a
+    // step's wait ends with it.
+    bool ScanPortClosed() const;
     // Before a scan's first exchange: the port is open and this page's turn
     // has come (what another page exchanges now ends first, at most while
-    // `wanted()`); otherwise says why not on the page and returns false.
+    // `wanted()`); otherwise says why not on the page and returns false. A
+    // port closed during the wait is said as a measurement not started.
     bool TakePortForScan(const std::function<bool()>& wanted);
-    // A failure of the scan on the page's failure line; the next scan that
-    // gets all its readings takes it off.
-    void ShowScanFailure(const QString& text);
+    // A failure of the scan on the page's failure line, in the language of
+    // the moment; the next scan that gets all its readings takes it off.
+    void ShowScanFailure(TextMaker text);
     // Writes an export file; on failure says "Export failed!" on the page.
     bool SaveExport(const QString& path, const QString& text);
 
@@ -87,5 +95,6 @@ private:
     int m_scanReadings = 0;
     int m_scanMissed = 0;
     bool m_scanModeLost = false; // a reading of the scan was not kept for its mode
-    QString m_scanFailure; // the failure line a scan showed last
+    int m_scanMark = 0; // the port's closes when the scan began (PortCause::Mark)
+    TextMaker m_scanFailure; // the failure line a scan showed last
 };

@@ -265,7 +265,7 @@ bool qxGamma::RunGammaScan()
     case ScanWindowClosed:
         ShowNotice(tr("Color window is closed!  measurement aborted!"));
         break;
-    case ScanModeFailed:
+    case ScanCut:
         on_pb_stop_clicked(); // said on the page by the step
         break;
     case ScanStopped:
@@ -287,14 +287,15 @@ qxGamma::ScanEnd qxGamma::ScanColours(int wait)
             const QString tone = QString::number(curveData[k].levels[i], 'g', 6);
             WriteLog(QStringLiteral("Show Picture:") + patterns[i]);
             ShowColour(patterns[i]);
-            if (EventLoopWait::Until([this] { return scanStopped; }, wait) == EventLoopWait::Quitting)
+            if (EventLoopWait::Until([this] { return scanStopped || ScanPortClosed(); }, wait)
+                == EventLoopWait::Quitting)
                 scanStopped = true;
             if (scanStopped)
                 return ScanStopped;
             QStringList row;
             const StepResult step = MeasureStep(tone, row);
             if (step == ScanEnds)
-                return ScanModeFailed;
+                return ScanCut;
             if (step == ColourEnds)
                 break;
             if (step != StepMeasured)

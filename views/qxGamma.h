@@ -96,7 +96,7 @@ private:
         ScanFinished,
         ScanStopped,
         ScanWindowClosed,
-        ScanModeFailed, // the probe is not known to be in the scan's display mode
+        ScanCut, // the display mode failed or the port closed: said on the page by the step
     };
 
     // The scan of `toneSelection`; false when it did not get the port (said

@@ -11,6 +11,7 @@
 #include "link/EventLoopWait.h"
 #include "link/LogFormat.h"
 #include "link/PageBusy.h"
+#include "link/PortCause.h"
 #include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
@@ -28,6 +29,7 @@
 #include <QSerialPort>
 #include <QSettings>
 #include <QTextStream>
+#include <QTimer>
 
 namespace
 {
@@ -200,7 +202,8 @@ void qxMeasure::RunGrayScan()
             }
             WriteLog(QStringLiteral("Show Picture:%1").arg(colour));
             ShowColour(colour);
-            if (EventLoopWait::Until([this] { return scanStopped; }, wait) == EventLoopWait::Quitting)
+            if (EventLoopWait::Until([this] { return scanStopped || ScanPortClosed(); }, wait)
+                == EventLoopWait::Quitting)
                 scanStopped = true;
             if (scanStopped) {
                 m_scanning = false;
@@ -242,16 +245,46 @@ void qxMeasure::on_pb_0cal_clicked()
 {
     if (!PortIsOpen()) {
         WriteLog(tr("Serial port is not opened!"));
-        ShowZeroCalFailure(tr("Serial port is not opened!"));
+        ShowZeroCalFailure([] { return tr("Serial port is not opened!"); });
         return;
     }
     if (!SendZRC(QString(), kZeroCalOperation)) {
         // Said on the page too: the message goes, the line stays.
-        ShowZeroCalFailure(tr("The probe is busy!"));
+        ShowZeroCalFailure([] { return tr("The probe is busy!"); });
         ShowNotice(tr("The probe is busy!"));
         return;
     }
+    // Its answer can come only while the port stays open: a close ends it
+    // at once, instead of its time-out.
+    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    disconnect(m_zeroCalClose);
+    m_zeroCalClose = connect(port, &QIODevice::aboutToClose, this, [this] {
+        // Whose close it is is known only now; the box waits for the close
+        // to have run.
+        const PortCause::Cause cause = PortCause::Closing();
+        EndZeroCalWatch();
+        QTimer::singleShot(0, this, [this, cause] { ZeroCalCut(cause); });
+    });
     messageDlg->SetMessage(tr("Zero calibration in progress..."), false, false);
+    messageDlg->exec();
+}
+
+void qxMeasure::EndZeroCalWatch()
+{
+    disconnect(m_zeroCalClose);
+    m_zeroCalClose = QMetaObject::Connection();
+}
+
+void qxMeasure::ZeroCalCut(PortCause::Cause cause)
+{
+    const TextMaker text = [cause] {
+        return tr("Zero calibration failed!") + QLatin1Char(' ')
+            + PortCause::Words(PortCause::Measurement, cause);
+    };
+    ShowZeroCalFailure(text);
+    WriteLog(text());
+    // In place of "in progress", when that box is still up.
+    messageDlg->SetMessage(qxMessageDlg::TextMaker(text), false, true);
     messageDlg->exec();
 }
 
@@ -260,18 +293,19 @@ void qxMeasure::Slot_RecvMessage(QString&, unsigned int type, unsigned int, QByt
     LogRecv(data.constData());
     if (type != CmdTypeZRC)
         return;
+    EndZeroCalWatch();
     const bool ok = data.contains("OK00") || data.contains("OK21");
-    if (ok && !m_zeroCalFailure.isEmpty()) {
+    if (ok && m_zeroCalFailure) {
         // The failure an earlier zero calibration showed is over.
-        WithdrawFailureLine(m_zeroCalFailure);
-        m_zeroCalFailure.clear();
+        WithdrawFailureLine(m_zeroCalFailure());
+        m_zeroCalFailure = nullptr;
     }
     if (!ok)
-        ShowZeroCalFailure(tr("Zero calibration failed!"));
+        ShowZeroCalFailure([] { return tr("Zero calibration failed!"); });
     ShowNotice(ok ? tr("Zero calibration succeed!") : tr("Zero calibration failed!"));
 }
 
-void qxMeasure::ShowZeroCalFailure(const QString& text)
+void qxMeasure::ShowZeroCalFailure(TextMaker text)
 {
     m_zeroCalFailure = text;
     ShowFailureLine(text);
@@ -279,9 +313,15 @@ void qxMeasure::ShowZeroCalFailure(const QString& text)
 
 void qxMeasure::Slot_RecvTimeout(QString&, unsigned int type, unsigned int)
 {
+    if (type == CmdTypeZRC) {
+        // A zero calibration the port's close ended was said then.
+        if (!m_zeroCalClose)
+            return;
+        EndZeroCalWatch();
+    }
     WriteLog(tr("Command execution error time out!"));
     if (type == CmdTypeZRC) {
-        ShowZeroCalFailure(tr("Zero calibration failed!"));
+        ShowZeroCalFailure([] { return tr("Zero calibration failed!"); });
         ShowNotice(tr("Zero calibration failed!"));
     }
 }

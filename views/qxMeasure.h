@@ -4,6 +4,7 @@
 #include "GreyScanPlan.h"
 
 #include "ColourScanPage.h"
+#include "link/PortCause.h"
 
 #include <QList>
 #include <QString>
@@ -77,11 +78,16 @@ private:
     void RunGrayScan();
     void ShowColour(const QString& colour);
     void SaveCsv();
-    // A zero calibration's failure on the page's failure line; the next one
-    // that succeeds takes it off.
-    void ShowZeroCalFailure(const QString& text);
+    // A zero calibration's failure on the page's failure line, in the
+    // language of the moment; the next one that succeeds takes it off.
+    void ShowZeroCalFailure(TextMaker text);
+    // The zero calibration under way stops following the port's close.
+    void EndZeroCalWatch();
+    // The port's close (`cause`) ended the zero calibration under way.
+    void ZeroCalCut(PortCause::Cause cause);
 
     Ui::qxMeasure* m_ui = nullptr;
     bool m_scanning = false;
-    QString m_zeroCalFailure; // the failure line a zero calibration showed last
+    TextMaker m_zeroCalFailure; // the failure line a zero calibration showed last
+    QMetaObject::Connection m_zeroCalClose; // while its answer is owed: the port's close ends it
 };

@@ -235,7 +235,7 @@ void qxWaveResponseTime::on_pb_Measure_clicked()
             // The run on its way is the capture's last: it is drawn when it
             // comes (a large one takes a while).
             m_stopPending = true;
-            ShowLog(tr("Stopping: the run on its way is kept. Press Stop again to drop it."),
+            ShowLog([] { return tr("Stopping: the run on its way is kept. Press Stop again to drop it."); },
                 QStringLiteral("black"));
         } else {
             // A second Stop: the wait ends now, without the run.
@@ -245,12 +245,12 @@ void qxWaveResponseTime::on_pb_Measure_clicked()
         }
         return;
     }
-    ui->lb_log->clear();
+    ClearLog();
     if (m_stopShown) {
         // "Stop" between two runs of a capture: the next run is not sent.
         ++m_runToken;
         ReturnToIdle();
-        ShowLog(tr("Measurement stopped."), QStringLiteral("black"));
+        ShowLog([] { return tr("Measurement stopped."); }, QStringLiteral("black"));
         return;
     }
     if (!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen()) {
@@ -276,14 +276,12 @@ void qxWaveResponseTime::on_pb_Measure_clicked()
     const PortKeeper::Turn turn = PortKeeper::Decide(this);
     if (turn.hold == PortKeeper::Drain && OwnCaptureOwed()) {
         // The reply of the capture this page stopped is still on its way.
-        const QString text = tr("The probe is still sending the stopped capture, please try again later!");
-        ShowLog(text, QStringLiteral("red"));
-        ShowRunFailure(text);
+        SayRunFailure(
+            [] { return tr("The probe is still sending the stopped capture, please try again later!"); });
         return;
     }
     if (turn.verdict == PortKeeper::Turn::Refuse) {
-        ShowLog(turn.reason, QStringLiteral("red"));
-        ShowRunFailure(turn.reason);
+        SayRunFailure(PortCause::WordsFollowing(PortCause::MeasureStart, PortCause::Refused, turn.reason));
         return;
     }
     if (ui->gb_GrayLevel->isChecked()) {
@@ -319,7 +317,9 @@ void qxWaveResponseTime::on_pb_Measure_clicked()
         ui->pb_Measure->setEnabled(true);
     }
 
-    // Each run sets the display mode it needs before its reading.
+    // Each run sets the display mode it needs before its reading. A close
+    // of the port from now on ends the run, or the capture.
+    m_runMark = PortCause::Mark();
     ++m_runToken;
     QueueRun();
 }
@@ -347,8 +347,12 @@ void qxWaveResponseTime::QueueRun()
 
 void qxWaveResponseTime::WaitMs(int ms)
 {
-    // Stop and closing end the wait.
-    EventLoopWait::Until([this] { return m_stopPending || m_closing; }, ms);
+    // Stop, closing and the port's close end the wait.
+    EventLoopWait::Until(
+        [this] {
+            return m_stopPending || m_closing || PortCause::Of(m_runMark, QString()) != PortCause::None;
+        },
+        ms);
 }
 
 void qxWaveResponseTime::DealWithMeasure()
@@ -374,6 +378,16 @@ void qxWaveResponseTime::DealWithMeasure()
         return;
     }
     const int d = decimation.toInt();
+    // The port closed since Measure (Close Port or an unplug in the delay
+    // before a run, between two runs of a capture): nothing goes out to it.
+    const PortCause::Cause gone = PortCause::Of(m_runMark, QString());
+    if (gone != PortCause::None) {
+        m_runActive = false;
+        SayRunFailure(
+            PortCause::WordsFollowing(m_stopShown ? PortCause::Measurement : PortCause::MeasureStart, gone));
+        ReturnToIdle();
+        return;
+    }
     // The probe measures in the mode the record says it is in: the mode
     // goes out only when the record does not know the probe is in it.
     const QString mode = ProbeReply::ModeCode(DisplayMode::Jeita);
@@ -389,15 +403,13 @@ void qxWaveResponseTime::DealWithMeasure()
     }
     if (!inMode) {
         m_runActive = false;
-        // A mode command that the port's close ended was not refused.
-        if (!WavePage::InstrumentPortOpen()) {
-            const QString cut = PortCause::Words(PortCause::ModeCommand, PortCause::LastClose());
-            ShowLog(cut, QStringLiteral("red"));
-            ShowRunFailure(cut);
-        } else {
-            ShowLog(tr("Set display mode failed!"), QStringLiteral("red"));
-            ShowRunFailure(RefusalReason().isEmpty() ? tr("Set display mode failed!") : RefusalReason());
-        }
+        // A mode command that the port's close ended was not refused; the
+        // port's rule's refusal is said on the failure line.
+        const TextMaker failed = [] { return tr("Set display mode failed!"); };
+        const bool refused = PortCause::Of(m_runMark, RefusalReason()) == PortCause::Refused;
+        ShowLog(refused ? failed : FailureWordsFollowing(PortCause::ModeCommand, failed, m_runMark),
+            QStringLiteral("red"));
+        ShowRunFailure(FailureWordsFollowing(PortCause::ModeCommand, failed, m_runMark));
         ReturnToIdle();
         return;
     }
@@ -418,18 +430,26 @@ void qxWaveResponseTime::DealWithMeasure()
         // its reply (still on its way) is not ours to show. Until it has
         // come or its time is up, a new Start is told so.
         NoteOwnCaptureOwed();
-        ShowLog(tr("Measurement stopped."), QStringLiteral("black"));
+        ShowLog([] { return tr("Measurement stopped."); }, QStringLiteral("black"));
         ReturnToIdle();
         return;
+    }
+    if (!exchanged) {
+        // The port's close (or its rule) cut the run short: the run, and a
+        // capture with it, ends here; nothing more goes out.
+        const PortCause::Cause cut = PortCause::Of(m_runMark, RefusalReason());
+        if (cut != PortCause::None) {
+            SayRunFailure(PortCause::WordsFollowing(PortCause::Measurement, cut, RefusalReason()));
+            ReturnToIdle();
+            return;
+        }
     }
     if (exchanged
         && (!ProbeState::Instance()->InMode(mode) || ProbeState::Instance()->ModeEpoch() != modeEpoch)) {
         // Another mode went out while the probe sampled: the samples may be
         // of either mode, so none of them is kept.
-        const QString text
-            = tr("The display mode changed during the measurement: the waveform was not kept.");
-        ShowLog(text, QStringLiteral("red"));
-        ShowRunFailure(text);
+        SayRunFailure(
+            [] { return tr("The display mode changed during the measurement: the waveform was not kept."); });
         if (m_stopShown && !lastRun) {
             QueueRun(); // the capture goes on; its next run sets the mode again
             SetRunControlsEnabled(true);
@@ -443,26 +463,23 @@ void qxWaveResponseTime::DealWithMeasure()
         // the capture goes no further.
         ShowStopButton(false);
     }
-    if (!exchanged) {
-        ShowLog(tr("Failed to measure waveform!"), QStringLiteral("red"));
-        ShowRunFailure(tr("Failed to measure waveform!"));
-    }
+    if (!exchanged)
+        SayRunFailure([] { return tr("Failed to measure waveform!"); });
     const bool capturing = m_stopShown;
     bool parsed = false;
     if (!reply.isEmpty()) {
         parsed = ParseWaveReply(reply, n, d);
         reanalysisAction->setEnabled(true);
     }
-    if (exchanged && parsed && !m_runFailure.isEmpty()) {
+    if (exchanged && parsed && m_runFailure) {
         // A run came and was drawn: the failure an earlier one showed is over.
-        WithdrawFailureLine(m_runFailure);
-        m_runFailure.clear();
+        WithdrawFailureLine(m_runFailure());
+        m_runFailure = nullptr;
     }
     if (capturing && (!exchanged || !parsed)) {
         // A failed run ends the capture instead of leaving "Stop" with
         // nothing running.
-        ShowLog(tr("Failed to measure waveform! The automatic capture has stopped."), QStringLiteral("red"));
-        ShowRunFailure(tr("Failed to measure waveform! The automatic capture has stopped."));
+        SayRunFailure([] { return tr("Failed to measure waveform! The automatic capture has stopped."); });
         ReturnToIdle();
         return;
     }
@@ -487,8 +504,7 @@ bool qxWaveResponseTime::ParseWaveReply(QString reply, int count, int d)
     m_runCount = count;
     m_runDecimation = d;
     if (!ok) {
-        ShowLog(tr("Received measure datas format is error!"), QStringLiteral("red"));
-        ShowRunFailure(tr("Received measure datas format is error!"));
+        SayRunFailure([] { return tr("Received measure datas format is error!"); });
         return false;
     }
     DrawWave(times, lvValues);
@@ -529,7 +545,7 @@ bool qxWaveResponseTime::ParseWaveReply(QString reply, int count, int d)
             }
         }
     }
-    ShowLog(tr("Show wave successfully!"), QStringLiteral("black"));
+    ShowLog([] { return tr("Show wave successfully!"); }, QStringLiteral("black"));
     QTimer::singleShot(3000, this, &qxWaveResponseTime::Slot_HideTextLog);
     ui->pb_Export->setEnabled(true);
     return true;
@@ -624,24 +640,45 @@ QStringList qxWaveResponseTime::LabelTexts() const
     return out;
 }
 
-void qxWaveResponseTime::ShowRunFailure(const QString& text)
+void qxWaveResponseTime::ShowRunFailure(const TextMaker& text)
 {
     m_runFailure = text;
     ShowFailureLine(text);
 }
 
-void qxWaveResponseTime::ShowLog(QString text, QString colour)
+void qxWaveResponseTime::SayRunFailure(const TextMaker& text)
+{
+    ShowLog(text, QStringLiteral("red"));
+    ShowRunFailure(text);
+}
+
+void qxWaveResponseTime::ShowLog(const TextMaker& text, const QString& colour)
+{
+    m_logText = text;
+    m_logColour = colour;
+    const QString said = ShowLogLine();
+    WriteRegulateLog(said);
+    DailyLogFile::GetInstance()->WriteLine(QStringLiteral("[%1] %2").arg(
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")), said));
+}
+
+QString qxWaveResponseTime::ShowLogLine()
 {
     // The log line stands on the dark background: black and pure red would be
     // hard to read there, so they are shown in light tones.
-    const QString shown = colour == QLatin1String("black") ? QStringLiteral("#F0F0F0")
-        : colour == QLatin1String("red")                   ? QStringLiteral("#FF7A7A")
-                                                           : colour;
-    ui->lb_log->setText(QStringLiteral("<font color=") + shown + QStringLiteral(">") + text.toHtmlEscaped()
+    const QString shown = m_logColour == QLatin1String("black") ? QStringLiteral("#F0F0F0")
+        : m_logColour == QLatin1String("red")                   ? QStringLiteral("#FF7A7A")
+                                                                : m_logColour;
+    const QString said = m_logText ? m_logText() : QString();
+    ui->lb_log->setText(QStringLiteral("<font color=") + shown + QStringLiteral(">") + said.toHtmlEscaped()
         + QStringLiteral("</font>"));
-    WriteRegulateLog(text);
-    DailyLogFile::GetInstance()->WriteLine(QStringLiteral("[%1] %2").arg(
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")), text));
+    return said;
+}
+
+void qxWaveResponseTime::ClearLog()
+{
+    m_logText = nullptr;
+    ui->lb_log->clear();
 }
 
 void qxWaveResponseTime::KeepLogRoom()
@@ -666,7 +703,7 @@ void qxWaveResponseTime::KeepLogRoom()
 
 void qxWaveResponseTime::Slot_HideTextLog()
 {
-    ui->lb_log->clear();
+    ClearLog();
 }
 
 void qxWaveResponseTime::SetColor(const QString& color)
@@ -785,6 +822,10 @@ void qxWaveResponseTime::changeEvent(QEvent* event)
         ui->widget_lv->xAxis->setLabel(tr("Time[sec]"));
         ui->widget_lv->replot(QCustomPlot::rpQueuedReplot);
         ShowStopButton(m_stopShown);
+        // The form empties the log line: what it said is said again, in
+        // the new language.
+        if (m_logText)
+            ShowLogLine();
     }
 }
 

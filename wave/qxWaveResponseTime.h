@@ -84,9 +84,17 @@ protected:
 private:
     void InitPlot();
     void DrawWave(QVector<double> times, QVector<double> lv);
-    void ShowLog(QString text, QString colour);
-    // The failure line of a run; the next run that is drawn takes it off.
-    void ShowRunFailure(const QString& text);
+    // The log line under the buttons (and the logs): `text` makes it anew at
+    // every change of language while the line holds it.
+    void ShowLog(const TextMaker& text, const QString& colour);
+    void ClearLog();
+    // Shows what the log line says now; returns the text.
+    QString ShowLogLine();
+    // The failure line of a run, in the language of the moment; the next
+    // run that is drawn takes it off.
+    void ShowRunFailure(const TextMaker& text);
+    // A run's failure on the log line and the failure line.
+    void SayRunFailure(const TextMaker& text);
     void KeepLogRoom();
     QString GetWaveResponseTimePath();
     void SetWaveResponseTimePath(QString path);
@@ -133,7 +141,10 @@ private:
     int m_runDecimation = 1;
     int m_runToken = 0; // a queued run goes out only while this is unchanged
     bool m_logRoomKept = false; // the form is built and the log line has its room
-    QString m_runFailure; // the failure line a run showed last
+    TextMaker m_runFailure; // the failure line a run showed last
+    TextMaker m_logText; // what the log line says, while it says it
+    QString m_logColour;
+    int m_runMark = 0; // the port's closes when Measure began the run or capture (PortCause::Mark)
     QElapsedTimer m_ownOwedClock; // since a run of this page was dropped
     qint64 m_ownOwedMs = 0; // ... how long the port drains its reply
 };

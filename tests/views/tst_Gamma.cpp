@@ -9,6 +9,7 @@
 #include "GreyPageFixture.h"
 
 #include "OtherReader.h"
+#include "PanelOpen.h"
 #include "PortKeeper.h"
 #include "SerialPortHolder.h"
 #include "link/qxSerialPortSetting.h"
@@ -668,18 +669,88 @@ private slots:
         QVERIFY(fx->Log().contains("] Command execution error time out!"));
     }
 
-    void unplugMidRun()
+    // The probe unplugged under a running scan (the port panel follows the
+    // port and closes it, as in the main window), during a level's reading
+    // or in a level's wait: the scan ends at once and says that the port
+    // stopped the measurement, not the display mode of a next level nor a
+    // time-out; the levels measured stay and nothing more is sent. The line
+    // follows a change of language, either way.
+    void portCutsTheScan_data()
     {
+        QTest::addColumn<bool>("inWait");
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QString>("at"); // the colour on show at the cut
+        QTest::addColumn<int>("measured");
+        QTest::newRow("unplug during a reading") << false << false << "31,0,0" << 2;
+        QTest::newRow("unplug in a level's wait, Chinese") << true << true << "0,0,0" << 0;
+    }
+
+    void portCutsTheScan()
+    {
+        QFETCH(bool, inWait);
+        QFETCH(bool, chinese);
+        QFETCH(QString, at);
+        QFETCH(int, measured);
+        const QString lost = "Measurement stopped: serial port lost!";
+        QVERIFY(TintaroTest::UseChinese(true));
+        const QString lostZh = qApp->translate("PortCause", "Measurement stopped: serial port lost!");
+        QVERIFY(lostZh != lost);
+        fx->Probe().CloseSharedPort();
+        qxSerialPortSetting panel;
+        QVERIFY(PanelOpen::On(&panel, fx->Probe()));
+        QVERIFY(TintaroTest::UseChinese(chinese));
+        if (inWait) {
+            ui().le_ms->setText("60000");
+            // The window is up on white: the first level turns it black.
+            colourWindow->setColor("255,255,255");
+            colourWindow->show();
+        }
         Colours(true, false, false, false);
-        fx->OnShown([this](const QString& c) {
-            if (c == "47,0,0")
-                fx->Probe().Sim().Unplug();
+        QElapsedTimer sinceCut;
+        fx->OnShown([&](const QString& c) {
+            if (c != at || !page->IsScanning())
+                return;
+            if (!inWait) {
+                // The level's reading has reached the probe, which has not
+                // answered it yet.
+                fx->HoldReplies();
+                When(
+                    page.get(), [&] { return fx->CountOf("MES,1") == measured + 1; },
+                    [&] {
+                        fx->Probe().Sim().Unplug();
+                        sinceCut.start();
+                    });
+                return;
+            }
+            fx->Probe().Sim().Unplug();
+            sinceCut.start();
         });
         Measure(true, 40000);
-        QCOMPARE(page->curveData[0].MeasuredCount(), 3);
-        QCOMPARE(page->usedRows, 4);
-        QVERIFY(ui().pb_measure->isEnabled());
-        QCOMPARE(page->FailureText(), QString("Part of the scan got no reading from the probe!"));
+        QVERIFY(sinceCut.isValid());
+        QVERIFY2(sinceCut.elapsed() < TintaroTest::Scaled(10000) / 2,
+            qPrintable(QString::number(sinceCut.elapsed())));
+        QCOMPARE(page->FailureText(), chinese ? lostZh : lost);
+        QVERIFY2(fx->Log().contains("] " + page->FailureText()), qPrintable(fx->Log()));
+        QVERIFY2(!fx->Log().contains("Display mode not set") && !fx->Log().contains("time out")
+                && !fx->Log().contains(
+                    qApp->translate("PortCause", "Display mode not set: serial port lost!"))
+                && !fx->Log().contains(
+                    qApp->translate("qxPublicConfig", "Command execution error time out!")),
+            qPrintable(fx->Log()));
+        QCOMPARE(page->curveData[0].MeasuredCount(), measured);
+        QCOMPARE(page->usedRows, measured);
+        QCOMPARE(fx->CountOf("MES,1"), measured + (inWait ? 0 : 1));
+        QCOMPARE(fx->Shown().last(), at);
+        QVERIFY(ui().pb_measure->isEnabled() && !ui().pb_stop->isEnabled());
+
+        // The line follows the language, both ways.
+        const auto lineReads = [this](const QString& text) {
+            return WaitFor([&] { return page->FailureText() == text; }, 2000);
+        };
+        QVERIFY(TintaroTest::UseChinese(!chinese));
+        QVERIFY2(lineReads(chinese ? lost : lostZh), qPrintable(page->FailureText()));
+        QVERIFY(TintaroTest::UseChinese(chinese));
+        QVERIFY2(lineReads(chinese ? lostZh : lost), qPrintable(page->FailureText()));
     }
 
     // The 59-line file of a red and white scan, and the remembered path.

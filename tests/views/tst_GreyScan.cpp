@@ -8,6 +8,7 @@
 #include "GreyPageFixture.h"
 
 #include "OtherReader.h"
+#include "PanelOpen.h"
 #include "SerialPortHolder.h"
 #include "link/qxSerialPortSetting.h"
 #include "qxCfgData.h"
@@ -86,6 +87,13 @@ class tst_GreyScan : public QObject
     {
         ui().pb_measure->click();
         QVERIFY(WaitFor([this] { return !page->IsScanning(); }, timeoutMs));
+    }
+
+    // The page's failure line reads `text` (a change of language reaches
+    // the page from the event loop).
+    bool LineReads(const QString& text)
+    {
+        return WaitFor([&] { return page->FailureText() == text; }, 2000);
     }
 
     // Answers the next message box and returns its texts.
@@ -295,18 +303,109 @@ private slots:
         QVERIFY(RowTexts(table(), 1)[13].toInt() >= TintaroTest::Scaled(300));
     }
 
-    void unplugMidRun()
+    // The port closes under a running scan, as in the main window, whose
+    // port panel follows the port and closes it when the probe goes: during
+    // a step's reading, or in a step's wait. The scan ends at once, says
+    // that the port stopped the measurement (not the display mode of a next
+    // step, nor a time-out), keeps the readings taken and the colour on
+    // show, and sends nothing more. Close Port is refused while the scan
+    // runs (closePortDuringTheScan), but not while the scan still waits for
+    // its turn behind another reader's exchange: then the scan never began.
+    // The line follows a change of language, either way.
+    void portCutsTheScan_data()
     {
-        fx->OnShown([this](const QString& c) {
-            if (c == "15,15,15")
-                fx->Probe().Sim().Unplug();
-        });
+        QTest::addColumn<QString>("cut"); // "reading", "wait" or "turn"
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QString>("at"); // the colour on show at the cut
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("said");
+        const QString lost = "Measurement stopped: serial port lost!";
+        QTest::newRow("unplug during a reading") << "reading" << false << "15,15,15" << 1 << lost;
+        QTest::newRow("unplug during a reading, Chinese") << "reading" << true << "15,15,15" << 1 << lost;
+        QTest::newRow("unplug in a step's wait") << "wait" << false << "0,0,0" << 0 << lost;
+        QTest::newRow("Close Port while the scan waits for its turn")
+            << "turn" << true << QString() << 0 << "Measurement not started: the serial port was closed!";
+    }
+
+    void portCutsTheScan()
+    {
+        QFETCH(QString, cut);
+        QFETCH(bool, chinese);
+        QFETCH(QString, at);
+        QFETCH(int, rows);
+        QFETCH(QString, said);
+        const auto inChinese = [&said] { return qApp->translate("PortCause", said.toUtf8().constData()); };
+        QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+        fx->Probe().CloseSharedPort();
+        qxSerialPortSetting panel;
+        QVERIFY(PanelOpen::On(&panel, fx->Probe()));
+        QVERIFY(TintaroTest::UseChinese(chinese));
+        QVERIFY(!chinese || inChinese() != said);
+
+        OtherReader other;
+        QElapsedTimer sinceCut;
         Choose(1, {"0", "15", "31"});
+        if (cut == "reading") {
+            // The second level's reading has reached the probe, which has
+            // not answered it yet.
+            fx->OnShown([&](const QString& c) {
+                if (c != at || !page->IsScanning())
+                    return;
+                fx->HoldReplies();
+                When(
+                    page.get(), [&] { return fx->CountOf("MES,1") == rows + 1; },
+                    [&] {
+                        fx->Probe().Sim().Unplug();
+                        sinceCut.start();
+                    });
+            });
+        } else if (cut == "wait") {
+            ui().le_ms->setText("60000");
+            fx->OnShown([&](const QString& c) {
+                if (c != at || !page->IsScanning())
+                    return;
+                fx->Probe().Sim().Unplug();
+                sinceCut.start();
+            });
+        } else {
+            fx->Probe().Sim().SetMute(true);
+            other.SendAsync("TYP\r", 5000);
+            When(
+                page.get(), [&] { return page->IsScanning(); },
+                [&] {
+                    QVERIFY(ClosePortClick::On(&panel).said.isEmpty());
+                    sinceCut.start();
+                });
+        }
         Scan(30000);
-        QCOMPARE(page->usedRows, 1);
-        QVERIFY(ui().pb_measure->isEnabled());
+        QVERIFY(sinceCut.isValid());
+        // At once: well before the reading's (or the other reader's) time-out.
+        QVERIFY2(sinceCut.elapsed() < TintaroTest::Scaled(10000) / 2,
+            qPrintable(QString::number(sinceCut.elapsed())));
+        QVERIFY(!port->isOpen());
+        QCOMPARE(page->FailureText(), chinese ? inChinese() : said);
+        QVERIFY2(fx->Log().contains("] " + page->FailureText()), qPrintable(fx->Log()));
+        for (const char* text : {"Set display mode failed!", "Command execution error time out!",
+                 "Part of the scan got no reading from the probe!"}) {
+            QVERIFY2(!fx->Log().contains(text), qPrintable(fx->Log()));
+            QVERIFY2(!fx->Log().contains(qApp->translate("ColourScanPage", text)), qPrintable(fx->Log()));
+        }
+        QVERIFY2(!fx->Log().contains("Display mode not set"), qPrintable(fx->Log()));
+        QVERIFY2(!fx->Log().contains(qApp->translate("PortCause", "Display mode not set: serial port lost!")),
+            qPrintable(fx->Log()));
+        // The readings taken stay; the window keeps the colour it showed.
+        QCOMPARE(page->usedRows, rows);
+        QCOMPARE(fx->CountOf("MES,1"), rows + (cut == "reading" ? 1 : 0));
+        QCOMPARE(fx->Shown().isEmpty() ? QString() : fx->Shown().last(), at);
+        QVERIFY(ui().pb_measure->isEnabled() && !ui().pb_stop->isEnabled());
         QCOMPARE(ModalAnswerer::AllTexts().size(), 0);
-        QCOMPARE(page->FailureText(), QString("Part of the scan got no reading from the probe!"));
+
+        // The line follows the language, both ways.
+        QVERIFY(TintaroTest::UseChinese(!chinese));
+        QVERIFY2(LineReads(chinese ? said : inChinese()), qPrintable(page->FailureText()));
+        QVERIFY(TintaroTest::UseChinese(chinese));
+        QVERIFY2(LineReads(chinese ? inChinese() : said), qPrintable(page->FailureText()));
+        QVERIFY(TintaroTest::UseChinese(false));
     }
 
     // Stop during a wait: nothing measured for that step, the colour stays.
@@ -398,6 +497,72 @@ private slots:
         QVERIFY(WaitFor([this] { return !page->messageDlg->isVisible(); }, 2000));
         if (reply.isEmpty())
             QVERIFY(fx->Log().contains("] Command execution error time out!"));
+    }
+
+    // The port closes while the zero calibration's answer is awaited: the
+    // box says at once that the port ended it (instead of a time-out ten
+    // seconds on), and so does the page's line, which follows the
+    // language; the time-out, when it comes, says nothing more.
+    void zeroCalibrationCutByThePort_data()
+    {
+        QTest::addColumn<bool>("closePort"); // else unplug
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("unplug") << false << false << "Measurement stopped: serial port lost!";
+        QTest::newRow("Close Port, Chinese")
+            << true << true << "Measurement stopped: the serial port was closed!";
+    }
+
+    void zeroCalibrationCutByThePort()
+    {
+        QFETCH(bool, closePort);
+        QFETCH(bool, chinese);
+        QFETCH(QString, said);
+        const auto words = [&said] {
+            return qApp->translate("qxMeasure", "Zero calibration failed!") + ' '
+                + qApp->translate("PortCause", said.toUtf8().constData());
+        };
+        fx->Probe().CloseSharedPort();
+        qxSerialPortSetting panel;
+        QVERIFY(PanelOpen::On(&panel, fx->Probe()));
+        QVERIFY(TintaroTest::UseChinese(chinese));
+        const QString expected = words();
+        fx->HoldReplies();
+        QElapsedTimer sinceCut;
+        QString shown;
+        ModalAnswerer::Run([&](QWidget* box) {
+            WaitFor([&] { return fx->CountOf("ZRC") == 1; }, 5000);
+            if (closePort)
+                panel.findChild<QPushButton*>("pbcloseport")->click();
+            else
+                fx->Probe().Sim().Unplug();
+            sinceCut.start();
+            WaitFor([&] { return ModalAnswerer::VisibleTexts(box).join(' ').contains(expected); }, 15000);
+            shown = ModalAnswerer::VisibleTexts(box).join(' ');
+            ModalAnswerer::ClickButton(box, "pbOK");
+        });
+        ui().pb_0cal->click();
+        QVERIFY(WaitFor([this] { return !page->messageDlg->isVisible(); }, 15000));
+        QVERIFY2(shown.contains(expected), qPrintable(shown));
+        QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+        QVERIFY2(sinceCut.elapsed() < TintaroTest::Scaled(10000) / 2,
+            qPrintable(QString::number(sinceCut.elapsed())));
+        QCOMPARE(page->FailureText(), expected);
+        QVERIFY2(fx->Log().contains("] " + expected), qPrintable(fx->Log()));
+        if (!closePort) {
+            WaitMs(TintaroTest::Scaled(10000) + TintaroTest::Scaled(1000));
+            const QString timeOut = qApp->translate("qxMeasure", "Command execution error time out!");
+            QVERIFY2(!fx->Log().contains(timeOut), qPrintable(fx->Log()));
+            QCOMPARE(ModalAnswerer::AllTexts().size(), 1);
+        }
+
+        // The line follows the language, both ways.
+        QVERIFY(TintaroTest::UseChinese(!chinese));
+        QVERIFY(words() != expected);
+        QVERIFY2(LineReads(words()), qPrintable(page->FailureText()));
+        QVERIFY(TintaroTest::UseChinese(chinese));
+        QVERIFY2(LineReads(expected), qPrintable(page->FailureText()));
+        QVERIFY(TintaroTest::UseChinese(false));
     }
 
     // The scan is the user's sequence: Close Port in the middle of it is

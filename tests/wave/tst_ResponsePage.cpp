@@ -1,5 +1,6 @@
 #include "ClosePortClick.h"
 #include "DailyLogTail.h"
+#include "PanelOpen.h"
 #include "SimProbe.h"
 #include "TintaroTest.h"
 
@@ -66,7 +67,8 @@ private slots:
     void silentProbeEndsTheRun();
     void modeCommandCutShort_data();
     void modeCommandCutShort();
-    void unplugMidRun();
+    void portCutsTheRun_data();
+    void portCutsTheRun();
     void failedRunEndsTheCapture_data();
     void failedRunEndsTheCapture();
     void captureKeepsOnlyTheLastRun();
@@ -569,37 +571,122 @@ void tst_ResponsePage::modeCommandCutShort()
         qPrintable(Own<QLabel>(&page, "lb_log")->text()));
 }
 
-void tst_ResponsePage::unplugMidRun()
+// The port closes under a run, as in the main window, whose port panel
+// follows the port and closes it when the probe goes: while the run's
+// samples are awaited, or in the measure delay before the run. The page
+// says at once that the port stopped the measurement (or that it never
+// started), not a failed waveform, a display mode or a time-out; a capture
+// ends with it and nothing more is sent. Close Port is refused while a
+// capture runs (closePortDuringACapture), not during a single run. The
+// lines follow a change of language, either way.
+void tst_ResponsePage::portCutsTheRun_data()
 {
-    m_probe->Sim().Edit([](ProbeModel& m) { m.lightWaveform = GreyStep(10, 10, 0, 0); });
-    qxWaveResponseTime page(m_hub.get());
-    Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentIndex(0);
-    Own<QCheckBox>(&page, "cb_waveMode")->setChecked(false);
-    Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
-    // The probe goes away once the run is out (not before the display mode
-    // is set, however slow the machine); the program's port watch closes the
-    // port.
-    When(
-        &page, [&] { return Sent().contains(QStringLiteral("JWA,1024,1")); },
-        [&] {
-            m_probe->Sim().Unplug();
-            SerialPortHolder::GetInstance()->GetInstrumentPort()->close();
-        });
-    page.on_pb_Measure_clicked();
-    RunUntilIdle(page, 3000);
-    QVERIFY(!page.IsRunning());
-    QVERIFY(Own<QLabel>(&page, "lb_log")->text().contains("Failed to measure waveform!"));
+    QTest::addColumn<bool>("capture");
+    QTest::addColumn<bool>("inDelay");
+    QTest::addColumn<bool>("closePort"); // else unplug
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("said");
+    const QString lost = "Measurement stopped: serial port lost!";
+    const QString closed = "Measurement stopped: the serial port was closed!";
+    QTest::newRow("capture, unplug during the run") << true << false << false << false << lost;
+    QTest::newRow("capture, unplug during the run, Chinese") << true << false << false << true << lost;
+    QTest::newRow("capture, unplug in the delay") << true << true << false << false << lost;
+    QTest::newRow("single run, unplug during the run") << false << false << false << false << lost;
+    QTest::newRow("single run, Close Port during the run, Chinese")
+        << false << false << true << true << closed;
+    QTest::newRow("single run, Close Port in the delay")
+        << false << true << true << false << "Measurement not started: the serial port was closed!";
 }
 
-// A capture whose run fails (an error reply, records that do not parse, or
-// the probe unplugged while it samples) ends: the button reads "Measure"
-// again, the page says why, and no further run is sent.
+void tst_ResponsePage::portCutsTheRun()
+{
+    QFETCH(bool, capture);
+    QFETCH(bool, inDelay);
+    QFETCH(bool, closePort);
+    QFETCH(bool, chinese);
+    QFETCH(QString, said);
+    QVERIFY(TintaroTest::UseChinese(true));
+    const QString saidZh = qApp->translate("PortCause", said.toUtf8().constData());
+    QVERIFY(saidZh != said);
+    // The probe samples a static screen and never answers the run.
+    m_probe->Sim().Edit([](ProbeModel& m) {
+        m.lightWaveform = GreyStep(10, 10, 0, 0);
+        m.fixedReplies["JWA,1024,1"] = QByteArray();
+    });
+    m_probe->CloseSharedPort();
+    qxSerialPortSetting panel;
+    QVERIFY(PanelOpen::On(&panel, *m_probe));
+    m_probe->Sim().ClearReceived();
+    QVERIFY(TintaroTest::UseChinese(chinese));
+    DailyLogTail log;
+    log.Mark();
+
+    qxWaveResponseTime page(m_hub.get());
+    Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentIndex(0);
+    Own<QCheckBox>(&page, "cb_waveMode")->setChecked(capture);
+    Own<QLineEdit>(&page, "le_MesDelay")->setText(inDelay ? "60000" : "0");
+    QElapsedTimer sinceCut;
+    When(
+        &page, [&] { return page.IsRunning() && (inDelay || Sent().contains(QStringLiteral("JWA,1024,1"))); },
+        [&] {
+            if (closePort)
+                QVERIFY(ClosePortClick::On(&panel).said.isEmpty());
+            else
+                m_probe->Sim().Unplug();
+            sinceCut.start();
+        });
+    page.on_pb_Measure_clicked();
+    RunUntilIdle(page, 30000);
+    QVERIFY(sinceCut.isValid());
+    // At once: well before the run's time-out.
+    QVERIFY2(
+        sinceCut.elapsed() < TintaroTest::Scaled(10000) / 2, qPrintable(QString::number(sinceCut.elapsed())));
+    QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+    const QString expected = chinese ? saidZh : said;
+    QLabel* logLine = Own<QLabel>(&page, "lb_log");
+    QCOMPARE(page.FailureText(), expected);
+    QVERIFY2(logLine->text().contains(expected), qPrintable(logLine->text()));
+    QVERIFY2(log.Text().contains("] " + expected), qPrintable(log.Text()));
+    for (const char* text : {"Failed to measure waveform!",
+             "Failed to measure waveform! The automatic capture has stopped.", "Set display mode failed!"}) {
+        const QString shown = qApp->translate("qxWaveResponseTime", text);
+        QVERIFY2(!log.Text().contains(shown), qPrintable(log.Text()));
+    }
+    QVERIFY2(!log.Text().contains(qApp->translate("PortCause", "Display mode not set: serial port lost!"))
+            && !log.Text().contains(qApp->translate("qxPublicConfig", "Command execution error time out!")),
+        qPrintable(log.Text()));
+    // Nothing more goes out: no next run of a capture.
+    const QStringList sent = inDelay ? QStringList() : QStringList{"MDS,8", "JWA,1024,1"};
+    QCOMPARE(Sent(), sent);
+    WaitMs(100);
+    QCOMPARE(Sent(), sent);
+
+    // The lines follow the language, both ways.
+    const auto linesRead = [&](const QString& text) {
+        return WaitFor([&] { return page.FailureText() == text && logLine->text().contains(text); }, 2000);
+    };
+    QVERIFY(TintaroTest::UseChinese(!chinese));
+    QVERIFY2(linesRead(chinese ? said : saidZh), qPrintable(page.FailureText() + " | " + logLine->text()));
+    QVERIFY(TintaroTest::UseChinese(chinese));
+    QVERIFY2(linesRead(expected), qPrintable(page.FailureText() + " | " + logLine->text()));
+    QVERIFY(TintaroTest::UseChinese(false));
+
+    // Measure then says the port is gone and changes nothing.
+    ModalAnswerer::AcceptNext();
+    page.on_pb_Measure_clicked();
+    QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Serial port is not opened!"});
+    QCOMPARE(Own<QPushButton>(&page, "pb_Measure")->text(), QStringLiteral("Measure"));
+    QCOMPARE(Sent(), sent);
+}
+
+// A capture whose run fails (an error reply, records that do not parse)
+// ends: the button reads "Measure" again, the page says why, and no further
+// run is sent. (A run the port cuts: portCutsTheRun.)
 void tst_ResponsePage::failedRunEndsTheCapture_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::newRow("error reply") << "error";
     QTest::newRow("malformed records") << "records";
-    QTest::newRow("unplugged") << "unplug";
 }
 
 void tst_ResponsePage::failedRunEndsTheCapture()
@@ -613,19 +700,6 @@ void tst_ResponsePage::failedRunEndsTheCapture()
     qxWaveResponseTime page(m_hub.get());
     Own<QComboBox>(&page, "cb_SamplingNumber")->setCurrentIndex(0);
     Own<QLineEdit>(&page, "le_MesDelay")->setText("0");
-    if (fault == "unplug") {
-        // The probe goes away once the first run is out; the program's port
-        // watch closes the port.
-        auto* watch = new QTimer(&page);
-        QObject::connect(watch, &QTimer::timeout, &page, [&, watch] {
-            if (Sent().count(QStringLiteral("JWA,1024,1")) == 0)
-                return;
-            watch->stop();
-            m_probe->Sim().Unplug();
-            SerialPortHolder::GetInstance()->GetInstrumentPort()->close();
-        });
-        watch->start(2);
-    }
     page.on_pb_Measure_clicked();
     QCOMPARE(Own<QPushButton>(&page, "pb_Measure")->text(), QStringLiteral("Stop"));
     RunUntilIdle(page, 8000);
@@ -635,13 +709,6 @@ void tst_ResponsePage::failedRunEndsTheCapture()
     WaitMs(100);
     QCOMPARE(Sent().count(QStringLiteral("JWA,1024,1")), 1);
     QVERIFY(!page.IsRunning());
-    if (fault == "unplug") {
-        // Measure then says the port is gone and changes nothing.
-        ModalAnswerer::AcceptNext();
-        page.on_pb_Measure_clicked();
-        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"Serial port is not opened!"});
-        QCOMPARE(Own<QPushButton>(&page, "pb_Measure")->text(), QStringLiteral("Measure"));
-    }
 }
 
 // On a static screen the capture samples again and again: the page keeps
