@@ -1,5 +1,7 @@
 #include "PageBusy.h"
 
+#include "widgets/LanguageTexts.h"
+
 #include <QSet>
 #include <QThread>
 
@@ -20,6 +22,13 @@ PageBusy::Scope::Scope(PageBusy& busy, Kind kind, const QString& underWay)
     , m_kind(kind)
 {
     m_busy.Enter(m_kind, underWay);
+}
+
+PageBusy::Scope::Scope(PageBusy& busy, Kind kind, Words underWay)
+    : m_busy(busy)
+    , m_kind(kind)
+{
+    m_busy.Enter(m_kind, std::move(underWay));
 }
 
 PageBusy::Scope::~Scope()
@@ -110,11 +119,17 @@ bool PageBusy::DeferClose()
 
 QString PageBusy::UnderWay() const
 {
+    const Words words = UnderWayFollowing();
+    return words ? words() : QString();
+}
+
+PageBusy::Words PageBusy::UnderWayFollowing() const
+{
     for (int i = m_underWay.size() - 1; i >= 0; --i) {
-        if (!m_underWay[i].isEmpty())
+        if (m_underWay[i] && !m_underWay[i]().isEmpty())
             return m_underWay[i];
     }
-    return QString();
+    return nullptr;
 }
 
 bool PageBusy::EnteredBeneath() const
@@ -124,9 +139,14 @@ bool PageBusy::EnteredBeneath() const
 
 void PageBusy::Enter(Kind kind, const QString& underWay)
 {
+    Enter(kind, underWay.isEmpty() ? Words() : LanguageTexts::Following(parent(), underWay));
+}
+
+void PageBusy::Enter(Kind kind, Words underWay)
+{
     if (m_depth == 0)
         m_enteredLoopLevel = QThread::currentThread()->loopLevel();
-    m_underWay.append(underWay);
+    m_underWay.append(std::move(underWay));
     if (kind == Sequence)
         ++m_sequenceDepth;
     if (kind == Write && m_writeDepth++ == 0) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Marks the stretches in which a page or dialog talks to the probe.
 //
 // Scopes nest (a depth count) and the owner is busy while any of them lives.
@@ -36,13 +38,19 @@ class PageBusy : public QObject
 
 public:
     enum Kind { Exchange, Sequence, Write };
+    // Words made in the language of the moment.
+    using Words = std::function<QString()>;
 
     class Scope
     {
     public:
         // `underWay`: what is under way and how the user ends it, said to
         // whoever is refused the port meanwhile (empty: the common words).
+        // Given as a text, it follows a change of language only as a whole
+        // text of the owner's in the source language; given as words, in
+        // both directions.
         explicit Scope(PageBusy& busy, Kind kind = Exchange, const QString& underWay = QString());
+        Scope(PageBusy& busy, Kind kind, Words underWay);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
@@ -106,6 +114,9 @@ public:
     // The words of the innermost open scope that was given any; empty when
     // none was.
     QString UnderWay() const;
+    // The same words, made again in the language of the moment for as long
+    // as they are shown (also once the scope has ended); null when none.
+    Words UnderWayFollowing() const;
     // True while the outermost scope was entered in an event loop further
     // out than the one running now: the caller runs inside a wait of this
     // stretch, which cannot end before the caller has returned.
@@ -127,6 +138,7 @@ public:
     bool ClosePending() const { return m_closePending; }
     // The same as a Scope, for a stretch that does not end in one block.
     void Enter(Kind kind = Exchange, const QString& underWay = QString());
+    void Enter(Kind kind, Words underWay);
     void Leave(Kind kind = Exchange);
     // The same as a Waiting scope.
     void EnterWait();
@@ -152,6 +164,6 @@ private:
     int m_outcomeDepth = 0; // Outcome scopes open
     int m_sequenceDepth = 0;
     int m_enteredLoopLevel = 0; // the event-loop level of the outermost Enter
-    QStringList m_underWay; // one entry per open scope
+    QList<Words> m_underWay; // one entry per open scope
     bool m_closePending = false;
 };

@@ -1,5 +1,6 @@
 #include "PortCause.h"
 
+#include "PageBusy.h"
 #include "PortKeeper.h"
 #include "SerialPortHolder.h"
 #include "widgets/LanguageTexts.h"
@@ -97,7 +98,47 @@ std::function<QString()> PortCause::WordsFollowing(Doing doing, Cause cause, con
 {
     if (cause != Refused)
         return [doing, cause] { return Words(doing, cause); };
+    return RefusalFollowing(refusal);
+}
+
+std::function<QString()> PortCause::RefusalFollowing(const QString& refusal)
+{
+    // The holder the words name is known by its words in the language
+    // shown now: its words are made again from it.
+    if (refusal.isEmpty())
+        return [] { return QString(); };
+    for (int h = PortKeeper::Free; h <= PortKeeper::Ending; ++h) {
+        const auto hold = PortKeeper::Hold(h);
+        if (PortKeeper::Reason(hold) == refusal)
+            return [hold] { return PortKeeper::Reason(hold); };
+    }
+    // A holder's own words for what it has under way.
+    for (const PageBusy* guard : PageBusy::Live()) {
+        if (guard->UnderWay() == refusal)
+            return guard->UnderWayFollowing();
+    }
     return LanguageTexts::Following(QStringList{QStringLiteral("PortKeeper")}, refusal);
+}
+
+std::function<QString()> PortCause::Following(const QString& text)
+{
+    if (text.isEmpty())
+        return nullptr;
+    for (int d = Read; d <= Measurement; ++d) {
+        for (Cause cause : {ClosedByUser, Lost}) {
+            if (Words(Doing(d), cause) == text)
+                return WordsFollowing(Doing(d), cause);
+        }
+    }
+    for (int h = PortKeeper::Free; h <= PortKeeper::Ending; ++h) {
+        if (PortKeeper::Reason(PortKeeper::Hold(h)) == text)
+            return RefusalFollowing(text);
+    }
+    for (const PageBusy* guard : PageBusy::Live()) {
+        if (guard->UnderWay() == text)
+            return guard->UnderWayFollowing();
+    }
+    return nullptr;
 }
 
 QString PortCause::Say(Doing doing, int mark, const QString& refusal)

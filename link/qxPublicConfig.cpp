@@ -312,6 +312,17 @@ void qxPublicConfig::AppendEmptyEntry(QComboBox* box)
 
 void qxPublicConfig::ShowNotice(const QString& text)
 {
+    // The port's words follow both ways; the page's own whole texts from
+    // the source language.
+    if (const TextMaker words = PortCause::Following(text))
+        messageDlg->SetMessage(words, false, true);
+    else
+        messageDlg->SetMessage(text, false, true);
+    messageDlg->exec();
+}
+
+void qxPublicConfig::ShowNotice(const TextMaker& text)
+{
     messageDlg->SetMessage(text, false, true);
     messageDlg->exec();
 }
@@ -379,7 +390,7 @@ void qxPublicConfig::ShowFailure(const TextMaker& text)
 
 void qxPublicConfig::ShowFailure(const QString& text)
 {
-    ShowFailure(LanguageTexts::Following(this, text));
+    ShowFailure(FollowingText(text));
 }
 
 void qxPublicConfig::ShowFailureLine(TextMaker text)
@@ -391,13 +402,28 @@ void qxPublicConfig::ShowFailureLine(TextMaker text)
 
 void qxPublicConfig::ShowFailureLine(const QString& text)
 {
-    ShowFailureLine(LanguageTexts::Following(this, text));
+    ShowFailureLine(FollowingText(text));
+}
+
+qxPublicConfig::TextMaker qxPublicConfig::FollowingText(const QString& text) const
+{
+    // The port's words follow both ways; the page's own whole texts from
+    // the source language.
+    if (TextMaker words = PortCause::Following(text))
+        return words;
+    return LanguageTexts::Following(this, text);
 }
 
 void qxPublicConfig::WithdrawFailureLine(const QString& text)
 {
     if (m_failureLine)
         m_failureLine->Withdraw(text);
+}
+
+void qxPublicConfig::WithdrawFailureLine(const TextMaker& text)
+{
+    if (text)
+        WithdrawFailureLine(text());
 }
 
 PageBusy& qxPublicConfig::Busy() const

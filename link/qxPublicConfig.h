@@ -523,22 +523,28 @@ protected:
     // returned. A page ends here what it waits for (AbortWait, a stop).
     virtual void CloseRequestedWhileBusy() { }
     // A message the user acknowledges: the dialog's message box with only
-    // the OK button.
+    // the OK button. A maker makes the message anew at a change of language
+    // while the box shows it.
     void ShowNotice(const QString& text);
+    void ShowNotice(const TextMaker& text);
     // A failure, said on the page where it happened: a red line in the log
     // (pane and daily log) and the failure line over the page. The line
     // follows the language: `text` makes it anew at every change (the log
-    // keeps the words it was written in). A text of parts (arguments, words
-    // of the port) is given as a maker; a QString follows only as a whole
-    // text of the page's own in the source language (LanguageTexts::Following).
+    // keeps the words it was written in). The page's own words are given as
+    // a maker: every tr() inside it, its arguments captured by value. A
+    // QString follows both ways only when it is the port's words
+    // (PortCause::Following); otherwise only as a whole text of the page's
+    // own in the source language (LanguageTexts::Following).
     void ShowFailure(const TextMaker& text);
     void ShowFailure(const QString& text);
     // The failure line alone, for a page that has logged the failure itself.
     void ShowFailureLine(TextMaker text);
     void ShowFailureLine(const QString& text);
-    // Takes the failure line off the page if it says `text`: the failure
-    // it told of is over.
+    // Takes the failure line off the page if it says `text` (in the
+    // language shown now): the failure it told of is over.
     void WithdrawFailureLine(const QString& text);
+    // The same for a line `text` makes.
+    void WithdrawFailureLine(const TextMaker& text);
     // One blocking exchange of the caller's bytes, after the caller's own
     // refusal check and Tx line; the transport tap sees it, and this dialog
     // counts as waiting in a blocking exchange meanwhile. True when the reply
@@ -640,4 +646,7 @@ private:
     PageBusy* m_pageBusy = nullptr;
     QString m_refusal; // see RefusalReason()
     FailureLine* m_failureLine = nullptr; // made at the first failure
+    // A text shown as a QString, made anew in the language of the moment as
+    // far as it can be (see ShowFailure).
+    TextMaker FollowingText(const QString& text) const;
 };

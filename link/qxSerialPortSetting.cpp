@@ -2,6 +2,7 @@
 
 #include "DailyLogFile.h"
 #include "LogFormat.h"
+#include "PortCause.h"
 #include "PortConfigFile.h"
 #include "PortKeeper.h"
 #include "ProbeReply.h"
@@ -88,6 +89,8 @@ qxSerialPortSetting::qxSerialPortSetting(QWidget* parent)
     m_lastPortList.clear();
 
     connect(&m_refreshTimer, &QTimer::timeout, this, &qxSerialPortSetting::UpdateSerialPortLst);
+
+    connect(instrumentPort(), &QIODevice::aboutToClose, this, &qxSerialPortSetting::PortClosing);
 
     m_reader = new SerialPortReader(instrumentPort(), this);
     connect(m_reader, &SerialPortReader::Signal_RecvMessage, this, &qxSerialPortSetting::Slot_RecvMessage);
@@ -300,7 +303,9 @@ void qxSerialPortSetting::on_pbopenport_clicked()
     // The threaded measurement works the probe over a port of its own while
     // the shared one is closed; opening it now would talk across that run.
     if (PortKeeper::RunActive()) {
-        ShowRefusal(tr("The probe is busy with a running measurement: open the port when it has ended!"));
+        ShowRefusal([] {
+            return tr("The probe is busy with a running measurement: open the port when it has ended!");
+        });
         return;
     }
 
@@ -378,9 +383,23 @@ void qxSerialPortSetting::hideEvent(QHideEvent* event)
 
 void qxSerialPortSetting::ShowRefusal(const QString& text)
 {
-    AppendLog(text, QStringLiteral("red"));
+    ShowRefusal(PortCause::RefusalFollowing(text));
+}
+
+void qxSerialPortSetting::ShowRefusal(const std::function<QString()>& text)
+{
+    AppendLog(text(), QStringLiteral("red"));
     m_messageDlg->SetMessage(text, false, true);
     m_messageDlg->exec();
+}
+
+void qxSerialPortSetting::PortClosing()
+{
+    // Another port was picked while this one was open: once it closes,
+    // Close Port is no longer what stands in the way.
+    if (m_openFailure.Failed() && m_openFailure.Problem() == PortLineCheck::Usable
+        && m_openFailure.Error() == QSerialPort::NoError)
+        ShowOpenFailure(PortOpenFailure());
 }
 
 bool qxSerialPortSetting::ApplySettingsAndOpen()

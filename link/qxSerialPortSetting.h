@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 class QComboBox;
 class QEvent;
 class SerialPortReader;
@@ -100,8 +102,14 @@ private:
     // The failure line keeps room for three lines of text, shown or not, so
     // that nothing moves when it fills.
     void ReserveFailureLine();
-    // A refused action: a red line in the daily log and the notice.
+    // A refused action: a red line in the daily log and the notice, which
+    // follows a change of language. The port rule's words, or the panel's
+    // own made by `text`.
     void ShowRefusal(const QString& text);
+    void ShowRefusal(const std::function<QString()>& text);
+    // The shared port closes: a line under the lamp that names it as the
+    // open port says no more what is true.
+    void PortClosing();
     // Waits for the turn on the port; a close (or hide) of the panel ends the
     // wait: `closed` is then true, and what the wait was for is not done.
     QString AwaitTurnWhileShown(PortKeeper::Purpose purpose, bool& closed);

@@ -254,6 +254,13 @@ void qxFlickerSet::SetUp()
     // whoever's command or reply taught it.
     ShowRecordedChannel();
     connect(ProbeState::Instance(), &ProbeState::channelChanged, this, &qxFlickerSet::ShowRecordedChannel);
+    // A line that tells what the probe is in goes once the record knows
+    // otherwise, whoever's command taught it: the page's own, another
+    // page's or a dialog's.
+    connect(ProbeState::Instance(), &ProbeState::modeChanged, this, [this] {
+        if (ProbeInMode())
+            WithdrawFailureLine(ModeUnknownText());
+    });
 
     for (QAbstractButton* button : modeGroup->buttons())
         connect(button, &QAbstractButton::clicked, this, &qxFlickerSet::MeasureModeFun);
@@ -401,8 +408,10 @@ void qxFlickerSet::UpdateWidget()
 
 void qxFlickerSet::ResetPage()
 {
-    if (PortIsOpen())
+    if (PortIsOpen()) {
         portView = PortView::TakenUp;
+        WithdrawFailureLine([] { return tr("Serial port is not opened!"); });
+    }
     // A run that lost its port has ended; the page is usable again.
     StopRun(RunState::ByPortLoss);
     form->le_memoryname->clear();
@@ -453,7 +462,7 @@ void qxFlickerSet::ContinueTakeUp()
     // and again: each query would hold the port for seconds.
     if (ProbeSilent()) {
         takeUp = TakeUp::Done;
-        ShowFailure(tr("The probe does not answer!"));
+        ShowFailure([] { return tr("The probe does not answer!"); });
         return;
     }
     bool stopped = false;
@@ -470,7 +479,7 @@ void qxFlickerSet::ContinueTakeUp()
                 SayModeUnknown();
         }
         if (going() && ProbeSilent()) {
-            ShowFailure(tr("The probe does not answer!"));
+            ShowFailure([] { return tr("The probe does not answer!"); });
         } else if (going()) {
             takeUp = TakeUp::Reading;
             ReadChannelBlock(going);
@@ -513,9 +522,9 @@ bool qxFlickerSet::TakeUpGivesWay(const QString& key, const std::function<void()
     return true;
 }
 
-QString qxFlickerSet::PortGoneText() const
+qxPublicConfig::TextMaker qxFlickerSet::PortGoneText() const
 {
-    return PortCause::Words(PortCause::MeasureStart, PortCause::LastClose());
+    return PortCause::WordsFollowing(PortCause::MeasureStart, PortCause::LastClose());
 }
 
 void qxFlickerSet::Slot_ClosePort()
@@ -529,7 +538,7 @@ void qxFlickerSet::PortClosing()
     // once, not when its time-out comes.
     if (readingReply == ReadingReply::Awaited) {
         readingReply = ReadingReply::Cut;
-        ShowFailure(PortCause::Words(PortCause::Measurement, PortCause::Closing()));
+        ShowFailure(PortCause::WordsFollowing(PortCause::Measurement, PortCause::Closing()));
     }
     // A start or a chain under way has lost the port, whoever closes it (an
     // unplug, the port panel).
@@ -620,11 +629,7 @@ bool qxFlickerSet::SetProbeMode()
 {
     // A probe that switches after the page stopped waiting is in a mode
     // nobody knows: the record of the probe's state says so to every page.
-    if (ExecMDS(measureMode) && ProbeInMode()) {
-        WithdrawFailureLine(ModeUnknownText());
-        return true;
-    }
-    return false;
+    return ExecMDS(measureMode) && ProbeInMode();
 }
 
 bool qxFlickerSet::ProbeInMode() const
@@ -641,7 +646,7 @@ QString qxFlickerSet::ModeUnknownText()
 void qxFlickerSet::SayModeUnknown()
 {
     AppendLog(tr("Set display mode failed!"), QStringLiteral("red"));
-    ShowFailureLine(ModeUnknownText());
+    ShowFailureLine([] { return ModeUnknownText(); });
 }
 
 void qxFlickerSet::MeasureModeFun()
@@ -658,14 +663,14 @@ void qxFlickerSet::MeasureModeFun()
 void qxFlickerSet::ChooseMode(ModeId chosen)
 {
     if (!PortIsOpen()) {
-        ShowFailure(tr("Serial port is not opened!"));
+        ShowFailure([] { return tr("Serial port is not opened!"); });
         on_MeasureModeButtonClicked(0);
         return;
     }
     // A measurement of the page under way is read in the mode it was sent
     // in, into that mode's table.
     if (!run.IsIdle() || OwnRequestOutstanding()) {
-        ShowFailure(tr("The probe is busy!"));
+        ShowFailure([] { return tr("The probe is busy!"); });
         return;
     }
     StopBackground();
@@ -682,9 +687,9 @@ void qxFlickerSet::ChooseMode(ModeId chosen)
         if (!SetProbeMode()) {
             // The port's close that ended the command is the cause, not the
             // probe.
-            const QString cut = PortCause::Say(PortCause::ModeCommand, mark);
-            if (!cut.isEmpty())
-                ShowFailure(cut);
+            const PortCause::Cause cut = PortCause::Of(mark, QString());
+            if (cut != PortCause::None)
+                ShowFailure(PortCause::WordsFollowing(PortCause::ModeCommand, cut));
             else
                 SayModeUnknown();
         }
@@ -734,12 +739,12 @@ void qxFlickerSet::MeasureSpecFun()
 void qxFlickerSet::on_pbMeasure_clicked()
 {
     if (qxCfgData::GetInstance()->serialPortMode == 1) {
-        ShowNotice(tr("Configure a single serial port!"));
+        ShowNotice([] { return tr("Configure a single serial port!"); });
         return;
     }
     // One measurement at a time: a click while the page starts, runs or
     // ends one, or while one waits to start, adds none, and says so.
-    const QString underWay = tr("A measurement is already under way: this click adds none.");
+    const TextMaker underWay = [] { return tr("A measurement is already under way: this click adds none."); };
     const QString measure = QStringLiteral("measure");
     if (!run.IsIdle() || (workerThread && workerThread->isRunning()) || putOffClicks.Holds(measure)) {
         ShowFailure(underWay);
@@ -761,7 +766,7 @@ void qxFlickerSet::on_pbMeasure_clicked()
         // zero calibration's.
         if (OwnRequestOutstanding())
             ShowFailure(lastCommandType == CmdTypeZRC || readingReply == ReadingReply::Cut
-                    ? tr("The probe is busy!")
+                    ? TextMaker([] { return tr("The probe is busy!"); })
                     : underWay);
         else
             MeasureOnce();
@@ -833,7 +838,7 @@ bool qxFlickerSet::TakeUpForStart(int ticket, bool& modeTried)
         // so that a slow probe measures within a few of its replies. A run
         // shows the probe it runs on from its start.
         if (onPort() && ProbeSilent())
-            ShowFailure(tr("The probe does not answer!"));
+            ShowFailure([] { return tr("The probe does not answer!"); });
         else if (onPort() && run.RunKind() == RunState::Single)
             takeUp = TakeUp::ReadsOwed;
         else if (onPort())
@@ -846,7 +851,7 @@ bool qxFlickerSet::TakeUpForStart(int ticket, bool& modeTried)
 void qxFlickerSet::MeasureOnce()
 {
     if (!PortIsOpen()) {
-        ShowFailure(tr("Serial port is not opened!"));
+        ShowFailure([] { return tr("Serial port is not opened!"); });
         return;
     }
     const int ticket = run.Begin(RunState::Single);
@@ -928,7 +933,7 @@ void qxFlickerSet::StartContinuousMeasure()
     pendingResults.clear();
     if (cycleCount < 2) {
         AbandonStart(ticket);
-        ShowNotice(tr("The number of cycles should be greater than 2!"));
+        ShowNotice([] { return tr("The number of cycles should be greater than 2!"); });
         return;
     }
     // The run holds the port from here to its end; not while another page
@@ -946,10 +951,10 @@ void qxFlickerSet::StartContinuousMeasure()
         } else if (PortIsOpen()) {
             AbandonStart(ticket);
             if (!why.isEmpty())
-                ShowFailure(why);
+                ShowFailure(PortCause::RefusalFollowing(why));
         } else {
             AbandonStart(ticket);
-            ShowFailure(tr("Serial port is not opened!"));
+            ShowFailure([] { return tr("Serial port is not opened!"); });
         }
         return;
     }
@@ -974,7 +979,7 @@ void qxFlickerSet::StartContinuousMeasure()
     if (!PortKeeper::Close(this, &why)) {
         remainingCount = 0;
         AbandonStart(ticket);
-        ShowFailure(why);
+        ShowFailure(PortCause::RefusalFollowing(why));
         return;
     }
     run.Run(ticket);
@@ -1012,9 +1017,9 @@ void qxFlickerSet::RestoreAfterStart(RunState::Kind kind, RunState::Cause cause)
     SetRunControlsEnabled(true);
     SetContinuousEditsDisabled(!form->rb_Cont->isChecked());
     if (cause == RunState::ByLeaving)
-        ShowFailure(tr("Measurement stopped on leaving the page: %1 of %2 results.")
-                        .arg(0)
-                        .arg(form->le_Count->text().toInt()));
+        ShowFailure([count = form->le_Count->text().toInt()] {
+            return tr("Measurement stopped on leaving the page: %1 of %2 results.").arg(0).arg(count);
+        });
 }
 
 void qxFlickerSet::Slot_SyncMeasure(QString strResult, QString deltaT)
@@ -1089,13 +1094,9 @@ void qxFlickerSet::OnWorkerFinished()
 void qxFlickerSet::EndShortRun()
 {
     const bool lost = workerThread && workerThread->PortLost();
-    QString why;
-    if (workerThread && workerThread->PortOpenFailed())
-        why = tr("Synchronous measurement: open serial port failed!");
-    else if (lost)
-        why = tr("Synchronous measurement: serial port lost!");
-    const QString ended
-        = tr("Synchronous measurement ended with %1 of %2 results.").arg(processedCount).arg(cycleCount);
+    const bool openFailed = workerThread && workerThread->PortOpenFailed();
+    const int taken = processedCount;
+    const int count = cycleCount;
     CloseRunFrame();
     if ((form->rb_Color->isChecked() || form->rb_ColorXYZ->isChecked()) && processedCount > 0)
         WriteStatisticsRows(brightRowCount);
@@ -1105,7 +1106,15 @@ void qxFlickerSet::EndShortRun()
         form->le_rprTag->clear();
     }
     on_pbStop_clicked();
-    ShowFailure(why.isEmpty() ? ended : why + QLatin1Char(' ') + ended);
+    ShowFailure([openFailed, lost, taken, count] {
+        const QString ended
+            = tr("Synchronous measurement ended with %1 of %2 results.").arg(taken).arg(count);
+        if (openFailed)
+            return tr("Synchronous measurement: open serial port failed!") + QLatin1Char(' ') + ended;
+        if (lost)
+            return tr("Synchronous measurement: serial port lost!") + QLatin1Char(' ') + ended;
+        return ended;
+    });
 }
 
 bool qxFlickerSet::TakeTurn(const std::function<bool()>& wanted)
@@ -1117,17 +1126,18 @@ bool qxFlickerSet::TakeTurn(const std::function<bool()>& wanted)
     QString why = PortKeeper::AwaitTurnWhile(this, wanted);
     if (!wanted())
         return false;
+    bool plainBusy = false;
     if (why.isEmpty() && Refused()) {
         why = RefusalReason();
-        if (why.isEmpty())
-            why = tr("The probe is busy!");
+        plainBusy = why.isEmpty();
     }
     if (!wanted())
         return false;
-    if (why.isEmpty())
-        return true;
-    ShowFailure(why);
-    return false;
+    if (plainBusy)
+        ShowFailure([] { return tr("The probe is busy!"); });
+    else if (!why.isEmpty())
+        ShowFailure(PortCause::RefusalFollowing(why));
+    return why.isEmpty() && !plainBusy;
 }
 
 void qxFlickerSet::on_pbStop_clicked()
@@ -1194,17 +1204,19 @@ void qxFlickerSet::FinishRun()
     ScrollToNewestRow();
     DrawNewTrendPoints();
     if (reopen && !PortIsOpen() && !PortKeeper::Reopen(this))
-        ShowFailure(tr("Serial port is not opened!"));
+        ShowFailure([] { return tr("Serial port is not opened!"); });
     PortKeeper::EndRun(this);
     SetRunControlsEnabled(true);
     SetContinuousEditsDisabled(false);
     run.End();
     if (leaving)
-        ShowFailure(
-            tr("Measurement stopped on leaving the page: %1 of %2 results.").arg(taken).arg(cycleCount));
+        ShowFailure([taken, count = cycleCount] {
+            return tr("Measurement stopped on leaving the page: %1 of %2 results.").arg(taken).arg(count);
+        });
     else if (lost)
-        ShowFailure(
-            tr("Measurement stopped: serial port lost! %1 of %2 results.").arg(taken).arg(cycleCount));
+        ShowFailure([taken, count = cycleCount] {
+            return tr("Measurement stopped: serial port lost! %1 of %2 results.").arg(taken).arg(count);
+        });
 }
 
 void qxFlickerSet::StopForClosing()
@@ -1300,7 +1312,7 @@ void qxFlickerSet::OnCommandReply(QString& port, int type, int operation, QByteA
     }
     if (measureMode == QLatin1String("6"))
         RecvFlickResult(QString(), s.mid(2, 2));
-    ShowFailure(tr("Measurement failed: %1").arg(s.trimmed()));
+    ShowFailure([code = s.trimmed()] { return tr("Measurement failed: %1").arg(code); });
     on_pbStop_clicked();
     AppendLog(tr("Mes failed!"), QStringLiteral("red"));
 }
@@ -1363,14 +1375,16 @@ void qxFlickerSet::RecordColourReply(const QString& reply)
     BrightResult r;
     if (!MeasureReply::BuildBrightResult(reply, measureMode, ProbeReply::Unreadable::Zero, elapsedText, r)) {
         AppendLog(tr("Format error!"), QStringLiteral("red"));
-        ShowFailureLine(tr("Format error: %1").arg(ReplyShown(reply)));
+        ShowFailureLine([shown = ReplyShown(reply)] { return tr("Format error: %1").arg(shown); });
         return;
     }
     if (!ModeReading::Fits(r, measureMode)) {
         // Not a reading of the page's mode: the probe is in another one.
         ProbeState::Instance()->ForgetMode();
         AppendLog(tr("Format error!"), QStringLiteral("red"));
-        ShowFailureLine(tr("The reply is no reading in the page's display mode: %1").arg(ReplyShown(reply)));
+        ShowFailureLine([shown = ReplyShown(reply)] {
+            return tr("The reply is no reading in the page's display mode: %1").arg(shown);
+        });
         return;
     }
     RecvBrightResult(
@@ -1384,7 +1398,7 @@ void qxFlickerSet::RecordFlickerReply(const QString& reply)
     QString value;
     if (ProbeReply::ParseFma(reply, value) == ProbeReply::Flicker::Unreadable) {
         AppendLog(tr("Format error!"), QStringLiteral("red"));
-        ShowFailureLine(tr("Format error: %1").arg(ReplyShown(reply)));
+        ShowFailureLine([shown = ReplyShown(reply)] { return tr("Format error: %1").arg(shown); });
         return;
     }
     RecvFlickResult(value, QString());
@@ -1413,7 +1427,7 @@ void qxFlickerSet::OnMesReply(QString& port, unsigned int type, unsigned int ope
     if (measureMode == QLatin1String("6"))
         RecvFlickResult(QString(), s.mid(2, 2));
     AppendLog(tr("Mes failed!"), QStringLiteral("red"));
-    ShowFailure(tr("Measurement failed: %1").arg(s.trimmed()));
+    ShowFailure([code = s.trimmed()] { return tr("Measurement failed: %1").arg(code); });
 }
 
 void qxFlickerSet::OnJeitaReply(QString& port, unsigned int type, unsigned int operation, QByteArray& reply)
@@ -1436,7 +1450,7 @@ void qxFlickerSet::OnJeitaReply(QString& port, unsigned int type, unsigned int o
         AppendLog(tr("Mes JTA flicker failed!"), QStringLiteral("red"));
         if (run.InRun(RunState::Chain))
             on_pbStop_clicked();
-        ShowFailureLine(tr("Format error: %1").arg(ReplyShown(s)));
+        ShowFailureLine([shown = ReplyShown(s)] { return tr("Format error: %1").arg(shown); });
         return;
     case ProbeReply::Jeita::Result:
         RecvJeitaResult(
@@ -1445,7 +1459,7 @@ void qxFlickerSet::OnJeitaReply(QString& port, unsigned int type, unsigned int o
     case ProbeReply::Jeita::Malformed:
         // No row: a level that does not read would pass for the highest.
         AppendLog(tr("Mes JTA flicker failed!"), QStringLiteral("red"));
-        ShowFailureLine(tr("Format error: %1").arg(ReplyShown(s)));
+        ShowFailureLine([shown = ReplyShown(s)] { return tr("Format error: %1").arg(shown); });
         break;
     }
     // One step of a continuous JEITA run; the answer to a step sent before
@@ -1478,7 +1492,7 @@ void qxFlickerSet::Slot_RecvTimeout(QString& portName, unsigned int type, unsign
             form->pbMeasure->setEnabled(true);
             form->rb_Single->setEnabled(true);
         }
-        ShowFailure(tr("Measurement time out!"));
+        ShowFailure([] { return tr("Measurement time out!"); });
         // A chain whose step got no answer has ended.
         if (run.InRun(RunState::Chain))
             on_pbStop_clicked();
@@ -1503,13 +1517,13 @@ void qxFlickerSet::on_pb0Cal_clicked()
     if (TakeUpGivesWay(QStringLiteral("zero calibration"), [this] { on_pb0Cal_clicked(); }))
         return;
     if (!PortIsOpen()) {
-        ShowFailure(tr("Serial port is not opened!"));
+        ShowFailure([] { return tr("Serial port is not opened!"); });
         return;
     }
     // The command waits for another exchange to end; a probe that stays
     // busy is said, not ignored.
     if (!SendZRC(QString(), OpZeroCal)) {
-        ShowFailure(tr("The probe is busy!"));
+        ShowFailure([] { return tr("The probe is busy!"); });
         return;
     }
     messageDlg->SetMessage(tr("Zero calibration in progress..."), false, false);
@@ -1563,7 +1577,7 @@ void qxFlickerSet::ReadChannelBlock(const std::function<bool()>& wanted)
                     int channel = 0;
                     channelRead = ProbeReply::StatusIndex(r, channels->count() - 1, channel);
                     if (!channelRead)
-                        ShowFailure(tr("Read memory channel failed!"));
+                        ShowFailure([] { return tr("Read memory channel failed!"); });
                 },
                 tr("Read memory channel failed!")},
             {[this](QString& r) { return ExecCMR11(r); },
@@ -1597,7 +1611,7 @@ void qxFlickerSet::ReadChannelBlock(const std::function<bool()>& wanted)
             // The reads stop at the first one the probe lets run out of
             // time: each would hold the port, and the page, for seconds.
             if (ProbeSilent()) {
-                ShowFailure(tr("The probe does not answer!"));
+                ShowFailure([] { return tr("The probe does not answer!"); });
                 break;
             }
         }
@@ -1611,10 +1625,11 @@ void qxFlickerSet::ReadChannelBlock(const std::function<bool()>& wanted)
         if (channelRead && tagRead
             && UserDownloadRecovery::Exists(
                 AppPaths::ApplicationDir(), form->le_rprTag->text(), channels->currentText()))
-            ShowFailure(tr("%1 may be half-written by an interrupted user calibration Download!")
-                            .arg(channels->currentText()));
+            ShowFailure([channel = channels->currentText()] {
+                return tr("%1 may be half-written by an interrupted user calibration Download!").arg(channel);
+            });
     } else {
-        ShowFailure(tr("Serial port is not opened!"));
+        ShowFailure([] { return tr("Serial port is not opened!"); });
     }
     ConnectChannelCombo(true);
 }
@@ -2275,11 +2290,11 @@ void qxFlickerSet::SaveTableToCsv()
     QString error;
     if (!MeasureCsv::WriteFile(path, MeasureCsv::BuildText(MeasureCsv::FromTable(table), colour), &error)) {
         AppendLog(tr("Save failed!") + QLatin1Char(' ') + error, QStringLiteral("red"));
-        ShowNotice(tr("Save failed!"));
+        ShowNotice([] { return tr("Save failed!"); });
         return;
     }
     WriteMesPath(QFileInfo(path).absoluteFilePath());
-    ShowNotice(tr("Save successfully!"));
+    ShowNotice([] { return tr("Save successfully!"); });
 }
 
 // ---------------------------------------------------------------------------

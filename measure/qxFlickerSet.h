@@ -186,7 +186,7 @@ private:
     bool TakeUpUnderWay() const;
     // Why a measurement asked for did not start when the port closed: the
     // user closed it, or it went.
-    QString PortGoneText() const;
+    TextMaker PortGoneText() const;
     bool PortIsOpen() const;
     bool IsColourModeChecked() const;
     // Shows `mode` as the page's mode: its button, table, labels and value

@@ -6,6 +6,7 @@
 #include "link/DailyLogFile.h"
 #include "link/LogFormat.h"
 #include "link/PageBusy.h"
+#include "link/PortCause.h"
 #include "link/PortKeeper.h"
 #include "link/SerialPortHolder.h"
 #include "widgets/DialogLook.h"
@@ -85,20 +86,22 @@ void QXCommandTooler::on_pbSendCmd_clicked()
                 SerialPortHolder::GetInstance()->FollowSyncCommand(notices.syncArgument);
         } else {
             WriteLog(tr("Command execution error time out!"), QStringLiteral("red"));
-            ShowFailureLine(tr("Command execution error time out!"));
+            ShowFailureLine([] { return tr("Command execution error time out!"); });
         }
     }
     m_ui->pbSendCmd->setEnabled(true);
 }
 
-QString QXCommandTooler::RefusedWords()
+qxPublicConfig::TextMaker QXCommandTooler::RefusedWords()
 {
     // The holder's words; without them (an exchange this console runs
     // inside, or its own reader's request) the port is simply busy.
     if (!RefusalReason().isEmpty())
-        return RefusalReason();
+        return PortCause::RefusalFollowing(RefusalReason());
     const QString reason = PortKeeper::Decide(this).reason;
-    return reason.isEmpty() ? tr("is Waiting receive!") : reason;
+    if (reason.isEmpty())
+        return [] { return tr("is Waiting receive!"); };
+    return PortCause::RefusalFollowing(reason);
 }
 
 void QXCommandTooler::on_pbLogClear_clicked()

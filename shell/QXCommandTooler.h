@@ -44,7 +44,7 @@ private slots:
 
 private:
     // Why a refused command did not go out, for the failure line.
-    QString RefusedWords();
+    TextMaker RefusedWords();
 
     Ui::QXCommandTool* m_ui;
 };

@@ -78,7 +78,7 @@ bool qxSyncFreq::CheckFreqText()
 {
     if (SyncFreqRules::IsValidFreqText(m_ui->le_freqsetting->text()))
         return true;
-    Report(tr("The range of frequency is 10-300 with two decimal places at most!"));
+    Report([] { return tr("The range of frequency is 10-300 with two decimal places at most!"); });
     m_ui->le_freqsetting->setText(QStringLiteral("60"));
     return false;
 }
@@ -103,12 +103,12 @@ void qxSyncFreq::WriteLog(QString text, QString colour)
         QStringLiteral("[") + LogFormat::PaneTime(LogFormat::Now()) + QStringLiteral("] ") + text);
 }
 
-void qxSyncFreq::Report(const QString& text)
+void qxSyncFreq::Report(const TextMaker& text)
 {
     // A dialog closed under its sync says nothing more to anybody.
     if (m_run != Run::Closing)
         ShowNotice(text);
-    WriteLog(text, QStringLiteral("red"));
+    WriteLog(text(), QStringLiteral("red"));
 }
 
 void qxSyncFreq::SetResult(const QString& text, const QString& background)
@@ -121,7 +121,7 @@ void qxSyncFreq::on_pbSync_clicked()
 {
     QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
     if (!port->isOpen()) {
-        ShowNotice(tr("Serial port is not opened!"));
+        ShowNotice([] { return tr("Serial port is not opened!"); });
         return;
     }
 
@@ -141,12 +141,12 @@ void qxSyncFreq::on_pbSync_clicked()
         const bool known = ExecSTR(QStringLiteral("7"), reply)
             && ProbeReply::StatusIndex(reply, std::numeric_limits<int>::max(), savedSpeed);
         if (!known) {
-            Report(tr("The probe's speed mode could not be read: the scan was not started."));
+            Report([] { return tr("The probe's speed mode could not be read: the scan was not started."); });
         } else {
             // The scan is the user's sequence: whoever asks for the port
             // meanwhile is told at once how to end it.
             const PageBusy::Scope busy(Busy(), PageBusy::Sequence,
-                tr("The frequency sync window is scanning: cancel the scan there first!"));
+                [] { return tr("The frequency sync window is scanning: cancel the scan there first!"); });
             m_ui->progressBar->setValue(0);
             m_ui->progressBar->show();
             m_ui->pbCancelScan->show();
@@ -158,7 +158,9 @@ void qxSyncFreq::on_pbSync_clicked()
                 WriteLog(tr("The probe's speed mode could not be set back to %1!").arg(savedSpeed),
                     QStringLiteral("red"));
             else if (!ExecFSC(QString::number(savedSpeed, 10)))
-                Report(tr("The probe's speed mode could not be set back to %1!").arg(savedSpeed));
+                Report([savedSpeed] {
+                    return tr("The probe's speed mode could not be set back to %1!").arg(savedSpeed);
+                });
         }
     } else {
         m_ui->progressBar->hide();
@@ -178,22 +180,25 @@ void qxSyncFreq::ScanFrequency()
     // Settings that would scan without end, or leave a frequency without a
     // deviation, are refused before the probe is touched.
     if (!SyncFreqRules::AreScanSettingsValid(m_step, m_range, m_readings)) {
-        Report(tr("Invalid scan settings: the step must be above 0, the range not negative and the "
-                  "readings at least 2!"));
+        Report([] {
+            return tr("Invalid scan settings: the step must be above 0, the range not negative and the "
+                      "readings at least 2!");
+        });
         return;
     }
     // The probe's mode is the record's: it is set only when the record does
     // not know the probe is in it, here and again before every reading. A
     // mode command that the port's close ended, or its rule kept back, says
     // so: the probe did not refuse it.
-    const auto modeFailed
-        = [this] { return FailureWords(PortCause::ModeCommand, tr("Set display mode failed!")); };
+    const auto modeFailed = [this] {
+        return FailureWordsFollowing(PortCause::ModeCommand, [] { return tr("Set display mode failed!"); });
+    };
     if (!EnsureDisplayMode(DisplayMode::XyLv)) {
         Report(modeFailed());
         return;
     }
     if (!ExecFSC(QString::number(ScanSpeedMode, 10))) {
-        Report(tr("Set auto speed mode failed!"));
+        Report([] { return tr("Set auto speed mode failed!"); });
         return;
     }
 
@@ -206,7 +211,7 @@ void qxSyncFreq::ScanFrequency()
         if (ScanStopped())
             return;
         if (!ExecSCS(QStringLiteral("4,") + freq)) {
-            Report(tr("Set INT mode failed!"));
+            Report([] { return tr("Set INT mode failed!"); });
             return;
         }
         QVector<double> readings;
@@ -220,16 +225,17 @@ void qxSyncFreq::ScanFrequency()
             const quint64 modeEpoch = ProbeState::Instance()->ModeEpoch();
             QString reply;
             if (!ExecMES1(reply)) {
-                Report(tr("Mes failed!"));
+                Report([] { return tr("Mes failed!"); });
                 return;
             }
             if (!ProbeState::Instance()->InMode(ProbeReply::ModeCode(DisplayMode::XyLv))
                 || ProbeState::Instance()->ModeEpoch() != modeEpoch) {
                 // Another mode went out before the reading came: it may be a
                 // reading of that mode, and is left out.
-                const QString text
-                    = tr("The display mode changed during the reading: the reading was not kept.");
-                WriteLog(text, QStringLiteral("red"));
+                const TextMaker text = [] {
+                    return tr("The display mode changed during the reading: the reading was not kept.");
+                };
+                WriteLog(text(), QStringLiteral("red"));
                 ShowFailureLine(text);
                 continue;
             }
@@ -237,7 +243,7 @@ void qxSyncFreq::ScanFrequency()
             if (!ParseMesReply(reply, Lv, x, y)) {
                 // The reading is left out of the frequency's spread.
                 WriteLog(tr("Format error!"), QStringLiteral("red"));
-                ShowFailureLine(tr("Format error!"));
+                ShowFailureLine([] { return tr("Format error!"); });
                 continue;
             }
             readings.append(Lv.toDouble());
@@ -250,11 +256,11 @@ void qxSyncFreq::ScanFrequency()
 
     // Every frequency lost its readings to unreadable replies.
     if (!chooser.HasChoice()) {
-        Report(tr("Mes failed!"));
+        Report([] { return tr("Mes failed!"); });
         return;
     }
     if (!ExecSCS(QStringLiteral("4,") + chooser.Best())) {
-        Report(tr("Set INT mode failed!"));
+        Report([] { return tr("Set INT mode failed!"); });
         return;
     }
     SetResult(chooser.Best(), QString::fromLatin1(kGreen));
@@ -266,7 +272,7 @@ void qxSyncFreq::SetFrequencyDirect()
         return;
     QString reply;
     if (!ExecMVS(m_ui->le_freqsetting->text(), reply)) {
-        Report(tr("Set frequency failed!"));
+        Report([] { return tr("Set frequency failed!"); });
         return;
     }
     if (reply.contains(QLatin1String("OK00"))) {
@@ -274,14 +280,14 @@ void qxSyncFreq::SetFrequencyDirect()
         QString frequency;
         if (!ProbeReply::StatusValue(reply, frequency) || !SyncFreqRules::IsPlainNumber(frequency)) {
             SetResult(QString(), QString::fromLatin1(kRed));
-            Report(tr("The probe answered no frequency: %1").arg(reply));
+            Report([reply] { return tr("The probe answered no frequency: %1").arg(reply); });
             return;
         }
         SetResult(frequency, QString::fromLatin1(kGreen));
         if (m_run == Run::Closing)
             return;
         if (!ExecSCS(QStringLiteral("4,") + m_ui->le_actualfreq->text()))
-            Report(tr("Set INT mode failed!"));
+            Report([] { return tr("Set INT mode failed!"); });
     } else if (reply.contains(QLatin1String("ER"))) {
         SetResult(reply.mid(8), QString::fromLatin1(kRed));
     }
@@ -315,11 +321,13 @@ bool qxSyncFreq::ScanStopped()
     if (m_run == Run::Closing)
         return true;
     if (m_run == Run::Cancelled) {
-        Report(tr("The scan was cancelled."));
+        Report([] { return tr("The scan was cancelled."); });
         return true;
     }
     if (m_scanClock.elapsed() > m_scanLimitMs) {
-        Report(tr("The scan took longer than %1 s and was stopped.").arg(m_scanLimitMs / 1000));
+        Report([seconds = m_scanLimitMs / 1000] {
+            return tr("The scan took longer than %1 s and was stopped.").arg(seconds);
+        });
         return true;
     }
     return false;

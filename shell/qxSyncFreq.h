@@ -55,7 +55,7 @@ private slots:
 
 private:
     // Message box with OK only, then the same text to the daily log.
-    void Report(const QString& text);
+    void Report(const TextMaker& text);
     void SetResult(const QString& text, const QString& background);
     // True when the user cancelled the scan or it ran out of time (then
     // reported).

@@ -27,6 +27,7 @@
 #include <QGroupBox>
 #include <QHideEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QRegExpValidator>
 #include <QSerialPort>
 #include <QTextStream>
@@ -219,7 +220,7 @@ void qxColorGamut::MeasureColor(QObject* button)
     if (m_step != Step::Ready && m_step != Step::OpeningDue)
         return;
     if (!PortOpen()) {
-        ShowNotice(tr("Serial port is not opened!"));
+        ShowNotice([] { return tr("Serial port is not opened!"); });
         return;
     }
     auto* group = qobject_cast<QGroupBox*>(qobject_cast<QWidget*>(button)->parentWidget());
@@ -237,23 +238,28 @@ void qxColorGamut::MeasureColor(QObject* button)
     // exchanging now ends first, within its own time-out, as a command
     // waits for it; a page that runs a sequence keeps the port, and the
     // dialog says so.
-    QString failure = PortKeeper::AwaitTurnWhile(this, [this] { return m_step == Step::AwaitingTurn; });
-    if (failure.isEmpty() && m_step == Step::AwaitingTurn) {
+    const QString refusal = PortKeeper::AwaitTurnWhile(this, [this] { return m_step == Step::AwaitingTurn; });
+    TextMaker failure;
+    if (!refusal.isEmpty())
+        failure = PortCause::RefusalFollowing(refusal);
+    if (!failure && m_step == Step::AwaitingTurn) {
         m_step = Step::Measuring;
         // The whole group is one sequence on the probe: the port is neither
         // closed nor handed to a run between the readings, and whoever asks
         // meanwhile is told so at once.
-        const PageBusy::Scope busy(Busy(), PageBusy::Sequence,
-            tr("The colour gamut window is measuring a colour: wait for its readings or close that window "
-               "first!"));
+        const PageBusy::Scope busy(Busy(), PageBusy::Sequence, [] {
+            return tr(
+                "The colour gamut window is measuring a colour: wait for its readings or close that window "
+                "first!");
+        });
         failure = ReadGroup(sum);
     }
     const Step ended = m_step;
     m_step = Step::Ready;
     SetMeasureButtonsEnabled(true);
     // The port is free again before the dialog says anything.
-    if (!failure.isEmpty())
-        WriteLog(failure, QStringLiteral("red"));
+    if (failure)
+        WriteLog(failure(), QStringLiteral("red"));
     // A group is the mean of all its readings or keeps what it showed: a
     // shorter mean would pass for a whole one.
     if (ended == Step::Closing) {
@@ -261,54 +267,64 @@ void qxColorGamut::MeasureColor(QObject* button)
         // that nothing of the dialog waits any more.
         return;
     }
-    if (!failure.isEmpty()) {
-        m_readFailure = tr("%1\n%2 was not measured and keeps its values.").arg(failure, group->title());
+    if (failure) {
+        // The group's title as the form shows it in the language of the
+        // moment.
+        m_readFailure = [failure, group = QPointer<QGroupBox>(group)] {
+            return tr("%1\n%2 was not measured and keeps its values.")
+                .arg(failure(), group ? group->title() : QString());
+        };
         ShowFailureLine(m_readFailure);
         ShowNotice(m_readFailure);
         return;
     }
     // The failure line of an earlier group is over.
-    if (!m_readFailure.isEmpty())
+    if (m_readFailure) {
         WithdrawFailureLine(m_readFailure);
+        m_readFailure = nullptr;
+    }
     const QString x = QString::number(sum[0] / kReadingsPerColour, 'g', 6);
     const QString y = QString::number(sum[1] / kReadingsPerColour, 'g', 6);
     const QString lv = QString::number(sum[2] / kReadingsPerColour, 'g', 6);
     ShowMeasureResult(group, x, y, lv);
 }
 
-QString qxColorGamut::ReadGroup(double sum[3])
+qxPublicConfig::TextMaker qxColorGamut::ReadGroup(double sum[3])
 {
     const QString mode = ProbeReply::ModeCode(DisplayMode::XyLv);
     ProbeState* probe = ProbeState::Instance();
     for (int i = 0; i < kReadingsPerColour; ++i) {
         Pause(kPauseBeforeReadingMs);
         if (m_step != Step::Measuring)
-            return QString();
+            return nullptr;
         if (!PortOpen()) // the device is gone
-            return tr("Serial port is not opened!");
+            return [] { return tr("Serial port is not opened!"); };
         // Another page may have put the probe into a mode whose replies are
         // no chromaticities, also between two readings.
         if (!EnsureDisplayMode(DisplayMode::XyLv)) {
             // The port that went while the mode was on its way, or its rule,
             // is the cause, not the probe.
-            return FailureWords(PortCause::ModeCommand, tr("Set display mode failed!"));
+            return FailureWordsFollowing(
+                PortCause::ModeCommand, [] { return tr("Set display mode failed!"); });
         }
         const quint64 epoch = probe->ModeEpoch();
         QString reply;
         if (!ExecMES(reply))
-            return RefusalReason().isEmpty() ? tr("Measurement is failed!") : RefusalReason();
+            return RefusalReason().isEmpty() ? TextMaker([] { return tr("Measurement is failed!"); })
+                                             : PortCause::RefusalFollowing(RefusalReason());
         // A reading counts only when the probe was in x, y, Lv all along: a
         // mode command that went out meanwhile (or whose answer nobody
         // knows) may have switched it before it measured.
         if (!probe->InMode(mode) || probe->ModeEpoch() != epoch)
-            return tr("The probe's display mode changed during the reading: it was not stored!");
+            return
+                [] { return tr("The probe's display mode changed during the reading: it was not stored!"); };
         ProbeReply::MesReading reading;
         if (!ProbeReply::ParseMes(reply, DisplayMode::XyLv, reading))
-            return tr("Format error!");
+            return [] { return tr("Format error!"); };
         for (int v = 0; v < 3; ++v)
             sum[v] += reading.value[v];
     }
-    return QString();
+    return nullptr;
 }
 
 void qxColorGamut::CloseRequestedWhileBusy()
@@ -412,11 +428,11 @@ void qxColorGamut::Export()
     }
     if (!written) {
         WriteLog(tr("Export failed!") + QLatin1Char(' ') + path, QStringLiteral("red"));
-        ShowFailureLine(tr("Export failed!"));
+        ShowFailureLine([] { return tr("Export failed!"); });
         return;
     }
     SaveExportPath(path);
-    ShowNotice(tr("Export successfully!"));
+    ShowNotice([] { return tr("Export successfully!"); });
 }
 
 QString qxColorGamut::LoadExportPath()

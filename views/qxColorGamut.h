@@ -100,9 +100,9 @@ private:
     // Measures into the colour group that holds `button`.
     void MeasureColor(QObject* button);
     void Export();
-    // The readings of one group, added up into `sum` (x, y, Lv); empty when
+    // The readings of one group, added up into `sum` (x, y, Lv); null when
     // all were taken (or the dialog was closed), otherwise what failed.
-    QString ReadGroup(double sum[3]);
+    TextMaker ReadGroup(double sum[3]);
     void ShowMeasureResult(QObject* group, QString x, QString y, QString Lv);
     void SetMeasureButtonsEnabled(bool enabled);
     QString LoadExportPath();
@@ -117,5 +117,5 @@ private:
     Step m_step = Step::OpeningDue;
     DeferredClicks* m_clicks = nullptr; // clicks that came during the opening's exchange
     QTimer m_openingTimer; // the next try of the mode set on opening
-    QString m_readFailure; // the failure line the last failed group showed
+    TextMaker m_readFailure; // what the failure line of the last failed group says
 };

@@ -65,12 +65,12 @@ void qxSpectrum::ProgramClosing()
 void qxSpectrum::on_pb_Measure_clicked()
 {
     if (!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen()) {
-        ShowNotice(tr("Serial port is not opened!"));
+        ShowNotice([] { return tr("Serial port is not opened!"); });
         return;
     }
     closing = false;
     form->pb_Measure->setEnabled(false);
-    QString failure;
+    TextMaker failure;
     {
         // The mode, the reading and the spectrum are one read: no other
         // page's command comes between them.
@@ -79,56 +79,56 @@ void qxSpectrum::on_pb_Measure_clicked()
     }
     form->pb_Measure->setEnabled(true);
     // The port is free again before the page says anything.
-    if (!failure.isEmpty()) {
+    if (failure) {
         Fail(failure);
-    } else if (!closing && !m_readFailure.isEmpty()) {
+    } else if (!closing && m_readFailure) {
         // A read that came through: the failure of an earlier one is over.
         WithdrawFailureLine(m_readFailure);
-        m_readFailure.clear();
+        m_readFailure = nullptr;
     }
 }
 
-QString qxSpectrum::Measure()
+qxPublicConfig::TextMaker qxSpectrum::Measure()
 {
     // Read in display mode 0 (x, y, Lv): sent only when the probe is not
     // known to be in it, and the reading kept only when it still is.
     ReadingMode mode(DisplayMode::XyLv);
     if (!mode.Ensure(*this))
-        return ExchangeFailure(tr("Set display mode failed!"), PortCause::ModeCommand);
+        return ExchangeFailure([] { return tr("Set display mode failed!"); }, PortCause::ModeCommand);
     if (closing)
-        return QString();
+        return nullptr;
 
     QString reply;
     if (!ExecMES1(reply))
-        return ExchangeFailure(tr("Mes failed!"), PortCause::Read);
+        return ExchangeFailure([] { return tr("Mes failed!"); }, PortCause::Read);
     if (!mode.Held())
-        return ReadingMode::NotKeptText();
+        return [] { return ReadingMode::NotKeptText(); };
     QStringList xyLv;
     // Shown as sent, a dark reading's empty luminance included.
     if (!ProbeReply::Mes1Fields(reply, DisplayMode::XyLv, ProbeReply::Unreadable::Zero, xyLv))
-        return tr("Format error!");
+        return [] { return tr("Format error!"); };
     form->le_flickerX->setText(xyLv[0]);
     form->le_flickerY->setText(xyLv[1]);
     form->le_flickerLv->setText(xyLv[2]);
     if (closing)
-        return QString();
+        return nullptr;
 
     QString spectrumReply;
     if (!ExecRSD(spectrumReply))
-        return ExchangeFailure(tr("Get SpectrumData failed!"), PortCause::Read);
+        return ExchangeFailure([] { return tr("Get SpectrumData failed!"); }, PortCause::Read);
     if (!ProbeReply::ParseSpectrum(spectrumReply, SpectrumReply::kValueCount, spectrumData))
-        return tr("Format error!");
+        return [] { return tr("Format error!"); };
     DrawSpectrum();
     form->pb_Export->setEnabled(true);
     form->pb_Line->setEnabled(true);
-    return QString();
+    return nullptr;
 }
 
-QString qxSpectrum::ExchangeFailure(const QString& text, PortCause::Doing doing) const
+qxPublicConfig::TextMaker qxSpectrum::ExchangeFailure(TextMaker text, PortCause::Doing doing) const
 {
     // Closing the port ends the exchange under way at once: that (or the
     // port's rule), not the probe, ended the read.
-    return FailureWords(doing, text);
+    return FailureWordsFollowing(doing, std::move(text));
 }
 
 void qxSpectrum::DrawSpectrum()
@@ -157,7 +157,7 @@ void qxSpectrum::on_pb_Export_clicked()
     if (name.isEmpty())
         return;
     if (QFile::exists(name)) {
-        ShowNotice(tr("The file already exists,please rename this file!"));
+        ShowNotice([] { return tr("The file already exists,please rename this file!"); });
         return;
     }
     // The picture goes beside the table under a name of its own: the name
@@ -165,8 +165,9 @@ void qxSpectrum::on_pb_Export_clicked()
     // unasked than an existing table.
     const QString picture = SpectrumCsv::PictureName(name);
     if (QFile::exists(picture)) {
-        ShowNotice(
-            tr("The picture %1 already exists,please rename this file!").arg(QFileInfo(picture).fileName()));
+        ShowNotice([file = QFileInfo(picture).fileName()] {
+            return tr("The picture %1 already exists,please rename this file!").arg(file);
+        });
         return;
     }
 
@@ -176,12 +177,12 @@ void qxSpectrum::on_pb_Export_clicked()
     file.close();
     written = written && file.error() == QFileDevice::NoError;
     if (!written) {
-        ShowFailure(tr("Export failed!"));
+        ShowFailure([] { return tr("Export failed!"); });
         return;
     }
     SaveSpectrumPath(name);
     if (!form->widget_Spectrum->saveJpg(picture, 0, 0, 1.0, -1, 96))
-        ShowFailure(tr("Saving the picture failed!"));
+        ShowFailure([] { return tr("Saving the picture failed!"); });
 }
 
 QString qxSpectrum::LoadSpectrumPath()
@@ -202,9 +203,9 @@ void qxSpectrum::WriteLog(const QString& text, const QString& colour)
         LogFormat::FileLine(LogFormat::PaneLine(LogFormat::Now(), text, colour)));
 }
 
-void qxSpectrum::Fail(const QString& text)
+void qxSpectrum::Fail(const TextMaker& text)
 {
-    WriteLog(text, QStringLiteral("red"));
+    WriteLog(text(), QStringLiteral("red"));
     m_readFailure = text;
     ShowFailureLine(text);
     if (!closing)

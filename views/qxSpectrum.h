@@ -49,24 +49,24 @@ protected:
 
 private:
     // The measurement after the port check; pb_Measure is off meanwhile.
-    // Empty when it came through (or the program is closing), otherwise
-    // what failed.
-    QString Measure();
+    // Null when it came through (or the program is closing), otherwise
+    // what failed, in the language of the moment.
+    TextMaker Measure();
     // What a failed exchange of the measurement says: the port's close that
     // ended it, the port rule's refusal, or `text`.
-    QString ExchangeFailure(const QString& text, PortCause::Doing doing) const;
+    TextMaker ExchangeFailure(TextMaker text, PortCause::Doing doing) const;
     void DrawSpectrum();
     void UpdateLineButton();
     QString LoadSpectrumPath();
     void SaveSpectrumPath(const QString& path);
     void WriteLog(const QString& text, const QString& colour);
     // Logs the text and shows it (OK only), unless the program is closing.
-    void Fail(const QString& text);
+    void Fail(const TextMaker& text);
     void ProgramClosing();
 
     Ui::qxSpectrum* form = nullptr;
     QVector<double> spectrumData;
     bool colourMapView = true;
     bool closing = false;
-    QString m_readFailure; // the failure line the last failed read showed
+    TextMaker m_readFailure; // what the failure line of the last failed read says
 };

@@ -154,8 +154,9 @@ void qxWaveFormJWA::SetMeasureState(int state)
     const int was = measureState;
     measureState = state;
     if (state == 2 && was != 2)
-        Busy().Enter(PageBusy::Sequence,
-            tr("A continuous waveform measurement is running: stop it on the waveform page first!"));
+        Busy().Enter(PageBusy::Sequence, [] {
+            return tr("A continuous waveform measurement is running: stop it on the waveform page first!");
+        });
     else if (state != 2 && was == 2)
         Busy().Leave(PageBusy::Sequence);
 }
@@ -249,7 +250,7 @@ void qxWaveFormJWA::DeciIntervalTextChanged(const QString& text)
 {
     if (WavePage::IsDecimationText(text))
         return;
-    ShowNotice(tr("Over range,decimation interval range is 1-100!"));
+    ShowNotice([] { return tr("Over range,decimation interval range is 1-100!"); });
     ui_->le_Decimationinterval->setText(QStringLiteral("1"));
 }
 
@@ -292,6 +293,8 @@ void qxWaveFormJWA::UpdateWidget()
         // background. A measurement the user has started goes on; the query
         // is owed until it is free to go.
         portWasOpen = true;
+        // A run's line that said the port was not open says so no more.
+        WithdrawFailureLine([] { return tr("Serial port is not opened!"); });
         if (!UserRunGoing())
             ResetControls();
         QueryDevice();
@@ -362,7 +365,7 @@ void qxWaveFormJWA::WhenPortFree(const QString& key, std::function<void()> actio
 void qxWaveFormJWA::on_pb_Measure_clicked()
 {
     if (!PortOpen()) {
-        ShowNotice(tr("Serial port is not opened!"));
+        ShowNotice([] { return tr("Serial port is not opened!"); });
         return;
     }
     // Start or stop by the page's state, not by the button's text: a
@@ -380,7 +383,7 @@ void qxWaveFormJWA::on_pb_Measure_clicked()
                turn.verdict == PortKeeper::Turn::Refuse) {
         // Another page's sequence, download, run or upgrade keeps the port.
         WriteLog(turn.reason, QStringLiteral("red"));
-        ShowRunFailure(turn.reason);
+        ShowRunFailure(PortCause::RefusalFollowing(turn.reason));
         return;
     } else if (ui_->rb_Continuous->isChecked()) {
         runList.Clear();
@@ -414,7 +417,8 @@ qxWaveFormJWA::RunOutcome qxWaveFormJWA::SampleRun(int count, int interval, Wave
         if (!PortOpen())
             return PortClosedUnderRead(PortCause::ModeCommand);
         WriteLog(tr("Set display mode failed!"), QStringLiteral("red"));
-        ShowRunFailure(RefusalReason().isEmpty() ? tr("Set display mode failed!") : RefusalReason());
+        ShowRunFailure(RefusalReason().isEmpty() ? TextMaker([] { return tr("Set display mode failed!"); })
+                                                 : PortCause::RefusalFollowing(RefusalReason()));
         return RunOutcome::ModeFailed;
     }
     if (measureState < 1) {
@@ -440,16 +444,17 @@ qxWaveFormJWA::RunOutcome qxWaveFormJWA::SampleRun(int count, int interval, Wave
         if (!PortOpen())
             return PortClosedUnderRead(PortCause::Read);
         WriteLog(tr("Sampling measure is failed!"), QStringLiteral("red"));
-        ShowRunFailure(tr("Sampling measure is failed!"));
+        ShowRunFailure([] { return tr("Sampling measure is failed!"); });
         return RunOutcome::Failed;
     }
     if (measureState < 1)
         return RunOutcome::Failed; // stopped meanwhile: the reply is not recorded
     if (!ProbeState::Instance()->InMode(ProbeReply::ModeCode(kMode))
         || ProbeState::Instance()->ModeEpoch() != modeEpoch) {
-        const QString text
-            = tr("The display mode changed during the measurement: the waveform was not kept.");
-        WriteLog(text, QStringLiteral("red"));
+        const TextMaker text = [] {
+            return tr("The display mode changed during the measurement: the waveform was not kept.");
+        };
+        WriteLog(text(), QStringLiteral("red"));
         ShowRunFailure(text);
         return RunOutcome::Failed;
     }
@@ -457,7 +462,7 @@ qxWaveFormJWA::RunOutcome qxWaveFormJWA::SampleRun(int count, int interval, Wave
                                                    : WaveRun::ParseJaa(reply, interval, sensorId, run);
     if (!parsed) {
         WriteLog(tr("Received measure datas format is error!"), QStringLiteral("red"));
-        ShowRunFailure(tr("Received measure datas format is error!"));
+        ShowRunFailure([] { return tr("Received measure datas format is error!"); });
         return RunOutcome::Failed;
     }
     return RunOutcome::Good;
@@ -466,8 +471,8 @@ qxWaveFormJWA::RunOutcome qxWaveFormJWA::SampleRun(int count, int interval, Wave
 qxWaveFormJWA::RunOutcome qxWaveFormJWA::PortClosedUnderRead(PortCause::Doing doing)
 {
     // A command that the port's close ended did not run out of time.
-    const QString cut = PortCause::Words(doing, PortCause::LastClose());
-    WriteLog(cut, QStringLiteral("red"));
+    const TextMaker cut = PortCause::WordsFollowing(doing, PortCause::LastClose());
+    WriteLog(cut(), QStringLiteral("red"));
     ShowRunFailure(cut);
     return RunOutcome::PortClosed;
 }
@@ -497,13 +502,13 @@ void qxWaveFormJWA::DealWithLoopMeasure()
         // Never "JWA,N,0": a decimation the probe cannot take is not sent.
         // The loop ends before the message waits for the user.
         ResetControls();
-        ShowNotice(tr("Over range,decimation interval range is 1-100!"));
+        ShowNotice([] { return tr("Over range,decimation interval range is 1-100!"); });
         return;
     }
     if (!PortOpen()) {
         // The probe went away: a loop would only fail again and again.
         WriteLog(tr("Serial port is not opened!"), QStringLiteral("red"));
-        ShowRunFailure(tr("Serial port is not opened!"));
+        ShowRunFailure([] { return tr("Serial port is not opened!"); });
         ResetControls();
         return;
     }
@@ -528,9 +533,9 @@ void qxWaveFormJWA::DealWithLoopMeasure()
     }
     if (good) {
         // A run came and is shown: the failure an earlier one showed is over.
-        if (!m_runFailure.isEmpty()) {
+        if (m_runFailure) {
             WithdrawFailureLine(m_runFailure);
-            m_runFailure.clear();
+            m_runFailure = nullptr;
         }
         runList.Append(run.samples);
         if (count != kJaaCount.toInt() && sensorId == 1) {
@@ -546,7 +551,7 @@ void qxWaveFormJWA::DealWithLoopMeasure()
     EndRun(!good && waited.elapsed() < 50);
 }
 
-void qxWaveFormJWA::ShowRunFailure(const QString& text)
+void qxWaveFormJWA::ShowRunFailure(const TextMaker& text)
 {
     m_runFailure = text;
     ShowFailureLine(text);
@@ -672,7 +677,7 @@ bool qxWaveFormJWA::ApplyXYRangeOnClick()
 void qxWaveFormJWA::CurveClicked(QAbstractButton* box, QSplineSeries* series, bool xyBox)
 {
     if (!ui_->chb_Lv->isChecked() && !ui_->chb_x->isChecked() && !ui_->chb_y->isChecked()) {
-        ShowNotice(tr("At least one curve must be checked to show!"));
+        ShowNotice([] { return tr("At least one curve must be checked to show!"); });
         box->setChecked(true);
         return;
     }
@@ -769,13 +774,13 @@ void qxWaveFormJWA::on_pb_Export_clicked()
     if (file.isEmpty())
         return;
     if (QFileInfo::exists(file)) {
-        ShowNotice(tr("The file already exists,please rename this file!"));
+        ShowNotice([] { return tr("The file already exists,please rename this file!"); });
         return;
     }
     if (!WaveExport::WriteFile(file, WaveExport::RunsCsv(runList.Runs()))) {
-        ShowNotice(tr("The file could not be written!"));
+        ShowNotice([] { return tr("The file could not be written!"); });
         return;
     }
     SaveWaveFormPath(file);
-    ShowNotice(tr("Export datas successfully!"));
+    ShowNotice([] { return tr("Export datas successfully!"); });
 }

@@ -122,7 +122,7 @@ private:
     void ShowRun(const WaveRun& run, int interval);
     void EndRun(bool failedAtOnce);
     // The failure line of a run; the next run that is shown takes it off.
-    void ShowRunFailure(const QString& text);
+    void ShowRunFailure(const TextMaker& text);
     void ApplyXYRangeAfterRun();
     bool ApplyXYRangeOnClick();
     void CurveClicked(QAbstractButton* box, QtCharts::QSplineSeries* series, bool xyBox);
@@ -172,5 +172,5 @@ private:
     bool runScheduled = false; // a run is due on the 1 ms timer
     // What the user asked for while the page's own exchange was out.
     DeferredClicks deferred{this, [this] { return OwnExchange(); }};
-    QString m_runFailure; // the failure line a run showed last
+    TextMaker m_runFailure; // what the failure line a run showed last says
 };

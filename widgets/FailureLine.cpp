@@ -177,7 +177,14 @@ void FailureLine::Withdraw(const QString& text)
 {
     if (!isVisibleTo(parentWidget()) || m_text->text() != text)
         return;
+    TakeOff();
+}
+
+void FailureLine::TakeOff()
+{
     hide();
+    // What it said is over: nothing of it is made again.
+    m_maker = nullptr;
 }
 
 QString FailureLine::Text() const
@@ -209,7 +216,7 @@ bool FailureLine::eventFilter(QObject* watched, QEvent* event)
     // Seen before the widget acts on it: a failure that the action itself
     // gives is shown after this and stays.
     if (!isHidden() && IsActionOnPage(parentWidget(), watched, event))
-        hide();
+        TakeOff();
     return QFrame::eventFilter(watched, event);
 }
 
@@ -259,9 +266,12 @@ void FailureLine::changeEvent(QEvent* event)
         m_icon->setPixmap(
             style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).pixmap(size, size));
     }
-    if (event && event->type() == QEvent::LanguageChange && m_maker) {
+    if (event && event->type() == QEvent::LanguageChange && m_maker && !isHidden()) {
         m_text->setText(m_maker());
+        // Placed for its new length now, and again once the page has laid
+        // out its own texts in the new language.
         Place();
+        QTimer::singleShot(0, this, &FailureLine::Place);
     }
     if (event)
         QFrame::changeEvent(event);

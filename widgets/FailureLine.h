@@ -34,7 +34,8 @@ public:
     // Following): a whole text given in the source language follows the
     // language; give a maker for one built of parts.
     void Show(const QString& text);
-    // Hides the line if it shows `text` (shown, or waiting for its page).
+    // Hides the line if it shows `text` (shown, or waiting for its page),
+    // `text` in the language shown now.
     void Withdraw(const QString& text);
     // The text while the line is shown or waits for its page; empty
     // otherwise.
@@ -45,6 +46,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Hides the line: what it told of is over, or the user has acted.
+    void TakeOff();
     void Place();
     // What the line must not cover on the page: its controls, texts and
     // group titles, in the page's coordinates.

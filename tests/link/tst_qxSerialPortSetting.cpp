@@ -224,6 +224,7 @@ private slots:
     void openWhileOpen();
     void openWithAnotherPortOpen_data();
     void openWithAnotherPortOpen();
+    void otherPortLineGoesWithThatPort();
     void closeLineNamesThePortThatWasOpen_data();
     void closeLineNamesThePortThatWasOpen();
     void unplugReplugReopensOnce();
@@ -854,6 +855,36 @@ void tst_qxSerialPortSetting::openWithAnotherPortOpen()
     QByteArray reply;
     QVERIFY(reader.SendSync("TYP\r", reply, 3000));
     QCOMPARE(reply, QByteArray("OK00,VTR2-K40"));
+    QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+}
+
+// The line that names the open port as what stands in the way goes once
+// that port has gone (the probe on it unplugged): Close Port is no longer
+// what the user has to do, and the picked port opens.
+void tst_qxSerialPortSetting::otherPortLineGoesWithThatPort()
+{
+    ProbeSimulator* first = simulator("COM4");
+    ProbeSimulator* second = simulator("COM7");
+    offerPorts({"COM4=" + first->PortPath(), "COM7=" + second->PortPath()});
+    makePanel();
+    m_panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+    m_panel->UpdateSerialPortLst();
+    setForm("115200", "8", "None", "1");
+    openFromPanel("COM4");
+    pick("COM7");
+    child<QPushButton>("pbopenport")->click();
+    QCOMPARE(failureLine(), QString("COM4 is open: press Close Port first to open COM7."));
+
+    first->Unplug();
+    QVERIFY(WaitFor([] { return !port()->isOpen(); }, 5000));
+    QCOMPARE(failureLine(), QString());
+    m_panel->UpdateSerialPortLst();
+    QCOMPARE(failureLine(), QString());
+
+    openFromPanel("COM7");
+    QCOMPARE(PortPaths::DevicePath(port()->portName()), second->PortPath());
+    QCOMPARE(failureLine(), QString());
     QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
 }
 

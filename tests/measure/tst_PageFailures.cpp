@@ -1,6 +1,7 @@
 #include "PageFixture.h"
 
 #include "OtherReader.h"
+#include "PageBusy.h"
 #include "PortKeeper.h"
 #include "ProbeState.h"
 
@@ -8,6 +9,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <memory>
 
 // Failures the user must see reach the screen, not only the logs.
 class tst_PageFailures : public QObject
@@ -258,7 +260,156 @@ private slots:
         QVERIFY(f.ui().pbMeasure->isEnabled());
     }
 
+    // The failure line follows a change of language in both directions, as
+    // the page's message box does, whichever language it was shown in: the
+    // probe's own error code, the port's words for a reading the port cut,
+    // a display mode the probe did not take, and the refusal of another
+    // page that keeps the port, in the common words or in its own.
+    void failureLineFollowsTheLanguage_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<bool>("shownInChinese");
+        QTest::addColumn<QString>("context"); // of the line's source text
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("argument"); // put into the source text; empty: none
+        QTest::newRow("error reply") << "ER10" << false << "qxFlickerSet"
+                                     << "Measurement failed: %1"
+                                     << "ER10";
+        QTest::newRow("error reply, shown in Chinese") << "ER10" << true << "qxFlickerSet"
+                                                       << "Measurement failed: %1"
+                                                       << "ER10";
+        QTest::newRow("port lost under the reading") << "unplug" << false << "PortCause"
+                                                     << "Measurement stopped: serial port lost!"
+                                                     << "";
+        QTest::newRow("display mode refused, shown in Chinese")
+            << "mode" << true << "qxFlickerSet"
+            << "Set display mode failed: the probe's display mode is not known; the next measurement sets it "
+               "first."
+            << "";
+        QTest::newRow("another page measures")
+            << "sequence" << false << "PortKeeper"
+            << "Another page is measuring with the probe: stop it there first!"
+            << "";
+        QTest::newRow("another page measures, in its own words, shown in Chinese")
+            << "sequence with words" << true << "qxSyncFreq"
+            << "The frequency sync window is scanning: cancel the scan there first!"
+            << "";
+    }
+
+    void failureLineFollowsTheLanguage()
+    {
+        QFETCH(QString, cause);
+        QFETCH(bool, shownInChinese);
+        QFETCH(QString, context);
+        QFETCH(QString, source);
+        QFETCH(QString, argument);
+        struct English {
+            ~English() { TintaroTest::UseChinese(false); }
+        } english;
+        const auto said = [&] {
+            const QString text = QCoreApplication::translate(qPrintable(context), qPrintable(source));
+            return argument.isEmpty() ? text : text.arg(argument);
+        };
+        const auto switchTo = [](bool chinese) {
+            QVERIFY(TintaroTest::UseChinese(chinese));
+            Deliver();
+        };
+        switchTo(shownInChinese);
+        f.page->show();
+        if (cause == "ER10") {
+            f.probe->Sim().SetErrorFor("MES", "ER10");
+            f.ui().pbMeasure->click();
+        } else if (cause == "unplug") {
+            f.probe->Sim().Edit([](ProbeModel& m) {
+                m.beforeMeasure = [](ProbeModel& model) { model.replyDelayMs = 3000; };
+            });
+            When(
+                this, [this] { return f.Commands().contains("MES,1"); }, [] { PortKeeper::CloseLost(); });
+            f.ui().pbMeasure->click();
+        } else if (cause == "mode") {
+            f.probe->Sim().SetErrorFor("MDS", "ER10");
+            f.ui().rb_ColorXYZ->click();
+        } else {
+            qxPublicConfig other(nullptr);
+            std::unique_ptr<PageBusy::Scope> measuring;
+            if (cause == "sequence")
+                measuring.reset(new PageBusy::Scope(other.Busy(), PageBusy::Sequence));
+            else
+                measuring.reset(new PageBusy::Scope(other.Busy(), PageBusy::Sequence, [] {
+                    return QCoreApplication::translate(
+                        "qxSyncFreq", "The frequency sync window is scanning: cancel the scan there first!");
+                }));
+            f.ui().pbMeasure->click();
+        }
+        QVERIFY2(WaitFor([&] { return f.page->FailureText() == said(); }, 5000),
+            qPrintable(f.page->FailureText()));
+        const QString first = said();
+
+        switchTo(!shownInChinese);
+        const QString second = said();
+        QVERIFY2(second != first, qPrintable(second));
+        QCOMPARE(f.page->FailureText(), second);
+
+        switchTo(shownInChinese);
+        QCOMPARE(f.page->FailureText(), first);
+        QVERIFY(WaitFor([&] { return f.ui().pbMeasure->isEnabled(); }, 5000));
+    }
+
+    // A line that tells what the probe or its port is in now goes once the
+    // page learns otherwise, with no action of the user's: the display mode
+    // not known, once the record of the probe's state knows the probe is in
+    // the page's mode (another mode leaves it); the port not open, once the
+    // page has taken up a port opened again (a read of it that fails does
+    // not bring it back).
+    void stateLineGoesWhenTheStateEnds_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("goes");
+        QTest::newRow("mode not known; another dialog sets the page's mode") << "mode" << true;
+        QTest::newRow("mode not known; another dialog sets another mode") << "other mode" << false;
+        QTest::newRow("port not open; the port opened again") << "port" << true;
+    }
+
+    void stateLineGoesWhenTheStateEnds()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, goes);
+        f.page->show();
+        QString line;
+        if (state == "port") {
+            f.probe->CloseSharedPort();
+            f.ui().pbMeasure->click();
+            line = QCoreApplication::translate("qxFlickerSet", "Serial port is not opened!");
+            QCOMPARE(f.page->FailureText(), line);
+            f.probe->Sim().SetErrorFor("TYP", "ER10");
+            QVERIFY(f.probe->OpenSharedPort());
+            f.page->UpdateWidget();
+            QVERIFY(WaitFor([&] { return f.page->TakenUp() && f.Commands().contains("TYP"); }, 5000));
+        } else {
+            f.probe->Sim().SetErrorFor("MDS", "ER10");
+            f.ui().rb_ColorXYZ->click();
+            line = QCoreApplication::translate("qxFlickerSet",
+                "Set display mode failed: the probe's display mode is not known; the next measurement sets "
+                "it "
+                "first.");
+            QCOMPARE(f.page->FailureText(), line);
+            f.probe->Sim().SetErrorFor("MDS", QByteArray());
+            qxPublicConfig other(nullptr);
+            QVERIFY(f.page->measureMode != "0");
+            QVERIFY(other.ExecMDS(state == "mode" ? f.page->measureMode : QStringLiteral("0")));
+        }
+        QCOMPARE(f.page->FailureText(), goes ? QString() : line);
+    }
+
 private:
+    // The language change reaches every window, as at a switch of the
+    // main window's language actions.
+    static void Deliver()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    }
+
     PageFixture f;
 };
 

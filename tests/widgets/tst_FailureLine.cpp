@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -246,6 +247,82 @@ private slots:
         QCOMPARE(line->Text(), kAgain);
         QTest::keyClick(field, Qt::Key_Backspace);
         QCOMPARE(line->Text(), QString());
+    }
+
+    // A line given as a maker is made again when the language changes, in
+    // the language of the moment, and placed again once the page has laid
+    // out its own texts in the new language: the line may have grown, and
+    // so may the texts beside it. Withdraw takes it off by what it says
+    // now; a line the user has taken off is not made again.
+    void followsTheLanguage()
+    {
+        struct Page : QWidget {
+            QLabel* title = nullptr;
+            bool chinese = false;
+            void changeEvent(QEvent* event) override
+            {
+                if (event->type() == QEvent::LanguageChange)
+                    title->setText(chinese ? "The probe's channel, as the record knows it:" : "CH:");
+                QWidget::changeEvent(event);
+            }
+        } page;
+        page.resize(520, 200);
+        auto* rows = new QVBoxLayout(&page);
+        auto* top = new QHBoxLayout;
+        page.title = new QLabel("CH:", &page);
+        page.title->setObjectName("title");
+        top->addWidget(page.title);
+        top->addStretch(1);
+        rows->addLayout(top);
+        rows->addStretch(1);
+        const QString english = "Measurement failed: ER10";
+        const QString other = "Measurement failed: ER10 (again)";
+        int made = 0;
+        FailureLine line(&page);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        line.Show([&] {
+            ++made;
+            return page.chinese ? other : english;
+        });
+        WaitMs(20);
+        QCOMPARE(line.Text(), english);
+        const int shortWidth = line.width();
+        const auto change = [&](bool chinese) {
+            page.chinese = chinese;
+            QEvent languageChange(QEvent::LanguageChange);
+            QCoreApplication::sendEvent(&page, &languageChange);
+            WaitMs(20);
+        };
+
+        change(true);
+        QCOMPARE(line.Text(), other);
+        QVERIFY(line.isVisible());
+        QVERIFY(line.width() > shortWidth);
+        QVERIFY(page.rect().contains(line.geometry()));
+        QCOMPARE(Covered(&page, &line), QStringList());
+        line.Withdraw(english);
+        QCOMPARE(line.Text(), other);
+
+        change(false);
+        QCOMPARE(line.Text(), english);
+        QCOMPARE(Covered(&page, &line), QStringList());
+        change(true);
+        line.Withdraw(other);
+        QCOMPARE(line.Text(), QString());
+        QVERIFY(!line.isVisible());
+
+        // Taken off by the user: what it said is over.
+        line.Show([&] {
+            ++made;
+            return page.chinese ? other : english;
+        });
+        QTest::mouseClick(&page, Qt::LeftButton, {}, QPoint(20, 150));
+        QCOMPARE(line.Text(), QString());
+        made = 0;
+        change(false);
+        QCOMPARE(made, 0);
+        QCOMPARE(line.Text(), QString());
     }
 
     // No time takes the line off, at any time scale of the tests (the
