@@ -27,6 +27,7 @@
 #include "platform/FileDialogs.h"
 #include "widgets/DialogLook.h"
 #include "widgets/FormInputs.h"
+#include "widgets/LanguageTexts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -114,16 +115,19 @@ void QXUserCalibration::BusyChanged(bool busy)
         deleteLater();
         return;
     }
-    FollowHeldNotices();
+    PostHeldNotices();
 }
 
-void QXUserCalibration::FollowHeldNotices()
+void QXUserCalibration::PostHeldNotices()
 {
-    // From the event loop: each looks again whether the page is free for it.
+    // The page's queue alone decides when: once none of the page's code
+    // waits (its box, its exchange) and no read of its own runs in the
+    // background. Each then looks whether the page's own work or question
+    // comes first; their ends post it again.
     if (m_noticeOwed)
-        QTimer::singleShot(0, this, &QXUserCalibration::FollowOwedNotice);
+        m_afterRead.Post(QStringLiteral("owed notice"), [this] { FollowOwedNotice(); });
     if (!m_otherProbe.isEmpty())
-        QTimer::singleShot(0, this, &QXUserCalibration::AskAboutOtherProbe);
+        m_afterRead.Post(QStringLiteral("other probe"), [this] { AskAboutOtherProbe(); });
 }
 
 QXUserCalibration::QXUserCalibration(QWidget* parent)
@@ -137,7 +141,7 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
     connect(&Busy(), &PageBusy::busyChanged, this, &QXUserCalibration::BusyChanged);
     // A notice or question held while the page's own code waited (its box,
     // its exchange) comes once that has returned.
-    connect(&Busy(), &PageBusy::waitsEnded, this, &QXUserCalibration::FollowHeldNotices);
+    connect(&Busy(), &PageBusy::waitsEnded, this, &QXUserCalibration::PostHeldNotices);
     setWindowFlags(Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
     hide();
     DialogLook::Apply(this);
@@ -172,8 +176,10 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
     state->setSizePolicy(keepRoom);
     state->setFixedHeight(5 * state->fontMetrics().lineSpacing() + 8);
     state->hide();
-    connect(
-        form->le_memorychannelname, &QLineEdit::textEdited, this, [this] { m_nameChannel = ChannelText(); });
+    connect(form->le_memorychannelname, &QLineEdit::textEdited, this, [this] {
+        m_nameChannel = ChannelText();
+        m_nameTyped = true;
+    });
     for (int g = 1; g <= 5; ++g)
         for (char row : {'X', 'Y', 'Z'})
             connect(Edit("le_MFlicker", row, g), &QLineEdit::textEdited, this, [this, g] {
@@ -191,9 +197,12 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
             this, &qxPublicConfig::Signal_SendChannelWritten, m_hub, &qxPublicConfig::Slot_ChannelWritten);
     }
     // The channel shown is the one the record of the probe's state holds,
-    // whoever's command or reply taught it.
+    // whoever's command or reply taught it; what the failure line says of
+    // the probe's channel or mode may be over then.
     connect(
         ProbeState::Instance(), &ProbeState::channelChanged, this, &QXUserCalibration::ShowRecordedChannel);
+    connect(ProbeState::Instance(), &ProbeState::channelChanged, this, &QXUserCalibration::ReviewLine);
+    connect(ProbeState::Instance(), &ProbeState::modeChanged, this, &QXUserCalibration::ReviewLine);
     // Whoever closes the port: the channel shown was the probe's on it.
     connect(SerialPortHolder::GetInstance()->GetInstrumentPort(), &QIODevice::aboutToClose, this,
         &QXUserCalibration::PortClosing);
@@ -339,10 +348,7 @@ void QXUserCalibration::ClearMesData()
             Edit("le_MFlicker", row, g)->setText(QStringLiteral("0.0"));
     std::fill(std::begin(m_mesNow), std::end(m_mesNow), false);
     m_origins.ClearAll();
-    if (!m_keptGroupsShown.isEmpty()) {
-        WithdrawFailureLine(m_keptGroupsShown);
-        m_keptGroupsShown.clear();
-    }
+    ReviewLine();
 }
 
 void QXUserCalibration::SetValidators()
@@ -487,14 +493,21 @@ void QXUserCalibration::SetDisplayMode(const QString& mode)
     const PageBusy::Scope busy(Busy());
     const int mark = PortCause::Mark();
     if (EnsureDisplayMode(wanted)) {
-        WithdrawModeFailure();
+        ReviewLine();
         return;
     }
+    ModeFailed(mark, true);
+}
+
+void QXUserCalibration::ModeFailed(int mark, bool lineToo)
+{
     // A mode command that the port's close ended, or its rule kept back,
     // was not refused by the probe.
-    const QString failed = FailureWords(PortCause::ModeCommand, tr("Set display mode failed!"), mark);
-    ShowLog(failed, kRed);
-    ShowFailureLine(failed);
+    const TextMaker failed = FailureWordsFollowing(
+        PortCause::ModeCommand, [] { return tr("Set display mode failed!"); }, mark);
+    ShowLog(failed(), kRed);
+    if (lineToo)
+        ShowLine(LineAbout::Mode, failed);
 }
 
 void QXUserCalibration::RelabelAxes(QGroupBox* box, const QString& mode)
@@ -560,10 +573,7 @@ void QXUserCalibration::SetPageActive(bool active)
         m_updateTimer.start(1000);
         m_delayTimer->start(1);
         // A channel notice that came meanwhile is followed first.
-        if (m_noticeOwed)
-            QTimer::singleShot(0, this, &QXUserCalibration::FollowOwedNotice);
-        if (!m_otherProbe.isEmpty())
-            QTimer::singleShot(0, this, &QXUserCalibration::AskAboutOtherProbe);
+        PostHeldNotices();
     } else {
         m_updateTimer.stop();
         // Nothing goes to the probe for a page that is not shown.
@@ -616,7 +626,7 @@ void QXUserCalibration::MoveOff00()
     bool moved = false;
     bool stopped = false;
     bool complete = false;
-    QString failure;
+    TextMaker failure;
     bool unanswered = false;
     {
         const Background stretch(*this);
@@ -636,9 +646,8 @@ void QXUserCalibration::MoveOff00()
         if (!ProbeState::Instance()->ChannelKnown())
             m_read.Owe(Now());
         if (!stopped) {
-            const QString failed = tr("Set memory channel failed!");
-            ShowLog(failed, kRed);
-            ShowReadFailure(failed);
+            ShowLog(tr("Set memory channel failed!"), kRed);
+            ShowLine(LineAbout::OnChannel00, [] { return tr("Set memory channel failed!"); });
         }
         ShowChannelState();
     } else {
@@ -650,9 +659,8 @@ void QXUserCalibration::MoveOff00()
 void QXUserCalibration::RunPutOffActions()
 {
     // What the user asked for meanwhile goes ahead now.
+    PostHeldNotices();
     m_afterRead.RunSoon();
-    if (m_noticeOwed)
-        QTimer::singleShot(0, this, &QXUserCalibration::FollowOwedNotice);
     if (m_deleteWhenIdle && !Busy().IsBusy())
         deleteLater();
 }
@@ -691,7 +699,7 @@ void QXUserCalibration::TryOwedRead()
     if (m_asking || !PortKeeper::BackgroundMayBegin(this))
         return;
     m_read.Begin();
-    QString failure;
+    TextMaker failure;
     bool unanswered = false;
     bool complete = false;
     bool stopped = false;
@@ -736,7 +744,7 @@ void QXUserCalibration::TakeUpFirst()
         if (m_read.ModeOwed())
             SendTakeUpMode([] { return false; });
         if (m_read.State() == ChannelRead::Owed) {
-            QString failure;
+            TextMaker failure;
             bool unanswered = false;
             const bool complete = ReadChannel(failure, unanswered);
             EndRead(complete, failure, unanswered);
@@ -755,18 +763,13 @@ void QXUserCalibration::SendTakeUpMode(const std::function<bool()>& stopped)
         return; // still owed
     m_read.ModeDone();
     if (set) {
-        WithdrawModeFailure();
+        ReviewLine();
         return;
     }
-    // A mode command that the port's close ended, or its rule kept back,
-    // was not refused by the probe.
-    const QString failed = FailureWords(PortCause::ModeCommand, tr("Set display mode failed!"), mark);
     // The next group measurement sends the page's mode again (and says so
     // on the page when that fails too). In the background the read that
     // follows says what is wrong with the probe.
-    ShowLog(failed, kRed);
-    if (!m_read.TryRunning())
-        ShowFailureLine(failed);
+    ModeFailed(mark, !m_read.TryRunning());
 }
 
 bool QXUserCalibration::MeasuredDataPresent() const
@@ -804,15 +807,16 @@ void QXUserCalibration::DecideProbe(const QString& id)
         return;
     }
     m_otherProbe = id;
-    QTimer::singleShot(0, this, &QXUserCalibration::AskAboutOtherProbe);
+    PostHeldNotices();
 }
 
 void QXUserCalibration::AskAboutOtherProbe()
 {
-    // Asked while the page is shown, nothing of it holds the port and none
-    // of its code waits on the call stack (its box has returned).
-    if (m_otherProbe.isEmpty() || m_asking || !IsPageActive() || Busy().IsBusy() || m_read.TryRunning()
-        || Busy().IsWaiting())
+    // Asked while the page is shown and nothing of it holds the port: from
+    // the page's queue, once none of its code waits on the call stack (its
+    // box has returned) and its read in the background has ended, or as the
+    // first thing of an action of the user's (TakeUpFirst).
+    if (m_otherProbe.isEmpty() || m_asking || !IsPageActive() || Busy().IsBusy())
         return;
     const QString other = m_otherProbe;
     m_asking = true;
@@ -840,29 +844,63 @@ void QXUserCalibration::AskAboutOtherProbe()
     }
     m_workProbe = other;
     m_otherProbe.clear();
-    if (m_noticeOwed)
-        QTimer::singleShot(0, this, &QXUserCalibration::FollowOwedNotice);
+    PostHeldNotices();
 }
 
-void QXUserCalibration::WithdrawModeFailure()
+void QXUserCalibration::ShowLine(LineAbout about, TextMaker text)
 {
-    const QString failed = tr("Set display mode failed!");
-    WithdrawFailureLine(failed);
-    WithdrawFailureLine(failed + QLatin1Char(' ') + tr("The group keeps its previous values."));
+    m_lineAbout = about;
+    ShowFailureLine(std::move(text));
 }
 
-void QXUserCalibration::ShowReadFailure(const QString& text)
+bool QXUserCalibration::LineStillTrue() const
 {
-    ShowFailureLine(text);
-    m_readFailureShown = text;
+    switch (m_lineAbout) {
+    case LineAbout::Nothing:
+        return false;
+    case LineAbout::Read:
+        return !m_read.Complete();
+    case LineAbout::OnChannel00:
+        return ChannelText() == QLatin1String("MCH00");
+    case LineAbout::Mode:
+        return !ProbeState::Instance()->InMode(WantedModeCode());
+    case LineAbout::KeptGroups: {
+        // While the probe's channel is not known, the groups may well be on
+        // another one.
+        const QString channel = ChannelText();
+        return channel.isEmpty()
+            || m_origins.FirstThroughOtherChannel(UserCalGroupOrigins::Groups, channel) != 0;
+    }
+    case LineAbout::TurnRefused:
+    case LineAbout::Measurement:
+    case LineAbout::Download:
+        // Over only when the next of its kind goes through (LineOver).
+        return true;
+    }
+    return true;
 }
 
-void QXUserCalibration::WithdrawReadFailure()
+void QXUserCalibration::ReviewLine()
 {
-    if (m_readFailureShown.isEmpty())
+    if (!LineStillTrue())
+        LineOver(m_lineAbout);
+}
+
+void QXUserCalibration::LineOver(LineAbout about)
+{
+    if (m_lineAbout != about || about == LineAbout::Nothing)
         return;
-    WithdrawFailureLine(m_readFailureShown);
-    m_readFailureShown.clear();
+    m_lineAbout = LineAbout::Nothing;
+    // Whatever the line shows now, in the language of the moment, is the
+    // page's text of `about`: the line goes (it is gone already when the
+    // user's action took it off).
+    WithdrawFailureLine(FailureText());
+}
+
+void QXUserCalibration::ShowNoticeFollowing(TextMaker text)
+{
+    messageDlg->SetMessage(std::move(text), false, true);
+    messageDlg->exec();
 }
 
 void QXUserCalibration::PortClosing()
@@ -908,7 +946,7 @@ void QXUserCalibration::AfterChannelWritten()
             m_nameChannel = ChannelText();
         } else {
             ShowLog(tr("Read memory channel name failed!"), kRed);
-            ShowReadFailure(tr("Read memory channel name failed!"));
+            ShowLine(LineAbout::Download, [] { return tr("Read memory channel name failed!"); });
         }
     }
     emit Signal_SendChannelWritten();
@@ -947,34 +985,26 @@ void QXUserCalibration::Slot_UpdateCtrl()
         pbRead_clicked();
         return;
     }
-    // A page not shown sends nothing for the notice: it is followed once
-    // the page is shown.
-    if (!IsPageActive()) {
-        m_noticeOwed = true;
+    // The notice is owed: a page not shown sends nothing for it and follows
+    // it once shown. A page shown follows it from its queue, never inside
+    // the other window's command: once none of the page's code waits (its
+    // question never lands in the page's open box) and the page's own read
+    // in the background, which the notice ends, has ended.
+    m_noticeOwed = true;
+    if (!IsPageActive())
         return;
-    }
-    // While the page's own code waits (its box is up, its exchange runs) the
-    // notice follows once that has returned: its question never lands in
-    // the page's open box.
-    if (Busy().IsWaiting()) {
-        m_afterRead.Post(QStringLiteral("channel notice"), [this] { Slot_UpdateCtrl(); });
-        return;
-    }
-    if (DeferWhileReading(QStringLiteral("channel notice"), [this] { Slot_UpdateCtrl(); }))
-        return;
-    FollowChannelNotice(false);
+    if (m_read.TryRunning())
+        StopBackground();
+    PostHeldNotices();
 }
 
 void QXUserCalibration::FollowOwedNotice()
 {
-    if (!m_noticeOwed || !IsPageActive())
+    // The page's own work and question come first: their ends post the
+    // notice again (BusyChanged, the question's box).
+    if (!m_noticeOwed || !IsPageActive() || Busy().IsBusy() || m_asking)
         return;
-    // After the page's own work and question, and once nothing of the
-    // page's code waits on the call stack (BusyChanged, the end of a read
-    // and the end of the last wait come back here).
-    if (Busy().IsBusy() || m_read.TryRunning() || m_asking || Busy().IsWaiting())
-        return;
-    FollowChannelNotice(true);
+    FollowChannelNotice();
 }
 
 QString QXUserCalibration::ChannelText() const
@@ -1021,14 +1051,22 @@ bool QXUserCalibration::GroupsLostOn(const QString& channel) const
     return false;
 }
 
-void QXUserCalibration::FollowChannelNotice(bool background)
+void QXUserCalibration::FollowChannelNotice()
 {
     m_noticeOwed = false;
     // The channel the notice selected, as the record learned it from the
     // command; empty when not known.
     const QString named = RecordedChannel();
-    const bool same = !named.isEmpty() && named == m_readChannel;
-    if (!same && GroupsLostOn(named)) {
+    // The channel the page's values belong to: nothing changed, nothing is
+    // read (a name typed for it stays) and nothing is asked.
+    if (!named.isEmpty() && named == m_readChannel) {
+        ReviewLine();
+        return;
+    }
+    // A channel nobody knows is no change: the page reads it and asks
+    // nothing (a group of another channel is refused by Download, which
+    // names both).
+    if (!named.isEmpty() && GroupsLostOn(named)) {
         m_asking = true;
         messageDlg->SetMessage(tr("Another window changed the probe's memory channel. Reading it clears the "
                                   "measure data: read it now?"),
@@ -1038,18 +1076,15 @@ void QXUserCalibration::FollowChannelNotice(bool background)
         if (!messageDlg->m_bResult) {
             // The groups stay with the channel they were measured through; a
             // fit refuses them while the probe is on another one.
-            const QString kept = tr(
-                "The page keeps its data; Download is refused while the probe is on another memory channel.");
-            ShowLog(kept, kRed);
-            ShowFailureLine(kept);
-            m_keptGroupsShown = kept;
+            const auto kept = [] {
+                return tr("The page keeps its data; Download is refused while the probe is on another memory "
+                          "channel.");
+            };
+            ShowLog(kept(), kRed);
+            ShowLine(LineAbout::KeptGroups, kept);
             return;
         }
         ClearMesData();
-    }
-    if (!background) {
-        pbRead_clicked();
-        return;
     }
     // Read by itself, giving way to every user of the port.
     m_read.Owe(Now());
@@ -1173,8 +1208,7 @@ void QXUserCalibration::showEvent(QShowEvent* event)
 {
     qxPublicConfig::showEvent(event);
     // A channel notice that came while the page was not shown.
-    if (m_noticeOwed)
-        QTimer::singleShot(0, this, &QXUserCalibration::FollowOwedNotice);
+    PostHeldNotices();
 }
 
 void QXUserCalibration::SetParaTitle(const char* text, const QString& channel)
@@ -1211,13 +1245,13 @@ void QXUserCalibration::pbRead_clicked()
     if (DeferWhileReading(QStringLiteral("read"), [this] { pbRead_clicked(); }))
         return;
     const PageBusy::Scope busy(Busy());
-    QString failure;
+    TextMaker failure;
     bool unanswered = false;
     const bool complete = ReadChannel(failure, unanswered);
     EndRead(complete, failure, unanswered);
 }
 
-bool QXUserCalibration::ReadChannel(QString& failure, bool& unanswered)
+bool QXUserCalibration::ReadChannel(TextMaker& failure, bool& unanswered)
 {
     const bool portWasOpen = PortOpen();
     m_deviceId.clear();
@@ -1228,12 +1262,12 @@ bool QXUserCalibration::ReadChannel(QString& failure, bool& unanswered)
     bool nameKnown = m_downloading; // the name edit holds this channel's name (or the typed one)
     auto read = [&]() -> bool {
         if (!PortOpen()) {
-            failure = tr("Serial port is not opened!");
+            failure = [] { return tr("Serial port is not opened!"); };
             return false;
         }
         QString reply;
         if (!ExecRPR(reply)) {
-            failure = tr("Read Device ID failed!");
+            failure = [] { return tr("Read Device ID failed!"); };
             return false;
         }
         m_deviceId = reply;
@@ -1241,7 +1275,7 @@ bool QXUserCalibration::ReadChannel(QString& failure, bool& unanswered)
         // channel 01.
         int channel = 0;
         if (!ExecSTR(QStringLiteral("3"), reply) || !ProbeReply::StatusIndex(reply, 99, channel)) {
-            failure = tr("Read memory channel failed!");
+            failure = [] { return tr("Read memory channel failed!"); };
             return false;
         }
         if (channel == 0) {
@@ -1253,7 +1287,7 @@ bool QXUserCalibration::ReadChannel(QString& failure, bool& unanswered)
                 const bool moved = ExecMCH(QStringLiteral("01"));
                 m_movingOff00 = false;
                 if (!moved) {
-                    failure = tr("Set memory channel failed!");
+                    failure = [] { return tr("Set memory channel failed!"); };
                     return false;
                 }
             }
@@ -1263,19 +1297,23 @@ bool QXUserCalibration::ReadChannel(QString& failure, bool& unanswered)
         ShowRecordedChannel();
         m_readChannel = ChannelText();
         channelKnown = true;
-        if (!m_downloading) {
+        // A name the user typed for this channel stays when it is read again.
+        if (m_nameTyped && m_nameChannel == ChannelText()) {
+            nameKnown = true;
+        } else if (!m_downloading) {
             if (!ExecCMR11(reply)) {
-                failure = tr("Read memory channel name failed!");
+                failure = [] { return tr("Read memory channel name failed!"); };
                 return false;
             }
             form->le_memorychannelname->setText(reply);
             m_nameChannel = ChannelText();
+            m_nameTyped = false;
             nameKnown = true;
         }
         int reg = 0;
         for (; reg < 9; ++reg) {
             if (!ExecCMR(QString::number(reg), reply)) {
-                failure = tr("Read color matrix parameter %1 failed!").arg(reg);
+                failure = [reg] { return tr("Read color matrix parameter %1 failed!").arg(reg); };
                 break;
             }
             Edit("le_RFlicker", kRows[reg / 3], reg % 3 + 1)->setText(reply);
@@ -1288,7 +1326,7 @@ bool QXUserCalibration::ReadChannel(QString& failure, bool& unanswered)
         // The port closed under the read (Close Port, an unplug): that, not
         // the probe, ended it.
         if (portWasOpen && !PortOpen())
-            failure = PortCause::Words(PortCause::Read, PortCause::LastClose());
+            failure = PortCause::WordsFollowing(PortCause::Read, PortCause::LastClose());
         unanswered = ProbeSilent();
         // A channel this read did not find is not shown as read, nor a name
         // it did not read from the channel.
@@ -1302,35 +1340,28 @@ bool QXUserCalibration::ReadChannel(QString& failure, bool& unanswered)
     return complete;
 }
 
-void QXUserCalibration::EndRead(bool complete, const QString& failure, bool unanswered)
+void QXUserCalibration::EndRead(bool complete, const TextMaker& failure, bool unanswered)
 {
     ChannelRead::Outcome outcome;
     outcome.complete = complete;
     outcome.unanswered = unanswered;
+    TextMaker said;
     if (!complete) {
+        said = failure ? failure : TextMaker([] { return QString(); });
         // Another page writing, a run or an upgrade kept the port: say so.
         const QString why = PortOpen() ? RefusalReason() : QString();
-        outcome.said = why.isEmpty() ? failure : failure + QLatin1Char(' ') + why;
+        if (!why.isEmpty()) {
+            const TextMaker reason = LanguageTexts::Following(QStringList{QStringLiteral("PortKeeper")}, why);
+            said = [step = said, reason] { return step() + QLatin1Char(' ') + reason(); };
+        }
+        outcome.said = said();
     }
-    // A read that completes takes its own earlier failure off the page, and
-    // any read failure the failure line still says.
-    const QString withdrawn = m_read.Withdrawn();
     // A read tried again on the open port mostly fails as the one before:
     // that is said once (the channel-state line says meanwhile that the
     // page keeps trying), not at every try.
     if (m_read.Ended(outcome, Now())) {
-        ShowLog(failure, kRed);
-        ShowReadFailure(outcome.said);
-    }
-    if (complete && !withdrawn.isEmpty())
-        WithdrawFailureLine(withdrawn);
-    if (complete)
-        WithdrawReadFailure();
-    // The groups kept against another window's channel fit the channel again.
-    if (complete && !m_keptGroupsShown.isEmpty()
-        && m_origins.FirstThroughOtherChannel(UserCalGroupOrigins::Groups, ChannelText()) == 0) {
-        WithdrawFailureLine(m_keptGroupsShown);
-        m_keptGroupsShown.clear();
+        ShowLog(failure ? failure() : QString(), kRed);
+        ShowLine(LineAbout::Read, said);
     }
     NoteProbe();
     // A read that did not complete stays owed while the port is open; on a
@@ -1339,6 +1370,9 @@ void QXUserCalibration::EndRead(bool complete, const QString& failure, bool unan
         m_read.Forget();
     CheckRecovery();
     ShowChannelState();
+    // A read that completes takes a read's failure off the page, and groups
+    // kept against another window's channel may fit the channel again.
+    ReviewLine();
     SetMesButtonsEnabled(true);
     form->pb_ShowCHInfo->setEnabled(true);
     form->pbDownload->setEnabled(complete);
@@ -1393,15 +1427,12 @@ void QXUserCalibration::MeasureGroup(QObject* button)
     // for while it can end by itself; a click that came inside its wait
     // cannot wait for it, and says so at once.
     const QString why = PortKeeper::AwaitTurn(this);
-    if (!m_turnRefusalShown.isEmpty()) {
-        WithdrawFailureLine(m_turnRefusalShown);
-        m_turnRefusalShown.clear();
-    }
     if (!why.isEmpty()) {
-        MeasureFailed(why, false);
-        m_turnRefusalShown = why + QLatin1Char(' ') + tr("The group keeps its previous values.");
+        MeasureFailed(LanguageTexts::Following(QStringList{QStringLiteral("PortKeeper")}, why), false,
+            LineAbout::TurnRefused);
         return;
     }
+    LineOver(LineAbout::TurnRefused);
 
     // A reading is kept only in the mode the page wants, with the probe known
     // to be in it from before the first reading to after the last.
@@ -1409,15 +1440,15 @@ void QXUserCalibration::MeasureGroup(QObject* button)
     const QString code = ProbeReply::ModeCode(mode);
     ProbeState* probe = ProbeState::Instance();
     if (!PortOpen()) {
-        MeasureFailed(tr("Serial port is not opened!"), true);
+        MeasureFailed([] { return tr("Serial port is not opened!"); }, true);
         return;
     }
     if (!EnsureDisplayMode(mode)) {
-        const QString cause = FailureCause(tr("Set display mode failed!"));
-        MeasureFailed(cause, !PortOpen());
+        MeasureFailed(
+            FailureCause([] { return tr("Set display mode failed!"); }), !PortOpen(), LineAbout::Mode);
         return;
     }
-    WithdrawModeFailure();
+    ReviewLine();
     const quint64 epoch = probe->ModeEpoch();
 
     if (form->le_mestimes->text().isEmpty())
@@ -1425,7 +1456,7 @@ void QXUserCalibration::MeasureGroup(QObject* button)
     const int count = form->le_mestimes->text().toInt(nullptr, 10);
 
     UserGroupMeasure::Average average;
-    QString failure;
+    TextMaker failure;
     bool modeLost = false;
     bool closed = false;
     for (int i = 0; i < count; ++i) {
@@ -1436,17 +1467,17 @@ void QXUserCalibration::MeasureGroup(QObject* button)
         }
         QString reply;
         if (!ExecMES(reply)) {
-            failure = FailureCause(tr("Measurement is failed!"));
+            failure = FailureCause([] { return tr("Measurement is failed!"); });
             break;
         }
         if (!probe->InMode(code) || probe->ModeEpoch() != epoch) {
-            failure = tr("The probe's display mode changed during the measurement!");
+            failure = [] { return tr("The probe's display mode changed during the measurement!"); };
             modeLost = true;
             break;
         }
         ProbeReply::MesReading reading;
         if (!ProbeReply::ParseMes(reply, mode, reading)) {
-            failure = tr("Format error!");
+            failure = [] { return tr("Format error!"); };
             break;
         }
         average.Add(reading.value);
@@ -1455,7 +1486,7 @@ void QXUserCalibration::MeasureGroup(QObject* button)
 
     if (closed)
         return; // the window went away: the group keeps what it had
-    if (!failure.isEmpty()) {
+    if (failure) {
         // A failed measurement stores nothing: not the readings before the
         // failure either.
         MeasureFailed(failure, !modeLost);
@@ -1467,6 +1498,7 @@ void QXUserCalibration::MeasureGroup(QObject* button)
     }
     const bool hadData = MeasuredDataPresent();
     SetMesValues(box, average.Text(0), average.Text(1), average.Text(2));
+    LineOver(LineAbout::Measurement);
     for (int g = 0; g < 5; ++g) {
         if (box->objectName() != QStringLiteral("gb_mes%1").arg(g + 1))
             continue;
@@ -1483,21 +1515,25 @@ void QXUserCalibration::MeasureGroup(QObject* button)
     }
 }
 
-QString QXUserCalibration::FailureCause(const QString& stepFailed)
+qxPublicConfig::TextMaker QXUserCalibration::FailureCause(const TextMaker& stepFailed)
 {
     if (!PortOpen())
-        return PortCause::Words(PortCause::Measurement, PortCause::LastClose());
+        return PortCause::WordsFollowing(PortCause::Measurement, PortCause::LastClose());
     const QString refusal = RefusalReason();
-    return refusal.isEmpty() ? stepFailed : stepFailed + QLatin1Char(' ') + refusal;
+    if (refusal.isEmpty())
+        return stepFailed;
+    const TextMaker why = LanguageTexts::Following(QStringList{QStringLiteral("PortKeeper")}, refusal);
+    return [stepFailed, why] { return stepFailed() + QLatin1Char(' ') + why(); };
 }
 
-void QXUserCalibration::MeasureFailed(const QString& text, bool box)
+void QXUserCalibration::MeasureFailed(const TextMaker& text, bool box, LineAbout about)
 {
-    const QString keeps = tr("The group keeps its previous values.");
-    ShowLog(text, kRed);
-    ShowFailureLine(text + QLatin1Char(' ') + keeps);
+    ShowLog(text(), kRed);
+    ShowLine(
+        about, [text] { return text() + QLatin1Char(' ') + tr("The group keeps its previous values."); });
     if (box)
-        ShowNotice(text + QLatin1Char('\n') + keeps);
+        ShowNoticeFollowing(
+            [text] { return text() + QLatin1Char('\n') + tr("The group keeps its previous values."); });
     SetMesButtonsEnabled(true);
 }
 
@@ -1780,42 +1816,65 @@ void QXUserCalibration::on_pbDownload_clicked()
     // too.
     const PageBusy::Outcome outcome(Busy());
     std::optional<PageBusy::Scope> writing(std::in_place, Busy(), PageBusy::Write);
+    // A write that the port's close ended (an unplug) was not refused by
+    // the probe: the failure says so, with the words every page uses.
+    const int mark = PortCause::Mark();
     int written = 0;
     for (const UserDownloadPlan::Write& w : plan) {
         if (ExecCMW(QString::number(w.reg), w.value)) {
             ++written;
             continue;
         }
-        QString log = tr(w.logText);
-        if (w.reg < 9)
-            log = log.arg(w.reg);
-        QString box = tr(w.boxText);
+        const TextMaker logged = FailureWordsFollowing(
+            PortCause::Write,
+            [w] {
+                const QString log = tr(w.logText);
+                return w.reg < 9 ? log.arg(w.reg) : log;
+            },
+            mark);
+        const TextMaker said = FailureWordsFollowing(
+            PortCause::Write, [w] { return tr(w.boxText); }, mark);
+        TextMaker state; // what the channel holds now, when it is not as it was
         if (written > 0) {
-            box += QLatin1Char('\n')
-                + tr("The memory channel is half-written: %1 of %2 values are new. The matrix it held before "
-                     "is kept; the next Download composes the new fit with it.")
-                      .arg(written)
-                      .arg(plan.size())
-                + QLatin1Char('\n')
-                + tr("The matrix is kept in %1, also for after a restart.").arg(recoveryName);
+            const int total = plan.size();
+            state = [written, total, recoveryName] {
+                return tr("The memory channel is half-written: %1 of %2 values are new. The matrix it held "
+                          "before is kept; the next Download composes the new fit with it.")
+                           .arg(written)
+                           .arg(total)
+                    + QLatin1Char('\n')
+                    + tr("The matrix is kept in %1, also for after a restart.").arg(recoveryName);
+            };
         } else if (wasHalfWritten) {
-            box += QLatin1Char('\n')
-                + tr("The memory channel is still half-written from an earlier download; the next Download "
-                     "composes the new fit with the matrix it held before.");
+            state = [] {
+                return tr(
+                    "The memory channel is still half-written from an earlier download; the next Download "
+                    "composes the new fit with the matrix it held before.");
+            };
         } else {
             // Nothing was written: the channel is as it was.
             UserDownloadRecovery::Remove(recoveryPath);
         }
-        if (written > 0 || wasHalfWritten) {
+        if (state) {
+            // The half-write's own record names the channel and its file,
+            // also once the port has gone and the page knows no channel.
             m_channelState = ChannelState::HalfWritten;
             m_recovery = entry;
+            m_stateChannel = entry.channel;
+            m_statePath = recoveryPath;
             ShowChannelState();
         }
         writing.reset();
-        refuse(log, box);
+        m_downloading = false;
+        ShowLog(state ? logged() + QLatin1Char(' ') + state().replace(QLatin1Char('\n'), QLatin1Char(' '))
+                      : logged(),
+            kRed);
+        ShowLine(LineAbout::Download, said);
+        ShowNoticeFollowing([said, state] { return state ? said() + QLatin1Char('\n') + state() : said(); });
         return;
     }
     writing.reset();
+    LineOver(LineAbout::Download);
 
     QStringList notes;
     if (!m_composeNote.isEmpty())
@@ -1834,6 +1893,8 @@ void QXUserCalibration::on_pbDownload_clicked()
         notes << stale;
     }
     m_channelState = ChannelState::Whole;
+    m_stateChannel = entry.channel;
+    m_statePath = recoveryPath;
     m_remeasureFor.clear();
     ShowChannelState();
     // The record of a download that completed.
@@ -1874,6 +1935,8 @@ void QXUserCalibration::CheckRecovery()
         return; // nothing new is known of the channel (a complete read has the device ID)
     UserDownloadRecovery::AdoptFileOfOtherName(AppPaths::ApplicationDir(), m_deviceId, m_readChannel);
     const QString path = RecoveryPath();
+    m_stateChannel = m_readChannel;
+    m_statePath = path;
     const QString key = m_deviceId + QLatin1Char('|') + m_readChannel;
     if (!m_remeasureFor.isEmpty() && m_remeasureFor != key)
         m_remeasureFor.clear(); // another probe or channel
@@ -1928,13 +1991,13 @@ void QXUserCalibration::ShowChannelState()
     case ChannelState::HalfWritten:
         text = tr("%1 is half-written: a Download begun %2 stopped part-way. Measurements through it are "
                   "wrong until a Download into it completes.")
-                   .arg(m_readChannel, m_recovery.started.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+                   .arg(m_stateChannel, m_recovery.started.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
         namesFile = true;
         break;
     case ChannelState::Unreadable:
         text = tr("%1 may be half-written: its recovery file cannot be read. Measure every group again "
                   "before Download, or delete the file if the channel was rewritten since.")
-                   .arg(m_readChannel);
+                   .arg(m_stateChannel);
         namesFile = true;
         break;
     case ChannelState::Retired:
@@ -1942,15 +2005,15 @@ void QXUserCalibration::ShowChannelState()
         text = m_retireFailed
             ? tr("%1 was rewritten since a Download left it half-written: its recovery file could not be "
                  "removed, please delete it. Measure every group again before Download.")
-                  .arg(m_readChannel)
+                  .arg(m_stateChannel)
             : tr("%1 was rewritten since a Download left it half-written: its recovery file is retired. "
                  "Measure every group again before Download.")
-                  .arg(m_readChannel);
+                  .arg(m_stateChannel);
         break;
     }
     form->lb_channelState->setText(text);
     form->lb_channelState->setToolTip(
-        namesFile ? text + QLatin1Char('\n') + QDir::toNativeSeparators(RecoveryPath()) : text);
+        namesFile ? text + QLatin1Char('\n') + QDir::toNativeSeparators(m_statePath) : text);
     form->lb_channelState->setVisible(!text.isEmpty());
 }
 

@@ -55,10 +55,13 @@ class QXUserCalibration;
 // the mode they were measured in and to the channel they were measured
 // through: a fit refuses a group of another mode or channel, or one measured
 // while the probe's channel was not known, and names it.
-// Another window's channel notice keeps the groups when it names the
-// channel the page has, and asks before it clears them otherwise; a page
-// not shown owes the notice until it is shown, and then reads in the
-// background.
+// Another window's channel notice that names the channel the page's values
+// belong to changes nothing and asks nothing; one that names another channel
+// asks before it clears the measured groups, and one whose channel nobody
+// knows asks nothing: the page reads the channel. A page not shown owes the
+// notice until it is shown, and then reads in the background.
+// The page's failure line tells of one thing at a time, in the language of
+// the moment, and goes once what it tells of is over.
 class QXUserCalibration : public qxPublicConfig
 {
     Q_OBJECT
@@ -184,9 +187,6 @@ private:
     // gb_para's title: `text` ("Para (Read %1)", untranslated) with the channel.
     void SetParaTitle(const char* text, const QString& channel);
     void BusyChanged(bool busy);
-    // Asks again, from the event loop, for the owed channel notice and the
-    // other-probe question that waited for the page.
-    void FollowHeldNotices();
     void SetControlsEnabled(bool enabled);
     // The page shows no channel as read: no channel in the combo, no name
     // (unless a download keeps the typed one), Download off.
@@ -197,12 +197,13 @@ private:
     // due; otherwise it stays owed for a later tick or activation.
     void TryOwedRead();
     // The read's steps: device ID, channel (off channel 00 on the first read
-    // on the port), name and matrix. False with what failed in `failure`,
-    // and whether the probe left a query unanswered.
-    bool ReadChannel(QString& failure, bool& unanswered);
+    // on the port), name and matrix. False with what failed in `failure`
+    // (made in the language of the moment), and whether the probe left a
+    // query unanswered.
+    bool ReadChannel(TextMaker& failure, bool& unanswered);
     // After a read that ran to its end: says a failure once, forgets a
     // channel it did not find, enables what a read enables.
-    void EndRead(bool complete, const QString& failure, bool unanswered);
+    void EndRead(bool complete, const TextMaker& failure, bool unanswered);
     // While a read runs in the background, an action of the page's own that
     // talks to the probe ends it and runs once it has ended: true when
     // `action` (named `key`) was put off so (see DeferredClicks).
@@ -238,12 +239,18 @@ private:
     QString ConnectedProbe() const;
     bool MeasuredDataPresent() const;
     // Another window selected a channel: a notice that names the channel the
-    // page has keeps everything and reads it again; another channel asks
-    // before the measured groups go. `background`: the page was not shown
-    // when the notice came, and reads by itself now.
-    void FollowChannelNotice(bool background);
-    // A notice that came while the page was not shown, once it is.
+    // page's values belong to changes nothing; another channel asks before
+    // the measured groups go; a channel nobody knows asks nothing. What is
+    // read, the page reads by itself, giving way to every user of the port.
+    void FollowChannelNotice();
+    // A notice owed (it came while the page was not shown, or busy), once
+    // the page is free for it. The page's queue (m_afterRead) runs it once
+    // none of the page's code waits; the page's own work and question it
+    // leaves to the end of that work (BusyChanged, the question's end).
     void FollowOwedNotice();
+    // Puts FollowOwedNotice (when a notice is owed) and the other-probe
+    // question (when one waits) in the page's queue.
+    void PostHeldNotices();
     // The combo's index for the channel the record holds; -1 when unknown.
     static int RecordedIndex();
     // The combo shows the record's channel (without running its slot).
@@ -255,18 +262,40 @@ private:
     // mode, through no known channel (none when the group holds no values).
     void NoteEntered(int group);
     bool GroupHasValues(int group) const;
-    // The failure of a measurement that stored nothing.
-    void MeasureFailed(const QString& text, bool box);
+    // What the page's failure line tells of. It goes once that is over
+    // (LineStillTrue), or with the user's next action on the page.
+    enum class LineAbout {
+        Nothing,
+        Read, // a read of the channel failed: over once a read completes
+        OnChannel00, // the probe could not be moved off channel 00: over once it is off it
+        Mode, // the probe is not in the page's mode: over once it is
+        KeptGroups, // groups kept against another channel: over once the probe is on theirs
+        TurnRefused, // a measurement did not get the port: over once one gets it
+        Measurement, // a measurement stored nothing
+        Download, // a download's write failed, or what followed it
+    };
+    // Shows `text` on the failure line (made anew at every change of
+    // language), telling of `about`.
+    void ShowLine(LineAbout about, TextMaker text);
+    // Whether what the line tells of still holds.
+    bool LineStillTrue() const;
+    // Takes the line off once what it tells of is over.
+    void ReviewLine();
+    // Takes the line off if it tells of `about`: that is over now.
+    void LineOver(LineAbout about);
+    // A box with OK only whose text `text` makes in the language of the
+    // moment (also when the language changes while it is up).
+    void ShowNoticeFollowing(TextMaker text);
+    // The failure of a measurement that stored nothing (`about`: Mode when
+    // the page's mode could not be set).
+    void MeasureFailed(const TextMaker& text, bool box, LineAbout about = LineAbout::Measurement);
     // What a failed step of a measurement says: `stepFailed`, unless the
     // port went away under it (an unplug) or the port's rule kept the
     // command back (then with its reason).
-    QString FailureCause(const QString& stepFailed);
-    // A read's failure on the failure line, remembered so that a complete
-    // read takes it off again (also after the port was closed and opened).
-    void ShowReadFailure(const QString& text);
-    void WithdrawReadFailure();
-    // The probe took the page's mode: a failure to set it is over.
-    void WithdrawModeFailure();
+    TextMaker FailureCause(const TextMaker& stepFailed);
+    // A display-mode command that failed (`mark`: PortCause::Mark() taken
+    // before it): logged, and on the failure line unless `lineToo` is false.
+    void ModeFailed(int mark, bool lineToo);
     qint64 Now() const { return m_clock.elapsed(); }
     // The shared port closed: unless a run or an upgrade closed it for a
     // while, the probe may be another one when it opens again.
@@ -343,6 +372,7 @@ private:
     // The channel whose name the name edit holds: read from it after it was
     // selected, or typed while it was the page's channel.
     QString m_nameChannel;
+    bool m_nameTyped = false; // the user typed the name: a read of m_nameChannel keeps it
     QPointer<QWidget> m_focusWhenIdle; // an edit to focus once the controls are enabled again
     // The probe (device ID) the measured groups were measured with; empty
     // until a read got one. Kept when the port closes: the same probe coming
@@ -358,12 +388,11 @@ private:
     // The page selects a channel itself: the notice that comes back is its own.
     bool m_ownChannelChange = false;
     UserCalGroupOrigins m_origins;
-    // What the page said when it kept its groups against another window's
-    // channel (taken off once the groups fit the channel read again).
-    QString m_keptGroupsShown;
     qint64 m_cameBackMs = -1000000; // when the page was last come to (the read's clock)
-    QString m_readFailureShown; // see ShowReadFailure
-    // A measurement that could not have its turn said so: the next one that
-    // has it takes that off.
-    QString m_turnRefusalShown;
+    LineAbout m_lineAbout = LineAbout::Nothing; // what the failure line tells of
+    // The channel the channel-state line tells of, and its recovery file:
+    // kept when the port goes (the page then knows no channel, but the
+    // half-write's record does).
+    QString m_stateChannel;
+    QString m_statePath;
 };

@@ -90,6 +90,9 @@ QString PortCause::Words(Doing doing, Cause cause, const QString& refusal)
     case Measurement:
         return byUser ? tr("Measurement stopped: the serial port was closed!")
                       : tr("Measurement stopped: serial port lost!");
+    case Write:
+        return byUser ? tr("The write was ended: the port was closed.")
+                      : tr("The write was ended: serial port lost!");
     }
     return QString();
 }

@@ -57,31 +57,59 @@ private slots:
 void tst_UserCalChannelNotice::sameChannelKeepsTheGroups_data()
 {
     QTest::addColumn<bool>("shown");
-    QTest::newRow("page shown") << true;
-    QTest::newRow("page not shown") << false;
+    QTest::addColumn<bool>("unknown"); // nobody knows the probe's channel when the page follows the notice
+    QTest::newRow("page shown") << true << false;
+    QTest::newRow("page not shown") << false << false;
+    QTest::newRow("page not shown, channel not known when shown") << false << true;
 }
 
-// OK in another window with nothing changed selects the channel the page
-// has: the page reads it again and keeps its groups, without a question.
+// OK in another window with nothing changed selects the channel the page's
+// values belong to: that changes nothing on the page and asks nothing. The
+// groups, the typed name and the references stay, nothing is read, and
+// Download writes the typed name. A notice followed once nobody knows the
+// probe's channel any more (a later channel command went unanswered) is no
+// change either: the page reads the channel and asks nothing.
 void tst_UserCalChannelNotice::sameChannelKeepsTheGroups()
 {
     QFETCH(bool, shown);
+    QFETCH(bool, unknown);
     Calibrate(4);
+    ui().le_memorychannelname->clear();
+    QTest::keyClicks(ui().le_memorychannelname, "Typed");
     const QStringList measured = MeasuredTexts();
+    const QString ref = Edit("le_Flicker", 'Y', 2)->text();
+    const QString matrix = ui().le_RFlickerY2->text();
     if (!shown)
         page->SetPageActive(false);
     probe->Sim().ClearReceived();
     QVERIFY(other->ExecMCH("01"));
+    if (unknown) {
+        probe->Sim().Edit([](ProbeModel& m) {
+            m.SetHandler("MCH", [](ProbeModel&, const QList<QByteArray>&) { return QByteArray(); });
+        });
+        QVERIFY(!other->ExecMCH("01"));
+        QVERIFY(SimProbe::WaitSharedPortFree(5000));
+        QCOMPARE(page->ChannelText(), QString());
+    }
     if (!shown) {
-        QCOMPARE(Commands(), QList<QByteArray>{"MCH,01"});
+        QCOMPARE(Commands().count("RPR"), 0);
         page->SetPageActive(true);
     }
-    QVERIFY(
-        WaitFor([this] { return Commands().contains("RPR") && page->LastReadComplete() && Idle(); }, 5000));
+    if (unknown)
+        QVERIFY(WaitFor(
+            [this] { return Commands().contains("RPR") && page->LastReadComplete() && Idle(); }, 5000));
+    else
+        WaitMs(TintaroTest::Scaled(500)); // what the notice does has had its chance
     QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+    QCOMPARE(Commands().count("RPR"), unknown ? 1 : 0);
     QCOMPARE(MeasuredTexts(), measured);
-    ShowsChannelOne();
+    QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Typed"));
+    QCOMPARE(Edit("le_Flicker", 'Y', 2)->text(), ref);
+    QCOMPARE(ui().le_RFlickerY2->text(), matrix);
+    QCOMPARE(page->ChannelText(), QStringLiteral("MCH01"));
+    QCOMPARE(page->FailureText(), QString());
     Download("Download color matrix parameter succeed!");
+    QCOMPARE(Channel(1).name, QStringLiteral("Typed"));
 }
 
 void tst_UserCalChannelNotice::otherChannelAsks_data()

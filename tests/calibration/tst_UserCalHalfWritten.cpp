@@ -178,7 +178,7 @@ void tst_UserCalHalfWritten::restartedPageSaysHalfWritten()
         qPrintable(StateLine()));
     QVERIFY(Log().contains("] MCH01 is half-written"));
     // Every later read says it again, in the language shown.
-    page->Slot_UpdateCtrl();
+    page->pbRead_clicked();
     QVERIFY(StateLine().startsWith("MCH01 is half-written"));
     QVERIFY(TintaroTest::UseChinese(true));
     WaitMs(50);
@@ -218,7 +218,7 @@ void tst_UserCalHalfWritten::restartedPageSaysHalfWritten()
     QCOMPARE(StateLine(), QString());
     QVERIFY(!QFile::exists(RecoveryPath()));
     ChannelReadsTheReferences();
-    page->Slot_UpdateCtrl();
+    page->pbRead_clicked();
     QCOMPARE(StateLine(), QString());
 }
 
@@ -286,13 +286,13 @@ void tst_UserCalHalfWritten::channelRewrittenElsewhere()
 void tst_UserCalHalfWritten::deviceIdsNeverShareAFile()
 {
     probe->Sim().Edit([](ProbeModel& m) { m.deviceTag = "VTR/27"; });
-    page->Slot_UpdateCtrl();
+    page->pbRead_clicked();
     QCOMPARE(page->DeviceId(), QStringLiteral("VTR/27"));
     HalfWrite("5");
     QCOMPARE(QDir(Datas()).entryList({"*.recovery"}), QStringList{"VTR%2F27_MCH01.recovery"});
 
     probe->Sim().Edit([](ProbeModel& m) { m.deviceTag = "VTR27"; });
-    page->Slot_UpdateCtrl();
+    page->pbRead_clicked();
     QCOMPARE(page->DeviceId(), QStringLiteral("VTR27"));
     QCOMPARE(page->LastChannelState(), QXUserCalibration::ChannelState::Whole);
     QCOMPARE(StateLine(), QString());
@@ -311,7 +311,7 @@ void tst_UserCalHalfWritten::noDownloadWithoutDeviceId()
     SelectMode("XYZ");
     Calibrate(4);
     probe->Sim().Edit([](ProbeModel& m) { m.deviceTag.clear(); });
-    page->Slot_UpdateCtrl();
+    page->pbRead_clicked();
     QVERIFY2(page->FailureText().startsWith("Read Device ID failed!"), qPrintable(page->FailureText()));
     QVERIFY(!page->LastReadComplete());
     QVERIFY(!ui().pbDownload->isEnabled());

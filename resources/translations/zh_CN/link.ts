@@ -35,6 +35,14 @@
         <source>Measurement stopped: serial port lost!</source>
         <translation>测量已停止：串口已断开！</translation>
     </message>
+    <message>
+        <source>The write was ended: the port was closed.</source>
+        <translation>写入已结束：串口已关闭。</translation>
+    </message>
+    <message>
+        <source>The write was ended: serial port lost!</source>
+        <translation>写入已结束：串口已断开！</translation>
+    </message>
 </context>
 <context>
     <name>PortKeeper</name>

@@ -1,0 +1,256 @@
+// What the user calibration page says of a failure, and for how long: a
+// download the port cut short names the port and the channel it left
+// half-written; the failure line follows a change of language both ways and
+// goes once what it says is over.
+
+#include "UserCalPageFixture.h"
+
+#include "PanelOpen.h"
+#include "PortKeeper.h"
+#include "qxSerialPortSetting.h"
+
+#include <QPushButton>
+
+class tst_UserCalLines : public QObject, public UserCalPageFixture
+{
+    Q_OBJECT
+
+    // Restores English whatever a case ends with.
+    struct English {
+        ~English() { TintaroTest::UseChinese(false); }
+    };
+
+    static QString Text(bool chinese, const char* english, const char* chineseText)
+    {
+        return chinese ? QString::fromUtf8(chineseText) : QString::fromUtf8(english);
+    }
+
+    // What the channel holds of register `reg`, as text.
+    static QString Stored(const ProbeChannel& ch, int reg)
+    {
+        switch (reg) {
+        case 11:
+            return ch.name;
+        case 12:
+            return ch.date;
+        case 14:
+            return QString::number(ch.whiteX, 'g', 17);
+        case 15:
+            return QString::number(ch.whiteY, 'g', 17);
+        case 16:
+            return QString::number(ch.whiteLv, 'g', 17);
+        default:
+            return QString::number(ch.matrix[reg], 'g', 17);
+        }
+    }
+
+private slots:
+    void initTestCase() { InitTestCase(); }
+    void init() { Init(); }
+    void cleanup() { Cleanup(); }
+
+    void downloadCutByThePort_data();
+    void downloadCutByThePort();
+    void lineFollowsTheLanguage_data();
+    void lineFollowsTheLanguage();
+};
+
+void tst_UserCalLines::downloadCutByThePort_data()
+{
+    QTest::addColumn<QString>("cut"); // "unplug", or "close": Close Port in the port panel
+    QTest::addColumn<bool>("chinese");
+    QTest::newRow("unplugged") << "unplug" << false;
+    QTest::newRow("unplugged, Chinese") << "unplug" << true;
+    QTest::newRow("Close Port") << "close" << false;
+}
+
+// A probe that answers each write in 0.7 s, unplugged while the sixth of the
+// download's 14 writes waits for its answer: the box, the log and the failure
+// line say that the port was lost, the box counts the values written, and the
+// channel-state line names the channel although the page knows none once the
+// port is gone; the box is up while the outcome is owed. Both lines then
+// follow a change of language. The channel holds what was written and
+// nothing after it. Close Port meanwhile is refused with the port's words,
+// and the download completes.
+void tst_UserCalLines::downloadCutByThePort()
+{
+    QFETCH(QString, cut);
+    QFETCH(bool, chinese);
+    English english;
+    // The port opened through the port panel, as in the main window: the
+    // panel closes it when its device goes.
+    qxSerialPortSetting panel;
+    probe->CloseSharedPort();
+    QVERIFY(PanelOpen::On(&panel, *probe));
+    page->UpdateWidget();
+    QVERIFY(WaitFor([this] { return page->LastReadComplete() && Idle(); }, 8000));
+    SelectMode("XYZ");
+    Calibrate(4);
+    ui().le_memorychannelname->setText("Cut");
+    const ProbeChannel before = Channel(1);
+    const QString recovery
+        = QDir::toNativeSeparators(TestEnv::Current()->AppDir() + "/Datas/SIM0001_MCH01.recovery");
+    if (chinese)
+        QVERIFY(TintaroTest::UseChinese(true));
+
+    probe->Sim().SetDelayMs(700);
+    probe->Sim().ClearReceived();
+    logTail.Mark();
+    int sent = 0;
+    When(
+        page, [this] { return CmwRegisters(Commands()).size() >= 6; },
+        [&] {
+            sent = CmwRegisters(Commands()).size();
+            if (cut == "unplug")
+                probe->Sim().Unplug();
+            else
+                panel.findChild<QPushButton*>("pbcloseport")->click();
+        });
+    QStringList boxes;
+    bool owed = true;
+    const auto answer = [&](QWidget* modal) {
+        boxes << ModalAnswerer::VisibleTexts(modal).join('\n');
+        owed = owed && PageBusy::OutcomeOwed() && page->Busy().OwesOutcome();
+        ModalAnswerer::ClickButton(modal, "pbOK");
+    };
+    if (cut == "close")
+        ModalAnswerer::Run([&](QWidget* modal) {
+            boxes << ModalAnswerer::VisibleTexts(modal).join('\n');
+            ModalAnswerer::ClickButton(modal, "pbOK");
+        });
+    ModalAnswerer::Run(answer);
+    ui().pbDownload->click();
+    probe->Sim().SetDelayMs(0);
+    QVERIFY(sent >= 6);
+    QVERIFY(owed);
+    QVERIFY(!PageBusy::OutcomeOwed());
+
+    if (cut == "close") {
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[0], PortKeeper::Reason(PortKeeper::Write));
+        QVERIFY2(boxes[1].startsWith("Download color matrix parameter succeed!"), qPrintable(boxes[1]));
+        QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+        QCOMPARE(CmwRegisters(Commands()), kMatrixRegs + Registers({14, 15, 16, 11, 12}));
+        QCOMPARE(Channel(1).name, QStringLiteral("Cut"));
+        QCOMPARE(StateLine(), QString());
+        QCOMPARE(page->FailureText(), QString());
+        return;
+    }
+
+    const QString lost = Text(chinese, "The write was ended: serial port lost!", "写入已结束：串口已断开！");
+    QCOMPARE(boxes.size(), 1);
+    const QString box = boxes[0];
+    QVERIFY2(box.startsWith(lost + '\n'), qPrintable(box));
+    // The values the probe confirmed: the cut write's own may have landed.
+    int confirmed = -1;
+    for (int n : {sent - 1, sent}) {
+        const QString count = chinese
+            ? QString::fromUtf8("通道只写入了一部分：14个数值中%1个已更新。").arg(n)
+            : QStringLiteral("The memory channel is half-written: %1 of 14 values are new.").arg(n);
+        if (box.contains(count))
+            confirmed = n;
+    }
+    QVERIFY2(confirmed >= 0, qPrintable(box));
+    QVERIFY2(box.contains(recovery), qPrintable(box));
+    QCOMPARE(page->FailureText(), lost);
+    QVERIFY2(Log().contains(lost), qPrintable(Log()));
+    const QString halfWritten
+        = Text(chinese, "MCH01 is half-written: a Download begun ", "MCH01只写入了一部分：");
+    QVERIFY2(StateLine().startsWith(halfWritten), qPrintable(StateLine()));
+    QVERIFY(ui().lb_channelState->toolTip().endsWith(recovery));
+    QCOMPARE(page->ChannelText(), QString());
+
+    // Read back: what went out is in the channel, nothing after it.
+    const QList<int> order{0, 1, 2, 3, 4, 5, 6, 7, 8, 14, 15, 16, 11, 12};
+    const ProbeChannel after = Channel(1);
+    for (int i = 0; i < order.size(); ++i) {
+        const int reg = order[i];
+        if (i >= sent)
+            QCOMPARE(Stored(after, reg), Stored(before, reg));
+        else if (i < confirmed)
+            QCOMPARE(after.matrix[reg], Edit("le_RFlicker", "XYZ"[reg / 3], reg % 3 + 1)->text().toDouble());
+    }
+    QVERIFY(QFile::exists(QDir::fromNativeSeparators(recovery)));
+
+    // Both lines follow the language, the other way round.
+    QVERIFY(TintaroTest::UseChinese(!chinese));
+    WaitMs(50);
+    QCOMPARE(page->FailureText(),
+        Text(!chinese, "The write was ended: serial port lost!", "写入已结束：串口已断开！"));
+    QVERIFY2(StateLine().startsWith(
+                 Text(!chinese, "MCH01 is half-written: a Download begun ", "MCH01只写入了一部分：")),
+        qPrintable(StateLine()));
+    probe->Sim().Replug();
+}
+
+void tst_UserCalLines::lineFollowsTheLanguage_data()
+{
+    QTest::addColumn<QString>("line"); // "register": a read's failure that names its register; "kept": the
+                                       // groups kept against another window's channel
+    QTest::addColumn<bool>("chinese"); // the language it is shown in
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("chineseText");
+    QTest::newRow("a read's failure, shown in English")
+        << "register" << false << "Read color matrix parameter 4 failed!"
+        << QString::fromUtf8("读取颜色矩阵参数4失败！");
+    QTest::newRow("a read's failure, shown in Chinese")
+        << "register" << true << "Read color matrix parameter 4 failed!"
+        << QString::fromUtf8("读取颜色矩阵参数4失败！");
+    QTest::newRow("groups kept, shown in Chinese")
+        << "kept" << true
+        << "The page keeps its data; Download is refused while the probe is on another memory channel."
+        << QString::fromUtf8("页面保留其数据；设备处于其他通道时拒绝烧录。");
+}
+
+// The failure line says what it says in the language of the moment, switched
+// either way and back; it goes once what it says is over: a read that
+// completes, the probe back on the channel the kept groups were measured
+// through (another window selects it: nothing is read or asked).
+void tst_UserCalLines::lineFollowsTheLanguage()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, chinese);
+    QFETCH(QString, english);
+    QFETCH(QString, chineseText);
+    English restore;
+    qxPublicConfig other(nullptr);
+    connect(&other, &qxPublicConfig::Signal_SendUpdateMCH, hub.get(), &qxPublicConfig::Slot_UpdateMCH);
+    if (line == "kept")
+        Calibrate(1);
+    if (chinese)
+        QVERIFY(TintaroTest::UseChinese(true));
+    if (line == "register") {
+        // The page tries a failed read again while it is shown: not here.
+        page->SetPageActive(false);
+        probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["CMR,4"] = "ER10"; });
+        page->pbRead_clicked();
+    } else {
+        ModalAnswerer::RejectNext();
+        QVERIFY(other.ExecMCH("05"));
+        QVERIFY(WaitFor([this] { return ModalAnswerer::AnsweredCount() == 1 && Idle(); }, 5000));
+    }
+    QCOMPARE(page->FailureText(), chinese ? chineseText : english);
+    for (bool language : {!chinese, chinese}) {
+        QVERIFY(TintaroTest::UseChinese(language));
+        WaitMs(50);
+        QCOMPARE(page->FailureText(), language ? chineseText : english);
+    }
+
+    const QStringList measured = MeasuredTexts();
+    probe->Sim().ClearReceived();
+    if (line == "register") {
+        probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies.remove("CMR,4"); });
+        page->pbRead_clicked();
+        QVERIFY(page->LastReadComplete());
+    } else {
+        QVERIFY(other.ExecMCH("01"));
+        WaitMs(TintaroTest::Scaled(300));
+        QCOMPARE(Commands(), QList<QByteArray>{"MCH,01"});
+        QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
+        QCOMPARE(MeasuredTexts(), measured);
+    }
+    QCOMPARE(page->FailureText(), QString());
+}
+
+TINTARO_TEST_MAIN(tst_UserCalLines)
+#include "tst_UserCalLines.moc"
