@@ -127,7 +127,7 @@ std::function<QString()> PortCause::Following(const QString& text)
 {
     if (text.isEmpty())
         return nullptr;
-    for (int d = Read; d <= Measurement; ++d) {
+    for (int d = Read; d <= Write; ++d) {
         for (Cause cause : {ClosedByUser, Lost}) {
             if (Words(Doing(d), cause) == text)
                 return WordsFollowing(Doing(d), cause);
