@@ -89,6 +89,9 @@ QString PortCause::Words(Doing doing, Cause cause, const QString& refusal)
     case Measurement:
         return byUser ? tr("Measurement stopped: the serial port was closed!")
                       : tr("Measurement stopped: serial port lost!");
+    case Write:
+        return byUser ? tr("Download stopped: the serial port was closed!")
+                      : tr("Download stopped: serial port lost!");
     }
     return QString();
 }

@@ -33,6 +33,7 @@ public:
         ModeCommand, // a display-mode command
         MeasureStart, // a measurement that has not gone out yet
         Measurement, // a measurement under way (its command is out)
+        Write, // a write into the probe's memory (a download)
     };
 
     // Follows the closes of `port`, the probe's shared port (the transport

@@ -35,6 +35,14 @@
         <source>Measurement stopped: serial port lost!</source>
         <translation>测量已停止：串口已断开！</translation>
     </message>
+    <message>
+        <source>Download stopped: the serial port was closed!</source>
+        <translation>烧录已停止：串口已被关闭！</translation>
+    </message>
+    <message>
+        <source>Download stopped: serial port lost!</source>
+        <translation>烧录已停止：串口已断开！</translation>
+    </message>
 </context>
 <context>
     <name>PortKeeper</name>
