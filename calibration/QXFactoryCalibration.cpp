@@ -25,6 +25,7 @@
 #include "platform/FileDialogs.h"
 #include "widgets/DialogLook.h"
 #include "widgets/FormInputs.h"
+#include "widgets/LanguageTexts.h"
 
 #include "GroupAxisLabels.h"
 #include "qxMemeryCHInfo.h"
@@ -64,6 +65,12 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 const QString kLogFile = QStringLiteral("log.txt");
 
 const char* const kAxes[3] = {"X", "Y", "Z"};
+
+// What runs while a click is refused (translated in the page's context).
+const char* const kMeasuringWords = QT_TRANSLATE_NOOP("QXFactoryCalibration",
+    "The factory calibration page is measuring a group: try again when its readings are done!");
+const char* const kWritingWords = QT_TRANSLATE_NOOP("QXFactoryCalibration",
+    "The factory calibration page is writing the memory channel: try again when the download has finished!");
 
 QString SettingsPath()
 {
@@ -111,6 +118,7 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     // While the page is shown it follows the port as it opens and closes;
     // its tick looks again for what is owed.
     const auto lookAtPort = [this] {
+        LookAtFailureLine();
         if (updateTimer.isActive())
             QTimer::singleShot(0, this, &QXFactoryCalibration::UpdateWidget);
     };
@@ -140,6 +148,11 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     // whoever's command or reply taught it.
     connect(ProbeState::Instance(), &ProbeState::channelChanged, this,
         &QXFactoryCalibration::ShowRecordedChannel);
+    // What a failure line says of the probe's channel or mode may have
+    // stopped being true.
+    connect(
+        ProbeState::Instance(), &ProbeState::channelChanged, this, &QXFactoryCalibration::LookAtFailureLine);
+    connect(ProbeState::Instance(), &ProbeState::modeChanged, this, &QXFactoryCalibration::LookAtFailureLine);
     connect(form->le_memorychannelname, &QLineEdit::textEdited, this,
         [this] { m_nameChannel = form->cb_memorychannnel->currentIndex(); });
     // Measured values typed in are of the mode the labels show.
@@ -230,6 +243,7 @@ bool QXFactoryCalibration::PortIsOpen() const
 
 void QXFactoryCalibration::UpdateWidget()
 {
+    LookAtFailureLine();
     if (Busy().IsBusy() || m_takeUp == TakeUp::Running)
         return; // what runs finishes first
     // A run or an upgrade has the port whole: what it closes and reopens is
@@ -363,10 +377,42 @@ void QXFactoryCalibration::TryTakeUp()
                 m_takeUp = read ? TakeUp::Read : TakeUp::Done;
             break;
         }
-        case TakeUp::Read:
-            if (m_noticeRead && !m_noticeAgreed && (HasMeasurements() || m_fitUnsaved)) {
-                // Another window changed the channel while the page was not
-                // shown: its measurements go only when the user agrees.
+        case TakeUp::Read: {
+            // A channel another window selected: the page's own channel
+            // keeps everything, another one is read (asked first when the
+            // page holds work a read clears), one nobody knows is learned
+            // from the probe first.
+            const ChannelNotice::Step notice = m_noticeRead ? NoticeStep() : ChannelNotice::Step::Read;
+            if (notice == ChannelNotice::Step::Learn) {
+                int found = -1;
+                gaveWay = TakeUpStep([this, &found] {
+                    m_readSaid = false;
+                    ++m_readsBegun;
+                    found = ProbeChannelNow();
+                    if (found < 0 && !Ended())
+                        ReadFailed(ReadStepFailure(Said(QT_TR_NOOP("Read memory channel failed!"))));
+                    return found < 0 && Ended() && !m_readSaid;
+                });
+                if (gaveWay)
+                    break;
+                if (found < 0) {
+                    // Still not known: nothing is taken for a change, the
+                    // page keeps what it holds (Read reads the channel).
+                    m_noticeRead = false;
+                    m_takeUp = TakeUp::Done;
+                    break;
+                }
+                continue; // decided again, with the channel the probe named
+            }
+            if (notice == ChannelNotice::Step::Keep) {
+                m_noticeRead = false;
+                m_takeUp = TakeUp::Done;
+                LookAtFailureLine();
+                break;
+            }
+            if (notice == ChannelNotice::Step::Ask && !m_noticeAgreed) {
+                // Another window changed the channel: the page's
+                // measurements go only when the user agrees.
                 if (QApplication::activeModalWidget())
                     return; // asked once the other window's question is answered
                 const quint64 connection = m_connection;
@@ -376,9 +422,16 @@ void QXFactoryCalibration::TryTakeUp()
                 if (connection != m_connection || !PortIsOpen() || m_takeUp != TakeUp::Read)
                     return; // the port went away while the question waited
                 if (!agreed) {
-                    ShowLog(tr("The page keeps its data; Download is refused while the probe is on another "
-                               "memory channel."),
-                        kRed);
+                    // The data stay with the channel they were made for: the
+                    // line goes once the probe is on that channel again or a
+                    // read has made the page the probe's channel's.
+                    const int own = m_readChannel;
+                    ShowLog(
+                        Said(QT_TR_NOOP("The page keeps its data; Download is refused while the probe is on "
+                                        "another memory channel.")),
+                        kRed, [this, own] {
+                            return m_readChannel == own && ProbeState::Instance()->ChannelNumber() != own;
+                        });
                     m_noticeRead = false;
                     m_takeUp = TakeUp::Done;
                     break;
@@ -397,6 +450,7 @@ void QXFactoryCalibration::TryTakeUp()
                 }
             }
             break;
+        }
         default:
             return;
         }
@@ -489,11 +543,8 @@ bool QXFactoryCalibration::AnswerWhileBusy(const QString& key, std::function<voi
     }
     // A group measurement or a download goes on until it is done: the click
     // is refused at once, saying what runs.
-    const QString underWay = Busy().IsWriting()
-        ? tr("The factory calibration page is writing the memory channel: try again when the download has "
-             "finished!")
-        : Busy().UnderWay();
-    ShowLog(underWay, kRed);
+    // (The page's only sequences are a group measurement and a download.)
+    ShowLog(Said(Busy().IsWriting() ? kWritingWords : kMeasuringWords), kRed);
     return true;
 }
 
@@ -537,42 +588,35 @@ void QXFactoryCalibration::OweChannelRead()
         m_takeUp = TakeUp::ModeThenRead;
 }
 
-// Another window selected a channel (the page's own change has asked its
-// question already): measurements and a fit not yet downloaded are not
-// wiped without the user's word. Declined, the page keeps them and Download
-// finds the probe on another channel than the box shows. A page that is not
-// shown sends nothing: the read is owed until it is, and then it is the
-// page's own background work.
+ChannelNotice::Step QXFactoryCalibration::NoticeStep() const
+{
+    return ChannelNotice::Follow(
+        ProbeState::Instance()->ChannelNumber(), m_readChannel, HasMeasurements() || m_fitUnsaved);
+}
+
+// A channel picked in the page's own box has asked about the measurements
+// already: the channel is read at once, as part of that choice. Another
+// window's selection is followed by the one rule of ChannelNotice, as what
+// the page does by itself: in the background, once the page is shown, none
+// of its own code waits and nobody else uses the port (the other window's
+// remaining commands go first, and its question never comes while another
+// window's dialog or question is up).
 void QXFactoryCalibration::Slot_UpdateCtrl()
 {
-    // A notice that comes while the page's own code waits (its box is up,
-    // its exchange runs) is followed once that has returned: its question
-    // never lands in the page's open box.
-    if (Busy().IsWaiting()) {
-        m_afterOwnWork.Post(QStringLiteral("channel notice"), [this] { Slot_UpdateCtrl(); });
+    if (m_ownChannelChange) {
+        {
+            const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
+            ReadChannel();
+        }
+        ClearMesData();
+        ReadOwedIsRead();
         return;
     }
+    // A notice that comes inside a step of the take-up follows that step.
     if (DeferWhileTakingUp(QStringLiteral("channel notice"), [this] { Slot_UpdateCtrl(); }))
         return;
-    if (!m_active) {
-        OweChannelRead();
-        return;
-    }
-    if (!Busy().IsBusy() && (HasMeasurements() || m_fitUnsaved)) {
-        if (!Confirm(tr("Another window changed the probe's memory channel. Reading it clears the measure "
-                        "data and the generated matrix: read it now?"))) {
-            ShowLog(tr("The page keeps its data; Download is refused while the probe is on another memory "
-                       "channel."),
-                kRed);
-            return;
-        }
-    }
-    {
-        const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
-        ReadChannel();
-    }
-    ClearMesData();
-    m_noticeRead = false;
+    OweChannelRead();
+    QTimer::singleShot(0, this, &QXFactoryCalibration::TryTakeUp);
 }
 
 bool QXFactoryCalibration::HasMeasurements() const
@@ -611,18 +655,20 @@ void QXFactoryCalibration::Slot_RecvMessage(QString&, unsigned int type, unsigne
 {
     const bool ok = reply.contains("OK00");
     if (type == CmdTypeMDS0 || type == CmdTypeMDS7)
-        ShowLog(ok ? tr("Set display mode succeed!") : tr("Set display mode failed!"), ok ? kGreen : kRed);
+        ShowLog(Said(ok ? QT_TR_NOOP("Set display mode succeed!") : QT_TR_NOOP("Set display mode failed!")),
+            ok ? kGreen : kRed);
     else if (type == CmdTypeCOM)
-        ShowLog(ok ? tr("Set remote mode succeed!") : tr("Set remote mode failed!"), ok ? kGreen : kRed);
+        ShowLog(Said(ok ? QT_TR_NOOP("Set remote mode succeed!") : QT_TR_NOOP("Set remote mode failed!")),
+            ok ? kGreen : kRed);
 }
 
 void QXFactoryCalibration::Slot_RecvTimeout(QString&, unsigned int type, unsigned int)
 {
     AppendLog(tr("Command execution error time out!"), kRed);
     if (type == CmdTypeMDS0 || type == CmdTypeMDS7)
-        ShowLog(tr("Set display mode failed!"), kRed);
+        ShowLog(Said(QT_TR_NOOP("Set display mode failed!")), kRed);
     else if (type == CmdTypeCOM)
-        ShowLog(tr("Set remote mode failed!"), kRed);
+        ShowLog(Said(QT_TR_NOOP("Set remote mode failed!")), kRed);
 }
 
 void QXFactoryCalibration::Slot_ComError(QString&, QString&) { }
@@ -635,31 +681,89 @@ QTextEdit* QXFactoryCalibration::GetTextLog()
     return form ? form->textLog : qxPublicConfig::GetTextLog();
 }
 
-void QXFactoryCalibration::ShowLog(const QString& text, const QString& colour)
+QXFactoryCalibration::TextMaker QXFactoryCalibration::Said(const char* source)
+{
+    return [source] { return tr(source); };
+}
+
+void QXFactoryCalibration::WriteLogLine(const QString& text, const QString& colour)
 {
     const QDateTime now = LogFormat::Now();
     form->textLog->append(LogFormat::PaneLine(now, text.toHtmlEscaped(), colour));
     form->textLog->moveCursor(QTextCursor::End);
     DailyLogFile::GetInstance()->WriteLine(QStringLiteral("[%1] %2").arg(LogFormat::PaneTime(now), text));
+}
+
+void QXFactoryCalibration::ShowLog(const QString& text, const QString& colour)
+{
+    WriteLogLine(text, colour);
     // The log pane may be scrolled or out of sight: a failure also shows on
     // the page's failure line (its first line; the log keeps the rest).
     if (colour == kRed)
-        ShowFailureLine(text.section(QLatin1Char('\n'), 0, 0));
+        ShowFailureWhile(LanguageTexts::Following(this, text.section(QLatin1Char('\n'), 0, 0)));
+}
+
+void QXFactoryCalibration::ShowLog(const TextMaker& text, const QString& colour, const Holds& holds)
+{
+    WriteLogLine(text(), colour);
+    if (colour == kRed)
+        ShowFailureWhile([text] { return text().section(QLatin1Char('\n'), 0, 0); }, holds);
+}
+
+void QXFactoryCalibration::ShowFailureWhile(const TextMaker& text, const Holds& holds)
+{
+    m_lineText = text;
+    m_lineHolds = holds;
+    ShowFailureLine(text);
+}
+
+void QXFactoryCalibration::LookAtFailureLine()
+{
+    if (!m_lineHolds || m_lineHolds())
+        return;
+    m_lineHolds = nullptr;
+    WithdrawFailureLine(m_lineText());
+}
+
+QXFactoryCalibration::Holds QXFactoryCalibration::UntilCompleteRead() const
+{
+    return [this, begun = m_readsBegun] { return m_lastCompleteRead <= begun; };
+}
+
+QXFactoryCalibration::Holds QXFactoryCalibration::PortClosedHolds() const
+{
+    return [this] { return !PortIsOpen(); };
+}
+
+QXFactoryCalibration::Holds QXFactoryCalibration::ModeHolds() const
+{
+    return [this] { return !ProbeState::Instance()->InMode(ProbeReply::ModeCode(WantedMode())); };
 }
 
 void QXFactoryCalibration::ShowBox(const QString& text)
 {
+    ShowBox(LanguageTexts::Following(this, text));
+}
+
+void QXFactoryCalibration::ShowBox(const TextMaker& text)
+{
     if (Stopping())
         return;
+    ShowOutcome(text);
+}
+
+void QXFactoryCalibration::ShowOutcome(const TextMaker& text)
+{
     // Nothing of the page's own take-up holds the port while a box waits
     // for the user: it is owed again.
     StopBackground();
-    ShowNotice(text);
+    messageDlg->SetMessage(text, false, true);
+    messageDlg->exec();
 }
 
-void QXFactoryCalibration::FailureBox(const QString& text)
+void QXFactoryCalibration::FailureBox(const TextMaker& text)
 {
-    ShowFailureLine(text);
+    ShowFailureWhile(text);
     ShowBox(text);
 }
 
@@ -673,9 +777,9 @@ bool QXFactoryCalibration::Confirm(const QString& text)
     return messageDlg->m_bResult;
 }
 
-void QXFactoryCalibration::ReportFailure(const QString& text)
+void QXFactoryCalibration::ReportFailure(const TextMaker& text, const Holds& holds)
 {
-    ShowLog(text, kRed);
+    ShowLog(text, kRed, holds);
     ShowBox(text);
 }
 
@@ -848,20 +952,22 @@ QString QXFactoryCalibration::ModeName(const QString& code)
 void QXFactoryCalibration::SetDisplayMode(const QString& modeText)
 {
     if (!PortIsOpen()) {
-        ShowLog(tr("Serial port is not opened!"), kRed);
+        ShowLog(Said(QT_TR_NOOP("Serial port is not opened!")), kRed, PortClosedHolds());
         return;
     }
     RelabelAxes(form->gb_ref, modeText);
     RelabelAxes(form->gb_mes, modeText);
-    const QString failed = tr("Set display mode failed!");
     const int mark = PortCause::Mark();
-    if (EnsureDisplayMode(modeText.contains(QLatin1String("XYZ")) ? DisplayMode::XYZ : DisplayMode::XyLv)) {
-        WithdrawFailureLine(failed);
-    } else if (!Ended()) {
+    if (!EnsureDisplayMode(modeText.contains(QLatin1String("XYZ")) ? DisplayMode::XYZ : DisplayMode::XyLv)
+        && !Ended()) {
         // The port's close (or its rule) that ended the command is the
-        // cause, not the probe.
-        ShowLog(FailureWords(PortCause::ModeCommand, failed, mark), kRed);
+        // cause, not the probe. Said until the probe is known to be in the
+        // mode the page wants.
+        ShowLog(
+            FailureWordsFollowing(PortCause::ModeCommand, Said(QT_TR_NOOP("Set display mode failed!")), mark),
+            kRed, ModeHolds());
     }
+    LookAtFailureLine();
 }
 
 void QXFactoryCalibration::RelabelAxes(QWidget* box, const QString& modeText)
@@ -940,12 +1046,15 @@ void QXFactoryCalibration::on_cb_memorychannnel_currentIndexChanged(const QStrin
     if (text.isEmpty())
         return;
     if (!PortIsOpen()) {
-        ShowLog(tr("Serial port is not opened!"), kRed);
+        ShowLog(Said(QT_TR_NOOP("Serial port is not opened!")), kRed, PortClosedHolds());
         ShowRecordedChannel();
         return;
     }
     const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
-    if (ExecMCH(text.right(2))) {
+    m_ownChannelChange = true;
+    const bool selected = ExecMCH(text.right(2));
+    m_ownChannelChange = false;
+    if (selected) {
         // The notice has already run the read.
         m_channelText = text;
         return;
@@ -953,7 +1062,7 @@ void QXFactoryCalibration::on_cb_memorychannnel_currentIndexChanged(const QStrin
     // Back to what is known of the probe's channel (nothing, when the
     // command went out without its answer).
     ShowRecordedChannel();
-    ReportFailure(tr("Set memory channel failed!"));
+    ReportFailure(Said(QT_TR_NOOP("Set memory channel failed!")));
 }
 
 void QXFactoryCalibration::on_chb_ReGen_toggled(bool state)
@@ -971,9 +1080,12 @@ void QXFactoryCalibration::on_pb_ShowCHInfo_clicked()
     if (DeferWhileTakingUp(QStringLiteral("channel table"), [this] { on_pb_ShowCHInfo_clicked(); }))
         return;
     if (!PortIsOpen()) {
-        FailureBox(tr("Serial port is not opened!"));
+        FailureBox(Said(QT_TR_NOOP("Serial port is not opened!")));
         return;
     }
+    // The page's code waits beneath the table: what the page does by itself
+    // follows once it has returned.
+    const PageBusy::Waiting waiting(&Busy());
     auto* table = new qxMemeryCHInfo(hub);
     table->exec();
     delete table;
@@ -988,7 +1100,7 @@ bool QXFactoryCalibration::eventFilter(QObject* watched, QEvent* event)
         if (watched == times && event->type() == QEvent::FocusOut) {
             static const QRegularExpression range(QStringLiteral("\\A(?:[1-9]|([1-4][0-9]|50))\\z"));
             if (!range.match(times->text()).hasMatch()) {
-                FailureBox(tr("Over range,mes times range is 1-50!"));
+                FailureBox(Said(QT_TR_NOOP("Over range,mes times range is 1-50!")));
                 times->setText(QStringLiteral("10"));
             }
         }
@@ -1055,8 +1167,7 @@ void QXFactoryCalibration::MeasureFromButton(int group)
     auto* button = findChild<QPushButton*>(QStringLiteral("pbmes") + QString::number(group));
     // The readings go on until they are done: whoever else asks for the
     // port meanwhile is told so at once, in the page's own words.
-    const PageBusy::Scope busy(Busy(), PageBusy::Sequence,
-        tr("The factory calibration page is measuring a group: try again when its readings are done!"));
+    const PageBusy::Scope busy(Busy(), PageBusy::Sequence, tr(kMeasuringWords));
     SetMesButtonsEnabled(false);
     // The readings are taken in the mode the box shows now.
     form->cb_mode->setEnabled(false);
@@ -1077,12 +1188,12 @@ void QXFactoryCalibration::MeasureGroup(QWidget* box)
     const ProbeState* probe = ProbeState::Instance();
 
     if (!PortIsOpen()) {
-        GroupFailed(group, tr("Serial port is not opened!"));
+        GroupFailed(group, Said(QT_TR_NOOP("Serial port is not opened!")));
         return;
     }
     double sum[3] = {0, 0, 0};
     int done = 0;
-    QString failure;
+    const char* failure = nullptr; // the step that failed
     for (int i = 0; i < n; ++i) {
         PauseBetweenReadings();
         if (Stopping())
@@ -1091,32 +1202,32 @@ void QXFactoryCalibration::MeasureGroup(QWidget* box)
         // mode and no mode command went out between that check and the
         // reading (another dialog's late one, say).
         if (!EnsureDisplayMode(mode)) {
-            failure = tr("Set display mode failed!");
+            failure = QT_TR_NOOP("Set display mode failed!");
             break;
         }
         const quint64 epoch = probe->ModeEpoch();
         if (!regen) {
             if (!ExecRAW()) {
-                failure = tr("Set raw mode failed!");
+                failure = QT_TR_NOOP("Set raw mode failed!");
                 break;
             }
             if (!ExecFCS(QStringLiteral("0"))) {
-                failure = tr("Set factory mode failed!");
+                failure = QT_TR_NOOP("Set factory mode failed!");
                 break;
             }
         }
         QString reply;
         if (!ExecMES(reply)) {
-            failure = tr("Measurement is failed!");
+            failure = QT_TR_NOOP("Measurement is failed!");
             break;
         }
         if (!probe->InMode(code) || probe->ModeEpoch() != epoch) {
-            failure = tr("The probe's display mode changed during the measurement!");
+            failure = QT_TR_NOOP("The probe's display mode changed during the measurement!");
             break;
         }
         ProbeReply::MesReading reading;
         if (!ProbeReply::ParseMes(reply, mode, reading)) {
-            failure = tr("Format error!");
+            failure = QT_TR_NOOP("Format error!");
             break;
         }
         for (int k = 0; k < 3; ++k)
@@ -1126,16 +1237,21 @@ void QXFactoryCalibration::MeasureGroup(QWidget* box)
     if (Stopping())
         return;
     if (done < n || n <= 0) {
-        if (failure.isEmpty())
-            failure = tr("Measurement is failed!");
+        if (!failure)
+            failure = QT_TR_NOOP("Measurement is failed!");
         // The step that failed is not the cause when the port went away
         // under it (an unplug) or the port's rule kept the command back.
         const QString refusal = RefusalReason();
-        if (!PortIsOpen())
-            failure = PortCause::Words(PortCause::Measurement, PortCause::LastClose());
-        else if (!refusal.isEmpty())
-            failure += QLatin1Char(' ') + refusal;
-        GroupFailed(group, failure);
+        TextMaker said = Said(failure);
+        if (!PortIsOpen()) {
+            said = PortCause::WordsFollowing(PortCause::Measurement, PortCause::LastClose());
+        } else if (!refusal.isEmpty()) {
+            const TextMaker step = said;
+            const TextMaker why
+                = PortCause::WordsFollowing(PortCause::Measurement, PortCause::Refused, refusal);
+            said = [step, why] { return step() + QLatin1Char(' ') + why(); };
+        }
+        GroupFailed(group, said);
         return;
     }
     for (double& s : sum)
@@ -1144,15 +1260,15 @@ void QXFactoryCalibration::MeasureGroup(QWidget* box)
         FactoryMeasureReply::ValueText(sum[2]));
     m_groupMode[group - 1] = code;
     // The mode the probe would not take before is set now.
-    WithdrawFailureLine(tr("Set display mode failed!"));
+    LookAtFailureLine();
 }
 
-void QXFactoryCalibration::GroupFailed(int group, const QString& failure)
+void QXFactoryCalibration::GroupFailed(int group, const TextMaker& failure)
 {
-    const QString kept = tr("Group %1 keeps its previous values.").arg(group);
+    const TextMaker kept = [group] { return tr("Group %1 keeps its previous values.").arg(group); };
     ShowLog(failure, kRed);
     ShowLog(kept, kRed);
-    ShowFailureLine(failure + QLatin1Char(' ') + kept);
+    ShowFailureWhile([failure, kept] { return failure() + QLatin1Char(' ') + kept(); });
 }
 
 // The pause before each reading sleeps in the event loop, so the window stays
@@ -1190,7 +1306,11 @@ void QXFactoryCalibration::on_pbRead_clicked()
         return;
     const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
     ReadChannel();
-    // The user's read was the one owed.
+    ReadOwedIsRead();
+}
+
+void QXFactoryCalibration::ReadOwedIsRead()
+{
     m_noticeRead = false;
     if (m_takeUp == TakeUp::Read)
         m_takeUp = TakeUp::Done;
@@ -1203,15 +1323,14 @@ QString QXFactoryCalibration::ExchangeWords() const
     return tr("The factory calibration page is talking to the probe: try again when it has finished!");
 }
 
-QString QXFactoryCalibration::ReadStepFailure(const QString& text) const
+QXFactoryCalibration::TextMaker QXFactoryCalibration::ReadStepFailure(const TextMaker& text) const
 {
-    return PortIsOpen() ? text : PortCause::Words(PortCause::Read, PortCause::LastClose());
+    return PortIsOpen() ? text : PortCause::WordsFollowing(PortCause::Read, PortCause::LastClose());
 }
 
 bool QXFactoryCalibration::ReadChannel()
 {
-    const QString stale = m_readFailure;
-    m_readFailure.clear();
+    ++m_readsBegun;
     // The box stays live: a channel picked meanwhile is carried out after
     // the read (the read itself shows the channel without running the slot).
     const bool ok = ReadChannelSteps();
@@ -1225,28 +1344,26 @@ bool QXFactoryCalibration::ReadChannel()
     if (ok) {
         m_readMatrix = MatrixOfEdits();
         m_readChannel = m_foundChannel;
-        // What the reads said since the last complete one is over.
-        if (!stale.isEmpty() && stale != m_readFailure)
-            WithdrawFailureLine(stale);
-    } else if (m_readFailure.isEmpty()) {
-        m_readFailure = stale; // a read that gave way said nothing
+        // What the reads said since the last complete one is over, and so
+        // is what the page said of the channel its values belonged to.
+        m_lastCompleteRead = m_readsBegun;
     }
+    LookAtFailureLine();
     return ok;
 }
 
-void QXFactoryCalibration::ReadFailed(const QString& text)
+void QXFactoryCalibration::ReadFailed(const TextMaker& text)
 {
     if (Ended())
         return; // given way to another user of the port: nothing failed
-    ShowLog(text, kRed);
-    m_readFailure = text;
+    ShowLog(text, kRed, UntilCompleteRead());
     m_readSaid = true;
 }
 
 bool QXFactoryCalibration::ReadChannelSteps()
 {
     if (!PortIsOpen()) {
-        ReadFailed(tr("Serial port is not opened!"));
+        ReadFailed(Said(QT_TR_NOOP("Serial port is not opened!")));
         return false;
     }
     // A garbled answer is no channel: the box keeps what it showed.
@@ -1254,7 +1371,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
     // did not fail on the probe.
     const int channel = ProbeChannelNow();
     if (channel < 0) {
-        ReadFailed(ReadStepFailure(tr("Read memory channel failed!")));
+        ReadFailed(ReadStepFailure(Said(QT_TR_NOOP("Read memory channel failed!"))));
         return false;
     }
     // The record has learned the channel from the answer: the box shows it.
@@ -1263,7 +1380,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
 
     QString name;
     if (!ExecCMR11(name)) {
-        ReadFailed(ReadStepFailure(tr("Read memory channel name failed!")));
+        ReadFailed(ReadStepFailure(Said(QT_TR_NOOP("Read memory channel name failed!"))));
         return false;
     }
     form->le_memorychannelname->setText(name);
@@ -1271,7 +1388,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
 
     QString date;
     if (!ExecCMR(QStringLiteral("12"), date)) {
-        ReadFailed(ReadStepFailure(tr("Read date failed!")));
+        ReadFailed(ReadStepFailure(Said(QT_TR_NOOP("Read date failed!"))));
         return false;
     }
     const QDateTime when = date.contains(QLatin1Char(':'))
@@ -1281,7 +1398,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
         form->dateTimeEdit->setDateTime(when);
 
     if (!ExecFCS(QStringLiteral("1"))) {
-        ReadFailed(ReadStepFailure(tr("Set factory mode failed!")));
+        ReadFailed(ReadStepFailure(Said(QT_TR_NOOP("Set factory mode failed!"))));
         return false;
     }
 
@@ -1289,7 +1406,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
     for (int k = 0; k < 9 && !Stopping(); ++k) {
         QString value;
         if (!ExecCMR(QString::number(k), value)) {
-            ReadFailed(ReadStepFailure(tr("Read color matrix parameter %1 failed!").arg(k)));
+            ReadFailed(ReadStepFailure([k] { return tr("Read color matrix parameter %1 failed!").arg(k); }));
             if (!PortIsOpen())
                 return false;
             matrixRead = false;
@@ -1303,7 +1420,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
     QString gains;
     const bool gainsRead = !Stopping() && ExecRGM(gains);
     if (!gainsRead && !PortIsOpen()) {
-        ReadFailed(ReadStepFailure(QString()));
+        ReadFailed(ReadStepFailure(TextMaker()));
         return false;
     }
     if (gainsRead) {
@@ -1314,7 +1431,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
             for (int n = 0; n < parts.size() && n < 8; ++n)
                 Edit(QStringLiteral("le_VariableGain_") + QString::number(n + 1))->setText(parts[n]);
         } else {
-            ReadFailed(tr("Read variable gain failed!"));
+            ReadFailed(Said(QT_TR_NOOP("Read variable gain failed!")));
         }
     }
     return matrixRead && !Stopping();
@@ -1331,7 +1448,8 @@ void QXFactoryCalibration::on_pbEraseFlash_clicked()
     if (!Confirm(tr("All settings will be erased, please confirm again!")))
         return;
     if (RunDirectCommand("CLR\r", kClearTimeoutMs,
-            {tr("Erase flash succeed!"), tr("Erase flash failed!"), tr("Erase flash time out!")})) {
+            {QT_TR_NOOP("Erase flash succeed!"), QT_TR_NOOP("Erase flash failed!"),
+                QT_TR_NOOP("Erase flash time out!")})) {
         // Erased, the probe may sit on another channel than the box shows.
         m_half = HalfWritten();
         const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
@@ -1346,10 +1464,11 @@ void QXFactoryCalibration::on_pbRGE_clicked()
     if (AnswerWhileBusy(QStringLiteral("gains"), [this] { on_pbRGE_clicked(); }))
         return;
     ShowLog(tr("Please set the device top of display, and turn on display!"), kGreen);
-    ShowBox(tr("Please set the device top of display, and tune brightness to white 400nit!"));
+    ShowBox(Said(QT_TR_NOOP("Please set the device top of display, and tune brightness to white 400nit!")));
     if (Stopping())
         return;
-    RunDirectCommand("RGE\r", kGainTimeoutMs, {tr("RGE succeed!"), tr("RGE failed!"), tr("RGE time out!")});
+    RunDirectCommand("RGE\r", kGainTimeoutMs,
+        {QT_TR_NOOP("RGE succeed!"), QT_TR_NOOP("RGE failed!"), QT_TR_NOOP("RGE time out!")});
 }
 
 // The long-running probe actions go out as single exchanges with a time-out
@@ -1357,26 +1476,26 @@ void QXFactoryCalibration::on_pbRGE_clicked()
 bool QXFactoryCalibration::RunDirectCommand(const QByteArray& command, int timeoutMs, const Outcome& outcome)
 {
     if (!PortIsOpen()) {
-        ShowLog(tr("Serial port is not opened!"), kRed);
+        ShowLog(Said(QT_TR_NOOP("Serial port is not opened!")), kRed, PortClosedHolds());
         return false;
     }
     if (Refused()) {
-        ShowLog(tr("The probe is busy, please try again later!"), kRed);
+        ShowLog(Said(QT_TR_NOOP("The probe is busy, please try again later!")), kRed);
         return false;
     }
     const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
     LogSend(QString::fromLatin1(command));
     QByteArray reply;
     if (!SyncRequest(command, reply, '\r', timeoutMs)) {
-        ShowLog(outcome.timedOut, kRed);
+        ShowLog(Said(outcome.timedOut), kRed);
         return false;
     }
     LogRecv(reply.constData());
     if (reply.contains("OK00")) {
-        ShowLog(outcome.succeeded, kGreen);
+        ShowLog(Said(outcome.succeeded), kGreen);
         return true;
     }
-    ShowLog(outcome.failed, kRed);
+    ShowLog(Said(outcome.failed), kRed);
     return false;
 }
 
@@ -1414,48 +1533,51 @@ void QXFactoryCalibration::on_pbGenerate_clicked()
     m_fitUnsaved = fitted;
     if (fitted)
         SetParaTitle(QT_TR_NOOP("Para (Generate %1)"), form->cb_memorychannnel->currentText());
+    LookAtFailureLine();
 }
 
-QString QXFactoryCalibration::CheckMessage(FactoryFit::Check check)
+const char* QXFactoryCalibration::CheckMessage(FactoryFit::Check check)
 {
     switch (check) {
     case FactoryFit::Check::Overflow:
-        return tr("Input parameter is overflow!");
+        return QT_TR_NOOP("Input parameter is overflow!");
     case FactoryFit::Check::XOutOfRange:
-        return tr("Invalid calibration data, x should be in (0, 1)!");
+        return QT_TR_NOOP("Invalid calibration data, x should be in (0, 1)!");
     case FactoryFit::Check::YOutOfRange:
-        return tr("Invalid calibration data, y should be in (0, 1)!");
+        return QT_TR_NOOP("Invalid calibration data, y should be in (0, 1)!");
     case FactoryFit::Check::LvNotPositive:
-        return tr("Invalid calibration data, Lv should be positive!");
+        return QT_TR_NOOP("Invalid calibration data, Lv should be positive!");
     case FactoryFit::Check::ReferenceAllZero:
-        return tr("Invalid calibration reference data, all the data are 0!");
+        return QT_TR_NOOP("Invalid calibration reference data, all the data are 0!");
     case FactoryFit::Check::MeasuredAllZero:
-        return tr("Invalid calibration measure data, all the data are 0!");
+        return QT_TR_NOOP("Invalid calibration measure data, all the data are 0!");
     case FactoryFit::Check::Ok:
         break;
     }
-    return QString();
+    return "";
 }
 
-QString QXFactoryCalibration::MixedModeRefusal(unsigned groupCount) const
+QXFactoryCalibration::TextMaker QXFactoryCalibration::MixedModeRefusal(unsigned groupCount) const
 {
-    const QString wanted = ProbeReply::ModeCode(WantedMode());
+    const QString wanted = ModeName(ProbeReply::ModeCode(WantedMode()));
     for (unsigned g = 1; g <= groupCount && g <= FactoryFit::kGroups; ++g) {
         const QString measured = m_groupMode[g - 1];
-        if (!measured.isEmpty() && measured != wanted)
-            return tr("Group %1 was measured in %2: measure it again in %3")
-                .arg(g)
-                .arg(ModeName(measured), ModeName(wanted));
+        if (!measured.isEmpty() && measured != ProbeReply::ModeCode(WantedMode())) {
+            const QString name = ModeName(measured);
+            return [g, name, wanted] {
+                return tr("Group %1 was measured in %2: measure it again in %3").arg(g).arg(name, wanted);
+            };
+        }
     }
-    return QString();
+    return TextMaker();
 }
 
 bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned columns)
 {
     // The mode box was switched after a group was measured: its values are
     // of the other mode and would be read as this one's.
-    const QString mixed = MixedModeRefusal(groupCount);
-    if (!mixed.isEmpty()) {
+    const TextMaker mixed = MixedModeRefusal(groupCount);
+    if (mixed) {
         ShowLog(mixed, kRed);
         return false;
     }
@@ -1468,7 +1590,7 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
     Eigen::MatrixXd R, M;
     const FactoryFit::Check check = FactoryFit::BuildMatrices(ref, mes, groupCount, columns, isXYZ, R, M);
     if (check != FactoryFit::Check::Ok) {
-        ShowLog(CheckMessage(check), kRed);
+        ShowLog(Said(CheckMessage(check)), kRed);
         return false;
     }
 
@@ -1479,16 +1601,18 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
     daily->WriteLine(FactoryFit::LogText(M));
 
     if (groupCount >= 3 && !FitConditioning::WellConditioned(M)) {
-        ShowLog(tr("Invalid calibration measure data, two groups measure the same colour (was the test "
-                   "colour changed between them?)!"),
+        ShowLog(
+            Said(QT_TR_NOOP("Invalid calibration measure data, two groups measure the same colour (was the "
+                            "test colour changed between them?)!")),
             kRed);
         return false;
     }
 
     Eigen::Matrix3d C;
     if (!FactoryFit::Fit(R, M, groupCount, C)) {
-        ShowLog(
-            tr("Generate calibration coefficient failed, the measured groups are linearly dependent!"), kRed);
+        ShowLog(Said(QT_TR_NOOP(
+                    "Generate calibration coefficient failed, the measured groups are linearly dependent!")),
+            kRed);
         return false;
     }
     daily->WriteLine(QStringLiteral("Factory Calibration Weight:"));
@@ -1500,7 +1624,7 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
     Eigen::Matrix3d K = Eigen::Matrix3d::Identity();
     if (regen) {
         if (!ReadChannel()) {
-            ShowLog(tr("Generate calibration coefficient failed!"), kRed);
+            ShowLog(Said(QT_TR_NOOP("Generate calibration coefficient failed!")), kRed);
             return false;
         }
         K = MatrixOfEdits();
@@ -1508,14 +1632,14 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
         // matrix: the fit composes with what it held before that download.
         if (m_half.active && m_half.channel == m_readChannel) {
             if (!m_half.beforeKnown) {
-                ShowLog(tr("The memory channel is half-written and the matrix it held before is unknown: "
-                           "generate without ReGen or import the matrix!"),
+                ShowLog(Said(QT_TR_NOOP("The memory channel is half-written and the matrix it held before is "
+                                        "unknown: generate without ReGen or import the matrix!")),
                     kRed);
                 return false;
             }
             K = m_half.before;
-            ShowLog(tr("The memory channel is half-written: composing with the matrix it held before the "
-                       "download."),
+            ShowLog(Said(QT_TR_NOOP("The memory channel is half-written: composing with the matrix it held "
+                                    "before the download.")),
                 kRed);
         }
     }
@@ -1528,7 +1652,7 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
         F = C * K;
     }
     if (!FactoryFit::IsFinite(F)) {
-        ShowLog(tr("Generate calibration coefficient failed!"), kRed);
+        ShowLog(Said(QT_TR_NOOP("Generate calibration coefficient failed!")), kRed);
         return false;
     }
     for (int i = 0; i < 3; ++i) {
@@ -1573,8 +1697,8 @@ bool QXFactoryCalibration::CheckGroupXY(QWidget* box)
         const double v = edit->text().toDouble();
         if (v >= 1 || v <= 0) {
             edit->setFocus();
-            FailureBox(isX ? tr("Invalid calibration data, x should be in (0, 1)!")
-                           : tr("Invalid calibration data, y should be in (0, 1)!"));
+            FailureBox(Said(isX ? QT_TR_NOOP("Invalid calibration data, x should be in (0, 1)!")
+                                : QT_TR_NOOP("Invalid calibration data, y should be in (0, 1)!")));
             return false;
         }
     }
@@ -1589,7 +1713,7 @@ void QXFactoryCalibration::CalculateError(const Eigen::Matrix3d& coef)
     const unsigned n = GroupCount();
     FactoryErrorTable::Errors errors;
     if (!FactoryErrorTable::Compute(coef, ref, mes, n, IsXYZMode(), errors)) {
-        const QString text = tr("Invalid calibration result data, all the data are 0!");
+        const TextMaker text = Said(QT_TR_NOOP("Invalid calibration result data, all the data are 0!"));
         ShowBox(text);
         ShowLog(text, kRed);
         return;
@@ -1665,14 +1789,15 @@ bool QXFactoryCalibration::ImportDataFile(const QString& path, unsigned groupCou
         m_coefSource = read == fields.size() ? CoefSource::Import : CoefSource::None;
         m_valuesChannel = read == fields.size() ? ProbeState::Instance()->ChannelNumber() : -1;
         m_fitUnsaved = false;
+        LookAtFailureLine();
     }
     if (read == fields.size())
         return true;
-    const FactoryCalFiles::Field& bad = fields[read];
-    if (bad.pattern == FactoryCalFiles::Pattern::Chromaticity)
-        ShowLog(tr("data %1 error, should be in (0, 1)!").arg(bad.text), kRed);
+    const QString bad = fields[read].text;
+    if (fields[read].pattern == FactoryCalFiles::Pattern::Chromaticity)
+        ShowLog([bad] { return tr("data %1 error, should be in (0, 1)!").arg(bad); }, kRed);
     else
-        ShowLog(tr("data %1 error!").arg(bad.text), kRed);
+        ShowLog([bad] { return tr("data %1 error!").arg(bad); }, kRed);
     return false;
 }
 
@@ -1681,10 +1806,17 @@ bool QXFactoryCalibration::RunFileButton(int kind, bool import)
     const bool reference = kind == FactoryCalFiles::Reference;
     const QString filter = reference ? tr("file (*.factoryRef)") : tr("file (*.factoryResult)");
     const QString suffix = reference ? QStringLiteral("factoryRef") : QStringLiteral("factoryResult");
-    const QString path = import
-        ? FileDialogs::GetOpenFileName(this, QStringLiteral("open file dialog"), GetFileDir(0), filter)
-        : SaveChoice::Ask(this, messageDlg, tr("Save File"), GetFileDir(1), filter, suffix,
+    QString path;
+    if (import) {
+        // The page's code waits beneath its file dialog (the save chooser
+        // marks its own wait): what the page does by itself follows once it
+        // has returned.
+        const PageBusy::Waiting waiting(&Busy());
+        path = FileDialogs::GetOpenFileName(this, QStringLiteral("open file dialog"), GetFileDir(0), filter);
+    } else {
+        path = SaveChoice::Ask(this, messageDlg, tr("Save File"), GetFileDir(1), filter, suffix,
             SaveChoice::AskToReplace, FileNames::AlwaysOfType);
+    }
     if (path.isEmpty())
         return false;
     const unsigned n = GroupCount();
@@ -1695,8 +1827,13 @@ bool QXFactoryCalibration::RunFileButton(int kind, bool import)
         ShowBox(import ? tr("Import data file succeed!") : tr("Export data file succeed!"));
     } else {
         ShowLog(
-            (import ? tr("Import data file %1 failed!") : tr("Export data file %1 failed!")).arg(path), kRed);
-        ShowBox(import ? tr("Import data file failed!") : tr("Export data file failed!"));
+            [import, path] {
+                return (import ? tr("Import data file %1 failed!") : tr("Export data file %1 failed!"))
+                    .arg(path);
+            },
+            kRed);
+        ShowBox(
+            Said(import ? QT_TR_NOOP("Import data file failed!") : QT_TR_NOOP("Export data file failed!")));
     }
     return ok;
 }
@@ -1730,7 +1867,7 @@ bool QXFactoryCalibration::EnterFactoryMode()
         return true;
     if (ExecFCS(QStringLiteral("0")))
         return true;
-    ShowLog(tr("Set factory mode failed!"), kRed);
+    ShowLog(Said(QT_TR_NOOP("Set factory mode failed!")), kRed);
     return false;
 }
 
@@ -1754,34 +1891,47 @@ int QXFactoryCalibration::ProbeChannelNow()
 
 void QXFactoryCalibration::DownloadSteps()
 {
-    // The channel the values shown were read, fitted or imported for.
+    // The channel the values shown were read, fitted or imported for. A
+    // refusal stays on the failure line while its reason does.
     const int channel = m_valuesChannel;
     if (m_coefSource == CoefSource::None) {
-        ReportFailure(tr("Download refused: the matrix shown is not a complete read, fit or import of this "
-                         "channel. Please read, generate or import it again!"));
+        ReportFailure(
+            Said(QT_TR_NOOP("Download refused: the matrix shown is not a complete read, fit or import "
+                            "of this channel. Please read, generate or import it again!")),
+            [this] { return m_coefSource == CoefSource::None; });
         return;
     }
     // The probe must be on the channel the values belong to.
     if (channel < 0) {
-        ReportFailure(tr("The probe's memory channel was not known when the values shown were made: "
-                         "download refused!"));
+        ReportFailure(Said(QT_TR_NOOP("The probe's memory channel was not known when the values shown were "
+                                      "made: download refused!")),
+            [this] { return m_valuesChannel < 0; });
         return;
     }
     if (m_coefSource == CoefSource::Read && m_half.active && m_half.channel == channel) {
         ReportFailure(
-            tr("The memory channel is half-written: generate or import its matrix before downloading!"));
+            Said(QT_TR_NOOP(
+                "The memory channel is half-written: generate or import its matrix before downloading!")),
+            [this] {
+                return m_coefSource == CoefSource::Read && m_half.active && m_half.channel == m_valuesChannel;
+            });
         return;
     }
     // An empty name is not written: the channel keeps the name it has.
     const QString name = form->le_memorychannelname->text();
     if (!UserDownloadPlan::NameAllowed(name)) {
-        ReportFailure(tr("Invalid memory channel name: \";\", line breaks and characters outside Latin-1 "
-                         "cannot be stored in the probe!"));
+        ReportFailure(
+            Said(QT_TR_NOOP("Invalid memory channel name: \";\", line breaks and characters outside "
+                            "Latin-1 cannot be stored in the probe!")));
         return;
     }
     if (!name.isEmpty() && m_nameChannel != channel) {
-        ReportFailure(tr("The memory channel name was not read from this channel: please read the channel "
-                         "again or type the name, download refused!"));
+        ReportFailure(
+            Said(QT_TR_NOOP("The memory channel name was not read from this channel: please read the "
+                            "channel again or type the name, download refused!")),
+            [this] {
+                return !form->le_memorychannelname->text().isEmpty() && m_nameChannel != m_valuesChannel;
+            });
         return;
     }
 
@@ -1807,15 +1957,15 @@ void QXFactoryCalibration::DownloadSteps()
     case FactoryDownload::Refusal::None:
         break;
     case FactoryDownload::Refusal::Coefficients:
-        ReportFailure(tr("Invalid color matrix parameter, download refused!"));
+        ReportFailure(Said(QT_TR_NOOP("Invalid color matrix parameter, download refused!")));
         return;
     case FactoryDownload::Refusal::WhitePoint:
-        ReportFailure(tr("Invalid white color, download refused!"));
+        ReportFailure(Said(QT_TR_NOOP("Invalid white color, download refused!")));
         return;
     }
 
     if (!PortIsOpen()) {
-        ReportFailure(tr("Serial port is not opened!"));
+        ReportFailure(Said(QT_TR_NOOP("Serial port is not opened!")), PortClosedHolds());
         return;
     }
     // Ask the probe which channel it is on: it must be the values' own.
@@ -1831,15 +1981,25 @@ void QXFactoryCalibration::DownloadSteps()
         // The port closed under the query, or another page's sequence or
         // write, a run or an upgrade kept it: that is the cause, not the
         // probe.
-        const QString failed = tr("Read memory channel failed, download refused!");
-        const QString cause = FailureWords(PortCause::Read, QString());
-        ReportFailure(cause.isEmpty() ? failed : failed + QLatin1Char(' ') + cause);
+        const TextMaker failed = Said(QT_TR_NOOP("Read memory channel failed, download refused!"));
+        const TextMaker cause = FailureWordsFollowing(PortCause::Read, TextMaker());
+        ReportFailure(
+            cause ? TextMaker([failed, cause] { return failed() + QLatin1Char(' ') + cause(); }) : failed);
         return;
     }
     if (probeChannel != channel) {
-        ReportFailure(tr("The probe is on memory channel %1, not on %2: download refused!")
-                          .arg(form->cb_memorychannnel->itemText(probeChannel),
-                              form->cb_memorychannnel->itemText(channel)));
+        // Said while the values are still that channel's and the probe is
+        // not known to have moved since.
+        const QString on = form->cb_memorychannnel->itemText(probeChannel);
+        const QString values = form->cb_memorychannnel->itemText(channel);
+        ReportFailure(
+            [on, values] {
+                return tr("The probe is on memory channel %1, not on %2: download refused!").arg(on, values);
+            },
+            [this, probeChannel, channel] {
+                const int now = ProbeState::Instance()->ChannelNumber();
+                return m_valuesChannel == channel && (now == probeChannel || now < 0);
+            });
         return;
     }
 
@@ -1853,25 +2013,34 @@ void QXFactoryCalibration::DownloadSteps()
     }
     const QList<FactoryDownload::Step> plan = FactoryDownload::Plan(in, white);
     int writes = 0;
-    int written = 0;
+    int written = 0; // the writes the probe confirmed
+    bool lastMayBeNew = false; // the write that failed went out without an answer
     for (const FactoryDownload::Step& step : plan) {
         if (step.kind == FactoryDownload::Step::Write)
             ++writes;
     }
-    const auto halfWritten = [&] {
-        if (written == 0) {
+    // What a download that stopped left in the channel.
+    const auto halfWritten = [&]() -> TextMaker {
+        if (written == 0 && !lastMayBeNew) {
             if (!m_half.active)
-                return QString();
-            return QLatin1Char('\n')
-                + tr("The memory channel is still half-written from an earlier download: the next Download "
-                     "writes the values shown again.");
+                return TextMaker();
+            return [] {
+                return QLatin1Char('\n')
+                    + tr("The memory channel is still half-written from an earlier download: the next "
+                         "Download writes the values shown again.");
+            };
         }
         m_half.active = true;
-        return QLatin1Char('\n')
-            + tr("The memory channel is half-written: %1 of %2 values are new. The next Download writes the "
-                 "values shown again; ReGen composes with the matrix the channel held before the download.")
-                  .arg(written)
-                  .arg(writes);
+        return [written, writes, maybe = lastMayBeNew] {
+            const QString note = maybe
+                ? tr("The memory channel is half-written: %1 of %2 values are new, and the value sent "
+                     "last may be new too. The next Download writes the values shown again; ReGen "
+                     "composes with the matrix the channel held before the download.")
+                : tr("The memory channel is half-written: %1 of %2 values are new. The next Download "
+                     "writes the values shown again; ReGen composes with the matrix the channel held "
+                     "before the download.");
+            return QLatin1Char('\n') + note.arg(written).arg(writes);
+        };
     };
 
     QString nameNote; // said with the success when the name was not written
@@ -1881,48 +2050,65 @@ void QXFactoryCalibration::DownloadSteps()
     // It ends with its last command, before the box that tells how it went:
     // the other pages and the status line are free while the box is up. The
     // box itself is owed to the user: a close that waited for the write
-    // waits for its answer too.
+    // waits for its answer too, and the box is shown whatever else happens.
     const PageBusy::Outcome outcome(Busy());
     std::optional<PageBusy::Scope> writing(std::in_place, Busy(), PageBusy::Write);
+    // A download the port cut short says so: the port is the cause.
+    const int mark = PortCause::Mark();
+    // `log` and `box`: the probe's failure; `channelWrite`: the failure
+    // came before the channel was whole (the gain table comes after).
+    const auto stopped = [&](const TextMaker& log, const TextMaker& box, bool channelWrite = true) {
+        const TextMaker half = channelWrite ? halfWritten() : TextMaker();
+        const auto withHalf = [&half](const TextMaker& first) -> TextMaker {
+            if (!half)
+                return first;
+            return [first, half] { return first() + half(); };
+        };
+        ShowLog(withHalf(FailureWordsFollowing(PortCause::Write, log, mark)), kRed);
+        writing.reset();
+        ShowOutcome(withHalf(FailureWordsFollowing(PortCause::Write, box, mark)));
+    };
     for (const FactoryDownload::Step& step : plan) {
         switch (step.kind) {
         case FactoryDownload::Step::FactoryMode:
             if (!EnterFactoryMode()) {
-                ShowLog(tr("Set factory mode failed!"), kRed);
-                writing.reset();
-                ShowBox(tr("Set factory mode failed!") + halfWritten());
+                const TextMaker failed = Said(QT_TR_NOOP("Set factory mode failed!"));
+                stopped(failed, failed);
                 return;
             }
             break;
         case FactoryDownload::Step::FactoryModeAlways:
             if (!ExecFCS(QStringLiteral("0"))) {
-                ShowLog(tr("Set factory mode failed!"), kRed);
-                writing.reset();
-                ShowBox(tr("Set factory mode failed!") + halfWritten());
+                const TextMaker failed = Said(QT_TR_NOOP("Set factory mode failed!"));
+                stopped(failed, failed);
                 return;
             }
             break;
-        case FactoryDownload::Step::Write:
+        case FactoryDownload::Step::Write: {
+            const bool openBefore = PortIsOpen();
+            const int sent = PortCause::Mark();
             if (!ExecCMW(QString::number(step.reg), step.value)) {
-                QString log, box;
-                if (step.reg <= 8) {
-                    log = tr("Solidify color matrix parameter %1 failed!").arg(step.reg);
-                    box = tr("Solidify color matrix parameter failed!");
-                } else if (step.reg == 14) {
-                    log = box = tr("Solidify white color x failed!");
-                } else if (step.reg == 15) {
-                    log = box = tr("Solidify white color y failed!");
-                } else if (step.reg == 16) {
-                    log = box = tr("Solidify white color Lv failed!");
-                } else if (step.reg == 11) {
-                    log = box = tr("Solidify memory channel name failed!");
+                // A write that went out and got no answer (the probe silent,
+                // the port gone meanwhile) may have been stored.
+                lastMayBeNew = openBefore && RefusalReason().isEmpty()
+                    && (ProbeSilent() || PortCause::Of(sent, QString()) != PortCause::None);
+                TextMaker log, box;
+                const int reg = step.reg;
+                if (reg <= 8) {
+                    log = [reg] { return tr("Solidify color matrix parameter %1 failed!").arg(reg); };
+                    box = Said(QT_TR_NOOP("Solidify color matrix parameter failed!"));
+                } else if (reg == 14) {
+                    log = box = Said(QT_TR_NOOP("Solidify white color x failed!"));
+                } else if (reg == 15) {
+                    log = box = Said(QT_TR_NOOP("Solidify white color y failed!"));
+                } else if (reg == 16) {
+                    log = box = Said(QT_TR_NOOP("Solidify white color Lv failed!"));
+                } else if (reg == 11) {
+                    log = box = Said(QT_TR_NOOP("Solidify memory channel name failed!"));
                 } else {
-                    log = box = tr("Solidify calibration date&time failed!");
+                    log = box = Said(QT_TR_NOOP("Solidify calibration date&time failed!"));
                 }
-                const QString half = halfWritten();
-                ShowLog(log + half, kRed);
-                writing.reset();
-                ShowBox(box + half);
+                stopped(log, box);
                 return;
             }
             ++written;
@@ -1939,17 +2125,25 @@ void QXFactoryCalibration::DownloadSteps()
                 }
             }
             break;
+        }
         case FactoryDownload::Step::Gains:
             if (!ExecRGU(step.value)) {
-                writing.reset();
-                ReportFailure(tr("WriteVariableGain error!"));
+                const TextMaker failed = Said(QT_TR_NOOP("WriteVariableGain error!"));
+                stopped(failed, failed, false);
                 return;
             }
             break;
         }
     }
     writing.reset();
-    const QString success = tr("Download color matrix parameter succeed!");
-    ShowBox(nameNote.isEmpty() ? success : success + QLatin1Char('\n') + nameNote);
+    const bool keptName = !nameNote.isEmpty();
+    ShowOutcome([keptName] {
+        const QString success = tr("Download color matrix parameter succeed!");
+        if (!keptName)
+            return success;
+        return success + QLatin1Char('\n')
+            + tr("The memory channel name is empty: the name was not written, the channel keeps its name.");
+    });
     ClearMesData();
+    LookAtFailureLine();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChannelNotice.h"
 #include "FactoryFit.h"
 #include "link/DeferredClicks.h"
 #include "link/PageBusy.h"
@@ -44,7 +45,15 @@ class QXFactoryCalibration;
 // The same probe coming back finds the page's work as it was left; another
 // probe clears it only when the user agrees, and a probe that has not said
 // who it is yet is no other probe: the page decides once it has. A channel
-// changed by another window while the page is not shown is read when it is.
+// selected by another window is followed the same way, in the background
+// once the page is shown (ChannelNotice): the channel the page's values
+// belong to changes nothing and asks nothing, another one is read (asked
+// first when that clears the page's work), and one nobody knows is asked of
+// the probe first.
+//
+// A failure line that says how things stand (a refusal of Download, the data
+// kept for another channel, a closed port, a failed read) goes as soon as it
+// has stopped being true, whatever put things right.
 //
 // The page keeps only the display mode it wants (the mode box); what the
 // probe is in is ProbeState's. A group's readings are kept only when each was
@@ -73,8 +82,16 @@ public:
 
     QTextEdit* GetTextLog() override;
     // "[time] text" in the colour ("green"/"red") in the log pane, the text
-    // shown as it is (never read as markup), and in the daily log file.
+    // shown as it is (never read as markup), and in the daily log file. A
+    // red line is also the page's failure line (its first line of text).
     void ShowLog(const QString& text, const QString& colour);
+    // What must hold for a failure line to stay true (see ShowLog below).
+    using Holds = std::function<bool()>;
+    // The same for a text made anew in the language of the moment: the log
+    // keeps the words it was written in, the failure line follows every
+    // change of language. The failure line goes once `holds` (when given)
+    // no longer does: what it says has stopped being true.
+    void ShowLog(const TextMaker& text, const QString& colour, const Holds& holds = Holds());
 
     void SetMesButtonsEnabled(bool enabled);
     void ClearMesData(); // measured and error edits to "0.0"
@@ -189,10 +206,34 @@ protected slots:
 private:
     bool PortIsOpen() const;
     bool Stopping() const { return m_closing; }
+    // tr(source) made in the language of the moment (`source` marked with
+    // QT_TR_NOOP).
+    static TextMaker Said(const char* source);
+    void WriteLogLine(const QString& text, const QString& colour); // pane and daily log
     void ShowBox(const QString& text); // OK only
-    void FailureBox(const QString& text); // failure line and box
+    void ShowBox(const TextMaker& text);
+    // The box that tells how a write into the probe's memory went. It is
+    // owed to the user (PageBusy::Outcome): shown whatever else happens.
+    void ShowOutcome(const TextMaker& text);
+    void FailureBox(const TextMaker& text); // failure line and box
     bool Confirm(const QString& text); // OK and Cancel; true only for OK
-    void ReportFailure(const QString& text); // red line and box
+    // Red line and box; the failure line goes once `holds` no longer does.
+    void ReportFailure(const TextMaker& text, const Holds& holds = Holds());
+    // The failure line says `text` (made anew at every change of language)
+    // until the user's next action on the page, or until `holds` (when
+    // given) no longer does.
+    void ShowFailureWhile(const TextMaker& text, const Holds& holds = Holds());
+    // Holds while the port is closed.
+    Holds PortClosedHolds() const;
+    // Holds while the probe is not known to be in the mode the page wants.
+    Holds ModeHolds() const;
+    // Takes the failure line off the page when what it says has stopped
+    // being true. Looked at whenever what the page knows of the probe's
+    // channel or mode, of the port or of its values changes.
+    void LookAtFailureLine();
+    // Holds while no read begun after the present one has completed: a read
+    // failure stands until a complete read puts the page right.
+    Holds UntilCompleteRead() const;
     QLineEdit* Edit(const QString& objectName) const;
     QList<QLineEdit*> ValueEdits() const; // the 63 value edits
     void ReadGroups(FactoryGroup ref[FactoryFit::kGroups], FactoryGroup mes[FactoryFit::kGroups]) const;
@@ -202,20 +243,20 @@ private:
     // while it is not known), without running its slot.
     void ShowRecordedChannel();
     struct Outcome {
-        QString succeeded, failed, timedOut; // log lines
+        const char *succeeded, *failed, *timedOut; // log lines (QT_TR_NOOP)
     };
     bool RunDirectCommand(const QByteArray& command, int timeoutMs, const Outcome& outcome); // true on "OK00"
     void MeasureFromButton(int group);
     void PauseBetweenReadings();
     // A group measurement that failed: said, and the group keeps its values.
-    void GroupFailed(int group, const QString& failure);
-    // The fit's refusal of a group measured in the other mode; empty when
+    void GroupFailed(int group, const TextMaker& failure);
+    // The fit's refusal of a group measured in the other mode; none when
     // the first `groupCount` groups are all of the wanted mode.
-    QString MixedModeRefusal(unsigned groupCount) const;
+    TextMaker MixedModeRefusal(unsigned groupCount) const;
     static QString ModeName(const QString& code); // "xyLv" or "XYZ"
     // What a failed exchange of a read says: `text`, or that the port's
     // close ended the read.
-    QString ReadStepFailure(const QString& text) const;
+    TextMaker ReadStepFailure(const TextMaker& text) const;
     // The words said to another page refused the port while this one talks
     // to the probe.
     QString ExchangeWords() const;
@@ -234,9 +275,16 @@ private:
     // question has to wait.
     // `silent`: the probe did not answer at all (it may still be starting).
     bool Identified(bool known, const QString& id, bool silent);
-    // A channel changed by another window: read now when the page is shown,
-    // owed until it is otherwise.
+    // A channel selected by another window: followed by the take-up's Read
+    // step (ChannelNotice), in the background, when the page is shown and
+    // nobody else uses the port.
     void OweChannelRead();
+    // The take-up's Read step with a channel notice owed: what the rule
+    // says of it.
+    ChannelNotice::Step NoticeStep() const;
+    // The user's read (or the read of the page's own channel choice) was
+    // the one the take-up owed.
+    void ReadOwedIsRead();
     // The user asked for `action` (named `key`) while the take-up waits for
     // the probe: the take-up gives way (it is owed again) and the action
     // follows it (see DeferredClicks).
@@ -254,14 +302,13 @@ private:
     bool HasWork() const;
     // Whether a background step that runs was ended by another user.
     bool Ended() const;
-    // A failure of a channel read: said, and remembered for the read that
-    // completes next to take off the page.
-    void ReadFailed(const QString& text);
+    // A failure of a channel read: said until a read completes.
+    void ReadFailed(const TextMaker& text);
     void DownloadSteps();
     bool RunFileButton(int kind, bool import);
     // gb_para's title: `text` ("Para (Read %1)", untranslated) with the channel.
     void SetParaTitle(const char* text, const QString& channel);
-    static QString CheckMessage(FactoryFit::Check check); // the red line of a refused fit
+    static const char* CheckMessage(FactoryFit::Check check); // the red line of a refused fit (QT_TR_NOOP)
     void UseNarrowValueFont();
     bool HasMeasurements() const;
     Eigen::Matrix3d MatrixOfEdits() const;
@@ -302,8 +349,14 @@ private:
     DeferredClicks m_afterTakeUp{this, [this] { return m_takeUp == TakeUp::Running; }};
     // The user's clicks that came while the page's own exchanges ran.
     DeferredClicks m_afterOwnWork{this, [this] { return Busy().IsBusy(); }};
-    QString m_readFailure; // said by a read since the last complete one
+    int m_readsBegun = 0; // channel reads begun since construction
+    int m_lastCompleteRead = 0; // the number of the last read that completed
     bool m_readSaid = false; // the read that runs said why it failed
+    bool m_ownChannelChange = false; // the channel box's own MCH command runs
+    // The failure line the page showed last, and what must hold for it to
+    // stay (none: it stays until the user's next action on the page).
+    TextMaker m_lineText;
+    Holds m_lineHolds;
 
     // Where the coefficient edits' values came from; Download writes only a
     // complete read, a fit or an import (None after a failed or partial read,

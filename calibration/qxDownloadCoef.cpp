@@ -7,6 +7,7 @@
 
 #include "link/DailyLogFile.h"
 #include "link/PageBusy.h"
+#include "link/PortCause.h"
 #include "link/SerialPortHolder.h"
 #include "widgets/DialogLook.h"
 #include "widgets/FormInputs.h"
@@ -51,40 +52,52 @@ void qxDownloadCoef::WriteLog(const QString& text)
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")), text));
 }
 
-void qxDownloadCoef::Fail(const QString& stepText, const QString& source, const QString& target, int writes)
+void qxDownloadCoef::SetInformation(const TextMaker& text)
 {
-    if (!stepText.isEmpty())
-        WriteLog(stepText);
-    QStringList lines{tr("Download color matrix parameter failed!")};
+    m_information = text;
+    m_ui->textEdit_information->setText(text ? text() : QString());
+}
+
+void qxDownloadCoef::Fail(
+    const TextMaker& step, const QString& source, const QString& target, int writes, int mark)
+{
+    if (step)
+        WriteLog(step());
     // The real cause: the port's rule kept the command back (another page's
-    // sequence or write, a run or an upgrade holds the port), the port went
-    // away, the probe stayed silent, or it answered with a refusal.
-    QString cause = RefusalReason();
-    bool refused = true; // the failed command changed nothing
-    if (cause.isEmpty()) {
-        QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
-        refused = false;
-        if (!port || !port->isOpen()) {
-            cause = tr("The port was lost or closed.");
-        } else if (ProbeSilent()) {
-            cause = tr("The probe did not answer.");
-        } else {
-            refused = true;
-            cause = tr("The probe refused it.");
-        }
+    // sequence or write, a run or an upgrade holds the port), the port was
+    // closed or went away, the probe stayed silent, or it answered with a
+    // refusal.
+    TextMaker cause;
+    bool refused = false; // the failed command changed nothing
+    bool cut = false; // the port cut the copy short: its words say all
+    const PortCause::Cause portCause = PortCause::Of(mark, RefusalReason());
+    if (portCause != PortCause::None) {
+        // A cut from the target's selection on stopped the download; one
+        // before it ended the read of the source.
+        refused = portCause == PortCause::Refused;
+        cut = !refused;
+        cause = PortCause::WordsFollowing(
+            Busy().IsWriting() ? PortCause::Write : PortCause::Read, portCause, RefusalReason());
+    } else if (ProbeSilent()) {
+        cause = [] { return tr("The probe did not answer."); };
+    } else {
+        refused = true;
+        cause = [] { return tr("The probe refused it."); };
     }
-    lines << (stepText.isEmpty() ? cause : stepText + QLatin1Char(' ') + cause);
     // Nothing is undone: the registers written so far hold the source's
     // values, the others the target's old ones (a write that went unanswered
     // may have been stored). The source is untouched, so a second copy puts
     // the target right.
-    if (writes > 1 || (writes == 1 && !refused)) {
-        const QString half
-            = tr("%1 is half-written: Download from %2 again to put it right.").arg(target, source);
-        WriteLog(half);
-        lines << half;
-    }
-    m_ui->textEdit_information->setText(lines.join(QLatin1Char('\n')));
+    const bool half = writes > 1 || (writes == 1 && !refused);
+    if (half)
+        WriteLog(tr("%1 is half-written: Download from %2 again to put it right.").arg(target, source));
+    SetInformation([step, cause, cut, half, source, target] {
+        QStringList lines{tr("Download color matrix parameter failed!")};
+        lines << (step && !cut ? step() + QLatin1Char(' ') + cause() : cause());
+        if (half)
+            lines << tr("%1 is half-written: Download from %2 again to put it right.").arg(target, source);
+        return lines.join(QLatin1Char('\n'));
+    });
 }
 
 void qxDownloadCoef::SetControlsEnabled(bool on)
@@ -96,30 +109,31 @@ void qxDownloadCoef::SetControlsEnabled(bool on)
         w->setEnabled(on);
 }
 
-QString qxDownloadCoef::CopyRefusal()
+qxDownloadCoef::TextMaker qxDownloadCoef::CopyRefusal()
 {
     QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
     if (!port || !port->isOpen()) {
         WriteLog(tr("Serial port is not opened!"));
-        return tr("Serial port is not opened!");
+        return [] { return tr("Serial port is not opened!"); };
     }
-    auto refused = [this](const QString& why) {
-        WriteLog(why);
-        return tr("Download color matrix parameter failed!") + QLatin1Char('\n') + why;
+    auto refused = [this](const char* why) -> TextMaker {
+        WriteLog(tr(why));
+        return [why] { return tr("Download color matrix parameter failed!") + QLatin1Char('\n') + tr(why); };
     };
     const QString source = m_ui->cb_memoryCH_from->currentText();
     const QString target = m_ui->cb_memoryCH->currentText();
     // Channel 00 holds the factory calibration and is never a target.
     if (MemoryCHFormat::ChannelNumber(target) < 1 || MemoryCHFormat::ChannelNumber(source) < 0)
-        return refused(tr("Set memory channel failed!"));
+        return refused(QT_TR_NOOP("Set memory channel failed!"));
     // The name register takes only a name read from the target itself or
     // typed for it; an empty name read from it is left as it is.
     if (m_nameChannel != target)
-        return refused(tr("The memory channel name was not read from the target channel, download refused!"));
+        return refused(
+            QT_TR_NOOP("The memory channel name was not read from the target channel, download refused!"));
     if (!UserDownloadPlan::NameAllowed(m_ui->le_memorychannelname->text()))
-        return refused(tr("Invalid memory channel name: \";\", line breaks and characters outside Latin-1 "
-                          "cannot be stored in the probe!"));
-    return QString();
+        return refused(QT_TR_NOOP("Invalid memory channel name: \";\", line breaks and characters outside "
+                                  "Latin-1 cannot be stored in the probe!"));
+    return TextMaker();
 }
 
 bool qxDownloadCoef::RunCopy()
@@ -131,15 +145,18 @@ bool qxDownloadCoef::RunCopy()
     // Reading the source is a short exchange of the dialog's own; the
     // controls are off and a close waits for the whole copy.
     const PageBusy::Scope reading(Busy(), PageBusy::Exchange);
+    // A copy the port cuts short says so: the port is the cause.
+    const int mark = PortCause::Mark();
     if (!ExecMCH(source.right(2))) {
-        Fail(tr("Set memory channel failed!"), source, target, 0);
+        Fail([] { return tr("Set memory channel failed!"); }, source, target, 0, mark);
         return false;
     }
     QStringList matrix;
     for (int r = 0; r <= 8; ++r) {
         QString value;
         if (!ExecCMR(QString::number(r), value)) {
-            Fail(tr("Read color matrix parameter %1 failed!").arg(r), source, target, 0);
+            Fail(
+                [r] { return tr("Read color matrix parameter %1 failed!").arg(r); }, source, target, 0, mark);
             return false;
         }
         matrix << value;
@@ -148,7 +165,7 @@ bool qxDownloadCoef::RunCopy()
     for (int r = 14; r <= 16; ++r) {
         QString value;
         if (!ExecCMR(QString::number(r), value)) {
-            Fail(tr("Read white color parameter %1 failed!").arg(r), source, target, 0);
+            Fail([r] { return tr("Read white color parameter %1 failed!").arg(r); }, source, target, 0, mark);
             return false;
         }
         white << value;
@@ -157,7 +174,7 @@ bool qxDownloadCoef::RunCopy()
     if (source == QLatin1String("MCH00")) {
         QString value;
         if (!ExecCMR(QStringLiteral("12"), value)) {
-            Fail(QString(), source, target, 0);
+            Fail(TextMaker(), source, target, 0, mark);
             return false;
         }
         date = value;
@@ -168,31 +185,33 @@ bool qxDownloadCoef::RunCopy()
     // never left half-written.
     const PageBusy::Scope writing(Busy(), PageBusy::Write);
     if (!ExecMCH(target.right(2))) {
-        Fail(tr("Set memory channel failed!"), source, target, 0);
+        Fail([] { return tr("Set memory channel failed!"); }, source, target, 0, mark);
         return false;
     }
     for (int r = 0; r <= 8; ++r) {
         if (!ExecCMW(QString::number(r), matrix.at(r))) {
-            Fail(tr("Solidify color matrix parameter %1 failed!").arg(r), source, target, r + 1);
+            Fail([r] { return tr("Solidify color matrix parameter %1 failed!").arg(r); }, source, target,
+                r + 1, mark);
             return false;
         }
     }
     for (int i = 0; i < 3; ++i) {
         if (!ExecCMW(QString::number(14 + i), white.at(i))) {
-            Fail(tr("Solidify white color parameter %1 failed!").arg(i), source, target, 10 + i);
+            Fail([i] { return tr("Solidify white color parameter %1 failed!").arg(i); }, source, target,
+                10 + i, mark);
             return false;
         }
     }
     if (!name.isEmpty() && !ExecCMW(QStringLiteral("11"), name)) {
-        Fail(tr("Solidify memory channel name failed!"), source, target, 13);
+        Fail([] { return tr("Solidify memory channel name failed!"); }, source, target, 13, mark);
         return false;
     }
     if (!ExecCMW(QStringLiteral("12"), date)) {
-        Fail(tr("Solidify calibration date&time failed!"), source, target, 14);
+        Fail([] { return tr("Solidify calibration date&time failed!"); }, source, target, 14, mark);
         return false;
     }
     WriteLog(tr("Download color matrix parameter succeed!"));
-    m_ui->textEdit_information->setText(tr("Download color matrix parameter succeed!"));
+    SetInformation([] { return tr("Download color matrix parameter succeed!"); });
     return true;
 }
 
@@ -202,9 +221,9 @@ bool qxDownloadCoef::Download()
         return false;
     // Every check comes before anything is held: a refusal leaves the port,
     // the other pages and the main window's status as they were.
-    const QString refusal = CopyRefusal();
-    if (!refusal.isEmpty()) {
-        m_ui->textEdit_information->setText(refusal);
+    const TextMaker refusal = CopyRefusal();
+    if (refusal) {
+        SetInformation(refusal);
         return false;
     }
     SetControlsEnabled(false);
@@ -244,6 +263,10 @@ QString qxDownloadCoef::InitChannelFromMCH00(QString target, bool* copied)
 void qxDownloadCoef::on_cb_memorychannnel_currentIndexChanged(const QString& text)
 {
     m_nameChannel.clear();
+    // Selecting the target and reading its name is one short exchange of
+    // the dialog's own: what another page does by itself on the selection's
+    // notice follows it.
+    const PageBusy::Scope selecting(Busy(), PageBusy::Exchange);
     if (!ExecMCH(text.right(2))) {
         WriteLog(tr("Set memory channel failed!"));
         return;
@@ -272,8 +295,13 @@ void qxDownloadCoef::on_pbHelp_clicked()
 
 void qxDownloadCoef::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         FormInputs::Retranslate(this, [this] { m_ui->retranslateUi(this); });
-    else
+        // The information box tells how the last copy went: in the language
+        // shown now.
+        if (m_information)
+            m_ui->textEdit_information->setText(m_information());
+    } else {
         qxPublicConfig::changeEvent(event);
+    }
 }

@@ -32,6 +32,9 @@ public:
     // every step succeeded. Any other target is refused: nothing is sent and
     // the failure text is returned.
     QString InitChannelFromMCH00(QString target, bool* copied = nullptr);
+    // What the information box says, made anew in the language of the
+    // moment (it follows every change of language).
+    TextMaker Information() const { return m_information; }
 
     bool IsCopying() const { return Busy().IsBusy(); }
 
@@ -44,16 +47,20 @@ public slots:
 
 private:
     void WriteLog(const QString& text);
-    // Why a copy may not start now (said in the information box), empty when
+    // Why a copy may not start now (said in the information box), none when
     // it may: asks nothing of the probe and holds nothing.
-    QString CopyRefusal();
+    TextMaker CopyRefusal();
     bool RunCopy(); // the copy sequence; true when every step succeeded
     bool Download(); // RunCopy() with the controls off; false while busy
     // Ends a copy that stopped at a step: logs the step, shows it with its
-    // cause and, when the target may already hold some of the source's values
-    // (`writes` counts the writes sent, the failed one included), that it is
-    // half-written and how to put it right.
-    void Fail(const QString& stepText, const QString& source, const QString& target, int writes);
+    // cause (when the port cut the copy after `mark`, PortCause::Mark(), the
+    // port's words in its place) and, when the target may already hold some of the
+    // source's values (`writes` counts the writes sent, the failed one
+    // included), that it is half-written and how to put it right.
+    void Fail(const TextMaker& step, const QString& source, const QString& target, int writes, int mark);
+    // Shows `text` in the information box, and again at every change of
+    // language.
+    void SetInformation(const TextMaker& text);
     void SetControlsEnabled(bool on);
 
     Ui::qxDownloadCoef* m_ui;
@@ -61,4 +68,5 @@ private:
     // selected, or typed while it was the target. Only that target's name
     // register is written.
     QString m_nameChannel;
+    TextMaker m_information; // what the information box says
 };

@@ -180,14 +180,20 @@ void qxMemeryCHInfo::RefreshTable()
     if (!ExecCMR13(m_records)) {
         // Closing the port ends the read at once: it did not run out of time.
         const bool closed = !SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen();
-        const QString failure = closed ? PortCause::Words(PortCause::Read, PortCause::LastClose())
-                                       : tr("Read all memory channal information failed");
-        WriteLog(failure);
-        ShowFailureLine(failure);
+        const TextMaker failure = closed
+            ? PortCause::WordsFollowing(PortCause::Read, PortCause::LastClose())
+            : TextMaker([] { return tr("Read all memory channal information failed"); });
+        WriteLog(failure());
+        SayOnFailureLine(failure);
         m_records.clear();
         LeaveBusy();
         return;
     }
+    // What the last refresh said (its failure, the channels it found
+    // half-written) is over: this one says what holds now.
+    if (m_said)
+        WithdrawFailureLine(m_said());
+    m_said = TextMaker();
     QTableWidget* t = m_ui->table_CHInfo;
     m_halfWritten.clear();
     m_halfWrittenMarks.clear();
@@ -203,10 +209,18 @@ void qxMemeryCHInfo::RefreshTable()
         t->setItem(row, 5, CentredItem(r.date));
         MarkHalfWritten(row, r);
     }
-    if (!m_halfWritten.isEmpty())
-        ShowFailureLine(
-            tr("Half-written by an interrupted download: %1").arg(m_halfWritten.join(QStringLiteral(", "))));
+    if (!m_halfWritten.isEmpty()) {
+        const QString channels = m_halfWritten.join(QStringLiteral(", "));
+        SayOnFailureLine(
+            [channels] { return tr("Half-written by an interrupted download: %1").arg(channels); });
+    }
     LeaveBusy();
+}
+
+void qxMemeryCHInfo::SayOnFailureLine(const TextMaker& text)
+{
+    m_said = text;
+    ShowFailureLine(text);
 }
 
 void qxMemeryCHInfo::MarkHalfWritten(int row, const MemoryCHInfo& record)
@@ -300,12 +314,15 @@ void qxMemeryCHInfo::slot_table_CHInfo_Init()
     EnterBusy();
     qxDownloadCoef* copy = new qxDownloadCoef(m_parent);
     bool copied = false;
-    const QString outcome = copy->InitChannelFromMCH00(target, &copied);
+    copy->InitChannelFromMCH00(target, &copied);
+    const TextMaker outcome = copy->Information();
     delete copy;
-    if (copied)
+    if (copied) {
         ShowNotice(tr("Initialize channel ok!"));
-    else
-        ShowNotice(outcome);
+    } else {
+        messageDlg->SetMessage(outcome, false, true);
+        messageDlg->exec();
+    }
     RefreshTable();
     LeaveBusy();
 }

@@ -70,6 +70,9 @@ private:
     void ShowHeaderRow();
     void ShowHalfWrittenMark(int row, const HalfWrittenMark& mark);
     void WriteLog(const QString& text);
+    // The failure line says `text` (made anew at every change of language);
+    // the next refresh that reads the table takes it back.
+    void SayOnFailureLine(const TextMaker& text);
     void UnselectHeaderRow();
     void EnterBusy();
     void LeaveBusy();
@@ -88,4 +91,5 @@ private:
     QString m_deviceId;
     QStringList m_halfWritten;
     QMap<int, HalfWrittenMark> m_halfWrittenMarks; // by row
+    TextMaker m_said; // what the last refresh said on the failure line
 };

@@ -91,8 +91,8 @@ QString PortCause::Words(Doing doing, Cause cause, const QString& refusal)
         return byUser ? tr("Measurement stopped: the serial port was closed!")
                       : tr("Measurement stopped: serial port lost!");
     case Write:
-        return byUser ? tr("The write was ended: the port was closed.")
-                      : tr("The write was ended: serial port lost!");
+        return byUser ? tr("Download stopped: the serial port was closed!")
+                      : tr("Download stopped: serial port lost!");
     }
     return QString();
 }

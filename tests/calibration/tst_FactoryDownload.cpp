@@ -1,10 +1,15 @@
 // The factory calibration page's download into a memory channel against the
 // simulated probe: calibrate and download end to end, what is refused before
 // the first write, the name, the white point and the gain table written, and
-// downloads that fail, stop half-way or meet a closing window.
+// downloads that fail, stop half-way, are cut by the port or meet a closing
+// window.
 
+#include "ClosePortClick.h"
 #include "FactoryPageFixture.h"
 #include "HeldUnderBox.h"
+#include "PanelOpen.h"
+#include "PortKeeper.h"
+#include "qxSerialPortSetting.h"
 
 class tst_FactoryDownload : public QObject, public FactoryPageFixture
 {
@@ -32,6 +37,8 @@ private slots:
     void whitePointSource();
     void windowClosedMidDownload_data();
     void windowClosedMidDownload();
+    void downloadCutByThePort_data();
+    void downloadCutByThePort();
 };
 
 void tst_FactoryDownload::calibrateAndDownload_data()
@@ -524,8 +531,9 @@ void tst_FactoryDownload::windowClosedMidDownload_data()
 
 // The program going away mid-download never leaves the channel half-written:
 // once the first register has gone out the writes run to their end (read
-// back from the probe); while the probe is still asked which channel it is
-// on, nothing is written. No box either way.
+// back from the probe), and the box that tells how they went is shown all
+// the same: the user who closed learns the outcome. While the probe is still
+// asked which channel it is on, nothing is written and no box comes.
 void tst_FactoryDownload::windowClosedMidDownload()
 {
     QFETCH(bool, duringQuery);
@@ -547,9 +555,13 @@ void tst_FactoryDownload::windowClosedMidDownload()
     When(
         page.get(), [this, duringQuery] { return duringQuery ? !Commands().isEmpty() : !Writes().isEmpty(); },
         [] { emit qApp->lastWindowClosed(); });
+    if (!duringQuery)
+        ModalAnswerer::AcceptNext();
     ui().pbDownload->click();
     probe->Sim().SetDelayMs(0);
-    QCOMPARE(ModalAnswerer::AnsweredCount(), 0); // no box after the close
+    QCOMPARE(ModalAnswerer::AnsweredCount(), duringQuery ? 0 : 1);
+    if (!duringQuery)
+        QCOMPARE(ModalAnswerer::LastTexts().join(' '), QString("Download color matrix parameter succeed!"));
     QVERIFY(!page->SequenceRunning());
     if (duringQuery) {
         QCOMPARE(Commands(), QStringList{"STR,3"});
@@ -566,6 +578,79 @@ void tst_FactoryDownload::windowClosedMidDownload()
         QCOMPARE(m.channels[7].matrix[8], 0.75);
         QCOMPARE(m.channels[7].name, QString("Closed mid-way"));
     });
+}
+
+void tst_FactoryDownload::downloadCutByThePort_data()
+{
+    QTest::addColumn<QString>("cut"); // once register 4 has gone out
+    QTest::newRow("unplugged") << "unplug";
+    QTest::newRow("Close Port") << "close";
+}
+
+// The port cut mid-writes. An unplug stops the download: its box, its log
+// line and the failure line name the port with the words every page says,
+// the box and the log keep the half-written note (the write that went out
+// unanswered may be stored), and the registers read back hold exactly what
+// went out before the cut. Close Port is refused while the writes run, and
+// the download completes.
+void tst_FactoryDownload::downloadCutByThePort()
+{
+    QFETCH(QString, cut);
+    Model([](ProbeModel& m) { m.memoryChannel = 7; });
+    StartPage();
+    // A fit for MCH07 of three groups: 11 writes, no white point.
+    ui().cb_mode->setCurrentIndex(0);
+    ui().cb_datagroupcount->setCurrentText("3");
+    TypeThreeGroupsLowInX();
+    ui().pbGenerate->click();
+    const QStringList fitted = Matrix();
+    // The port opened again through the port panel, as in the main window:
+    // the panel closes it when its device goes.
+    qxSerialPortSetting panel;
+    probe->CloseSharedPort();
+    page->UpdateWidget();
+    QVERIFY(PanelOpen::On(&panel, *probe));
+    page->UpdateWidget();
+    QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
+    const QList<QStringList> before = Registers();
+
+    probe->Sim().SetDelayMs(TintaroTest::Unscaled(20));
+    ClosePortClick::Answer closed;
+    When(
+        page.get(), [this] { return !Writes().filter(QRegularExpression("^CMW,4,")).isEmpty(); },
+        [&] {
+            if (cut == "unplug")
+                probe->Sim().Unplug();
+            else
+                closed = ClosePortClick::On(&panel);
+        });
+    probe->Sim().ClearReceived();
+    ModalAnswerer::AcceptNext();
+    ui().pbDownload->click();
+    probe->Sim().SetDelayMs(0);
+    const QString box = ModalAnswerer::LastTexts().join(' ');
+    QStringList expected = before[0]; // channel 7: name, date, white point, matrix registers
+    if (cut == "close") {
+        QCOMPARE(closed.said, QStringList{PortKeeper::Reason(PortKeeper::Write)});
+        QCOMPARE(box, QString("Download color matrix parameter succeed!"));
+        QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+        expected[1] = ui().dateTimeEdit->dateTime().toString("yyyy-MM-dd hh:mm:ss");
+        for (int r = 0; r < 9; ++r)
+            expected[5 + r] = QString::number(fitted[r].toDouble(), 'g', 17);
+    } else {
+        const QString words = "Download stopped: serial port lost!";
+        const QString note = "The memory channel is half-written: 4 of 11 values are new, and the value sent "
+                             "last may be new too.";
+        QVERIFY2(box.startsWith(words) && box.contains(note), qPrintable(box));
+        QCOMPARE(page->FailureText(), words);
+        QVERIFY2(PaneText().contains(words) && PaneText().contains(note), qPrintable(PaneText()));
+        probe->Sim().Replug();
+        for (int r = 0; r < 5; ++r)
+            expected[5 + r] = QString::number(fitted[r].toDouble(), 'g', 17);
+    }
+    const QList<QStringList> after = Registers();
+    QCOMPARE(after[0], expected);
+    QCOMPARE(after.mid(1), before.mid(1)); // channels 8 and 9
 }
 
 TINTARO_TEST_MAIN(tst_FactoryDownload)

@@ -48,7 +48,7 @@ private slots:
     void reconnectKeepsTheWork_data();
     void reconnectKeepsTheWork();
     void takeUpGivesWay();
-    void readsRefusedDuringACopyAreWithdrawn();
+    void channelsSelectedByACopyAreReadAfterIt();
     void takeUpGivesWayToABox();
     void screenshots();
 };
@@ -323,9 +323,9 @@ void tst_FactoryPage::failuresOnTheFailureLine()
 }
 
 // Another window selecting a channel asks before the page's measurements or
-// its fit are wiped; declined, the page keeps them, shows the channel the
-// probe is on now, and Download refuses to write the fit made for the other
-// channel into it.
+// its fit are wiped (once the other window's command has returned); declined,
+// the page keeps them, shows the channel the probe is on now, and Download
+// refuses to write the fit made for the other channel into it.
 void tst_FactoryPage::channelChangedElsewhereAsksFirst()
 {
     Model([](ProbeModel& m) { m.memoryChannel = 7; });
@@ -341,6 +341,7 @@ void tst_FactoryPage::channelChangedElsewhereAsksFirst()
 
     ModalAnswerer::RejectNext();
     QVERIFY(other.ExecMCH("08"));
+    QVERIFY(WaitFor([this] { return !page->ChannelReadOwed() && !page->SequenceRunning(); }, 10000));
     QVERIFY2(
         ModalAnswerer::LastTexts().join(' ').contains("Another window changed the probe's memory channel"),
         qPrintable(ModalAnswerer::LastTexts().join(' ')));
@@ -356,6 +357,9 @@ void tst_FactoryPage::channelChangedElsewhereAsksFirst()
     // Accepted, the channel is read and the measurements go.
     ModalAnswerer::AcceptNext();
     QVERIFY(other.ExecMCH("09"));
+    QVERIFY(WaitFor([this] { return !page->ChannelReadOwed() && !page->SequenceRunning(); }, 10000));
+    QCOMPARE(ModalAnswerer::Pending(), 0);
+    QCOMPARE(ui().le_memorychannelname->text(), QString());
     QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH09"));
     QCOMPARE(Measured(1), (QStringList{"0.0", "0.0", "0.0"}));
 }
@@ -785,13 +789,20 @@ void tst_FactoryPage::takeUpGivesWayToABox()
     QCOMPARE(ui().le_memorychannelname->text(), QString("Panel 7"));
 }
 
-// The channel copy dialog writes and selects channels: the page's reads on
-// its channel notices are refused meanwhile and say so; the page's own read
-// afterwards completes and takes that failure off the page.
-void tst_FactoryPage::readsRefusedDuringACopyAreWithdrawn()
+// The channel copy dialog writes and selects channels: the page follows its
+// channel notices in the background, so nothing of the page goes out among
+// the copy's commands and nothing fails; once the copy has ended the page
+// reads the channel it left selected.
+void tst_FactoryPage::channelsSelectedByACopyAreReadAfterIt()
 {
     Model([](ProbeModel& m) { m.memoryChannel = 7; });
     StartPage();
+    QStringList tapped;
+    struct Untap {
+        ~Untap() { qxPublicConfig::SetTransportTap(nullptr); }
+    } untap;
+    qxPublicConfig::SetTransportTap(
+        [&](const ProbeTransportCall& call) { tapped << QString::fromLatin1(call.command).trimmed(); });
     {
         qxDownloadCoef copy(hub.get());
         copy.findChild<QComboBox*>("cb_memoryCH_from")->setCurrentText("MCH08");
@@ -800,8 +811,13 @@ void tst_FactoryPage::readsRefusedDuringACopyAreWithdrawn()
         QCOMPARE(copy.findChild<QTextEdit*>("textEdit_information")->toPlainText(),
             QString("Download color matrix parameter succeed!"));
     }
-    QCOMPARE(page->FailureText(), QString("Read memory channel failed!"));
-    ui().pbRead->click();
+    // Nothing of the page went out among the copy's commands: it reads the
+    // channel the copy left selected once the copy has ended.
+    QVERIFY2(tapped.last().startsWith("CMW,12,"), qPrintable(tapped.join(' ')));
+    const int copyEnd = tapped.size();
+    QVERIFY(WaitFor([this] { return !page->ChannelReadOwed() && !page->SequenceRunning(); }, 10000));
+    QVERIFY2(tapped.mid(copyEnd, 1) == QStringList{"STR,3"}, qPrintable(tapped.join(" ")));
+    QCOMPARE(tapped.last(), QString("RGM"));
     QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH09"));
     QCOMPARE(page->FailureText(), QString());
 }

@@ -1,8 +1,9 @@
 // The factory calibration page and the probe it works for: a probe that has
 // not said who it is yet keeps the page's work, an answer to the "another
 // probe" question counts only for the probe still connected, a channel
-// changed elsewhere while the page is not shown is read when it is, and a
-// read that the port's close ends says so.
+// changed elsewhere while the page is not shown is read when it is, a read
+// that the port's close ends says so, and the take-up of a new port waits
+// for the page's own code that waits beneath it.
 
 #include "FactoryPageFixture.h"
 
@@ -10,6 +11,7 @@
 #include "link/PortKeeper.h"
 #include "link/ProbeState.h"
 #include "link/qxSerialPortSetting.h"
+#include "platform/FileDialogs.h"
 
 class tst_FactoryWhoAndWhen : public QObject, public FactoryPageFixture
 {
@@ -63,6 +65,8 @@ private slots:
     void unansweredChannelCommandElsewhere();
     void readEndedByThePortsClose_data();
     void readEndedByThePortsClose();
+    void takeUpWaitsForThePagesFileDialog_data();
+    void takeUpWaitsForThePagesFileDialog();
 };
 
 void tst_FactoryWhoAndWhen::unansweredDeviceIdKeepsTheWork_data()
@@ -311,6 +315,45 @@ void tst_FactoryWhoAndWhen::readEndedByThePortsClose()
     if (!stepFailure.isEmpty())
         QVERIFY2(!PaneText().contains(stepFailure), qPrintable(PaneText()));
     QVERIFY(ui().pbRead->isEnabled());
+}
+
+void tst_FactoryWhoAndWhen::takeUpWaitsForThePagesFileDialog_data()
+{
+    QTest::addColumn<bool>("import"); // the import's file dialog, else the export's save chooser
+    QTest::newRow("import's file dialog") << true;
+    QTest::newRow("export's save chooser") << false;
+}
+
+// A port opens while the page's file dialog is open: no box of the page is
+// up, but its code waits beneath the dialog. The take-up of the new port
+// waits until the dialog has returned, then goes ahead by itself.
+void tst_FactoryWhoAndWhen::takeUpWaitsForThePagesFileDialog()
+{
+    QFETCH(bool, import);
+    Model([](ProbeModel& m) { m.memoryChannel = 7; });
+    StartPage();
+    probe->CloseSharedPort();
+    page->UpdateWidget();
+    QVERIFY(!page->PortOpenFlag());
+    bool opened = false;
+    QStringList sentWhileOpen{"(not asked)"};
+    struct Unanswer {
+        ~Unanswer() { FileDialogs::SetAnswerer(nullptr); }
+    } unanswer;
+    FileDialogs::SetAnswerer([&](FileDialogs::Kind, const QString&, const QString&, const QString&) {
+        opened = probe->OpenSharedPort();
+        page->UpdateWidget(); // as its tick does
+        tapped.clear();
+        // The take-up is due once the port has settled (a second).
+        WaitMs(TintaroTest::Scaled(1000) * 2);
+        sentWhileOpen = tapped;
+        return QString(); // cancelled
+    });
+    (import ? ui().pbImportRef : ui().pbExportRef)->click();
+    QVERIFY(opened);
+    QCOMPARE(sentWhileOpen, QStringList());
+    QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
+    QCOMPARE(tapped.value(0), QString("RPR")); // the same probe: its work stands
 }
 
 TINTARO_TEST_MAIN(tst_FactoryWhoAndWhen)

@@ -901,7 +901,10 @@ void tst_MemoryCHDialogs::refusedCopyHoldsNothing()
     QVERIFY(seen.controlsOn);
     QCOMPARE(seen.otherAnswered, portOpen);
     QCOMPARE(writes.count(), 0);
-    QCOMPARE(busy.count(), 0);
+    // Selecting the target for the initialization, and the former target
+    // again afterwards, are short exchanges of their own (begun and ended);
+    // the refused copy marked nothing.
+    QCOMPARE(busy.count(), viaInit ? 4 : 0);
     QCOMPARE(Sent().filter(QRegularExpression("^(CMW|CMR,([0-9]|1[2-6])$|MCH,0[05])")), QStringList());
     auto lock = m_probe->Sim().Lock();
     QCOMPARE(Registers(m_probe->Model()), before);
@@ -1060,8 +1063,7 @@ void tst_MemoryCHDialogs::halfWrittenCopy_data()
         << QStringList{"Solidify white color parameter 1 failed! The probe refused it.", half} << true;
     QTest::newRow("unplugged mid-writes")
         << false << QByteArray() << QByteArray() << QByteArray("CMW,2,0.2") << 3
-        << QStringList{"Solidify color matrix parameter 2 failed! The port was lost or closed.", half}
-        << true;
+        << QStringList{"Download stopped: serial port lost!", half} << true;
     QTest::newRow("zh, middle write unanswered")
         << true << QByteArray("CMW,4,1.1") << QByteArray() << QByteArray() << 4
         << QStringList{QString::fromUtf8("烧录矩阵参数4失败！ 探头无应答。"),
@@ -1199,6 +1201,8 @@ void tst_MemoryCHDialogs::helpButtonShowsDownloadPicture()
     QCOMPARE(shown, QSize(651, 326));
 }
 
+// The channel dialogs follow a change of language, the copy's information
+// box too, in both directions.
 void tst_MemoryCHDialogs::languageSwitch()
 {
     qxDownloadCoef copy(m_hub.get());
@@ -1209,8 +1213,9 @@ void tst_MemoryCHDialogs::languageSwitch()
     WaitMs(20); // the language change reaches the windows as a posted event
     QCOMPARE(copy.windowTitle(), QStringLiteral("通道复制"));
     QCOMPARE(Own<QPushButton>(&copy, "pbDownload")->text(), QStringLiteral("烧录"));
-    QCOMPARE(Own<QTextEdit>(&copy, "textEdit_information")->toPlainText(),
-        QStringLiteral("Download color matrix parameter succeed!"));
+    // The information box tells how the last copy went in the language shown.
+    QCOMPARE(
+        Own<QTextEdit>(&copy, "textEdit_information")->toPlainText(), QStringLiteral("烧录矩阵参数成功！"));
     QCOMPARE(table.windowTitle(), QStringLiteral("通道信息"));
     QCOMPARE(Cell(table, 0, 1), QStringLiteral("CH Name"));
     qxUserCaliHelp help(nullptr);
@@ -1224,6 +1229,8 @@ void tst_MemoryCHDialogs::languageSwitch()
     QVERIFY(TintaroTest::UseChinese(false));
     WaitMs(20);
     QCOMPARE(copy.windowTitle(), QStringLiteral("qxDownloadCoef"));
+    QCOMPARE(Own<QTextEdit>(&copy, "textEdit_information")->toPlainText(),
+        QStringLiteral("Download color matrix parameter succeed!"));
 }
 
 void tst_MemoryCHDialogs::screenshots()

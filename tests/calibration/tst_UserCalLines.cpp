@@ -137,7 +137,7 @@ void tst_UserCalLines::downloadCutByThePort()
         return;
     }
 
-    const QString lost = Text(chinese, "The write was ended: serial port lost!", "写入已结束：串口已断开！");
+    const QString lost = Text(chinese, "Download stopped: serial port lost!", "烧录已停止：串口已断开！");
     QCOMPARE(boxes.size(), 1);
     const QString box = boxes[0];
     QVERIFY2(box.startsWith(lost + '\n'), qPrintable(box));
@@ -176,7 +176,7 @@ void tst_UserCalLines::downloadCutByThePort()
     QVERIFY(TintaroTest::UseChinese(!chinese));
     WaitMs(50);
     QCOMPARE(page->FailureText(),
-        Text(!chinese, "The write was ended: serial port lost!", "写入已结束：串口已断开！"));
+        Text(!chinese, "Download stopped: serial port lost!", "烧录已停止：串口已断开！"));
     QVERIFY2(StateLine().startsWith(
                  Text(!chinese, "MCH01 is half-written: a Download begun ", "MCH01只写入了一部分：")),
         qPrintable(StateLine()));

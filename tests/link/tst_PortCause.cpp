@@ -35,6 +35,7 @@ private slots:
         const int mode = PortCause::ModeCommand;
         const int start = PortCause::MeasureStart;
         const int measuring = PortCause::Measurement;
+        const int write = PortCause::Write;
         QTest::newRow("read, Close Port")
             << "close" << read << false << "The read was ended: the port was closed.";
         QTest::newRow("read, unplug") << "lost" << read << false << "The read was ended: serial port lost!";
@@ -52,6 +53,9 @@ private slots:
             << "close" << measuring << true << "测量已停止：串口已被关闭！";
         QTest::newRow("measuring, unplug")
             << "lost" << measuring << false << "Measurement stopped: serial port lost!";
+        QTest::newRow("write, Close Port")
+            << "close" << write << false << "Download stopped: the serial port was closed!";
+        QTest::newRow("write, unplug, Chinese") << "lost" << write << true << "烧录已停止：串口已断开！";
         // A port that closed and opened again since the mark was closed all
         // the same: the command went to a connection that is gone.
         QTest::newRow("read, Close Port, opened again")

@@ -36,12 +36,12 @@
         <translation>测量已停止：串口已断开！</translation>
     </message>
     <message>
-        <source>The write was ended: the port was closed.</source>
-        <translation>写入已结束：串口已关闭。</translation>
+        <source>Download stopped: the serial port was closed!</source>
+        <translation>烧录已停止：串口已被关闭！</translation>
     </message>
     <message>
-        <source>The write was ended: serial port lost!</source>
-        <translation>写入已结束：串口已断开！</translation>
+        <source>Download stopped: serial port lost!</source>
+        <translation>烧录已停止：串口已断开！</translation>
     </message>
 </context>
 <context>
