@@ -61,9 +61,17 @@ public:
     static QString Words(Doing doing, Cause cause, const QString& refusal = QString());
     // Words() made anew in the language of the moment (a failure line that
     // stays up through a change of language): the cause is the one given;
-    // a refusal, the port rule's words, follows as a whole text.
+    // a refusal, the port rule's words, as RefusalFollowing.
     static std::function<QString()> WordsFollowing(
         Doing doing, Cause cause, const QString& refusal = QString());
+    // The port rule's words for a refusal (PortKeeper::Reason, or the words
+    // a holder gave for what it has under way, in the language shown now),
+    // made anew in the language of the moment.
+    static std::function<QString()> RefusalFollowing(const QString& refusal);
+    // `text` made anew in the language of the moment when it is, in the
+    // language shown now, words of this class, of the port's rule or of a
+    // holder for what it has under way; null otherwise.
+    static std::function<QString()> Following(const QString& text);
     // Of() and Words() in one; empty when the port is not the cause.
     static QString Say(Doing doing, int mark, const QString& refusal = QString());
     // Now() and Words() in one; empty when the port is not the cause.
