@@ -73,7 +73,7 @@ bool DeferredClicks::Defer(const QString& key, Action action)
 void DeferredClicks::Post(const QString& key, Action action)
 {
     Queue(key, std::move(action));
-    Schedule();
+    RunSoon();
 }
 
 void DeferredClicks::Queue(const QString& key, Action action)
@@ -81,76 +81,37 @@ void DeferredClicks::Queue(const QString& key, Action action)
     Guard();
     for (Entry& entry : m_queue) {
         if (entry.key == key) {
-            // A request of its own: it may go.
             entry.action = std::move(action);
-            entry.putOffAgain = false;
             return;
         }
     }
-    // The running click queues itself again although nothing that the
-    // queue sees holds it: nothing has changed for it since it ran.
-    const bool again = InRunningClick() && key == m_runningKey && !Waits();
-    m_queue.append(Entry{key, std::move(action), again});
-}
-
-bool DeferredClicks::InRunningClick() const
-{
-    return m_running && LoopLevel() == m_runLevel;
-}
-
-void DeferredClicks::AskedFromOutside()
-{
-    if (!InRunningClick())
-        m_againMayGo = true;
+    m_queue.append(Entry{key, std::move(action)});
 }
 
 void DeferredClicks::Run()
 {
-    AskedFromOutside();
     if (m_running)
         return;
-    RunQueue();
-}
-
-void DeferredClicks::RunQueue()
-{
     m_running = true;
     const std::shared_ptr<bool> alive = m_alive;
     while (!m_queue.isEmpty() && !Waits()) {
-        if (m_againMayGo) {
-            m_againMayGo = false;
-            for (Entry& entry : m_queue)
-                entry.putOffAgain = false;
-        }
-        // Run again at once, it would only put itself off again.
-        if (m_queue.first().putOffAgain)
-            break;
-        Entry entry = m_queue.takeFirst();
-        m_runningKey = entry.key;
+        const Action action = m_queue.takeFirst().action;
         m_runLevel = LoopLevel();
-        entry.action();
+        action();
         if (!*alive)
             return; // the page went with the click
     }
-    m_runningKey.clear();
     m_running = false;
 }
 
 void DeferredClicks::RunSoon()
-{
-    AskedFromOutside();
-    Schedule();
-}
-
-void DeferredClicks::Schedule()
 {
     if (m_runPosted || m_queue.isEmpty())
         return;
     m_runPosted = true;
     QTimer::singleShot(0, this, [this] {
         m_runPosted = false;
-        if (!m_running)
-            RunQueue();
+        Run();
     });
 }
 

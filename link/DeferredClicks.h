@@ -35,12 +35,6 @@ class PageBusy;
 //   takes the queued one's place, with its own arguments (the latest choice
 //   in a box, the latest sensor picked); Read clicked twice reads once. A
 //   click that comes after its action has run is a new one.
-// - Put off again. A queued action that queues itself again from its own
-//   run (the page's own look still finds it waiting, while the queue sees
-//   nothing that holds it) would only do the same if run again at once:
-//   it waits, with what came after it, for the next run asked for from
-//   outside that action (the end of the guard's last wait, the page's
-//   Run() or RunSoon(), a new click). So a queue never spins.
 // - The port. Its close drops nothing: the close ends the page's wait, and
 //   the queued clicks run with the port closed, each saying so on its page
 //   as any click then does, and a choice made in a box stays made. A click
@@ -87,8 +81,6 @@ private:
     struct Entry {
         QString key;
         Action action;
-        // Queued again by its own run (see Put off again).
-        bool putOffAgain = false;
     };
 
     // The page's own wait.
@@ -98,14 +90,6 @@ private:
     bool Waits() { return OwnerWaits() || PageWaits(); }
     PageBusy* Guard();
     void Queue(const QString& key, Action action);
-    // The caller is the running click itself (not a wait within it).
-    bool InRunningClick() const;
-    // A run asked for from outside the running click lets what was put
-    // off again go once more.
-    void AskedFromOutside();
-    void RunQueue();
-    // One run from the event loop.
-    void Schedule();
 
     const QObject* m_page;
     Waiting m_waiting;
@@ -113,9 +97,7 @@ private:
     QList<Entry> m_queue;
     bool m_running = false;
     int m_runLevel = 0; // the event-loop level the running click began in
-    QString m_runningKey;
     bool m_runPosted = false;
-    bool m_againMayGo = false; // a run was asked for from outside the running click
     // Tells a run under way that the queue has gone with its page.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 
 // The clicks a page puts off while it waits in a stretch of its own.
@@ -287,61 +286,6 @@ private slots:
         // The page takes the next click at once.
         QVERIFY(!click("d"));
         QCOMPARE(log.size(), 4); // not queued: the caller runs it
-    }
-
-    // Work the page posts for later while its own look finds it waiting
-    // (a notice that must not land in the page's box), where the queue sees
-    // nothing that holds it: the queue does not know the page's guard, or
-    // the page's look is wrong. Run, the work finds the page waiting again
-    // and posts itself again. It is run again only when something may have
-    // changed (the end of the guard's wait, the page's run), never over and
-    // over: no core spins. (The work gives up after many runs, so that a
-    // queue that spins fails here at once.)
-    void putOffAgainNeverSpins_data()
-    {
-        QTest::addColumn<bool>("queueKnowsPage");
-        QTest::newRow("queue without the page's guard") << false;
-        QTest::newRow("page's own look stays wrong") << true;
-    }
-
-    void putOffAgainNeverSpins()
-    {
-        QFETCH(bool, queueKnowsPage);
-        constexpr int kGiveUp = 1000;
-        QObject page;
-        auto* guard = new PageBusy(&page);
-        bool lookWrong = queueKnowsPage;
-        const auto pageLooksWaiting = [&] { return lookWrong || guard->IsWaiting(); };
-        DeferredClicks clicks(queueKnowsPage ? &page : nullptr, [] { return false; });
-        int runs = 0;
-        bool done = false;
-        std::function<void()> notice = [&] {
-            ++runs;
-            if (pageLooksWaiting() && runs < kGiveUp) {
-                clicks.Post("notice", notice);
-                return;
-            }
-            done = true;
-        };
-        {
-            const PageBusy::Waiting waiting(guard);
-            notice(); // the notice comes while the page waits
-            QTest::qWait(TintaroTest::Scaled(50));
-        }
-        // Once run from the queue (when the guard's wait ended, or at once
-        // by a queue blind to it), then put off again.
-        QVERIFY(WaitFor([&] { return runs >= 2; }, 2000));
-        QTest::qWait(TintaroTest::Scaled(50));
-        QVERIFY2(runs == 2, qPrintable(QString("the notice ran %1 times").arg(runs)));
-        QVERIFY(!done);
-        QVERIFY(!clicks.IsEmpty());
-
-        // The page's wait is over; it runs its queue.
-        lookWrong = false;
-        clicks.RunSoon();
-        QVERIFY(WaitFor([&] { return done; }, 2000));
-        QCOMPARE(runs, 3);
-        QVERIFY(clicks.IsEmpty());
     }
 
     // A click that closes its page (the window's close, a tab torn down)
