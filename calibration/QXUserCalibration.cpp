@@ -1,6 +1,8 @@
 #include "QXUserCalibration.h"
 
+#include "ChannelNotice.h"
 #include "GroupAxisLabels.h"
+#include "MemoryCHFormat.h"
 #include "UserCalFiles.h"
 #include "UserDownloadPlan.h"
 #include "UserDownloadRecord.h"
@@ -1057,16 +1059,21 @@ void QXUserCalibration::FollowChannelNotice()
     // The channel the notice selected, as the record learned it from the
     // command; empty when not known.
     const QString named = RecordedChannel();
-    // The channel the page's values belong to: nothing changed, nothing is
-    // read (a name typed for it stays) and nothing is asked.
-    if (!named.isEmpty() && named == m_readChannel) {
+    // The rule every calibration page follows for another window's notice.
+    switch (ChannelNotice::Follow(MemoryCHFormat::ChannelNumber(named),
+        MemoryCHFormat::ChannelNumber(m_readChannel), GroupsLostOn(named))) {
+    case ChannelNotice::Step::Keep:
+        // The channel the page's values belong to: nothing changed, nothing
+        // is read (a name typed for it stays) and nothing is asked.
         ReviewLine();
         return;
-    }
-    // A channel nobody knows is no change: the page reads it and asks
-    // nothing (a group of another channel is refused by Download, which
-    // names both).
-    if (!named.isEmpty() && GroupsLostOn(named)) {
+    case ChannelNotice::Step::Learn:
+        // A channel nobody knows is no change: the page's read learns it and
+        // asks nothing (a group of another channel is refused by Download,
+        // which names both).
+    case ChannelNotice::Step::Read:
+        break;
+    case ChannelNotice::Step::Ask: {
         m_asking = true;
         messageDlg->SetMessage(tr("Another window changed the probe's memory channel. Reading it clears the "
                                   "measure data: read it now?"),
@@ -1085,6 +1092,8 @@ void QXUserCalibration::FollowChannelNotice()
             return;
         }
         ClearMesData();
+        break;
+    }
     }
     // Read by itself, giving way to every user of the port.
     m_read.Owe(Now());
