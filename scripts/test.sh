@@ -27,7 +27,7 @@ asan_tests=(tst_DateCommonInfo tst_CalendarWidget tst_RangeSlider tst_ZDateTimeE
 # deleted. The program's process-wide objects
 # (the port holder, the record of the probe's state) live until it ends,
 # which LeakSanitizer would report, so these run without the leak check.
-window_tests=(views_gamut_window views_menu_windows_close app_windows_under_waits app_exit link_messagebox link_pagebusy
+window_tests=(views_gamut_window views_menu_windows_close app_windows_under_waits app_exit app_exit_download link_messagebox link_pagebusy
               views_grey_gamma)
 asan_generator=()
 if [ ! -f "$asan_dir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
