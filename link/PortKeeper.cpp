@@ -293,7 +293,8 @@ void PortKeeper::StopBackground(const QObject* asker)
 bool PortKeeper::BackgroundMayBegin(const QObject* asker)
 {
     const QSerialPort* port = sharedPort();
-    return port->isOpen() && HoldNow(asker) == Free && !SerialPortReader::PortInUse(port);
+    return port->isOpen() && HoldNow(asker) == Free && !SerialPortReader::PortInUse(port)
+        && !SerialPortReader::AskerWaits(port);
 }
 
 namespace

@@ -120,8 +120,9 @@ public:
     // stretch goes on): a user of the port comes first.
     static void StopBackground(const QObject* asker = nullptr);
     // Whether `asker` may begin a background stretch now: the port is open,
-    // nobody else holds it, no exchange or drain is under way on it and no
-    // other background stretch runs.
+    // nobody else holds it, no exchange or drain is under way on it, no
+    // other reader waits for its turn on it and no other background stretch
+    // runs.
     static bool BackgroundMayBegin(const QObject* asker);
 
     // The line settings Open applies.

@@ -507,8 +507,37 @@ qint64 SerialPortReader::FreeWaitBoundMs() const
     return it->InGrace() ? qMax<qint64>(0, it->graceMs - it->graceClock.elapsed()) + kFreeSlackMs : 0;
 }
 
+namespace
+{
+// The readers that wait for their turn, per port (background stretches
+// excepted).
+QHash<const QSerialPort*, int>& askersWaiting()
+{
+    static QHash<const QSerialPort*, int> waiting;
+    return waiting;
+}
+} // namespace
+
+bool SerialPortReader::AskerWaits(const QSerialPort* port)
+{
+    return askersWaiting().value(port, 0) > 0;
+}
+
 bool SerialPortReader::SleepUntilPort(const std::function<bool()>& done, qint64 limitMs)
 {
+    // From its first look on, a user's command waiting for the port keeps
+    // what the program does by itself from beginning beneath it.
+    struct Asking {
+        const QSerialPort* port;
+        bool counted;
+        ~Asking()
+        {
+            if (counted && --askersWaiting()[port] <= 0)
+                askersWaiting().remove(port);
+        }
+    } asking{m_port, !m_background};
+    if (asking.counted)
+        ++askersWaiting()[m_port];
     // What is waiting runs first: a quit it brings ends the wait. From then
     // on `done` is the last thing asked before returning, with no event
     // loop in between in which another reader could take the port.

@@ -107,6 +107,11 @@ public:
     // True while some reader has an exchange outstanding on `port` or the
     // port drains a late reply after a time-out.
     static bool PortInUse(const QSerialPort* port);
+    // True while a reader waits for its turn on `port` (WaitPortFree, an
+    // exchange waiting for a free port), background stretches excepted: what
+    // runs inside that wait (a timer of a page) must not begin a background
+    // stretch, which the waiting command would find on its call stack.
+    static bool AskerWaits(const QSerialPort* port);
     // True while the reader holding `port` waits in a blocking exchange (so
     // whatever runs now runs inside that wait).
     static bool HolderBlocking(const QSerialPort* port);

@@ -46,6 +46,7 @@ private slots:
     void stretchGivesWayToAPortInUse();
     void timeoutLinesOfAStretch_data();
     void timeoutLinesOfAStretch();
+    void noStretchBeginsBeneathACommandsWait();
 };
 
 const QString tst_BackgroundStretch::kTimeoutLine = QStringLiteral("Command execution error time out!");
@@ -259,6 +260,40 @@ void tst_BackgroundStretch::timeoutLinesOfAStretch()
     QVERIFY(WaitFor([] { return SimProbe::WaitSharedPortFree(0); }, SerialPortReader::GraceMs(5000) + 1000));
     QVERIFY(!dialog.ExecVER(version));
     QCOMPARE(TimeoutLines(dialog), lines + 1);
+}
+
+// A dialog's command waits for its turn behind another reader's exchange.
+// What runs inside that wait sees the port free the moment that exchange's
+// reply has come, before the waiting command has looked again: no stretch
+// of the program's own may begin there, beneath the command, which could
+// not go on before that stretch had returned.
+void tst_BackgroundStretch::noStretchBeginsBeneathACommandsWait()
+{
+    SimProbe probe;
+    QVERIFY(probe.OpenSharedPort());
+    probe.Sim().SetDelayMs(300);
+    OtherReader other;
+    qxPublicConfig asking(nullptr);
+    qxPublicConfig background(nullptr);
+    other.SendAsync("TYP\r", 5000);
+    QVERIFY(other.PortBusy());
+    int looks = 0;
+    bool mayBegin = false;
+    // After the other reader's own handling of the reply.
+    const QMetaObject::Connection seen = connect(Port(), &QSerialPort::readyRead, this, [&] {
+        if (other.Ended() == 0 || looks++ > 0)
+            return;
+        mayBegin = PortKeeper::BackgroundMayBegin(&background);
+    });
+    QString model;
+    const bool answered = asking.ExecTYP(model);
+    disconnect(seen);
+    QCOMPARE(other.Ended(), 1);
+    QVERIFY(answered);
+    QVERIFY(model.contains("VTR2"));
+    QVERIFY2(looks > 0, "the other reader's reply came after the command");
+    QVERIFY(!mayBegin);
+    QVERIFY(PortKeeper::BackgroundMayBegin(&background));
 }
 
 TINTARO_TEST_MAIN(tst_BackgroundStretch)
