@@ -433,6 +433,11 @@ void PortKeeper::BeginEnding()
     StopBackground();
 }
 
+bool PortKeeper::EndingBegun()
+{
+    return programEnding;
+}
+
 void PortKeeper::EndProgram()
 {
     if (portClosesAtEnd)
