@@ -8,7 +8,9 @@
 #include "link/DailyLogFile.h"
 #include "link/PageBusy.h"
 #include "link/PortCause.h"
+#include "link/PortKeeper.h"
 #include "link/SerialPortHolder.h"
+#include "link/qxMessageDlg.h"
 #include "widgets/DialogLook.h"
 #include "widgets/FormInputs.h"
 
@@ -182,7 +184,10 @@ bool qxDownloadCoef::RunCopy()
 
     // From the target's selection on the copy writes: it holds the port, and
     // closing the dialog or the program waits for it, so that the target is
-    // never left half-written.
+    // never left half-written. How the writes went is owed to the user from
+    // before the write ends (see on_pbDownload_clicked).
+    if (!m_outcome)
+        m_outcome.emplace(Busy());
     const PageBusy::Scope writing(Busy(), PageBusy::Write);
     if (!ExecMCH(target.right(2))) {
         Fail([] { return tr("Set memory channel failed!"); }, source, target, 0, mark);
@@ -235,6 +240,14 @@ bool qxDownloadCoef::Download()
 void qxDownloadCoef::on_pbDownload_clicked()
 {
     Download();
+    // A close of the main window waited for the copy's writes: the program
+    // ends once the user has answered the box that tells how they went, in
+    // the information box's words (which name a half-written target).
+    if (m_outcome && PortKeeper::EndingBegun()) {
+        messageDlg->SetMessage(m_information, false, true);
+        messageDlg->exec();
+    }
+    m_outcome.reset();
 }
 
 QString qxDownloadCoef::InitChannelFromMCH00(QString target, bool* copied)

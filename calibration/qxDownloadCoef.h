@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace Ui
 {
 class qxDownloadCoef;
@@ -14,7 +16,9 @@ class qxDownloadCoef;
 // into another (the target, MCH01..MCH99): matrix registers 0-8 and white
 // point 14-16 as the probe reports them, then the name field into register 11
 // and the date field (or MCH00's own date) into register 12. Reports in its
-// information box and the daily log; shows no message box.
+// information box and the daily log; in its message box too when a close of
+// the main window waited for the copy (the program's end has begun), so that
+// the program ends only once the user has seen how the writes went.
 //
 // Building it already selects MCH01 on the probe and reads its name. While a
 // copy runs the controls are disabled and a close request waits for the copy
@@ -30,7 +34,9 @@ public:
     // Copies MCH00 into `target` ("MCH01".."MCH99") and returns the
     // information box's text afterwards; `copied` (when given) tells whether
     // every step succeeded. Any other target is refused: nothing is sent and
-    // the failure text is returned.
+    // the failure text is returned. Shows no box: once the copy has written,
+    // its outcome is owed to the user (PageBusy::Outcome) until the dialog is
+    // deleted, so the caller tells it in a box of its own before that.
     QString InitChannelFromMCH00(QString target, bool* copied = nullptr);
     // What the information box says, made anew in the language of the
     // moment (it follows every change of language).
@@ -64,6 +70,10 @@ private:
     void SetControlsEnabled(bool on);
 
     Ui::qxDownloadCoef* m_ui;
+    // From the target's selection on, the outcome of the copy's writes is
+    // owed to the user: a close of the main window that waited for them
+    // waits for the box that tells it too.
+    std::optional<PageBusy::Outcome> m_outcome;
     // The target whose name the name field holds: read from it after it was
     // selected, or typed while it was the target. Only that target's name
     // register is written.

@@ -315,14 +315,15 @@ void qxMemeryCHInfo::slot_table_CHInfo_Init()
     qxDownloadCoef* copy = new qxDownloadCoef(m_parent);
     bool copied = false;
     copy->InitChannelFromMCH00(target, &copied);
-    const TextMaker outcome = copy->Information();
-    delete copy;
+    // The copy owes the user the outcome of its writes until it goes: a close
+    // of the main window that waited for them waits for this box too.
     if (copied) {
         ShowNotice(tr("Initialize channel ok!"));
     } else {
-        messageDlg->SetMessage(outcome, false, true);
+        messageDlg->SetMessage(copy->Information(), false, true);
         messageDlg->exec();
     }
+    delete copy;
     RefreshTable();
     LeaveBusy();
 }

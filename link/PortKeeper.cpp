@@ -434,6 +434,11 @@ void PortKeeper::BeginEnding()
     StopBackground();
 }
 
+bool PortKeeper::EndingBegun()
+{
+    return programEnding;
+}
+
 void PortKeeper::EndProgram()
 {
     if (portClosesAtEnd)

@@ -176,6 +176,10 @@ public:
     // port is not opened again and whoever watches it leaves it alone
     // (HeldWhole). The port stays open until EndProgram.
     static void BeginEnding();
+    // Whether the program's end has begun (BeginEnding or EndProgram ran):
+    // the main window has closed, or its close waits for a write and for the
+    // box that tells how it went.
+    static bool EndingBegun();
     // The program ends: as BeginEnding, and the port is closed now, or,
     // while a page writes into the probe's memory, once that write has ended
     // (its own commands go on meanwhile).

@@ -5,6 +5,8 @@
 #include "app/qxTintaro.h"
 #include "calibration/QXFactoryCalibration.h"
 #include "calibration/QXUserCalibration.h"
+#include "calibration/qxDownloadCoef.h"
+#include "calibration/qxMemeryCHInfo.h"
 #include "link/PageBusy.h"
 #include "link/PortKeeper.h"
 #include "link/SerialPortHolder.h"
@@ -18,11 +20,13 @@
 #include "ui_qxTintaro.h"
 #include "views/qxColorGamut.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSerialPort>
@@ -30,6 +34,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <cstdio>
@@ -217,10 +222,21 @@ QString Commands(const QList<QByteArray>& handed, int from)
     return commands.join(QLatin1Char(','));
 }
 
+// The window of class T shown now; null when none is.
+template <class T> T* ShownWindow()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<T*>(top); window && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
 // "download": see StartDownloadScenario.
 struct DownloadRecord {
     QList<QByteArray> handed;
     bool closeDue = false;
+    bool written = false; // a register write went to the port
     int handedAtBox = -1; // when the Download's box showed
     int handedAtExit = -1; // when File > Exit was chosen after the box
 };
@@ -266,30 +282,94 @@ bool MakeDownloadReady(qxTintaro& window, qxPublicConfig* page, const QString& n
     return form.pbDownload->isEnabled();
 }
 
+// Makes the channel copy ready as a user does: on the user calibration
+// page, once it has read its channel, the user opens the channel table and,
+// once it has read the probe's channels, chooses on channel 7's row "Dump"
+// (`initialize` false) or "Initialize channel". In the copy dialog the user
+// chooses MCH07 as the target and MCH05 as the source, types `name` and
+// clicks Download; "Initialize channel" is answered OK. `started` runs just
+// before that click or that answer. False when the page did not come to
+// opening the table; otherwise returns once the table has closed.
+bool RunCopy(qxTintaro& window, QXUserCalibration* page, bool initialize, const QString& name,
+    const std::function<void()>& started)
+{
+    Ui::QXUserCalibration& form = page->Form();
+    if (!WaitFor(
+            [&] {
+                return page->LastReadComplete() && form.pb_ShowCHInfo->isEnabled() && !page->Busy().IsBusy()
+                    && !window.Hub()->PortBusy();
+            },
+            20000))
+        return false;
+    QObject scope; // what is left to run ends with the table
+    When(
+        &scope,
+        [] {
+            qxMemeryCHInfo* table = ShownWindow<qxMemeryCHInfo>();
+            return table && !table->IsBusy() && table->RowHasRecord(7);
+        },
+        [&scope, initialize, name, started] {
+            qxMemeryCHInfo* table = ShownWindow<qxMemeryCHInfo>();
+            table->findChild<QTableWidget*>(QStringLiteral("table_CHInfo"))->setCurrentCell(7, 0);
+            if (initialize) {
+                When(
+                    &scope, [table] { return !ShownBoxes(table).isEmpty(); },
+                    [table, started] {
+                        started();
+                        ClickOk(ShownBoxes(table).first());
+                    });
+                table->ContextMenu()->actions().at(1)->trigger();
+                return;
+            }
+            When(
+                &scope, [] { return ShownWindow<qxDownloadCoef>() != nullptr; },
+                [name, started] {
+                    qxDownloadCoef* copy = ShownWindow<qxDownloadCoef>();
+                    copy->findChild<QComboBox*>(QStringLiteral("cb_memoryCH"))
+                        ->setCurrentText(QStringLiteral("MCH07"));
+                    copy->findChild<QComboBox*>(QStringLiteral("cb_memoryCH_from"))
+                        ->setCurrentText(QStringLiteral("MCH05"));
+                    copy->findChild<QLineEdit*>(QStringLiteral("le_memorychannelname"))->setText(name);
+                    started();
+                    copy->findChild<QPushButton*>(QStringLiteral("pbDownload"))->click();
+                });
+            table->ContextMenu()->actions().at(2)->trigger();
+        });
+    form.pb_ShowCHInfo->click();
+    return true;
+}
+
 // "download": the user opens the port in the panel (the probe listed as
 // COM7) and, on the page TINTARO_SCENARIO_PAGE names ("factory", which
 // TINTARO_SCENARIO_SETTING_INI makes one, or "user"), makes a Download
 // ready on the probe's channel 7 with the name TINTARO_SCENARIO_NAME
-// (MakeDownloadReady) and clicks Download. Once the third register write
+// (MakeDownloadReady) and clicks Download. With TINTARO_SCENARIO_WRITE=copy
+// the write is a channel copy from MCH05 into MCH07 under that name instead,
+// with =initialize the initialization of MCH07 from MCH00 (RunCopy: from the
+// user calibration page's channel table). Once the third register write
 // has gone to the port, the user chooses File > Exit
 // (TINTARO_SCENARIO_CLOSE=exit) or clicks the window's close button
 // (=button); sends the box that says why the window stays away with
-// Escape, closes the window again the same way, and clicks the next tab.
-// With =none nothing closes. The box that tells how the Download went is
-// answered TINTARO_SCENARIO_BOX_MS after it showed (with =none the user
-// then clicks the next tab and chooses File > Exit). Prints "ready=R" once
-// the Download is clicked, "close-held=H notice=N notice-again=A
-// tab-click=T" after the close, "box-up-ms=N window-shown=W close-waits=C
-// status-write=S pages-disabled=D handed-while-up=[...] box=[text]" as the
-// box is answered, "tab-click-after-box=T" with =none, and, as the event
-// loop ends, "port-open-at-end=P handed-after-box=[...]
-// handed-after-exit=[...]".
+// Escape, closes the window again the same way, and clicks the next tab
+// (unless a modal dialog blocks the window). With =none nothing closes. The
+// box that tells how the write went (the page's, the copy dialog's, or the
+// channel table's) is answered TINTARO_SCENARIO_BOX_MS after it showed
+// (with =none the user then clicks the next tab and chooses File > Exit).
+// Prints "ready=R" once the Download is clicked, "close-held=H notice=N
+// notice-again=A tab-click=T" (T -1: a modal dialog blocks the window)
+// after the close, "box-up-ms=N window-shown=W close-waits=C status-write=S
+// pages-disabled=D handed-while-up=[...] box=[text]" as the box is
+// answered, "tab-click-after-box=T" with =none, and, as the event loop
+// ends, "port-open-at-end=P handed-after-box=[...] handed-after-exit=[...]".
 bool StartDownloadScenario(qxTintaro* window, const std::function<void()>& markQuit)
 {
+    const QString write = qEnvironmentVariable("TINTARO_SCENARIO_WRITE");
+    const bool copying = !write.isEmpty();
+    const bool initialize = write == QLatin1String("initialize");
     const bool factory = qEnvironmentVariable("TINTARO_SCENARIO_PAGE") == QLatin1String("factory");
     qxPublicConfig* page = factory ? static_cast<qxPublicConfig*>(window->FactoryCalibrationPage())
                                    : static_cast<qxPublicConfig*>(window->UserCalibrationPage());
-    if (!page)
+    if (!page || (copying && factory))
         return false;
     const QString close = qEnvironmentVariable("TINTARO_SCENARIO_CLOSE");
     const QString name = qEnvironmentVariable("TINTARO_SCENARIO_NAME");
@@ -302,6 +382,8 @@ bool StartDownloadScenario(qxTintaro* window, const std::function<void()>& markQ
     const bool closes = close != QLatin1String("none");
     qxPublicConfig::SetTransportTap([window, record, close, closes](const ProbeTransportCall& call) {
         record->handed << call.command;
+        if (call.command.startsWith("CMW,"))
+            record->written = true;
         if (!closes || record->closeDue || !call.command.startsWith("CMW,2,"))
             return;
         record->closeDue = true;
@@ -326,10 +408,11 @@ bool StartDownloadScenario(qxTintaro* window, const std::function<void()>& markQ
                     noticeAgain = window->isVisible() && notice.first()->isVisible();
                 }
             }
-            // The window takes a click while its close waits.
-            const bool tab = ClickNextTab(*window);
+            // The window takes a click while its close waits (none reaches
+            // it while a modal dialog is up).
+            const int tab = QGuiApplication::modalWindow() ? -1 : ClickNextTab(*window) ? 1 : 0;
             std::printf("close-held=%d notice=%d notice-again=%d tab-click=%d\n", held ? 1 : 0,
-                notice.size() == 1 ? 1 : 0, noticeAgain ? 1 : 0, tab ? 1 : 0);
+                notice.size() == 1 ? 1 : 0, noticeAgain ? 1 : 0, tab);
             std::fflush(stdout);
         });
     });
@@ -343,21 +426,22 @@ bool StartDownloadScenario(qxTintaro* window, const std::function<void()>& markQ
         std::fflush(stdout);
     });
 
-    QTimer::singleShot(0, window, [=] {
-        const bool ready = MakeDownloadReady(*window, page, name);
-        std::printf("ready=%d\n", ready ? 1 : 0);
-        std::fflush(stdout);
-        if (!ready) {
-            window->Form().actionExit->trigger();
-            return;
-        }
-        // The box that tells how the Download went, answered once it has
-        // been up for the time given.
+    // Whose box tells how the write went.
+    const std::function<QWidget*()> boxOwner = [page, copying, initialize]() -> QWidget* {
+        if (!copying)
+            return page;
+        if (initialize)
+            return ShownWindow<qxMemeryCHInfo>();
+        return ShownWindow<qxDownloadCoef>();
+    };
+    // The box that tells how the write went, answered once it has been up
+    // for the time given.
+    const auto answerTheBox = [=] {
         When(
-            window, [page] { return !ShownBoxes(page).isEmpty(); },
+            window, [record, boxOwner] { return record->written && !ShownBoxes(boxOwner()).isEmpty(); },
             [=] {
                 record->handedAtBox = record->handed.size();
-                const QPointer<qxMessageDlg> box = ShownBoxes(page).first();
+                const QPointer<qxMessageDlg> box = ShownBoxes(boxOwner()).first();
                 auto up = std::make_shared<QElapsedTimer>();
                 up->start();
                 When(
@@ -383,6 +467,30 @@ bool StartDownloadScenario(qxTintaro* window, const std::function<void()>& markQ
                         ClickOk(box);
                     });
             });
+    };
+    const auto printReady = [](bool ready) {
+        std::printf("ready=%d\n", ready ? 1 : 0);
+        std::fflush(stdout);
+    };
+
+    QTimer::singleShot(0, window, [=] {
+        if (copying) {
+            answerTheBox();
+            const bool ran = RunCopy(
+                *window, qobject_cast<QXUserCalibration*>(page), initialize, name, [=] { printReady(true); });
+            if (!ran) {
+                printReady(false);
+                window->Form().actionExit->trigger();
+            }
+            return;
+        }
+        const bool ready = MakeDownloadReady(*window, page, name);
+        printReady(ready);
+        if (!ready) {
+            window->Form().actionExit->trigger();
+            return;
+        }
+        answerTheBox();
         QPushButton* download = page->findChild<QPushButton*>(QStringLiteral("pbDownload"));
         download->click();
         if (closes)

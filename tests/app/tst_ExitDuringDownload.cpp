@@ -1,10 +1,11 @@
 // Exit, or the main window's close button, while a calibration page
-// downloads into the probe's memory, with the program ending as it ends for
-// a user (a process of its own, quit on the last window as the program sets
-// it): the close waits for the writes, the box that tells how the Download
-// went (written whole, or the channel half-written) shows and stays until it
-// is answered, and only then does the program end, the port closed and
-// nothing more sent to the probe, whose channel holds what was written.
+// downloads into the probe's memory, or the channel table copies a channel
+// into another (or initializes it from MCH00), with the program ending as it
+// ends for a user (a process of its own, quit on the last window as the
+// program sets it): the close waits for the writes, the box that tells how
+// they went (written whole, or the channel half-written) shows and stays
+// until it is answered, and only then does the program end, the port closed
+// and nothing more sent to the probe, whose channel holds what was written.
 // Without a close, the box holds nothing: the status line and the pages
 // come back while it is up, the window takes a click after it, and Exit
 // ends the program.
@@ -108,6 +109,10 @@ private slots:
     void boxStaysUntilAnswered_data()
     {
         QTest::addColumn<QString>("page");
+        // "" (the page's Download), "copy" (MCH05 into MCH07 in the channel
+        // copy dialog), "initialize" (MCH07 from MCH00 in the channel table):
+        // the last two from the user page's channel table.
+        QTest::addColumn<QString>("write");
         QTest::addColumn<QString>("close"); // "exit", "button" (the window's), "none"
         QTest::addColumn<QString>("refused"); // the register the probe refuses; empty: none
         QTest::addColumn<QString>("box");
@@ -115,29 +120,55 @@ private slots:
         const QString half
             = "Solidify memory channel name failed! | The memory channel is half-written: 12 of 14 "
               "values are new.";
+        const QString halfCopy
+            = "Download color matrix parameter failed! | Solidify memory channel name failed! The probe "
+              "refused it. | MCH07 is half-written: Download from MCH05 again to put it right.";
         QTest::newRow("factory, written whole, Exit") << "factory"
+                                                      << ""
                                                       << "exit"
                                                       << "" << whole;
         QTest::newRow("factory, half-written, close button") << "factory"
+                                                             << ""
                                                              << "button"
                                                              << "11" << half;
         QTest::newRow("user, written whole, close button") << "user"
+                                                           << ""
                                                            << "button"
                                                            << "" << whole;
         QTest::newRow("user, half-written, Exit") << "user"
+                                                  << ""
                                                   << "exit"
                                                   << "11" << half;
         QTest::newRow("factory, written whole, no close") << "factory"
+                                                          << ""
                                                           << "none"
                                                           << "" << whole;
         QTest::newRow("user, half-written, no close") << "user"
+                                                      << ""
                                                       << "none"
                                                       << "11" << half;
+        QTest::newRow("channel copy, written whole, Exit") << "user"
+                                                           << "copy"
+                                                           << "exit"
+                                                           << "" << whole;
+        // The copy dialog and the channel table are modal: the window system
+        // gives the main window's close button no click meanwhile, only the
+        // program's own Exit reaches it.
+        QTest::newRow("channel copy, half-written, Exit") << "user"
+                                                          << "copy"
+                                                          << "exit"
+                                                          << "11" << halfCopy;
+        QTest::newRow("channel initialized, written whole, Exit") << "user"
+                                                                  << "initialize"
+                                                                  << "exit"
+                                                                  << ""
+                                                                  << "Initialize channel ok!";
     }
 
     void boxStaysUntilAnswered()
     {
         QFETCH(QString, page);
+        QFETCH(QString, write);
         QFETCH(QString, close);
         QFETCH(QString, refused);
         QFETCH(QString, box);
@@ -151,6 +182,13 @@ private slots:
             m.channels[7].matrix[8] = 0.75;
             m.channels[7].name = "Old 7";
             m.channels[7].date = "2020-01-01 00:00:00";
+            // The sources of a copy and of an initialization.
+            m.channels[5].matrix[4] = 1.25;
+            m.channels[5].whiteX = 0.301;
+            m.channels[5].name = "Five";
+            m.channels[0].matrix[0] = 1.125;
+            m.channels[0].whiteX = 0.305;
+            m.channels[0].date = "2019-05-05 05:05:05";
             if (!refused.isEmpty())
                 m.values["CMW.Refuse"] = refused.toLatin1();
             // Each write takes the probe a while (scaled with the
@@ -173,6 +211,7 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TINTARO_APP_SCENARIO", "download");
         env.insert("TINTARO_SCENARIO_PAGE", page);
+        env.insert("TINTARO_SCENARIO_WRITE", write);
         env.insert("TINTARO_SCENARIO_CLOSE", close);
         env.insert("TINTARO_SCENARIO_NAME", name);
         env.insert("TINTARO_SCENARIO_BOX_MS", QString::number(kBoxUpMs));
@@ -188,9 +227,12 @@ private slots:
         QVERIFY2(out.contains("ready=1"), qPrintable(out));
         const bool closes = close != "none";
         // The close waited, saying why (again after the user sent that box
-        // away and closed once more), and the window took a click meanwhile.
+        // away and closed once more), and the window took a click meanwhile
+        // (none reaches it under the modal copy dialog or channel table).
         if (closes)
-            QVERIFY2(out.contains("close-held=1 notice=1 notice-again=1 tab-click=1"), qPrintable(out));
+            QVERIFY2(out.contains(QString("close-held=1 notice=1 notice-again=1 tab-click=%1")
+                                      .arg(write.isEmpty() ? "1" : "-1")),
+                qPrintable(out));
 
         // The box was still up after the time given, the program going on:
         // the window shown, its close (if any) waiting for the answer; the
@@ -231,7 +273,23 @@ private slots:
         Registers held;
         probe->Sim().Edit([&](ProbeModel& m) { held = Of(m.channels[7]); });
         QVERIFY2(held == written, qPrintable(held.Text() + "\nwritten: " + written.Text()));
-        QCOMPARE(held.name, refused.isEmpty() ? name : QString("Old 7"));
+        // Initializing a channel keeps its name.
+        QCOMPARE(held.name, refused.isEmpty() && write != "initialize" ? name : QString("Old 7"));
+        if (!write.isEmpty()) {
+            // The target took the source's matrix and white point, as the
+            // probe reports them (7 digits); MCH00's date with them.
+            Registers source;
+            probe->Sim().Edit([&](ProbeModel& m) { source = Of(m.channels[write == "copy" ? 5 : 0]); });
+            const auto reported = [](const Registers& r) {
+                QStringList values;
+                for (double v : r.matrix + QList<double>{r.whiteX, r.whiteY, r.whiteLv})
+                    values << QString::number(v, 'g', 7);
+                return values;
+            };
+            QCOMPARE(reported(held), reported(source));
+            if (write == "initialize")
+                QCOMPARE(held.date, source.date);
+        }
         QVERIFY(held.whiteX != before.whiteX);
     }
 };
