@@ -1167,7 +1167,7 @@ void QXFactoryCalibration::MeasureFromButton(int group)
     auto* button = findChild<QPushButton*>(QStringLiteral("pbmes") + QString::number(group));
     // The readings go on until they are done: whoever else asks for the
     // port meanwhile is told so at once, in the page's own words.
-    const PageBusy::Scope busy(Busy(), PageBusy::Sequence, tr(kMeasuringWords));
+    const PageBusy::Scope busy(Busy(), PageBusy::Sequence, Said(kMeasuringWords));
     SetMesButtonsEnabled(false);
     // The readings are taken in the mode the box shows now.
     form->cb_mode->setEnabled(false);
@@ -1318,9 +1318,11 @@ void QXFactoryCalibration::ReadOwedIsRead()
         m_takeUp = TakeUp::Mode;
 }
 
-QString QXFactoryCalibration::ExchangeWords() const
+QXFactoryCalibration::TextMaker QXFactoryCalibration::ExchangeWords() const
 {
-    return tr("The factory calibration page is talking to the probe: try again when it has finished!");
+    return [] {
+        return tr("The factory calibration page is talking to the probe: try again when it has finished!");
+    };
 }
 
 QXFactoryCalibration::TextMaker QXFactoryCalibration::ReadStepFailure(const TextMaker& text) const

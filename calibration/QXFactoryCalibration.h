@@ -259,7 +259,7 @@ private:
     TextMaker ReadStepFailure(const TextMaker& text) const;
     // The words said to another page refused the port while this one talks
     // to the probe.
-    QString ExchangeWords() const;
+    TextMaker ExchangeWords() const;
     bool ReadChannelSteps();
     // The owed step of the take-up, in the background, when nobody else
     // uses the port and the page is shown; the next tick tries again.

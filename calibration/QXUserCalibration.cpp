@@ -1427,8 +1427,9 @@ void QXUserCalibration::MeasureGroup(QObject* button)
     TakeUpFirst();
     // The readings go on until they are done: whoever else asks for the port
     // meanwhile is told so at once.
-    const PageBusy::Scope busy(Busy(), PageBusy::Sequence,
-        tr("The user calibration page is measuring a group: try again when its readings are done!"));
+    const PageBusy::Scope busy(Busy(), PageBusy::Sequence, PageBusy::Words([] {
+        return tr("The user calibration page is measuring a group: try again when its readings are done!");
+    }));
     SetMesButtonsEnabled(false);
     m_closeRequested = false;
 

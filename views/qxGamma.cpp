@@ -252,8 +252,9 @@ bool qxGamma::RunGammaScan()
 
     ScanEnd end;
     {
-        const PageBusy::Scope busy(
-            Busy(), PageBusy::Sequence, tr("The gamma tab is scanning: stop the scan on its page first!"));
+        const PageBusy::Scope busy(Busy(), PageBusy::Sequence, PageBusy::Words([] {
+            return tr("The gamma tab is scanning: stop the scan on its page first!");
+        }));
         end = ScanColours(wait);
     }
     // The port is free again before anything waits for the user.

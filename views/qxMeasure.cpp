@@ -191,8 +191,9 @@ void qxMeasure::RunGrayScan()
     }
     // Nobody waits for the scan: whoever asks for the port meanwhile is told
     // at once what runs and how to end it.
-    const PageBusy::Scope busy(
-        Busy(), PageBusy::Sequence, tr("The grey scanning window is scanning: stop the scan there first!"));
+    const PageBusy::Scope busy(Busy(), PageBusy::Sequence, PageBusy::Words([] {
+        return tr("The grey scanning window is scanning: stop the scan there first!");
+    }));
     const QList<GrayScanGroup> groups = grayGroups;
     for (const GrayScanGroup& group : groups) {
         for (const QString& colour : group.patterns) {

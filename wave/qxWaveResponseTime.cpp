@@ -198,8 +198,10 @@ void qxWaveResponseTime::ShowStopButton(bool stop)
     // whoever asks for the port meanwhile is told at once how to end it.
     // The state is set first: the end of the stretch may close the page.
     if (stop && !wasShown)
-        Busy().Enter(PageBusy::Sequence,
-            tr("A response-time capture is running: stop the response-time capture on its page first!"));
+        Busy().Enter(PageBusy::Sequence, PageBusy::Words([] {
+            return tr(
+                "A response-time capture is running: stop the response-time capture on its page first!");
+        }));
     else if (!stop && wasShown)
         Busy().Leave(PageBusy::Sequence);
 }
