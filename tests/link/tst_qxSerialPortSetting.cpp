@@ -167,6 +167,20 @@ private:
         child<QPushButton>("pbopenport")->click();
         QVERIFY2(port()->isOpen(), qPrintable(port()->errorString()));
     }
+    // Two probes offered as COM4 and COM7, the panel shown with a usable
+    // form, COM4 opened from it.
+    void openFirstOfTwo(ProbeSimulator*& first, ProbeSimulator*& second)
+    {
+        first = simulator("COM4");
+        second = simulator("COM7");
+        offerPorts({"COM4=" + first->PortPath(), "COM7=" + second->PortPath()});
+        makePanel();
+        m_panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+        m_panel->UpdateSerialPortLst();
+        setForm("115200", "8", "None", "1");
+        openFromPanel("COM4");
+    }
     void installChinese()
     {
         m_translator = std::make_unique<QTranslator>();
@@ -791,15 +805,11 @@ void tst_qxSerialPortSetting::openWithAnotherPortOpen()
     QFETCH(bool, chinese);
     QFETCH(QString, shown);
 
-    ProbeSimulator* first = simulator("COM4");
-    ProbeSimulator* second = simulator("COM7");
-    offerPorts({"COM4=" + first->PortPath(), "COM7=" + second->PortPath()});
-    makePanel();
-    m_panel->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
-    m_panel->UpdateSerialPortLst();
-    setForm("115200", "8", "None", "1");
-    openFromPanel("COM4");
+    ProbeSimulator* first = nullptr;
+    ProbeSimulator* second = nullptr;
+    openFirstOfTwo(first, second);
+    if (QTest::currentTestFailed())
+        return;
     if (chinese)
         installChinese();
     WaitMs(50); // laid out for the language's texts
@@ -863,15 +873,11 @@ void tst_qxSerialPortSetting::openWithAnotherPortOpen()
 // what the user has to do, and the picked port opens.
 void tst_qxSerialPortSetting::otherPortLineGoesWithThatPort()
 {
-    ProbeSimulator* first = simulator("COM4");
-    ProbeSimulator* second = simulator("COM7");
-    offerPorts({"COM4=" + first->PortPath(), "COM7=" + second->PortPath()});
-    makePanel();
-    m_panel->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
-    m_panel->UpdateSerialPortLst();
-    setForm("115200", "8", "None", "1");
-    openFromPanel("COM4");
+    ProbeSimulator* first = nullptr;
+    ProbeSimulator* second = nullptr;
+    openFirstOfTwo(first, second);
+    if (QTest::currentTestFailed())
+        return;
     pick("COM7");
     child<QPushButton>("pbopenport")->click();
     QCOMPARE(failureLine(), QString("COM4 is open: press Close Port first to open COM7."));
