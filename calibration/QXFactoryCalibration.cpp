@@ -118,7 +118,6 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     // While the page is shown it follows the port as it opens and closes;
     // its tick looks again for what is owed.
     const auto lookAtPort = [this] {
-        LookAtFailureLine();
         if (updateTimer.isActive())
             QTimer::singleShot(0, this, &QXFactoryCalibration::UpdateWidget);
     };
@@ -148,11 +147,6 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     // whoever's command or reply taught it.
     connect(ProbeState::Instance(), &ProbeState::channelChanged, this,
         &QXFactoryCalibration::ShowRecordedChannel);
-    // What a failure line says of the probe's channel or mode may have
-    // stopped being true.
-    connect(
-        ProbeState::Instance(), &ProbeState::channelChanged, this, &QXFactoryCalibration::LookAtFailureLine);
-    connect(ProbeState::Instance(), &ProbeState::modeChanged, this, &QXFactoryCalibration::LookAtFailureLine);
     connect(form->le_memorychannelname, &QLineEdit::textEdited, this,
         [this] { m_nameChannel = form->cb_memorychannnel->currentIndex(); });
     // Measured values typed in are of the mode the labels show.
@@ -243,7 +237,7 @@ bool QXFactoryCalibration::PortIsOpen() const
 
 void QXFactoryCalibration::UpdateWidget()
 {
-    LookAtFailureLine();
+    ReviewFailureLine();
     if (Busy().IsBusy() || m_takeUp == TakeUp::Running)
         return; // what runs finishes first
     // A run or an upgrade has the port whole: what it closes and reopens is
@@ -407,7 +401,7 @@ void QXFactoryCalibration::TryTakeUp()
             if (notice == ChannelNotice::Step::Keep) {
                 m_noticeRead = false;
                 m_takeUp = TakeUp::Done;
-                LookAtFailureLine();
+                ReviewFailureLine();
                 break;
             }
             if (notice == ChannelNotice::Step::Ask && !m_noticeAgreed) {
@@ -700,42 +694,27 @@ void QXFactoryCalibration::ShowLog(const QString& text, const QString& colour)
     // The log pane may be scrolled or out of sight: a failure also shows on
     // the page's failure line (its first line; the log keeps the rest).
     if (colour == kRed)
-        ShowFailureWhile(LanguageTexts::Following(this, text.section(QLatin1Char('\n'), 0, 0)));
+        ShowFailureLine(LanguageTexts::Following(this, text.section(QLatin1Char('\n'), 0, 0)));
 }
 
-void QXFactoryCalibration::ShowLog(const TextMaker& text, const QString& colour, const Holds& holds)
+void QXFactoryCalibration::ShowLog(const TextMaker& text, const QString& colour, const StillTrue& holds)
 {
     WriteLogLine(text(), colour);
     if (colour == kRed)
-        ShowFailureWhile([text] { return text().section(QLatin1Char('\n'), 0, 0); }, holds);
+        ShowFailureLine([text] { return text().section(QLatin1Char('\n'), 0, 0); }, holds);
 }
 
-void QXFactoryCalibration::ShowFailureWhile(const TextMaker& text, const Holds& holds)
-{
-    m_lineText = text;
-    m_lineHolds = holds;
-    ShowFailureLine(text);
-}
-
-void QXFactoryCalibration::LookAtFailureLine()
-{
-    if (!m_lineHolds || m_lineHolds())
-        return;
-    m_lineHolds = nullptr;
-    WithdrawFailureLine(m_lineText());
-}
-
-QXFactoryCalibration::Holds QXFactoryCalibration::UntilCompleteRead() const
+QXFactoryCalibration::StillTrue QXFactoryCalibration::UntilCompleteRead() const
 {
     return [this, begun = m_readsBegun] { return m_lastCompleteRead <= begun; };
 }
 
-QXFactoryCalibration::Holds QXFactoryCalibration::PortClosedHolds() const
+QXFactoryCalibration::StillTrue QXFactoryCalibration::PortClosedHolds() const
 {
     return [this] { return !PortIsOpen(); };
 }
 
-QXFactoryCalibration::Holds QXFactoryCalibration::ModeHolds() const
+QXFactoryCalibration::StillTrue QXFactoryCalibration::ModeHolds() const
 {
     return [this] { return !ProbeState::Instance()->InMode(ProbeReply::ModeCode(WantedMode())); };
 }
@@ -757,13 +736,12 @@ void QXFactoryCalibration::ShowOutcome(const TextMaker& text)
     // Nothing of the page's own take-up holds the port while a box waits
     // for the user: it is owed again.
     StopBackground();
-    messageDlg->SetMessage(text, false, true);
-    messageDlg->exec();
+    ShowNotice(text);
 }
 
 void QXFactoryCalibration::FailureBox(const TextMaker& text)
 {
-    ShowFailureWhile(text);
+    ShowFailureLine(text);
     ShowBox(text);
 }
 
@@ -777,7 +755,7 @@ bool QXFactoryCalibration::Confirm(const QString& text)
     return messageDlg->m_bResult;
 }
 
-void QXFactoryCalibration::ReportFailure(const TextMaker& text, const Holds& holds)
+void QXFactoryCalibration::ReportFailure(const TextMaker& text, const StillTrue& holds)
 {
     ShowLog(text, kRed, holds);
     ShowBox(text);
@@ -967,7 +945,7 @@ void QXFactoryCalibration::SetDisplayMode(const QString& modeText)
             FailureWordsFollowing(PortCause::ModeCommand, Said(QT_TR_NOOP("Set display mode failed!")), mark),
             kRed, ModeHolds());
     }
-    LookAtFailureLine();
+    ReviewFailureLine();
 }
 
 void QXFactoryCalibration::RelabelAxes(QWidget* box, const QString& modeText)
@@ -1241,17 +1219,7 @@ void QXFactoryCalibration::MeasureGroup(QWidget* box)
             failure = QT_TR_NOOP("Measurement is failed!");
         // The step that failed is not the cause when the port went away
         // under it (an unplug) or the port's rule kept the command back.
-        const QString refusal = RefusalReason();
-        TextMaker said = Said(failure);
-        if (!PortIsOpen()) {
-            said = PortCause::WordsFollowing(PortCause::Measurement, PortCause::LastClose());
-        } else if (!refusal.isEmpty()) {
-            const TextMaker step = said;
-            const TextMaker why
-                = PortCause::WordsFollowing(PortCause::Measurement, PortCause::Refused, refusal);
-            said = [step, why] { return step() + QLatin1Char(' ') + why(); };
-        }
-        GroupFailed(group, said);
+        GroupFailed(group, StepFailureFollowing(PortCause::Measurement, Said(failure)));
         return;
     }
     for (double& s : sum)
@@ -1260,7 +1228,7 @@ void QXFactoryCalibration::MeasureGroup(QWidget* box)
         FactoryMeasureReply::ValueText(sum[2]));
     m_groupMode[group - 1] = code;
     // The mode the probe would not take before is set now.
-    LookAtFailureLine();
+    ReviewFailureLine();
 }
 
 void QXFactoryCalibration::GroupFailed(int group, const TextMaker& failure)
@@ -1268,7 +1236,7 @@ void QXFactoryCalibration::GroupFailed(int group, const TextMaker& failure)
     const TextMaker kept = [group] { return tr("Group %1 keeps its previous values.").arg(group); };
     ShowLog(failure, kRed);
     ShowLog(kept, kRed);
-    ShowFailureWhile([failure, kept] { return failure() + QLatin1Char(' ') + kept(); });
+    ShowFailureLine([failure, kept] { return failure() + QLatin1Char(' ') + kept(); });
 }
 
 // The pause before each reading sleeps in the event loop, so the window stays
@@ -1350,7 +1318,7 @@ bool QXFactoryCalibration::ReadChannel()
         // is what the page said of the channel its values belonged to.
         m_lastCompleteRead = m_readsBegun;
     }
-    LookAtFailureLine();
+    ReviewFailureLine();
     return ok;
 }
 
@@ -1535,7 +1503,7 @@ void QXFactoryCalibration::on_pbGenerate_clicked()
     m_fitUnsaved = fitted;
     if (fitted)
         SetParaTitle(QT_TR_NOOP("Para (Generate %1)"), form->cb_memorychannnel->currentText());
-    LookAtFailureLine();
+    ReviewFailureLine();
 }
 
 const char* QXFactoryCalibration::CheckMessage(FactoryFit::Check check)
@@ -1791,7 +1759,7 @@ bool QXFactoryCalibration::ImportDataFile(const QString& path, unsigned groupCou
         m_coefSource = read == fields.size() ? CoefSource::Import : CoefSource::None;
         m_valuesChannel = read == fields.size() ? ProbeState::Instance()->ChannelNumber() : -1;
         m_fitUnsaved = false;
-        LookAtFailureLine();
+        ReviewFailureLine();
     }
     if (read == fields.size())
         return true;
@@ -2147,5 +2115,5 @@ void QXFactoryCalibration::DownloadSteps()
             + tr("The memory channel name is empty: the name was not written, the channel keeps its name.");
     });
     ClearMesData();
-    LookAtFailureLine();
+    ReviewFailureLine();
 }

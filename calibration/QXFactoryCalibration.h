@@ -85,13 +85,11 @@ public:
     // shown as it is (never read as markup), and in the daily log file. A
     // red line is also the page's failure line (its first line of text).
     void ShowLog(const QString& text, const QString& colour);
-    // What must hold for a failure line to stay true (see ShowLog below).
-    using Holds = std::function<bool()>;
     // The same for a text made anew in the language of the moment: the log
     // keeps the words it was written in, the failure line follows every
     // change of language. The failure line goes once `holds` (when given)
     // no longer does: what it says has stopped being true.
-    void ShowLog(const TextMaker& text, const QString& colour, const Holds& holds = Holds());
+    void ShowLog(const TextMaker& text, const QString& colour, const StillTrue& holds = StillTrue());
 
     void SetMesButtonsEnabled(bool enabled);
     void ClearMesData(); // measured and error edits to "0.0"
@@ -218,22 +216,14 @@ private:
     void FailureBox(const TextMaker& text); // failure line and box
     bool Confirm(const QString& text); // OK and Cancel; true only for OK
     // Red line and box; the failure line goes once `holds` no longer does.
-    void ReportFailure(const TextMaker& text, const Holds& holds = Holds());
-    // The failure line says `text` (made anew at every change of language)
-    // until the user's next action on the page, or until `holds` (when
-    // given) no longer does.
-    void ShowFailureWhile(const TextMaker& text, const Holds& holds = Holds());
+    void ReportFailure(const TextMaker& text, const StillTrue& holds = StillTrue());
     // Holds while the port is closed.
-    Holds PortClosedHolds() const;
+    StillTrue PortClosedHolds() const;
     // Holds while the probe is not known to be in the mode the page wants.
-    Holds ModeHolds() const;
-    // Takes the failure line off the page when what it says has stopped
-    // being true. Looked at whenever what the page knows of the probe's
-    // channel or mode, of the port or of its values changes.
-    void LookAtFailureLine();
+    StillTrue ModeHolds() const;
     // Holds while no read begun after the present one has completed: a read
     // failure stands until a complete read puts the page right.
-    Holds UntilCompleteRead() const;
+    StillTrue UntilCompleteRead() const;
     QLineEdit* Edit(const QString& objectName) const;
     QList<QLineEdit*> ValueEdits() const; // the 63 value edits
     void ReadGroups(FactoryGroup ref[FactoryFit::kGroups], FactoryGroup mes[FactoryFit::kGroups]) const;
@@ -353,10 +343,6 @@ private:
     int m_lastCompleteRead = 0; // the number of the last read that completed
     bool m_readSaid = false; // the read that runs said why it failed
     bool m_ownChannelChange = false; // the channel box's own MCH command runs
-    // The failure line the page showed last, and what must hold for it to
-    // stay (none: it stays until the user's next action on the page).
-    TextMaker m_lineText;
-    Holds m_lineHolds;
 
     // Where the coefficient edits' values came from; Download writes only a
     // complete read, a fit or an import (None after a failed or partial read,

@@ -203,8 +203,6 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
     // the probe's channel or mode may be over then.
     connect(
         ProbeState::Instance(), &ProbeState::channelChanged, this, &QXUserCalibration::ShowRecordedChannel);
-    connect(ProbeState::Instance(), &ProbeState::channelChanged, this, &QXUserCalibration::ReviewLine);
-    connect(ProbeState::Instance(), &ProbeState::modeChanged, this, &QXUserCalibration::ReviewLine);
     // Whoever closes the port: the channel shown was the probe's on it.
     connect(SerialPortHolder::GetInstance()->GetInstrumentPort(), &QIODevice::aboutToClose, this,
         &QXUserCalibration::PortClosing);
@@ -350,7 +348,7 @@ void QXUserCalibration::ClearMesData()
             Edit("le_MFlicker", row, g)->setText(QStringLiteral("0.0"));
     std::fill(std::begin(m_mesNow), std::end(m_mesNow), false);
     m_origins.ClearAll();
-    ReviewLine();
+    ReviewFailureLine();
 }
 
 void QXUserCalibration::SetValidators()
@@ -495,7 +493,7 @@ void QXUserCalibration::SetDisplayMode(const QString& mode)
     const PageBusy::Scope busy(Busy());
     const int mark = PortCause::Mark();
     if (EnsureDisplayMode(wanted)) {
-        ReviewLine();
+        ReviewFailureLine();
         return;
     }
     ModeFailed(mark, true);
@@ -509,7 +507,7 @@ void QXUserCalibration::ModeFailed(int mark, bool lineToo)
         PortCause::ModeCommand, [] { return tr("Set display mode failed!"); }, mark);
     ShowLog(failed(), kRed);
     if (lineToo)
-        ShowLine(LineAbout::Mode, failed);
+        ShowFailureLine(failed, ModeNotSet());
 }
 
 void QXUserCalibration::RelabelAxes(QGroupBox* box, const QString& mode)
@@ -649,7 +647,8 @@ void QXUserCalibration::MoveOff00()
             m_read.Owe(Now());
         if (!stopped) {
             ShowLog(tr("Set memory channel failed!"), kRed);
-            ShowLine(LineAbout::OnChannel00, [] { return tr("Set memory channel failed!"); });
+            ShowFailureLine([] { return tr("Set memory channel failed!"); },
+                [this] { return ChannelText() == QLatin1String("MCH00"); });
         }
         ShowChannelState();
     } else {
@@ -765,7 +764,7 @@ void QXUserCalibration::SendTakeUpMode(const std::function<bool()>& stopped)
         return; // still owed
     m_read.ModeDone();
     if (set) {
-        ReviewLine();
+        ReviewFailureLine();
         return;
     }
     // The next group measurement sends the page's mode again (and says so
@@ -849,60 +848,14 @@ void QXUserCalibration::AskAboutOtherProbe()
     PostHeldNotices();
 }
 
-void QXUserCalibration::ShowLine(LineAbout about, TextMaker text)
+QXUserCalibration::StillTrue QXUserCalibration::ModeNotSet() const
 {
-    m_lineAbout = about;
-    ShowFailureLine(std::move(text));
+    return [this] { return !ProbeState::Instance()->InMode(WantedModeCode()); };
 }
 
-bool QXUserCalibration::LineStillTrue() const
+QXUserCalibration::StillTrue QXUserCalibration::UntilNext(const int& done) const
 {
-    switch (m_lineAbout) {
-    case LineAbout::Nothing:
-        return false;
-    case LineAbout::Read:
-        return !m_read.Complete();
-    case LineAbout::OnChannel00:
-        return ChannelText() == QLatin1String("MCH00");
-    case LineAbout::Mode:
-        return !ProbeState::Instance()->InMode(WantedModeCode());
-    case LineAbout::KeptGroups: {
-        // While the probe's channel is not known, the groups may well be on
-        // another one.
-        const QString channel = ChannelText();
-        return channel.isEmpty()
-            || m_origins.FirstThroughOtherChannel(UserCalGroupOrigins::Groups, channel) != 0;
-    }
-    case LineAbout::TurnRefused:
-    case LineAbout::Measurement:
-    case LineAbout::Download:
-        // Over only when the next of its kind goes through (LineOver).
-        return true;
-    }
-    return true;
-}
-
-void QXUserCalibration::ReviewLine()
-{
-    if (!LineStillTrue())
-        LineOver(m_lineAbout);
-}
-
-void QXUserCalibration::LineOver(LineAbout about)
-{
-    if (m_lineAbout != about || about == LineAbout::Nothing)
-        return;
-    m_lineAbout = LineAbout::Nothing;
-    // Whatever the line shows now, in the language of the moment, is the
-    // page's text of `about`: the line goes (it is gone already when the
-    // user's action took it off).
-    WithdrawFailureLine(FailureText());
-}
-
-void QXUserCalibration::ShowNoticeFollowing(TextMaker text)
-{
-    messageDlg->SetMessage(std::move(text), false, true);
-    messageDlg->exec();
+    return [&done, seen = done] { return done == seen; };
 }
 
 void QXUserCalibration::PortClosing()
@@ -948,7 +901,8 @@ void QXUserCalibration::AfterChannelWritten()
             m_nameChannel = ChannelText();
         } else {
             ShowLog(tr("Read memory channel name failed!"), kRed);
-            ShowLine(LineAbout::Download, [] { return tr("Read memory channel name failed!"); });
+            ShowFailureLine(
+                [] { return tr("Read memory channel name failed!"); }, UntilNext(m_downloadsWhole));
         }
     }
     emit Signal_SendChannelWritten();
@@ -1065,7 +1019,7 @@ void QXUserCalibration::FollowChannelNotice()
     case ChannelNotice::Step::Keep:
         // The channel the page's values belong to: nothing changed, nothing
         // is read (a name typed for it stays) and nothing is asked.
-        ReviewLine();
+        ReviewFailureLine();
         return;
     case ChannelNotice::Step::Learn:
         // A channel nobody knows is no change: the page's read learns it and
@@ -1088,7 +1042,13 @@ void QXUserCalibration::FollowChannelNotice()
                           "channel.");
             };
             ShowLog(kept(), kRed);
-            ShowLine(LineAbout::KeptGroups, kept);
+            // Said while the groups are not all of the probe's channel (nor
+            // while that is not known: they may well be on another one).
+            ShowFailureLine(kept, [this] {
+                const QString channel = ChannelText();
+                return channel.isEmpty()
+                    || m_origins.FirstThroughOtherChannel(UserCalGroupOrigins::Groups, channel) != 0;
+            });
             return;
         }
         ClearMesData();
@@ -1360,7 +1320,7 @@ void QXUserCalibration::EndRead(bool complete, const TextMaker& failure, bool un
         // Another page writing, a run or an upgrade kept the port: say so.
         const QString why = PortOpen() ? RefusalReason() : QString();
         if (!why.isEmpty()) {
-            const TextMaker reason = LanguageTexts::Following(QStringList{QStringLiteral("PortKeeper")}, why);
+            const TextMaker reason = PortCause::RefusalFollowing(why);
             said = [step = said, reason] { return step() + QLatin1Char(' ') + reason(); };
         }
         outcome.said = said();
@@ -1370,7 +1330,7 @@ void QXUserCalibration::EndRead(bool complete, const TextMaker& failure, bool un
     // page keeps trying), not at every try.
     if (m_read.Ended(outcome, Now())) {
         ShowLog(failure ? failure() : QString(), kRed);
-        ShowLine(LineAbout::Read, said);
+        ShowFailureLine(said, [this] { return !m_read.Complete(); });
     }
     NoteProbe();
     // A read that did not complete stays owed while the port is open; on a
@@ -1381,7 +1341,7 @@ void QXUserCalibration::EndRead(bool complete, const TextMaker& failure, bool un
     ShowChannelState();
     // A read that completes takes a read's failure off the page, and groups
     // kept against another window's channel may fit the channel again.
-    ReviewLine();
+    ReviewFailureLine();
     SetMesButtonsEnabled(true);
     form->pb_ShowCHInfo->setEnabled(true);
     form->pbDownload->setEnabled(complete);
@@ -1438,11 +1398,11 @@ void QXUserCalibration::MeasureGroup(QObject* button)
     // cannot wait for it, and says so at once.
     const QString why = PortKeeper::AwaitTurn(this);
     if (!why.isEmpty()) {
-        MeasureFailed(LanguageTexts::Following(QStringList{QStringLiteral("PortKeeper")}, why), false,
-            LineAbout::TurnRefused);
+        MeasureFailed(PortCause::RefusalFollowing(why), false, UntilNext(m_turnsGot));
         return;
     }
-    LineOver(LineAbout::TurnRefused);
+    ++m_turnsGot;
+    ReviewFailureLine();
 
     // A reading is kept only in the mode the page wants, with the probe known
     // to be in it from before the first reading to after the last.
@@ -1455,10 +1415,11 @@ void QXUserCalibration::MeasureGroup(QObject* button)
     }
     if (!EnsureDisplayMode(mode)) {
         MeasureFailed(
-            FailureCause([] { return tr("Set display mode failed!"); }), !PortOpen(), LineAbout::Mode);
+            StepFailureFollowing(PortCause::Measurement, [] { return tr("Set display mode failed!"); }),
+            !PortOpen(), ModeNotSet());
         return;
     }
-    ReviewLine();
+    ReviewFailureLine();
     const quint64 epoch = probe->ModeEpoch();
 
     if (form->le_mestimes->text().isEmpty())
@@ -1477,7 +1438,8 @@ void QXUserCalibration::MeasureGroup(QObject* button)
         }
         QString reply;
         if (!ExecMES(reply)) {
-            failure = FailureCause([] { return tr("Measurement is failed!"); });
+            failure
+                = StepFailureFollowing(PortCause::Measurement, [] { return tr("Measurement is failed!"); });
             break;
         }
         if (!probe->InMode(code) || probe->ModeEpoch() != epoch) {
@@ -1508,7 +1470,8 @@ void QXUserCalibration::MeasureGroup(QObject* button)
     }
     const bool hadData = MeasuredDataPresent();
     SetMesValues(box, average.Text(0), average.Text(1), average.Text(2));
-    LineOver(LineAbout::Measurement);
+    ++m_measurementsStored;
+    ReviewFailureLine();
     for (int g = 0; g < 5; ++g) {
         if (box->objectName() != QStringLiteral("gb_mes%1").arg(g + 1))
             continue;
@@ -1525,24 +1488,13 @@ void QXUserCalibration::MeasureGroup(QObject* button)
     }
 }
 
-qxPublicConfig::TextMaker QXUserCalibration::FailureCause(const TextMaker& stepFailed)
-{
-    if (!PortOpen())
-        return PortCause::WordsFollowing(PortCause::Measurement, PortCause::LastClose());
-    const QString refusal = RefusalReason();
-    if (refusal.isEmpty())
-        return stepFailed;
-    const TextMaker why = LanguageTexts::Following(QStringList{QStringLiteral("PortKeeper")}, refusal);
-    return [stepFailed, why] { return stepFailed() + QLatin1Char(' ') + why(); };
-}
-
-void QXUserCalibration::MeasureFailed(const TextMaker& text, bool box, LineAbout about)
+void QXUserCalibration::MeasureFailed(const TextMaker& text, bool box, StillTrue stillTrue)
 {
     ShowLog(text(), kRed);
-    ShowLine(
-        about, [text] { return text() + QLatin1Char(' ') + tr("The group keeps its previous values."); });
+    ShowFailureLine([text] { return text() + QLatin1Char(' ') + tr("The group keeps its previous values."); },
+        stillTrue ? stillTrue : UntilNext(m_measurementsStored));
     if (box)
-        ShowNoticeFollowing(
+        ShowNotice(
             [text] { return text() + QLatin1Char('\n') + tr("The group keeps its previous values."); });
     SetMesButtonsEnabled(true);
 }
@@ -1879,12 +1831,13 @@ void QXUserCalibration::on_pbDownload_clicked()
         ShowLog(state ? logged() + QLatin1Char(' ') + state().replace(QLatin1Char('\n'), QLatin1Char(' '))
                       : logged(),
             kRed);
-        ShowLine(LineAbout::Download, said);
-        ShowNoticeFollowing([said, state] { return state ? said() + QLatin1Char('\n') + state() : said(); });
+        ShowFailureLine(said, UntilNext(m_downloadsWhole));
+        ShowNotice([said, state] { return state ? said() + QLatin1Char('\n') + state() : said(); });
         return;
     }
     writing.reset();
-    LineOver(LineAbout::Download);
+    ++m_downloadsWhole;
+    ReviewFailureLine();
 
     QStringList notes;
     if (!m_composeNote.isEmpty())

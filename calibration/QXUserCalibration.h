@@ -262,37 +262,15 @@ private:
     // mode, through no known channel (none when the group holds no values).
     void NoteEntered(int group);
     bool GroupHasValues(int group) const;
-    // What the page's failure line tells of. It goes once that is over
-    // (LineStillTrue), or with the user's next action on the page.
-    enum class LineAbout {
-        Nothing,
-        Read, // a read of the channel failed: over once a read completes
-        OnChannel00, // the probe could not be moved off channel 00: over once it is off it
-        Mode, // the probe is not in the page's mode: over once it is
-        KeptGroups, // groups kept against another channel: over once the probe is on theirs
-        TurnRefused, // a measurement did not get the port: over once one gets it
-        Measurement, // a measurement stored nothing
-        Download, // a download's write failed, or what followed it
-    };
-    // Shows `text` on the failure line (made anew at every change of
-    // language), telling of `about`.
-    void ShowLine(LineAbout about, TextMaker text);
-    // Whether what the line tells of still holds.
-    bool LineStillTrue() const;
-    // Takes the line off once what it tells of is over.
-    void ReviewLine();
-    // Takes the line off if it tells of `about`: that is over now.
-    void LineOver(LineAbout about);
-    // A box with OK only whose text `text` makes in the language of the
-    // moment (also when the language changes while it is up).
-    void ShowNoticeFollowing(TextMaker text);
-    // The failure of a measurement that stored nothing (`about`: Mode when
-    // the page's mode could not be set).
-    void MeasureFailed(const TextMaker& text, bool box, LineAbout about = LineAbout::Measurement);
-    // What a failed step of a measurement says: `stepFailed`, unless the
-    // port went away under it (an unplug) or the port's rule kept the
-    // command back (then with its reason).
-    TextMaker FailureCause(const TextMaker& stepFailed);
+    // What a failure line of the page says holds (qxPublicConfig::
+    // ShowFailureLine): the probe is not known to be in the page's mode.
+    StillTrue ModeNotSet() const;
+    // ... until the count `done` (of turns got, measurements stored,
+    // downloads written whole) goes up: the next of its kind went through.
+    StillTrue UntilNext(const int& done) const;
+    // The failure of a measurement that stored nothing; its line goes with
+    // `stillTrue`, or once the next measurement is stored.
+    void MeasureFailed(const TextMaker& text, bool box, StillTrue stillTrue = StillTrue());
     // A display-mode command that failed (`mark`: PortCause::Mark() taken
     // before it): logged, and on the failure line unless `lineToo` is false.
     void ModeFailed(int mark, bool lineToo);
@@ -389,7 +367,12 @@ private:
     bool m_ownChannelChange = false;
     UserCalGroupOrigins m_origins;
     qint64 m_cameBackMs = -1000000; // when the page was last come to (the read's clock)
-    LineAbout m_lineAbout = LineAbout::Nothing; // what the failure line tells of
+    // How often the page got its turn for a measurement, stored a
+    // measurement, wrote a channel whole: a failure line of each kind goes
+    // with the next that goes through.
+    int m_turnsGot = 0;
+    int m_measurementsStored = 0;
+    int m_downloadsWhole = 0;
     // The channel the channel-state line tells of, and its recovery file:
     // kept when the port goes (the page then knows no channel, but the
     // half-write's record does).

@@ -2,6 +2,7 @@
 #include "ui_qxPublicConfig.h"
 
 #include "DailyLogFile.h"
+#include "InstrumentPort.h"
 #include "LogFormat.h"
 #include "PageBusy.h"
 #include "PortConfigFile.h"
@@ -395,9 +396,35 @@ void qxPublicConfig::ShowFailure(const QString& text)
 
 void qxPublicConfig::ShowFailureLine(TextMaker text)
 {
+    ShowFailureLine(std::move(text), StillTrue());
+}
+
+void qxPublicConfig::ShowFailureLine(TextMaker text, StillTrue stillTrue)
+{
     if (!m_failureLine)
         m_failureLine = new FailureLine(this);
+    if (stillTrue && !m_linesFollowState) {
+        m_linesFollowState = true;
+        // What the line says of the probe's mode or channel, or of the
+        // port, may stop being true whoever's command or close changed it.
+        connect(ProbeState::Instance(), &ProbeState::modeChanged, this, &qxPublicConfig::ReviewFailureLine);
+        connect(
+            ProbeState::Instance(), &ProbeState::channelChanged, this, &qxPublicConfig::ReviewFailureLine);
+        const InstrumentPort* port = SerialPortHolder::GetInstance()->InstrumentPortSignals();
+        connect(port, &InstrumentPort::opened, this, &qxPublicConfig::ReviewFailureLine);
+        connect(port, &InstrumentPort::closed, this, &qxPublicConfig::ReviewFailureLine);
+    }
+    m_lineText = text;
+    m_lineStillTrue = std::move(stillTrue);
     m_failureLine->Show(std::move(text));
+}
+
+void qxPublicConfig::ReviewFailureLine()
+{
+    if (!m_lineStillTrue || m_lineStillTrue())
+        return;
+    m_lineStillTrue = nullptr;
+    WithdrawFailureLine(m_lineText());
 }
 
 void qxPublicConfig::ShowFailureLine(const QString& text)
@@ -446,6 +473,17 @@ qxPublicConfig::TextMaker qxPublicConfig::FailureWordsFollowing(
     if (cause == PortCause::None)
         return probeFailed;
     return PortCause::WordsFollowing(doing, cause, RefusalReason());
+}
+
+qxPublicConfig::TextMaker qxPublicConfig::StepFailureFollowing(
+    PortCause::Doing doing, const TextMaker& stepFailed) const
+{
+    if (!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen())
+        return PortCause::WordsFollowing(doing, PortCause::LastClose());
+    if (RefusalReason().isEmpty())
+        return stepFailed;
+    const TextMaker why = PortCause::RefusalFollowing(RefusalReason());
+    return [stepFailed, why] { return stepFailed() + QLatin1Char(' ') + why(); };
 }
 
 QString qxPublicConfig::FailureText() const

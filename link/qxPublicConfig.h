@@ -168,6 +168,11 @@ public:
     // FailureWords for a failure line: the cause is taken now, its words
     // (or `probeFailed`'s) are made in the language of the moment.
     TextMaker FailureWordsFollowing(PortCause::Doing doing, TextMaker probeFailed, int mark = -1) const;
+    // What a failed step of a run (`stepFailed`, in the page's own words)
+    // says: the port's words for `doing` when the port is closed now (an
+    // unplug, Close Port), the step's words followed by the port rule's
+    // refusal when that kept the command back, else the step's words.
+    TextMaker StepFailureFollowing(PortCause::Doing doing, const TextMaker& stepFailed) const;
     void SetOperateType(int operation);
     bool HasLetter(const QString& text) const;
     void CheckDisplayModeButton(unsigned int mode, int kind);
@@ -540,6 +545,17 @@ protected:
     // The failure line alone, for a page that has logged the failure itself.
     void ShowFailureLine(TextMaker text);
     void ShowFailureLine(const QString& text);
+    // Whether what a failure line says still holds.
+    using StillTrue = std::function<bool()>;
+    // A failure line that says how things stand (a refusal, a mode not set,
+    // a read that failed): besides the user's next action on the page, it
+    // goes as soon as `stillTrue` no longer holds. The line is looked at
+    // again whenever the record of the probe's state (its mode, its channel)
+    // changes and the port opens or closes; a page calls ReviewFailureLine()
+    // when what it knows itself changes (a read completed, values made).
+    void ShowFailureLine(TextMaker text, StillTrue stillTrue);
+    // Takes the failure line off when what it says has stopped being true.
+    void ReviewFailureLine();
     // Takes the failure line off the page if it says `text` (in the
     // language shown now): the failure it told of is over.
     void WithdrawFailureLine(const QString& text);
@@ -646,6 +662,11 @@ private:
     PageBusy* m_pageBusy = nullptr;
     QString m_refusal; // see RefusalReason()
     FailureLine* m_failureLine = nullptr; // made at the first failure
+    // What the failure line shown last says, and what must hold for it to
+    // stay (none: it stays until the user's next action on the page).
+    TextMaker m_lineText;
+    StillTrue m_lineStillTrue;
+    bool m_linesFollowState = false; // ReviewFailureLine follows the probe's state and the port
     // A text shown as a QString, made anew in the language of the moment as
     // far as it can be (see ShowFailure).
     TextMaker FollowingText(const QString& text) const;
