@@ -254,13 +254,6 @@ void qxFlickerSet::SetUp()
     // whoever's command or reply taught it.
     ShowRecordedChannel();
     connect(ProbeState::Instance(), &ProbeState::channelChanged, this, &qxFlickerSet::ShowRecordedChannel);
-    // A line that tells what the probe is in goes once the record knows
-    // otherwise, whoever's command taught it: the page's own, another
-    // page's or a dialog's.
-    connect(ProbeState::Instance(), &ProbeState::modeChanged, this, [this] {
-        if (ProbeInMode())
-            WithdrawFailureLine(ModeUnknownText());
-    });
 
     for (QAbstractButton* button : modeGroup->buttons())
         connect(button, &QAbstractButton::clicked, this, &qxFlickerSet::MeasureModeFun);
@@ -646,7 +639,10 @@ QString qxFlickerSet::ModeUnknownText()
 void qxFlickerSet::SayModeUnknown()
 {
     AppendLog(tr("Set display mode failed!"), QStringLiteral("red"));
-    ShowFailureLine([] { return ModeUnknownText(); });
+    // The line goes once the record knows the probe in the page's mode,
+    // whoever's command taught it: the page's own, another page's or a
+    // dialog's.
+    ShowFailureLine([] { return ModeUnknownText(); }, [this] { return !ProbeInMode(); });
 }
 
 void qxFlickerSet::MeasureModeFun()
