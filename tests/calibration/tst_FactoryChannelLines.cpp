@@ -353,9 +353,12 @@ void tst_FactoryChannelLines::linesFollowTheLanguage()
         shownOn = table.get();
     }
     QCOMPARE(shownOn->FailureText(), first);
+    const QString shot = QStringLiteral("factory_line_%1_").arg(what);
+    TintaroTest::Grab(shownOn, shot + (chineseFirst ? "zh" : "en"));
     QVERIFY(TintaroTest::UseChinese(!chineseFirst));
     QVERIFY2(
         WaitFor([&] { return shownOn->FailureText() == then; }, 2000), qPrintable(shownOn->FailureText()));
+    TintaroTest::Grab(shownOn, shot + (chineseFirst ? "en" : "zh"));
     if (shownOn == page.get()) {
         QVERIFY2(PaneText().contains(first), qPrintable(PaneText()));
         QVERIFY(!PaneText().contains(then));

@@ -159,6 +159,7 @@ void tst_UserCalLines::downloadCutByThePort()
     QVERIFY2(StateLine().startsWith(halfWritten), qPrintable(StateLine()));
     QVERIFY(ui().lb_channelState->toolTip().endsWith(recovery));
     QCOMPARE(page->ChannelText(), QString());
+    TintaroTest::Grab(page.data(), QStringLiteral("usercal_download_cut_%1").arg(chinese ? "zh" : "en"));
 
     // Read back: what went out is in the channel, nothing after it.
     const QList<int> order{0, 1, 2, 3, 4, 5, 6, 7, 8, 14, 15, 16, 11, 12};
@@ -180,6 +181,7 @@ void tst_UserCalLines::downloadCutByThePort()
     QVERIFY2(StateLine().startsWith(
                  Text(!chinese, "MCH01 is half-written: a Download begun ", "MCH01只写入了一部分：")),
         qPrintable(StateLine()));
+    TintaroTest::Grab(page.data(), QStringLiteral("usercal_download_cut_%1").arg(chinese ? "en" : "zh"));
     probe->Sim().Replug();
 }
 
@@ -234,6 +236,8 @@ void tst_UserCalLines::lineFollowsTheLanguage()
         QVERIFY(TintaroTest::UseChinese(language));
         WaitMs(50);
         QCOMPARE(page->FailureText(), language ? chineseText : english);
+        TintaroTest::Grab(
+            page.data(), QStringLiteral("usercal_line_%1_%2").arg(line, language ? "zh" : "en"));
     }
 
     const QStringList measured = MeasuredTexts();

@@ -384,6 +384,7 @@ private slots:
             qPrintable(QString::number(sinceCut.elapsed())));
         QVERIFY(!port->isOpen());
         QCOMPARE(page->FailureText(), chinese ? inChinese() : said);
+        TintaroTest::Grab(page.get(), QStringLiteral("grey_scan_cut_%1_%2").arg(at, chinese ? "zh" : "en"));
         QVERIFY2(fx->Log().contains("] " + page->FailureText()), qPrintable(fx->Log()));
         for (const char* text : {"Set display mode failed!", "Command execution error time out!",
                  "Part of the scan got no reading from the probe!"}) {

@@ -645,6 +645,9 @@ void tst_ResponsePage::portCutsTheRun()
     const QString expected = chinese ? saidZh : said;
     QLabel* logLine = Own<QLabel>(&page, "lb_log");
     QCOMPARE(page.FailureText(), expected);
+    TintaroTest::Grab(&page,
+        QStringLiteral("responsetime_cut_%1_%2_%3")
+            .arg(capture ? "capture" : "run", closePort ? "close" : "unplug", chinese ? "zh" : "en"));
     QVERIFY2(logLine->text().contains(expected), qPrintable(logLine->text()));
     QVERIFY2(log.Text().contains("] " + expected), qPrintable(log.Text()));
     for (const char* text : {"Failed to measure waveform!",
