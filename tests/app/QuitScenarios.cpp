@@ -358,7 +358,8 @@ bool RunCopy(qxTintaro& window, QXUserCalibration* page, bool initialize, const 
 // Prints "ready=R" once the Download is clicked, "close-held=H notice=N
 // notice-again=A tab-click=T" (T -1: a modal dialog blocks the window)
 // after the close, "box-up-ms=N window-shown=W close-waits=C status-write=S
-// pages-disabled=D handed-while-up=[...] box=[text]" as the box is
+// pages-disabled=D handed-while-up=[...] beside=[texts of the other boxes
+// shown] box=[text]" as the box is
 // answered, "tab-click-after-box=T" with =none, and, as the event loop
 // ends, "port-open-at-end=P handed-after-box=[...] handed-after-exit=[...]".
 bool StartDownloadScenario(qxTintaro* window, const std::function<void()>& markQuit)
@@ -456,11 +457,15 @@ bool StartDownloadScenario(qxTintaro* window, const std::function<void()>& markQ
                         }
                         const bool writeStatus = window->statusBar()->currentMessage().contains(
                             PortKeeper::Reason(PortKeeper::Write));
+                        // Every other box shown meanwhile, of whichever window.
+                        QStringList beside = BoxesShown();
+                        beside.removeOne(BoxText(box));
                         std::printf("box-up-ms=%lld window-shown=%d close-waits=%d status-write=%d "
-                                    "pages-disabled=%d handed-while-up=[%s] box=[%s]\n",
+                                    "pages-disabled=%d handed-while-up=[%s] beside=[%s] box=[%s]\n",
                             static_cast<long long>(up->elapsed()), window->isVisible() ? 1 : 0,
                             window->CloseWaitsForDownload() ? 1 : 0, writeStatus ? 1 : 0, disabled,
                             qPrintable(Commands(record->handed, record->handedAtBox)),
+                            qPrintable(beside.join(QLatin1String(" | "))),
                             qPrintable(BoxText(box).replace(QLatin1Char('\n'), QLatin1String(" | "))));
                         std::fflush(stdout);
                         markQuit();

@@ -236,14 +236,17 @@ private slots:
 
         // The box was still up after the time given, the program going on:
         // the window shown, its close (if any) waiting for the answer; the
-        // status line and the pages were free meanwhile, and after a close
-        // nothing more went to the probe.
+        // status line and the pages were free meanwhile, no other box stayed
+        // beside it (the one that said the close waits for the write went
+        // when the write ended), and after a close nothing more went to the
+        // probe.
         QCOMPARE(Captured(out, "window-shown=(\\d)"), QString("1"));
         QCOMPARE(Captured(out, "close-waits=(\\d)"), QString(closes ? "1" : "0"));
         QVERIFY2(Captured(out, "box-up-ms=(\\d+)").toInt() >= kBoxUpMs, qPrintable(out));
         QVERIFY2(Captured(out, "box=\\[(.*)\\]").startsWith(box), qPrintable(out));
         QCOMPARE(Captured(out, "status-write=(\\d)"), QString("0"));
         QCOMPARE(Captured(out, "pages-disabled=(\\d+)"), QString("0"));
+        QCOMPARE(Captured(out, "beside=\\[(.*?)\\]"), QString());
         if (closes)
             QCOMPARE(Captured(out, "handed-while-up=\\[(.*?)\\]"), QString());
         if (!closes) // the window takes a click after the box, and Exit ends it
