@@ -3,7 +3,7 @@
 // probe" question counts only for the probe still connected, a channel
 // changed elsewhere while the page is not shown is read when it is, a read
 // that the port's close ends says so, and the take-up of a new port waits
-// for the page's own code that waits beneath it.
+// for the page's own code that waits beneath a dialog it runs.
 
 #include "FactoryPageFixture.h"
 
@@ -12,6 +12,9 @@
 #include "link/ProbeState.h"
 #include "link/qxSerialPortSetting.h"
 #include "platform/FileDialogs.h"
+#include "qxMemeryCHInfo.h"
+
+#include <QPointer>
 
 class tst_FactoryWhoAndWhen : public QObject, public FactoryPageFixture
 {
@@ -65,8 +68,8 @@ private slots:
     void unansweredChannelCommandElsewhere();
     void readEndedByThePortsClose_data();
     void readEndedByThePortsClose();
-    void takeUpWaitsForThePagesFileDialog_data();
-    void takeUpWaitsForThePagesFileDialog();
+    void takeUpWaitsForThePagesDialog_data();
+    void takeUpWaitsForThePagesDialog();
 };
 
 void tst_FactoryWhoAndWhen::unansweredDeviceIdKeepsTheWork_data()
@@ -317,39 +320,74 @@ void tst_FactoryWhoAndWhen::readEndedByThePortsClose()
     QVERIFY(ui().pbRead->isEnabled());
 }
 
-void tst_FactoryWhoAndWhen::takeUpWaitsForThePagesFileDialog_data()
+void tst_FactoryWhoAndWhen::takeUpWaitsForThePagesDialog_data()
 {
-    QTest::addColumn<bool>("import"); // the import's file dialog, else the export's save chooser
-    QTest::newRow("import's file dialog") << true;
-    QTest::newRow("export's save chooser") << false;
+    // "import": the import's file dialog; "export": the export's save
+    // chooser; "channel table": the channel table, idle once it has read
+    // the channels, with the probe unplugged and plugged in again.
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("import's file dialog") << "import";
+    QTest::newRow("export's save chooser") << "export";
+    QTest::newRow("channel table") << "channel table";
 }
 
-// A port opens while the page's file dialog is open: no box of the page is
+// A port opens while a dialog the page runs is open: no box of the page is
 // up, but its code waits beneath the dialog. The take-up of the new port
-// waits until the dialog has returned, then goes ahead by itself.
-void tst_FactoryWhoAndWhen::takeUpWaitsForThePagesFileDialog()
+// (its commands, and its question should another probe have come) waits
+// until the dialog has returned, then goes ahead by itself.
+void tst_FactoryWhoAndWhen::takeUpWaitsForThePagesDialog()
 {
-    QFETCH(bool, import);
+    QFETCH(QString, dialog);
+    const bool table = dialog == "channel table";
     Model([](ProbeModel& m) { m.memoryChannel = 7; });
     StartPage();
-    probe->CloseSharedPort();
-    page->UpdateWidget();
-    QVERIFY(!page->PortOpenFlag());
+    // The channel table opens only on an open port.
+    if (!table) {
+        probe->CloseSharedPort();
+        page->UpdateWidget();
+        QVERIFY(!page->PortOpenFlag());
+    }
     bool opened = false;
     QStringList sentWhileOpen{"(not asked)"};
-    struct Unanswer {
-        ~Unanswer() { FileDialogs::SetAnswerer(nullptr); }
-    } unanswer;
-    FileDialogs::SetAnswerer([&](FileDialogs::Kind, const QString&, const QString&, const QString&) {
+    const auto openWhileUp = [&] {
+        if (table) {
+            probe->CloseSharedPort();
+            page->UpdateWidget();
+        }
         opened = probe->OpenSharedPort();
         page->UpdateWidget(); // as its tick does
         tapped.clear();
         // The take-up is due once the port has settled (a second).
         WaitMs(TintaroTest::Scaled(1000) * 2);
         sentWhileOpen = tapped;
+    };
+    struct Unanswer {
+        ~Unanswer() { FileDialogs::SetAnswerer(nullptr); }
+    } unanswer;
+    FileDialogs::SetAnswerer([&](FileDialogs::Kind, const QString&, const QString&, const QString&) {
+        openWhileUp();
         return QString(); // cancelled
     });
-    (import ? ui().pbImportRef : ui().pbExportRef)->click();
+    if (table) {
+        // Once the table has read the channels, nothing of its own waits.
+        QObject scope; // the check ends with the test
+        QPointer<qxMemeryCHInfo> shown;
+        ModalAnswerer::Run([&](QWidget* modal) { shown = qobject_cast<qxMemeryCHInfo*>(modal); });
+        When(
+            &scope,
+            [&] {
+                return shown && tapped.contains("CMR,13") && !shown->Busy().IsBusy()
+                    && !shown->Busy().IsWaiting();
+            },
+            [&] {
+                openWhileUp();
+                shown->close();
+            });
+        ui().pb_ShowCHInfo->click();
+        QVERIFY(!shown || !shown->isVisible());
+    } else {
+        (dialog == "import" ? ui().pbImportRef : ui().pbExportRef)->click();
+    }
     QVERIFY(opened);
     QCOMPARE(sentWhileOpen, QStringList());
     QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
