@@ -136,6 +136,8 @@ private slots:
     void initRefusesOtherTargets();
     void nameOnlyFromTheTarget_data();
     void nameOnlyFromTheTarget();
+    void closeWaitsForTheTargetsSelection_data();
+    void closeWaitsForTheTargetsSelection();
     void controlsDisabledDuringCopy();
     void refusedCopyHoldsNothing_data();
     void refusedCopyHoldsNothing();
@@ -786,6 +788,55 @@ void tst_MemoryCHDialogs::nameOnlyFromTheTarget()
     QCOMPARE(writes.filter(QRegularExpression("^CMW,11,")),
         written.isEmpty() ? QStringList() : QStringList{written});
     QCOMPARE(after.name, before.name);
+}
+
+void tst_MemoryCHDialogs::closeWaitsForTheTargetsSelection_data()
+{
+    // What goes to the probe as the close comes: the target's channel
+    // command, another page's read on the selection's notice (as the
+    // measurement page reads the probe's channel at once), the target's
+    // name.
+    QTest::addColumn<QString>("during");
+    QTest::newRow("the channel command") << "MCH,07";
+    QTest::newRow("another page's read on the notice") << "STR,3";
+    QTest::newRow("the name read") << "CMR,11";
+}
+
+// The user closes the copy dialog while it selects the target and reads its
+// name, of a probe that takes its time: the dialog stays until the selection
+// has ended, then goes; nothing of it goes to the probe once it has gone.
+void tst_MemoryCHDialogs::closeWaitsForTheTargetsSelection()
+{
+    QFETCH(QString, during);
+    qxDownloadCoef dlg(m_hub.get());
+    dlg.show();
+    qxPublicConfig other(nullptr);
+    connect(m_hub.get(), &qxPublicConfig::Signal_RecvUpdateMCH, &other, [&other] {
+        QString reply;
+        other.ExecSTR(QStringLiteral("3"), reply);
+    });
+    m_probe->Sim().SetDelayMs(1000);
+    QStringList sent; // what went out, and whether the dialog was gone then
+    bool shownAfterClose = false;
+    struct Untap {
+        ~Untap() { qxPublicConfig::SetTransportTap(nullptr); }
+    } untap;
+    qxPublicConfig::SetTransportTap([&](const ProbeTransportCall& call) {
+        const QString command = QString::fromLatin1(call.command).trimmed();
+        sent << (dlg.isVisible() ? command : command + QStringLiteral(" (dialog gone)"));
+        if (command != during)
+            return;
+        QTimer::singleShot(0, &dlg, [&] {
+            QTest::keyClick(&dlg, Qt::Key_Escape);
+            shownAfterClose = dlg.isVisible();
+        });
+    });
+    Own<QComboBox>(&dlg, "cb_memoryCH")->setCurrentText(QStringLiteral("MCH07"));
+    QCOMPARE(sent, (QStringList{"MCH,07", "STR,3", "CMR,11"}));
+    QVERIFY(shownAfterClose);
+    QCOMPARE(Own<QLineEdit>(&dlg, "le_memorychannelname")->text(), QStringLiteral("Seven"));
+    QVERIFY(WaitFor([&] { return !dlg.isVisible(); }, 2000));
+    QCOMPARE(m_probe->Model().memoryChannel, 7);
 }
 
 void tst_MemoryCHDialogs::controlsDisabledDuringCopy()
