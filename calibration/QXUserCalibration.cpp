@@ -1130,12 +1130,17 @@ void QXUserCalibration::on_pb_ShowCHInfo_clicked()
         ShowNotice(tr("Serial port is not opened!"));
         return;
     }
+    // The page's code waits beneath the table: what the page owes (a
+    // question, a queued click) follows once it has returned.
+    const PageBusy::Waiting waiting(&Busy());
     if (channelTableDialog)
         channelTableDialog(m_hub, m_deviceId);
 }
 
 void QXUserCalibration::on_pbHelp_clicked()
 {
+    // The same beneath the help picture.
+    const PageBusy::Waiting waiting(&Busy());
     if (helpDialog)
         helpDialog(this, QStringLiteral(":/Tintaro/Resources/calihelp.png"));
 }
