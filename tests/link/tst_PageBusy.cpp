@@ -33,8 +33,23 @@ public:
             m_clicks.Post(QStringLiteral("held"), [this] { Gone("held notice"); });
         });
         connect(&Busy(), &PageBusy::closeDue, this, [this] { Gone("close due"); });
+        connect(m_timer, &QTimer::timeout, this, [this] { Gone("timer"); });
     }
-    ~GoingPage() override { s_destroying = true; }
+    ~GoingPage() override
+    {
+        s_destroying = true;
+        // A page whose destruction waits for something of its own runs the
+        // event loop meanwhile.
+        if (m_loopWhileGoing)
+            EventLoopWait::Sleep(30);
+    }
+
+    // Its timer runs, and its destruction waits (above).
+    void RunTimer()
+    {
+        m_loopWhileGoing = true;
+        m_timer->start(0);
+    }
 
     // Work held back until the page's box has returned.
     void PostWork()
@@ -51,6 +66,8 @@ private:
     }
 
     DeferredClicks m_clicks{this, [] { return false; }};
+    QTimer* m_timer = new QTimer(this);
+    bool m_loopWhileGoing = false;
 };
 } // namespace
 
@@ -168,9 +185,10 @@ private slots:
 
     // A window deleted while its box is still up (as the boxes the end of
     // the event loop left shown at the program's end), a close of it held
-    // by that box, work it posted to run once the box has returned:
-    // the box and the waits that end as it goes, released into a page whose
-    // members are gone already, run none of its code.
+    // by that box, work it posted to run once the box has returned, its
+    // timer running: the box and the waits that end as it goes, released
+    // into a page whose members are gone already, and the timer run none of
+    // its code.
     void nothingRunsOnceTheWindowGoes_data()
     {
         QTest::addColumn<QString>("up"); // what of the page is up as it goes
@@ -185,6 +203,10 @@ private slots:
             QTest::newRow(qPrintable(QStringLiteral("work it posted behind its box") + how))
                 << "posted" << fromLoop;
         }
+        // Deleted from the event loop, the window goes quiet before its own
+        // destructor runs (which here waits in the event loop).
+        QTest::newRow("its timer running, its destruction waits, deleted from the event loop")
+            << "timer" << true;
     }
 
     void nothingRunsOnceTheWindowGoes()
@@ -210,6 +232,8 @@ private slots:
             QVERIFY(page->Busy().ClosePending());
         } else if (up == "posted") {
             page->PostWork();
+        } else if (up == "timer") {
+            page->RunTimer();
         }
         const QPointer<GoingPage> alive(page);
         if (fromLoop) {
