@@ -170,6 +170,22 @@ qxTintaro::~qxTintaro()
     if (m_versionWaitTimer.isActive())
         m_versionWaitTimer.stop();
 
+    // The windows that go with the main window go quiet before any of them
+    // is destroyed: none of their code (a slot, a put-off click, a box's or
+    // wait's end, a timer) runs into a window that is partly gone. At the
+    // program's end that is every window there is.
+    if (PortKeeper::ProgramEnded()) {
+        PageBusy::RetireAll();
+    } else {
+        const QList<const QObject*> going{this, m_measurePage, m_userCalibrationPage,
+            m_factoryCalibrationPage, m_waveFormJWAPage, m_waveFormPage, m_responseTimePage, m_spectrumPage,
+            m_gammaPage, m_portSetting, m_hub};
+        for (const QObject* window : going)
+            PageBusy::RetireWithin(window);
+        for (const QPointer<QDialog>& dlg : qAsConst(m_menuDialogs))
+            PageBusy::RetireWithin(dlg.data());
+    }
+
     // Dialogs of the menu still open go before the pages and the hub.
     for (const QPointer<QDialog>& dlg : qAsConst(m_menuDialogs))
         delete dlg.data();

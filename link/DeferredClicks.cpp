@@ -2,6 +2,7 @@
 
 #include "InstrumentPort.h"
 #include "PageBusy.h"
+#include "PortKeeper.h"
 #include "SerialPortHolder.h"
 
 #include <QThread>
@@ -51,8 +52,19 @@ bool DeferredClicks::PageWaits()
     return guard && guard->IsWaiting();
 }
 
+bool DeferredClicks::Ended()
+{
+    const PageBusy* guard = Guard();
+    if (!(guard && guard->Retired()) && !PortKeeper::ProgramEnded())
+        return false;
+    m_queue.clear();
+    return true;
+}
+
 bool DeferredClicks::Defer(const QString& key, Action action)
 {
+    if (Ended())
+        return true;
     if (!OwnerWaits()) {
         // A call the running click makes itself is part of that click.
         if (m_running && LoopLevel() == m_runLevel)
@@ -78,7 +90,8 @@ void DeferredClicks::Post(const QString& key, Action action)
 
 void DeferredClicks::Queue(const QString& key, Action action)
 {
-    Guard();
+    if (Ended())
+        return;
     for (Entry& entry : m_queue) {
         if (entry.key == key) {
             entry.action = std::move(action);
@@ -94,7 +107,7 @@ void DeferredClicks::Run()
         return;
     m_running = true;
     const std::shared_ptr<bool> alive = m_alive;
-    while (!m_queue.isEmpty() && !Waits()) {
+    while (!Ended() && !m_queue.isEmpty() && !Waits()) {
         const Action action = m_queue.takeFirst().action;
         m_runLevel = LoopLevel();
         action();

@@ -40,6 +40,9 @@ class PageBusy;
 //   as any click then does, and a choice made in a box stays made. A click
 //   never reaches a port opened after it was queued: the port's next
 //   opening drops whatever is still queued.
+// - The end. Once the page goes (its guard retired) or the program ends,
+//   nothing queued runs any more and nothing more is queued: a click put
+//   off then is dropped.
 class DeferredClicks : public QObject
 {
     Q_OBJECT
@@ -88,6 +91,8 @@ private:
     // Code of the page waits on the call stack.
     bool PageWaits();
     bool Waits() { return OwnerWaits() || PageWaits(); }
+    // The page goes or the program ends: the queue is dropped for good.
+    bool Ended();
     PageBusy* Guard();
     void Queue(const QString& key, Action action);
 

@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QThread>
+#include <QTimer>
 
 namespace
 {
@@ -109,7 +110,7 @@ QList<const PageBusy*> PageBusy::Live()
 
 bool PageBusy::DeferClose()
 {
-    if (m_depth == 0 && m_waitDepth == 0) {
+    if (m_retired || (m_depth == 0 && m_waitDepth == 0)) {
         m_closePending = false; // the close goes through now
         return false;
     }
@@ -195,4 +196,33 @@ void PageBusy::CloseIfDue()
     if (!m_closePending || m_depth > 0 || m_waitDepth > 0)
         return;
     emit closeDue();
+}
+
+void PageBusy::Retire()
+{
+    if (m_retired)
+        return;
+    m_retired = true;
+    m_closePending = false;
+    // Whoever follows the guard is code of the owner (its slots, its queue
+    // of put-off clicks): it hears nothing more.
+    blockSignals(true);
+    if (QObject* owner = parent()) {
+        for (QTimer* timer : owner->findChildren<QTimer*>())
+            timer->stop();
+    }
+}
+
+void PageBusy::RetireWithin(const QObject* window)
+{
+    if (!window)
+        return;
+    for (PageBusy* guard : window->findChildren<PageBusy*>())
+        guard->Retire();
+}
+
+void PageBusy::RetireAll()
+{
+    for (const PageBusy* guard : liveGuards().values())
+        const_cast<PageBusy*>(guard)->Retire();
 }

@@ -144,6 +144,19 @@ public:
     void EnterWait();
     void LeaveWait();
 
+    // The owner goes: its destruction has begun, or is about to. From now
+    // on nothing of the owner runs any more: the guard tells nobody
+    // anything (a box or wait of the owner that ends as it is deleted
+    // releases no put-off click, no notice and no close), a close is no
+    // longer held, and the owner's timers are stopped. For good.
+    void Retire();
+    bool Retired() const { return m_retired; }
+    // Retires the guards of `window` and of everything it holds (pages in
+    // its tabs, the dialogs that are its children).
+    static void RetireWithin(const QObject* window);
+    // Retires every guard alive: the program's windows all go now.
+    static void RetireAll();
+
 signals:
     void busyChanged(bool busy);
     void writingChanged(bool writing);
@@ -166,4 +179,5 @@ private:
     int m_enteredLoopLevel = 0; // the event-loop level of the outermost Enter
     QList<Words> m_underWay; // one entry per open scope
     bool m_closePending = false;
+    bool m_retired = false;
 };

@@ -11,7 +11,7 @@ namespace
 {
 struct Closes {
     int count = 0;
-    bool lastByUser = false;
+    PortCause::Cause last = PortCause::Lost;
     const QSerialPort* followed = nullptr;
 };
 
@@ -37,7 +37,7 @@ void PortCause::Follow(QSerialPort* port)
     QObject::connect(port, &QIODevice::aboutToClose, port, [] {
         Closes& c = closes();
         ++c.count;
-        c.lastByUser = Closing() == ClosedByUser;
+        c.last = Closing();
     });
 }
 
@@ -49,11 +49,13 @@ int PortCause::Mark()
 
 PortCause::Cause PortCause::LastClose()
 {
-    return closes().lastByUser ? ClosedByUser : Lost;
+    return closes().last;
 }
 
 PortCause::Cause PortCause::Closing()
 {
+    if (PortKeeper::ProgramEnded())
+        return Ended;
     return PortKeeper::ClosingByUser() ? ClosedByUser : Lost;
 }
 
@@ -76,6 +78,8 @@ QString PortCause::Words(Doing doing, Cause cause, const QString& refusal)
         return refusal;
     if (cause == None)
         return QString();
+    if (cause == Ended)
+        return EndWords(doing);
     const bool byUser = cause == ClosedByUser;
     switch (doing) {
     case Read:
@@ -93,6 +97,23 @@ QString PortCause::Words(Doing doing, Cause cause, const QString& refusal)
     case Write:
         return byUser ? tr("Download stopped: the serial port was closed!")
                       : tr("Download stopped: serial port lost!");
+    }
+    return QString();
+}
+
+QString PortCause::EndWords(Doing doing)
+{
+    switch (doing) {
+    case Read:
+        return tr("The read was ended: the program is ending.");
+    case ModeCommand:
+        return tr("Display mode not set: the program is ending.");
+    case MeasureStart:
+        return tr("Measurement not started: the program is ending.");
+    case Measurement:
+        return tr("Measurement stopped: the program is ending.");
+    case Write:
+        return tr("Download stopped: the program is ending.");
     }
     return QString();
 }
@@ -128,7 +149,7 @@ std::function<QString()> PortCause::Following(const QString& text)
     if (text.isEmpty())
         return nullptr;
     for (int d = Read; d <= Write; ++d) {
-        for (Cause cause : {ClosedByUser, Lost}) {
+        for (Cause cause : {ClosedByUser, Lost, Ended}) {
             if (Words(Doing(d), cause) == text)
                 return WordsFollowing(Doing(d), cause);
         }

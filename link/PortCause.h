@@ -9,8 +9,8 @@ class QSerialPort;
 
 // Why a page's command, read or measurement did not get its answer when the
 // port is the cause, and the words every page says for it: the user closed
-// the port (Close Port, the port panel's Save), the port went (an unplug, the
-// program ending), or the port's rule kept the command back before a byte
+// the port (Close Port, the port panel's Save), the port went (an unplug),
+// the program's end closed it, or the port's rule kept the command back before a byte
 // went out (another page writes, a run or an upgrade holds the port). One
 // choice for every page: a page tells what it was doing, and since when, and
 // shows the words it gets back.
@@ -25,6 +25,7 @@ public:
         None, // the port stayed and nothing kept the command back: the probe's answer is the cause
         ClosedByUser,
         Lost,
+        Ended, // the program's end closed the port: no fault of the port's
         Refused,
     };
     // What the page was doing when the port cut it short.
@@ -44,8 +45,8 @@ public:
     // Of() tells afterwards whether the port closed meanwhile, also when it
     // has opened again since.
     static int Mark();
-    // How the port's last close came: ClosedByUser or Lost (Lost too when
-    // it never closed).
+    // How the port's last close came: ClosedByUser, Ended or Lost (Lost
+    // too when it never closed).
     static Cause LastClose();
     // How the close under way comes, for whoever follows the port's
     // aboutToClose() (before or after this class hears of it).
@@ -76,4 +77,8 @@ public:
     static QString Say(Doing doing, int mark, const QString& refusal = QString());
     // Now() and Words() in one; empty when the port is not the cause.
     static QString SayNow(Doing doing, const QString& refusal = QString());
+
+private:
+    // The words for `doing` cut short by the program's end.
+    static QString EndWords(Doing doing);
 };

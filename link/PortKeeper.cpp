@@ -439,6 +439,11 @@ bool PortKeeper::EndingBegun()
     return programEnding;
 }
 
+bool PortKeeper::ProgramEnded()
+{
+    return portClosesAtEnd;
+}
+
 void PortKeeper::EndProgram()
 {
     if (portClosesAtEnd)

@@ -184,6 +184,10 @@ public:
     // while a page writes into the probe's memory, once that write has ended
     // (its own commands go on meanwhile).
     static void EndProgram();
+    // Whether EndProgram ran: the main window's close went through and the
+    // program ends. What the end cuts short from then on ends without a
+    // word to the user; only the outcome of a write is still told.
+    static bool ProgramEnded();
 
     // How long AwaitTurn waits for an exchange by default (unscaled).
     static constexpr int kTurnWaitMs = 3000;

@@ -2,6 +2,7 @@
 
 #include "EventLoopWait.h"
 #include "PageBusy.h"
+#include "PortKeeper.h"
 #include "ui_qxMessageDlg.h"
 #include "widgets/DialogLook.h"
 #include "widgets/DpiScale.h"
@@ -86,9 +87,18 @@ void qxMessageDlg::ShowText(const QString& text)
     }
 }
 
+bool qxMessageDlg::Silenced()
+{
+    return PortKeeper::ProgramEnded() && !PageBusy::OutcomeOwed();
+}
+
 int qxMessageDlg::exec()
 {
     const QPointer<qxMessageDlg> self(this);
+    if (Silenced()) {
+        m_bResult = false;
+        return QDialog::Rejected;
+    }
     if (Busy()) {
         if (m_next || !isVisible()) {
             // Shown with another message, or its exec() still on the call
@@ -136,6 +146,8 @@ int qxMessageDlg::exec()
 
 void qxMessageDlg::setVisible(bool visible)
 {
+    if (visible && Silenced())
+        return;
     if (visible && m_execShows) {
         m_execShows = false;
         QDialog::setVisible(true);

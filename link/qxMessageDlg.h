@@ -52,6 +52,11 @@ class qxMessageDlg;
 //
 // While a box is shown or runs, its owner's window (the nearest one with a
 // PageBusy guard) does not close: a close waits until it has returned.
+//
+// Once the program's end has gone through (PortKeeper::ProgramEnded), a box
+// shows nothing more, and its exec() returns Rejected at once, unless the
+// outcome of a write into the probe's memory is owed (PageBusy::Outcome):
+// what the end cut short ends without a word.
 class qxMessageDlg : public QDialog
 {
     Q_OBJECT
@@ -102,6 +107,8 @@ private:
         quint64 question = 0;
     };
 
+    // The program has ended and owes no write's outcome: nothing is shown.
+    static bool Silenced();
     // Shown, or an exec() of it not yet returned.
     bool Busy() const { return isVisible() || m_running; }
     // Puts `message` in the form; the box grows (never shrinks) to hold all

@@ -107,6 +107,10 @@ qxPublicConfig::qxPublicConfig(QWidget* /*parent*/)
 
 qxPublicConfig::~qxPublicConfig()
 {
+    // What the dialog base and the children of the window end from here on
+    // (its boxes, its waits) runs none of the window's code: the parts that
+    // code would touch are gone already.
+    m_pageBusy->Retire();
     delete reader;
     reader = nullptr;
     delete messageDlg;
@@ -497,6 +501,13 @@ bool qxPublicConfig::HoldClose()
         return false;
     CloseRequestedWhileBusy();
     return true;
+}
+
+bool qxPublicConfig::event(QEvent* event)
+{
+    if (event->type() == QEvent::DeferredDelete)
+        m_pageBusy->Retire();
+    return QDialog::event(event);
 }
 
 void qxPublicConfig::closeEvent(QCloseEvent* event)

@@ -521,6 +521,9 @@ protected slots:
     void changeEvent(QEvent* event) override;
 
 protected:
+    // A window deleted from the event loop (deleteLater) goes quiet before
+    // its destruction begins (PageBusy::Retire).
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Called when a close request arrives while the page is busy or some of

@@ -27,8 +27,10 @@ asan_tests=(tst_DateCommonInfo tst_CalendarWidget tst_RangeSlider tst_ZDateTimeE
 # deleted. The program's process-wide objects
 # (the port holder, the record of the probe's state) live until it ends,
 # which LeakSanitizer would report, so these run without the leak check.
-window_tests=(views_gamut_window views_menu_windows_close app_windows_under_waits app_exit app_exit_download link_messagebox link_pagebusy
-              views_grey_gamma)
+window_tests=(views_gamut_window views_menu_windows_close app_windows_under_waits app_exit app_exit_waits
+              app_exit_download link_messagebox link_pagebusy link_deferred_clicks views_grey_gamma)
+# Parts of the programs above (built with them) that run apart.
+window_parts=(app_exit_waits_windows)
 asan_generator=()
 if [ ! -f "$asan_dir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
   asan_generator=(-G Ninja)
@@ -38,5 +40,6 @@ cmake -S . -B "$asan_dir" "${asan_generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebIn
 cmake --build "$asan_dir" -j"$(nproc)" --target "${asan_tests[@]}" "${window_tests[@]}"
 regex="^($(IFS='|'; echo "${asan_tests[*]}"))\$"
 ctest --test-dir "$asan_dir" --output-on-failure -j"$(nproc)" -R "$regex"
-window_regex="^($(IFS='|'; echo "${window_tests[*]}"))\$"
+window_run=("${window_tests[@]}" "${window_parts[@]}")
+window_regex="^($(IFS='|'; echo "${window_run[*]}"))\$"
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$asan_dir" --output-on-failure -j"$(nproc)" -R "$window_regex"

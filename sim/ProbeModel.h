@@ -46,6 +46,9 @@ public:
     void SetHandler(const QByteArray& mnemonic, Handler h);
     void RemoveHandler(const QByteArray& mnemonic);
     bool HasHandler(const QByteArray& mnemonic) const;
+    // The handler of `mnemonic` (null when none): a test's handler may wrap
+    // it, answering as the probe does with something of its own added.
+    Handler HandlerOf(const QByteArray& mnemonic) const { return m_handlers.value(mnemonic); }
     QList<QByteArray> DoubleInstalls() const { return m_doubleInstalls; }
 
     // Splits a command line into its mnemonic and arguments.

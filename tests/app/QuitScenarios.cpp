@@ -7,22 +7,32 @@
 #include "calibration/QXUserCalibration.h"
 #include "calibration/qxDownloadCoef.h"
 #include "calibration/qxMemeryCHInfo.h"
+#include "link/DailyLogFile.h"
 #include "link/PageBusy.h"
 #include "link/PortKeeper.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "link/qxPublicConfig.h"
 #include "link/qxSerialPortSetting.h"
+#include "measure/qxFlickerSet.h"
 #include "shell/qxSystemConfig.h"
 #include "ui_QXFactoryCalibration.h"
 #include "ui_QXUserCalibration.h"
 #include "ui_qxColorGamut.h"
+#include "ui_qxFlickerSet.h"
+#include "ui_qxGamma.h"
+#include "ui_qxMeasure.h"
 #include "ui_qxTintaro.h"
 #include "views/qxColorGamut.h"
+#include "views/qxGamma.h"
+#include "views/qxMeasure.h"
+#include "wave/qxWaveResponseTime.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -511,6 +521,230 @@ bool StartDownloadScenario(qxTintaro* window, const std::function<void()>& markQ
     });
     return true;
 }
+// "exit-waiting": see StartWaitingScenario.
+struct WaitingRecord {
+    QList<QByteArray> handed;
+    bool started = false; // the wait's action was clicked
+    bool exitDue = false;
+    bool exited = false; // File > Exit was chosen
+    bool waited = false; // the slow command was still unanswered then
+    qint64 logAtExit = 0; // the daily log's size then
+    QStringList boxesAfterExit; // the texts of the boxes shown from then on
+};
+WaitingRecord& Waiting()
+{
+    static WaitingRecord record;
+    return record;
+}
+
+// Notes the text of every message box shown after File > Exit, of whichever
+// window, also while the windows are deleted.
+class BoxWatch : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && Waiting().exited) {
+            if (auto* box = qobject_cast<qxMessageDlg*>(watched))
+                Waiting().boxesAfterExit << BoxText(box).replace(QLatin1Char('\n'), QLatin1String(" | "));
+        }
+        return false;
+    }
+};
+
+// Starts the wait TINTARO_SCENARIO_WAIT names, on a window that is ready for
+// it (nothing while it is not), calling `going` just before the click
+// that starts it (which returns only once the wait is over):
+// - "user group", "factory group", "gamut group": Mes of the first colour
+//   group of the user or factory calibration page, or of the colour gamut
+//   window;
+// - "measurement page": a single measurement of the measurement page;
+// - "response time": a run of the response-time page;
+// - "grey scan", "grey zero": the grey scanning window scans the colour its
+//   RGB field holds, or calibrates the probe's zero;
+// - "gamma scan": the gamma page scans (its question answered OK);
+// - "initialize": "Initialize channel" of channel 7 in the user calibration
+//   page's channel table (RunCopy);
+// - "firmware": nothing here; Firmware Upgrade is chosen 300 ms after the
+//   slow command of the factory page's take-up of the new port (or of the
+//   checks of the connection) went out, and waits for its turn.
+void StartTheWait(qxTintaro& window, const QString& wait, const std::function<void()>& going)
+{
+    const auto idle
+        = [&window](qxPublicConfig* page) { return !page->Busy().IsBusy() && !window.Hub()->PortBusy(); };
+    if (wait == QLatin1String("user group")) {
+        QXUserCalibration* user = window.UserCalibrationPage();
+        Ui::QXUserCalibration& form = user->Form();
+        if (!user->LastReadComplete() || !form.pbmes1->isEnabled() || !idle(user))
+            return;
+        form.cb_datagroupcount->setCurrentText(QStringLiteral("1"));
+        form.le_mestimes->setText(QStringLiteral("2"));
+        going();
+        form.pbmes1->click();
+        return;
+    }
+    if (wait == QLatin1String("factory group")) {
+        QXFactoryCalibration* factory = window.FactoryCalibrationPage();
+        Ui::QXFactoryCalibration& form = factory->Form();
+        if (!form.pbRead->isEnabled() || !form.pbmes1->isEnabled() || factory->SequenceRunning()
+            || !idle(factory))
+            return;
+        form.le_mestimes->setText(QStringLiteral("2"));
+        going();
+        form.pbmes1->click();
+        return;
+    }
+    if (wait == QLatin1String("measurement page")) {
+        qxFlickerSet* page = window.MeasurePage();
+        Ui::qxFlickerSetClass& form = page->Form();
+        if (!page->TakenUp() || !form.pbMeasure->isEnabled() || !idle(page))
+            return;
+        form.rb_Single->click();
+        going();
+        form.pbMeasure->click();
+        return;
+    }
+    if (wait == QLatin1String("response time")) {
+        qxWaveResponseTime* page = window.ResponseTimePage();
+        auto* measure = page->findChild<QPushButton*>(QStringLiteral("pb_Measure"));
+        if (!measure->isEnabled() || !idle(page))
+            return;
+        page->findChild<QComboBox*>(QStringLiteral("cb_SamplingNumber"))->setCurrentIndex(0);
+        going();
+        measure->click();
+        return;
+    }
+    if (wait == QLatin1String("gamut group")) {
+        auto* gamut = ShownWindow<qxColorGamut>();
+        if (!gamut) {
+            window.Form().actionColorGamut->trigger();
+            return;
+        }
+        if (!gamut->OpeningDone() || !gamut->Form().pbmes1->isEnabled())
+            return;
+        going();
+        gamut->Form().pbmes1->click();
+        return;
+    }
+    if (wait.startsWith(QLatin1String("grey "))) {
+        auto* grey = ShownWindow<qxMeasure>();
+        if (!grey) {
+            window.Form().actionMeasure->trigger();
+            return;
+        }
+        if (!grey->Form()->pb_measure->isEnabled() || !idle(grey))
+            return;
+        if (wait == QLatin1String("grey zero")) {
+            going();
+            grey->Form()->pb_0cal->click();
+            return;
+        }
+        grey->Form()->rb_RGB->setChecked(true);
+        going();
+        grey->Form()->pb_measure->click();
+        return;
+    }
+    if (wait == QLatin1String("gamma scan")) {
+        qxGamma* gamma = window.GammaPage();
+        if (!gamma->Form()->pb_measure->isEnabled() || !idle(gamma))
+            return;
+        going();
+        // Its question (the tones, the interval) is answered OK.
+        When(
+            gamma, [gamma] { return !ShownBoxes(gamma).isEmpty(); },
+            [gamma] { ClickOk(ShownBoxes(gamma).first()); });
+        gamma->Form()->pb_measure->click();
+        return;
+    }
+    if (wait == QLatin1String("initialize")) {
+        going();
+        RunCopy(window, window.UserCalibrationPage(), true, QString(), [] { Waiting().started = true; });
+        return;
+    }
+    // "firmware": the upgrade is chosen as the slow command goes out.
+}
+
+// "exit-waiting": the user opens the port in the panel (the probe listed as
+// COM7) and, with the page or window the wait (TINTARO_SCENARIO_WAIT, see
+// StartTheWait) needs in front, starts that wait once the checks of the
+// connection are done. One second after the first command that begins with
+// TINTARO_SCENARIO_SLOW went to the port after the wait began (the probe
+// takes its time with it), File > Exit. Prints, once the main window has
+// been deleted, "waited=W boxes-after-exit=[...]": whether the Exit came
+// while that command waited for its answer, and the texts of the message
+// boxes shown after the Exit.
+bool StartWaitingScenario(qxTintaro* window, const std::function<void()>& markQuit)
+{
+    const QString wait = qEnvironmentVariable("TINTARO_SCENARIO_WAIT");
+    const QByteArray slow = qgetenv("TINTARO_SCENARIO_SLOW");
+    if (wait.startsWith(QLatin1String("factory")) || wait == QLatin1String("firmware")) {
+        if (!window->FactoryCalibrationPage())
+            return false;
+        window->Form().tabWidget->setCurrentWidget(window->FactoryCalibrationPage());
+    } else if (wait.startsWith(QLatin1String("user")) || wait == QLatin1String("initialize")) {
+        window->Form().tabWidget->setCurrentWidget(window->UserCalibrationPage());
+    } else if (wait.startsWith(QLatin1String("gamma"))) {
+        window->Form().tabWidget->setCurrentWidget(window->GammaPage());
+    } else if (wait == QLatin1String("response time")) {
+        if (!window->ResponseTimePage())
+            return false;
+        window->Form().tabWidget->setCurrentWidget(window->ResponseTimePage());
+    }
+    qApp->installEventFilter(new BoxWatch(qApp));
+    const bool takeUp = wait == QLatin1String("firmware");
+    qxPublicConfig::SetTransportTap([window, markQuit, slow, takeUp](const ProbeTransportCall& call) {
+        WaitingRecord& record = Waiting();
+        record.handed << call.command;
+        if (record.exitDue || !(record.started || takeUp) || !call.command.startsWith(slow))
+            return;
+        record.exitDue = true;
+        const int sent = record.handed.size();
+        if (takeUp)
+            QTimer::singleShot(300, window, [window] { window->Form().actionFirmwareUpgrade->trigger(); });
+        QTimer::singleShot(1000, window, [window, markQuit, sent] {
+            // Nothing went to the probe since: the command still waits.
+            Waiting().waited = Waiting().handed.size() == sent;
+            Waiting().logAtExit = QFileInfo(DailyLogFile::GetInstance()->FileName()).size();
+            Waiting().exited = true;
+            markQuit();
+            window->Form().actionExit->trigger();
+        });
+    });
+    if (!OpenFromPanel(*window, QStringLiteral("COM7")))
+        return false;
+    if (takeUp)
+        return true;
+    QObject::connect(window, &qxTintaro::Signal_ConnectChecksDone, window, [window, wait] {
+        auto* tries = new QTimer(window);
+        tries->start(50);
+        QObject::connect(tries, &QTimer::timeout, window, [window, wait, tries] {
+            StartTheWait(*window, wait, [wait, tries] {
+                tries->stop();
+                if (wait != QLatin1String("initialize"))
+                    Waiting().started = true;
+            });
+        });
+    });
+    return true;
+}
+
+void PrintWaitingOutcome()
+{
+    // What the daily log says from the Exit on.
+    QStringList logLines;
+    QFile log(DailyLogFile::GetInstance()->FileName());
+    if (log.open(QIODevice::ReadOnly) && log.seek(Waiting().logAtExit)) {
+        for (const QString& line : QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'))) {
+            if (!line.trimmed().isEmpty())
+                logLines << line.trimmed();
+        }
+    }
+    std::printf("waited=%d boxes-after-exit=[%s] log-after-exit=[%s]\n", Waiting().waited ? 1 : 0,
+        qPrintable(Waiting().boxesAfterExit.join(QLatin1String(" || "))),
+        qPrintable(logLines.join(QLatin1String(" || "))));
+    std::fflush(stdout);
+}
 } // namespace
 
 bool OpenFromPanel(qxTintaro& window, const QString& name)
@@ -648,6 +882,7 @@ ScenarioOutcome RunScenarioChild(const QProcessEnvironment& env, int maxMs)
     outcome.status = child.exitStatus();
     outcome.code = child.exitCode();
     outcome.out = QString::fromLocal8Bit(child.readAllStandardOutput());
+    outcome.err = QString::fromLocal8Bit(child.readAllStandardError());
     return outcome;
 }
 
@@ -721,6 +956,9 @@ int RunQuitScenario(int argc, char** argv)
     } else if (scenario == QLatin1String("download")) {
         if (!StartDownloadScenario(window, markQuit))
             return 3;
+    } else if (scenario == QLatin1String("exit-waiting")) {
+        if (!StartWaitingScenario(window, markQuit))
+            return 3;
     } else if (scenario.startsWith(QLatin1String("exit-"))) {
         if (!StartExitScenario(window, scenario, markQuit))
             return 3;
@@ -746,6 +984,8 @@ int RunQuitScenario(int argc, char** argv)
     const int code = app.exec();
     const int red = window->Form().sbR->value();
     delete window;
+    if (scenario == QLatin1String("exit-waiting"))
+        PrintWaitingOutcome();
     std::printf("quit-to-exit-ms=%lld cpu-ms=%.0f r=%d gamut-shown=%d\n",
         static_cast<long long>(sinceQuit.elapsed()), ProcessCpuMs() - cpuAtQuit, red, gamutShown ? 1 : 0);
     std::fflush(stdout);

@@ -27,6 +27,16 @@
 // answered a while after it showed; prints what was seen on the way
 // (QuitScenarios.cpp says what).
 //
+// "exit-waiting": opens the port in the panel and, once the checks of the
+// connection are done, starts the wait TINTARO_SCENARIO_WAIT names on a page
+// or window (a group or scan measuring, a zero calibration, a channel's
+// initialization, a firmware upgrade waiting for its turn; see
+// QuitScenarios.cpp); File > Exit one second after the command beginning
+// with TINTARO_SCENARIO_SLOW went to the probe; prints, once the main
+// window has been deleted, "waited=W boxes-after-exit=[...]
+// log-after-exit=[...]" (whether the command still waited at the Exit, the
+// boxes shown and the daily log's lines written from then on).
+//
 // "second-save-config", "second-save-panel": opens the port from the port
 // panel on the port listed as COM7 (TINTARO_EXTRA_PORTS, inherited from the
 // test), saves twice as SaveTwiceUnderTheChecks does (from System Config or
@@ -46,6 +56,7 @@ struct ScenarioOutcome {
     QProcess::ExitStatus status = QProcess::CrashExit;
     int code = -1;
     QString out; // its standard output
+    QString err; // its standard error (where the sanitizers report)
 };
 // Runs this test program again with `env` (TINTARO_APP_SCENARIO among it)
 // and waits at most `maxMs` for it to end; one still running then is killed.

@@ -1,5 +1,6 @@
 #include "TintaroTest.h"
 
+#include "link/DeferredClicks.h"
 #include "link/EventLoopWait.h"
 #include "link/PageBusy.h"
 #include "link/qxMessageDlg.h"
@@ -11,6 +12,64 @@
 
 #include <QSignalSpy>
 #include <QTest>
+
+namespace
+{
+// A page whose code follows its guard, as the calibration pages do: the end
+// of its waits posts what it held back to its queue, a close due is seen.
+// What of it runs once its destruction has begun is noted (and touches
+// nothing of the page).
+class GoingPage : public qxPublicConfig
+{
+public:
+    static inline bool s_destroying = false;
+    static inline QStringList s_ranWhileGoing;
+
+    GoingPage()
+    {
+        connect(&Busy(), &PageBusy::waitsEnded, this, [this] {
+            if (Gone("waits ended"))
+                return;
+            m_clicks.Post(QStringLiteral("held"), [this] { Gone("held notice"); });
+        });
+        connect(&Busy(), &PageBusy::closeDue, this, [this] { Gone("close due"); });
+        connect(m_timer, &QTimer::timeout, this, [this] { Gone("timer"); });
+    }
+    ~GoingPage() override
+    {
+        s_destroying = true;
+        // A page whose destruction waits for something of its own runs the
+        // event loop meanwhile.
+        if (m_loopWhileGoing)
+            EventLoopWait::Sleep(30);
+    }
+
+    // Its timer runs, and its destruction waits (above).
+    void RunTimer()
+    {
+        m_loopWhileGoing = true;
+        m_timer->start(0);
+    }
+
+    // Work held back until the page's box has returned.
+    void PostWork()
+    {
+        m_clicks.Post(QStringLiteral("work"), [this] { Gone("posted work"); });
+    }
+
+private:
+    bool Gone(const char* what)
+    {
+        if (s_destroying)
+            s_ranWhileGoing << QString::fromLatin1(what);
+        return s_destroying;
+    }
+
+    DeferredClicks m_clicks{this, [] { return false; }};
+    QTimer* m_timer = new QTimer(this);
+    bool m_loopWhileGoing = false;
+};
+} // namespace
 
 // The pages' busy guard: nesting, its signals, and a close that waits for
 // the end of the page's work.
@@ -122,6 +181,71 @@ private slots:
         QCOMPARE(finishedAtClose, hold == "idle" ? 1 : 0);
         QVERIFY(WaitFor([&] { return window.isNull(); }));
         QCOMPARE(due.count(), hold == "idle" ? 0 : 1);
+    }
+
+    // A window deleted while its box is still up (as the boxes the end of
+    // the event loop left shown at the program's end), a close of it held
+    // by that box, work it posted to run once the box has returned, its
+    // timer running: the box and the waits that end as it goes, released
+    // into a page whose members are gone already, and the timer run none of
+    // its code.
+    void nothingRunsOnceTheWindowGoes_data()
+    {
+        QTest::addColumn<QString>("up"); // what of the page is up as it goes
+        QTest::addColumn<bool>("fromLoop"); // deleted from the event loop (deleteLater)
+        for (bool fromLoop : {false, true}) {
+            const char* how = fromLoop ? ", deleted from the event loop" : ", deleted";
+            QTest::newRow(qPrintable(QStringLiteral("its box shown") + how)) << "box" << fromLoop;
+            QTest::newRow(qPrintable(QStringLiteral("a second box of it shown") + how))
+                << "two boxes" << fromLoop;
+            QTest::newRow(qPrintable(QStringLiteral("a close held by its box") + how))
+                << "close held" << fromLoop;
+            QTest::newRow(qPrintable(QStringLiteral("work it posted behind its box") + how))
+                << "posted" << fromLoop;
+        }
+        // Deleted from the event loop, the window goes quiet before its own
+        // destructor runs (which here waits in the event loop).
+        QTest::newRow("its timer running, its destruction waits, deleted from the event loop")
+            << "timer" << true;
+    }
+
+    void nothingRunsOnceTheWindowGoes()
+    {
+        QFETCH(QString, up);
+        QFETCH(bool, fromLoop);
+        GoingPage::s_destroying = false;
+        GoingPage::s_ranWhileGoing.clear();
+        auto* page = new GoingPage;
+        page->show();
+        qxMessageDlg* box = page->messageDlg;
+        box->SetMessage(QStringLiteral("Measurement stopped."), false, true);
+        box->setModal(false);
+        box->show();
+        QVERIFY(page->Busy().IsWaiting());
+        if (up == "two boxes") {
+            box->SetMessage(QStringLiteral("And another thing."), false, true);
+            box->show();
+            QCOMPARE(page->findChildren<qxMessageDlg*>().size(), 2);
+        } else if (up == "close held") {
+            page->close();
+            QVERIFY(page->isVisible());
+            QVERIFY(page->Busy().ClosePending());
+        } else if (up == "posted") {
+            page->PostWork();
+        } else if (up == "timer") {
+            page->RunTimer();
+        }
+        const QPointer<GoingPage> alive(page);
+        if (fromLoop) {
+            page->deleteLater();
+            QVERIFY(WaitFor([&] { return alive.isNull(); }, 2000));
+        } else {
+            delete page;
+        }
+        QCOMPARE(GoingPage::s_ranWhileGoing, QStringList());
+        // Nothing was left behind to run later either.
+        QTest::qWait(TintaroTest::Scaled(50));
+        QCOMPARE(GoingPage::s_ranWhileGoing, QStringList());
     }
 };
 

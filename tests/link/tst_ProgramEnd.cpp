@@ -4,9 +4,12 @@
 
 #include "WaitFor.h"
 
+#include "link/DeferredClicks.h"
 #include "link/PageBusy.h"
+#include "link/PortCause.h"
 #include "link/PortKeeper.h"
 #include "link/SerialPortHolder.h"
+#include "link/qxMessageDlg.h"
 #include "link/qxPublicConfig.h"
 #include "link/qxSerialPortSetting.h"
 
@@ -18,7 +21,9 @@
 // into the probe's memory still under way goes on to its end and the port
 // closes after it; nobody else gets the port from the end on, in one place:
 // commands, background stretches, waits for the turn, opening it again, the
-// panel's automatic re-open. The end cannot be taken back, so the program
+// panel's automatic re-open. What the end cut short says nothing of a lost
+// port, no box shows any more but the one that tells a write's outcome, and
+// a click put off is dropped. The end cannot be taken back, so the program
 // holds this one case.
 class tst_ProgramEnd : public QObject
 {
@@ -69,6 +74,41 @@ private slots:
         WaitMs(2500);
         QVERIFY(!Port()->isOpen());
         QCOMPARE(probe.Sim().ReceivedCommands(), QList<QByteArray>{"VER,1"});
+
+        // The end closed the port: what it cut short is no fault of the
+        // port's, and the words say so.
+        QCOMPARE(PortCause::LastClose(), PortCause::Ended);
+        QCOMPARE(PortCause::SayNow(PortCause::Measurement),
+            QString("Measurement stopped: the program is ending."));
+        QCOMPARE(PortCause::Say(PortCause::Read, PortCause::Mark() - 1),
+            QString("The read was ended: the program is ending."));
+        // No box shows: its exec() returns at once, unanswered.
+        qxMessageDlg* box = other.messageDlg;
+        box->SetMessage(QStringLiteral("Serial port is not opened!"), false, true);
+        QCOMPARE(box->exec(), int(QDialog::Rejected));
+        QVERIFY(!box->isVisible());
+        box->setModal(false);
+        box->show();
+        QVERIFY(!box->isVisible());
+        QVERIFY(!other.Busy().IsWaiting());
+        // The box that tells a write's outcome still shows.
+        {
+            const PageBusy::Outcome owed(writer.Busy());
+            writer.messageDlg->SetMessage(QStringLiteral("Download successfully!"), false, true);
+            writer.messageDlg->setModal(false);
+            writer.messageDlg->show();
+            QVERIFY(writer.messageDlg->isVisible());
+            writer.messageDlg->close();
+        }
+        // A click put off, or work posted for later, never runs.
+        QStringList ran;
+        DeferredClicks clicks(&other, [] { return true; });
+        QVERIFY(clicks.Defer(QStringLiteral("a"), [&ran] { ran << "a"; }));
+        clicks.Post(QStringLiteral("b"), [&ran] { ran << "b"; });
+        clicks.Run();
+        WaitMs(50);
+        QCOMPARE(ran, QStringList());
+        QVERIFY(clicks.IsEmpty());
     }
 };
 

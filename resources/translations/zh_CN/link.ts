@@ -43,6 +43,26 @@
         <source>Download stopped: serial port lost!</source>
         <translation>烧录已停止：串口已断开！</translation>
     </message>
+    <message>
+        <source>The read was ended: the program is ending.</source>
+        <translation>读取已结束：程序正在退出。</translation>
+    </message>
+    <message>
+        <source>Display mode not set: the program is ending.</source>
+        <translation>显示模式未设置：程序正在退出。</translation>
+    </message>
+    <message>
+        <source>Measurement not started: the program is ending.</source>
+        <translation>测量未开始：程序正在退出。</translation>
+    </message>
+    <message>
+        <source>Measurement stopped: the program is ending.</source>
+        <translation>测量已停止：程序正在退出。</translation>
+    </message>
+    <message>
+        <source>Download stopped: the program is ending.</source>
+        <translation>烧录已停止：程序正在退出。</translation>
+    </message>
 </context>
 <context>
     <name>PortKeeper</name>
