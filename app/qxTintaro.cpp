@@ -325,6 +325,7 @@ void qxTintaro::InitTabWidget()
     ui->tabWidget->addTab(m_gammaPage, m_gammaPage->windowTitle());
     connect(m_gammaPage, &qxGamma::signalShowColorWindow, this, &qxTintaro::slot_ShowColorWindow);
     connect(m_gammaPage, &qxGamma::signalShowColor, this, &qxTintaro::slot_ShowColor);
+    connect(m_gammaPage, &qxGamma::signalCloseColorWindow, m_colorWindow, &QWidget::hide);
     connect(m_colorWindow, &qxShowRGB::signal_CloseRGBWindow, m_gammaPage, &qxGamma::slot_RGBWindowClose);
 
     if (m_extendTabs.contains(QStringLiteral("SPECTRUM"))) {
@@ -1157,10 +1158,11 @@ void qxTintaro::slot_ShowColor(QString& color)
     m_colorWindow->setColor(color);
 }
 
-void qxTintaro::slot_ShowColorWindow()
+void qxTintaro::slot_ShowColorWindow(bool& opened)
 {
     if (m_colorWindow->isVisible())
         return;
+    opened = true;
     on_pbShowColorWindow_clicked();
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (!screens.isEmpty())

@@ -115,7 +115,7 @@ private slots:
     void on_pbShowColorWindow_clicked();
     void slot_colorChanged(int i);
     void slot_ShowColor(QString& color);
-    void slot_ShowColorWindow();
+    void slot_ShowColorWindow(bool& opened);
     void on_pbColorDown_pressed();
     void on_pbColorUp_pressed();
     void on_pbColorDown_released();

@@ -630,8 +630,11 @@ bool qxFlickerSet::ProbeInMode() const
     return ProbeState::Instance()->InMode(measureMode);
 }
 
-QString qxFlickerSet::ModeUnknownText()
+QString qxFlickerSet::ModeUnknownText(bool unanswered)
 {
+    if (unanswered)
+        return tr(
+            "The probe did not answer: its display mode is not known; the next measurement sets it first.");
     return tr("Set display mode failed: the probe's display mode is not known; the next measurement sets it "
               "first.");
 }
@@ -639,10 +642,15 @@ QString qxFlickerSet::ModeUnknownText()
 void qxFlickerSet::SayModeUnknown()
 {
     AppendLog(tr("Set display mode failed!"), QStringLiteral("red"));
+    // A command that ran out of time: that the probe did not answer is the
+    // cause (a slow probe may still switch; a mute one never does).
+    const bool unanswered = ProbeSilent();
+    if (unanswered)
+        AppendLog(ModeUnknownText(unanswered), QStringLiteral("red"));
     // The line goes once the record knows the probe in the page's mode,
     // whoever's command taught it: the page's own, another page's or a
     // dialog's.
-    ShowFailureLine([] { return ModeUnknownText(); }, [this] { return !ProbeInMode(); });
+    ShowFailureLine([unanswered] { return ModeUnknownText(unanswered); }, [this] { return !ProbeInMode(); });
 }
 
 void qxFlickerSet::MeasureModeFun()

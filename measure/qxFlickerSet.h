@@ -200,7 +200,11 @@ private:
     bool SetProbeMode();
     // The probe is known to be in the page's mode (ProbeState).
     bool ProbeInMode() const;
-    static QString ModeUnknownText();
+    // The line of a mode command that failed: `unanswered`, the probe let it
+    // run out of time.
+    static QString ModeUnknownText(bool unanswered);
+    // Says that the mode command failed and the probe's mode is not known,
+    // and whether the probe answered it.
     void SayModeUnknown();
     // A mode button was clicked: the page switches to `chosen` (after the
     // question about the results), or says why not.

@@ -141,7 +141,8 @@ void qxSyncFreq::on_pbSync_clicked()
         const bool known = ExecSTR(QStringLiteral("7"), reply)
             && ProbeReply::StatusIndex(reply, std::numeric_limits<int>::max(), savedSpeed);
         if (!known) {
-            Report([] { return tr("The probe's speed mode could not be read: the scan was not started."); });
+            Report(StepFailureFollowing(PortCause::MeasureStart,
+                [] { return tr("The probe's speed mode could not be read: the scan was not started."); }));
         } else {
             // The scan is the user's sequence: whoever asks for the port
             // meanwhile is told at once how to end it.
@@ -153,8 +154,9 @@ void qxSyncFreq::on_pbSync_clicked()
             ScanFrequency();
             m_ui->pbCancelScan->hide();
             m_ui->progressBar->setValue(100);
-            // Closed under the scan: the port is the user's at once.
-            if (m_run == Run::Closing)
+            // Closed under the scan: the port is the user's at once. A port
+            // that went has nobody to tell (the scan has said why it ended).
+            if (m_run == Run::Closing || !port->isOpen())
                 WriteLog(tr("The probe's speed mode could not be set back to %1!").arg(savedSpeed),
                     QStringLiteral("red"));
             else if (!ExecFSC(QString::number(savedSpeed, 10)))
@@ -193,12 +195,17 @@ void qxSyncFreq::ScanFrequency()
     const auto modeFailed = [this] {
         return FailureWordsFollowing(PortCause::ModeCommand, [] { return tr("Set display mode failed!"); });
     };
+    // A step of the scan that the port's close (an unplug: Close Port is
+    // refused while the scan runs) cut short stops the measurement: the
+    // words every page says for that, not the step's.
+    const auto stepFailed
+        = [this](const TextMaker& words) { return StepFailureFollowing(PortCause::Measurement, words); };
     if (!EnsureDisplayMode(DisplayMode::XyLv)) {
         Report(modeFailed());
         return;
     }
     if (!ExecFSC(QString::number(ScanSpeedMode, 10))) {
-        Report([] { return tr("Set auto speed mode failed!"); });
+        Report(stepFailed([] { return tr("Set auto speed mode failed!"); }));
         return;
     }
 
@@ -211,7 +218,7 @@ void qxSyncFreq::ScanFrequency()
         if (ScanStopped())
             return;
         if (!ExecSCS(QStringLiteral("4,") + freq)) {
-            Report([] { return tr("Set INT mode failed!"); });
+            Report(stepFailed([] { return tr("Set INT mode failed!"); }));
             return;
         }
         QVector<double> readings;
@@ -219,13 +226,14 @@ void qxSyncFreq::ScanFrequency()
             if (ScanStopped())
                 return;
             if (!EnsureDisplayMode(DisplayMode::XyLv)) {
-                Report(modeFailed());
+                const bool open = SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen();
+                Report(open ? modeFailed() : stepFailed(modeFailed()));
                 return;
             }
             const quint64 modeEpoch = ProbeState::Instance()->ModeEpoch();
             QString reply;
             if (!ExecMES1(reply)) {
-                Report([] { return tr("Mes failed!"); });
+                Report(stepFailed([] { return tr("Mes failed!"); }));
                 return;
             }
             if (!ProbeState::Instance()->InMode(ProbeReply::ModeCode(DisplayMode::XyLv))
@@ -260,7 +268,7 @@ void qxSyncFreq::ScanFrequency()
         return;
     }
     if (!ExecSCS(QStringLiteral("4,") + chooser.Best())) {
-        Report([] { return tr("Set INT mode failed!"); });
+        Report(stepFailed([] { return tr("Set INT mode failed!"); }));
         return;
     }
     SetResult(chooser.Best(), QString::fromLatin1(kGreen));
@@ -271,8 +279,10 @@ void qxSyncFreq::SetFrequencyDirect()
     if (!CheckFreqText())
         return;
     QString reply;
+    // The probe measures the display's frequency: a command that the
+    // port's close cut short stopped a measurement.
     if (!ExecMVS(m_ui->le_freqsetting->text(), reply)) {
-        Report([] { return tr("Set frequency failed!"); });
+        Report(StepFailureFollowing(PortCause::Measurement, [] { return tr("Set frequency failed!"); }));
         return;
     }
     if (reply.contains(QLatin1String("OK00"))) {
@@ -287,7 +297,7 @@ void qxSyncFreq::SetFrequencyDirect()
         if (m_run == Run::Closing)
             return;
         if (!ExecSCS(QStringLiteral("4,") + m_ui->le_actualfreq->text()))
-            Report([] { return tr("Set INT mode failed!"); });
+            Report(StepFailureFollowing(PortCause::Measurement, [] { return tr("Set INT mode failed!"); }));
     } else if (reply.contains(QLatin1String("ER"))) {
         SetResult(reply.mid(8), QString::fromLatin1(kRed));
     }

@@ -184,9 +184,11 @@ void ColourScanPage::ShowScanFailure(TextMaker text)
 
 bool ColourScanPage::TakePortForScan(const std::function<bool()>& wanted)
 {
-    // The port may have been closed while the user chose what to scan.
+    // The port was open at the click (ReadyToMeasure): it went, or the user
+    // closed it, while the user chose what to scan or answered the page's
+    // question.
     if (!PortIsOpen()) {
-        ShowScanFailure([] { return tr("Serial port is not opened!"); });
+        ShowScanFailure(PortCause::WordsFollowing(PortCause::MeasureStart, PortCause::LastClose()));
         return false;
     }
     // What the program does by itself gives way; another reader's exchange

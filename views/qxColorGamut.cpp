@@ -293,12 +293,16 @@ qxPublicConfig::TextMaker qxColorGamut::ReadGroup(double sum[3])
 {
     const QString mode = ProbeReply::ModeCode(DisplayMode::XyLv);
     ProbeState* probe = ProbeState::Instance();
+    // The port's close since the group began (an unplug: Close Port is
+    // refused while it runs) is what ends it, in the words every page says.
+    const int mark = PortCause::Mark();
     for (int i = 0; i < kReadingsPerColour; ++i) {
         Pause(kPauseBeforeReadingMs);
         if (m_step != Step::Measuring)
             return nullptr;
-        if (!PortOpen()) // the device is gone
-            return [] { return tr("Serial port is not opened!"); };
+        const PortCause::Cause cut = PortCause::Of(mark, QString());
+        if (cut != PortCause::None)
+            return PortCause::WordsFollowing(PortCause::Measurement, cut);
         // Another page may have put the probe into a mode whose replies are
         // no chromaticities, also between two readings.
         if (!EnsureDisplayMode(DisplayMode::XyLv)) {
@@ -310,8 +314,8 @@ qxPublicConfig::TextMaker qxColorGamut::ReadGroup(double sum[3])
         const quint64 epoch = probe->ModeEpoch();
         QString reply;
         if (!ExecMES(reply))
-            return RefusalReason().isEmpty() ? TextMaker([] { return tr("Measurement is failed!"); })
-                                             : PortCause::RefusalFollowing(RefusalReason());
+            return FailureWordsFollowing(
+                PortCause::Measurement, [] { return tr("Measurement is failed!"); }, mark);
         // A reading counts only when the probe was in x, y, Lv all along: a
         // mode command that went out meanwhile (or whose answer nobody
         // knows) may have switched it before it measured.

@@ -160,7 +160,8 @@ void qxGamma::on_pb_measure_clicked()
     // The question holds nothing on the probe: another page may use it, and
     // the port may be closed, while the user thinks it over.
     m_state = Confirming;
-    emit signalShowColorWindow();
+    bool opened = false;
+    emit signalShowColorWindow(opened);
 
     // The question follows a change of language while it is open: its
     // parts are translated again, with the values asked about now.
@@ -196,8 +197,11 @@ void qxGamma::on_pb_measure_clicked()
         ResetCurvePlots();
         on_pb_clear_clicked();
     } else if (!RunGammaScan()) {
-        // Refused: the last scan's table, curves and choice stay.
+        // Refused: the last scan's table, curves and choice stay, and the
+        // colour window opened for it goes again.
         toneSelection = lastSelection;
+        if (opened)
+            emit signalCloseColorWindow();
     }
     m_state = Idle;
 }

@@ -53,7 +53,12 @@ public:
     void ExportGammaCsv();
 
 signals:
-    void signalShowColorWindow();
+    // Shows the colour window if it is hidden; `opened` is set when this
+    // showing opened it.
+    void signalShowColorWindow(bool& opened);
+    // The colour window that Measure opened is not needed: the scan never
+    // began.
+    void signalCloseColorWindow();
     void signalShowColor(QString& color);
 
 public:

@@ -401,6 +401,90 @@ private slots:
         QCOMPARE(f.page->FailureText(), goes ? QString() : line);
     }
 
+    // A probe that does not answer: Measure (its mode not known, so the
+    // mode goes first) or a mode click whose mode command runs out of time
+    // says that the probe did not answer, not only that its mode is not
+    // known; nothing more is sent, and the line follows the language both
+    // ways.
+    void muteProbeIsNamed_data()
+    {
+        QTest::addColumn<QString>("before"); // how the probe's mode became unknown
+        QTest::addColumn<bool>("measure"); // else a mode click
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("Measure, mute since the take-up") << "take-up" << true << false;
+        QTest::newRow("Measure, mute since the take-up, Chinese") << "take-up" << true << true;
+        QTest::newRow("Measure, mute after another window's mode") << "other mode" << true << false;
+        QTest::newRow("mode click, mute") << "none" << false << false;
+    }
+
+    void muteProbeIsNamed()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, measure);
+        QFETCH(bool, chinese);
+        struct English {
+            ~English() { TintaroTest::UseChinese(false); }
+        } english;
+        const auto silent = [] {
+            return QCoreApplication::translate("qxFlickerSet",
+                "The probe did not answer: its display mode is not known; the next measurement sets it "
+                "first.");
+        };
+        QVERIFY(TintaroTest::UseChinese(chinese));
+        Deliver();
+        if (before == "take-up") {
+            f.Stop();
+            QVERIFY(f.Build(0, true));
+            f.probe->Sim().SetMute(true);
+            f.page->show();
+            f.page->UpdateWidget();
+            QVERIFY(WaitFor(
+                [&] {
+                    return f.page->TakenUp() && f.ui().pbMeasure->isEnabled()
+                        && f.page->FailureText()
+                        == QCoreApplication::translate("qxFlickerSet", "The probe does not answer!");
+                },
+                TintaroTest::Scaled(20000) + 5000));
+        } else {
+            f.page->show();
+            if (before == "other mode") {
+                qxPublicConfig other(nullptr);
+                QVERIFY(other.ExecMDS("7"));
+            }
+            f.probe->Sim().SetMute(true);
+        }
+        QVERIFY(SimProbe::WaitSharedPortFree(TintaroTest::Scaled(20000)));
+        f.probe->Sim().ClearReceived();
+        const int logAt = f.Log().size();
+        if (measure)
+            f.ui().pbMeasure->click();
+        else
+            f.ui().rb_ColorXYZ->click();
+        QVERIFY(WaitFor([&] { return f.ui().pbMeasure->isEnabled() && !f.page->FailureText().isEmpty(); },
+            TintaroTest::Scaled(20000) + 5000));
+        QCOMPARE(f.page->FailureText(), silent());
+        const QString log = f.Log().mid(logAt);
+        QVERIFY2(log.contains("] " + silent()), qPrintable(log));
+        QVERIFY2(!log.contains(QCoreApplication::translate("qxFlickerSet",
+                     "Set display mode failed: the probe's display mode is not known; the next measurement "
+                     "sets it "
+                     "first.")),
+            qPrintable(log));
+        QCOMPARE(f.Commands(), QStringList{measure ? "MDS,0" : "MDS,7"});
+        WaitMs(300);
+        QCOMPARE(f.Commands(), QStringList{measure ? "MDS,0" : "MDS,7"});
+
+        // The line follows the language, both ways.
+        QStringList seen;
+        for (bool zh : {!chinese, chinese}) {
+            QVERIFY(TintaroTest::UseChinese(zh));
+            Deliver();
+            QCOMPARE(f.page->FailureText(), silent());
+            seen << f.page->FailureText();
+        }
+        QVERIFY(seen[0] != seen[1]);
+    }
+
 private:
     // The language change reaches every window, as at a switch of the
     // main window's language actions.

@@ -16,6 +16,8 @@ namespace
 constexpr int kLateMs = 7000;
 const QString kModeUnknown
     = "Set display mode failed: the probe's display mode is not known; the next measurement sets it first.";
+const QString kModeUnanswered
+    = "The probe did not answer: its display mode is not known; the next measurement sets it first.";
 } // namespace
 
 class tst_PageModes : public QObject
@@ -88,8 +90,8 @@ private slots:
     }
 
     // The mode command runs out of time and the probe switches late: the
-    // page shows the mode chosen, says that the probe's mode is unknown, and
-    // the next measurement sets it before it measures.
+    // page shows the mode chosen, says that the probe did not answer and its
+    // mode is unknown, and the next measurement sets it before it measures.
     void slowModeChange()
     {
         QFETCH(int, from);
@@ -105,8 +107,9 @@ private slots:
         Button(to)->click();
 
         QCOMPARE(f.Commands(), QStringList{"MDS," + code});
-        QCOMPARE(f.page->FailureText(), kModeUnknown);
+        QCOMPARE(f.page->FailureText(), kModeUnanswered);
         QVERIFY(f.Log().contains("] Set display mode failed!"));
+        QVERIFY(f.Log().contains("] " + kModeUnanswered));
         QVERIFY(f.page->ModeOwed());
         QVERIFY(Button(to)->isChecked());
         QCOMPARE(int(f.page->PageMode()), to);

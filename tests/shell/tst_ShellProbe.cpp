@@ -8,12 +8,14 @@
 #include "qxVersionInfo.h"
 
 #include "OtherReader.h"
+#include "PanelOpen.h"
 #include "link/DailyLogFile.h"
 #include "link/PageBusy.h"
 #include "link/PortKeeper.h"
 #include "link/ProbeState.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxCfgData.h"
+#include "link/qxSerialPortSetting.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QTimer>
@@ -133,6 +136,8 @@ private slots:
     void syncScanWithoutReadableReplies();
     void syncScanFollowsTheRecordedMode_data();
     void syncScanFollowsTheRecordedMode();
+    void syncCutByAnUnplug_data();
+    void syncCutByAnUnplug();
 
     // Version
     void versionQueries_data();
@@ -1091,6 +1096,110 @@ void tst_ShellProbe::syncScanFollowsTheRecordedMode()
         changedMidReading
             ? QStringLiteral("The display mode changed during the reading: the reading was not kept.")
             : QString());
+}
+
+// The probe unplugged while a command of the sync is on its way (the port
+// panel that opened the port closes it): the sync ends at once in the words
+// every page says for a measurement the port cut, in one box that follows
+// the language both ways and in the daily log; no step's own failure, no
+// time-out, and nothing more is sent (the speed mode is not put back).
+void tst_ShellProbe::syncCutByAnUnplug_data()
+{
+    QTest::addColumn<QString>("cutAt"); // the command on its way at the unplug
+    QTest::addColumn<int>("count"); // its how-manieth
+    QTest::addColumn<bool>("scan");
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<int>("timeoutMs"); // the command's own wait, unscaled
+    QTest::newRow("scan, a reading") << "MES,1" << 2 << true << false << 10000;
+    QTest::newRow("scan, a reading of the second frequency, Chinese")
+        << "MES,1" << 4 << true << true << 10000;
+    QTest::newRow("scan, the INT mode of a frequency") << "SCS,4,59.10" << 1 << true << false << 5000;
+    QTest::newRow("direct, Chinese") << "MVS,60" << 1 << false << true << 5000;
+}
+
+void tst_ShellProbe::syncCutByAnUnplug()
+{
+    QFETCH(QString, cutAt);
+    QFETCH(int, count);
+    QFETCH(bool, scan);
+    QFETCH(bool, chinese);
+    QFETCH(int, timeoutMs);
+    const auto deliver = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    };
+    const auto english = qScopeGuard([&] {
+        TintaroTest::UseChinese(false);
+        deliver();
+    });
+    WriteScanSettings("0.1", "1", "3");
+    SetValue("STR,7", "2");
+    // The command at the cut is never answered.
+    m_probe->Sim().Edit([cutAt, count](ProbeModel& m) {
+        if (cutAt != "MES,1") {
+            m.fixedReplies[cutAt.toLatin1()] = QByteArray();
+            return;
+        }
+        m.beforeMeasure = [count](ProbeModel& model) {
+            if (model.measureCount == count)
+                model.replyDelayMs = 600000;
+        };
+    });
+    m_probe->CloseSharedPort();
+    qxSerialPortSetting panel;
+    QVERIFY(PanelOpen::On(&panel, *m_probe));
+    QVERIFY(TintaroTest::UseChinese(chinese));
+    deliver();
+    qxSyncFreq dlg(m_hub.get());
+    dlg.show();
+    Own<QLineEdit>(&dlg, "le_freqsetting")->setText("60");
+    Own<QCheckBox>(&dlg, "cb_scanfreq")->setChecked(scan);
+    m_probe->Sim().ClearReceived();
+    QElapsedTimer sinceCut;
+    When(
+        &dlg, [&] { return Sent().count(cutAt) == count; },
+        [&] {
+            sinceCut.start();
+            m_probe->Sim().Unplug();
+        });
+    const auto said = [] { return qApp->translate("PortCause", "Measurement stopped: serial port lost!"); };
+    QStringList shown;
+    QStringList followed;
+    qint64 shownAfterMs = -1;
+    ModalAnswerer::Run([&](QWidget* box) {
+        shownAfterMs = sinceCut.isValid() ? sinceCut.elapsed() : -1;
+        shown = ModalAnswerer::VisibleTexts(box);
+        // The box follows the language while it is up, both ways.
+        for (bool zh : {!chinese, chinese}) {
+            TintaroTest::UseChinese(zh);
+            deliver();
+            followed << ModalAnswerer::VisibleTexts(box).join(' ');
+        }
+        ModalAnswerer::ClickButton(box, "pbOK");
+    });
+    const int logSize = DailyLog().size();
+    Own<QPushButton>(&dlg, "pbSync")->click();
+    QVERIFY2(sinceCut.isValid(), qPrintable(Sent().join(' ') + " | " + shown.join(' ')));
+    QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+    QCOMPARE(ModalAnswerer::AllTexts().size(), 1);
+    QCOMPARE(shown, QStringList{said()});
+    QVERIFY2(shownAfterMs >= 0 && shownAfterMs < TintaroTest::Scaled(timeoutMs),
+        qPrintable(QString::number(shownAfterMs)));
+    TintaroTest::UseChinese(!chinese);
+    const QString other = said();
+    TintaroTest::UseChinese(chinese);
+    QVERIFY(other != said());
+    QCOMPARE(followed, (QStringList{other, said()}));
+    const QString log = QString::fromUtf8(DailyLog().mid(logSize));
+    QVERIFY2(log.contains("] " + said()), qPrintable(log));
+    for (const char* step : {"Mes failed!", "Set INT mode failed!", "Set frequency failed!"})
+        QVERIFY2(!log.contains(qApp->translate("qxSyncFreq", step)), step);
+    QCOMPARE(Sent().last(), cutAt);
+    QCOMPARE(Sent().count(cutAt), count);
+    WaitMs(200);
+    QCOMPARE(Sent().last(), cutAt);
+    QVERIFY(Own<QPushButton>(&dlg, "pbSync")->isEnabled());
+    QVERIFY(Own<QLineEdit>(&dlg, "le_actualfreq")->text().isEmpty());
 }
 
 void tst_ShellProbe::syncScanRefusesEndlessSettings_data()

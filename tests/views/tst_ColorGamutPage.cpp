@@ -9,6 +9,7 @@
 #include "ExportNames.h"
 #include "GamutReference.h"
 #include "PageBusy.h"
+#include "PanelOpen.h"
 #include "PortKeeper.h"
 #include "link/qxSerialPortSetting.h"
 #include "measure/qxFlickerSet.h"
@@ -262,7 +263,6 @@ private slots:
         QTest::addColumn<bool>("measured");
         QTest::newRow("silent") << "silent" << false;
         QTest::newRow("slow but in time") << "slow" << true;
-        QTest::newRow("unplugged mid-run") << "unplug" << false;
     }
 
     void silentSlowAndUnpluggedProbe()
@@ -274,11 +274,6 @@ private slots:
             f.probe->Sim().SetMute(true);
         if (fault == "slow")
             f.probe->Sim().SetDelayMs(700);
-        if (fault == "unplug") {
-            f.probe->Sim().SetDelayMs(2000); // unplugged long before the reply
-            When(
-                this, [this] { return !f.Commands().isEmpty(); }, [this] { f.probe->Sim().Unplug(); });
-        }
         bool buttonsOffMeanwhile = false;
         bool calculateUsable = false;
         When(
@@ -303,6 +298,79 @@ private slots:
             QCOMPARE(f.Commands().count("MES"), 1); // no second reading after a failure
         }
         QVERIFY(clock.elapsed() < 12000);
+    }
+
+    // The probe unplugged while a reading of the group is on its way (the
+    // port panel that opened the port closes it): the group ends at once in
+    // the words every page says for a cut, in the box, on the failure line,
+    // which follows the language both ways, and in the daily log; the group
+    // keeps what it showed and nothing more goes out.
+    void unplugCutsTheGroup_data()
+    {
+        QTest::addColumn<int>("reading"); // the reading under way at the unplug
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("first reading") << 1 << false;
+        QTest::newRow("second reading, Chinese") << 2 << true;
+    }
+
+    void unplugCutsTheGroup()
+    {
+        QFETCH(int, reading);
+        QFETCH(bool, chinese);
+        qxSerialPortSetting panel;
+        f.probe->CloseSharedPort();
+        QVERIFY(PanelOpen::On(&panel, *f.probe));
+        Open();
+        const QStringList typed{"0.64", "0.33", "50"};
+        ui().le_MFlickerX1->setText(typed[0]);
+        ui().le_MFlickerY1->setText(typed[1]);
+        ui().le_MFlickerZ1->setText(typed[2]);
+        const auto said = [this] {
+            return qApp->translate("qxColorGamut", "%1\n%2 was not measured and keeps its values.")
+                .arg(qApp->translate("PortCause", "Measurement stopped: serial port lost!"),
+                    ui().gb_mes1->title());
+        };
+        QVERIFY(TintaroTest::UseChinese(chinese));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        // Each reply comes half the reading's time-out after its command:
+        // the one in flight is unplugged long before it.
+        const int replyMs = 5000;
+        f.probe->Sim().SetDelayMs(replyMs);
+        When(
+            this, [this, reading] { return f.Commands().count("MES") == reading; },
+            [this] { f.probe->Sim().Unplug(); });
+        ModalAnswerer::AcceptNext();
+        QElapsedTimer clock;
+        clock.start();
+        ui().pbmes1->click();
+        // Ended by the cut, not by the time-out of the reading in flight.
+        QVERIFY2(clock.elapsed() < TintaroTest::Scaled(replyMs) * (reading - 1) + TintaroTest::Scaled(10000),
+            qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!f.SharedPort()->isOpen());
+        QCOMPARE(ModalAnswerer::LastTexts(), QStringList{said()});
+        QCOMPARE(dlg->FailureText(), said());
+        QVERIFY2(!said().contains("Measurement is failed!") && !said().contains("Serial port is not opened!"),
+            qPrintable(said()));
+        const QString words = qApp->translate("PortCause", "Measurement stopped: serial port lost!");
+        QVERIFY2(f.Log().contains("] " + words), qPrintable(f.Log()));
+        QVERIFY2(!f.Log().contains(qApp->translate("qxColorGamut", "Measurement is failed!")),
+            qPrintable(f.Log()));
+        QCOMPARE(Group(0), typed);
+        QCOMPARE(dlg->Diagram()->Points().size(), 0);
+        QVERIFY(ui().pbmes1->isEnabled());
+        WaitMs(300);
+        QCOMPARE(f.Commands(), QVector<QString>(reading, "MES").toList());
+
+        // The line follows the language, both ways.
+        for (bool zh : {!chinese, chinese}) {
+            QVERIFY(TintaroTest::UseChinese(zh));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+            QVERIFY2(
+                WaitFor([&] { return dlg->FailureText() == said(); }, 2000), qPrintable(dlg->FailureText()));
+        }
+        // Said in the language of the moment, not in the English source.
+        if (chinese)
+            QVERIFY(said() != NotMeasured("Measurement stopped: serial port lost!", ui().gb_mes1->title()));
     }
 
     void modeCommandCutShort_data()
@@ -423,8 +491,8 @@ private slots:
         QVERIFY(acted);
 
         if (between == "lost") {
-            QCOMPARE(
-                ModalAnswerer::LastTexts(), QStringList{NotMeasured("Serial port is not opened!", "Mes.2")});
+            QCOMPARE(ModalAnswerer::LastTexts(),
+                QStringList{NotMeasured("Measurement stopped: serial port lost!", "Mes.2")});
             QCOMPARE(Group(1), QStringList({"0.0", "0.0", "0.0"}));
             QCOMPARE(f.Commands().count("MES"), 1);
             return;

@@ -98,13 +98,15 @@ class tst_Gamma : public QObject
         colourWindow.reset(new qxShowRGB(nullptr));
         // As the main window wires its colour window to the tab.
         qxShowRGB* window = colourWindow.get();
-        QObject::connect(page.get(), &qxGamma::signalShowColorWindow, window, [window] {
+        QObject::connect(page.get(), &qxGamma::signalShowColorWindow, window, [window](bool& opened) {
             if (window->isVisible())
                 return;
+            opened = true;
             window->setColor("0,0,0");
             window->setModal(false);
             window->show();
         });
+        QObject::connect(page.get(), &qxGamma::signalCloseColorWindow, window, &QWidget::hide);
         QObject::connect(page.get(), &qxGamma::signalShowColor, window,
             [window](QString& colour) { window->setColor(colour); });
         QObject::connect(
@@ -340,32 +342,80 @@ private slots:
     }
 
     // The question holds nothing on the probe: Close Port while it waits
-    // for the user closes the port, and a yes then says on the page that
-    // the port is closed, without a reading.
-    void closePortWhileAsked_data()
+    // for the user closes the port, and so does the port panel when the
+    // probe is unplugged meanwhile. A yes then says on the page, in the words
+    // every page says, that the port went or was closed, without a reading,
+    // and the colour window that Measure opened goes again (one open before
+    // stays; after Cancel the window stays, as the user left it). The line
+    // follows the language both ways.
+    void portGoesWhileAsked_data()
     {
+        QTest::addColumn<bool>("unplug"); // else Close Port
         QTest::addColumn<bool>("ok");
-        QTest::newRow("then Cancel") << false;
-        QTest::newRow("then OK") << true;
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<bool>("openBefore"); // the colour window was open before Measure
+        QTest::newRow("Close Port, then Cancel") << false << false << false << false;
+        QTest::newRow("Close Port, then OK") << false << true << false << false;
+        QTest::newRow("unplug, then Cancel") << true << false << false << false;
+        QTest::newRow("unplug, then OK") << true << true << false << false;
+        QTest::newRow("unplug, then OK, Chinese") << true << true << true << false;
+        QTest::newRow("unplug with the window open before, then OK") << true << true << false << true;
     }
 
-    void closePortWhileAsked()
+    void portGoesWhileAsked()
     {
+        QFETCH(bool, unplug);
         QFETCH(bool, ok);
-        Colours(true, false, false, false);
+        QFETCH(bool, chinese);
+        QFETCH(bool, openBefore);
+        const auto line = [unplug] {
+            return qApp->translate("PortCause",
+                unplug ? "Measurement not started: serial port lost!"
+                       : "Measurement not started: the serial port was closed!");
+        };
+        fx->Probe().CloseSharedPort();
         qxSerialPortSetting panel;
-        bool closedWhileAsked = false;
+        QVERIFY(PanelOpen::On(&panel, fx->Probe()));
+        QVERIFY(TintaroTest::UseChinese(chinese));
+        if (openBefore) {
+            colourWindow->setColor("255,255,255");
+            colourWindow->show();
+        }
+        Colours(true, false, false, false);
+        fx->ClearCommands();
+        bool goneWhileAsked = false;
         AnswerConfirmation(ok, [&] {
-            panel.findChild<QPushButton*>("pbcloseport")->click();
-            closedWhileAsked = !SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen();
+            if (unplug) {
+                fx->Probe().Sim().Unplug();
+                WaitFor([] { return !SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen(); }, 5000);
+            } else {
+                panel.findChild<QPushButton*>("pbcloseport")->click();
+            }
+            goneWhileAsked = !SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen();
         });
         ui().pb_measure->click();
         QVERIFY(WaitFor([this] { return !page->IsBusy(); }, 5000));
-        QVERIFY(closedWhileAsked);
+        QVERIFY(goneWhileAsked);
         QCOMPARE(ModalAnswerer::AnsweredCount(), 0); // no refusal
-        QCOMPARE(fx->CountOf("MES,1"), 0);
-        QCOMPARE(page->FailureText(), ok ? QString("Serial port is not opened!") : QString());
+        QVERIFY(fx->Commands().isEmpty());
+        QCOMPARE(page->FailureText(), ok ? line() : QString());
         QVERIFY(ui().pb_measure->isEnabled() && !ui().pb_stop->isEnabled());
+        QCOMPARE(colourWindow->isVisible(), !ok || openBefore);
+        if (!ok)
+            return;
+        QVERIFY2(fx->Log().contains("] " + line()), qPrintable(fx->Log()));
+        QVERIFY2(!fx->Log().contains(qApp->translate("ColourScanPage", "Serial port is not opened!")),
+            qPrintable(fx->Log()));
+
+        // The line follows the language, both ways.
+        QStringList seen;
+        for (bool zh : {!chinese, chinese}) {
+            QVERIFY(TintaroTest::UseChinese(zh));
+            QVERIFY2(WaitFor([&] { return page->FailureText() == line(); }, 2000),
+                qPrintable(page->FailureText()));
+            seen << page->FailureText();
+        }
+        QVERIFY(seen[0] != seen[1]);
     }
 
     // The scan is the user's sequence: Close Port in the middle of it is
@@ -468,7 +518,8 @@ private slots:
         ui().pb_measure->click();
         QVERIFY(WaitFor([this] { return !page->IsBusy(); }, 5000));
         QCOMPARE(page->FailureText(),
-            reserved ? PortKeeper::Reason(PortKeeper::Reservation) : QString("Serial port is not opened!"));
+            reserved ? PortKeeper::Reason(PortKeeper::Reservation)
+                     : QString("Measurement not started: the serial port was closed!"));
         QCOMPARE(fx->CountOf("MES,1"), 0);
         QCOMPARE(page->usedRows, 72);
         QCOMPARE(CellTexts(table()), rows);

@@ -5,6 +5,8 @@
 
 #include "GreyPageFixture.h"
 
+#include "PortKeeper.h"
+
 #include "app/qxTintaro.h"
 #include "qxGamma.h"
 #include "qxMessageDlg.h"
@@ -16,20 +18,24 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <functional>
+
 class tst_GammaInWindow : public QObject
 {
     Q_OBJECT
 
-    // Clicks OK in the tab's confirmation once it shows.
-    static void ConfirmWhenAsked(qxGamma* page)
+    // Clicks OK in the tab's confirmation once it shows, after `whileOpen`.
+    static void ConfirmWhenAsked(qxGamma* page, std::function<void()> whileOpen = {})
     {
         auto* poll = new QTimer(page);
         poll->setInterval(10);
-        QObject::connect(poll, &QTimer::timeout, page, [page, poll] {
+        QObject::connect(poll, &QTimer::timeout, page, [page, poll, whileOpen] {
             if (!page->messageDlg->isVisible() || page->messageDlg->isModal())
                 return;
             poll->deleteLater();
             poll->stop();
+            if (whileOpen)
+                whileOpen();
             page->messageDlg->findChild<QPushButton*>("pbOK")->click();
         });
         poll->start();
@@ -78,6 +84,32 @@ private slots:
         QVERIFY(WaitFor([&] { return !page->IsBusy(); }, 30000));
         QCOMPARE(message, QStringList{"Color window is closed!  measurement aborted!"});
         QCOMPARE(page->usedRows, 3);
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    }
+
+    // The port lost while the tab's question is up: OK says so on the tab,
+    // and the colour window that Measure opened goes again, as the scan
+    // never began.
+    void colourWindowGoesWhenTheScanNeverBegins()
+    {
+        TestEnv::Current()->WriteFile("sysconfig/setting.ini", "[sysConfig]\nFactoryCalibrationVisible=\n");
+        GreyPageFixture fx;
+        qxTintaro w;
+        qxGamma* page = w.GammaPage();
+        QVERIFY(page);
+        QVERIFY(!w.ColorWindow()->isVisible());
+        fx.ClearCommands();
+        bool shownWhileAsked = false;
+        ConfirmWhenAsked(page, [&] {
+            shownWhileAsked = w.ColorWindow()->isVisible();
+            PortKeeper::CloseLost();
+        });
+        page->Form()->pb_measure->click();
+        QVERIFY(WaitFor([&] { return !page->IsBusy(); }, 5000));
+        QVERIFY(shownWhileAsked);
+        QCOMPARE(page->FailureText(), QString("Measurement not started: serial port lost!"));
+        QVERIFY(!w.ColorWindow()->isVisible());
+        QCOMPARE(fx.CountOf("MES,1"), 0);
         QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
     }
 };

@@ -8,6 +8,10 @@
         <translation>设置显示模式失败：探头的显示模式未知，下次测量前会先设置显示模式。</translation>
     </message>
     <message>
+        <source>The probe did not answer: its display mode is not known; the next measurement sets it first.</source>
+        <translation>探头无应答：其显示模式未知，下次测量前会先设置显示模式。</translation>
+    </message>
+    <message>
         <source>The reply is no reading in the page&apos;s display mode: %1</source>
         <translation>应答不是本页显示模式下的读数：%1</translation>
     </message>
