@@ -24,6 +24,7 @@
 #include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/UserDownloadRecovery.h"
+#include "link/WriteSteps.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
@@ -1781,12 +1782,13 @@ void QXUserCalibration::on_pbDownload_clicked()
     // A write that the port's close ended (an unplug) was not refused by
     // the probe: the failure says so, with the words every page uses.
     const int mark = PortCause::Mark();
-    int written = 0;
-    for (const UserDownloadPlan::Write& w : plan) {
-        if (ExecCMW(QString::number(w.reg), w.value)) {
-            ++written;
-            continue;
-        }
+    QList<WriteSteps::Step> steps;
+    for (const UserDownloadPlan::Write& w : plan)
+        steps << [this, w] { return ExecCMW(QString::number(w.reg), w.value); };
+    // The write ends with its last command, wherever that ran.
+    const WriteSteps::Result result = WriteSteps::Run(*this, steps, [&writing] { writing.reset(); });
+    if (result.failed >= 0) {
+        const UserDownloadPlan::Write& w = plan.at(result.failed);
         const TextMaker logged = FailureWordsFollowing(
             PortCause::Write,
             [w] {
@@ -1797,6 +1799,7 @@ void QXUserCalibration::on_pbDownload_clicked()
         const TextMaker said = FailureWordsFollowing(
             PortCause::Write, [w] { return tr(w.boxText); }, mark);
         TextMaker state; // what the channel holds now, when it is not as it was
+        const int written = result.failed;
         if (written > 0) {
             const int total = plan.size();
             state = [written, total, recoveryName] {
@@ -1826,7 +1829,6 @@ void QXUserCalibration::on_pbDownload_clicked()
             m_statePath = recoveryPath;
             ShowChannelState();
         }
-        writing.reset();
         m_downloading = false;
         ShowLog(state ? logged() + QLatin1Char(' ') + state().replace(QLatin1Char('\n'), QLatin1Char(' '))
                       : logged(),
@@ -1835,7 +1837,6 @@ void QXUserCalibration::on_pbDownload_clicked()
         ShowNotice([said, state] { return state ? said() + QLatin1Char('\n') + state() : said(); });
         return;
     }
-    writing.reset();
     ++m_downloadsWhole;
     ReviewFailureLine();
 

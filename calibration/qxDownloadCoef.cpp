@@ -10,12 +10,15 @@
 #include "link/PortCause.h"
 #include "link/PortKeeper.h"
 #include "link/SerialPortHolder.h"
+#include "link/WriteSteps.h"
 #include "link/qxMessageDlg.h"
 #include "widgets/DialogLook.h"
 #include "widgets/FormInputs.h"
 
 #include <QDateTime>
 #include <QSerialPort>
+
+#include <optional>
 
 namespace
 {
@@ -188,33 +191,41 @@ bool qxDownloadCoef::RunCopy()
     // before the write ends (see on_pbDownload_clicked).
     if (!m_outcome)
         m_outcome.emplace(Busy());
-    const PageBusy::Scope writing(Busy(), PageBusy::Write);
-    if (!ExecMCH(target.right(2))) {
+    std::optional<PageBusy::Scope> writing(std::in_place, Busy(), PageBusy::Write);
+    // Each write, with the words of its failure and how many writes the
+    // target holds then (the one that failed counted when it may be stored).
+    const auto write = [this, &source, &target, mark](
+                           const QString& reg, const QString& value, const TextMaker& step, int writes) {
+        return [=] {
+            if (ExecCMW(reg, value))
+                return true;
+            Fail(step, source, target, writes, mark);
+            return false;
+        };
+    };
+    QList<WriteSteps::Step> steps;
+    steps << [&] {
+        if (ExecMCH(target.right(2)))
+            return true;
         Fail([] { return tr("Set memory channel failed!"); }, source, target, 0, mark);
         return false;
-    }
-    for (int r = 0; r <= 8; ++r) {
-        if (!ExecCMW(QString::number(r), matrix.at(r))) {
-            Fail([r] { return tr("Solidify color matrix parameter %1 failed!").arg(r); }, source, target,
-                r + 1, mark);
-            return false;
-        }
-    }
-    for (int i = 0; i < 3; ++i) {
-        if (!ExecCMW(QString::number(14 + i), white.at(i))) {
-            Fail([i] { return tr("Solidify white color parameter %1 failed!").arg(i); }, source, target,
-                10 + i, mark);
-            return false;
-        }
-    }
-    if (!name.isEmpty() && !ExecCMW(QStringLiteral("11"), name)) {
-        Fail([] { return tr("Solidify memory channel name failed!"); }, source, target, 13, mark);
+    };
+    for (int r = 0; r <= 8; ++r)
+        steps << write(
+            QString::number(r), matrix.at(r),
+            [r] { return tr("Solidify color matrix parameter %1 failed!").arg(r); }, r + 1);
+    for (int i = 0; i < 3; ++i)
+        steps << write(
+            QString::number(14 + i), white.at(i),
+            [i] { return tr("Solidify white color parameter %1 failed!").arg(i); }, 10 + i);
+    if (!name.isEmpty())
+        steps << write(
+            QStringLiteral("11"), name, [] { return tr("Solidify memory channel name failed!"); }, 13);
+    steps << write(
+        QStringLiteral("12"), date, [] { return tr("Solidify calibration date&time failed!"); }, 14);
+    // The write ends with its last command, wherever that ran.
+    if (WriteSteps::Run(*this, steps, [&writing] { writing.reset(); }).failed >= 0)
         return false;
-    }
-    if (!ExecCMW(QStringLiteral("12"), date)) {
-        Fail([] { return tr("Solidify calibration date&time failed!"); }, source, target, 14, mark);
-        return false;
-    }
     WriteLog(tr("Download color matrix parameter succeed!"));
     SetInformation([] { return tr("Download color matrix parameter succeed!"); });
     return true;
