@@ -1800,14 +1800,19 @@ void QXUserCalibration::on_pbDownload_clicked()
             PortCause::Write, [w] { return tr(w.boxText); }, mark);
         TextMaker state; // what the channel holds now, when it is not as it was
         const int written = result.failed;
-        if (written > 0) {
+        if (written > 0 || result.mayBeTaken) {
+            // The write that got no answer may have been stored: the channel
+            // may be half-written even when none was confirmed.
             const int total = plan.size();
-            state = [written, total, recoveryName] {
-                return tr("The memory channel is half-written: %1 of %2 values are new. The matrix it held "
-                          "before is kept; the next Download composes the new fit with it.")
-                           .arg(written)
-                           .arg(total)
-                    + QLatin1Char('\n')
+            const bool lastMayBeNew = result.mayBeTaken;
+            state = [written, total, lastMayBeNew, recoveryName] {
+                const QString half = lastMayBeNew
+                    ? tr("The memory channel is half-written: %1 of %2 values are new, and the value sent "
+                         "last may be new too. The matrix it held before is kept; the next Download "
+                         "composes the new fit with it.")
+                    : tr("The memory channel is half-written: %1 of %2 values are new. The matrix it held "
+                         "before is kept; the next Download composes the new fit with it.");
+                return half.arg(written).arg(total) + QLatin1Char('\n')
                     + tr("The matrix is kept in %1, also for after a restart.").arg(recoveryName);
             };
         } else if (wasHalfWritten) {
