@@ -539,7 +539,11 @@ bool QXFactoryCalibration::AnswerWhileBusy(const QString& key, std::function<voi
     // A group measurement or a download goes on until it is done: the click
     // is refused at once, saying what runs.
     // (The page's only sequences are a group measurement and a download.)
-    ShowLog(Said(Busy().IsWriting() ? kWritingWords : kMeasuringWords), kRed);
+    // The line says so while it runs: it goes when the write or the
+    // measurement has ended.
+    const bool writing = Busy().IsWriting();
+    ShowLog(Said(writing ? kWritingWords : kMeasuringWords), kRed,
+        [this, writing] { return writing ? Busy().IsWriting() : Busy().InSequence(); });
     return true;
 }
 
