@@ -20,6 +20,7 @@
 #include "link/ProtocolTime.h"
 #include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
+#include "link/WriteSteps.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
@@ -538,7 +539,11 @@ bool QXFactoryCalibration::AnswerWhileBusy(const QString& key, std::function<voi
     // A group measurement or a download goes on until it is done: the click
     // is refused at once, saying what runs.
     // (The page's only sequences are a group measurement and a download.)
-    ShowLog(Said(Busy().IsWriting() ? kWritingWords : kMeasuringWords), kRed);
+    // The line says so while it runs: it goes when the write or the
+    // measurement has ended.
+    const bool writing = Busy().IsWriting();
+    ShowLog(Said(writing ? kWritingWords : kMeasuringWords), kRed,
+        [this, writing] { return writing ? Busy().IsWriting() : Busy().InSequence(); });
     return true;
 }
 
@@ -2038,72 +2043,82 @@ void QXFactoryCalibration::DownloadSteps()
         writing.reset();
         ShowOutcome(withHalf(FailureWordsFollowing(PortCause::Write, box, mark)));
     };
+    // What stopped the download, recorded by the step that failed: the
+    // probe's failure for the log and the box, and whether it came before
+    // the channel was whole (the gain table comes after).
+    TextMaker stopLog, stopBox;
+    bool stopInChannel = true;
+    const auto failed = [&](const TextMaker& log, const TextMaker& box, bool channelWrite = true) {
+        stopLog = log;
+        stopBox = box;
+        stopInChannel = channelWrite;
+        return false;
+    };
+    QList<WriteSteps::Step> steps;
     for (const FactoryDownload::Step& step : plan) {
         switch (step.kind) {
         case FactoryDownload::Step::FactoryMode:
-            if (!EnterFactoryMode()) {
-                const TextMaker failed = Said(QT_TR_NOOP("Set factory mode failed!"));
-                stopped(failed, failed);
-                return;
-            }
-            break;
         case FactoryDownload::Step::FactoryModeAlways:
-            if (!ExecFCS(QStringLiteral("0"))) {
-                const TextMaker failed = Said(QT_TR_NOOP("Set factory mode failed!"));
-                stopped(failed, failed);
-                return;
-            }
+            steps << [this, &failed, always = step.kind == FactoryDownload::Step::FactoryModeAlways] {
+                if (always ? ExecFCS(QStringLiteral("0")) : EnterFactoryMode())
+                    return true;
+                const TextMaker failure = Said(QT_TR_NOOP("Set factory mode failed!"));
+                return failed(failure, failure);
+            };
             break;
-        case FactoryDownload::Step::Write: {
-            const bool openBefore = PortIsOpen();
-            const int sent = PortCause::Mark();
-            if (!ExecCMW(QString::number(step.reg), step.value)) {
-                // A write that went out and got no answer (the probe silent,
-                // the port gone meanwhile) may have been stored.
-                lastMayBeNew = openBefore && RefusalReason().isEmpty()
-                    && (ProbeSilent() || PortCause::Of(sent, QString()) != PortCause::None);
-                TextMaker log, box;
+        case FactoryDownload::Step::Write:
+            steps << [&, step] {
                 const int reg = step.reg;
-                if (reg <= 8) {
-                    log = [reg] { return tr("Solidify color matrix parameter %1 failed!").arg(reg); };
-                    box = Said(QT_TR_NOOP("Solidify color matrix parameter failed!"));
-                } else if (reg == 14) {
-                    log = box = Said(QT_TR_NOOP("Solidify white color x failed!"));
-                } else if (reg == 15) {
-                    log = box = Said(QT_TR_NOOP("Solidify white color y failed!"));
-                } else if (reg == 16) {
-                    log = box = Said(QT_TR_NOOP("Solidify white color Lv failed!"));
-                } else if (reg == 11) {
-                    log = box = Said(QT_TR_NOOP("Solidify memory channel name failed!"));
-                } else {
-                    log = box = Said(QT_TR_NOOP("Solidify calibration date&time failed!"));
+                if (!ExecCMW(QString::number(reg), step.value)) {
+                    if (reg <= 8)
+                        return failed(
+                            [reg] { return tr("Solidify color matrix parameter %1 failed!").arg(reg); },
+                            Said(QT_TR_NOOP("Solidify color matrix parameter failed!")));
+                    const char* words = reg == 14 ? QT_TR_NOOP("Solidify white color x failed!")
+                        : reg == 15               ? QT_TR_NOOP("Solidify white color y failed!")
+                        : reg == 16               ? QT_TR_NOOP("Solidify white color Lv failed!")
+                        : reg == 11               ? QT_TR_NOOP("Solidify memory channel name failed!")
+                                                  : QT_TR_NOOP("Solidify calibration date&time failed!");
+                    return failed(Said(words), Said(words));
                 }
-                stopped(log, box);
-                return;
-            }
-            ++written;
-            if (step.reg == 12) {
-                m_half = HalfWritten();
-                m_fitUnsaved = false;
-                m_readMatrix = MatrixOfEdits(); // what the channel holds now
-                m_readChannel = channel;
-                ShowLog(tr("Download color matrix parameter succeed!"), kGreen);
-                if (name.isEmpty()) {
-                    nameNote = tr("The memory channel name is empty: the name was not written, the channel "
-                                  "keeps its name.");
-                    ShowLog(nameNote, kGreen);
+                ++written;
+                if (reg == 12) {
+                    m_half = HalfWritten();
+                    m_fitUnsaved = false;
+                    m_readMatrix = MatrixOfEdits(); // what the channel holds now
+                    m_readChannel = channel;
+                    ShowLog(tr("Download color matrix parameter succeed!"), kGreen);
+                    if (name.isEmpty()) {
+                        nameNote = tr("The memory channel name is empty: the name was not written, the "
+                                      "channel keeps its name.");
+                        ShowLog(nameNote, kGreen);
+                    }
                 }
-            }
+                return true;
+            };
             break;
-        }
         case FactoryDownload::Step::Gains:
-            if (!ExecRGU(step.value)) {
-                const TextMaker failed = Said(QT_TR_NOOP("WriteVariableGain error!"));
-                stopped(failed, failed, false);
-                return;
-            }
+            steps << [this, &failed, value = step.value] {
+                if (ExecRGU(value))
+                    return true;
+                const TextMaker failure = Said(QT_TR_NOOP("WriteVariableGain error!"));
+                return failed(failure, failure, false);
+            };
             break;
         }
+    }
+    // The write ends with its last command, wherever that ran; a click
+    // refused meanwhile said so only while it ran.
+    const WriteSteps::Result result = WriteSteps::Run(*this, steps, [this, &writing] {
+        writing.reset();
+        ReviewFailureLine();
+    });
+    if (result.failed >= 0) {
+        // A write that went out and got no answer (the probe silent, the
+        // port gone meanwhile) may have been stored.
+        lastMayBeNew = plan.at(result.failed).kind == FactoryDownload::Step::Write && result.mayBeTaken;
+        stopped(stopLog, stopBox, stopInChannel);
+        return;
     }
     writing.reset();
     const bool keptName = !nameNote.isEmpty();

@@ -24,6 +24,7 @@
 #include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/UserDownloadRecovery.h"
+#include "link/WriteSteps.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDialogs.h"
@@ -1786,12 +1787,13 @@ void QXUserCalibration::on_pbDownload_clicked()
     // A write that the port's close ended (an unplug) was not refused by
     // the probe: the failure says so, with the words every page uses.
     const int mark = PortCause::Mark();
-    int written = 0;
-    for (const UserDownloadPlan::Write& w : plan) {
-        if (ExecCMW(QString::number(w.reg), w.value)) {
-            ++written;
-            continue;
-        }
+    QList<WriteSteps::Step> steps;
+    for (const UserDownloadPlan::Write& w : plan)
+        steps << [this, w] { return ExecCMW(QString::number(w.reg), w.value); };
+    // The write ends with its last command, wherever that ran.
+    const WriteSteps::Result result = WriteSteps::Run(*this, steps, [&writing] { writing.reset(); });
+    if (result.failed >= 0) {
+        const UserDownloadPlan::Write& w = plan.at(result.failed);
         const TextMaker logged = FailureWordsFollowing(
             PortCause::Write,
             [w] {
@@ -1802,14 +1804,20 @@ void QXUserCalibration::on_pbDownload_clicked()
         const TextMaker said = FailureWordsFollowing(
             PortCause::Write, [w] { return tr(w.boxText); }, mark);
         TextMaker state; // what the channel holds now, when it is not as it was
-        if (written > 0) {
+        const int written = result.failed;
+        if (written > 0 || result.mayBeTaken) {
+            // The write that got no answer may have been stored: the channel
+            // may be half-written even when none was confirmed.
             const int total = plan.size();
-            state = [written, total, recoveryName] {
-                return tr("The memory channel is half-written: %1 of %2 values are new. The matrix it held "
-                          "before is kept; the next Download composes the new fit with it.")
-                           .arg(written)
-                           .arg(total)
-                    + QLatin1Char('\n')
+            const bool lastMayBeNew = result.mayBeTaken;
+            state = [written, total, lastMayBeNew, recoveryName] {
+                const QString half = lastMayBeNew
+                    ? tr("The memory channel is half-written: %1 of %2 values are new, and the value sent "
+                         "last may be new too. The matrix it held before is kept; the next Download "
+                         "composes the new fit with it.")
+                    : tr("The memory channel is half-written: %1 of %2 values are new. The matrix it held "
+                         "before is kept; the next Download composes the new fit with it.");
+                return half.arg(written).arg(total) + QLatin1Char('\n')
                     + tr("The matrix is kept in %1, also for after a restart.").arg(recoveryName);
             };
         } else if (wasHalfWritten) {
@@ -1831,7 +1839,6 @@ void QXUserCalibration::on_pbDownload_clicked()
             m_statePath = recoveryPath;
             ShowChannelState();
         }
-        writing.reset();
         m_downloading = false;
         ShowLog(state ? logged() + QLatin1Char(' ') + state().replace(QLatin1Char('\n'), QLatin1Char(' '))
                       : logged(),
@@ -1840,7 +1847,6 @@ void QXUserCalibration::on_pbDownload_clicked()
         ShowNotice([said, state] { return state ? said() + QLatin1Char('\n') + state() : said(); });
         return;
     }
-    writing.reset();
     ++m_downloadsWhole;
     ReviewFailureLine();
 

@@ -10,12 +10,15 @@
 #include "link/PortCause.h"
 #include "link/PortKeeper.h"
 #include "link/SerialPortHolder.h"
+#include "link/WriteSteps.h"
 #include "link/qxMessageDlg.h"
 #include "widgets/DialogLook.h"
 #include "widgets/FormInputs.h"
 
 #include <QDateTime>
 #include <QSerialPort>
+
+#include <optional>
 
 namespace
 {
@@ -65,27 +68,9 @@ void qxDownloadCoef::Fail(
 {
     if (step)
         WriteLog(step());
-    // The real cause: the port's rule kept the command back (another page's
-    // sequence or write, a run or an upgrade holds the port), the port was
-    // closed or went away, the probe stayed silent, or it answered with a
-    // refusal.
-    TextMaker cause;
     bool refused = false; // the failed command changed nothing
     bool cut = false; // the port cut the copy short: its words say all
-    const PortCause::Cause portCause = PortCause::Of(mark, RefusalReason());
-    if (portCause != PortCause::None) {
-        // A cut from the target's selection on stopped the download; one
-        // before it ended the read of the source.
-        refused = portCause == PortCause::Refused;
-        cut = !refused;
-        cause = PortCause::WordsFollowing(
-            Busy().IsWriting() ? PortCause::Write : PortCause::Read, portCause, RefusalReason());
-    } else if (ProbeSilent()) {
-        cause = [] { return tr("The probe did not answer."); };
-    } else {
-        refused = true;
-        cause = [] { return tr("The probe refused it."); };
-    }
+    const TextMaker cause = CauseOf(mark, refused, cut);
     // Nothing is undone: the registers written so far hold the source's
     // values, the others the target's old ones (a write that went unanswered
     // may have been stored). The source is untouched, so a second copy puts
@@ -100,6 +85,28 @@ void qxDownloadCoef::Fail(
             lines << tr("%1 is half-written: Download from %2 again to put it right.").arg(target, source);
         return lines.join(QLatin1Char('\n'));
     });
+}
+
+qxDownloadCoef::TextMaker qxDownloadCoef::CauseOf(int mark, bool& refused, bool& cut)
+{
+    // The port's rule kept the command back (another page's sequence or
+    // write, a run or an upgrade holds the port), the port was closed or
+    // went away, the probe stayed silent, or it answered with a refusal.
+    refused = false;
+    cut = false;
+    const PortCause::Cause portCause = PortCause::Of(mark, RefusalReason());
+    if (portCause != PortCause::None) {
+        // A cut from the target's selection on stopped the download; one
+        // before it ended the read of the source.
+        refused = portCause == PortCause::Refused;
+        cut = !refused;
+        return PortCause::WordsFollowing(
+            Busy().IsWriting() ? PortCause::Write : PortCause::Read, portCause, RefusalReason());
+    }
+    if (ProbeSilent())
+        return [] { return tr("The probe did not answer."); };
+    refused = true;
+    return [] { return tr("The probe refused it."); };
 }
 
 void qxDownloadCoef::SetControlsEnabled(bool on)
@@ -129,9 +136,17 @@ qxDownloadCoef::TextMaker qxDownloadCoef::CopyRefusal()
         return refused(QT_TR_NOOP("Set memory channel failed!"));
     // The name register takes only a name read from the target itself or
     // typed for it; an empty name read from it is left as it is.
-    if (m_nameChannel != target)
+    if (m_nameChannel != target) {
+        // The target could not be selected: that is the cause.
+        if (m_selectFailure && m_selectFailedChannel == target) {
+            const TextMaker failure = m_selectFailure;
+            return [failure] {
+                return tr("Download color matrix parameter failed!") + QLatin1Char('\n') + failure();
+            };
+        }
         return refused(
             QT_TR_NOOP("The memory channel name was not read from the target channel, download refused!"));
+    }
     if (!UserDownloadPlan::NameAllowed(m_ui->le_memorychannelname->text()))
         return refused(QT_TR_NOOP("Invalid memory channel name: \";\", line breaks and characters outside "
                                   "Latin-1 cannot be stored in the probe!"));
@@ -188,33 +203,41 @@ bool qxDownloadCoef::RunCopy()
     // before the write ends (see on_pbDownload_clicked).
     if (!m_outcome)
         m_outcome.emplace(Busy());
-    const PageBusy::Scope writing(Busy(), PageBusy::Write);
-    if (!ExecMCH(target.right(2))) {
+    std::optional<PageBusy::Scope> writing(std::in_place, Busy(), PageBusy::Write);
+    // Each write, with the words of its failure and how many writes the
+    // target holds then (the one that failed counted when it may be stored).
+    const auto write = [this, &source, &target, mark](
+                           const QString& reg, const QString& value, const TextMaker& step, int writes) {
+        return [=] {
+            if (ExecCMW(reg, value))
+                return true;
+            Fail(step, source, target, writes, mark);
+            return false;
+        };
+    };
+    QList<WriteSteps::Step> steps;
+    steps << [&] {
+        if (ExecMCH(target.right(2)))
+            return true;
         Fail([] { return tr("Set memory channel failed!"); }, source, target, 0, mark);
         return false;
-    }
-    for (int r = 0; r <= 8; ++r) {
-        if (!ExecCMW(QString::number(r), matrix.at(r))) {
-            Fail([r] { return tr("Solidify color matrix parameter %1 failed!").arg(r); }, source, target,
-                r + 1, mark);
-            return false;
-        }
-    }
-    for (int i = 0; i < 3; ++i) {
-        if (!ExecCMW(QString::number(14 + i), white.at(i))) {
-            Fail([i] { return tr("Solidify white color parameter %1 failed!").arg(i); }, source, target,
-                10 + i, mark);
-            return false;
-        }
-    }
-    if (!name.isEmpty() && !ExecCMW(QStringLiteral("11"), name)) {
-        Fail([] { return tr("Solidify memory channel name failed!"); }, source, target, 13, mark);
+    };
+    for (int r = 0; r <= 8; ++r)
+        steps << write(
+            QString::number(r), matrix.at(r),
+            [r] { return tr("Solidify color matrix parameter %1 failed!").arg(r); }, r + 1);
+    for (int i = 0; i < 3; ++i)
+        steps << write(
+            QString::number(14 + i), white.at(i),
+            [i] { return tr("Solidify white color parameter %1 failed!").arg(i); }, 10 + i);
+    if (!name.isEmpty())
+        steps << write(
+            QStringLiteral("11"), name, [] { return tr("Solidify memory channel name failed!"); }, 13);
+    steps << write(
+        QStringLiteral("12"), date, [] { return tr("Solidify calibration date&time failed!"); }, 14);
+    // The write ends with its last command, wherever that ran.
+    if (WriteSteps::Run(*this, steps, [&writing] { writing.reset(); }).failed >= 0)
         return false;
-    }
-    if (!ExecCMW(QStringLiteral("12"), date)) {
-        Fail([] { return tr("Solidify calibration date&time failed!"); }, source, target, 14, mark);
-        return false;
-    }
     WriteLog(tr("Download color matrix parameter succeed!"));
     SetInformation([] { return tr("Download color matrix parameter succeed!"); });
     return true;
@@ -276,12 +299,21 @@ QString qxDownloadCoef::InitChannelFromMCH00(QString target, bool* copied)
 void qxDownloadCoef::on_cb_memorychannnel_currentIndexChanged(const QString& text)
 {
     m_nameChannel.clear();
+    m_selectFailedChannel.clear();
+    m_selectFailure = TextMaker();
     // Selecting the target and reading its name is one short exchange of
     // the dialog's own: what another page does by itself on the selection's
     // notice follows it.
     const PageBusy::Scope selecting(Busy(), PageBusy::Exchange);
+    const int mark = PortCause::Mark();
     if (!ExecMCH(text.right(2))) {
-        WriteLog(tr("Set memory channel failed!"));
+        bool refused = false, cut = false;
+        const TextMaker cause = CauseOf(mark, refused, cut);
+        m_selectFailedChannel = text;
+        m_selectFailure = [cause, cut] {
+            return cut ? cause() : tr("Set memory channel failed!") + QLatin1Char(' ') + cause();
+        };
+        WriteLog(m_selectFailure());
         return;
     }
     QString name;

@@ -64,6 +64,10 @@ private:
     // source's values (`writes` counts the writes sent, the failed one
     // included), that it is half-written and how to put it right.
     void Fail(const TextMaker& step, const QString& source, const QString& target, int writes, int mark);
+    // The real cause of a command begun at `mark` that failed: the port's
+    // rule kept it back, the port was closed or went away (`cut`), the probe
+    // stayed silent or refused it. `refused`: the command changed nothing.
+    TextMaker CauseOf(int mark, bool& refused, bool& cut);
     // Shows `text` in the information box, and again at every change of
     // language.
     void SetInformation(const TextMaker& text);
@@ -78,5 +82,9 @@ private:
     // selected, or typed while it was the target. Only that target's name
     // register is written.
     QString m_nameChannel;
+    // The target whose selection failed, with the words of that failure and
+    // its cause: the reason its name was not read.
+    QString m_selectFailedChannel;
+    TextMaker m_selectFailure;
     TextMaker m_information; // what the information box says
 };

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
 namespace EventLoopWait
@@ -18,7 +19,27 @@ void DeliverPendingQuit()
 {
     QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::Quit);
 }
+
+int inputHeldLevel = -1; // waits from this loop level up leave input queued (InputHeld)
+
+QEventLoop::ProcessEventsFlags WaitFlags()
+{
+    return inputHeldLevel >= 0 && QThread::currentThread()->loopLevel() >= inputHeldLevel
+        ? QEventLoop::ExcludeUserInputEvents
+        : QEventLoop::AllEvents;
+}
 } // namespace
+
+InputHeld::InputHeld()
+    : m_outerLevel(inputHeldLevel)
+{
+    inputHeldLevel = QThread::currentThread()->loopLevel();
+}
+
+InputHeld::~InputHeld()
+{
+    inputHeldLevel = m_outerLevel;
+}
 
 Outcome Sleep(int ms, const QObject* sender, const char* wakeSignal)
 {
@@ -34,7 +55,7 @@ Outcome Sleep(int ms, const QObject* sender, const char* wakeSignal)
     timer.start(qMax(0, ms));
     // exec() returns -1 without running when the thread's loops have been
     // told to quit; 0 when a quit reached this loop (woken or quitting).
-    const int code = loop.exec(QEventLoop::AllEvents);
+    const int code = loop.exec(WaitFlags());
     if (code == 1)
         return Elapsed;
     if (code < 0)
@@ -69,7 +90,7 @@ Outcome RunPendingEvents()
     DeliverPendingQuit();
     QEventLoop loop;
     QTimer::singleShot(0, &loop, [&loop] { loop.exit(0); });
-    return loop.exec() < 0 ? Quitting : Elapsed;
+    return loop.exec(WaitFlags()) < 0 ? Quitting : Elapsed;
 }
 
 } // namespace EventLoopWait

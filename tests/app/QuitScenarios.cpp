@@ -251,6 +251,8 @@ struct DownloadRecord {
     int handedAtExit = -1; // when File > Exit was chosen after the box
 };
 
+} // namespace
+
 // Makes the Download of the page ready as a user does: the channel read,
 // the white point typed (and, on the user page, measured), the name typed.
 // False when the page did not come to that.
@@ -348,6 +350,9 @@ bool RunCopy(qxTintaro& window, QXUserCalibration* page, bool initialize, const 
     form.pb_ShowCHInfo->click();
     return true;
 }
+
+namespace
+{
 
 // "download": the user opens the port in the panel (the probe listed as
 // COM7) and, on the page TINTARO_SCENARIO_PAGE names ("factory", which

@@ -4,6 +4,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <functional>
+
 // The program's main window in a process of its own, quit in the middle of
 // a wait: the test program runs itself again with TINTARO_APP_SCENARIO set.
 //
@@ -94,3 +96,19 @@ ClicksThrough ClickThroughTheWindowSystem(qxTintaro& window);
 
 // Opens the port listed as `name` from `window`'s port panel at 115200 baud.
 bool OpenFromPanel(qxTintaro& window, const QString& name);
+
+class QXUserCalibration;
+class qxPublicConfig;
+
+// Makes the Download of `page` (the factory or the user calibration page of
+// `window`) ready as a user does on the probe's channel 7: the channel read,
+// the white point typed (and, on the user page, measured), `name` typed.
+// False when the page did not come to that.
+bool MakeDownloadReady(qxTintaro& window, qxPublicConfig* page, const QString& name);
+
+// Copies channel 5 into channel 7 from the user page's channel table (Dump,
+// or "Initialize channel" from MCH00 when `initialize`), as a user does;
+// `started` runs just before the click that starts the writes. Returns once
+// the table has closed (false when the page did not come to opening it).
+bool RunCopy(qxTintaro& window, QXUserCalibration* page, bool initialize, const QString& name,
+    const std::function<void()>& started);

@@ -26,7 +26,8 @@ private slots:
 void tst_FactoryClicks::clickWhileThePageWorks_data()
 {
     QTest::addColumn<QString>("during"); // "read", "measure" (group 1) or "download" (the channel read)
-    QTest::addColumn<QString>("click"); // "read", "measure" (group 2), "channel" (MCH08), "download"
+    QTest::addColumn<QString>("click"); // "read", "measure" (group 2), "channel" (MCH08), "download",
+                                        // "erase"
     QTest::addColumn<QString>("refusal"); // said at once; empty: the click follows the work
     const QString measuring
         = "The factory calibration page is measuring a group: try again when its readings are done!";
@@ -46,12 +47,17 @@ void tst_FactoryClicks::clickWhileThePageWorks_data()
                                              << "channel" << measuring;
     QTest::newRow("download, Read") << "download"
                                     << "read" << writing;
+    QTest::newRow("download, Download again") << "download"
+                                              << "download" << writing;
+    QTest::newRow("download, Erase") << "download"
+                                     << "erase" << writing;
 }
 
 // A click that comes while the page itself talks to a slow probe is never
 // lost: after a read it runs once the read has returned, its commands after
 // the read's; during a group measurement, which goes on until its readings
-// are done, it is refused at once on the failure line and sends nothing.
+// are done, and during a download, it is refused at once on the failure
+// line and sends nothing; a download's refusal goes once the write has ended.
 void tst_FactoryClicks::clickWhileThePageWorks()
 {
     QFETCH(QString, during);
@@ -107,6 +113,8 @@ void tst_FactoryClicks::clickWhileThePageWorks()
             ui().pbmes2->click();
         else if (click == "download")
             ui().pbDownload->click();
+        else if (click == "erase")
+            ui().pbEraseFlash->click();
         else
             ui().cb_memorychannnel->setCurrentIndex(ui().cb_memorychannnel->findText("MCH08"));
         busyAfter = page->SequenceRunning();
@@ -130,6 +138,10 @@ void tst_FactoryClicks::clickWhileThePageWorks()
         QVERIFY2(after.isEmpty(), qPrintable(after.join(' ')));
         QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH07"));
         QVERIFY(PaneText().contains(refusal));
+        // The refusal of a click during a download goes once the write has
+        // ended (the log keeps it).
+        if (during == "download")
+            QCOMPARE(page->FailureText(), QString());
         return;
     }
     QCOMPARE(page->FailureText(), QString());

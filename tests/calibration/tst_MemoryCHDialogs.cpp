@@ -883,6 +883,14 @@ void tst_MemoryCHDialogs::refusedCopyHoldsNothing_data()
     QTest::newRow("name the probe cannot store") << "name" << false << "Invalid memory channel name";
     QTest::newRow("initialize, target's name unread")
         << "unread" << true << "The memory channel name was not read from the target channel";
+    // The name went unread because the probe refused the target's
+    // selection: that is the cause said.
+    QTest::newRow("target's selection refused")
+        << "selection" << false
+        << "Download color matrix parameter failed!\nSet memory channel failed! The probe refused it.";
+    QTest::newRow("initialize, target's selection refused")
+        << "selection" << true
+        << "Download color matrix parameter failed!\nSet memory channel failed! The probe refused it.";
 }
 
 // A copy refused by a check holds nothing while it says why: no write begins
@@ -900,6 +908,10 @@ void tst_MemoryCHDialogs::refusedCopyHoldsNothing()
     Own<QComboBox>(&dlg, "cb_memoryCH_from")->setCurrentText(QStringLiteral("MCH05"));
     if (refusal == "unread") {
         m_probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["CMR,11"] = "ER10"; });
+        if (!viaInit)
+            target->setCurrentText(QStringLiteral("MCH07"));
+    } else if (refusal == "selection") {
+        m_probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["MCH,07"] = "ER21"; });
         if (!viaInit)
             target->setCurrentText(QStringLiteral("MCH07"));
     } else if (refusal == "name") {

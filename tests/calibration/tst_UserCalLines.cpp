@@ -58,23 +58,28 @@ private slots:
 void tst_UserCalLines::downloadCutByThePort_data()
 {
     QTest::addColumn<QString>("cut"); // "unplug", or "close": Close Port in the port panel
+    QTest::addColumn<int>("at"); // the write (1 to 14) that waits for its answer at the cut
     QTest::addColumn<bool>("chinese");
-    QTest::newRow("unplugged") << "unplug" << false;
-    QTest::newRow("unplugged, Chinese") << "unplug" << true;
-    QTest::newRow("Close Port") << "close" << false;
+    QTest::newRow("unplugged") << "unplug" << 6 << false;
+    QTest::newRow("unplugged, Chinese") << "unplug" << 6 << true;
+    QTest::newRow("unplugged at the first write") << "unplug" << 1 << false;
+    QTest::newRow("Close Port") << "close" << 6 << false;
 }
 
-// A probe that answers each write in 0.7 s, unplugged while the sixth of the
-// download's 14 writes waits for its answer: the box, the log and the failure
-// line say that the port was lost, the box counts the values written, and the
-// channel-state line names the channel although the page knows none once the
-// port is gone; the box is up while the outcome is owed. Both lines then
-// follow a change of language. The channel holds what was written and
-// nothing after it. Close Port meanwhile is refused with the port's words,
-// and the download completes.
+// A probe that answers each write in 0.7 s, unplugged while one of the
+// download's 14 writes (the first, or the sixth) has gone out and waits for
+// its answer, which the probe never gives although it stored the value: the
+// box, the log and the failure line say that the port was lost, the box
+// counts the values confirmed and says that the one sent last may be new
+// too, the recovery file stays, and the channel-state line names the
+// channel although the page knows none once the port is gone; the box is up
+// while the outcome is owed. Both lines then follow a change of language.
+// The channel holds what was written and nothing after it. Close Port
+// meanwhile is refused with the port's words, and the download completes.
 void tst_UserCalLines::downloadCutByThePort()
 {
     QFETCH(QString, cut);
+    QFETCH(int, at);
     QFETCH(bool, chinese);
     English english;
     // The port opened through the port panel, as in the main window: the
@@ -94,11 +99,25 @@ void tst_UserCalLines::downloadCutByThePort()
         QVERIFY(TintaroTest::UseChinese(true));
 
     probe->Sim().SetDelayMs(700);
+    if (cut == "unplug") {
+        // The write cut stays unanswered, whenever the unplug comes.
+        probe->Sim().Edit([at](ProbeModel& m) {
+            auto plain = std::make_shared<ProbeModel>(ProbeModel::BasicSetsOnly);
+            auto writes = std::make_shared<int>(0);
+            m.SetHandler("CMW", [plain, writes, at](ProbeModel& model, const QList<QByteArray>& args) {
+                plain->memoryChannel = model.memoryChannel;
+                plain->channels[model.memoryChannel] = model.channels[model.memoryChannel];
+                const QByteArray reply = plain->Answer("CMW," + args.join(','));
+                model.channels[model.memoryChannel] = plain->channels[model.memoryChannel];
+                return ++*writes == at ? QByteArray() : reply;
+            });
+        });
+    }
     probe->Sim().ClearReceived();
     logTail.Mark();
     int sent = 0;
     When(
-        page, [this] { return CmwRegisters(Commands()).size() >= 6; },
+        page, [this, at] { return CmwRegisters(Commands()).size() >= at; },
         [&] {
             sent = CmwRegisters(Commands()).size();
             if (cut == "unplug")
@@ -121,7 +140,7 @@ void tst_UserCalLines::downloadCutByThePort()
     ModalAnswerer::Run(answer);
     ui().pbDownload->click();
     probe->Sim().SetDelayMs(0);
-    QVERIFY(sent >= 6);
+    QVERIFY(sent >= at);
     QVERIFY(owed);
     QVERIFY(!PageBusy::OutcomeOwed());
 
@@ -141,16 +160,18 @@ void tst_UserCalLines::downloadCutByThePort()
     QCOMPARE(boxes.size(), 1);
     const QString box = boxes[0];
     QVERIFY2(box.startsWith(lost + '\n'), qPrintable(box));
-    // The values the probe confirmed: the cut write's own may have landed.
-    int confirmed = -1;
-    for (int n : {sent - 1, sent}) {
-        const QString count = chinese
-            ? QString::fromUtf8("通道只写入了一部分：14个数值中%1个已更新。").arg(n)
-            : QStringLiteral("The memory channel is half-written: %1 of 14 values are new.").arg(n);
-        if (box.contains(count))
-            confirmed = n;
-    }
-    QVERIFY2(confirmed >= 0, qPrintable(box));
+    // The values the probe confirmed, and the cut write's own, which may
+    // have landed.
+    QCOMPARE(sent, at);
+    const int confirmed = sent - 1;
+    const QString count = chinese
+        ? QString::fromUtf8("通道只写入了一部分：14个数值中%1个已更新，最后发送的数值也可能已更新。")
+              .arg(confirmed)
+        : QStringLiteral(
+            "The memory channel is half-written: %1 of 14 values are new, and the value sent last "
+            "may be new too.")
+              .arg(confirmed);
+    QVERIFY2(box.contains(count), qPrintable(box));
     QVERIFY2(box.contains(recovery), qPrintable(box));
     QCOMPARE(page->FailureText(), lost);
     QVERIFY2(Log().contains(lost), qPrintable(Log()));

@@ -950,6 +950,10 @@
         <translation>通道只写入了一部分：%2个数值中%1个已更新。烧录前的矩阵已保留；下次烧录将用它合成新的拟合结果。</translation>
     </message>
     <message>
+        <source>The memory channel is half-written: %1 of %2 values are new, and the value sent last may be new too. The matrix it held before is kept; the next Download composes the new fit with it.</source>
+        <translation>通道只写入了一部分：%2个数值中%1个已更新，最后发送的数值也可能已更新。烧录前的矩阵已保留；下次烧录将用它合成新的拟合结果。</translation>
+    </message>
+    <message>
         <source>The memory channel is still half-written from an earlier download; the next Download composes the new fit with the matrix it held before.</source>
         <translation>通道仍是之前烧录时只写入了一部分的状态；下次烧录将用烧录前的矩阵合成新的拟合结果。</translation>
     </message>
