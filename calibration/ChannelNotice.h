@@ -26,4 +26,34 @@ enum class Step {
 // `own`: the channel the page's values belong to, -1 when none.
 // `work`: the page holds what a read of another channel would clear.
 Step Follow(int named, int own, bool work);
+
+// Where a page stands with other windows' notices: whether one is owed (it
+// came while the page could not follow it yet), and the channel the user
+// chose to keep the page's work against. The answer holds while the probe
+// stays on that channel: a notice that names it again (another window's OK
+// with nothing changed) asks nothing. Once the probe is known to be on any
+// other channel, the next notice of that one asks again.
+class Follower
+{
+public:
+    // Another window's notice came.
+    void Came() { m_owed = true; }
+    bool Owed() const { return m_owed; }
+    // What to do with the notice owed now (Follow, with the kept channel
+    // counted as the page's own).
+    Step Next(int named, int own, bool work) const;
+    // The notice owed has been taken up.
+    void Followed() { m_owed = false; }
+    // The user kept the page's work against `channel`.
+    void Kept(int channel) { m_kept = channel; }
+    // The record of the probe's state learned its channel (-1: unknown; a
+    // channel command on its way is no change).
+    void ChannelNow(int channel);
+    // The port closed: whatever opens next is taken up afresh.
+    void Forget();
+
+private:
+    bool m_owed = false;
+    int m_kept = -1; // -1: none
+};
 } // namespace ChannelNotice

@@ -127,7 +127,7 @@ void QXUserCalibration::PostHeldNotices()
     // waits (its box, its exchange) and no read of its own runs in the
     // background. Each then looks whether the page's own work or question
     // comes first; their ends post it again.
-    if (m_noticeOwed)
+    if (m_notices.Owed())
         m_afterRead.Post(QStringLiteral("owed notice"), [this] { FollowOwedNotice(); });
     if (!m_otherProbe.isEmpty())
         m_afterRead.Post(QStringLiteral("other probe"), [this] { AskAboutOtherProbe(); });
@@ -204,6 +204,10 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
     // the probe's channel or mode may be over then.
     connect(
         ProbeState::Instance(), &ProbeState::channelChanged, this, &QXUserCalibration::ShowRecordedChannel);
+    // The probe on another channel than the one the user kept the groups
+    // against: its next notice asks again.
+    connect(ProbeState::Instance(), &ProbeState::channelChanged, this,
+        [this] { m_notices.ChannelNow(ProbeState::Instance()->ChannelNumber()); });
     // Whoever closes the port: the channel shown was the probe's on it.
     connect(SerialPortHolder::GetInstance()->GetInstrumentPort(), &QIODevice::aboutToClose, this,
         &QXUserCalibration::PortClosing);
@@ -669,6 +673,9 @@ void QXUserCalibration::RunPutOffActions()
 
 void QXUserCalibration::UpdateWidget()
 {
+    // A notice whose question waited for another window is looked at again.
+    if (m_notices.Owed())
+        PostHeldNotices();
     if (Busy().IsBusy() || m_read.TryRunning())
         return; // the next tick looks again
     if (PortKeeper::HeldWhole())
@@ -870,7 +877,7 @@ void QXUserCalibration::PortClosing()
     ShowChannelState();
     // Whatever opens next is taken up afresh: its read finds its channel,
     // and the probe it is is decided once its ID is known.
-    m_noticeOwed = false;
+    m_notices.Forget();
     m_otherProbe.clear();
     if (m_portOpen) {
         m_portOpen = false;
@@ -947,7 +954,7 @@ void QXUserCalibration::Slot_UpdateCtrl()
     // the other window's command: once none of the page's code waits (its
     // question never lands in the page's open box) and the page's own read
     // in the background, which the notice ends, has ended.
-    m_noticeOwed = true;
+    m_notices.Came();
     if (!IsPageActive())
         return;
     if (m_read.TryRunning())
@@ -959,7 +966,7 @@ void QXUserCalibration::FollowOwedNotice()
 {
     // The page's own work and question come first: their ends post the
     // notice again (BusyChanged, the question's box).
-    if (!m_noticeOwed || !IsPageActive() || Busy().IsBusy() || m_asking)
+    if (!m_notices.Owed() || !IsPageActive() || Busy().IsBusy() || m_asking)
         return;
     FollowChannelNotice();
 }
@@ -1008,15 +1015,26 @@ bool QXUserCalibration::GroupsLostOn(const QString& channel) const
     return false;
 }
 
+bool QXUserCalibration::OtherWindowFirst(const QObject* page)
+{
+    return QApplication::activeModalWidget() || !PortKeeper::BackgroundMayBegin(page);
+}
+
 void QXUserCalibration::FollowChannelNotice()
 {
-    m_noticeOwed = false;
     // The channel the notice selected, as the record learned it from the
     // command; empty when not known.
     const QString named = RecordedChannel();
+    const int namedNumber = MemoryCHFormat::ChannelNumber(named);
     // The rule every calibration page follows for another window's notice.
-    switch (ChannelNotice::Follow(MemoryCHFormat::ChannelNumber(named),
-        MemoryCHFormat::ChannelNumber(m_readChannel), GroupsLostOn(named))) {
+    const ChannelNotice::Step step
+        = m_notices.Next(namedNumber, MemoryCHFormat::ChannelNumber(m_readChannel), GroupsLostOn(named));
+    // Asked once the other window has done; until then the notice stays
+    // owed (the page's tick looks again).
+    if (step == ChannelNotice::Step::Ask && OtherWindowFirst(this))
+        return;
+    m_notices.Followed();
+    switch (step) {
     case ChannelNotice::Step::Keep:
         // The channel the page's values belong to: nothing changed, nothing
         // is read (a name typed for it stays) and nothing is asked.
@@ -1037,7 +1055,10 @@ void QXUserCalibration::FollowChannelNotice()
         m_asking = false;
         if (!messageDlg->m_bResult) {
             // The groups stay with the channel they were measured through; a
-            // fit refuses them while the probe is on another one.
+            // fit refuses them while the probe is on another one. The answer
+            // holds while the probe stays on the channel it was asked for.
+            if (ProbeState::Instance()->ChannelNumber() == namedNumber)
+                m_notices.Kept(namedNumber);
             const auto kept = [] {
                 return tr("The page keeps its data; Download is refused while the probe is on another memory "
                           "channel.");
@@ -1068,7 +1089,7 @@ void QXUserCalibration::Slot_ClosePort()
     m_read.Forget();
     ForgetChannel();
     ShowChannelState();
-    m_noticeOwed = false;
+    m_notices.Forget();
 }
 
 // ---------------------------------------------------------------------------

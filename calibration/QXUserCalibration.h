@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChannelNotice.h"
 #include "ChannelRead.h"
 #include "UserCalGroupOrigins.h"
 #include "UserCalGroups.h"
@@ -57,9 +58,11 @@ class QXUserCalibration;
 // while the probe's channel was not known, and names it.
 // Another window's channel notice that names the channel the page's values
 // belong to changes nothing and asks nothing; one that names another channel
-// asks before it clears the measured groups, and one whose channel nobody
-// knows asks nothing: the page reads the channel. A page not shown owes the
-// notice until it is shown, and then reads in the background.
+// asks before it clears the measured groups (once that window has done and
+// gone), and one whose channel nobody knows asks nothing: the page reads the
+// channel. Groups the user kept against a channel are not asked about again
+// while the probe stays on it. A page not shown owes the notice until it is
+// shown, and then reads in the background.
 // The page's failure line tells of one thing at a time, in the language of
 // the moment, and goes once what it tells of is over.
 class QXUserCalibration : public qxPublicConfig
@@ -92,7 +95,7 @@ public:
     // Where each group's measured values came from.
     const UserCalGroupOrigins& Origins() const { return m_origins; }
     // Another window's channel notice waits for the page to be shown.
-    bool ChannelNoticeOwed() const { return m_noticeOwed; }
+    bool ChannelNoticeOwed() const { return m_notices.Owed(); }
     // The probe the measured groups were measured with (its device ID).
     const QString& WorkProbe() const { return m_workProbe; }
 
@@ -240,9 +243,15 @@ private:
     bool MeasuredDataPresent() const;
     // Another window selected a channel: a notice that names the channel the
     // page's values belong to changes nothing; another channel asks before
-    // the measured groups go; a channel nobody knows asks nothing. What is
-    // read, the page reads by itself, giving way to every user of the port.
+    // the measured groups go (once the other window has done: see
+    // OtherWindowFirst), unless the user kept them against that channel
+    // already; a channel nobody knows asks nothing. What is read, the page
+    // reads by itself, giving way to every user of the port.
     void FollowChannelNotice();
+    // The page's question about another window's notice waits while a
+    // window of another's is up (a dialog, its question) or another user
+    // holds or uses the port: that window's remaining commands go first.
+    static bool OtherWindowFirst(const QObject* page);
     // A notice owed (it came while the page was not shown, or busy), once
     // the page is free for it. The page's queue (m_afterRead) runs it once
     // none of the page's code waits; the page's own work and question it
@@ -361,8 +370,9 @@ private:
     QString m_otherProbe;
     // A question of the page is open: the page's own work waits for it.
     bool m_asking = false;
-    // Another window's channel notice came while the page was not shown.
-    bool m_noticeOwed = false;
+    // Another window's channel notice owed, and the channel the user kept
+    // the page's work against.
+    ChannelNotice::Follower m_notices;
     // The page selects a channel itself: the notice that comes back is its own.
     bool m_ownChannelChange = false;
     UserCalGroupOrigins m_origins;

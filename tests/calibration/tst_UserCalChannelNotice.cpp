@@ -3,11 +3,17 @@
 // clears them, and groups kept against it are not composed with another
 // channel's matrix. A page not shown sends nothing for the notice (another
 // dialog's command and Close Port go ahead at once) and reads once shown.
+// The question waits for the other window: Mode Setting's writes go first,
+// and it comes once the dialog has gone; kept, it is not asked again until
+// the channel changes again.
 
 #include "UserCalPageFixture.h"
 
 #include "ClosePortClick.h"
 #include "qxSerialPortSetting.h"
+#include "shell/qxPublicConfigNEW.h"
+
+#include <QComboBox>
 
 class tst_UserCalChannelNotice : public QObject, public UserCalPageFixture
 {
@@ -27,6 +33,106 @@ class tst_UserCalChannelNotice : public QObject, public UserCalPageFixture
         other.reset(new qxPublicConfig(nullptr));
         connect(
             other.get(), &qxPublicConfig::Signal_SendUpdateMCH, hub.get(), &qxPublicConfig::Slot_UpdateMCH);
+    }
+
+    // After OK to the question: the page has read `channel` (its name is
+    // `name`) and cleared the groups, and its failure line says nothing.
+    void ReadAndCleared(const QString& channel, const QString& name)
+    {
+        QVERIFY(WaitFor(
+            [&] { return ui().le_memorychannelname->text() == name && page->LastReadComplete() && Idle(); },
+            5000));
+        QCOMPARE(page->ChannelText(), channel);
+        QCOMPARE(MeasuredTexts(), Cleared());
+        QCOMPARE(page->FailureText(), QString());
+    }
+
+    // What the page's question found when it came.
+    struct Asked {
+        QString text; // empty: nothing was asked
+        QList<QByteArray> sentBefore; // what had gone to the probe by then
+        bool dialogGone = false; // the dialog was closed (or deleted) by then
+    };
+
+    // Setting > Mode Setting, built as the menu builds it (the hub as its
+    // parent), OK once it has read the probe, with `channel` chosen (empty:
+    // as read). A page not `shown` is shown while the dialog still writes
+    // (its MSC has gone out): the notice is owed to it then. A question of
+    // the page's is answered `answer` ("OK" or "Cancel"), and what it found
+    // is `asked`. Returns once the page has done what it does.
+    void ModeSettingOk(const QString& channel, bool shown, const QString& answer, Asked& asked)
+    {
+        ModalAnswerer::Clear();
+        if (!shown)
+            page->SetPageActive(false);
+        probe->Sim().ClearReceived();
+        QPointer<qxPublicConfigNEW> dialog = new qxPublicConfigNEW(hub.get(), QString());
+        ModalAnswerer::Run([](QWidget*) {}); // the dialog itself: left open
+        QObject watch;
+        When(
+            &watch,
+            [&] { return dialog && dialog->isVisible() && dialog->ReadTried() && !dialog->Busy().IsBusy(); },
+            [&] {
+                if (!channel.isEmpty())
+                    dialog->findChild<QComboBox*>("cb_memorychannnel")->setCurrentText(channel);
+                probe->Sim().ClearReceived();
+                ModalAnswerer::ClickButton(dialog, "pbOK");
+            });
+        if (!shown) {
+            qxPublicConfig::SetTransportTap([this](const ProbeTransportCall& call) {
+                if (call.command.startsWith("MSC,"))
+                    page->SetPageActive(true);
+            });
+        }
+        asked = Asked();
+        ModalAnswerer::Run([&](QWidget* box) {
+            asked.text = ModalAnswerer::VisibleTexts(box).join(' ');
+            asked.sentBefore = Commands();
+            asked.dialogGone = !dialog || !dialog->isVisible();
+            ModalAnswerer::ClickButton(box, answer == "OK" ? "pbOK" : "pbCancel");
+        });
+        dialog->exec();
+        delete dialog.data();
+        qxPublicConfig::SetTransportTap(nullptr);
+        QVERIFY(page->IsPageActive());
+        // The dialog's last write, then the page's question, or the notice
+        // followed without one (and a read it owed done).
+        QVERIFY2(Commands().contains("INI"), qPrintable(Sent().join(' ')));
+        QVERIFY(WaitFor(
+            [&] {
+                return !asked.text.isEmpty()
+                    || (!page->ChannelNoticeOwed() && page->LastReadComplete() && Idle());
+            },
+            5000));
+        QVERIFY(WaitFor([this] { return Idle(); }, 5000));
+    }
+
+    // The dialog's writes, in the order its OK sends them.
+    const QStringList kDialogWrites{"MCH", "MSC", "VSN", "SCS", "FSC", "INI"};
+
+    static QStringList Mnemonics(const QList<QByteArray>& commands)
+    {
+        QStringList out;
+        for (const QByteArray& c : commands)
+            out << QString::fromLatin1(c.split(',').value(0));
+        return out;
+    }
+
+    // The page asked its question after the dialog's last write had been
+    // answered, with the dialog gone.
+    void AskedOnceTheDialogHasGone(const Asked& asked)
+    {
+        QCOMPARE(asked.text, QString::fromLatin1(kQuestion));
+        QCOMPARE(Mnemonics(asked.sentBefore), kDialogWrites);
+        QVERIFY(asked.dialogGone);
+    }
+
+    QStringList Sent()
+    {
+        QStringList sent;
+        for (const QByteArray& c : Commands())
+            sent << QString::fromLatin1(c);
+        return sent;
     }
 
 private slots:
@@ -52,6 +158,8 @@ private slots:
     void unansweredChannelCommandElsewhere();
     void noticeWaitsForThePagesBox_data();
     void noticeWaitsForThePagesBox();
+    void modeSettingAsksOnceClosed_data();
+    void modeSettingAsksOnceClosed();
 };
 
 void tst_UserCalChannelNotice::sameChannelKeepsTheGroups_data()
@@ -157,16 +265,8 @@ void tst_UserCalChannelNotice::otherChannelAsks()
     if (asked)
         QCOMPARE(ModalAnswerer::LastTexts().value(0), QString::fromLatin1(kQuestion));
     if (answer != "Cancel") {
-        QVERIFY(WaitFor(
-            [this] {
-                return ui().le_memorychannelname->text() == "Five" && page->LastReadComplete() && Idle();
-            },
-            5000));
-        QCOMPARE(page->ChannelText(), QStringLiteral("MCH05"));
+        ReadAndCleared("MCH05", "Five");
         QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH05"));
-        QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Five"));
-        QCOMPARE(MeasuredTexts(), Cleared());
-        QCOMPARE(page->FailureText(), QString());
         return;
     }
     WaitMs(300);
@@ -366,13 +466,7 @@ void tst_UserCalChannelNotice::noticeWaitsForThePagesBox()
         QCOMPARE(MeasuredTexts(), answer == "OK" ? Cleared() : measured);
     } else if (answer == "OK") {
         QCOMPARE(page->ChannelText(), QStringLiteral("MCH05"));
-        QVERIFY(WaitFor(
-            [this] {
-                return ui().le_memorychannelname->text() == "Five" && page->LastReadComplete() && Idle();
-            },
-            5000));
-        QCOMPARE(MeasuredTexts(), Cleared());
-        QCOMPARE(page->FailureText(), QString());
+        ReadAndCleared("MCH05", "Five");
     } else {
         QCOMPARE(page->ChannelText(), QStringLiteral("MCH05"));
         QCOMPARE(MeasuredTexts(), measured);
@@ -382,6 +476,82 @@ void tst_UserCalChannelNotice::noticeWaitsForThePagesBox()
     // The page takes the next click: a group measured.
     ModalAnswerer::Clear();
     ui().le_mestimes->setText("2");
+    Measure(1, kColours[0]);
+    QVERIFY(Measured(1).value(1) > 0.0);
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+}
+
+void tst_UserCalChannelNotice::modeSettingAsksOnceClosed_data()
+{
+    QTest::addColumn<bool>("shown"); // else the page is shown while the dialog writes: the notice is owed
+    QTest::addColumn<QString>("answer");
+    for (bool shown : {true, false}) {
+        for (const char* answer : {"OK", "Cancel"})
+            QTest::addRow("%s, %s", shown ? "shown" : "owed", answer) << shown << answer;
+    }
+}
+
+// Groups measured through MCH01; Setting > Mode Setting, MCH02, OK. The
+// dialog's writes (MSC, VSN, SCS, FSC, INI) all go out first, and the page
+// asks once the dialog has gone. OK reads MCH02 and clears the groups.
+// Cancel keeps them: later OKs of the dialog with nothing changed send MCH,02
+// again and ask nothing, the line that the page keeps its data stays and
+// Download refuses the groups, naming both channels. Back on MCH01 nothing is
+// asked; MCH02 then is a change again, and asked once more. The page then
+// takes a click.
+void tst_UserCalChannelNotice::modeSettingAsksOnceClosed()
+{
+    QFETCH(bool, shown);
+    QFETCH(QString, answer);
+    probe->Sim().Edit([](ProbeModel& m) { m.channels[2].name = "Two"; });
+    Calibrate(4);
+    const QStringList measured = MeasuredTexts();
+
+    Asked asked;
+    ModeSettingOk("MCH02", shown, answer, asked);
+    QVERIFY(!QTest::currentTestFailed());
+    AskedOnceTheDialogHasGone(asked);
+    QCOMPARE(asked.sentBefore.value(0), QByteArray("MCH,02"));
+    QCOMPARE(page->ChannelText(), QStringLiteral("MCH02"));
+    if (answer == "OK") {
+        ReadAndCleared("MCH02", "Two");
+    } else {
+        QVERIFY(!Commands().contains("RPR"));
+        QCOMPARE(MeasuredTexts(), measured);
+        QCOMPARE(page->FailureText(), QString::fromLatin1(kKept));
+
+        // Nothing changed: nothing asked, nothing read, the line stays.
+        for (int again = 0; again < 2; ++again) {
+            ModeSettingOk(QString(), shown, "OK", asked);
+            QVERIFY(!QTest::currentTestFailed());
+            QCOMPARE(asked.text, QString());
+            QCOMPARE(Mnemonics(Commands()), kDialogWrites);
+            QCOMPARE(Commands().value(0), QByteArray("MCH,02"));
+            QCOMPARE(MeasuredTexts(), measured);
+            QCOMPARE(page->FailureText(), QString::fromLatin1(kKept));
+        }
+        ModalAnswerer::Clear();
+        probe->Sim().ClearReceived();
+        QCOMPARE(DownloadText(),
+            QStringLiteral("Group 1 was measured through MCH01: measure it again through MCH02"));
+        QVERIFY(CmwRegisters(Commands()).isEmpty());
+
+        // Back on the groups' own channel: nothing asked, nothing said.
+        ModeSettingOk("MCH01", shown, "OK", asked);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(asked.text, QString());
+        QCOMPARE(MeasuredTexts(), measured);
+        QCOMPARE(page->FailureText(), QString());
+        // The channel changes again: asked once more.
+        ModeSettingOk("MCH02", shown, "OK", asked);
+        QVERIFY(!QTest::currentTestFailed());
+        AskedOnceTheDialogHasGone(asked);
+        ReadAndCleared("MCH02", "Two");
+    }
+    QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+
+    // The page takes the next click: a group measured.
+    ModalAnswerer::Clear();
     Measure(1, kColours[0]);
     QVERIFY(Measured(1).value(1) > 0.0);
     QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
