@@ -148,6 +148,10 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     // whoever's command or reply taught it.
     connect(ProbeState::Instance(), &ProbeState::channelChanged, this,
         &QXFactoryCalibration::ShowRecordedChannel);
+    // The probe on another channel than the one the user kept the page's
+    // data against: its next notice asks again.
+    connect(ProbeState::Instance(), &ProbeState::channelChanged, this,
+        [this] { m_notices.ChannelNow(ProbeState::Instance()->ChannelNumber()); });
     connect(form->le_memorychannelname, &QLineEdit::textEdited, this,
         [this] { m_nameChannel = form->cb_memorychannnel->currentIndex(); });
     // Measured values typed in are of the mode the labels show.
@@ -377,7 +381,7 @@ void QXFactoryCalibration::TryTakeUp()
             // keeps everything, another one is read (asked first when the
             // page holds work a read clears), one nobody knows is learned
             // from the probe first.
-            const ChannelNotice::Step notice = m_noticeRead ? NoticeStep() : ChannelNotice::Step::Read;
+            const ChannelNotice::Step notice = m_notices.Owed() ? NoticeStep() : ChannelNotice::Step::Read;
             if (notice == ChannelNotice::Step::Learn) {
                 int found = -1;
                 gaveWay = TakeUpStep([this, &found] {
@@ -393,14 +397,14 @@ void QXFactoryCalibration::TryTakeUp()
                 if (found < 0) {
                     // Still not known: nothing is taken for a change, the
                     // page keeps what it holds (Read reads the channel).
-                    m_noticeRead = false;
+                    m_notices.Followed();
                     m_takeUp = TakeUp::Done;
                     break;
                 }
                 continue; // decided again, with the channel the probe named
             }
             if (notice == ChannelNotice::Step::Keep) {
-                m_noticeRead = false;
+                m_notices.Followed();
                 m_takeUp = TakeUp::Done;
                 ReviewFailureLine();
                 break;
@@ -411,6 +415,7 @@ void QXFactoryCalibration::TryTakeUp()
                 if (QApplication::activeModalWidget())
                     return; // asked once the other window's question is answered
                 const quint64 connection = m_connection;
+                const int asked = ProbeState::Instance()->ChannelNumber();
                 const bool agreed
                     = Confirm(tr("Another window changed the probe's memory channel. Reading it clears the "
                                  "measure data and the generated matrix: read it now?"));
@@ -419,7 +424,11 @@ void QXFactoryCalibration::TryTakeUp()
                 if (!agreed) {
                     // The data stay with the channel they were made for: the
                     // line goes once the probe is on that channel again or a
-                    // read has made the page the probe's channel's.
+                    // read has made the page the probe's channel's. The
+                    // answer holds while the probe stays on the channel it
+                    // was asked for.
+                    if (ProbeState::Instance()->ChannelNumber() == asked)
+                        m_notices.Kept(asked);
                     const int own = m_readChannel;
                     ShowLog(
                         Said(QT_TR_NOOP("The page keeps its data; Download is refused while the probe is on "
@@ -427,7 +436,7 @@ void QXFactoryCalibration::TryTakeUp()
                         kRed, [this, own] {
                             return m_readChannel == own && ProbeState::Instance()->ChannelNumber() != own;
                         });
-                    m_noticeRead = false;
+                    m_notices.Followed();
                     m_takeUp = TakeUp::Done;
                     break;
                 }
@@ -439,8 +448,8 @@ void QXFactoryCalibration::TryTakeUp()
             });
             if (!gaveWay) {
                 m_takeUp = TakeUp::Done;
-                if (m_noticeRead) {
-                    m_noticeRead = false;
+                if (m_notices.Owed()) {
+                    m_notices.Followed();
                     ClearMesData();
                 }
             }
@@ -506,7 +515,7 @@ bool QXFactoryCalibration::Identified(bool known, const QString& id, bool silent
         ResetForProbe(false);
     }
     // A channel another window changed is read in any case.
-    if (m_noticeRead && next == TakeUp::Mode)
+    if (m_notices.Owed() && next == TakeUp::Mode)
         next = TakeUp::ModeThenRead;
     // Asked again after the take-up: its mode is set already.
     if (m_reidentify) {
@@ -579,7 +588,7 @@ void QXFactoryCalibration::ResetForProbe(bool first)
 
 void QXFactoryCalibration::OweChannelRead()
 {
-    m_noticeRead = true;
+    m_notices.Came();
     m_noticeAgreed = false;
     if (m_takeUp == TakeUp::Done)
         m_takeUp = TakeUp::Read;
@@ -589,7 +598,7 @@ void QXFactoryCalibration::OweChannelRead()
 
 ChannelNotice::Step QXFactoryCalibration::NoticeStep() const
 {
-    return ChannelNotice::Follow(
+    return m_notices.Next(
         ProbeState::Instance()->ChannelNumber(), m_readChannel, HasMeasurements() || m_fitUnsaved);
 }
 
@@ -1284,7 +1293,7 @@ void QXFactoryCalibration::on_pbRead_clicked()
 
 void QXFactoryCalibration::ReadOwedIsRead()
 {
-    m_noticeRead = false;
+    m_notices.Followed();
     if (m_takeUp == TakeUp::Read)
         m_takeUp = TakeUp::Done;
     else if (m_takeUp == TakeUp::ModeThenRead)

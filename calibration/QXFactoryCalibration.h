@@ -114,7 +114,7 @@ public:
     bool DeviceIdOwed() const { return m_idOwed; }
     // A channel changed by another window is still to be read (the page was
     // not shown when it was told).
-    bool ChannelReadOwed() const { return m_noticeRead; }
+    bool ChannelReadOwed() const { return m_notices.Owed(); }
     // The display mode the page wants: the mode box's.
     DisplayMode WantedMode() const;
     // The mode code ("MDS," argument) group g (1 to 5) was measured in;
@@ -330,7 +330,9 @@ private:
     bool m_idOwed = false; // see DeviceIdOwed()
     QElapsedTimer m_idAsked; // since the page last asked the probe's ID
     bool m_reidentify = false; // the Identify step that runs asks again after the take-up
-    bool m_noticeRead = false; // see ChannelReadOwed()
+    // The notice owed (see ChannelReadOwed()), and the channel the user kept
+    // the page's data against.
+    ChannelNotice::Follower m_notices;
     bool m_noticeAgreed = false; // the user agreed to that read clearing the page's measurements
     QString m_groupMode[5]; // see GroupMode()
     QString m_groupModeStash; // group 1's while one group is shown

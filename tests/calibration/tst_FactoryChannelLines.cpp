@@ -7,12 +7,9 @@
 
 #include "FactoryPageFixture.h"
 
+#include "ModeSettingOk.h"
 #include "link/ProbeState.h"
 #include "qxMemeryCHInfo.h"
-#include "shell/qxPublicConfigNEW.h"
-
-#include <QComboBox>
-#include <QPointer>
 
 class tst_FactoryChannelLines : public QObject, public FactoryPageFixture
 {
@@ -43,6 +40,27 @@ class tst_FactoryChannelLines : public QObject, public FactoryPageFixture
     {
         return !page->ChannelReadOwed() && !page->SequenceRunning()
             && page->TakeUpState() == QXFactoryCalibration::TakeUp::Done;
+    }
+
+    // Setting > Mode Setting, OK, with `channel` chosen (empty: left as
+    // read). The page not `shown` meanwhile is shown once the dialog has
+    // gone. The page's question is answered `answer` ("OK", "Cancel"; empty:
+    // none may come, and one that comes is answered Cancel) and recorded in
+    // `asked`. Returns once the page has followed what it owes.
+    void RunModeSetting(const QString& channel, bool shown, const QString& answer, QuestionSeen& asked)
+    {
+        if (!shown)
+            page->SetPageActive(false);
+        const bool read = ModeSettingOk(
+            hub.get(), channel, answer, [this] { probe->Sim().ClearReceived(); },
+            [this] { return Commands(); }, asked);
+        QVERIFY(read);
+        QVERIFY2(Commands().contains("INI"), qPrintable(Commands().join(' ')));
+        if (!shown)
+            page->SetPageActive(true);
+        QVERIFY(WaitFor([&] { return (answer.isEmpty() || !asked.text.isEmpty()) && Settled(); }, 10000));
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+        ModalAnswerer::Clear();
     }
 
 private slots:
@@ -83,7 +101,7 @@ void tst_FactoryChannelLines::modeSettingOk_data()
 // page's own channel keeps the groups and the fit, asks nothing and sends
 // nothing; another one asks, once the dialog's writes are all done and it
 // has gone: OK reads it and clears the groups, Cancel keeps them and says
-// so.
+// so. Kept, the next OK with nothing changed (MCH,02 again) asks nothing.
 void tst_FactoryChannelLines::modeSettingOk()
 {
     QFETCH(bool, shown);
@@ -92,50 +110,16 @@ void tst_FactoryChannelLines::modeSettingOk()
     WorkOnChannel1();
     const QStringList fitted = Matrix();
     const QList<QStringList> groups = Groups();
-    if (!shown)
-        page->SetPageActive(false);
-
-    QPointer<qxPublicConfigNEW> dialog = new qxPublicConfigNEW(hub.get(), QString());
-    // Left open until it has read the probe, then OK, as the user does.
-    ModalAnswerer::Run([](QWidget*) {});
-    bool read = false;
-    QObject watch;
-    When(
-        &watch,
-        [&] { return dialog && dialog->isVisible() && dialog->ReadTried() && !dialog->Busy().IsBusy(); },
-        [&] {
-            read = dialog->SettingsRead();
-            if (!channel.isEmpty())
-                dialog->findChild<QComboBox*>("cb_memorychannnel")->setCurrentText(channel);
-            probe->Sim().ClearReceived();
-            ModalAnswerer::ClickButton(dialog, "pbOK");
-        });
-    QString question;
-    QStringList sentAtQuestion;
-    bool dialogGoneAtQuestion = false;
-    if (!answer.isEmpty()) {
-        ModalAnswerer::Run([&](QWidget* box) {
-            question = ModalAnswerer::VisibleTexts(box).join(' ');
-            sentAtQuestion = Commands();
-            dialogGoneAtQuestion = !dialog;
-            ModalAnswerer::ClickButton(box, answer == "OK" ? "pbOK" : "pbCancel");
-        });
-    }
-    dialog->exec();
-    delete dialog.data();
-    QVERIFY(read);
+    QuestionSeen asked;
+    RunModeSetting(channel, shown, answer, asked);
+    QVERIFY(!QTest::currentTestFailed());
     const QString sent = "MCH," + (channel.isEmpty() ? QString("01") : channel.right(2));
     QCOMPARE(Commands().value(0), sent);
-    QVERIFY2(Commands().contains("INI"), qPrintable(Commands().join(' ')));
     const int dialogCommands = Commands().indexOf("INI") + 1;
-
-    if (!shown)
-        page->SetPageActive(true);
-    QVERIFY(WaitFor([this] { return ModalAnswerer::Pending() == 0 && Settled(); }, 10000));
 
     if (answer.isEmpty()) {
         // Nothing asked, nothing sent by the page, nothing cleared.
-        QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
+        QCOMPARE(asked.text, QString());
         QCOMPARE(Commands().mid(dialogCommands), QStringList());
         QCOMPARE(Matrix(), fitted);
         QCOMPARE(Groups(), groups);
@@ -145,9 +129,10 @@ void tst_FactoryChannelLines::modeSettingOk()
     }
     // Asked once the dialog's last write (INI) was answered and the dialog
     // had gone: the question never holds the dialog's writes back.
-    QVERIFY2(question.startsWith("Another window changed the probe's memory channel."), qPrintable(question));
-    QCOMPARE(sentAtQuestion.value(dialogCommands - 1), QString("INI"));
-    QVERIFY(dialogGoneAtQuestion);
+    QVERIFY2(
+        asked.text.startsWith("Another window changed the probe's memory channel."), qPrintable(asked.text));
+    QCOMPARE(asked.sentBefore.value(dialogCommands - 1), QString("INI"));
+    QVERIFY(asked.dialogGone);
     QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH02"));
     if (answer == "OK") {
         QCOMPARE(Commands().value(dialogCommands), QString("STR,3"));
@@ -156,14 +141,23 @@ void tst_FactoryChannelLines::modeSettingOk()
         const QStringList cleared{"0.0", "0.0", "0.0"};
         QCOMPARE(Groups(), (QList<QStringList>{cleared, cleared, cleared}));
         QCOMPARE(page->FailureText(), QString());
-    } else {
-        QCOMPARE(Commands().mid(dialogCommands), QStringList());
-        QCOMPARE(Matrix(), fitted);
-        QCOMPARE(Groups(), groups);
-        QCOMPARE(page->FailureText(),
-            QString("The page keeps its data; Download is refused while the probe is on another memory "
-                    "channel."));
+        return;
     }
+    const QString kept("The page keeps its data; Download is refused while the probe is on another memory "
+                       "channel.");
+    QCOMPARE(Commands().mid(dialogCommands), QStringList());
+    QCOMPARE(Matrix(), fitted);
+    QCOMPARE(Groups(), groups);
+    QCOMPARE(page->FailureText(), kept);
+
+    RunModeSetting(QString(), shown, QString(), asked);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(asked.text, QString());
+    QCOMPARE(Commands().value(0), QString("MCH,02"));
+    QCOMPARE(Commands().mid(Commands().indexOf("INI") + 1), QStringList());
+    QCOMPARE(Matrix(), fitted);
+    QCOMPARE(Groups(), groups);
+    QCOMPARE(page->FailureText(), kept);
 }
 
 void tst_FactoryChannelLines::unknownChannelIsLearnedFirst_data()

@@ -10,10 +10,8 @@
 #include "UserCalPageFixture.h"
 
 #include "ClosePortClick.h"
+#include "ModeSettingOk.h"
 #include "qxSerialPortSetting.h"
-#include "shell/qxPublicConfigNEW.h"
-
-#include <QComboBox>
 
 class tst_UserCalChannelNotice : public QObject, public UserCalPageFixture
 {
@@ -47,57 +45,29 @@ class tst_UserCalChannelNotice : public QObject, public UserCalPageFixture
         QCOMPARE(page->FailureText(), QString());
     }
 
-    // What the page's question found when it came.
-    struct Asked {
-        QString text; // empty: nothing was asked
-        QList<QByteArray> sentBefore; // what had gone to the probe by then
-        bool dialogGone = false; // the dialog was closed (or deleted) by then
-    };
-
-    // Setting > Mode Setting, built as the menu builds it (the hub as its
-    // parent), OK once it has read the probe, with `channel` chosen (empty:
-    // as read). A page not `shown` is shown while the dialog still writes
-    // (its MSC has gone out): the notice is owed to it then. A question of
-    // the page's is answered `answer` ("OK" or "Cancel"), and what it found
-    // is `asked`. Returns once the page has done what it does.
-    void ModeSettingOk(const QString& channel, bool shown, const QString& answer, Asked& asked)
+    // Setting > Mode Setting, OK, with `channel` chosen (empty: as read). A
+    // page not `shown` is shown while the dialog still writes (its MSC has
+    // gone out): the notice is owed to it then. The page's question is
+    // answered `answer` and recorded in `asked`. Returns once the page has
+    // done what it does.
+    void RunModeSetting(const QString& channel, bool shown, const QString& answer, QuestionSeen& asked)
     {
-        ModalAnswerer::Clear();
-        if (!shown)
-            page->SetPageActive(false);
-        probe->Sim().ClearReceived();
-        QPointer<qxPublicConfigNEW> dialog = new qxPublicConfigNEW(hub.get(), QString());
-        ModalAnswerer::Run([](QWidget*) {}); // the dialog itself: left open
-        QObject watch;
-        When(
-            &watch,
-            [&] { return dialog && dialog->isVisible() && dialog->ReadTried() && !dialog->Busy().IsBusy(); },
-            [&] {
-                if (!channel.isEmpty())
-                    dialog->findChild<QComboBox*>("cb_memorychannnel")->setCurrentText(channel);
-                probe->Sim().ClearReceived();
-                ModalAnswerer::ClickButton(dialog, "pbOK");
-            });
         if (!shown) {
+            page->SetPageActive(false);
             qxPublicConfig::SetTransportTap([this](const ProbeTransportCall& call) {
                 if (call.command.startsWith("MSC,"))
                     page->SetPageActive(true);
             });
         }
-        asked = Asked();
-        ModalAnswerer::Run([&](QWidget* box) {
-            asked.text = ModalAnswerer::VisibleTexts(box).join(' ');
-            asked.sentBefore = Commands();
-            asked.dialogGone = !dialog || !dialog->isVisible();
-            ModalAnswerer::ClickButton(box, answer == "OK" ? "pbOK" : "pbCancel");
-        });
-        dialog->exec();
-        delete dialog.data();
+        const bool read = ModeSettingOk(
+            hub.get(), channel, answer, [this] { probe->Sim().ClearReceived(); }, [this] { return Sent(); },
+            asked);
         qxPublicConfig::SetTransportTap(nullptr);
+        QVERIFY(read);
         QVERIFY(page->IsPageActive());
         // The dialog's last write, then the page's question, or the notice
         // followed without one (and a read it owed done).
-        QVERIFY2(Commands().contains("INI"), qPrintable(Sent().join(' ')));
+        QVERIFY2(Sent().contains("INI"), qPrintable(Sent().join(' ')));
         QVERIFY(WaitFor(
             [&] {
                 return !asked.text.isEmpty()
@@ -105,22 +75,24 @@ class tst_UserCalChannelNotice : public QObject, public UserCalPageFixture
             },
             5000));
         QVERIFY(WaitFor([this] { return Idle(); }, 5000));
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+        ModalAnswerer::Clear();
     }
 
     // The dialog's writes, in the order its OK sends them.
     const QStringList kDialogWrites{"MCH", "MSC", "VSN", "SCS", "FSC", "INI"};
 
-    static QStringList Mnemonics(const QList<QByteArray>& commands)
+    static QStringList Mnemonics(const QStringList& commands)
     {
         QStringList out;
-        for (const QByteArray& c : commands)
-            out << QString::fromLatin1(c.split(',').value(0));
+        for (const QString& c : commands)
+            out << c.section(',', 0, 0);
         return out;
     }
 
     // The page asked its question after the dialog's last write had been
     // answered, with the dialog gone.
-    void AskedOnceTheDialogHasGone(const Asked& asked)
+    void AskedOnceTheDialogHasGone(const QuestionSeen& asked)
     {
         QCOMPARE(asked.text, QString::fromLatin1(kQuestion));
         QCOMPARE(Mnemonics(asked.sentBefore), kDialogWrites);
@@ -507,11 +479,11 @@ void tst_UserCalChannelNotice::modeSettingAsksOnceClosed()
     Calibrate(4);
     const QStringList measured = MeasuredTexts();
 
-    Asked asked;
-    ModeSettingOk("MCH02", shown, answer, asked);
+    QuestionSeen asked;
+    RunModeSetting("MCH02", shown, answer, asked);
     QVERIFY(!QTest::currentTestFailed());
     AskedOnceTheDialogHasGone(asked);
-    QCOMPARE(asked.sentBefore.value(0), QByteArray("MCH,02"));
+    QCOMPARE(asked.sentBefore.value(0), QString("MCH,02"));
     QCOMPARE(page->ChannelText(), QStringLiteral("MCH02"));
     if (answer == "OK") {
         ReadAndCleared("MCH02", "Two");
@@ -522,11 +494,11 @@ void tst_UserCalChannelNotice::modeSettingAsksOnceClosed()
 
         // Nothing changed: nothing asked, nothing read, the line stays.
         for (int again = 0; again < 2; ++again) {
-            ModeSettingOk(QString(), shown, "OK", asked);
+            RunModeSetting(QString(), shown, "OK", asked);
             QVERIFY(!QTest::currentTestFailed());
             QCOMPARE(asked.text, QString());
-            QCOMPARE(Mnemonics(Commands()), kDialogWrites);
-            QCOMPARE(Commands().value(0), QByteArray("MCH,02"));
+            QCOMPARE(Mnemonics(Sent()), kDialogWrites);
+            QCOMPARE(Sent().value(0), QString("MCH,02"));
             QCOMPARE(MeasuredTexts(), measured);
             QCOMPARE(page->FailureText(), QString::fromLatin1(kKept));
         }
@@ -537,21 +509,19 @@ void tst_UserCalChannelNotice::modeSettingAsksOnceClosed()
         QVERIFY(CmwRegisters(Commands()).isEmpty());
 
         // Back on the groups' own channel: nothing asked, nothing said.
-        ModeSettingOk("MCH01", shown, "OK", asked);
+        RunModeSetting("MCH01", shown, "OK", asked);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(asked.text, QString());
         QCOMPARE(MeasuredTexts(), measured);
         QCOMPARE(page->FailureText(), QString());
         // The channel changes again: asked once more.
-        ModeSettingOk("MCH02", shown, "OK", asked);
+        RunModeSetting("MCH02", shown, "OK", asked);
         QVERIFY(!QTest::currentTestFailed());
         AskedOnceTheDialogHasGone(asked);
         ReadAndCleared("MCH02", "Two");
     }
-    QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
 
     // The page takes the next click: a group measured.
-    ModalAnswerer::Clear();
     Measure(1, kColours[0]);
     QVERIFY(Measured(1).value(1) > 0.0);
     QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
