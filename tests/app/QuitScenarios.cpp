@@ -15,6 +15,7 @@
 #include "link/qxPublicConfig.h"
 #include "link/qxSerialPortSetting.h"
 #include "measure/qxFlickerSet.h"
+#include "shell/qxPublicConfigNEW.h"
 #include "shell/qxSystemConfig.h"
 #include "ui_QXFactoryCalibration.h"
 #include "ui_QXUserCalibration.h"
@@ -871,6 +872,69 @@ ClicksThrough ClickThroughTheWindowSystem(qxTintaro& window)
     return clicks;
 }
 
+namespace
+{
+// "usercal-mode-setting": see QuitScenarios.h.
+bool StartModeSettingScenario(qxTintaro* window, const std::function<void()>& markQuit)
+{
+    if (!OpenFromPanel(*window, QStringLiteral("COM7")))
+        return false;
+    window->PortSetting()->hide();
+    QXUserCalibration* page = window->UserCalibrationPage();
+    window->Form().tabWidget->setCurrentWidget(page);
+    auto handed = std::make_shared<QList<QByteArray>>();
+    qxPublicConfig::SetTransportTap(
+        [handed](const ProbeTransportCall& call) { *handed << call.command.trimmed(); });
+    auto* scope = new QObject(window);
+    // The page has read the probe: a measured value typed, then Mode
+    // Setting from the menu.
+    When(
+        scope, [page] { return page->LastReadComplete() && !page->Busy().IsBusy(); },
+        [window, page] {
+            QLineEdit* x = page->findChild<QLineEdit*>(QStringLiteral("le_MFlickerX1"));
+            x->selectAll();
+            QTest::keyClicks(x, QStringLiteral("0.64"));
+            window->Form().actionModeSetting->trigger();
+        });
+    // The dialog has read the probe: MCH02, OK.
+    When(
+        scope,
+        [] {
+            auto* dialog = ShownWindow<qxPublicConfigNEW>();
+            return dialog && dialog->ReadTried() && !dialog->Busy().IsBusy();
+        },
+        [handed] {
+            auto* dialog = ShownWindow<qxPublicConfigNEW>();
+            dialog->findChild<QComboBox*>(QStringLiteral("cb_memorychannnel"))
+                ->setCurrentText(QStringLiteral("MCH02"));
+            handed->clear();
+            dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
+        });
+    // The page's question: Cancel; then clicks through the window system
+    // and File > Exit.
+    When(
+        scope, [page] { return !ShownBoxes(page).isEmpty(); },
+        [window, page, handed, markQuit] {
+            qxMessageDlg* box = ShownBoxes(page).first();
+            const bool question = BoxText(box).startsWith(
+                QLatin1String("Another window changed the probe's memory channel."));
+            const bool afterIni = !handed->isEmpty() && handed->last() == "INI";
+            const bool dialogGone = !ShownWindow<qxPublicConfigNEW>();
+            box->findChild<QPushButton*>(QStringLiteral("pbCancel"))->click();
+            QTimer::singleShot(0, window, [window, question, afterIni, dialogGone, markQuit] {
+                const ClicksThrough clicks = ClickThroughTheWindowSystem(*window);
+                std::printf("question=%d after-ini=%d dialog-gone=%d main-click=%d panel-click=%d\n",
+                    question ? 1 : 0, afterIni ? 1 : 0, dialogGone ? 1 : 0, clicks.mainTab ? 1 : 0,
+                    clicks.panelSave ? 1 : 0);
+                std::fflush(stdout);
+                markQuit();
+                window->Form().actionExit->trigger();
+            });
+        });
+    return true;
+}
+} // namespace
+
 ScenarioOutcome RunScenarioChild(const QProcessEnvironment& env, int maxMs)
 {
     ScenarioOutcome outcome;
@@ -966,6 +1030,9 @@ int RunQuitScenario(int argc, char** argv)
             return 3;
     } else if (scenario.startsWith(QLatin1String("exit-"))) {
         if (!StartExitScenario(window, scenario, markQuit))
+            return 3;
+    } else if (scenario == QLatin1String("usercal-mode-setting")) {
+        if (!StartModeSettingScenario(window, markQuit))
             return 3;
     } else if (scenario.startsWith(QLatin1String("second-save-"))) {
         if (!OpenFromPanel(*window, QStringLiteral("COM7")))

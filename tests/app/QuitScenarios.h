@@ -46,6 +46,14 @@
 // ClickThroughTheWindowSystem does, prints "second-box-own=B
 // first-shown-again=A main-click=M panel-click=P" and chooses File > Exit.
 //
+// "usercal-mode-setting": opens the port from the port panel on the port
+// listed as COM7, shows the user calibration page and, once it has read the
+// probe, types a measured value and runs Setting > Mode Setting with MCH02
+// and OK; answers the page's question Cancel, clicks through the window
+// system as ClickThroughTheWindowSystem does, prints "question=Q
+// after-ini=I dialog-gone=D main-click=M panel-click=P" (the question came
+// after the dialog's INI, with the dialog gone) and chooses File > Exit.
+//
 // Prints "quit-to-exit-ms=N cpu-ms=M r=V gamut-shown=G" (time and processor
 // time from the quit to the end of main, the red spin box's last value,
 // whether a colour gamut window showed at the close) and returns the event

@@ -2,7 +2,8 @@
 // is what the page does by itself, so Close Port, Save and the firmware
 // upgrade during it go ahead without a refusal; a group measurement is the
 // user's own sequence, so Close Port and Save during it are refused at once
-// with what is under way, and the readings go on.
+// with what is under way, and the readings go on. Another window's channel
+// question comes once Mode Setting has written and gone.
 
 #include "BackgroundFixture.h"
 
@@ -201,6 +202,32 @@ private slots:
         QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
         const QString logged = QString::fromUtf8(dailyLog());
         QVERIFY2(!logged.contains("Measurement is failed!"), qPrintable(logged));
+    }
+
+    // In a program of its own: a measured value on the user calibration
+    // page, Setting > Mode Setting, MCH02, OK. The page's question comes
+    // after the dialog's last write (INI), with the dialog gone; after it
+    // (Cancel) the main window and the port panel take clicks through the
+    // window system, and File > Exit ends the program.
+    void modeSettingQuestionThenExit()
+    {
+        SimProbe probe;
+        QVERIFY(probe.IsStarted());
+        probe.ListAs("COM7");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TINTARO_APP_SCENARIO", "usercal-mode-setting");
+        const ScenarioOutcome child = RunScenarioChild(env);
+        const QString& out = child.out;
+        QVERIFY2(child.finished, qPrintable("the program did not end after Exit: " + out));
+        QVERIFY2(
+            out.contains("question=1 after-ini=1 dialog-gone=1 main-click=1 panel-click=1"), qPrintable(out));
+        QCOMPARE(child.status, QProcess::NormalExit);
+        QCOMPARE(child.code, 0);
+        QVERIFY2(probe.Sim().ReceivedCommands().contains("INI"), qPrintable(out));
+        // Nothing was left to hold it: it ended at once.
+        const QRegularExpressionMatch m = QRegularExpression("quit-to-exit-ms=(\\d+)").match(out);
+        QVERIFY2(m.hasMatch(), qPrintable(out));
+        QVERIFY2(m.captured(1).toInt() < 5000, qPrintable(out));
     }
 };
 
