@@ -1015,9 +1015,9 @@ bool QXUserCalibration::GroupsLostOn(const QString& channel) const
     return false;
 }
 
-bool QXUserCalibration::OtherWindowFirst(const QObject* page)
+bool QXUserCalibration::OtherWindowFirst() const
 {
-    return QApplication::activeModalWidget() || !PortKeeper::BackgroundMayBegin(page);
+    return QApplication::activeModalWidget() || !PortKeeper::BackgroundMayBegin(this);
 }
 
 void QXUserCalibration::FollowChannelNotice()
@@ -1031,7 +1031,7 @@ void QXUserCalibration::FollowChannelNotice()
         = m_notices.Next(namedNumber, MemoryCHFormat::ChannelNumber(m_readChannel), GroupsLostOn(named));
     // Asked once the other window has done; until then the notice stays
     // owed (the page's tick looks again).
-    if (step == ChannelNotice::Step::Ask && OtherWindowFirst(this))
+    if (step == ChannelNotice::Step::Ask && OtherWindowFirst())
         return;
     m_notices.Followed();
     switch (step) {

@@ -251,7 +251,7 @@ private:
     // The page's question about another window's notice waits while a
     // window of another's is up (a dialog, its question) or another user
     // holds or uses the port: that window's remaining commands go first.
-    static bool OtherWindowFirst(const QObject* page);
+    bool OtherWindowFirst() const;
     // A notice owed (it came while the page was not shown, or busy), once
     // the page is free for it. The page's queue (m_afterRead) runs it once
     // none of the page's code waits; the page's own work and question it
