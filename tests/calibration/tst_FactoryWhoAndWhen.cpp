@@ -218,7 +218,8 @@ void tst_FactoryWhoAndWhen::channelNoticeWhileNotShown()
     QCOMPARE(ui().le_memorychannelname->text(), QString("Panel 7"));
     if (closePort) {
         QVERIFY2(closed, qPrintable(why));
-        QVERIFY2(closeMs < 200, qPrintable(QString::number(closeMs)));
+        QVERIFY2(closeMs < TintaroTest::Scaled(PortKeeper::kTurnWaitMs),
+            qPrintable(QString::number(closeMs))); // not after a turn's wait
         QCOMPARE(page->FailureText(), QString());
         return;
     }

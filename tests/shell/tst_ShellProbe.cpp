@@ -924,20 +924,19 @@ void tst_ShellProbe::syncScanIsTheUsersSequence()
     QObject panel;
     QString why;
     bool closed = true;
-    qint64 answeredMs = -1;
+    PortKeeper::Hold heldAfterClose = PortKeeper::Free;
     int readingsAtClose = -1;
     QTimer::singleShot(800, &dlg, [&] {
-        QElapsedTimer clock;
-        clock.start();
         closed = PortKeeper::Close(&panel, &why);
-        answeredMs = clock.elapsed();
+        heldAfterClose = PortKeeper::HoldNow();
         readingsAtClose = Sent().count("MES,1");
         QTimer::singleShot(300, &dlg, [&] { Own<QPushButton>(&dlg, "pbCancelScan")->click(); });
     });
     ModalAnswerer::AcceptNext();
     Own<QPushButton>(&dlg, "pbSync")->click();
     QVERIFY(!closed);
-    QVERIFY2(answeredMs >= 0 && answeredMs < 300, qPrintable(QString::number(answeredMs)));
+    // Refused while the scan still held the port, not after its end.
+    QCOMPARE(heldAfterClose, PortKeeper::Sequence);
     QCOMPARE(why, QStringLiteral("The frequency sync window is scanning: cancel the scan there first!"));
     QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"The scan was cancelled."});
     QVERIFY(Sent().count("MES,1") > readingsAtClose);

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <memory>
+
 namespace ClosePortClick
 {
 
@@ -17,10 +19,17 @@ Answer On(QWidget* panel)
         return answer;
     QElapsedTimer clock;
     clock.start();
-    ModalAnswerer::AcceptNext();
+    const auto held = std::make_shared<PortKeeper::Hold>(PortKeeper::Free);
+    const int boxesBefore = ModalAnswerer::AnsweredCount();
+    ModalAnswerer::Run([held](QWidget* box) {
+        *held = PortKeeper::HoldNow();
+        ModalAnswerer::Accept(box);
+    });
     button->click();
     answer.ms = clock.elapsed();
     answer.said = ModalAnswerer::LastTexts();
+    if (ModalAnswerer::AnsweredCount() > boxesBefore)
+        answer.heldAtRefusal = *held;
     return answer;
 }
 
