@@ -489,6 +489,8 @@ private slots:
         WaitMs(50);
         QXUserCalibration* page = m_main->UserCalibrationPage();
         QWidget* w = InFront(*m_main, page);
+        // The window serves every case: each case leaves it hidden.
+        const auto hide = qScopeGuard([w] { w->hide(); });
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         auto toggle = [page] {
