@@ -1,5 +1,6 @@
 #include "TintaroTest.h"
 
+#include "SimProbe.h"
 #include "TintaroResources.h"
 #include "link/PageBusy.h"
 #include "link/PortKeeper.h"
@@ -68,7 +69,9 @@ QStringList Leftovers()
         if (guard->OwesOutcome())
             left << QStringLiteral("%1 still owes a write's outcome").arg(Named(owner));
     }
-    switch (PortKeeper::HoldNow()) {
+    // Asked only where a port may have been opened: asking makes the
+    // program's port holder, which a test without a probe never needs.
+    switch (SimProbe::AnyMade() ? PortKeeper::HoldNow() : PortKeeper::Free) {
     case PortKeeper::Free:
     case PortKeeper::Background: // gives way to anybody
     case PortKeeper::Drain: // ends by itself, and with the port's close
