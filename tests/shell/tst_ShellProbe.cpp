@@ -925,9 +925,13 @@ void tst_ShellProbe::syncScanIsTheUsersSequence()
     QString why;
     bool closed = true;
     PortKeeper::Hold heldAfterClose = PortKeeper::Free;
+    qint64 answeredMs = -1;
     int readingsAtClose = -1;
     QTimer::singleShot(800, &dlg, [&] {
+        QElapsedTimer clock;
+        clock.start();
         closed = PortKeeper::Close(&panel, &why);
+        answeredMs = clock.elapsed();
         heldAfterClose = PortKeeper::HoldNow();
         readingsAtClose = Sent().count("MES,1");
         QTimer::singleShot(300, &dlg, [&] { Own<QPushButton>(&dlg, "pbCancelScan")->click(); });
@@ -935,8 +939,11 @@ void tst_ShellProbe::syncScanIsTheUsersSequence()
     ModalAnswerer::AcceptNext();
     Own<QPushButton>(&dlg, "pbSync")->click();
     QVERIFY(!closed);
-    // Refused while the scan still held the port, not after its end.
+    // Refused while the scan still held the port, not after its end, nor
+    // after a turn's wait.
     QCOMPARE(heldAfterClose, PortKeeper::Sequence);
+    QVERIFY2(answeredMs >= 0 && answeredMs < TintaroTest::Scaled(PortKeeper::kTurnWaitMs),
+        qPrintable(QString::number(answeredMs)));
     QCOMPARE(why, QStringLiteral("The frequency sync window is scanning: cancel the scan there first!"));
     QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"The scan was cancelled."});
     QVERIFY(Sent().count("MES,1") > readingsAtClose);

@@ -12,6 +12,7 @@ class QWidget;
 //     const ClosePortClick::Answer a = ClosePortClick::On(panel);
 //     QCOMPARE(a.said, QStringList{"... stop it there first!"});
 //     QCOMPARE(a.heldAtRefusal, PortKeeper::Sequence); // refused without waiting for its end
+//     QVERIFY(a.shownMs < TintaroTest::Scaled(PortKeeper::kTurnWaitMs)); // nor for a turn
 namespace ClosePortClick
 {
 
@@ -21,6 +22,9 @@ struct Answer {
     // Who held the port while that box was up (Free without a box): a
     // holder that still holds it then was not waited for.
     PortKeeper::Hold heldAtRefusal = PortKeeper::Free;
+    // How long after the click that box showed (-1: none): a refusal that
+    // waited for its turn first showed it no sooner than that wait.
+    qint64 shownMs = -1;
 };
 
 // `panel` is a qxSerialPortSetting (or holds its Close Port button).

@@ -385,6 +385,8 @@ private slots:
         Measure();
         // Refused while the scan still held the port, not after its end.
         QCOMPARE(answer.heldAtRefusal, PortKeeper::Sequence);
+        QVERIFY2(answer.shownMs >= 0 && answer.shownMs < TintaroTest::Scaled(PortKeeper::kTurnWaitMs),
+            qPrintable(QString::number(answer.shownMs))); // nor after a turn's wait
         const QStringList said = answer.said;
         QCOMPARE(said, QStringList{"The gamma tab is scanning: stop the scan on its page first!"});
         QCOMPARE(fx->CountOf("MES,1"), 17);

@@ -591,6 +591,8 @@ private slots:
         Scan();
         // Refused while the scan still held the port, not after its end.
         QCOMPARE(answer.heldAtRefusal, PortKeeper::Sequence);
+        QVERIFY2(answer.shownMs >= 0 && answer.shownMs < TintaroTest::Scaled(PortKeeper::kTurnWaitMs),
+            qPrintable(QString::number(answer.shownMs))); // nor after a turn's wait
         const QStringList said = answer.said;
         QCOMPARE(said, QStringList{"The grey scanning window is scanning: stop the scan there first!"});
         QCOMPARE(page->usedRows, 3);

@@ -506,6 +506,8 @@ void tst_ResponsePage::closePortDuringACapture()
     const ClosePortClick::Answer answer = ClosePortClick::On(&panel);
     // Refused while the capture still held the port, not after its end.
     QCOMPARE(answer.heldAtRefusal, PortKeeper::Sequence);
+    QVERIFY2(answer.shownMs >= 0 && answer.shownMs < TintaroTest::Scaled(PortKeeper::kTurnWaitMs),
+        qPrintable(QString::number(answer.shownMs))); // nor after a turn's wait
     QCOMPARE(answer.said,
         QStringList{"A response-time capture is running: stop the response-time capture on its page first!"});
     QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());

@@ -385,6 +385,8 @@ private slots:
         QVERIFY(WaitFor([&] { return answer.ms >= 0 && CountOf("JWA") >= 2; }, 10000));
         // Refused while the run still held the port, not after its end.
         QCOMPARE(answer.heldAtRefusal, PortKeeper::Sequence);
+        QVERIFY2(answer.shownMs >= 0 && answer.shownMs < TintaroTest::Scaled(PortKeeper::kTurnWaitMs),
+            qPrintable(QString::number(answer.shownMs))); // nor after a turn's wait
         const QStringList said = answer.said;
         QCOMPARE(said,
             QStringList{"A continuous waveform measurement is running: stop it on the waveform page first!"});
