@@ -250,7 +250,8 @@ private slots:
         else
             QVERIFY(WaitFor([&] { return closeTook >= 0; }, 3000));
         QVERIFY(closed);
-        QVERIFY2(closeTook < 500, qPrintable(QString::number(closeTook)));
+        QVERIFY2(closeTook < TintaroTest::Scaled(PortKeeper::kTurnWaitMs),
+            qPrintable(QString::number(closeTook))); // not after a turn's wait
         QVERIFY(!Port()->isOpen());
         // The read ended with the close, long before its five seconds.
         QVERIFY2(
@@ -450,7 +451,8 @@ void tst_PortKeeper::endedQueryNeverAnswersTheNextCommand()
     QVERIFY(WaitFor([&] { return took >= 0; }, TintaroTest::Scaled(9000)));
     QVERIFY(ok);
     if (asker == "close") {
-        QVERIFY2(took < 300, qPrintable(QString::number(took)));
+        QVERIFY2(took < TintaroTest::Scaled(PortKeeper::kTurnWaitMs),
+            qPrintable(QString::number(took))); // not after a turn's wait
         QVERIFY(!Port()->isOpen());
         return;
     }

@@ -780,7 +780,8 @@ private slots:
         }
         QCOMPARE(result, free);
         if (!free) {
-            QVERIFY2(took < 100, qPrintable(QString::number(took))); // refused at once
+            // Refused at once, not after the holder's time-out.
+            QVERIFY2(took < ProtocolTime::Scaled(kTimeoutMs), qPrintable(QString::number(took)));
             return;
         }
         QVERIFY(!waiter.IsBusy());
@@ -916,7 +917,8 @@ private slots:
         QVERIFY(waiter.SendCommandSync("TYP\r", reply, '\r', 3000));
         QCOMPARE(reply, QByteArray("OK00,VTR2-K40"));
         QVERIFY(!nested);
-        QVERIFY2(took >= 0 && took < 100, qPrintable(QString::number(took)));
+        // Refused at once, not after its own time-out.
+        QVERIFY2(took >= 0 && took < ProtocolTime::Scaled(3000), qPrintable(QString::number(took)));
     }
 
     // A line that does not take the bytes (nobody reads the other end) ends

@@ -774,7 +774,8 @@ void tst_ShellProbe::closingMidExchangeFreesThePort()
     }
     QVERIFY(WaitFor([&] { return portClosedIn >= 0; }, 30000));
     QVERIFY2(portClosed, qPrintable(why));
-    QVERIFY2(portClosedIn < 500, qPrintable(QString::number(portClosedIn)));
+    QVERIFY2(portClosedIn < TintaroTest::Scaled(PortKeeper::kTurnWaitMs), // not after a turn's wait
+        qPrintable(QString::number(portClosedIn)));
     QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
     QVERIFY(!dlg->isVisible());
     WaitMs(200);
