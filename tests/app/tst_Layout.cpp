@@ -64,6 +64,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabWidget>
 
@@ -488,6 +489,8 @@ private slots:
         WaitMs(50);
         QXUserCalibration* page = m_main->UserCalibrationPage();
         QWidget* w = InFront(*m_main, page);
+        // The window serves every case: each case leaves it hidden.
+        const auto hide = qScopeGuard([w] { w->hide(); });
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         auto toggle = [page] {
@@ -664,6 +667,8 @@ private slots:
         QWidget* shown = pages.value(page);
         QVERIFY(shown);
         QWidget* w = InFront(*m_main, shown);
+        // The window serves every case: each case leaves it hidden.
+        const auto hide = qScopeGuard([w] { w->hide(); });
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         // The page's own line, or one made as the page makes it on its

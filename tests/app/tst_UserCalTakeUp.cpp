@@ -174,26 +174,25 @@ private slots:
         probe.Sim().ClearReceived();
 
         QStringList seen;
-        qint64 answeredMs = -1;
+        PortKeeper::Hold heldAfterRefusal = PortKeeper::Free;
         int mesAtRefusal = -1;
         QObject watch;
         When(
             &watch, [&] { return probe.Sim().ReceivedCommands().count("MES") >= 3; },
             [&] {
                 WriteDownModals(seen, 1);
-                QElapsedTimer clock;
-                clock.start();
                 auto* button
                     = w.PortSetting()->findChild<QPushButton*>(action == "close" ? "pbcloseport" : "pbsave");
                 QTest::mouseClick(button, Qt::LeftButton);
-                answeredMs = clock.elapsed();
+                heldAfterRefusal = PortKeeper::HoldNow();
                 mesAtRefusal = probe.Sim().ReceivedCommands().count("MES");
             });
         page->Form().pbmes1->click();
         probe.Sim().SetDelayMs(0);
         w.PortSetting()->hide();
 
-        QVERIFY2(answeredMs >= 0 && answeredMs < 500, qPrintable(QString::number(answeredMs)));
+        // Refused while the group still held the port, not after its end.
+        QCOMPARE(heldAfterRefusal, PortKeeper::Sequence);
         QCOMPARE(seen, QStringList{kMeasuring});
         QVERIFY(port->isOpen());
         QVERIFY(mesAtRefusal < 10);

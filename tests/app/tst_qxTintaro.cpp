@@ -595,7 +595,8 @@ private slots:
         up->setDown(true);
         emit up->pressed();
         QVERIFY(sinceEnd.isValid());
-        QVERIFY2(sinceEnd.elapsed() < 500, qPrintable(QString::number(sinceEnd.elapsed())));
+        // Long before the late stop, 3 s after the ending.
+        QVERIFY2(sinceEnd.elapsed() < 1500, qPrintable(QString::number(sinceEnd.elapsed())));
         QVERIFY(valueAtEnd >= 3);
         QVERIFY(w.Form().sbR->value() <= valueAtEnd + 1);
     }

@@ -862,7 +862,7 @@ void tst_FactoryPage::takeUpGivesWay()
     QVERIFY2(WaitFor([&] { return sent >= 0; }, 10000), qPrintable(tapped.join(' ')));
     QVERIFY(running);
     QVERIFY(free);
-    QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Read; }, 1000));
+    QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Read; }));
     WaitMs(TintaroTest::Scaled(800) * 4);
     QCOMPARE(tapped.mid(sent), QStringList());
     QVERIFY2(!PaneText().contains("failed"), qPrintable(PaneText()));

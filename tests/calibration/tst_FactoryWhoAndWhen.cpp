@@ -221,7 +221,8 @@ void tst_FactoryWhoAndWhen::channelNoticeWhileNotShown()
     QCOMPARE(ui().le_memorychannelname->text(), QString("Panel 7"));
     if (closePort) {
         QVERIFY2(closed, qPrintable(why));
-        QVERIFY2(closeMs < 200, qPrintable(QString::number(closeMs)));
+        QVERIFY2(closeMs < TintaroTest::Scaled(PortKeeper::kTurnWaitMs),
+            qPrintable(QString::number(closeMs))); // not after a turn's wait
         QCOMPARE(page->FailureText(), QString());
         return;
     }
@@ -309,7 +310,9 @@ void tst_FactoryWhoAndWhen::readEndedByThePortsClose()
     });
     ModalAnswerer::Clear();
     ui().pbRead->click();
-    QVERIFY2(closePort.ms >= 0 && closePort.ms < 500, qPrintable(QString::number(closePort.ms)));
+    QVERIFY2(closePort.ms >= 0
+            && closePort.ms < TintaroTest::Scaled(PortKeeper::kTurnWaitMs), // not after a turn's wait
+        qPrintable(QString::number(closePort.ms)));
     QCOMPARE(closePort.said, QStringList());
     QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>()); // no box, neither the panel's nor the page's
     ModalAnswerer::Clear();

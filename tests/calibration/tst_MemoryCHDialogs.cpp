@@ -288,7 +288,9 @@ void tst_MemoryCHDialogs::closePortEndsTheRead()
     QElapsedTimer clock;
     clock.start();
     dlg.RefreshTable();
-    QVERIFY2(closePort.ms >= 0 && closePort.ms < 500, qPrintable(QString::number(closePort.ms)));
+    QVERIFY2(closePort.ms >= 0
+            && closePort.ms < TintaroTest::Scaled(PortKeeper::kTurnWaitMs), // not after a turn's wait
+        qPrintable(QString::number(closePort.ms)));
     QCOMPARE(closePort.said, QStringList());
     QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>()); // no box, neither the panel's nor the table's
     ModalAnswerer::Clear();

@@ -300,7 +300,9 @@ void tst_UserCalChannelNotice::hiddenPageHoldsNothing()
         qxSerialPortSetting panel;
         WaitMs(300);
         const ClosePortClick::Answer closed = ClosePortClick::On(&panel);
-        QVERIFY2(closed.ms >= 0 && closed.ms < 500, qPrintable(QString::number(closed.ms)));
+        QVERIFY2(closed.ms >= 0
+                && closed.ms < TintaroTest::Scaled(PortKeeper::kTurnWaitMs), // not after a turn's wait
+            qPrintable(QString::number(closed.ms)));
         QCOMPARE(closed.said, QStringList());
         QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
     }

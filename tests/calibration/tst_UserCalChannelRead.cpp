@@ -204,7 +204,9 @@ void tst_UserCalChannelRead::readEndedByTheClose()
     clock.start();
     page->pbRead_clicked();
     QVERIFY2(clock.elapsed() < TintaroTest::Scaled(5000), qPrintable(QString::number(clock.elapsed())));
-    QVERIFY2(closePort.ms >= 0 && closePort.ms < 500, qPrintable(QString::number(closePort.ms)));
+    QVERIFY2(closePort.ms >= 0
+            && closePort.ms < TintaroTest::Scaled(PortKeeper::kTurnWaitMs), // not after a turn's wait
+        qPrintable(QString::number(closePort.ms)));
     QCOMPARE(closePort.said, QStringList());
     QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>()); // no box, neither the panel's nor the page's
     ModalAnswerer::Clear();

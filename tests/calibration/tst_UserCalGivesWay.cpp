@@ -210,12 +210,13 @@ void tst_UserCalGivesWay::userActionsEndATry()
         return;
     }
     // The try ends at once (at the next look of its wait).
-    QVERIFY(WaitFor([this] { return !page->ReadState().TryRunning(); }, 1000));
-    QVERIFY2(actedAt.elapsed() < TintaroTest::Scaled(1000), qPrintable(QString::number(actedAt.elapsed())));
     // What the user asked for is done once the reply the ended query still
     // owed can no longer come (it went out a moment before the user acted),
     // not after a read of its own.
     const int queryLeft = unanswered - TintaroTest::Scaled(300);
+    QVERIFY(WaitFor([this] { return !page->ReadState().TryRunning(); }));
+    // Not once the query's time was up.
+    QVERIFY2(actedAt.elapsed() < queryLeft, qPrintable(QString::number(actedAt.elapsed())));
     if (action == "measure") {
         QVERIFY(WaitFor([this] { return Idle() && Edit("le_MFlicker", 'X', 1)->text() != "0.0"; }, 3000));
         QVERIFY2(actedAt.elapsed() < queryLeft + 1000, qPrintable(QString::number(actedAt.elapsed())));

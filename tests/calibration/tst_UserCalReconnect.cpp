@@ -131,7 +131,7 @@ void tst_UserCalReconnect::comingBackReadsAtOnce()
     WaitMs(TintaroTest::Scaled(2000) + 100);
     page->SetPageActive(true);
     const qint64 back = tryClock.elapsed();
-    QVERIFY(WaitFor([this] { return tries.size() >= 3; }, 1000));
+    QVERIFY(WaitFor([this] { return tries.size() >= 3; }));
     QVERIFY2(tries[2] - back < 500, qPrintable(QStringLiteral("%1 ms").arg(tries[2] - back)));
     QVERIFY2(tries[2] - tries[1] < timeout + TintaroTest::Scaled(6000),
         qPrintable(QStringLiteral("%1 ms").arg(tries[2] - tries[1])));

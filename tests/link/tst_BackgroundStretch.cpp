@@ -196,7 +196,7 @@ void tst_BackgroundStretch::stretchGivesWayToAPortInUse()
     } else if (use == "drain") {
         probe.Sim().Edit([](ProbeModel& m) { m.fixedReplies["TYP"] = QByteArray(); });
         QByteArray reply;
-        QVERIFY(!other.SendSync("TYP\r", reply, 500));
+        QVERIFY(!other.SendSync("TYP\r", reply, 1000)); // drained for a further 2 s (scaled)
     } else if (use == "busy" || use == "write") {
         scope.reset(new PageBusy::Scope(page.Busy(), use == "busy" ? PageBusy::Exchange : PageBusy::Write));
     } else if (use == "run") {
@@ -208,6 +208,7 @@ void tst_BackgroundStretch::stretchGivesWayToAPortInUse()
 
     qxPublicConfig background(nullptr);
     QVERIFY(!PortKeeper::BackgroundMayBegin(&background));
+    const PortKeeper::Hold held = PortKeeper::HoldNow(&background);
     QElapsedTimer clock;
     clock.start();
     QString version;
@@ -220,7 +221,11 @@ void tst_BackgroundStretch::stretchGivesWayToAPortInUse()
     }
     QVERIFY(!answered);
     QVERIFY(stopped);
-    QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
+    // The holder still holds the port: nothing waited for it to end, nor
+    // for a turn's wait.
+    QCOMPARE(PortKeeper::HoldNow(&background), held);
+    QVERIFY2(clock.elapsed() < TintaroTest::Scaled(PortKeeper::kTurnWaitMs),
+        qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!probe.Sim().ReceivedCommands().contains("VER"));
     QCOMPARE(TimeoutLines(background), 0);
     PortKeeper::EndRun(&run);

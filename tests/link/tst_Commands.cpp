@@ -547,7 +547,8 @@ private slots:
         clock.start();
         QString out;
         QVERIFY(!d.ExecVER1(out));
-        QVERIFY2(clock.elapsed() < 600, qPrintable(QString::number(clock.elapsed())));
+        // Not after the other exchange had ended.
+        QVERIFY2(holder.IsBusy(), qPrintable(QString::number(clock.elapsed())));
         QVERIFY(WaitFor([&] { return !holder.IsBusy(); }, 5000));
         QCOMPARE(probe->Sim().ReceivedCommands(), QList<QByteArray>({"TYP"}));
     }

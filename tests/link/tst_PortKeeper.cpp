@@ -97,13 +97,16 @@ private slots:
             QVERIFY(PortKeeper::Close(&other, &why));
             QVERIFY(why.isEmpty());
             QVERIFY(!Port()->isOpen());
-            QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
+            // Not after a turn's wait.
+            QVERIFY2(clock.elapsed() < TintaroTest::Scaled(PortKeeper::kTurnWaitMs),
+                qPrintable(QString::number(clock.elapsed())));
             return;
         }
         QVERIFY(!PortKeeper::Close(&other, &why));
         QCOMPARE(why, reason);
         QVERIFY(Port()->isOpen());
-        QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < TintaroTest::Scaled(PortKeeper::kTurnWaitMs),
+            qPrintable(QString::number(clock.elapsed())));
 
         // Another dialog's commands do not go out between the holder's
         // exchanges; the holder's own do (a reservation is the upgrade's).
@@ -171,7 +174,9 @@ private slots:
         QVERIFY2(PortKeeper::Reconfigure(line, &holder, &why), qPrintable(why));
         QVERIFY(Port()->isOpen());
         QCOMPARE(Port()->baudRate(), 115200);
-        QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+        // None of them after a turn's wait.
+        QVERIFY2(clock.elapsed() < TintaroTest::Scaled(PortKeeper::kTurnWaitMs),
+            qPrintable(QString::number(clock.elapsed())));
 
         QVERIFY(!PortKeeper::Close(&other, &why));
         QCOMPARE(why, PortKeeper::Reason(PortKeeper::Hold(hold)));
@@ -245,7 +250,8 @@ private slots:
         else
             QVERIFY(WaitFor([&] { return closeTook >= 0; }, 3000));
         QVERIFY(closed);
-        QVERIFY2(closeTook < 500, qPrintable(QString::number(closeTook)));
+        QVERIFY2(closeTook < TintaroTest::Scaled(PortKeeper::kTurnWaitMs),
+            qPrintable(QString::number(closeTook))); // not after a turn's wait
         QVERIFY(!Port()->isOpen());
         // The read ended with the close, long before its five seconds.
         QVERIFY2(
@@ -445,7 +451,8 @@ void tst_PortKeeper::endedQueryNeverAnswersTheNextCommand()
     QVERIFY(WaitFor([&] { return took >= 0; }, TintaroTest::Scaled(9000)));
     QVERIFY(ok);
     if (asker == "close") {
-        QVERIFY2(took < 300, qPrintable(QString::number(took)));
+        QVERIFY2(took < TintaroTest::Scaled(PortKeeper::kTurnWaitMs),
+            qPrintable(QString::number(took))); // not after a turn's wait
         QVERIFY(!Port()->isOpen());
         return;
     }

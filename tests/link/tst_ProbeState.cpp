@@ -497,8 +497,14 @@ void tst_ProbeState::owedReplyIsDrainedOnReopen()
 
     // A probe answering in 1.5 s; the port closes once the mode command has
     // reached the probe and opens again 150 ms later, or in the same step.
+    // The mode command's reply comes 1.5 s after the close, whenever the
+    // close comes.
     probe.Sim().SetDelayMs(1500);
     if (owed) {
+        probe.Sim().Edit([](ProbeModel& m) {
+            m.fixedReplies["MDS,0"] = QByteArray();
+            m.fixedReplyCounts["MDS,0"] = 1;
+        });
         bool reopened = false;
         When(
             &dialog, [&] { return probe.Sim().ReceivedCommands().contains("MDS,0"); },
@@ -506,6 +512,8 @@ void tst_ProbeState::owedReplyIsDrainedOnReopen()
                 PortKeeper::CloseLost();
                 if (atOnce)
                     reopened = probe.OpenSharedPort();
+                QTimer::singleShot(
+                    TintaroTest::Scaled(1500), &dialog, [&] { probe.Sim().SendRaw("OK00\r"); });
             });
         QVERIFY(!dialog.ExecMDS(QStringLiteral("0")));
         QCOMPARE(Port()->isOpen(), atOnce);
@@ -526,8 +534,9 @@ void tst_ProbeState::owedReplyIsDrainedOnReopen()
     QVERIFY(dialog.ExecTYP(again));
     QCOMPARE(again, model);
     if (!owed) {
-        // Free at once: only the probe's own 1.5 s.
-        QVERIFY2(clock.elapsed() < TintaroTest::Scaled(1500) + TintaroTest::Scaled(1000),
+        // Free at once: only the probe's own 1.5 s, not the drain of a mode
+        // command's reply (its 5 s).
+        QVERIFY2(clock.elapsed() < TintaroTest::Scaled(1500) + TintaroTest::Scaled(5000),
             qPrintable(QString::number(clock.elapsed())));
     }
     QString version;

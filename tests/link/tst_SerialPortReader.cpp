@@ -213,7 +213,8 @@ private slots:
         clock.start();
         QByteArray reply;
         QVERIFY(!reader.SendCommandSync("TYP\r", reply, '\r', 60000));
-        QVERIFY2(clock.elapsed() < 800, qPrintable(QString::number(clock.elapsed())));
+        // Before the reply, a second after the command.
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(other.IsBusy());
 
         // The next exchange waits for the owed reply to drain, then gets its
@@ -634,7 +635,8 @@ private slots:
         const bool went = wait == "free" ? reader.WaitPortFree()
                                          : reader.SendCommandSyncInTurn("VER,1\r", reply, '\r', 3000);
         QVERIFY(!went);
-        QVERIFY2(clock.elapsed() < 600, qPrintable(QString::number(clock.elapsed())));
+        // Not after the holder's exchange had ended.
+        QVERIFY2(holder.IsBusy(), qPrintable(QString::number(clock.elapsed())));
         QVERIFY(WaitFor([&] { return !holder.IsBusy(); }, 5000));
         QCOMPARE(Received(), (QList<QByteArray>{"TYP"}));
         // The abort is spent: the next exchange goes ahead.
@@ -778,7 +780,8 @@ private slots:
         }
         QCOMPARE(result, free);
         if (!free) {
-            QVERIFY2(took < 100, qPrintable(QString::number(took))); // refused at once
+            // Refused at once, not after the holder's time-out.
+            QVERIFY2(took < ProtocolTime::Scaled(kTimeoutMs), qPrintable(QString::number(took)));
             return;
         }
         QVERIFY(!waiter.IsBusy());
@@ -914,7 +917,8 @@ private slots:
         QVERIFY(waiter.SendCommandSync("TYP\r", reply, '\r', 3000));
         QCOMPARE(reply, QByteArray("OK00,VTR2-K40"));
         QVERIFY(!nested);
-        QVERIFY2(took >= 0 && took < 100, qPrintable(QString::number(took)));
+        // Refused at once, not after its own time-out.
+        QVERIFY2(took >= 0 && took < ProtocolTime::Scaled(3000), qPrintable(QString::number(took)));
     }
 
     // A line that does not take the bytes (nobody reads the other end) ends
@@ -1029,7 +1033,8 @@ private slots:
         QVERIFY(!reader.SendCommandSync("TYP\r", reply, '\r', TintaroTest::Unscaled(5000)));
         QVERIFY(!reader.SendCommandSync("VER,1\r", reply, '\r', TintaroTest::Unscaled(5000)));
         const double cpu = ThreadCpuSeconds() - cpuBefore;
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        // Long before either time-out.
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY2(cpu < 0.3, qPrintable(QString::number(cpu)));
     }
 };

@@ -631,7 +631,8 @@ private slots:
             });
         QVERIFY(f.RunToEnd());
         QVERIFY(sinceStop.isValid());
-        QVERIFY2(sinceStop.elapsed() < 250, qPrintable(QString::number(sinceStop.elapsed())));
+        // Long before the 30 s still to run.
+        QVERIFY2(sinceStop.elapsed() < 3000, qPrintable(QString::number(sinceStop.elapsed())));
         ExpectIdleAfterRun("10");
         QVERIFY(f.page->Worker()->isFinished());
         QVERIFY(f.SharedPort()->isOpen());

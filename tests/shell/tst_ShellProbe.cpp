@@ -779,7 +779,8 @@ void tst_ShellProbe::closingMidExchangeFreesThePort()
     }
     QVERIFY(WaitFor([&] { return portClosedIn >= 0; }, 30000));
     QVERIFY2(portClosed, qPrintable(why));
-    QVERIFY2(portClosedIn < 500, qPrintable(QString::number(portClosedIn)));
+    QVERIFY2(portClosedIn < TintaroTest::Scaled(PortKeeper::kTurnWaitMs), // not after a turn's wait
+        qPrintable(QString::number(portClosedIn)));
     QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
     QVERIFY(!dlg->isVisible());
     WaitMs(200);
@@ -929,6 +930,7 @@ void tst_ShellProbe::syncScanIsTheUsersSequence()
     QObject panel;
     QString why;
     bool closed = true;
+    PortKeeper::Hold heldAfterClose = PortKeeper::Free;
     qint64 answeredMs = -1;
     int readingsAtClose = -1;
     QTimer::singleShot(800, &dlg, [&] {
@@ -936,13 +938,18 @@ void tst_ShellProbe::syncScanIsTheUsersSequence()
         clock.start();
         closed = PortKeeper::Close(&panel, &why);
         answeredMs = clock.elapsed();
+        heldAfterClose = PortKeeper::HoldNow();
         readingsAtClose = Sent().count("MES,1");
         QTimer::singleShot(300, &dlg, [&] { Own<QPushButton>(&dlg, "pbCancelScan")->click(); });
     });
     ModalAnswerer::AcceptNext();
     Own<QPushButton>(&dlg, "pbSync")->click();
     QVERIFY(!closed);
-    QVERIFY2(answeredMs >= 0 && answeredMs < 300, qPrintable(QString::number(answeredMs)));
+    // Refused while the scan still held the port, not after its end, nor
+    // after a turn's wait.
+    QCOMPARE(heldAfterClose, PortKeeper::Sequence);
+    QVERIFY2(answeredMs >= 0 && answeredMs < TintaroTest::Scaled(PortKeeper::kTurnWaitMs),
+        qPrintable(QString::number(answeredMs)));
     QCOMPARE(why, QStringLiteral("The frequency sync window is scanning: cancel the scan there first!"));
     QCOMPARE(ModalAnswerer::LastTexts(), QStringList{"The scan was cancelled."});
     QVERIFY(Sent().count("MES,1") > readingsAtClose);

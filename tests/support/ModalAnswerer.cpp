@@ -157,6 +157,11 @@ void ModalAnswerer::ClickNext(const QString& button)
     });
 }
 
+void ModalAnswerer::Accept(QWidget* w)
+{
+    accept(w);
+}
+
 void ModalAnswerer::Run(std::function<void(QWidget*)> action)
 {
     enqueue(std::move(action));

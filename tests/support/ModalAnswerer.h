@@ -31,6 +31,8 @@ public:
     // Clicks the QPushButton/QAbstractButton whose object name or text is `button`.
     static void ClickNext(const QString& button);
     static void Run(std::function<void(QWidget*)> action);
+    // What AcceptNext() does to the box `w`, for a Run() action.
+    static void Accept(QWidget* w);
 
     static int Pending(); // queued answers not used yet
     static int AnsweredCount(); // modals answered since the last Clear()

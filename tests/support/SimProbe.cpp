@@ -11,9 +11,20 @@
 
 #include <algorithm>
 
+namespace
+{
+bool anyMade = false;
+} // namespace
+
+bool SimProbe::AnyMade()
+{
+    return anyMade;
+}
+
 SimProbe::SimProbe(const QString& linkPath)
     : m_sim(linkPath)
 {
+    anyMade = true;
     // The probe keeps its pace relative to the program's time-outs.
     m_sim.SetTimeScale(ProtocolTime::Scale());
     m_started = m_sim.Start();

@@ -36,6 +36,9 @@ public:
     // The same on SerialPortHolder's instrument port.
     bool OpenSharedPort();
     void CloseSharedPort();
+    // Whether this process has made a simulated probe: without one no test
+    // has opened a port.
+    static bool AnyMade();
     // Waits, sleeping in the event loop, until no exchange holds the shared
     // port and the reservation after a time-out has ended.
     static bool WaitSharedPortFree(int timeoutMs = 3000);

@@ -1,12 +1,16 @@
 #include "TintaroTest.h"
 
+#include "SimProbe.h"
 #include "TintaroResources.h"
+#include "link/PageBusy.h"
+#include "link/PortKeeper.h"
 #include "link/ProbeState.h"
 #include "link/ProtocolTime.h"
 #include "widgets/AppPalette.h"
 
 #include <QDir>
 #include <QPixmap>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTranslator>
 #include <QWidget>
@@ -20,9 +24,89 @@ void TintaroTest::InitApplication(QApplication& app)
     ProtocolTime::SetScale(TimeScale());
 }
 
+namespace
+{
+// The windows shown as the case now running began.
+QList<QPointer<QWidget>>& shownAtStart()
+{
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
+QList<QWidget*> ShownWindows()
+{
+    QList<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() != Qt::ToolTip && w->windowType() != Qt::Desktop)
+            shown << w;
+    return shown;
+}
+
+QString Named(const QObject* o)
+{
+    QString name = QString::fromLatin1(o->metaObject()->className());
+    if (!o->objectName().isEmpty())
+        name += QLatin1Char(' ') + o->objectName();
+    if (const auto* w = qobject_cast<const QWidget*>(o))
+        if (!w->windowTitle().isEmpty())
+            name += QStringLiteral(" \"%1\"").arg(w->windowTitle());
+    return name;
+}
+
+// What the case leaves behind, one line each.
+QStringList Leftovers()
+{
+    QStringList left;
+    for (QWidget* w : ShownWindows())
+        if (!shownAtStart().contains(w))
+            left << QStringLiteral("a window still shown: %1").arg(Named(w));
+    for (const PageBusy* guard : PageBusy::Live()) {
+        const QObject* owner = guard->parent() ? guard->parent() : guard;
+        if (guard->IsBusy())
+            left << QStringLiteral("%1 still busy with the probe").arg(Named(owner));
+        if (guard->IsWaiting())
+            left << QStringLiteral("%1 still marked as waiting").arg(Named(owner));
+        if (guard->OwesOutcome())
+            left << QStringLiteral("%1 still owes a write's outcome").arg(Named(owner));
+    }
+    // Asked only where a port may have been opened: asking makes the
+    // program's port holder, which a test without a probe never needs.
+    switch (SimProbe::AnyMade() ? PortKeeper::HoldNow() : PortKeeper::Free) {
+    case PortKeeper::Free:
+    case PortKeeper::Background: // gives way to anybody
+    case PortKeeper::Drain: // ends by itself, and with the port's close
+    case PortKeeper::Ending: // the program's end cannot be taken back
+        break;
+    default:
+        left << QStringLiteral("the port still held: %1").arg(PortKeeper::Reason(PortKeeper::HoldNow()));
+    }
+    return left;
+}
+} // namespace
+
 void TintaroTest::StartCase()
 {
     ProbeState::Instance()->Reset();
+    shownAtStart().clear();
+    for (QWidget* w : ShownWindows())
+        shownAtStart() << w;
+}
+
+void TintaroTest::EndCase()
+{
+    // The pictures' cases show windows for a person to look at.
+    if (TakingScreenshots())
+        return;
+    // What the case closed and left to the event loop to delete goes first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QStringList left = Leftovers();
+    for (QWidget* w : ShownWindows())
+        if (!shownAtStart().contains(w))
+            w->hide();
+    shownAtStart().clear();
+    if (!left.isEmpty())
+        QFAIL(qPrintable(QStringLiteral("The case leaves behind what the next one would inherit:\n  ")
+            + left.join(QStringLiteral("\n  "))));
 }
 
 namespace

@@ -464,14 +464,12 @@ private slots:
 
         QString said;
         bool acted = false;
-        qint64 answeredMs = -1;
+        PortKeeper::Hold heldAfter = PortKeeper::Free;
         When(
             this, [this] { return f.Commands().count("MES") == 1 && !dlg->PortBusy(); },
             [&] {
                 acted = true;
-                QElapsedTimer clock;
-                clock.start();
-                const auto answered = qScopeGuard([&] { answeredMs = clock.elapsed(); });
+                const auto answered = qScopeGuard([&] { heldAfter = PortKeeper::HoldNow(); });
                 if (between == "close") {
                     ModalAnswerer::AcceptNext();
                     panel.findChild<QPushButton*>("pbcloseport")->click();
@@ -500,7 +498,8 @@ private slots:
         QCOMPARE(said,
             QString("The colour gamut window is measuring a colour: wait for its readings or close that "
                     "window first!"));
-        QVERIFY2(answeredMs >= 0 && answeredMs < 500, qPrintable(QString::number(answeredMs)));
+        // Refused while the group still held the port, not after its end.
+        QCOMPARE(heldAfter, PortKeeper::Sequence);
         QCOMPARE(Group(1), QStringList({"0.31", "0.32", "100"}));
         QCOMPARE(f.Commands().count("MES"), 2);
         QVERIFY(f.SharedPort()->isOpen());

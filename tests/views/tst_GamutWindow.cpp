@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
+#include <memory>
+
 class tst_GamutWindow : public QObject
 {
     Q_OBJECT
@@ -28,17 +30,28 @@ class tst_GamutWindow : public QObject
 private:
     ProbeFixture f;
 
-    // The window as the menu shows it: modeless, deleted once it has
-    // finished. With `settled` the display mode it sets once shown has been
-    // sent (a null window when it was not within its time).
-    QPointer<qxColorGamut> OpenAsTheMenuDoes(bool settled = true)
+    // The window as the menu builds it: modeless, deleted once it has
+    // finished; not shown yet.
+    QPointer<qxColorGamut> BuiltAsTheMenuDoes()
     {
         auto* gamut = new qxColorGamut(f.hub.get());
         gamut->setAttribute(Qt::WA_QuitOnClose, false);
         gamut->setModal(false);
         connect(gamut, &QDialog::finished, gamut, &QObject::deleteLater);
+        return gamut;
+    }
+
+    // The window as the menu shows it, built here or before. With `settled`
+    // the display mode it sets once shown has been sent (a null window when
+    // it was not within its time).
+    QPointer<qxColorGamut> OpenAsTheMenuDoes(bool settled = true, QPointer<qxColorGamut> gamut = nullptr)
+    {
+        if (!gamut)
+            gamut = BuiltAsTheMenuDoes();
         gamut->show();
-        if (settled && !WaitFor([gamut] { return gamut->OpeningDone(); }, TintaroTest::Scaled(10000) + 2000))
+        if (settled
+            && !WaitFor(
+                [gamut] { return !gamut || gamut->OpeningDone(); }, TintaroTest::Scaled(10000) + 2000))
             return nullptr;
         return gamut;
     }
@@ -112,6 +125,9 @@ private slots:
         QFETCH(bool, pageReading);
         qxFlickerSet measure(f.hub.get());
         measure.UpdateWidget();
+        // Built before the page's reading: however long that takes, the
+        // reading is still out when the window shows.
+        QPointer<qxColorGamut> gamut = BuiltAsTheMenuDoes();
         f.probe->Sim().ClearReceived();
         if (pageReading)
             QVERIFY(PageReadingUnanswered(measure));
@@ -124,15 +140,15 @@ private slots:
         QList<bool> shownAtHandOver;
         qxPublicConfig::SetTransportTap([&](const ProbeTransportCall&) { shownAtHandOver << shown; });
         const auto untap = qScopeGuard([] { qxPublicConfig::SetTransportTap({}); });
-        QElapsedTimer clock;
-        clock.start();
-        QPointer<qxColorGamut> gamut = OpenAsTheMenuDoes(false);
-        const qint64 openedMs = clock.elapsed();
+        OpenAsTheMenuDoes(false, gamut);
+        // The page's reading holds the port until its time-out: the window
+        // did not wait for it.
+        const PortKeeper::Hold heldAtShow = PortKeeper::HoldNow();
         shown = gamut->isVisible();
         QVERIFY(shown);
         QVERIFY(shownAtHandOver.isEmpty());
-        // The page's reading holds the port for its 10 s time-out.
-        QVERIFY2(openedMs < TintaroTest::Scaled(10000) / 2, qPrintable(QString::number(openedMs)));
+        if (pageReading)
+            QCOMPARE(heldAtShow, PortKeeper::Exchange);
         QVERIFY(QTest::qWaitForWindowExposed(gamut.data(), 2000));
         if (pageReading)
             QVERIFY(!gamut->OpeningDone()); // its mode waits for the port
@@ -198,15 +214,18 @@ private slots:
         QVERIFY(WaitFor([&] { return gamut.isNull(); }));
     }
 
-    // The window shows while another page's mode command holds the port,
-    // and Export asks whether to replace the file it found; its mode goes
-    // out under that question once the port is free, and Mes is clicked
-    // inside that exchange. The click waits until the question has been
-    // answered: nothing of it runs under the window's box.
+    // The window shows while another page's exchange, its mode command,
+    // holds the port, and Export asks whether to replace the file it found;
+    // its mode goes out under that question once the port is free, and Mes
+    // is clicked inside that exchange. The click waits until the question
+    // has been answered: nothing of it runs under the window's box.
     void clickPutOffBehindTheWindowsQuestion()
     {
         qxPublicConfig otherPage(nullptr);
         f.probe->Sim().SetDelayMs(1500);
+        // The other page's exchange ends once the question is up, however
+        // long the window takes to build and show.
+        auto otherExchange = std::make_unique<PageBusy::Scope>(otherPage.Busy(), PageBusy::Exchange);
         otherPage.SendMDS("1", 5);
         QVERIFY(WaitFor([this] { return f.Commands().contains("MDS,1"); }));
         f.probe->Sim().ClearReceived();
@@ -220,6 +239,7 @@ private slots:
         QStringList sentUnderQuestion;
         QStringList groupUnderQuestion;
         bool openingDoneUnderQuestion = false;
+        bool openingDueAtQuestion = false;
         ModalAnswerer::Run([&](QWidget* question) {
             QObject watch;
             When(
@@ -228,6 +248,8 @@ private slots:
                     clickedInOpening = !gamut->OpeningDone();
                     gamut->Form().pbmes1->click();
                 });
+            openingDueAtQuestion = !gamut->OpeningDone() && f.Commands().isEmpty();
+            otherExchange.reset();
             WaitFor([&] { return clickedInOpening && gamut->OpeningDone(); }, TintaroTest::Scaled(20000));
             WaitMs(TintaroTest::Scaled(500));
             sentUnderQuestion = f.Commands();
@@ -239,6 +261,7 @@ private slots:
         });
         gamut->Form().pbExport->click();
         QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
+        QVERIFY(openingDueAtQuestion);
         QVERIFY(clickedInOpening);
         QVERIFY(questionUp);
         QVERIFY(openingDoneUnderQuestion);
@@ -307,6 +330,7 @@ private slots:
         QFETCH(QString, how);
         qxFlickerSet measure(f.hub.get());
         measure.UpdateWidget();
+        QPointer<qxColorGamut> gamut = BuiltAsTheMenuDoes();
         f.probe->Sim().ClearReceived();
         if (pageReading)
             QVERIFY(PageReadingUnanswered(measure));
@@ -316,13 +340,14 @@ private slots:
         qxPublicConfig::SetTransportTap([&](const ProbeTransportCall& call) { handed << call.command; });
         const auto untap = qScopeGuard([] { qxPublicConfig::SetTransportTap({}); });
 
-        QPointer<qxColorGamut> gamut = OpenAsTheMenuDoes(false);
+        OpenAsTheMenuDoes(false, gamut);
         // A while into the page's reading; or with the mode sent, inside the
         // window's wait for its reply.
         QElapsedTimer clock;
         clock.start();
         bool waitingAtClose = false;
         bool shownAfterClose = false;
+        PortKeeper::Hold heldAtClose = PortKeeper::Free;
         int handedAtClose = -1;
         int sentAtClose = -1;
         When(
@@ -333,6 +358,7 @@ private slots:
             },
             [&] {
                 waitingAtClose = !gamut->OpeningDone();
+                heldAtClose = PortKeeper::HoldNow(gamut);
                 handedAtClose = handed.size();
                 sentAtClose = f.Commands().size();
                 if (how == "escape")
@@ -343,6 +369,8 @@ private slots:
             });
         QVERIFY(WaitFor([&] { return gamut.isNull(); }, 5000));
         QVERIFY(waitingAtClose);
+        if (pageReading)
+            QCOMPARE(heldAtClose, PortKeeper::Exchange); // the page's reading
         // The close is held only while the window waits in an exchange.
         QCOMPARE(shownAfterClose, !pageReading);
         QCOMPARE(handedAtClose, pageReading ? 0 : 1);
@@ -435,13 +463,11 @@ private slots:
             else
                 gamut->close();
         });
-        QElapsedTimer clock;
-        clock.start();
         gamut->Form().pbmes1->click();
-        const qint64 returnedMs = clock.elapsed();
+        // The page's measurement still holds the port until its time-out.
+        QCOMPARE(PortKeeper::HoldNow(), PortKeeper::Exchange);
 
         QVERIFY(waitingAtClose);
-        QVERIFY2(returnedMs < TintaroTest::Scaled(10000) / 2, qPrintable(QString::number(returnedMs)));
         QVERIFY(WaitFor([&] { return gamut.isNull(); }, 2000));
         QCOMPARE(f.Commands().size(), sentBefore);
         QCOMPARE(ModalAnswerer::AnsweredCount(), 0);

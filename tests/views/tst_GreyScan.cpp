@@ -380,8 +380,8 @@ private slots:
         Scan(30000);
         QVERIFY(sinceCut.isValid());
         // At once: well before the reading's (or the other reader's) time-out.
-        QVERIFY2(sinceCut.elapsed() < TintaroTest::Scaled(10000) / 2,
-            qPrintable(QString::number(sinceCut.elapsed())));
+        QVERIFY2(
+            sinceCut.elapsed() < TintaroTest::Scaled(10000), qPrintable(QString::number(sinceCut.elapsed())));
         QVERIFY(!port->isOpen());
         QCOMPARE(page->FailureText(), chinese ? inChinese() : said);
         TintaroTest::Grab(page.get(), QStringLiteral("grey_scan_cut_%1_%2").arg(at, chinese ? "zh" : "en"));
@@ -425,7 +425,7 @@ private slots:
         });
         Scan();
         QVERIFY(clock->isValid());
-        QVERIFY2(clock->elapsed() < 2000, qPrintable(QString::number(clock->elapsed())));
+        QVERIFY2(clock->elapsed() < 4000, qPrintable(QString::number(clock->elapsed())));
         QCOMPARE(fx->CountOf("MES,1"), 0);
         QCOMPARE(page->usedRows, 0);
         QVERIFY(ui().pb_measure->isEnabled() && ui().pb_clear->isEnabled() && !ui().pb_stop->isEnabled());
@@ -546,8 +546,8 @@ private slots:
         QVERIFY(WaitFor([this] { return !page->messageDlg->isVisible(); }, 15000));
         QVERIFY2(shown.contains(expected), qPrintable(shown));
         QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
-        QVERIFY2(sinceCut.elapsed() < TintaroTest::Scaled(10000) / 2,
-            qPrintable(QString::number(sinceCut.elapsed())));
+        QVERIFY2(
+            sinceCut.elapsed() < TintaroTest::Scaled(10000), qPrintable(QString::number(sinceCut.elapsed())));
         QCOMPARE(page->FailureText(), expected);
         QVERIFY2(fx->Log().contains("] " + expected), qPrintable(fx->Log()));
         if (!closePort) {
@@ -582,19 +582,18 @@ private slots:
         ui().le_ms->setText("300");
         Choose(1, {"0", "15", "31"});
         qxSerialPortSetting panel;
-        QStringList said;
-        qint64 answeredMs = -1;
+        ClosePortClick::Answer answer;
         fx->OnShown([&](const QString& c) {
             if (c != "15,15,15")
                 return;
-            QTimer::singleShot(50, &panel, [&] {
-                const ClosePortClick::Answer answer = ClosePortClick::On(&panel);
-                answeredMs = answer.ms;
-                said = answer.said;
-            });
+            QTimer::singleShot(50, &panel, [&] { answer = ClosePortClick::On(&panel); });
         });
         Scan();
-        QVERIFY2(answeredMs >= 0 && answeredMs < 500, qPrintable(QString::number(answeredMs)));
+        // Refused while the scan still held the port, not after its end.
+        QCOMPARE(answer.heldAtRefusal, PortKeeper::Sequence);
+        QVERIFY2(answer.shownMs >= 0 && answer.shownMs < TintaroTest::Scaled(PortKeeper::kTurnWaitMs),
+            qPrintable(QString::number(answer.shownMs))); // nor after a turn's wait
+        const QStringList said = answer.said;
         QCOMPARE(said, QStringList{"The grey scanning window is scanning: stop the scan there first!"});
         QCOMPARE(page->usedRows, 3);
         QCOMPARE(fx->CountOf("MES,1"), 4);

@@ -388,7 +388,9 @@ private slots:
         ui().pb_Measure->click();
         QVERIFY2(
             clock.elapsed() < TintaroTest::Scaled(timeoutMs), qPrintable(QString::number(clock.elapsed())));
-        QVERIFY2(closePort.ms >= 0 && closePort.ms < 500, qPrintable(QString::number(closePort.ms)));
+        // Not after the silent command's time-out.
+        QVERIFY2(closePort.ms >= 0 && closePort.ms < TintaroTest::Scaled(timeoutMs),
+            qPrintable(QString::number(closePort.ms)));
         QCOMPARE(closePort.said, QStringList());
         QVERIFY(!f.SharedPort()->isOpen());
         QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{closed}}); // none from the panel

@@ -379,16 +379,15 @@ private slots:
         Choose(4096, 1); // 1.3 s per capture
         ui().rb_Continuous->setChecked(true);
         qxSerialPortSetting panel;
-        QStringList said;
-        qint64 answeredMs = -1;
-        DuringCapture([&] {
-            const ClosePortClick::Answer answer = ClosePortClick::On(&panel);
-            answeredMs = answer.ms;
-            said = answer.said;
-        });
+        ClosePortClick::Answer answer;
+        DuringCapture([&] { answer = ClosePortClick::On(&panel); });
         ui().pb_Measure->click();
-        QVERIFY(WaitFor([&] { return answeredMs >= 0 && CountOf("JWA") >= 2; }, 10000));
-        QVERIFY2(answeredMs < 500, qPrintable(QString::number(answeredMs)));
+        QVERIFY(WaitFor([&] { return answer.ms >= 0 && CountOf("JWA") >= 2; }, 10000));
+        // Refused while the run still held the port, not after its end.
+        QCOMPARE(answer.heldAtRefusal, PortKeeper::Sequence);
+        QVERIFY2(answer.shownMs >= 0 && answer.shownMs < TintaroTest::Scaled(PortKeeper::kTurnWaitMs),
+            qPrintable(QString::number(answer.shownMs))); // nor after a turn's wait
+        const QStringList said = answer.said;
         QCOMPARE(said,
             QStringList{"A continuous waveform measurement is running: stop it on the waveform page first!"});
         QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
@@ -434,7 +433,8 @@ private slots:
         QMetaObject::invokeMethod(page.get(), "UpdateWidget");
         QVERIFY(WaitFor([&] { return answer.ms >= 0 || sentAtLeaving >= 0; }, 5000));
         if (user == "close") {
-            QVERIFY2(answer.ms < 300, qPrintable(QString::number(answer.ms)));
+            QVERIFY2(answer.ms < TintaroTest::Scaled(PortKeeper::kTurnWaitMs),
+                qPrintable(QString::number(answer.ms))); // not after a turn's wait
             QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
             QVERIFY2(!Log().contains("busy"), qPrintable(Log()));
             return;
@@ -688,7 +688,9 @@ private slots:
             8000));
         QVERIFY2(sinceClose.elapsed() < 1000, qPrintable(QString::number(sinceClose.elapsed())));
         if (closePort) {
-            QVERIFY2(answer.ms >= 0 && answer.ms < 500, qPrintable(QString::number(answer.ms)));
+            QVERIFY2(answer.ms >= 0
+                    && answer.ms < TintaroTest::Scaled(PortKeeper::kTurnWaitMs), // not after a turn's wait
+                qPrintable(QString::number(answer.ms)));
             QCOMPARE(answer.said, QStringList());
             QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>()); // no box, nor the page's
             ModalAnswerer::Clear();
