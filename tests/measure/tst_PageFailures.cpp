@@ -83,7 +83,8 @@ private slots:
             // The page's measurement request runs out of time.
             f.probe->Sim().SetMute(true);
             f.ui().pbMeasure->click();
-            QVERIFY(WaitFor([&] { return !f.page->FailureText().isEmpty(); }, 10000));
+            QVERIFY(
+                WaitFor([&] { return !f.page->FailureText().isEmpty(); }, TintaroTest::Scaled(10000) + 5000));
             QVERIFY(WaitFor([&] { return f.ui().pbMeasure->isEnabled(); }, 5000));
         } else {
             const bool unplug = fault == "unplug";
