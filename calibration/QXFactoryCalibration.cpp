@@ -2055,12 +2055,12 @@ void QXFactoryCalibration::DownloadSteps()
     // What stopped the download, recorded by the step that failed: the
     // probe's failure for the log and the box, and whether it came before
     // the channel was whole (the gain table comes after).
-    TextMaker stopLog, stopBox;
-    bool stopInChannel = true;
+    struct Stop {
+        TextMaker log, box;
+        bool inChannel = true;
+    } stop;
     const auto failed = [&](const TextMaker& log, const TextMaker& box, bool channelWrite = true) {
-        stopLog = log;
-        stopBox = box;
-        stopInChannel = channelWrite;
+        stop = Stop{log, box, channelWrite};
         return false;
     };
     QList<WriteSteps::Step> steps;
@@ -2126,7 +2126,7 @@ void QXFactoryCalibration::DownloadSteps()
         // A write that went out and got no answer (the probe silent, the
         // port gone meanwhile) may have been stored.
         lastMayBeNew = plan.at(result.failed).kind == FactoryDownload::Step::Write && result.mayBeTaken;
-        stopped(stopLog, stopBox, stopInChannel);
+        stopped(stop.log, stop.box, stop.inChannel);
         return;
     }
     writing.reset();

@@ -138,8 +138,8 @@ qxDownloadCoef::TextMaker qxDownloadCoef::CopyRefusal()
     // typed for it; an empty name read from it is left as it is.
     if (m_nameChannel != target) {
         // The target could not be selected: that is the cause.
-        if (m_selectFailure && m_selectFailedChannel == target) {
-            const TextMaker failure = m_selectFailure;
+        if (m_selectFailed && m_selectFailed->channel == target) {
+            const TextMaker failure = m_selectFailed->words;
             return [failure] {
                 return tr("Download color matrix parameter failed!") + QLatin1Char('\n') + failure();
             };
@@ -299,21 +299,20 @@ QString qxDownloadCoef::InitChannelFromMCH00(QString target, bool* copied)
 void qxDownloadCoef::on_cb_memorychannnel_currentIndexChanged(const QString& text)
 {
     m_nameChannel.clear();
-    m_selectFailedChannel.clear();
-    m_selectFailure = TextMaker();
+    m_selectFailed.reset();
     // Selecting the target and reading its name is one short exchange of
     // the dialog's own: what another page does by itself on the selection's
-    // notice follows it.
+    // notice follows it, and a close waits until the name has been read.
     const PageBusy::Scope selecting(Busy(), PageBusy::Exchange);
     const int mark = PortCause::Mark();
     if (!ExecMCH(text.right(2))) {
         bool refused = false, cut = false;
         const TextMaker cause = CauseOf(mark, refused, cut);
-        m_selectFailedChannel = text;
-        m_selectFailure = [cause, cut] {
+        const TextMaker failure = [cause, cut] {
             return cut ? cause() : tr("Set memory channel failed!") + QLatin1Char(' ') + cause();
         };
-        WriteLog(m_selectFailure());
+        m_selectFailed = SelectFailure{text, failure};
+        WriteLog(failure());
         return;
     }
     QString name;

@@ -83,8 +83,12 @@ private:
     // register is written.
     QString m_nameChannel;
     // The target whose selection failed, with the words of that failure and
-    // its cause: the reason its name was not read.
-    QString m_selectFailedChannel;
-    TextMaker m_selectFailure;
+    // its cause: the reason its name was not read. None once a selection
+    // begins.
+    struct SelectFailure {
+        QString channel;
+        TextMaker words;
+    };
+    std::optional<SelectFailure> m_selectFailed;
     TextMaker m_information; // what the information box says
 };

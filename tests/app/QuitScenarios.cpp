@@ -1,6 +1,7 @@
 #include "QuitScenarios.h"
 
 #include "TintaroTest.h"
+#include "WindowSystem.h"
 
 #include "app/qxTintaro.h"
 #include "calibration/QXFactoryCalibration.h"
@@ -52,15 +53,6 @@
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
-
-// What the window system calls when the user clicks a window's close button
-// (Qt's platform interface; the development package leaves its header out).
-class QWindowSystemInterface
-{
-public:
-    struct SynchronousDelivery;
-    template <typename Delivery> static bool handleCloseEvent(QWindow* window);
-};
 
 namespace
 {
@@ -407,8 +399,7 @@ bool StartDownloadScenario(qxTintaro* window, const std::function<void()>& markQ
         QTimer::singleShot(0, window, [window, close] {
             const auto closeWindow = [window, close] {
                 if (close == QLatin1String("button"))
-                    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
-                        window->windowHandle());
+                    WindowSystem::Close(window);
                 else
                     window->Form().actionExit->trigger();
             };

@@ -7,7 +7,7 @@
 
 #include "MainWindowFixture.h"
 #include "PanelOpen.h"
-#include "UserClick.h"
+#include "WindowSystem.h"
 
 #include "views/qxColorGamut.h"
 
@@ -187,7 +187,7 @@ private slots:
             &w, [&] { return writes() >= 1; },
             [&] {
                 if (other == "export") {
-                    clicked = UserClick::Post(gamut->findChild<QPushButton*>("pbExport"));
+                    clicked = WindowSystem::PostClick(gamut->findChild<QPushButton*>("pbExport"));
                     return;
                 }
                 ModalAnswerer::Run([&](QWidget* box) {
@@ -197,7 +197,7 @@ private slots:
                     });
                 });
                 answerOutcome();
-                clicked = UserClick::Post(w.PortSetting()->findChild<QPushButton*>("pbcloseport"));
+                clicked = WindowSystem::PostClick(w.PortSetting()->findChild<QPushButton*>("pbcloseport"));
             });
         downloading->findChild<QPushButton*>("pbDownload")->click();
         QVERIFY(WaitFor([&] { return !outcome.isEmpty(); }, 20000));

@@ -2,6 +2,7 @@
 // fits every window it shows into the screen's free area.
 
 #include "TintaroTest.h"
+#include "WindowSystem.h"
 
 #include "calibration/qxMemeryCHInfo.h"
 #include "shell/QXCommandTooler.h"
@@ -14,15 +15,6 @@
 #include <functional>
 #include <memory>
 
-// The call a platform plugin makes when its screen changes size (Qt's
-// platform interface; the development package leaves its header out). The
-// tests' offscreen screen takes the size of a small monitor through it.
-class QWindowSystemInterface
-{
-public:
-    static void handleScreenGeometryChange(QScreen* screen, const QRect& geometry, const QRect& available);
-};
-
 namespace
 {
 // A 1280 x 1000 monitor whose task bar takes the bottom 40 pixels.
@@ -32,7 +24,8 @@ const QRect kFree(0, 0, 1280, 960);
 bool SetScreen(const QRect& geometry, const QRect& available)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
-    QWindowSystemInterface::handleScreenGeometryChange(screen, geometry, available);
+    // The tests' offscreen screen takes the size of a small monitor.
+    WindowSystem::ChangeScreenGeometry(screen, geometry, available);
     return WaitFor(
         [&] { return screen->geometry() == geometry && screen->availableGeometry() == available; }, 2000);
 }

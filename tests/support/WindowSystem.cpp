@@ -1,28 +1,32 @@
-#include "UserClick.h"
+#include "WindowSystem.h"
 
 #include <QEvent>
 #include <QPointF>
+#include <QRect>
 #include <QWidget>
 #include <QWindow>
 
-// What the window system calls when the user presses or releases a mouse
-// button (Qt's platform interface; the development package leaves its
-// header out).
+class QScreen;
+
+// Qt's platform interface: the calls the window system makes.
 class QWindowSystemInterface
 {
 public:
+    struct SynchronousDelivery;
     struct AsynchronousDelivery;
     template <typename Delivery>
     static bool handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
         Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
         Qt::KeyboardModifiers mods = Qt::NoModifier,
         Qt::MouseEventSource source = Qt::MouseEventNotSynthesized);
+    template <typename Delivery> static bool handleCloseEvent(QWindow* window);
+    static void handleScreenGeometryChange(QScreen* screen, const QRect& geometry, const QRect& available);
 };
 
-namespace UserClick
+namespace WindowSystem
 {
 
-bool Post(QWidget* widget)
+bool PostClick(QWidget* widget)
 {
     QWidget* top = widget ? widget->window() : nullptr;
     QWindow* window = top ? top->windowHandle() : nullptr;
@@ -38,4 +42,18 @@ bool Post(QWidget* widget)
     return true;
 }
 
-} // namespace UserClick
+bool Close(QWidget* window)
+{
+    QWindow* handle = window ? window->windowHandle() : nullptr;
+    if (!handle)
+        return false;
+    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(handle);
+    return true;
+}
+
+void ChangeScreenGeometry(QScreen* screen, const QRect& geometry, const QRect& available)
+{
+    QWindowSystemInterface::handleScreenGeometryChange(screen, geometry, available);
+}
+
+} // namespace WindowSystem
