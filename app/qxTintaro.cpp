@@ -945,8 +945,11 @@ void qxTintaro::closeEvent(QCloseEvent* event)
         // one to answer.
         if (!DownloadRunning() || (m_closeNotice && m_closeNotice->isVisible()))
             return;
-        if (!m_closeNotice)
+        if (!m_closeNotice) {
             m_closeNotice = new qxMessageDlg(this);
+            // It tells of the end itself: it shows after the end has begun.
+            m_closeNotice->ShowsAtTheEnd();
+        }
         m_closeNotice->SetMessage(
             tr("A download into the probe's memory is running: the window closes when it has ended."), false,
             false);

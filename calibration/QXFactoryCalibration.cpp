@@ -57,6 +57,10 @@ constexpr int kReadingPauseMs = 100;
 constexpr int kIdRetryMs = 2000;
 constexpr int kClearTimeoutMs = 15000;
 constexpr int kGainTimeoutMs = 20000;
+// The download's commands: a register write, the factory mode, the gain table.
+constexpr int kRegisterTimeoutMs = 8000;
+constexpr int kFactoryModeTimeoutMs = 5000;
+constexpr int kGainTableTimeoutMs = 5000;
 constexpr int kChannels = 100;
 
 const QString kRed = QStringLiteral("red");
@@ -133,6 +137,11 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
             if (!PortKeeper::HeldWhole()) {
                 m_closedSince = true;
                 ++m_connection;
+                // Whatever opens next is taken up afresh: a channel the
+                // user kept the page's data against is asked about again,
+                // and a notice of the closed connection is owed no more.
+                m_notices.Forget();
+                m_noticeAgreed = false;
             }
             lookAtPort();
         });
@@ -1845,14 +1854,41 @@ void QXFactoryCalibration::on_pbExportResult_clicked()
 // ---------------------------------------------------------------------------
 // Download
 
-bool QXFactoryCalibration::EnterFactoryMode()
+// What a download keeps from its click until its outcome box has been
+// answered: the page counts as writing and the main window's close waits
+// for the box as long as it lives.
+struct QXFactoryCalibration::DownloadRun {
+    // What a step that failed says: its log line and box (the probe's
+    // failure), whether it came before the channel was whole (the gain
+    // table comes after), whether it wrote a value (a register: what went
+    // out unanswered may be stored), and whether it was the factory mode
+    // before a write, which says its own line first.
+    struct Stop {
+        TextMaker log, box;
+        bool inChannel = true;
+        bool value = false;
+        bool factoryMode = false;
+    };
+    std::optional<PageBusy::Outcome> outcome;
+    std::optional<PageBusy::Scope> writing;
+    int mark = -1; // the port's closes when the write began (PortCause::Mark)
+    int channel = -1; // box index
+    Eigen::Matrix3d matrix = Eigen::Matrix3d::Identity(); // the matrix written
+    bool keptName = false; // the name is empty: not written
+    int writes = 0; // register writes planned
+    int written = 0; // the writes the probe confirmed
+    QList<Stop> stops; // one per step
+};
+
+WriteSteps::Step QXFactoryCalibration::EnterFactoryMode() const
 {
-    if (!form->cb_memorychannnel->currentText().contains(QLatin1String("00")))
-        return true;
-    if (ExecFCS(QStringLiteral("0")))
-        return true;
-    ShowLog(Said(QT_TR_NOOP("Set factory mode failed!")), kRed);
-    return false;
+    WriteSteps::Step step;
+    step.command = [this] {
+        return form->cb_memorychannnel->currentText().contains(QLatin1String("00")) ? QStringLiteral("FCS,0")
+                                                                                    : QString();
+    };
+    step.timeoutMs = kFactoryModeTimeoutMs;
+    return step;
 }
 
 void QXFactoryCalibration::on_pbDownload_clicked()
@@ -1995,142 +2031,166 @@ void QXFactoryCalibration::DownloadSteps()
         m_half.beforeKnown = m_readChannel == channel;
         m_half.before = m_readMatrix;
     }
-    const QList<FactoryDownload::Step> plan = FactoryDownload::Plan(in, white);
-    int writes = 0;
-    int written = 0; // the writes the probe confirmed
-    bool lastMayBeNew = false; // the write that failed went out without an answer
-    for (const FactoryDownload::Step& step : plan) {
-        if (step.kind == FactoryDownload::Step::Write)
-            ++writes;
-    }
-    // What a download that stopped left in the channel.
-    const auto halfWritten = [&]() -> TextMaker {
-        if (written == 0 && !lastMayBeNew) {
-            if (!m_half.active)
-                return TextMaker();
-            return [] {
-                return QLatin1Char('\n')
-                    + tr("The memory channel is still half-written from an earlier download: the next "
-                         "Download writes the values shown again.");
-            };
-        }
-        m_half.active = true;
-        return [written, writes, maybe = lastMayBeNew] {
-            const QString note = maybe
-                ? tr("The memory channel is half-written: %1 of %2 values are new, and the value sent "
-                     "last may be new too. The next Download writes the values shown again; ReGen "
-                     "composes with the matrix the channel held before the download.")
-                : tr("The memory channel is half-written: %1 of %2 values are new. The next Download "
-                     "writes the values shown again; ReGen composes with the matrix the channel held "
-                     "before the download.");
-            return QLatin1Char('\n') + note.arg(written).arg(writes);
-        };
-    };
 
-    QString nameNote; // said with the success when the name was not written
+    // What the write's end needs, kept until its outcome box has been
+    // answered. The values written are taken now: what the page shows
+    // meanwhile changes nothing of this download.
+    auto run = std::make_shared<DownloadRun>();
+    run->channel = channel;
+    run->keptName = name.isEmpty();
+    for (int k = 0; k < 9; ++k)
+        run->matrix(k / 3, k % 3) = double(in.coefficients[k].toFloat());
+    QList<WriteSteps::Step> steps;
+    const TextMaker factoryFailed = Said(QT_TR_NOOP("Set factory mode failed!"));
+    for (const FactoryDownload::Step& planned : FactoryDownload::Plan(in, white)) {
+        WriteSteps::Step step;
+        DownloadRun::Stop stop;
+        switch (planned.kind) {
+        case FactoryDownload::Step::FactoryMode:
+            step = EnterFactoryMode();
+            stop = DownloadRun::Stop{factoryFailed, factoryFailed, true, false, true};
+            break;
+        case FactoryDownload::Step::FactoryModeAlways:
+            step.command = [] { return QStringLiteral("FCS,0"); };
+            step.timeoutMs = kFactoryModeTimeoutMs;
+            stop = DownloadRun::Stop{factoryFailed, factoryFailed, true, false, false};
+            break;
+        case FactoryDownload::Step::Write: {
+            const int reg = planned.reg;
+            ++run->writes;
+            step.command
+                = [reg, value = planned.value] { return QStringLiteral("CMW,%1,").arg(reg) + value; };
+            step.timeoutMs = kRegisterTimeoutMs;
+            // The white point registers answer "ER10" when the value is kept as is.
+            if (reg >= 14 && reg <= 16)
+                step.alsoAccepted = QStringLiteral("ER10");
+            step.succeeded = [this, run, reg] {
+                ++run->written;
+                if (reg != 12)
+                    return;
+                // The date is the channel's last register: it is whole.
+                m_half = HalfWritten();
+                m_fitUnsaved = false;
+                m_readMatrix = run->matrix; // what the channel holds now
+                m_readChannel = run->channel;
+                ShowLog(tr("Download color matrix parameter succeed!"), kGreen);
+                if (run->keptName)
+                    ShowLog(
+                        tr("The memory channel name is empty: the name was not written, the channel keeps "
+                           "its name."),
+                        kGreen);
+            };
+            if (reg <= 8) {
+                stop.log = [reg] { return tr("Solidify color matrix parameter %1 failed!").arg(reg); };
+                stop.box = Said(QT_TR_NOOP("Solidify color matrix parameter failed!"));
+            } else {
+                const char* words = reg == 14 ? QT_TR_NOOP("Solidify white color x failed!")
+                    : reg == 15               ? QT_TR_NOOP("Solidify white color y failed!")
+                    : reg == 16               ? QT_TR_NOOP("Solidify white color Lv failed!")
+                    : reg == 11               ? QT_TR_NOOP("Solidify memory channel name failed!")
+                                              : QT_TR_NOOP("Solidify calibration date&time failed!");
+                stop.log = Said(words);
+                stop.box = Said(words);
+            }
+            stop.value = true;
+            break;
+        }
+        case FactoryDownload::Step::Gains: {
+            step.command = [value = planned.value] { return QStringLiteral("RGU ") + value; };
+            step.timeoutMs = kGainTableTimeoutMs;
+            const TextMaker failure = Said(QT_TR_NOOP("WriteVariableGain error!"));
+            // The gain table comes after the channel is whole.
+            stop = DownloadRun::Stop{failure, failure, false, false, false};
+            break;
+        }
+        }
+        steps << step;
+        run->stops << stop;
+    }
+
     // Everything is checked: the write holds the port from its first
     // command on, and the main window's close waits for it, so that a
     // channel is never left half-written because the program went away.
-    // It ends with its last command, before the box that tells how it went:
-    // the other pages and the status line are free while the box is up. The
-    // box itself is owed to the user: a close that waited for the write
-    // waits for its answer too, and the box is shown whatever else happens.
-    const PageBusy::Outcome outcome(Busy());
-    std::optional<PageBusy::Scope> writing(std::in_place, Busy(), PageBusy::Write);
+    // The write ends with its last command, before the box that tells how
+    // it went: the other pages and the status line are free while the box
+    // is up. The box itself is owed to the user: a close that waited for
+    // the write waits for its answer too, and the box is shown whatever
+    // else happens.
+    run->outcome.emplace(Busy());
+    run->writing.emplace(Busy(), PageBusy::Write);
     // A download the port cut short says so: the port is the cause.
-    const int mark = PortCause::Mark();
-    // `log` and `box`: the probe's failure; `channelWrite`: the failure
-    // came before the channel was whole (the gain table comes after).
-    const auto stopped = [&](const TextMaker& log, const TextMaker& box, bool channelWrite = true) {
-        const TextMaker half = channelWrite ? halfWritten() : TextMaker();
+    run->mark = PortCause::Mark();
+    // Clicks put off while the probe was asked for its channel would act
+    // after the write: they are refused now, as every click during it.
+    if (!m_afterOwnWork.IsEmpty()) {
+        m_afterOwnWork.Clear();
+        ShowLog(Said(kWritingWords), kRed, [this] { return Busy().IsWriting(); });
+    }
+    // The writes go out as the probe answers; nothing waits for them here.
+    WriteSteps::Start(
+        *this, steps, [this, run](const WriteSteps::Result& result) { DownloadEnded(*run, result); });
+}
+
+QXFactoryCalibration::TextMaker QXFactoryCalibration::HalfWrittenNote(
+    int written, int writes, bool lastMayBeNew)
+{
+    if (written == 0 && !lastMayBeNew) {
+        if (!m_half.active)
+            return TextMaker();
+        return [] {
+            return QLatin1Char('\n')
+                + tr("The memory channel is still half-written from an earlier download: the next "
+                     "Download writes the values shown again.");
+        };
+    }
+    m_half.active = true;
+    return [written, writes, lastMayBeNew] {
+        const QString note = lastMayBeNew
+            ? tr("The memory channel is half-written: %1 of %2 values are new, and the value sent "
+                 "last may be new too. The next Download writes the values shown again; ReGen "
+                 "composes with the matrix the channel held before the download.")
+            : tr("The memory channel is half-written: %1 of %2 values are new. The next Download "
+                 "writes the values shown again; ReGen composes with the matrix the channel held "
+                 "before the download.");
+        return QLatin1Char('\n') + note.arg(written).arg(writes);
+    };
+}
+
+void QXFactoryCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result& result)
+{
+    // The write has ended, whatever its outcome: a click refused meanwhile
+    // said so only while it ran.
+    run.writing.reset();
+    ReviewFailureLine();
+    if (result.failed >= 0) {
+        const DownloadRun::Stop& stop = run.stops.at(result.failed);
+        // The factory mode before a write says its own line first.
+        if (stop.factoryMode)
+            ShowLog(Said(QT_TR_NOOP("Set factory mode failed!")), kRed);
+        // Only a register write that went out without its answer may have
+        // been stored; a factory mode command holds no value, and the gain
+        // table comes after the channel is whole.
+        const bool lastMayBeNew = stop.value && result.mayBeTaken;
+        const TextMaker half
+            = stop.inChannel ? HalfWrittenNote(run.written, run.writes, lastMayBeNew) : TextMaker();
+        // A probe that did not answer is named: the step did not fail on a
+        // refusal of the probe's.
+        const auto said = [silent = result.silent](const TextMaker& failure) -> TextMaker {
+            if (!silent)
+                return failure;
+            return [failure] { return failure() + QLatin1Char(' ') + tr("The probe did not answer."); };
+        };
         const auto withHalf = [&half](const TextMaker& first) -> TextMaker {
             if (!half)
                 return first;
             return [first, half] { return first() + half(); };
         };
-        ShowLog(withHalf(FailureWordsFollowing(PortCause::Write, log, mark)), kRed);
-        writing.reset();
-        ShowOutcome(withHalf(FailureWordsFollowing(PortCause::Write, box, mark)));
-    };
-    // What stopped the download, recorded by the step that failed: the
-    // probe's failure for the log and the box, and whether it came before
-    // the channel was whole (the gain table comes after).
-    struct Stop {
-        TextMaker log, box;
-        bool inChannel = true;
-    } stop;
-    const auto failed = [&](const TextMaker& log, const TextMaker& box, bool channelWrite = true) {
-        stop = Stop{log, box, channelWrite};
-        return false;
-    };
-    QList<WriteSteps::Step> steps;
-    for (const FactoryDownload::Step& step : plan) {
-        switch (step.kind) {
-        case FactoryDownload::Step::FactoryMode:
-        case FactoryDownload::Step::FactoryModeAlways:
-            steps << [this, &failed, always = step.kind == FactoryDownload::Step::FactoryModeAlways] {
-                if (always ? ExecFCS(QStringLiteral("0")) : EnterFactoryMode())
-                    return true;
-                const TextMaker failure = Said(QT_TR_NOOP("Set factory mode failed!"));
-                return failed(failure, failure);
-            };
-            break;
-        case FactoryDownload::Step::Write:
-            steps << [&, step] {
-                const int reg = step.reg;
-                if (!ExecCMW(QString::number(reg), step.value)) {
-                    if (reg <= 8)
-                        return failed(
-                            [reg] { return tr("Solidify color matrix parameter %1 failed!").arg(reg); },
-                            Said(QT_TR_NOOP("Solidify color matrix parameter failed!")));
-                    const char* words = reg == 14 ? QT_TR_NOOP("Solidify white color x failed!")
-                        : reg == 15               ? QT_TR_NOOP("Solidify white color y failed!")
-                        : reg == 16               ? QT_TR_NOOP("Solidify white color Lv failed!")
-                        : reg == 11               ? QT_TR_NOOP("Solidify memory channel name failed!")
-                                                  : QT_TR_NOOP("Solidify calibration date&time failed!");
-                    return failed(Said(words), Said(words));
-                }
-                ++written;
-                if (reg == 12) {
-                    m_half = HalfWritten();
-                    m_fitUnsaved = false;
-                    m_readMatrix = MatrixOfEdits(); // what the channel holds now
-                    m_readChannel = channel;
-                    ShowLog(tr("Download color matrix parameter succeed!"), kGreen);
-                    if (name.isEmpty()) {
-                        nameNote = tr("The memory channel name is empty: the name was not written, the "
-                                      "channel keeps its name.");
-                        ShowLog(nameNote, kGreen);
-                    }
-                }
-                return true;
-            };
-            break;
-        case FactoryDownload::Step::Gains:
-            steps << [this, &failed, value = step.value] {
-                if (ExecRGU(value))
-                    return true;
-                const TextMaker failure = Said(QT_TR_NOOP("WriteVariableGain error!"));
-                return failed(failure, failure, false);
-            };
-            break;
-        }
-    }
-    // The write ends with its last command, wherever that ran; a click
-    // refused meanwhile said so only while it ran.
-    const WriteSteps::Result result = WriteSteps::Run(*this, steps, [this, &writing] {
-        writing.reset();
-        ReviewFailureLine();
-    });
-    if (result.failed >= 0) {
-        // A write that went out and got no answer (the probe silent, the
-        // port gone meanwhile) may have been stored.
-        lastMayBeNew = plan.at(result.failed).kind == FactoryDownload::Step::Write && result.mayBeTaken;
-        stopped(stop.log, stop.box, stop.inChannel);
+        ShowLog(withHalf(FailureWordsFollowing(PortCause::Write, said(stop.log), run.mark)), kRed);
+        ShowOutcome(withHalf(FailureWordsFollowing(PortCause::Write, said(stop.box), run.mark)));
+        run.outcome.reset();
         return;
     }
-    writing.reset();
-    const bool keptName = !nameNote.isEmpty();
+    const bool keptName = run.keptName;
     ShowOutcome([keptName] {
         const QString success = tr("Download color matrix parameter succeed!");
         if (!keptName)
@@ -2140,4 +2200,5 @@ void QXFactoryCalibration::DownloadSteps()
     });
     ClearMesData();
     ReviewFailureLine();
+    run.outcome.reset();
 }

@@ -4,6 +4,7 @@
 #include "FactoryFit.h"
 #include "link/DeferredClicks.h"
 #include "link/PageBusy.h"
+#include "link/WriteSteps.h"
 #include "link/qxPublicConfig.h"
 
 #include <QElapsedTimer>
@@ -32,11 +33,17 @@ class QXFactoryCalibration;
 // numeric copy of them. Download writes only coefficients that a complete
 // read, a fit or an import gave for the channel the box shows, and first asks
 // the probe whether it is still on that channel. A download that stops half-way
-// leaves the page the matrix the channel held before, for the next ReGen. Every probe exchange is blocking
-// (the event loop runs while it waits). A click while the page's own exchanges run (a read, a fit, a channel
-// change) is carried out once they have returned; one during a group measurement or a download is refused
-// at once on the failure line, which names what runs. Closing the main window ends a read or measurement
-// after the exchange in progress, and waits for a download to finish.
+// leaves the page the matrix the channel held before, for the next ReGen. The
+// page's reads and measurements are blocking exchanges (the event loop runs
+// while they wait); the download's writes go out one after the other as the
+// probe answers, and nothing of the page waits beneath them. A click while the
+// page's own exchanges run (a read, a fit, a channel change) is carried out
+// once they have returned; one during a group measurement, or during a
+// download's writes until its outcome box is up, is refused at once on the
+// failure line, which names what runs; one put off while the download asks
+// the probe for its channel is refused so as the writes begin. None acts
+// after a write. Closing the main window ends a read or measurement after
+// the exchange in progress, and waits for a download and its outcome box.
 //
 // Taking up a newly opened port is what the page does by itself: it asks the
 // probe who it is, sets the display mode and reads the channel in the
@@ -147,8 +154,10 @@ public:
     QString GetFileDir(int kind); // 0 import, 1 export
     void SetFileDir(int kind, const QString& folder);
 
-    // "FCS,0" when the channel box shows ALL00; true for any other channel.
-    bool EnterFactoryMode();
+    // The download's step that puts the probe into factory mode: "FCS,0"
+    // when the channel box shows ALL00 as the step starts; for any other
+    // channel it sends nothing.
+    WriteSteps::Step EnterFactoryMode() const;
 
     // Averages le_mestimes readings of the colour into the measured edits of
     // `box` (a gb_mes<g>), all taken in the wanted mode; when any of them
@@ -294,7 +303,17 @@ private:
     bool Ended() const;
     // A failure of a channel read: said until a read completes.
     void ReadFailed(const TextMaker& text);
+    // The checks, the channel query and the start of the writes; their end
+    // is told by DownloadEnded, from the event loop.
     void DownloadSteps();
+    // What a download under way keeps until its outcome box has been
+    // answered (defined with the download).
+    struct DownloadRun;
+    void DownloadEnded(DownloadRun& run, const WriteSteps::Result& result);
+    // What a download that stopped left in the channel (empty: nothing to
+    // say): `written` of `writes` values confirmed, the one sent last
+    // perhaps stored too (`lastMayBeNew`). Marks the channel half-written.
+    TextMaker HalfWrittenNote(int written, int writes, bool lastMayBeNew);
     bool RunFileButton(int kind, bool import);
     // gb_para's title: `text` ("Para (Read %1)", untranslated) with the channel.
     void SetParaTitle(const char* text, const QString& channel);

@@ -157,6 +157,9 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
     connect(m_delayTimer, &QTimer::timeout, this, &QXUserCalibration::DelayTriggel);
     m_portOpen = false;
     m_clock.start();
+    // The page's tick is the window's: it stops with the window's other
+    // timers when the window is retired.
+    m_updateTimer.setParent(this);
     m_updateTimer.setInterval(1000);
     connect(&m_updateTimer, &QTimer::timeout, this, &QXUserCalibration::UpdateWidget);
     // While the page is shown it follows the port as it opens and closes;
@@ -1059,18 +1062,7 @@ void QXUserCalibration::FollowChannelNotice()
             // holds while the probe stays on the channel it was asked for.
             if (ProbeState::Instance()->ChannelNumber() == namedNumber)
                 m_notices.Kept(namedNumber);
-            const auto kept = [] {
-                return tr("The page keeps its data; Download is refused while the probe is on another memory "
-                          "channel.");
-            };
-            ShowLog(kept(), kRed);
-            // Said while the groups are not all of the probe's channel (nor
-            // while that is not known: they may well be on another one).
-            ShowFailureLine(kept, [this] {
-                const QString channel = ChannelText();
-                return channel.isEmpty()
-                    || m_origins.FirstThroughOtherChannel(UserCalGroupOrigins::Groups, channel) != 0;
-            });
+            ShowKeptLine(true);
             return;
         }
         ClearMesData();
@@ -1081,6 +1073,23 @@ void QXUserCalibration::FollowChannelNotice()
     m_read.Owe(Now());
     ShowChannelState();
     TryOwedRead();
+}
+
+void QXUserCalibration::ShowKeptLine(bool logged)
+{
+    const auto kept = [] {
+        return tr("The page keeps its data; Download is refused while the probe is on another memory "
+                  "channel.");
+    };
+    if (logged)
+        ShowLog(kept(), kRed);
+    // Said while the groups are not all of the probe's channel (nor while
+    // that is not known: they may well be on another one).
+    ShowFailureLine(kept, [this] {
+        const QString channel = ChannelText();
+        return channel.isEmpty()
+            || m_origins.FirstThroughOtherChannel(UserCalGroupOrigins::Groups, channel) != 0;
+    });
 }
 
 void QXUserCalibration::Slot_ClosePort()
@@ -1097,6 +1106,11 @@ void QXUserCalibration::Slot_ClosePort()
 
 void QXUserCalibration::on_cb_memorychannnel_currentIndexChanged(const QString& text)
 {
+    // The combo goes back to the channel the download writes into.
+    if (RefusedWhileWriting()) {
+        ShowRecordedChannel();
+        return;
+    }
     // A choice made while the page reads in the background is carried out
     // once the read has ended (and has perhaps shown no channel meanwhile).
     if (DeferWhileReading(QStringLiteral("channel"), [this, text] {
@@ -1145,6 +1159,8 @@ void QXUserCalibration::on_cb_memorychannnel_currentIndexChanged(const QString& 
 
 void QXUserCalibration::on_pb_ShowCHInfo_clicked()
 {
+    if (RefusedWhileWriting())
+        return;
     if (DeferWhileReading(QStringLiteral("channel table"), [this] { on_pb_ShowCHInfo_clicked(); }))
         return;
     TakeUpFirst();
@@ -1237,6 +1253,8 @@ bool QXUserCalibration::event(QEvent* event)
 
 void QXUserCalibration::pbRead_clicked()
 {
+    if (RefusedWhileWriting())
+        return;
     // A read asked for while one runs in the background follows it.
     if (DeferWhileReading(QStringLiteral("read"), [this] { pbRead_clicked(); }))
         return;
@@ -1402,9 +1420,11 @@ void QXUserCalibration::on_pbmes5_clicked()
 void QXUserCalibration::MeasureGroup(QObject* button)
 {
     QGroupBox* box = button ? qobject_cast<QGroupBox*>(button->parent()) : nullptr;
+    if (!box || RefusedWhileWriting())
+        return;
     // While the page talks to the probe its controls are off: a click that
     // still arrives starts nothing.
-    if (!box || Busy().IsBusy())
+    if (Busy().IsBusy())
         return;
     // Each group clicked meanwhile is measured after the read, in the order
     // clicked; a group clicked twice is measured once.
@@ -1674,6 +1694,9 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
                    "again through %2")
                     .arg(group)
                     .arg(channel));
+        // The user's click took the page's line off: it says again that the
+        // groups are kept against another channel, for as long as they are.
+        ShowKeptLine(false);
         return refuse(tr("Group %1 was measured through %2: measure it again through %3")
                           .arg(group)
                           .arg(m_origins.Of(group).channel, channel));
@@ -1709,9 +1732,41 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
 // ---------------------------------------------------------------------------
 // Download
 
+// What a download's write keeps for its end: the write scope and the owed
+// outcome hold the page as writing and the main window's close until the
+// box that tells how it went has been answered.
+struct QXUserCalibration::DownloadRun {
+    std::optional<PageBusy::Outcome> outcome;
+    std::optional<PageBusy::Scope> writing;
+    QList<UserDownloadPlan::Write> plan;
+    QString name;
+    unsigned groupCount = 0;
+    QString recoveryPath;
+    QString recoveryName;
+    bool wasHalfWritten = false;
+    UserDownloadRecovery::Entry entry;
+    int mark = -1; // PortCause::Mark() before the first write
+};
+
+bool QXUserCalibration::RefusedWhileWriting()
+{
+    // From the click on Download until the box that tells how the write went
+    // has been shown, nothing else of the page goes to the probe: a click
+    // that still arrives sends nothing and acts neither now nor later.
+    if (!Busy().OwesOutcome())
+        return false;
+    const auto words = [] {
+        return tr("The user calibration page is writing the memory channel: try again when the download has "
+                  "finished!");
+    };
+    ShowLog(words(), kRed);
+    ShowFailureLine(words, [this] { return Busy().OwesOutcome(); });
+    return true;
+}
+
 void QXUserCalibration::on_pbDownload_clicked()
 {
-    if (Busy().IsBusy())
+    if (RefusedWhileWriting() || Busy().IsBusy())
         return;
     // Nothing is held while the download is checked and the matrix
     // generated (the generation's read is a short exchange of its own):
@@ -1747,12 +1802,14 @@ void QXUserCalibration::on_pbDownload_clicked()
         return;
     }
 
-    const unsigned groupCount = GroupCount();
-    const int white = UserDownloadPlan::WhiteGroupIndex(groupCount);
+    const auto run = std::make_shared<DownloadRun>();
+    run->name = name;
+    run->groupCount = GroupCount();
+    const int white = UserDownloadPlan::WhiteGroupIndex(run->groupCount);
     QString whiteTexts[3], whiteValues[3];
     for (int r = 0; r < 3; ++r)
         whiteTexts[r] = Edit("le_Flicker", kRows[r], white + 1)->text();
-    if (groupCount != 3 && !UserDownloadPlan::WhitePoint(whiteTexts, !IsXyLvMode(), whiteValues)) {
+    if (run->groupCount != 3 && !UserDownloadPlan::WhitePoint(whiteTexts, !IsXyLvMode(), whiteValues)) {
         const QString text = tr(
             "Invalid white point: x and y should be in (0, 1) and Lv should be positive, download refused!");
         refuse(text, text);
@@ -1761,8 +1818,8 @@ void QXUserCalibration::on_pbDownload_clicked()
     QString matrix[9];
     for (int reg = 0; reg < 9; ++reg)
         matrix[reg] = Edit("le_RFlicker", kRows[reg / 3], reg % 3 + 1)->text();
-    const QList<UserDownloadPlan::Write> plan
-        = UserDownloadPlan::Plan(matrix, groupCount, whiteValues, name, QDateTime::currentDateTime());
+    run->plan
+        = UserDownloadPlan::Plan(matrix, run->groupCount, whiteValues, name, QDateTime::currentDateTime());
 
     // The program went away while the channel was read: nothing is written.
     if (m_closeRequested) {
@@ -1773,23 +1830,23 @@ void QXUserCalibration::on_pbDownload_clicked()
     // was composed with) goes to the recovery file, so that a download that
     // stops half-way can be completed later, by this page or by one started
     // after the program was closed.
-    const QString recoveryPath = RecoveryPath();
-    const QString recoveryName = QDir::toNativeSeparators(recoveryPath);
+    run->recoveryPath = RecoveryPath();
+    run->recoveryName = QDir::toNativeSeparators(run->recoveryPath);
     // The generation's read has just looked at the channel.
-    const bool wasHalfWritten = m_channelState == ChannelState::HalfWritten;
-    UserDownloadRecovery::Entry entry;
+    run->wasHalfWritten = m_channelState == ChannelState::HalfWritten;
+    UserDownloadRecovery::Entry& entry = run->entry;
     entry.deviceId = m_deviceId;
     entry.channel = m_readChannel;
-    entry.started = wasHalfWritten ? m_recovery.started : QDateTime::currentDateTime();
+    entry.started = run->wasHalfWritten ? m_recovery.started : QDateTime::currentDateTime();
     for (int reg = 0; reg < 9; ++reg) {
         entry.before[reg / 3][reg % 3] = m_before[reg / 3][reg % 3];
-        entry.original[reg] = wasHalfWritten ? m_recovery.original[reg] : m_heldRegisters[reg];
+        entry.original[reg] = run->wasHalfWritten ? m_recovery.original[reg] : m_heldRegisters[reg];
         entry.held[reg] = m_heldRegisters[reg];
         entry.written[reg] = matrix[reg];
     }
-    if (!UserDownloadRecovery::Write(recoveryPath, entry)) {
-        const QString text
-            = tr("Write recovery file %1 failed: download refused, nothing was written!").arg(recoveryName);
+    if (!UserDownloadRecovery::Write(run->recoveryPath, entry)) {
+        const QString text = tr("Write recovery file %1 failed: download refused, nothing was written!")
+                                 .arg(run->recoveryName);
         refuse(text, text);
         return;
     }
@@ -1802,34 +1859,59 @@ void QXUserCalibration::on_pbDownload_clicked()
     // command, before the box that tells how it went: the other pages and
     // the status line are free while the box is up. The box itself is owed
     // to the user: a close that waited for the write waits for its answer
-    // too.
-    const PageBusy::Outcome outcome(Busy());
-    std::optional<PageBusy::Scope> writing(std::in_place, Busy(), PageBusy::Write);
+    // too, and the page refuses its own clicks until it has been shown.
+    run->outcome.emplace(Busy());
+    run->writing.emplace(Busy(), PageBusy::Write);
     // A write that the port's close ended (an unplug) was not refused by
     // the probe: the failure says so, with the words every page uses.
-    const int mark = PortCause::Mark();
+    run->mark = PortCause::Mark();
     QList<WriteSteps::Step> steps;
-    for (const UserDownloadPlan::Write& w : plan)
-        steps << [this, w] { return ExecCMW(QString::number(w.reg), w.value); };
-    // The write ends with its last command, wherever that ran.
-    const WriteSteps::Result result = WriteSteps::Run(*this, steps, [&writing] { writing.reset(); });
+    for (const UserDownloadPlan::Write& w : run->plan) {
+        WriteSteps::Step step;
+        step.command = [w] { return QStringLiteral("CMW,%1,%2").arg(w.reg).arg(w.value); };
+        step.timeoutMs = 8000;
+        // The white point registers answer "ER10" when the value is kept as is.
+        if (w.reg >= 14 && w.reg <= 16)
+            step.alsoAccepted = QStringLiteral("ER10");
+        steps << step;
+    }
+    // The outcome is told from the event loop once the last write has been
+    // answered or one has failed; nothing waits for it here.
+    WriteSteps::Start(
+        *this, steps, [this, run](const WriteSteps::Result& result) { DownloadEnded(*run, result); });
+}
+
+void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result& result)
+{
+    // The write has ended: the port and the other pages are free while its
+    // box is up.
+    run.writing.reset();
+    const QString& recoveryPath = run.recoveryPath;
+    const QString& recoveryName = run.recoveryName;
+    const UserDownloadRecovery::Entry& entry = run.entry;
     if (result.failed >= 0) {
-        const UserDownloadPlan::Write& w = plan.at(result.failed);
+        const UserDownloadPlan::Write w = run.plan.at(result.failed);
+        // A probe that did not answer is named: the channel may hold the
+        // value sent last, and the probe may be unplugged or stuck.
+        const bool silent = result.silent;
+        const auto silence = [silent](const QString& text) {
+            return silent ? text + QLatin1Char(' ') + tr("The probe did not answer.") : text;
+        };
         const TextMaker logged = FailureWordsFollowing(
             PortCause::Write,
-            [w] {
+            [w, silence] {
                 const QString log = tr(w.logText);
-                return w.reg < 9 ? log.arg(w.reg) : log;
+                return silence(w.reg < 9 ? log.arg(w.reg) : log);
             },
-            mark);
+            run.mark);
         const TextMaker said = FailureWordsFollowing(
-            PortCause::Write, [w] { return tr(w.boxText); }, mark);
+            PortCause::Write, [w, silence] { return silence(tr(w.boxText)); }, run.mark);
         TextMaker state; // what the channel holds now, when it is not as it was
         const int written = result.failed;
         if (written > 0 || result.mayBeTaken) {
             // The write that got no answer may have been stored: the channel
             // may be half-written even when none was confirmed.
-            const int total = plan.size();
+            const int total = run.plan.size();
             const bool lastMayBeNew = result.mayBeTaken;
             state = [written, total, lastMayBeNew, recoveryName] {
                 const QString half = lastMayBeNew
@@ -1841,7 +1923,7 @@ void QXUserCalibration::on_pbDownload_clicked()
                 return half.arg(written).arg(total) + QLatin1Char('\n')
                     + tr("The matrix is kept in %1, also for after a restart.").arg(recoveryName);
             };
-        } else if (wasHalfWritten) {
+        } else if (run.wasHalfWritten) {
             state = [] {
                 return tr(
                     "The memory channel is still half-written from an earlier download; the next Download "
@@ -1860,12 +1942,13 @@ void QXUserCalibration::on_pbDownload_clicked()
             m_statePath = recoveryPath;
             ShowChannelState();
         }
-        m_downloading = false;
         ShowLog(state ? logged() + QLatin1Char(' ') + state().replace(QLatin1Char('\n'), QLatin1Char(' '))
                       : logged(),
             kRed);
         ShowFailureLine(said, UntilNext(m_downloadsWhole));
         ShowNotice([said, state] { return state ? said() + QLatin1Char('\n') + state() : said(); });
+        m_downloading = false;
+        run.outcome.reset();
         return;
     }
     ++m_downloadsWhole;
@@ -1874,7 +1957,7 @@ void QXUserCalibration::on_pbDownload_clicked()
     QStringList notes;
     if (!m_composeNote.isEmpty())
         notes << m_composeNote;
-    if (name.isEmpty()) {
+    if (run.name.isEmpty()) {
         const QString skipped
             = tr("The memory channel name is empty: the name was not written, the channel keeps its name.");
         ShowLog(skipped, kRed);
@@ -1895,7 +1978,7 @@ void QXUserCalibration::on_pbDownload_clicked()
     // The record of a download that completed.
     const QString recordPath = UserDownloadRecord::Path(
         AppPaths::ApplicationDir(), QDate::currentDate(), m_deviceId, form->cb_memorychannnel->currentText());
-    const bool recorded = ExportDataFile(recordPath, groupCount, UserCalFiles::DownloadRecord);
+    const bool recorded = ExportDataFile(recordPath, run.groupCount, UserCalFiles::DownloadRecord);
 
     const QString success = tr("Download color matrix parameter succeed!");
     ShowLog(success, kGreen);
@@ -1908,6 +1991,9 @@ void QXUserCalibration::on_pbDownload_clicked()
     ShowNotice(notes.isEmpty() ? success : success + QLatin1Char('\n') + notes.join(QLatin1Char('\n')));
     ClearMesData();
     m_downloading = false;
+    run.outcome.reset();
+    // A click refused while the page wrote said so until now.
+    ReviewFailureLine();
     m_channelWritten = true; // once the page is idle: AfterChannelWritten
     // The write ended before its box: the page is idle already, and what
     // waited for that (the other pages' view of the channel, a notice owed)

@@ -6,6 +6,7 @@
 #include "UserCalGroups.h"
 #include "link/DeferredClicks.h"
 #include "link/UserDownloadRecovery.h"
+#include "link/WriteSteps.h"
 #include "link/qxPublicConfig.h"
 
 #include <Eigen/Dense>
@@ -34,9 +35,14 @@ class QXUserCalibration;
 // current one and writes it into the channel with the white point, the name
 // and the date, and leaves a record file in the "Datas" folder.
 //
-// The page talks to the probe only through the blocking command methods of
-// its base. While a channel read, a measurement or a download runs, the
-// page's controls are disabled, so none of them can start a second exchange.
+// The page talks to the probe through the blocking command methods of its
+// base, but for Download's writes, which go out one after the other from
+// the event loop (WriteSteps) while nothing of the page waits beneath them.
+// While a channel read, a measurement or a download runs, the page's
+// controls are disabled, so none of them can start a second exchange; from
+// Download's click until the box that tells how the write went has been
+// shown, a click that still reaches the page is refused with the page's
+// line and never acts later.
 // The channel the page shows, tags its measurements with and checks before
 // a download is the one the record of the probe's state holds (ProbeState):
 // none while nobody knows it. Until a read has completed the page keeps
@@ -252,6 +258,10 @@ private:
     // window of another's is up (a dialog, its question) or another user
     // holds or uses the port: that window's remaining commands go first.
     bool OtherWindowFirst() const;
+    // The line that the page keeps groups measured through another channel
+    // than the probe's, and refuses to download them: it stays while that
+    // holds. `logged`: the log says it too.
+    void ShowKeptLine(bool logged);
     // A notice owed (it came while the page was not shown, or busy), once
     // the page is free for it. The page's queue (m_afterRead) runs it once
     // none of the page's code waits; the page's own work and question it
@@ -287,6 +297,15 @@ private:
     // The shared port closed: unless a run or an upgrade closed it for a
     // while, the probe may be another one when it opens again.
     void PortClosing();
+    // What a download's write keeps for its end.
+    struct DownloadRun;
+    // A download's write has ended (from the event loop): tells how it went,
+    // and releases the owed outcome once its box has been answered.
+    void DownloadEnded(DownloadRun& run, const WriteSteps::Result& result);
+    // While a download writes, until its outcome box has been shown, an
+    // action of the page's that talks to the probe is refused: the page
+    // says so on its failure line and sends nothing (true).
+    bool RefusedWhileWriting();
     // After a download has written into the channel: the name shown is the
     // one the channel holds, and the other pages hear of the change.
     void AfterChannelWritten();
@@ -321,6 +340,8 @@ private:
     bool m_beforeSet = false;
     double m_before[3][3] = {};
     QString m_deviceId;
+    // A download runs: from its click until its outcome box has been shown
+    // (a refusal's box ends it too).
     bool m_downloading = false;
     // The channel the last read found ("MCH05"): the name, the matrix and the
     // recovery state the page holds are that channel's. The channel the probe

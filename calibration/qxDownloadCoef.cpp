@@ -17,7 +17,9 @@
 
 #include <QDateTime>
 #include <QSerialPort>
+#include <QTimer>
 
+#include <memory>
 #include <optional>
 
 namespace
@@ -63,14 +65,14 @@ void qxDownloadCoef::SetInformation(const TextMaker& text)
     m_ui->textEdit_information->setText(text ? text() : QString());
 }
 
-void qxDownloadCoef::Fail(
-    const TextMaker& step, const QString& source, const QString& target, int writes, int mark)
+void qxDownloadCoef::Fail(const TextMaker& step, const QString& source, const QString& target, int writes,
+    int mark, PortCause::Doing doing, bool silent)
 {
     if (step)
         WriteLog(step());
     bool refused = false; // the failed command changed nothing
     bool cut = false; // the port cut the copy short: its words say all
-    const TextMaker cause = CauseOf(mark, refused, cut);
+    const TextMaker cause = CauseOf(mark, doing, silent, refused, cut);
     // Nothing is undone: the registers written so far hold the source's
     // values, the others the target's old ones (a write that went unanswered
     // may have been stored). The source is untouched, so a second copy puts
@@ -87,7 +89,8 @@ void qxDownloadCoef::Fail(
     });
 }
 
-qxDownloadCoef::TextMaker qxDownloadCoef::CauseOf(int mark, bool& refused, bool& cut)
+qxDownloadCoef::TextMaker qxDownloadCoef::CauseOf(
+    int mark, PortCause::Doing doing, bool silent, bool& refused, bool& cut)
 {
     // The port's rule kept the command back (another page's sequence or
     // write, a run or an upgrade holds the port), the port was closed or
@@ -100,10 +103,9 @@ qxDownloadCoef::TextMaker qxDownloadCoef::CauseOf(int mark, bool& refused, bool&
         // before it ended the read of the source.
         refused = portCause == PortCause::Refused;
         cut = !refused;
-        return PortCause::WordsFollowing(
-            Busy().IsWriting() ? PortCause::Write : PortCause::Read, portCause, RefusalReason());
+        return PortCause::WordsFollowing(doing, portCause, RefusalReason());
     }
-    if (ProbeSilent())
+    if (silent)
         return [] { return tr("The probe did not answer."); };
     refused = true;
     return [] { return tr("The probe refused it."); };
@@ -153,97 +155,20 @@ qxDownloadCoef::TextMaker qxDownloadCoef::CopyRefusal()
     return TextMaker();
 }
 
-bool qxDownloadCoef::RunCopy()
-{
-    const QString source = m_ui->cb_memoryCH_from->currentText();
-    const QString target = m_ui->cb_memoryCH->currentText();
-    const QString name = m_ui->le_memorychannelname->text();
+struct qxDownloadCoef::CopyWrite {
+    QString source;
+    QString target;
+    int mark = -1; // the port's closes when the copy began (PortCause::Mark)
+    // The write's hold on the port, from the target's selection until the
+    // last write has been answered or one has failed.
+    std::optional<PageBusy::Scope> writing;
+    // Of each step: the words of its failure, and how many writes the
+    // target holds when it fails (the failed one counted: it may be stored).
+    QList<TextMaker> words;
+    QList<int> writes;
+};
 
-    // Reading the source is a short exchange of the dialog's own; the
-    // controls are off and a close waits for the whole copy.
-    const PageBusy::Scope reading(Busy(), PageBusy::Exchange);
-    // A copy the port cuts short says so: the port is the cause.
-    const int mark = PortCause::Mark();
-    if (!ExecMCH(source.right(2))) {
-        Fail([] { return tr("Set memory channel failed!"); }, source, target, 0, mark);
-        return false;
-    }
-    QStringList matrix;
-    for (int r = 0; r <= 8; ++r) {
-        QString value;
-        if (!ExecCMR(QString::number(r), value)) {
-            Fail(
-                [r] { return tr("Read color matrix parameter %1 failed!").arg(r); }, source, target, 0, mark);
-            return false;
-        }
-        matrix << value;
-    }
-    QStringList white;
-    for (int r = 14; r <= 16; ++r) {
-        QString value;
-        if (!ExecCMR(QString::number(r), value)) {
-            Fail([r] { return tr("Read white color parameter %1 failed!").arg(r); }, source, target, 0, mark);
-            return false;
-        }
-        white << value;
-    }
-    QString date = m_ui->dateTimeEdit->dateTime().toString(QLatin1String(kDateFormat));
-    if (source == QLatin1String("MCH00")) {
-        QString value;
-        if (!ExecCMR(QStringLiteral("12"), value)) {
-            Fail(TextMaker(), source, target, 0, mark);
-            return false;
-        }
-        date = value;
-    }
-
-    // From the target's selection on the copy writes: it holds the port, and
-    // closing the dialog or the program waits for it, so that the target is
-    // never left half-written. How the writes went is owed to the user from
-    // before the write ends (see on_pbDownload_clicked).
-    if (!m_outcome)
-        m_outcome.emplace(Busy());
-    std::optional<PageBusy::Scope> writing(std::in_place, Busy(), PageBusy::Write);
-    // Each write, with the words of its failure and how many writes the
-    // target holds then (the one that failed counted when it may be stored).
-    const auto write = [this, &source, &target, mark](
-                           const QString& reg, const QString& value, const TextMaker& step, int writes) {
-        return [=] {
-            if (ExecCMW(reg, value))
-                return true;
-            Fail(step, source, target, writes, mark);
-            return false;
-        };
-    };
-    QList<WriteSteps::Step> steps;
-    steps << [&] {
-        if (ExecMCH(target.right(2)))
-            return true;
-        Fail([] { return tr("Set memory channel failed!"); }, source, target, 0, mark);
-        return false;
-    };
-    for (int r = 0; r <= 8; ++r)
-        steps << write(
-            QString::number(r), matrix.at(r),
-            [r] { return tr("Solidify color matrix parameter %1 failed!").arg(r); }, r + 1);
-    for (int i = 0; i < 3; ++i)
-        steps << write(
-            QString::number(14 + i), white.at(i),
-            [i] { return tr("Solidify white color parameter %1 failed!").arg(i); }, 10 + i);
-    if (!name.isEmpty())
-        steps << write(
-            QStringLiteral("11"), name, [] { return tr("Solidify memory channel name failed!"); }, 13);
-    steps << write(
-        QStringLiteral("12"), date, [] { return tr("Solidify calibration date&time failed!"); }, 14);
-    // The write ends with its last command, wherever that ran.
-    if (WriteSteps::Run(*this, steps, [&writing] { writing.reset(); }).failed >= 0)
-        return false;
-    WriteLog(tr("Download color matrix parameter succeed!"));
-    SetInformation([] { return tr("Download color matrix parameter succeed!"); });
-    return true;
-}
-
-bool qxDownloadCoef::Download()
+bool qxDownloadCoef::StartCopy(const Ended& ended)
 {
     if (Busy().IsBusy())
         return false;
@@ -255,45 +180,168 @@ bool qxDownloadCoef::Download()
         return false;
     }
     SetControlsEnabled(false);
-    const bool copied = RunCopy();
+    const QString source = m_ui->cb_memoryCH_from->currentText();
+    const QString target = m_ui->cb_memoryCH->currentText();
+    const QString name = m_ui->le_memorychannelname->text();
+
+    // Reading the source is a short exchange of the dialog's own; the
+    // controls are off and a close waits for the whole copy.
+    const PageBusy::Scope reading(Busy(), PageBusy::Exchange);
+    // A copy the port cuts short says so: the port is the cause.
+    const int mark = PortCause::Mark();
+    const auto readFailed = [&](const TextMaker& step) {
+        Fail(step, source, target, 0, mark, PortCause::Read, ProbeSilent());
+        SetControlsEnabled(true);
+        return false;
+    };
+    if (!ExecMCH(source.right(2)))
+        return readFailed([] { return tr("Set memory channel failed!"); });
+    QStringList matrix;
+    for (int r = 0; r <= 8; ++r) {
+        QString value;
+        if (!ExecCMR(QString::number(r), value))
+            return readFailed([r] { return tr("Read color matrix parameter %1 failed!").arg(r); });
+        matrix << value;
+    }
+    QStringList white;
+    for (int r = 14; r <= 16; ++r) {
+        QString value;
+        if (!ExecCMR(QString::number(r), value))
+            return readFailed([r] { return tr("Read white color parameter %1 failed!").arg(r); });
+        white << value;
+    }
+    QString date = m_ui->dateTimeEdit->dateTime().toString(QLatin1String(kDateFormat));
+    if (source == QLatin1String("MCH00")) {
+        QString value;
+        if (!ExecCMR(QStringLiteral("12"), value))
+            return readFailed(TextMaker());
+        date = value;
+    }
+
+    // From the target's selection on the copy writes: it holds the port, and
+    // closing the dialog or the program waits for it, so that the target is
+    // never left half-written. How the writes went is owed to the user from
+    // before the write ends (see on_pbDownload_clicked).
+    auto copy = std::make_shared<CopyWrite>();
+    copy->source = source;
+    copy->target = target;
+    copy->mark = mark;
+    if (!m_outcome)
+        m_outcome.emplace(Busy());
+    copy->writing.emplace(Busy(), PageBusy::Write);
+    QList<WriteSteps::Step> steps;
+    const auto add = [&](WriteSteps::Step step, const TextMaker& words, int writes) {
+        steps << step;
+        copy->words << words;
+        copy->writes << writes;
+    };
+    WriteSteps::Step select;
+    select.command = [channel = target.right(2)] { return QStringLiteral("MCH,") + channel; };
+    // The pages follow the probe's channel as after any selection.
+    select.succeeded = [this] { emit Signal_SendUpdateMCH(); };
+    add(
+        select, [] { return tr("Set memory channel failed!"); }, 0);
+    // Each write, with the words of its failure and how many writes the
+    // target holds then.
+    const auto write = [&](const QString& reg, const QString& value, const TextMaker& words, int writes) {
+        WriteSteps::Step step;
+        step.command = [reg, value] { return QStringLiteral("CMW,") + reg + QLatin1Char(',') + value; };
+        step.timeoutMs = 8000;
+        // The white point registers answer "ER10" when the value is kept as is.
+        const int n = reg.toInt();
+        if (n >= 14 && n <= 16)
+            step.alsoAccepted = QStringLiteral("ER10");
+        add(step, words, writes);
+    };
+    for (int r = 0; r <= 8; ++r)
+        write(
+            QString::number(r), matrix.at(r),
+            [r] { return tr("Solidify color matrix parameter %1 failed!").arg(r); }, r + 1);
+    for (int i = 0; i < 3; ++i)
+        write(
+            QString::number(14 + i), white.at(i),
+            [i] { return tr("Solidify white color parameter %1 failed!").arg(i); }, 10 + i);
+    if (!name.isEmpty())
+        write(
+            QStringLiteral("11"), name, [] { return tr("Solidify memory channel name failed!"); }, 13);
+    write(
+        QStringLiteral("12"), date, [] { return tr("Solidify calibration date&time failed!"); }, 14);
+    WriteSteps::Start(*this, steps, [this, copy, ended](const WriteSteps::Result& result) {
+        WritesEnded(*copy, result.failed, result.silent);
+        if (ended)
+            ended(result.failed < 0);
+    });
+    return true;
+}
+
+void qxDownloadCoef::WritesEnded(CopyWrite& copy, int failed, bool silent)
+{
+    // The write has ended: the port is free again, the outcome follows.
+    copy.writing.reset();
+    if (failed >= 0) {
+        Fail(copy.words.value(failed), copy.source, copy.target, copy.writes.value(failed), copy.mark,
+            PortCause::Write, silent);
+    } else {
+        WriteLog(tr("Download color matrix parameter succeed!"));
+        SetInformation([] { return tr("Download color matrix parameter succeed!"); });
+    }
     SetControlsEnabled(true);
-    return copied;
 }
 
 void qxDownloadCoef::on_pbDownload_clicked()
 {
-    Download();
-    // A close of the main window waited for the copy's writes: the program
-    // ends once the user has answered the box that tells how they went, in
-    // the information box's words (which name a half-written target).
-    if (m_outcome && PortKeeper::EndingBegun()) {
-        messageDlg->SetMessage(m_information, false, true);
-        messageDlg->exec();
-    }
-    m_outcome.reset();
+    StartCopy([this](bool) {
+        // A close of the main window waited for the copy's writes: the
+        // program ends once the user has answered the box that tells how
+        // they went, in the information box's words (which name a
+        // half-written target).
+        if (m_outcome && PortKeeper::EndingBegun()) {
+            messageDlg->SetMessage(m_information, false, true);
+            messageDlg->exec();
+        }
+        m_outcome.reset();
+    });
 }
 
-QString qxDownloadCoef::InitChannelFromMCH00(QString target, bool* copied)
+void qxDownloadCoef::InitChannelFromMCH00(const QString& target, Ended done)
 {
-    if (copied)
-        *copied = false;
-    if (Busy().IsBusy())
-        return tr("Download color matrix parameter failed!");
+    // Told from the event loop, once this dialog's code has returned.
+    const auto tell = [this, done](bool copied) {
+        QTimer::singleShot(0, this, [done, copied] {
+            if (done)
+                done(copied);
+        });
+    };
+    const TextMaker failed = [] { return tr("Download color matrix parameter failed!"); };
+    if (Busy().IsBusy()) {
+        SetInformation(failed);
+        tell(false);
+        return;
+    }
     const int channel = MemoryCHFormat::ChannelNumber(target);
     if (channel < 1 || channel > 99) {
         WriteLog(tr("Set memory channel failed!"));
-        return tr("Download color matrix parameter failed!");
+        SetInformation(failed);
+        tell(false);
+        return;
     }
     const QString oldSource = m_ui->cb_memoryCH_from->currentText();
     const QString oldTarget = m_ui->cb_memoryCH->currentText();
     m_ui->cb_memoryCH_from->setCurrentText(QStringLiteral("MCH00"));
     m_ui->cb_memoryCH->setCurrentText(target);
-    const bool done = Download();
-    if (copied)
-        *copied = done;
-    m_ui->cb_memoryCH_from->setCurrentText(oldSource);
-    m_ui->cb_memoryCH->setCurrentText(oldTarget);
-    return m_ui->textEdit_information->toPlainText();
+    // Once the copy has ended the lists show their former channels again:
+    // the target list's change selects its channel on the probe.
+    const auto restore = [this, oldSource, oldTarget] {
+        m_ui->cb_memoryCH_from->setCurrentText(oldSource);
+        m_ui->cb_memoryCH->setCurrentText(oldTarget);
+    };
+    if (StartCopy([restore, tell](bool copied) {
+            restore();
+            tell(copied);
+        }))
+        return;
+    restore();
+    tell(false);
 }
 
 void qxDownloadCoef::on_cb_memorychannnel_currentIndexChanged(const QString& text)
@@ -307,7 +355,7 @@ void qxDownloadCoef::on_cb_memorychannnel_currentIndexChanged(const QString& tex
     const int mark = PortCause::Mark();
     if (!ExecMCH(text.right(2))) {
         bool refused = false, cut = false;
-        const TextMaker cause = CauseOf(mark, refused, cut);
+        const TextMaker cause = CauseOf(mark, PortCause::Read, ProbeSilent(), refused, cut);
         const TextMaker failure = [cause, cut] {
             return cut ? cause() : tr("Set memory channel failed!") + QLatin1Char(' ') + cause();
         };

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "link/PageBusy.h"
+#include "link/PortCause.h"
 #include "link/qxPublicConfig.h"
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace Ui
@@ -20,9 +22,13 @@ class qxDownloadCoef;
 // the main window waited for the copy (the program's end has begun), so that
 // the program ends only once the user has seen how the writes went.
 //
-// Building it already selects MCH01 on the probe and reads its name. While a
-// copy runs the controls are disabled and a close request waits for the copy
-// to end, so no other selection can slip into the sequence.
+// Building it already selects MCH01 on the probe and reads its name. A copy
+// reads its source in short exchanges of its own, then starts its writes
+// (the target's selection and the register writes, link/WriteSteps) and
+// returns: nothing waits beneath them, and the outcome is told once the last
+// write has been answered or one has failed. From the click to that outcome
+// the controls are disabled and a close request waits, so no other
+// selection can slip into the sequence.
 class qxDownloadCoef : public qxPublicConfig
 {
     Q_OBJECT
@@ -31,17 +37,25 @@ public:
     explicit qxDownloadCoef(QWidget* parent);
     ~qxDownloadCoef() override;
 
-    // Copies MCH00 into `target` ("MCH01".."MCH99") and returns the
-    // information box's text afterwards; `copied` (when given) tells whether
-    // every step succeeded. Any other target is refused: nothing is sent and
-    // the failure text is returned. Shows no box: once the copy has written,
-    // its outcome is owed to the user (PageBusy::Outcome) until the dialog is
-    // deleted, so the caller tells it in a box of its own before that.
-    QString InitChannelFromMCH00(QString target, bool* copied = nullptr);
+    // Whether a copy wrote every value (false: it was refused, or stopped at
+    // a step).
+    using Ended = std::function<void(bool copied)>;
+    // Copies MCH00 into `target` ("MCH01".."MCH99") and returns at once.
+    // `done` runs later, from the event loop and with none of this dialog's
+    // code beneath it (the caller may delete the dialog there), once the
+    // copy has ended and the target list is back on its former channel; the
+    // information box (Information()) then says how the copy went. Any other
+    // target is refused: nothing is sent. Shows no box: once the copy has
+    // written, its outcome is owed to the user (PageBusy::Outcome) until the
+    // dialog is deleted, so the caller tells it in a box of its own before
+    // that.
+    void InitChannelFromMCH00(const QString& target, Ended done);
     // What the information box says, made anew in the language of the
     // moment (it follows every change of language).
     TextMaker Information() const { return m_information; }
 
+    // From the click (or InitChannelFromMCH00) until the outcome has been
+    // told; also while the target is selected and its name read.
     bool IsCopying() const { return Busy().IsBusy(); }
 
 public slots:
@@ -56,18 +70,30 @@ private:
     // Why a copy may not start now (said in the information box), none when
     // it may: asks nothing of the probe and holds nothing.
     TextMaker CopyRefusal();
-    bool RunCopy(); // the copy sequence; true when every step succeeded
-    bool Download(); // RunCopy() with the controls off; false while busy
+    // The copy sequence, with the controls off: the checks and the source's
+    // reads, then the writes are started. False when it ends before them
+    // (refused, busy, a read failed): the information box says so and
+    // `ended` does not run. Otherwise `ended` runs from the event loop once
+    // the writes' outcome has been told and the controls are on again.
+    bool StartCopy(const Ended& ended);
+    // What the write's end needs (see StartCopy).
+    struct CopyWrite;
+    // Tells the outcome of the writes: `failed`, the failed step (-1: none),
+    // `silent`, that step got no answer with the port open.
+    void WritesEnded(CopyWrite& copy, int failed, bool silent);
     // Ends a copy that stopped at a step: logs the step, shows it with its
     // cause (when the port cut the copy after `mark`, PortCause::Mark(), the
-    // port's words in its place) and, when the target may already hold some of the
-    // source's values (`writes` counts the writes sent, the failed one
-    // included), that it is half-written and how to put it right.
-    void Fail(const TextMaker& step, const QString& source, const QString& target, int writes, int mark);
+    // port's words for `doing` in its place) and, when the target may
+    // already hold some of the source's values (`writes` counts the writes
+    // sent, the failed one included), that it is half-written and how to put
+    // it right. `silent`: the failed command got no answer, the port open.
+    void Fail(const TextMaker& step, const QString& source, const QString& target, int writes, int mark,
+        PortCause::Doing doing, bool silent);
     // The real cause of a command begun at `mark` that failed: the port's
-    // rule kept it back, the port was closed or went away (`cut`), the probe
-    // stayed silent or refused it. `refused`: the command changed nothing.
-    TextMaker CauseOf(int mark, bool& refused, bool& cut);
+    // rule kept it back, the port was closed or went away (`cut`, said as
+    // cutting `doing` short), the probe stayed silent (`silent`) or refused
+    // it. `refused`: the command changed nothing.
+    TextMaker CauseOf(int mark, PortCause::Doing doing, bool silent, bool& refused, bool& cut);
     // Shows `text` in the information box, and again at every change of
     // language.
     void SetInformation(const TextMaker& text);
@@ -76,7 +102,8 @@ private:
     Ui::qxDownloadCoef* m_ui;
     // From the target's selection on, the outcome of the copy's writes is
     // owed to the user: a close of the main window that waited for them
-    // waits for the box that tells it too.
+    // waits for the box that tells it too (the end-of-program box of
+    // Download, the caller's box of InitChannelFromMCH00).
     std::optional<PageBusy::Outcome> m_outcome;
     // The target whose name the name field holds: read from it after it was
     // selected, or typed while it was the target. Only that target's name

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 #include <QSerialPort>
 #include <QSettings>
 #include <QTimer>
@@ -280,6 +281,9 @@ void qxMemeryCHInfo::UnselectHeaderRow()
 
 void qxMemeryCHInfo::slot_table_CHInfo_MenuRequested(QPoint)
 {
+    // Nothing of the table's own runs beside its read or a write it started.
+    if (IsBusy())
+        return;
     const int row = m_ui->table_CHInfo->currentRow();
     if (row == 0) {
         UnselectHeaderRow();
@@ -301,6 +305,8 @@ void qxMemeryCHInfo::slot_table_CHInfo_Clicked(int row, int)
 
 void qxMemeryCHInfo::slot_table_CHInfo_Init()
 {
+    if (IsBusy())
+        return;
     const int row = m_ui->table_CHInfo->currentRow();
     if (!RowHasRecord(row) || row > 99) {
         ShowNotice(tr("This row holds no memory channel!"));
@@ -311,10 +317,23 @@ void qxMemeryCHInfo::slot_table_CHInfo_Init()
     messageDlg->exec();
     if (!messageDlg->m_bResult)
         return;
+    // The copy writes on by itself: the table stays busy (its rows take no
+    // click, its close waits) until the outcome has been told and the table
+    // read again.
     EnterBusy();
+    m_ui->table_CHInfo->setEnabled(false);
     qxDownloadCoef* copy = new qxDownloadCoef(m_parent);
-    bool copied = false;
-    copy->InitChannelFromMCH00(target, &copied);
+    const QPointer<qxMemeryCHInfo> table(this);
+    copy->InitChannelFromMCH00(target, [table, copy](bool copied) {
+        if (table)
+            table->InitEnded(copy, copied);
+        else
+            delete copy;
+    });
+}
+
+void qxMemeryCHInfo::InitEnded(qxDownloadCoef* copy, bool copied)
+{
     // The copy owes the user the outcome of its writes until it goes: a close
     // of the main window that waited for them waits for this box too.
     if (copied) {
@@ -325,6 +344,7 @@ void qxMemeryCHInfo::slot_table_CHInfo_Init()
     }
     delete copy;
     RefreshTable();
+    m_ui->table_CHInfo->setEnabled(true);
     LeaveBusy();
 }
 

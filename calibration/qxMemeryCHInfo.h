@@ -14,12 +14,15 @@ class qxMemeryCHInfo;
 class QAction;
 class QMenu;
 class QTimer;
+class qxDownloadCoef;
 
 // The probe's memory channels MCH01..MCH99 in one table, read from a single
 // all-channels dump. Its context menu reads the table again, initializes a
 // channel from MCH00, opens the channel copy dialog and saves a channel's
 // record as "*.MemoryCHInfo". Every write to the probe goes through the
-// channel copy dialog.
+// channel copy dialog; while one that the table started runs (an
+// initialization, a copy dialog it shows), the table is busy: its rows take
+// no click and its close waits for the outcome.
 class qxMemeryCHInfo : public qxPublicConfig
 {
     Q_OBJECT
@@ -76,6 +79,9 @@ private:
     void UnselectHeaderRow();
     void EnterBusy();
     void LeaveBusy();
+    // Tells how the initialization by `copy` went, deletes it and reads the
+    // table again; the table is no longer busy then.
+    void InitEnded(qxDownloadCoef* copy, bool copied);
 
     Ui::qxMemeryCHInfo* m_ui;
     QWidget* m_parent = nullptr;

@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
-#include <QThread>
 #include <QTimer>
 
 namespace EventLoopWait
@@ -20,26 +19,7 @@ void DeliverPendingQuit()
     QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::Quit);
 }
 
-int inputHeldLevel = -1; // waits from this loop level up leave input queued (InputHeld)
-
-QEventLoop::ProcessEventsFlags WaitFlags()
-{
-    return inputHeldLevel >= 0 && QThread::currentThread()->loopLevel() >= inputHeldLevel
-        ? QEventLoop::ExcludeUserInputEvents
-        : QEventLoop::AllEvents;
-}
 } // namespace
-
-InputHeld::InputHeld()
-    : m_outerLevel(inputHeldLevel)
-{
-    inputHeldLevel = QThread::currentThread()->loopLevel();
-}
-
-InputHeld::~InputHeld()
-{
-    inputHeldLevel = m_outerLevel;
-}
 
 Outcome Sleep(int ms, const QObject* sender, const char* wakeSignal)
 {
@@ -55,7 +35,7 @@ Outcome Sleep(int ms, const QObject* sender, const char* wakeSignal)
     timer.start(qMax(0, ms));
     // exec() returns -1 without running when the thread's loops have been
     // told to quit; 0 when a quit reached this loop (woken or quitting).
-    const int code = loop.exec(WaitFlags());
+    const int code = loop.exec();
     if (code == 1)
         return Elapsed;
     if (code < 0)
@@ -90,7 +70,7 @@ Outcome RunPendingEvents()
     DeliverPendingQuit();
     QEventLoop loop;
     QTimer::singleShot(0, &loop, [&loop] { loop.exit(0); });
-    return loop.exec(WaitFlags()) < 0 ? Quitting : Elapsed;
+    return loop.exec() < 0 ? Quitting : Elapsed;
 }
 
 } // namespace EventLoopWait

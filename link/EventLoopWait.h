@@ -34,24 +34,6 @@ constexpr int kNoLimit = -1;
 Outcome Until(const std::function<bool()>& done, int maxMs, const QObject* sender = nullptr,
     const char* wakeSignal = nullptr);
 
-// While one lives, every wait (of the code that made it, and of whatever
-// runs inside those waits) leaves the user's input (clicks, keys) queued: a
-// step of a write into the probe's memory waits for its answer without
-// running what a click would open on top of it, which could not return
-// before it. The input comes in the next loop that takes it (between two
-// steps); what it opens there runs the next steps in its own loop.
-class InputHeld
-{
-public:
-    InputHeld();
-    ~InputHeld();
-    InputHeld(const InputHeld&) = delete;
-    InputHeld& operator=(const InputHeld&) = delete;
-
-private:
-    int m_outerLevel; // the level held before this one, -1: none
-};
-
 // Runs the events that are waiting now, once, in a local event loop (a
 // pending quit is delivered first). Quitting when the program has been
 // asked to quit (the loop then returns at once, as every later one would),

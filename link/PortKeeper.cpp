@@ -413,6 +413,7 @@ bool PortKeeper::BeginRun(const QObject* owner, QString* why)
     if (!refusal.isEmpty())
         return false;
     runOwners().append(QPointer<const QObject>(owner));
+    emit Watch().holderChanged();
     return true;
 }
 
@@ -426,12 +427,39 @@ void PortKeeper::EndRun(const QObject* owner)
     }
     if (wasWhole && !HeldWhole())
         emit SerialPortHolder::GetInstance()->InstrumentPortSignals()->heldWholeEnded(false);
+    emit Watch().holderChanged();
+}
+
+PortHolderWatch& PortKeeper::Watch()
+{
+    static PortHolderWatch* const watch = [] {
+        auto* made = new PortHolderWatch;
+        const InstrumentPort* port = SerialPortHolder::GetInstance()->InstrumentPortSignals();
+        QObject::connect(port, &InstrumentPort::opened, made, &PortHolderWatch::Changed);
+        QObject::connect(port, &InstrumentPort::closed, made, &PortHolderWatch::Changed);
+        QObject::connect(port, &InstrumentPort::heldWholeEnded, made, &PortHolderWatch::Changed);
+        QObject::connect(&PageBusy::AnyWrite(), &PageBusy::writingChanged, made, &PortHolderWatch::Changed);
+        return made;
+    }();
+    return *watch;
+}
+
+PortHolderWatch& PortKeeper::HolderWatch()
+{
+    PortHolderWatch& watch = Watch();
+    for (const PageBusy* guard : PageBusy::Live())
+        QObject::connect(
+            guard, &PageBusy::busyChanged, &watch, &PortHolderWatch::Changed, Qt::UniqueConnection);
+    return watch;
 }
 
 void PortKeeper::BeginEnding()
 {
+    const bool began = !programEnding;
     programEnding = true;
     StopBackground();
+    if (began)
+        emit Watch().holderChanged();
 }
 
 bool PortKeeper::EndingBegun()

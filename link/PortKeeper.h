@@ -1,12 +1,30 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QObject>
 #include <QSerialPort>
 #include <QString>
 
 #include <functional>
 
-class QObject;
+// Says that who holds the probe's port may have changed (see
+// PortKeeper::HolderWatch).
+class PortHolderWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+signals:
+    void holderChanged();
+
+private slots:
+    void Changed() { emit holderChanged(); }
+
+private:
+    friend class PortKeeper;
+};
 
 // Who holds the probe's shared port now, and the one door through which the
 // port is opened, closed and handed to a run.
@@ -189,6 +207,19 @@ public:
     // word to the user; only the outcome of a write is still told.
     static bool ProgramEnded();
 
+    // Its holderChanged() comes whenever who holds the port may have
+    // changed: a write into the probe's memory began or ended, a page's scope
+    // (a sequence, an exchange) began or ended, a run began or ended, a run
+    // or an upgrade gave the port back, the port opened or closed, the
+    // program's end began. Pages are followed from when they are alive as
+    // this is called: whoever shows what the rule said of a holder calls it
+    // then, and asks Decide() again at each signal.
+    static PortHolderWatch& HolderWatch();
+
     // How long AwaitTurn waits for an exchange by default (unscaled).
     static constexpr int kTurnWaitMs = 3000;
+
+private:
+    // The watch, following the port, the writes, the runs and the end.
+    static PortHolderWatch& Watch();
 };

@@ -484,6 +484,16 @@ void SerialPortReader::handleError(QSerialPort::SerialPortError error)
     emit Signal_ComError(portName, errorText);
 }
 
+void SerialPortReader::DropLostRequest()
+{
+    if (!m_busy || !m_requestLost)
+        return;
+    m_timer.stop();
+    m_busy = false;
+    m_requestLost = false;
+    m_buffer.clear();
+}
+
 void SerialPortReader::AbortWait()
 {
     m_abortWait = true;

@@ -85,6 +85,10 @@ public:
     // reserved until it has been read and dropped, the wait's own time-out has passed or the port closes;
     // meanwhile other exchanges are refused as busy.
     void AbortWait();
+    // Ends at once an asynchronous request whose connection closed (which
+    // holds nothing and owes nothing any more), without Signal_Timeout; one
+    // still outstanding on an open port is left alone.
+    void DropLostRequest();
 
     // True when the last exchange on this reader's port ran out of time and
     // nothing has come from the probe since (no reply, no late frame), until

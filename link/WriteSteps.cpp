@@ -1,92 +1,124 @@
 #include "WriteSteps.h"
 
-#include "EventLoopWait.h"
-#include "PageBusy.h"
-#include "PortCause.h"
+#include "InstrumentPort.h"
 #include "SerialPortHolder.h"
 #include "qxPublicConfig.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QObject>
 #include <QSerialPort>
 #include <QTimer>
 
-#include <memory>
-
-namespace WriteSteps
+WriteSteps* WriteSteps::Start(qxPublicConfig& dialog, const QList<Step>& steps, Finished finished)
 {
-
-namespace
-{
-// Between two steps: long enough for the input queued meanwhile to be
-// handed on before the next step is due, short beside any answer of the
-// probe.
-constexpr int kGapMs = 5;
-} // namespace
-
-Result Run(qxPublicConfig& dialog, const QList<Step>& steps, const std::function<void()>& ended)
-{
-    Result result;
-    int next = 0;
-    bool done = steps.isEmpty();
-    // Runs the next step; true once the write has ended.
-    const auto runOne = [&]() -> bool {
-        const QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
-        const bool openBefore = port && port->isOpen();
-        const int sent = PortCause::Mark();
-        const int index = next++;
-        bool ok = false;
-        {
-            // A click that comes meanwhile waits for the step's answer; what
-            // it opens then runs the next steps in its own loop.
-            const EventLoopWait::InputHeld held;
-            ok = steps.at(index)();
-        }
-        if (!ok) {
-            result.failed = index;
-            result.mayBeTaken = openBefore && dialog.RefusalReason().isEmpty()
-                && (dialog.ProbeSilent() || PortCause::Of(sent, QString()) != PortCause::None);
-        }
-        done = result.failed >= 0 || next == steps.size();
-        if (done && ended)
-            ended();
-        return done;
-    };
-    if (done) {
-        if (ended)
-            ended();
-        return result;
-    }
-    // Once the caller's wait has returned, no step starts from the event
-    // loop any more.
-    auto timer = std::make_unique<QTimer>();
-    timer->setSingleShot(true);
-    timer->setTimerType(Qt::PreciseTimer);
-    timer->setInterval(kGapMs);
-    QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [&] {
-        if (runOne())
-            return;
-        timer->start();
-        // The input the step left queued is handed on now, before the next
-        // step holds it again: the loop that fired this timer may not look
-        // at it before the timer is due again. What it opens runs the next
-        // step in its own loop.
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    });
-    timer->start();
-    {
-        const PageBusy::Waiting waiting(&dialog.Busy());
-        while (!done) {
-            if (EventLoopWait::Until([&] { return done; }, EventLoopWait::kNoLimit)
-                == EventLoopWait::Quitting)
-                break;
-        }
-    }
-    timer.reset();
-    while (!done)
-        runOne();
-    return result;
+    auto* run = new WriteSteps(dialog, steps, std::move(finished));
+    run->Next();
+    return run;
 }
 
-} // namespace WriteSteps
+bool WriteSteps::Running(const qxPublicConfig& dialog)
+{
+    const QList<WriteSteps*> runs = dialog.findChildren<WriteSteps*>(QString(), Qt::FindDirectChildrenOnly);
+    for (const WriteSteps* run : runs) {
+        if (!run->m_ended)
+            return true;
+    }
+    return false;
+}
+
+WriteSteps::WriteSteps(qxPublicConfig& dialog, const QList<Step>& steps, Finished finished)
+    : QObject(&dialog)
+    , m_dialog(dialog)
+    , m_steps(steps)
+    , m_finished(std::move(finished))
+{
+    connect(&dialog, &qxPublicConfig::Signal_WriteAnswered, this, &WriteSteps::Answered);
+    connect(&dialog, &qxPublicConfig::Signal_WriteUnanswered, this, &WriteSteps::Unanswered);
+    connect(SerialPortHolder::GetInstance()->InstrumentPortSignals(), &InstrumentPort::closed, this,
+        &WriteSteps::PortClosed);
+}
+
+WriteSteps::~WriteSteps() = default;
+
+void WriteSteps::Next()
+{
+    if (m_ended)
+        return;
+    while (m_next < m_steps.size()) {
+        const int index = m_next++;
+        const Step& step = m_steps.at(index);
+        const QString command = step.command ? step.command() : QString();
+        if (command.isEmpty()) {
+            if (step.succeeded)
+                step.succeeded();
+            continue;
+        }
+        if (!m_dialog.SendWriteCommand(command + QLatin1Char('\r'), step.timeoutMs)) {
+            End(index, false, false, true);
+            return;
+        }
+        m_waitingFor = index;
+        return;
+    }
+    End(-1, false, false, false);
+}
+
+void WriteSteps::Answered(const QString& reply)
+{
+    if (m_ended || m_waitingFor < 0)
+        return;
+    const int index = m_waitingFor;
+    m_waitingFor = -1;
+    const Step& step = m_steps.at(index);
+    const bool accepted = reply.contains(QLatin1String("OK00"))
+        || (!step.alsoAccepted.isEmpty() && reply.contains(step.alsoAccepted));
+    if (!accepted) {
+        End(index, false, false, false);
+        return;
+    }
+    if (step.succeeded)
+        step.succeeded();
+    // The next command goes out from the event loop, not from inside the
+    // transport's report of this answer.
+    QTimer::singleShot(0, this, &WriteSteps::Next);
+}
+
+void WriteSteps::Unanswered()
+{
+    if (m_ended || m_waitingFor < 0)
+        return;
+    const int index = m_waitingFor;
+    m_waitingFor = -1;
+    End(index, true, true, false);
+}
+
+void WriteSteps::PortClosed()
+{
+    if (m_ended || m_waitingFor < 0)
+        return;
+    // The command went out and its answer can no longer come: the write
+    // stops now, not when the command's time is up.
+    const int index = m_waitingFor;
+    m_waitingFor = -1;
+    m_dialog.DropWriteCommand();
+    End(index, true, false, false);
+}
+
+void WriteSteps::End(int failed, bool mayBeTaken, bool silent, bool notSent)
+{
+    m_ended = true;
+    Result result;
+    result.failed = failed;
+    result.mayBeTaken = failed >= 0 && mayBeTaken;
+    result.silent = failed >= 0 && silent;
+    result.notSent = failed >= 0 && notSent;
+    // Told from the event loop: the writer's code never runs inside the
+    // transport's report or inside Start().
+    QTimer::singleShot(0, this, [this, result] {
+        const Finished finished = std::move(m_finished);
+        m_finished = nullptr;
+        // Gone once the loop that runs this call takes events again, not
+        // inside a box the writer shows now.
+        deleteLater();
+        if (finished)
+            finished(result);
+    });
+}

@@ -1,42 +1,86 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
+#include <QString>
 
 #include <functional>
 
 class qxPublicConfig;
 
-// A write into the probe's memory, run step by step from the event loop.
+// A write into the probe's memory, in the transport's typed asynchronous
+// form: each command goes out when the one before it has been answered,
+// from the event loop that delivered that answer, and nothing waits for it.
+// No loop of its own runs, so no input is held and no code sits beneath a
+// box: a click elsewhere acts at once, and a box or file dialog another
+// window opens meanwhile holds none of the write, which goes on inside that
+// dialog's loop at the probe's pace.
 //
-// A step is one command of the write, with what it records of its own
-// outcome; it returns false when the write stops there. While a step waits
-// for the probe's answer the user's input stays queued
-// (EventLoopWait::InputHeld); it is handed on between two steps. Each step
-// is started by a timer, so it runs in whatever event loop runs at that
-// moment: when a click in another window opens a box or a file dialog, the
-// next step runs inside that dialog's loop and the write goes on at the
-// probe's pace, where a plain loop of the same steps would wait beneath the
-// dialog until it had closed. The caller waits (its guard marked as
-// waiting) until the last step has run, then handles the outcome as after
-// such a loop.
-namespace WriteSteps
+// The writer starts it and returns; it tells the outcome from `finished`,
+// which runs from the event loop once the last step has been answered or
+// one has failed. The writer keeps its write scope (PageBusy::Write) and
+// the owed outcome (PageBusy::Outcome) in what `finished` holds, so that
+// the window counts as writing until then.
+//
+// The run is a child of the dialog: a dialog that goes meanwhile takes it
+// along, and `finished` does not run then.
+class WriteSteps : public QObject
 {
+    Q_OBJECT
+public:
+    struct Step {
+        // The command, without its carriage return, made when the step
+        // starts (so it may use what earlier steps recorded). An empty one
+        // sends nothing: the step succeeds at once.
+        std::function<QString()> command;
+        int timeoutMs = 5000;
+        // Besides a reply holding "OK00", one holding this counts as
+        // accepted (the white point registers' "ER10"); empty: none.
+        QString alsoAccepted;
+        // What the step records of its own success, as its answer comes.
+        std::function<void()> succeeded;
+    };
 
-using Step = std::function<bool()>;
+    struct Result {
+        int failed = -1; // the step that failed; -1 when every step succeeded
+        // The failed step's command went out and got no answer (the probe
+        // stayed silent, or the port went away meanwhile): the probe may
+        // have taken it. False for a command refused before a byte went out
+        // and for one the probe answered with a refusal.
+        bool mayBeTaken = false;
+        // The failed step ran out of time with the port still open: the
+        // probe did not answer.
+        bool silent = false;
+        // The failed step was kept back before a byte went out (the port's
+        // rule, a closed port); the dialog's RefusalReason() tells the
+        // rule's words.
+        bool notSent = false;
+    };
 
-struct Result {
-    int failed = -1; // the step that returned false; -1 when every step succeeded
-    // The failed step's command went out and got no answer (the probe
-    // stayed silent, or the port went away meanwhile): the probe may have
-    // taken it. False for a command refused before a byte went out.
-    bool mayBeTaken = false;
+    using Finished = std::function<void(const Result&)>;
+
+    // Starts the steps of `dialog` in order; the first one goes out before
+    // this returns (unless the list is empty). `finished` runs later, from
+    // the event loop, never from inside this call.
+    static WriteSteps* Start(qxPublicConfig& dialog, const QList<Step>& steps, Finished finished);
+
+    // The writes under way on `dialog`, none when none.
+    static bool Running(const qxPublicConfig& dialog);
+
+    ~WriteSteps() override;
+
+private:
+    WriteSteps(qxPublicConfig& dialog, const QList<Step>& steps, Finished finished);
+    void Next(); // starts the next step, or ends the run
+    void Answered(const QString& reply);
+    void Unanswered();
+    void PortClosed();
+    void End(int failed, bool mayBeTaken, bool silent, bool notSent);
+
+    qxPublicConfig& m_dialog;
+    QList<Step> m_steps;
+    Finished m_finished;
+    int m_next = 0;
+    int m_waitingFor = -1; // the step whose answer is awaited; -1 when none
+    bool m_ended = false;
 };
-
-// Runs the steps of `dialog` in order until one fails. `ended` runs as soon
-// as the last step has run (the failed one or the last of all), in the loop
-// that ran it: the write's scope ends there, not once the caller's wait has
-// returned. When the program quits meanwhile, the steps left run at once
-// beneath the caller (each command's wait then ends at once).
-Result Run(qxPublicConfig& dialog, const QList<Step>& steps, const std::function<void()>& ended = {});
-
-} // namespace WriteSteps

@@ -14,6 +14,17 @@
 #include <QLayout>
 #include <QShowEvent>
 
+namespace
+{
+// The boxes shown since the program's end began, but the notice that it
+// waits for a write: the ones that told the write's outcome.
+QList<QPointer<qxMessageDlg>>& shownAtTheEnd()
+{
+    static QList<QPointer<qxMessageDlg>> boxes;
+    return boxes;
+}
+} // namespace
+
 qxMessageDlg::qxMessageDlg(QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::qxMessageDlg)
@@ -45,7 +56,11 @@ void qxMessageDlg::SetMessage(QString text, bool showCancel, bool showOk)
 
 void qxMessageDlg::SetMessage(TextMaker text, bool showCancel, bool showOk)
 {
-    Message message{std::move(text), showCancel, showOk, ++m_question};
+    Message message;
+    message.text = std::move(text);
+    message.showCancel = showCancel;
+    message.showOk = showOk;
+    message.question = ++m_question;
     if (!Busy()) {
         m_next.reset();
         Hold(std::move(message));
@@ -87,15 +102,43 @@ void qxMessageDlg::ShowText(const QString& text)
     }
 }
 
-bool qxMessageDlg::Silenced()
+bool qxMessageDlg::Silenced() const
 {
-    return PortKeeper::ProgramEnded() && !PageBusy::OutcomeOwed();
+    if (!PortKeeper::EndingBegun() || m_showsAtTheEnd)
+        return false;
+    // While the write runs nothing shows; once it has ended, how it went.
+    if (!PageBusy::OutcomeOwed() || PortKeeper::WriteRunning())
+        return true;
+    const PageBusy* guard = PageBusy::Of(parentWidget());
+    if (guard && guard->OwesOutcome())
+        return false;
+    // Another window than the writer tells the outcome (the channel table
+    // after its copy initialized a channel): the first box shown then.
+    for (const QPointer<qxMessageDlg>& box : qAsConst(shownAtTheEnd())) {
+        if (box && box != this && box->Busy())
+            return true;
+    }
+    return false;
+}
+
+int qxMessageDlg::NotShown(quint64 question)
+{
+    // Asked and not shown: "no". An answer the showing of the same message
+    // already got (its exec() still unwinding) stays its own.
+    if (!Busy() || !m_answers.contains(question))
+        Record(question, false);
+    if (m_next && m_next->question == question)
+        m_next.reset();
+    m_bResult = false;
+    return QDialog::Rejected;
 }
 
 int qxMessageDlg::exec()
 {
     const QPointer<qxMessageDlg> self(this);
     if (Silenced()) {
+        if (!isVisible() || m_next)
+            return NotShown(ToRun().question);
         m_bResult = false;
         return QDialog::Rejected;
     }
@@ -128,6 +171,8 @@ int qxMessageDlg::exec()
         m_bResult = Consented(asked);
         return m_bResult ? QDialog::Accepted : QDialog::Rejected;
     }
+    if (!m_held.Holds())
+        return NotShown(m_held.question);
     const PageBusy::Waiting waiting(PageBusy::Of(parentWidget()));
     const quint64 asked = m_held.question;
     m_running = true;
@@ -146,8 +191,11 @@ int qxMessageDlg::exec()
 
 void qxMessageDlg::setVisible(bool visible)
 {
-    if (visible && Silenced())
+    if (visible && Silenced()) {
+        if (!isVisible() || m_next)
+            NotShown(ToRun().question);
         return;
+    }
     if (visible && m_execShows) {
         m_execShows = false;
         QDialog::setVisible(true);
@@ -161,6 +209,10 @@ void qxMessageDlg::setVisible(bool visible)
         RunInOwnBox(message, false);
         return;
     }
+    if (visible && !isVisible() && !m_held.Holds()) {
+        NotShown(m_held.question);
+        return;
+    }
     QDialog::setVisible(visible);
 }
 
@@ -172,11 +224,51 @@ void qxMessageDlg::setModal(bool modal)
         QDialog::setModal(modal);
 }
 
+void qxMessageDlg::HoldsWhile(std::function<bool()> holds, const QObject* sender, const char* signal)
+{
+    Message* latest = nullptr;
+    if (m_next && m_next->question == m_question)
+        latest = &*m_next;
+    else if (m_held.question == m_question)
+        latest = &m_held;
+    if (!latest)
+        return;
+    latest->holds = std::move(holds);
+    latest->recheckSender = sender;
+    latest->recheckSignal = signal ? QByteArray(signal) : QByteArray();
+    if (latest == &m_held && isVisible()) {
+        // Shown already (in a progress notice's place): asked from now on.
+        FollowCondition();
+        QMetaObject::invokeMethod(this, "Recheck", Qt::QueuedConnection);
+    }
+}
+
+void qxMessageDlg::FollowCondition()
+{
+    QObject::disconnect(m_recheck);
+    m_recheck = QMetaObject::Connection();
+    if (m_held.holds && m_held.recheckSender && !m_held.recheckSignal.isEmpty())
+        m_recheck = connect(m_held.recheckSender.data(), m_held.recheckSignal.constData(), this,
+            SLOT(Recheck()), Qt::QueuedConnection);
+}
+
+void qxMessageDlg::Recheck()
+{
+    if (!isVisible() || m_held.Holds())
+        return;
+    // What the box says is no longer true: the showing ends unanswered.
+    Record(m_held.question, false);
+    m_bResult = false;
+    close();
+}
+
 bool qxMessageDlg::RunInOwnBox(const Message& message, bool blocking)
 {
     // The same owner: its close waits for this box as for its first one.
     QPointer<qxMessageDlg> own = new qxMessageDlg(parentWidget());
     own->SetMessage(message.text, message.showCancel, message.showOk);
+    own->HoldsWhile(message.holds, message.recheckSender.data(), message.recheckSignal.constData());
+    own->m_showsAtTheEnd = m_showsAtTheEnd;
     const QPointer<qxMessageDlg> owner(this);
     const quint64 question = message.question;
     own->m_onEnded = [owner, question, blocking, box = own.data()](bool consent) {
@@ -189,11 +281,19 @@ bool qxMessageDlg::RunInOwnBox(const Message& message, bool blocking)
         own->exec();
         const bool consent = own && own->m_bResult;
         delete own.data();
+        // Not shown at all (the program ends, the message no longer held):
+        // answered "no" all the same.
+        if (owner && !Answered(question))
+            Record(question, consent);
         return consent;
     }
     own->QDialog::setModal(m_modalNext.value_or(isModal()));
     m_modalNext.reset();
     own->show();
+    if (own && !own->isVisible()) {
+        Record(question, false);
+        own->deleteLater();
+    }
     return false;
 }
 
@@ -248,6 +348,11 @@ void qxMessageDlg::showEvent(QShowEvent* event)
     if (!event->spontaneous()) {
         m_bResult = false;
         m_answers.remove(m_held.question);
+        FollowCondition();
+        if (PortKeeper::EndingBegun() && !m_showsAtTheEnd && !shownAtTheEnd().contains(this)) {
+            shownAtTheEnd().removeAll(nullptr);
+            shownAtTheEnd() << this;
+        }
         if (!m_shownHold) {
             m_shownHold = PageBusy::Of(parentWidget());
             if (m_shownHold)
@@ -262,6 +367,8 @@ void qxMessageDlg::hideEvent(QHideEvent* event)
     QDialog::hideEvent(event);
     if (event->spontaneous())
         return;
+    QObject::disconnect(m_recheck);
+    m_recheck = QMetaObject::Connection();
     // The showing is over: an answer other than OK is a "no".
     if (!m_answers.contains(m_held.question))
         Record(m_held.question, false);

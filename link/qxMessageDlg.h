@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDialog>
 #include <QList>
 #include <QMap>
@@ -53,10 +54,21 @@ class qxMessageDlg;
 // While a box is shown or runs, its owner's window (the nearest one with a
 // PageBusy guard) does not close: a close waits until it has returned.
 //
-// Once the program's end has gone through (PortKeeper::ProgramEnded), a box
-// shows nothing more, and its exec() returns Rejected at once, unless the
-// outcome of a write into the probe's memory is owed (PageBusy::Outcome):
-// what the end cut short ends without a word.
+// A message may be true only for a while (a refusal that names who holds
+// the probe's port): HoldsWhile() gives it the condition and the signal at
+// which the box asks it again. A showing whose message no longer holds ends
+// by itself, as a close of the box ends it: unanswered, "no". One that no
+// longer holds when it is to be shown is not shown.
+//
+// From the program's end on (PortKeeper::EndingBegun: the main window's
+// close waits for a write into the probe's memory, or it went through), a
+// box shows nothing more, and its exec() returns Rejected at once (a
+// question so asked is answered "no"), but for the box that tells how the
+// write went and the notice that the program waits for it (ShowsAtTheEnd):
+// what the end cuts short ends without a word. The box that tells the
+// write's outcome is one shown once the write has ended while its outcome
+// is owed (PageBusy::Outcome): the writer's own, or, when another window
+// tells it, the first box shown then.
 class qxMessageDlg : public QDialog
 {
     Q_OBJECT
@@ -88,6 +100,19 @@ public:
     // While the box is busy this applies to the next message's showing.
     void setModal(bool modal);
 
+    // The message set last is true only while `holds()` is: the box asks it
+    // again whenever `sender` emits `signal` (from the event loop, after
+    // the signal), and as the message is to be shown. A showing whose
+    // message no longer holds ends by itself, unanswered (its exec() returns
+    // Rejected, m_bResult false); one that no longer holds when it is to be
+    // shown is not shown at all.
+    void HoldsWhile(std::function<bool()> holds, const QObject* sender, const char* signal);
+
+    // This box tells of the program's end itself (the notice that the close
+    // waits for a write into the probe's memory): it shows after the end has
+    // begun, as the write's outcome does.
+    void ShowsAtTheEnd(bool shows = true) { m_showsAtTheEnd = shows; }
+
     bool m_bResult = false;
 
 public slots:
@@ -99,16 +124,34 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
+private slots:
+    // Asks the shown message's condition again: ends the showing once the
+    // message no longer holds.
+    void Recheck();
+
 private:
     struct Message {
         TextMaker text;
         bool showCancel = false;
         bool showOk = true;
         quint64 question = 0;
+        // True while the message holds (HoldsWhile); null: always.
+        std::function<bool()> holds;
+        QPointer<const QObject> recheckSender; // asked again at its signal
+        QByteArray recheckSignal;
+        bool Holds() const { return !holds || holds(); }
     };
 
-    // The program has ended and owes no write's outcome: nothing is shown.
-    static bool Silenced();
+    // The program's end has begun and this box is neither the write's
+    // outcome nor the notice that the program waits for it: nothing shows.
+    bool Silenced() const;
+    // The message an exec() or show() would run now.
+    const Message& ToRun() const { return Busy() && m_next ? *m_next : m_held; }
+    // exec() or show() of the message `question` that is not shown: it is
+    // answered "no" at once.
+    int NotShown(quint64 question);
+    // Asks the shown message's condition again at its signal.
+    void FollowCondition();
     // Shown, or an exec() of it not yet returned.
     bool Busy() const { return isVisible() || m_running; }
     // Puts `message` in the form; the box grows (never shrinks) to hold all
@@ -134,4 +177,6 @@ private:
     bool m_inPlace = false; // the held notice took a progress notice's place
     std::function<void(bool)> m_onEnded; // a box of its own tells its owner box
     QPointer<PageBusy> m_shownHold; // the owner's guard, held while the box is shown
+    bool m_showsAtTheEnd = false; // ShowsAtTheEnd
+    QMetaObject::Connection m_recheck; // the shown message's condition is asked again
 };

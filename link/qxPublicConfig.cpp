@@ -10,6 +10,7 @@
 #include "RegulateLog.h"
 #include "SerialPortHolder.h"
 #include "SerialPortReader.h"
+#include "WriteSteps.h"
 #include "qxCfgData.h"
 #include "qxMessageDlg.h"
 #include "widgets/DpiScale.h"
@@ -77,6 +78,19 @@ qxPublicConfig::qxPublicConfig(QWidget* /*parent*/)
         SLOT(Slot_RecvTimeout(QString&, unsigned int, unsigned int)));
     connect(
         reader, SIGNAL(Signal_ComError(QString&, QString&)), this, SLOT(Slot_ComError(QString&, QString&)));
+    // A write's command hears of its outcome after the record and the log.
+    connect(reader, &SerialPortReader::Signal_RecvMessage, this,
+        [this](QString&, unsigned int type, unsigned int, QByteArray& reply) {
+            if (type != CmdTypeWrite)
+                return;
+            LogRecv(reply.constData());
+            emit Signal_WriteAnswered(QString::fromLatin1(reply));
+        });
+    connect(
+        reader, &SerialPortReader::Signal_Timeout, this, [this](QString&, unsigned int type, unsigned int) {
+            if (type == CmdTypeWrite)
+                emit Signal_WriteUnanswered();
+        });
 
     // Base form wiring.
     ui->wd_makefile->hide();
@@ -111,6 +125,9 @@ qxPublicConfig::~qxPublicConfig()
     // (its boxes, its waits) runs none of the window's code: the parts that
     // code would touch are gone already.
     m_pageBusy->Retire();
+    // A write still under way goes first, with what its writer kept for
+    // its end (its scope on the guard).
+    qDeleteAll(findChildren<WriteSteps*>(QString(), Qt::FindDirectChildrenOnly));
     delete reader;
     reader = nullptr;
     delete messageDlg;
@@ -338,16 +355,19 @@ void qxPublicConfig::ShowNotice(const TextMaker& text)
 void qxPublicConfig::Slot_RecvMessage(
     QString& strPortName, unsigned int type, unsigned int operation, QByteArray& reply)
 {
+    // A write's reply is logged where the write hears of it.
+    if (type == CmdTypeWrite)
+        return;
     LogRecv(reply.constData());
     if (operation == 5)
         DispatchReply(strPortName, type, operation, reply);
 }
 
-void qxPublicConfig::Slot_RecvTimeout(QString&, unsigned int, unsigned int)
+void qxPublicConfig::Slot_RecvTimeout(QString&, unsigned int type, unsigned int)
 {
     recvCounter = 0;
     AppendLog(GetTextLog(), tr("Command execution error time out!"), QStringLiteral("red"));
-    if (operationCode >= 4 && operationCode <= 8)
+    if (type != CmdTypeWrite && operationCode >= 4 && operationCode <= 8)
         emit Signal_Timeout();
 }
 

@@ -72,6 +72,7 @@ enum ProbeCommandType : unsigned int {
     CmdTypeRST = 40,
     CmdTypeVER = 41,
     CmdTypeCMR11 = 42,
+    CmdTypeWrite = 43, // a command of a write into the probe's memory (WriteSteps)
 };
 
 // One queued parameter command of the mode list (ApplyModeRecord).
@@ -158,6 +159,15 @@ public:
     // refused it (another page writes, a run or an upgrade holds the port);
     // empty for a plain busy refusal.
     QString RefusalReason() const { return m_refusal; }
+    // One command of a write into the probe's memory (WriteSteps), in the
+    // typed asynchronous form, the carriage return included. False when it
+    // was kept back before a byte went out: the port's rule or a busy port
+    // (RefusalReason() tells the rule's words), or a closed port. Its reply
+    // comes as Signal_WriteAnswered, its time-out as Signal_WriteUnanswered.
+    bool SendWriteCommand(const QString& command, int timeoutMs);
+    // The port closed under the write command outstanding: it ends here,
+    // without a signal, and nothing that comes later is its reply.
+    void DropWriteCommand();
     // What the page says of a command (`doing`) that got no answer: the
     // words of the port's close since `mark` (PortCause::Mark(); without
     // one, a port closed now) or of the port's rule when the port is the
@@ -463,6 +473,9 @@ signals:
     void Signal_SentDebugeInfo(QString strDebugSent);
     void Signal_SenteQdlRegulate(QString strWord);
     void Signal_Timeout();
+    // The reply to a write command (SendWriteCommand), and its time-out.
+    void Signal_WriteAnswered(const QString& reply);
+    void Signal_WriteUnanswered();
     void Signal_ConfigSave();
     void Signal_SentQdlActual(QString strQdlActual);
     void Signal_RecvQdlActual(QString strQdlActual);

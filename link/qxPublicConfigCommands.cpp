@@ -643,6 +643,24 @@ bool qxPublicConfig::SendTyped(
     return true;
 }
 
+bool qxPublicConfig::SendWriteCommand(const QString& command, int timeoutMs)
+{
+    if (Refused())
+        return false;
+    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    if (!port || !port->isOpen())
+        return false;
+    if (!SendTyped(CmdTypeWrite, 0, command, timeoutMs, false))
+        return false;
+    // Taken by this reader: the command went out.
+    return SerialPortReader::PortHolder(port) == reader;
+}
+
+void qxPublicConfig::DropWriteCommand()
+{
+    reader->DropLostRequest();
+}
+
 void qxPublicConfig::SendIDO(int operation)
 {
     SendTyped(CmdTypeIDO, operation, WithCR(QStringLiteral("IDO")), 5000);

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QListView>
+#include <QPointer>
 #include <QRegularExpressionValidator>
 
 namespace
@@ -303,9 +304,11 @@ void qxSerialPortSetting::on_pbopenport_clicked()
     // The threaded measurement works the probe over a port of its own while
     // the shared one is closed; opening it now would talk across that run.
     if (PortKeeper::RunActive()) {
-        ShowRefusal([] {
-            return tr("The probe is busy with a running measurement: open the port when it has ended!");
-        });
+        ShowRefusal(
+            [] {
+                return tr("The probe is busy with a running measurement: open the port when it has ended!");
+            },
+            [] { return PortKeeper::RunActive(); });
         return;
     }
 
@@ -320,7 +323,7 @@ void qxSerialPortSetting::on_pbopenport_clicked()
     } else if (m_closedWhileWaiting) {
         return; // closed while it waited for the port: nobody to tell
     } else if (!m_openRefusal.isEmpty()) {
-        ShowRefusal(m_openRefusal);
+        ShowRefusal(m_openRefusal, PortKeeper::UsePort);
     } else if (m_openFailure.Failed()) {
         AppendLog(tr("Open serial port failed: %1 error: %2!").arg(device, m_openFailure.LogText()),
             QStringLiteral("red"));
@@ -381,15 +384,30 @@ void qxSerialPortSetting::hideEvent(QHideEvent* event)
     QDialog::hideEvent(event);
 }
 
-void qxSerialPortSetting::ShowRefusal(const QString& text)
+void qxSerialPortSetting::ShowRefusal(const QString& text, PortKeeper::Purpose purpose)
 {
-    ShowRefusal(PortCause::RefusalFollowing(text));
+    // The rule's words name who holds the port now: they hold as long as
+    // that holder keeps it from this panel.
+    std::function<bool()> holds;
+    const PortKeeper::Hold holder = PortKeeper::Decide(this, purpose).hold;
+    if (holder != PortKeeper::Free && holder != PortKeeper::Background) {
+        const QPointer<qxSerialPortSetting> self(this);
+        holds = [self, purpose, holder] {
+            if (!self)
+                return false;
+            const PortKeeper::Turn turn = PortKeeper::Decide(self, purpose);
+            return turn.verdict != PortKeeper::Turn::Go && turn.hold == holder;
+        };
+    }
+    ShowRefusal(PortCause::RefusalFollowing(text), std::move(holds));
 }
 
-void qxSerialPortSetting::ShowRefusal(const std::function<QString()>& text)
+void qxSerialPortSetting::ShowRefusal(const std::function<QString()>& text, std::function<bool()> holds)
 {
     AppendLog(text(), QStringLiteral("red"));
     m_messageDlg->SetMessage(text, false, true);
+    if (holds)
+        m_messageDlg->HoldsWhile(std::move(holds), &PortKeeper::HolderWatch(), SIGNAL(holderChanged()));
     m_messageDlg->exec();
 }
 
@@ -454,7 +472,7 @@ void qxSerialPortSetting::on_pbcloseport_clicked()
     if (closed)
         return; // the window went while it waited: nothing is closed
     if (!why.isEmpty() || !PortKeeper::Close(this, &why)) {
-        ShowRefusal(why);
+        ShowRefusal(why, PortKeeper::ClosePort);
         return;
     }
     SetLampStyle(ui->pbportstatus, QStringLiteral("RED"));
@@ -495,7 +513,7 @@ void qxSerialPortSetting::on_pbsave_clicked()
     if (closed)
         return; // the window went while it waited: nothing is saved
     if (!refusal.isEmpty()) {
-        ShowRefusal(refusal);
+        ShowRefusal(refusal, PortKeeper::ClosePort);
         return;
     }
     ShowOpenFailure(PortOpenFailure());

@@ -103,10 +103,13 @@ private:
     // that nothing moves when it fills.
     void ReserveFailureLine();
     // A refused action: a red line in the daily log and the notice, which
-    // follows a change of language. The port rule's words, or the panel's
-    // own made by `text`.
-    void ShowRefusal(const QString& text);
-    void ShowRefusal(const std::function<QString()>& text);
+    // follows a change of language. The port rule's words for an action for
+    // `purpose`, or the panel's own made by `text`. A notice that names who
+    // holds the port is true only while `holds()` is (the rule's words:
+    // while that holder keeps the port for `purpose`), and goes by itself
+    // once it no longer is, whether the user answered it or not.
+    void ShowRefusal(const QString& text, PortKeeper::Purpose purpose);
+    void ShowRefusal(const std::function<QString()>& text, std::function<bool()> holds);
     // The shared port closes: a line under the lamp that names it as the
     // open port says no more what is true.
     void PortClosing();

@@ -128,6 +128,11 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
 {
     HideBasePanels();
     form = new Ui::qxFlickerSetClass;
+    // The page's timers are its children, so that none runs once the
+    // page's destruction has begun (its guard's retirement stops them).
+    for (QTimer* timer :
+        {&refreshTimer, &followTimer, &trendTimer, &frameTimer, &startDelayTimer, &intervalTimer})
+        timer->setParent(this);
     form->setupUi(this);
     SizeValueBoxes();
     for (QLineEdit* box : ValueBoxes())

@@ -61,6 +61,9 @@ qxColorGamut::qxColorGamut(QWidget* parent)
     form->gb_mes4->hide();
     m_clicks = new DeferredClicks(
         this, [this] { return m_step == Step::Opening; }, this);
+    // A child of the window, so that the window's retirement stops it: no
+    // try of the mode runs once the window has begun to go.
+    m_openingTimer.setParent(this);
     m_openingTimer.setSingleShot(true);
     connect(&m_openingTimer, &QTimer::timeout, this, &qxColorGamut::SetModeWhenShown);
     InitColorGamut();

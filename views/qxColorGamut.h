@@ -116,6 +116,6 @@ private:
     double referenceAreas[4] = {0, 0, 0, 0};
     Step m_step = Step::OpeningDue;
     DeferredClicks* m_clicks = nullptr; // clicks that came during the opening's exchange
-    QTimer m_openingTimer; // the next try of the mode set on opening
+    QTimer m_openingTimer; // the next try of the mode set on opening; a child of the window
     TextMaker m_readFailure; // what the failure line of the last failed group says
 };

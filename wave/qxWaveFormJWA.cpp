@@ -68,6 +68,7 @@ qxWaveFormJWA::qxWaveFormJWA(QWidget* parent)
 {
     HideBasePanels();
     MakeFilePanel()->hide();
+    refreshTimer.setParent(this); // stopped with the page's guard
     ui_ = new Ui::qxWaveFormJWA;
     ui_->setupUi(this);
     WavePage::SetUpFrame(this);

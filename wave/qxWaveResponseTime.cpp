@@ -54,6 +54,7 @@ qxWaveResponseTime::qxWaveResponseTime(qxPublicConfig* hub)
     , ui(new Ui::qxWaveResponseTime)
 {
     HideBasePanels();
+    updateTimer.setParent(this); // stopped with the page's guard
     ui->setupUi(this);
     setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     DialogLook::Apply(this);

@@ -1,79 +1,190 @@
-// Measures what the factory calibration page adds per exchange over the
-// simulator's own reply time:
-// - the channel read (14 exchanges: STR,3, CMR,11, CMR,12, FCS,1, CMR,0-8, RGM);
-// - the download to MCH07 (15 exchanges) and to ALL00 (29 exchanges).
+// What a write into the probe's memory costs: the factory calibration
+// page's Download against the simulated probe answering at once, per
+// command, over the bare client; and the same for the page's channel read.
 //
-// The reference is a bare client on the same port: write one command of the
-// same sequence, block in waitForReadyRead until the carriage return. The
-// page's figure is the time of the whole sequence divided by its exchanges.
-// Each is repeated and the median reported. Runs offscreen; the daily log
-// file is not open, so its writes cost nothing here.
+// - the channel read (ReadChannel: STR,3, CMR,11, CMR,12, FCS,1, CMR,0-8, RGM);
+// - the Download into MCH07 and into ALL00 (ALL00 enters factory mode before
+//   every write), each with the channel query that comes before the write.
+//
+// The page's figure runs from the click on Download to the end of the write
+// (the page's PageBusy::Write scope ends after the last command has been
+// answered), before the box that tells the outcome. The Download may run
+// beneath the click or go on from the event loop after it has returned: the
+// bench waits (bounded) until the write has ended, the outcome box has been
+// answered and the page no longer writes.
+//
+// The reference is the bare client: the commands the page sent, sent again
+// one after the other with the transport alone (SerialPortReader on the same
+// port), each from the event loop as the one before it is answered. The
+// added cost per command is (page - bare) / commands, the medians of the
+// rounds. Runs offscreen; the daily log file is not open, so its writes
+// cost nothing here.
+//
+//     bench_factorycal [rounds]      (50 by default; the smoke test runs 1)
 
 #include "QXFactoryCalibration.h"
 #include "ui_QXFactoryCalibration.h"
 
 #include "ProbeSimulator.h"
+#include "link/PageBusy.h"
 #include "link/SerialPortHolder.h"
+#include "link/SerialPortReader.h"
+#include "link/qxMessageDlg.h"
+#include "platform/AppPaths.h"
 
 #include "BenchStats.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
 #include <QSerialPort>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace
 {
-// One command line with no program code in between; microseconds, -1 on failure.
-double BareExchange(QSerialPort& port, const QByteArray& line)
+constexpr int kChannels[2] = {7, 0}; // MCH07, ALL00
+constexpr int kWriteWaitMs = 30000; // bound of the wait for one Download's end
+
+// Answers the message boxes as they come, the way a user does: OK of a
+// qxMessageDlg (any other modal dialog is rejected), and keeps their texts.
+class BoxAnswerer
 {
-    if (port.bytesAvailable() > 0)
-        port.readAll();
+public:
+    BoxAnswerer()
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start();
+    }
+    int Count() const { return int(m_texts.size()); }
+    QString Text(int i) const { return m_texts.value(i); }
+
+private:
+    void Poll()
+    {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        QStringList texts;
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->text().isEmpty())
+                texts << label->text();
+        }
+        m_texts << texts.join(QLatin1Char(' '));
+        if (auto* box = qobject_cast<qxMessageDlg*>(dialog))
+            box->on_pbOK_clicked();
+        else
+            dialog->reject();
+    }
+
+    QTimer m_timer;
+    QStringList m_texts;
+};
+
+// The lines sent one after the other with the transport alone, each from
+// the event loop as the one before it is answered; microseconds, or -1
+// when one was not answered.
+double BareSequence(SerialPortReader& reader, const QList<QByteArray>& lines)
+{
+    if (lines.isEmpty())
+        return 0;
+    QEventLoop loop;
+    int next = 0;
+    bool failed = false;
+    const auto send = [&] { reader.SendCommandAsync(0, 0, lines.at(next) + '\r', '\r', 5000); };
+    const auto answered = QObject::connect(&reader, &SerialPortReader::Signal_RecvMessage,
+        [&](QString&, unsigned int, unsigned int, QByteArray&) {
+            if (++next == lines.size())
+                loop.quit();
+            else
+                send();
+        });
+    const auto unanswered = QObject::connect(
+        &reader, &SerialPortReader::Signal_Timeout, [&](QString&, unsigned int, unsigned int) {
+            failed = true;
+            loop.quit();
+        });
+    QTimer bound; // a command the transport refused gets no signal at all
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [&] {
+        failed = true;
+        loop.quit();
+    });
+    bound.start(10000);
     QElapsedTimer t;
     t.start();
-    port.write(line + '\r');
-    port.waitForBytesWritten(1000);
-    QByteArray got;
-    while (!got.contains('\r')) {
-        if (!port.waitForReadyRead(1000))
-            return -1;
-        got += port.readAll();
-    }
-    return t.nsecsElapsed() / 1000.0;
+    send();
+    loop.exec();
+    const double us = t.nsecsElapsed() / 1000.0;
+    QObject::disconnect(answered);
+    QObject::disconnect(unanswered);
+    return failed ? -1 : us;
 }
 
-double BareSequence(QSerialPort& port, const QList<QByteArray>& lines)
-{
-    double total = 0;
-    for (const QByteArray& line : lines) {
-        const double us = BareExchange(port, line);
-        if (us < 0)
-            return -1;
-        total += us;
+struct Figure {
+    explicit Figure(const char* figureName)
+        : name(figureName)
+    {
     }
-    return total;
+    const char* name;
+    int commands = 0;
+    std::vector<double> page, bare; // microseconds per round
+
+    double AddedMsPerCommand() const
+    {
+        return (Bench::Median(page) - Bench::Median(bare)) / commands / 1000.0;
+    }
+    void Report() const
+    {
+        std::printf(
+            "%-20s %2d commands   page %8.3f ms   bare client %8.3f ms   added %+7.3f ms per command\n", name,
+            commands, Bench::Median(page) / 1000.0, Bench::Median(bare) / 1000.0, AddedMsPerCommand());
+    }
+};
+
+QList<QByteArray> Sent(ProbeSimulator& sim)
+{
+    return sim.ReceivedCommands();
 }
 
-void Report(const char* name, int exchanges, const std::vector<double>& page, const std::vector<double>& bare)
+int Fail(const char* what, Ui::QXFactoryCalibration& ui, ProbeSimulator& sim)
 {
-    const double p = Bench::Median(page) / exchanges;
-    const double b = Bench::Median(bare) / exchanges;
-    std::printf("%-26s %2d exchanges   page %7.1f us   bare %7.1f us   added %+7.1f us per exchange\n", name,
-        exchanges, p, b, p - b);
+    std::fprintf(stderr, "bench_factorycal: %s\n", what);
+    std::fprintf(stderr, "commands the probe received:\n");
+    for (const QByteArray& line : Sent(sim))
+        std::fprintf(stderr, "  %s\n", line.constData());
+    std::fprintf(stderr, "the page's log:\n%s\n", qPrintable(ui.textLog->toPlainText()));
+    return 1;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
+    Bench::QuietMessages();
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(5, atoi(argv[1])) : 50;
+    QTemporaryDir appDir;
+    AppPaths::SetApplicationDir(appDir.path());
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+    const int warmUp = rounds >= 10 ? 3 : 1;
 
     ProbeSimulator sim;
+    sim.Edit([](ProbeModel& m) {
+        m.readingNoise = false;
+        for (int c : kChannels)
+            m.channels[c].name = "Bench";
+    });
     if (!sim.Start()) {
         std::fprintf(stderr, "bench_factorycal: the simulator did not start\n");
         return 1;
@@ -86,105 +197,95 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    BoxAnswerer boxes;
     qxPublicConfig hub(nullptr);
     QXFactoryCalibration page(&hub);
     Ui::QXFactoryCalibration& ui = page.Form();
-    ui.le_memorychannelname->setText("Bench");
     ui.le_FlickerX4->setText("0.3127");
     ui.le_FlickerY4->setText("0.329");
     ui.le_FlickerZ4->setText("100");
+    SerialPortReader bare(port);
 
-    // A download's last exchange is followed by its success line (taken as
-    // its end) and a message box (closed as soon as it shows, not timed).
+    // The write ends with its scope, after its last command was answered.
     QElapsedTimer clock;
-    double doneAt = -1;
-    QObject::connect(ui.textLog, &QTextEdit::textChanged, [&] {
-        if (doneAt < 0 && ui.textLog->toPlainText().endsWith(QLatin1String("parameter succeed!")))
-            doneAt = clock.nsecsElapsed() / 1000.0;
-    });
-    QTimer boxCloser;
-    boxCloser.setInterval(1);
-    QObject::connect(&boxCloser, &QTimer::timeout, [&] {
-        if (QWidget* box = QApplication::activeModalWidget())
-            box->close();
+    double writeEndedAt = -1;
+    QObject::connect(&page.Busy(), &PageBusy::writingChanged, [&](bool writing) {
+        if (!writing && writeEndedAt < 0)
+            writeEndedAt = clock.nsecsElapsed() / 1000.0;
     });
 
-    QList<QByteArray> readLines = {"STR,3", "CMR,11", "CMR,12", "FCS,1"};
-    for (int k = 0; k < 9; ++k)
-        readLines << "CMR," + QByteArray::number(k);
-    readLines << "RGM";
-
-    // The download's lines as they go out (values as the read leaves them).
-    const auto downloadLines = [&](bool all) {
-        QList<QByteArray> lines;
-        const auto step = [&](const QByteArray& write) {
-            if (all)
-                lines << "FCS,0";
-            lines << write;
-        };
-        if (all)
-            lines << "FCS,0";
-        for (int k = 0; k < 9; ++k)
-            step("CMW," + QByteArray::number(k) + "," + (k % 4 == 0 ? "1" : "0"));
-        step("CMW,14,0.3127");
-        step("CMW,15,0.329");
-        step("CMW,16,100");
-        step("CMW,11,Bench");
-        lines << "FCS,0"
-              << "CMW,12,2026-01-01 00:00:00";
-        return lines;
-    };
-
-    std::vector<double> readPage, readBare;
-    std::vector<double> dlPage[2], dlBare[2];
-    int dlExchanges[2] = {0, 0};
-    for (int round = 0; round < rounds + 3; ++round) {
-        const bool keep = round >= 3; // warm-up
-        // Channel read.
-        sim.Edit([](ProbeModel& m) { m.memoryChannel = 7; });
-        clock.start();
-        if (!page.ReadChannel()) {
-            std::fprintf(stderr, "bench_factorycal: the read failed\n");
-            return 1;
-        }
-        const double readUs = clock.nsecsElapsed() / 1000.0;
-        const double readBareUs = BareSequence(*port, readLines);
-        if (keep) {
-            readPage.push_back(readUs);
-            readBare.push_back(readBareUs);
-        }
-        // Downloads to MCH07 and ALL00.
-        for (int all = 0; all < 2; ++all) {
-            sim.Edit([all](ProbeModel& m) { m.memoryChannel = all ? 0 : 7; });
-            {
-                const QSignalBlocker quiet(ui.cb_memorychannnel);
-                ui.cb_memorychannnel->setCurrentIndex(all ? 0 : 7);
-            }
-            const QList<QByteArray> lines = downloadLines(all);
-            dlExchanges[all] = lines.size();
+    Figure read("channel read");
+    Figure download[2] = {Figure("download to MCH07"), Figure("download to ALL00")};
+    std::vector<double> addedPerCommand; // both downloads of a round together
+    for (int round = 0; round < warmUp + rounds; ++round) {
+        const bool keep = round >= warmUp;
+        double pageUs = 0, bareUs = 0;
+        int commands = 0;
+        for (int i = 0; i < 2; ++i) {
+            const int channel = kChannels[i];
+            // The user picks the channel in the page's box: the page puts
+            // the probe on it; its read then makes the values the channel's.
+            ui.cb_memorychannnel->setCurrentIndex(channel);
+            if (ui.cb_memorychannnel->currentIndex() != channel)
+                return Fail("the page did not select the channel", ui, sim);
             sim.ClearReceived();
-            doneAt = -1;
+            clock.start();
+            if (!page.ReadChannel())
+                return Fail("the channel read failed", ui, sim);
+            const double readUs = clock.nsecsElapsed() / 1000.0;
+            const QList<QByteArray> readLines = Sent(sim);
+            const double readBareUs = BareSequence(bare, readLines);
+            if (readBareUs < 0)
+                return Fail("the bare client's read was not answered", ui, sim);
+            if (keep && channel == 7) {
+                read.commands = readLines.size();
+                read.page.push_back(readUs);
+                read.bare.push_back(readBareUs);
+            }
+
+            sim.ClearReceived();
             ui.textLog->clear();
-            boxCloser.start();
+            const int boxesBefore = boxes.Count();
+            writeEndedAt = -1;
             clock.start();
             ui.pbDownload->click();
-            boxCloser.stop();
-            if (doneAt < 0 || sim.ReceivedCommands().size() != lines.size()) {
-                std::fprintf(stderr, "bench_factorycal: the download did not finish (%d commands)\n",
-                    int(sim.ReceivedCommands().size()));
-                return 1;
-            }
-            const double bareUs = BareSequence(*port, lines);
+            Bench::WaitUntil(
+                [&] {
+                    return writeEndedAt >= 0 && boxes.Count() > boxesBefore && !page.Busy().IsWriting()
+                        && !page.Busy().OwesOutcome() && !QApplication::activeModalWidget();
+                },
+                kWriteWaitMs);
+            if (writeEndedAt < 0 || page.Busy().IsWriting())
+                return Fail("the download did not end", ui, sim);
+            if (boxes.Count() == boxesBefore || page.Busy().OwesOutcome())
+                return Fail("the download's outcome box was not shown and answered", ui, sim);
+            const QString outcome = boxes.Text(boxes.Count() - 1);
+            if (!outcome.contains(QLatin1String("succeed")))
+                return Fail(qPrintable("the download failed: " + outcome), ui, sim);
+            const QList<QByteArray> lines = Sent(sim);
+            if (lines.isEmpty() || !lines.last().startsWith("CMW,12,"))
+                return Fail("the download did not end with the date", ui, sim);
+            const double dlBareUs = BareSequence(bare, lines);
+            if (dlBareUs < 0)
+                return Fail("the bare client's download was not answered", ui, sim);
             if (keep) {
-                dlPage[all].push_back(doneAt);
-                dlBare[all].push_back(bareUs);
+                download[i].commands = lines.size();
+                download[i].page.push_back(writeEndedAt);
+                download[i].bare.push_back(dlBareUs);
             }
+            pageUs += writeEndedAt;
+            bareUs += dlBareUs;
+            commands += lines.size();
         }
+        if (keep)
+            addedPerCommand.push_back((pageUs - bareUs) / commands / 1000.0);
     }
 
-    std::printf("Factory page against the simulated probe, %d rounds (medians)\n", rounds);
-    Report("channel read", int(readLines.size()), readPage, readBare);
-    Report("download to MCH07", dlExchanges[0], dlPage[0], dlBare[0]);
-    Report("download to ALL00", dlExchanges[1], dlPage[1], dlBare[1]);
-    return 0;
+    std::printf("Factory page against the simulated probe answering at once, %d rounds (medians)\n", rounds);
+    read.Report();
+    download[0].Report();
+    download[1].Report();
+    std::printf("download: added cost per command %.3f ms over the bare client (target below 1 ms)\n",
+        Bench::Median(addedPerCommand));
+    return Bench::End("bench_factorycal");
 }

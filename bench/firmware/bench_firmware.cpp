@@ -8,7 +8,13 @@
 //   (4097 bytes out and one acknowledgement each at 115200 baud).
 // The time runs from the click to the success message (before the probe's
 // restart greeting, which the dialog awaits afterwards).
+//
+//     bench_firmware [--unpaced-only] [--size BYTES]
+//
+// --size: a firmware file of BYTES (1 to 1,044,479; the smoke test uploads
+// one byte, a single block).
 
+#include "firmware/FirmwareImage.h"
 #include "firmware/qxFirmwareUpgrade.h"
 #include "link/SerialPortHolder.h"
 #include "platform/AppPaths.h"
@@ -16,6 +22,8 @@
 #include "TintaroResources.h"
 
 #include "ProbeSimulator.h"
+
+#include "BenchStats.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,10 +37,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace
 {
+// Seconds from the click to the first message box, -1 when the upload did
+// not succeed.
 double RunUpload(ProbeSimulator& sim, const QString& file, bool paced)
 {
     sim.Edit([paced](ProbeModel& m) { m.pacedWire = paced; });
@@ -46,6 +58,7 @@ double RunUpload(ProbeSimulator& sim, const QString& file, bool paced)
     dlg.findChild<QLineEdit*>(QStringLiteral("le_BinFileName"))->setText(file);
     QElapsedTimer clock;
     double seconds = -1;
+    bool succeeded = false;
     // Answers the message boxes; the first one (success or failure) stops the clock.
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
@@ -54,9 +67,12 @@ double RunUpload(ProbeSimulator& sim, const QString& file, bool paced)
             return;
         if (seconds < 0) {
             seconds = clock.nsecsElapsed() / 1e9;
-            for (QLabel* l : modal->findChildren<QLabel*>())
-                if (!l->text().isEmpty())
-                    std::printf("  message: %s\n", qPrintable(l->text()));
+            for (QLabel* l : modal->findChildren<QLabel*>()) {
+                if (l->text().isEmpty())
+                    continue;
+                std::printf("  message: %s\n", qPrintable(l->text()));
+                succeeded = succeeded || l->text().contains(QLatin1String("success"));
+            }
         }
         for (QPushButton* b : modal->findChildren<QPushButton*>(QStringLiteral("pbOK")))
             b->click();
@@ -67,7 +83,7 @@ double RunUpload(ProbeSimulator& sim, const QString& file, bool paced)
     answer.stop();
     sim.Edit(
         [](ProbeModel& m) { std::printf("  boot loader: %s\n", m.values.value("BOOT.State").constData()); });
-    return seconds;
+    return succeeded ? seconds : -1;
 }
 } // namespace
 
@@ -76,12 +92,19 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Tintaro::InitResources();
-    const bool unpacedOnly = argc > 1 && QByteArray(argv[1]) == "--unpaced-only";
+    bool unpacedOnly = false;
+    int size = int(FirmwareImage::kMaxFileSize);
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a = argv[i];
+        if (a == "--unpaced-only")
+            unpacedOnly = true;
+        else if (a == "--size" && i + 1 < argc)
+            size = std::clamp(std::atoi(argv[++i]), 1, int(FirmwareImage::kMaxFileSize));
+    }
     QTemporaryDir dir;
     AppPaths::SetApplicationDir(dir.path());
     QDir().mkpath(dir.path() + "/sysconfig");
 
-    const int size = 1044479;
     QByteArray firmware(size, '\0');
     QRandomGenerator gen(42);
     for (char& c : firmware)
@@ -97,18 +120,26 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "simulator did not start\n");
         return 1;
     }
-    const int blocks = size / 4096 + 1;
+    const int blocks = FirmwareImage::BlockCount(size);
     const int exchanges = 2 + 1 + 1710 + 2 + blocks;
 
     const double unpaced = RunUpload(sim, file, false);
+    if (unpaced < 0) {
+        std::fprintf(stderr, "bench_firmware: the unpaced upload failed\n");
+        return 1;
+    }
     std::printf("unpaced: %.3f s for %d exchanges, %.3f ms per exchange\n", unpaced, exchanges,
         unpaced * 1000.0 / exchanges);
     if (unpacedOnly)
-        return 0;
+        return Bench::End("bench_firmware");
 
     const double wire
         = 1710.0 * 2 * 10 / 38400 + 2.0 * 10 / 38400 + (2.0 * 2 + blocks * 4098.0) * 10 / 115200;
     const double paced = RunUpload(sim, file, true);
+    if (paced < 0) {
+        std::fprintf(stderr, "bench_firmware: the paced upload failed\n");
+        return 1;
+    }
     std::printf("paced:   %.3f s, wire time %.3f s, %+.2f %%\n", paced, wire, (paced / wire - 1) * 100);
-    return 0;
+    return Bench::End("bench_firmware");
 }

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 using Eigen::MatrixXd;
 
 namespace
@@ -99,4 +101,16 @@ BENCHMARK(BM_CalcCctDuv);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Google Benchmark's own main, and the line that tells the smoke test the
+// program ran to its end ("--benchmark_min_time=0.001" runs each figure once
+// or a few times).
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    std::fflush(stdout);
+    std::printf("bench_libs: end\n");
+    return 0;
+}

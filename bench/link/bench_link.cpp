@@ -90,7 +90,8 @@ void Report(const char* name, const std::vector<double>& v, double base)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(5, atoi(argv[1])) : 200;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
+    const int warmUp = std::min(10, rounds);
 
     ProbeSimulator sim;
     if (!sim.Start()) {
@@ -110,7 +111,7 @@ int main(int argc, char** argv)
     std::vector<double> bare, async, sync;
     {
         SerialPortReader reader(&port);
-        for (int i = 0; i < 10; ++i) { // warm-up
+        for (int i = 0; i < warmUp; ++i) { // warm-up
             BareExchange(port);
             AsyncExchange(reader);
             SyncExchange(reader);
@@ -152,5 +153,9 @@ int main(int argc, char** argv)
     std::printf("  CPU time of the process  %.4f s (%.2f %% of one core)\n", cpu, 100.0 * cpu / wallS);
     std::printf("  CPU time of the waiting thread  %.4f s (%.2f %% of one core)\n", threadCpu,
         100.0 * threadCpu / wallS);
-    return 0;
+    if (answered) {
+        std::fprintf(stderr, "bench_link: the mute probe answered\n");
+        return 1;
+    }
+    return Bench::End("bench_link");
 }

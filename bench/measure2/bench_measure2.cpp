@@ -16,6 +16,9 @@
 // page takes to append its 10,000th colour row when that row closes a run
 // and brings the statistics rows, against an ordinary row.
 //
+// BENCH_SMALLEST=1: the fixed sizes above at their smallest (rows by the
+// tens and hundreds, 10 cycles at 50 ms), for the smoke test.
+//
 // Single figures for comparing two builds run after run (see compare.sh):
 //   bench_measure2 N ui ROWS      UI thread's share of a core after ROWS rows
 //   bench_measure2 N heap ROWS    heap bytes per colour row over ROWS rows
@@ -53,6 +56,7 @@
 namespace
 {
 const QByteArray kCommand = "MES,1\r";
+constexpr int kRunWaitMs = 600000; // bound of the wait for a run's end
 
 void Quiet(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
@@ -148,8 +152,23 @@ struct Page {
     bool Ready()
     {
         page.UpdateWidget(); // sees the open port: reset, mode xyLv
-        Bench::WaitUntil([this] { return ui().pbMeasure->isEnabled(); }, 5000);
-        return ui().pbMeasure->isEnabled();
+        Bench::WaitUntil([this] { return page.TakenUp() && ui().pbMeasure->isEnabled(); }, 10000);
+        return page.TakenUp() && ui().pbMeasure->isEnabled();
+    }
+    // A run has ended once the page has let the device go (a threaded run
+    // opens the shared port again) and Measure takes a click again; a click
+    // on Measure starts a run and returns at once.
+    bool Idle()
+    {
+        return !page.RunActive() && SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen()
+            && ui().pbMeasure->isEnabled();
+    }
+    // Clicks Measure and waits for the run's end; false when it did not end.
+    bool RunToEnd()
+    {
+        ui().pbMeasure->click();
+        Bench::WaitUntil([this] { return Idle(); }, kRunWaitMs);
+        return Idle();
     }
     void SetCont(int count)
     {
@@ -168,7 +187,8 @@ double PageThreadedRate(int cycles, bool shown)
     p.SetCont(cycles);
     QElapsedTimer t;
     t.start();
-    p.ui().pbMeasure->click(); // returns when the run has ended
+    if (!p.RunToEnd())
+        return -1;
     const double seconds = t.nsecsElapsed() / 1e9;
     return p.page.BrightRowCount() == cycles ? cycles / seconds : -1;
 }
@@ -182,8 +202,8 @@ double PageChainRate(int cycles)
     p.SetCont(cycles);
     QElapsedTimer t;
     t.start();
-    p.ui().pbMeasure->click();
-    Bench::WaitUntil([&] { return p.page.remainingCount == 0 && p.ui().pbMeasure->isEnabled(); }, 600000);
+    if (!p.RunToEnd())
+        return -1;
     const double seconds = t.nsecsElapsed() / 1e9;
     return p.page.FlickRowCount() == cycles ? cycles / seconds : -1;
 }
@@ -198,24 +218,26 @@ double ShowWithRows(Page& p, int rows)
 }
 
 // Share of one core that the user-interface thread uses during a threaded
-// run of 100 cycles at the probe's 50 ms delay, with `rows` rows already on
-// the shown page; `bytesPerRow` gets the heap those rows took.
+// run of `cycles` cycles (100 but at the smallest size) at the probe's 50 ms
+// delay, with `rows` rows already on the shown page; `bytesPerRow` gets the
+// heap those rows took.
 double UiCpuShare(ProbeSimulator& sim, int rows, double& bytesPerRow)
 {
+    const int cycles = Bench::Smallest() ? 10 : 100;
     Page p;
     if (!p.Ready())
         return -1;
     bytesPerRow = ShowWithRows(p, rows);
     sim.SetDelayMs(50);
-    p.SetCont(100);
+    p.SetCont(cycles);
     QElapsedTimer wall;
     wall.start();
     const double cpu0 = Bench::ThreadCpuSeconds();
-    p.ui().pbMeasure->click(); // returns when the run has ended
+    const bool ended = p.RunToEnd();
     const double cpu = Bench::ThreadCpuSeconds() - cpu0;
     const double seconds = wall.nsecsElapsed() / 1e9;
     sim.SetDelayMs(0);
-    return p.page.BrightRowCount() == rows + 100 ? cpu / seconds : -1;
+    return ended && p.page.BrightRowCount() == rows + cycles ? cpu / seconds : -1;
 }
 
 // Heap bytes that each of `rows` colour rows adds to the shown page.
@@ -290,8 +312,8 @@ double DeleteHalf(ProbeSimulator& sim, int rows)
     p.Show();
     sim.SetDelayMs(0);
     p.SetCont(rows);
-    p.ui().pbMeasure->click(); // a run fills the table as fast as the probe answers
-    if (p.page.BrightRowCount() != rows)
+    // A run fills the table as fast as the probe answers.
+    if (!p.RunToEnd() || p.page.BrightRowCount() != rows)
         return -1;
     QTableWidget* table = p.ui().twMeasureBright;
     table->setRangeSelected(QTableWidgetSelectionRange(0, 0, rows / 2 - 1, 18), true);
@@ -383,11 +405,23 @@ int main(int argc, char** argv)
             std::printf("delete half of %d rows: %.1f ms\n", rows, DeleteHalf(sim, rows));
         port->close();
         sim.Stop();
-        return 0;
+        return 0; // no end line: compare.sh takes the figure from the last line
     }
+    // The full report; sizes as the header says, or their smallest.
+    const bool smallest = Bench::Smallest();
+    const int uiCycles = smallest ? 10 : 100;
+    const int bytesRows = smallest ? 100 : 10000;
+    const int deleteRows = smallest ? 200 : 100000;
+    const int lastRow = smallest ? 100 : 10000;
+    bool failed = false;
+    const auto figure = [&failed](double value) {
+        failed = failed || value < 0;
+        return value;
+    };
     std::printf("%d cycles against the simulated probe, no reply delay\n", cycles);
-    std::printf("%-44s %10.1f cycles/s\n", "simulator limit (bare blocking client)", BareRate(path, cycles));
-    const double worker = WorkerRate(path, cycles);
+    std::printf(
+        "%-44s %10.1f cycles/s\n", "simulator limit (bare blocking client)", figure(BareRate(path, cycles)));
+    const double worker = figure(WorkerRate(path, cycles));
     std::printf("%-44s %10.1f cycles/s\n", "worker thread alone", worker);
 
     QSerialPort* shared = SerialPortHolder::GetInstance()->GetInstrumentPort();
@@ -395,29 +429,38 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "shared port did not open\n");
         return 1;
     }
-    const double hidden = PageThreadedRate(cycles, false);
-    const double shown = PageThreadedRate(cycles, true);
+    const double hidden = figure(PageThreadedRate(cycles, false));
+    const double shown = figure(PageThreadedRate(cycles, true));
     std::printf("%-44s %10.1f cycles/s\n", "page, threaded run (page hidden)", hidden);
     std::printf("%-44s %10.1f cycles/s  (%.0f %% of the worker)\n", "page, threaded run (page shown)", shown,
         100.0 * shown / worker);
-    std::printf(
-        "%-44s %10.1f cycles/s\n", "page, JEITA chain (user-interface thread)", PageChainRate(cycles));
-    for (int rows : {1000, 30000}) {
+    std::printf("%-44s %10.1f cycles/s\n", "page, JEITA chain (user-interface thread)",
+        figure(PageChainRate(cycles)));
+    for (int rows : {smallest ? 20 : 1000, smallest ? 50 : 30000}) {
         double bytesPerRow = -1;
-        const double share = UiCpuShare(sim, rows, bytesPerRow);
+        const double share = figure(UiCpuShare(sim, rows, bytesPerRow));
+        figure(bytesPerRow);
         std::printf("%-44s %10.1f %% of a core\n",
-            qPrintable(QString("UI thread, 100 cycles at 50 ms after %1 rows").arg(rows)), 100.0 * share);
+            qPrintable(QString("UI thread, %1 cycles at 50 ms after %2 rows").arg(uiCycles).arg(rows)),
+            100.0 * share);
         std::printf("%-44s %10.0f bytes\n", qPrintable(QString("heap per colour row (%1 rows)").arg(rows)),
             bytesPerRow);
     }
     std::printf("where a colour row's bytes go:\n");
-    WhereTheBytesGo(10000);
-    std::printf("%-44s %10.1f ms\n", "delete half of 100,000 rows", DeleteHalf(sim, 100000));
+    WhereTheBytesGo(bytesRows);
+    std::printf("%-44s %10.1f ms\n", qPrintable(QString("delete half of %L1 rows").arg(deleteRows)),
+        figure(DeleteHalf(sim, deleteRows)));
     double ordinaryMs = -1, closingMs = -1;
-    RowTimes(10000, ordinaryMs, closingMs);
-    std::printf("%-44s %10.2f ms\n", "9,999th colour row (ordinary)", ordinaryMs);
-    std::printf("%-44s %10.2f ms\n", "10,000th colour row with statistics", closingMs);
+    RowTimes(lastRow, ordinaryMs, closingMs);
+    std::printf("%-44s %10.2f ms\n", qPrintable(QString("%L1th colour row (ordinary)").arg(lastRow - 1)),
+        figure(ordinaryMs));
+    std::printf("%-44s %10.2f ms\n", qPrintable(QString("%L1th colour row with statistics").arg(lastRow)),
+        figure(closingMs));
     shared->close();
     sim.Stop();
-    return 0;
+    if (failed) {
+        std::fprintf(stderr, "bench_measure2: a figure could not be taken (-1 above)\n");
+        return 1;
+    }
+    return Bench::End("bench_measure2");
 }

@@ -4,6 +4,7 @@
 // at once by the simulated probe (its exchange included, so an upper bound of
 // the time from the reply's last byte). Then the heap held by the page over
 // 1,000 runs of an automatic capture that finds no step (a static screen).
+// BENCH_SMALLEST=1: two of each, and the heap after 2 and 10 capture runs.
 
 #include "wave/CalcResponseTime.h"
 #include "wave/ResponseWaveReply.h"
@@ -36,6 +37,11 @@
 
 namespace
 {
+int Fail(const char* what)
+{
+    std::fprintf(stderr, "bench_responsetime: %s\n", what);
+    return 1;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -47,9 +53,15 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     AppPaths::SetApplicationDir(dir.path());
 
+    const bool smallest = Bench::Smallest();
+    const int analyses = smallest ? 2 : 50;
+    const int pageRuns = smallest ? 2 : 10;
+    const int fewCaptures = smallest ? 2 : 10;
+    const int manyCaptures = smallest ? 10 : 1000;
+
     ProbeSimulator sim;
     if (!sim.Start())
-        return 1;
+        return Fail("the simulator did not start");
     QByteArray reply;
     sim.Edit([&](ProbeModel& m) {
         m.SetxyLv(0.31, 0.33, 10);
@@ -62,7 +74,7 @@ int main(int argc, char** argv)
     const QString text = QString::fromLatin1(reply);
 
     std::vector<double> analysis, parse;
-    for (int k = 0; k < 50; ++k) {
+    for (int k = 0; k < analyses; ++k) {
         QElapsedTimer t;
         t.start();
         ResponseWaveReply::Data data;
@@ -88,7 +100,8 @@ int main(int argc, char** argv)
     QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
     port->setPortName(sim.PortPath());
     port->setBaudRate(115200);
-    port->open(QIODevice::ReadWrite);
+    if (!port->open(QIODevice::ReadWrite))
+        return Fail("cannot open the simulator's port");
     qxPublicConfig hub(nullptr);
     qxWaveResponseTime page(&hub);
     page.resize(1098, 526);
@@ -96,7 +109,7 @@ int main(int argc, char** argv)
     page.findChild<QComboBox*>(QStringLiteral("cb_SamplingNumber"))->setCurrentText(QStringLiteral("8192"));
     page.findChild<QLineEdit*>(QStringLiteral("le_MesDelay"))->setText(QStringLiteral("0"));
     std::vector<double> pageTimes;
-    for (int k = 0; k < 10; ++k) {
+    for (int k = 0; k < pageRuns; ++k) {
         QElapsedTimer t;
         t.start();
         page.on_pb_Measure_clicked();
@@ -104,8 +117,11 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         page.grab(); // paints the page with its curve and labels
         pageTimes.push_back(t.nsecsElapsed() / 1e6);
-        while (page.IsRunning())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (page.LabelCount() == 0)
+            return Fail("the page drew no labels");
+        Bench::WaitUntil([&] { return !page.IsRunning(); }, 30000);
+        if (page.IsRunning())
+            return Fail("the page's measurement did not end");
     }
     std::printf("page: Measure click to curve, cursors and labels painted: median %.1f ms (%d labels)\n",
         Bench::Median(pageTimes), page.LabelCount());
@@ -132,13 +148,17 @@ int main(int argc, char** argv)
     QElapsedTimer total;
     total.start();
     page.on_pb_Measure_clicked();
-    const double after10 = heapAfter(10);
-    const double after1000 = heapAfter(1000);
-    std::printf("capture of 1024-sample runs on a static screen: heap in use %.1f MiB after 10 runs, "
-                "%.1f MiB after 1000 runs (%.1f s)\n",
-        after10, after1000, total.elapsed() / 1000.0);
+    const double afterFew = heapAfter(fewCaptures);
+    const double afterMany = heapAfter(manyCaptures);
+    if (runs() < manyCaptures + 1)
+        return Fail("the capture did not run again and again");
+    std::printf("capture of 1024-sample runs on a static screen: heap in use %.1f MiB after %d runs, "
+                "%.1f MiB after %d runs (%.1f s)\n",
+        afterFew, fewCaptures, afterMany, manyCaptures, total.elapsed() / 1000.0);
     page.on_pb_Measure_clicked(); // Stop
-    while (page.IsRunning() || !page.findChild<QPushButton*>(QStringLiteral("pb_Measure"))->isEnabled())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return 0;
+    QPushButton* measure = page.findChild<QPushButton*>(QStringLiteral("pb_Measure"));
+    Bench::WaitUntil([&] { return !page.IsRunning() && measure->isEnabled(); }, 30000);
+    if (page.IsRunning() || !measure->isEnabled())
+        return Fail("the capture did not stop");
+    return Bench::End("bench_responsetime");
 }

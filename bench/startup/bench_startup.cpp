@@ -8,6 +8,8 @@
 //
 //     bench_startup [--idle-seconds N] [--runs N]
 //
+// (the smoke test runs --idle-seconds 1 --runs 1).
+//
 // BENCH_NO_PALETTE=1 in the environment starts the child without the
 // application palette, to see what the palette's style sheet costs.
 
@@ -85,7 +87,8 @@ int Child(int argc, char* argv[], int idleSeconds)
 
     qxSerialPortSetting* panel = window.PortSetting();
     auto* ports = panel->findChild<QComboBox*>(QStringLiteral("cbQDLCom"));
-    Pump(1200); // the panel's first refresh lists the simulator
+    // The panel's first refresh lists the simulator.
+    Bench::WaitUntil([ports] { return ports && ports->findText(QStringLiteral("COM7")) >= 0; }, 20000);
     if (ports)
         ports->setCurrentText(QStringLiteral("COM7"));
     QMetaObject::invokeMethod(panel, "on_pbopenport_clicked");
@@ -183,7 +186,12 @@ int main(int argc, char* argv[])
         std::printf("idle CPU over %.0f s, port %s: %.3f s = %.2f %% of a core\n", wall,
             f[2] == "1" ? "open to the simulator" : "NOT open", cpu, wall > 0 ? 100 * cpu / wall : 0);
     } else {
-        std::printf("idle run gave no figures\n");
+        std::fprintf(stderr, "bench_startup: the idle run gave no figures\n");
+        return 1;
     }
-    return 0;
+    if (f[2] != "1") {
+        std::fprintf(stderr, "bench_startup: the port to the simulator did not open\n");
+        return 1;
+    }
+    return Bench::End("bench_startup");
 }

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cstdio>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -112,5 +113,18 @@ void Quiet(QtMsgType type, const QMessageLogContext&, const QString& text)
 void QuietMessages()
 {
     qInstallMessageHandler(Quiet);
+}
+
+bool Smallest()
+{
+    return qEnvironmentVariableIntValue("BENCH_SMALLEST") != 0;
+}
+
+int End(const char* program)
+{
+    std::fflush(stderr);
+    std::printf("%s: end\n", program);
+    std::fflush(stdout);
+    return 0;
 }
 } // namespace Bench

@@ -32,4 +32,12 @@ double HeapBytes();
 void WaitUntil(const std::function<bool()>& done, int timeoutMs);
 // Installs a message handler that drops Qt's debug and warning lines.
 void QuietMessages();
+
+// BENCH_SMALLEST=1 in the environment: every figure at its smallest size
+// (the benchmarks' smoke tests), so that the program runs to its end in a
+// few seconds; its figures then say little.
+bool Smallest();
+// The last line of a benchmark that ran to its end: "<program>: end". The
+// smoke tests look for it besides the exit code.
+int End(const char* program);
 } // namespace Bench

@@ -109,5 +109,5 @@ int main(int argc, char** argv)
     diagram.SetShowMeasuredTriangle(true);
     diagram.repaint(); // loads the picture once
     Report("colour-gamut diagram repaint (4 references, 3 points)", runs * 5, [&] { diagram.repaint(); });
-    return 0;
+    return Bench::End("bench_views_gamut");
 }

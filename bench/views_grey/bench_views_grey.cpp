@@ -10,6 +10,11 @@
 // limit is 3 % of the scan time plus 0.5 s. The stall is the largest gap
 // between the ticks of a 5 ms timer, less its interval; the same meter over
 // an idle event loop first shows what the machine itself adds.
+//
+//     bench_views_grey [delayMs]
+//
+// BENCH_SMALLEST=1: the idle meter for 1 s, the gamma scan of white alone
+// (17 tones) and the grey scan over 4 tones (the smoke test, at delay 0).
 
 #include "qxGamma.h"
 #include "qxMeasure.h"
@@ -135,7 +140,9 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
     Bench::QuietMessages();
     QApplication app(argc, argv);
-    const int delayMs = argc > 1 ? std::atoi(argv[1]) : 100;
+    const int delayMs = argc > 1 ? std::max(0, std::atoi(argv[1])) : 100;
+    const bool smallest = Bench::Smallest();
+    const int idleMs = smallest ? 1000 : 15000;
 
     QTemporaryDir appDir;
     AppPaths::SetApplicationDir(appDir.path());
@@ -173,26 +180,35 @@ int main(int argc, char** argv)
         meter.Start();
         QElapsedTimer idle;
         idle.start();
-        WaitUntil([&] { return idle.elapsed() >= 15000; });
-        std::printf("idle event loop, 15 s: longest stall %.1f ms\n", meter.StallMs());
+        WaitUntil([&] { return idle.elapsed() >= idleMs; });
+        std::printf("idle event loop, %d s: longest stall %.1f ms\n", idleMs / 1000, meter.StallMs());
         qxPublicConfig probePage(&hub);
         QElapsedTimer t;
         t.start();
         QString reply, elapsed;
-        for (int i = 0; i < 20; ++i)
+        const int samples = smallest ? 5 : 20;
+        for (int i = 0; i < samples; ++i)
             probePage.ExecMES1(reply, &elapsed);
-        g_bareExchangeMs = t.nsecsElapsed() / 20e6;
+        g_bareExchangeMs = t.nsecsElapsed() / 1e6 / samples;
         std::printf("bare MES,1 exchange: %.1f ms each (reply delay included)\n", g_bareExchangeMs);
         t.restart();
         const bool never = false;
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < samples; ++i)
             EventLoopWait::Until([&never] { return never; }, kWaitMs);
-        std::printf("scan wait of %d ms: %.2f ms each\n", kWaitMs, t.nsecsElapsed() / 20e6);
+        std::printf("scan wait of %d ms: %.2f ms each\n", kWaitMs, t.nsecsElapsed() / 1e6 / samples);
     }
 
-    // ---- gamma tab, default form
+    // ---- gamma tab, default form (white alone at the smallest size)
+    bool unexpected = false;
     {
         qxGamma page(&hub);
+        const int colours = smallest ? 1 : 4;
+        const int steps = colours * 17;
+        if (smallest) {
+            page.Form()->cbGammaCurveR->setChecked(false);
+            page.Form()->cbGammaCurveG->setChecked(false);
+            page.Form()->cbGammaCurveB->setChecked(false);
+        }
         qxShowRGB window(nullptr);
         QObject::connect(&page, &qxGamma::signalShowColor, &window, [&](QString& c) { window.setColor(c); });
         DisplayFeed feed(display, &window);
@@ -230,13 +246,19 @@ int main(int argc, char** argv)
         const double total = clock.nsecsElapsed() / 1e6;
         std::printf(
             "  user-interface thread CPU during the scan (the 5 ms meter included): %.1f ms per step\n",
-            (Bench::ThreadCpuSeconds() * 1e3 - cpuAtStart) / 68);
+            (Bench::ThreadCpuSeconds() * 1e3 - cpuAtStart) / steps);
         const double stall = meter.StallMs();
-        Report({"gamma, 4 colours x 17 tones", 68, int(sim.ReceivedCommands().size()), total, stall,
-                   meter.m_worstCpuMs, meter.m_worstAt / 1e6},
+        const QByteArray name = QStringLiteral("gamma, %1 colour%2 x 17 tones")
+                                    .arg(colours)
+                                    .arg(colours == 1 ? "" : "s")
+                                    .toLatin1();
+        Report({name.constData(), steps, int(sim.ReceivedCommands().size()), total, stall, meter.m_worstCpuMs,
+                   meter.m_worstAt / 1e6},
             delayMs);
-        if (page.usedRows != 72)
+        if (page.usedRows != steps + colours) {
             std::printf("  unexpected: %d rows\n", page.usedRows);
+            unexpected = true;
+        }
         // The work of one measured level: recompute and redraw both plots.
         QElapsedTimer redraw;
         redraw.start();
@@ -251,7 +273,7 @@ int main(int argc, char** argv)
             redraw.nsecsElapsed() / 50e6, worst / 1e6);
     }
 
-    // ---- grey scanning dialog, white over 64 tones
+    // ---- grey scanning dialog, white over 64 tones (4 at the smallest size)
     {
         qxMeasure page(&hub);
         DisplayFeed feed(display, page.ColorWindow());
@@ -262,7 +284,7 @@ int main(int argc, char** argv)
         page.levelSelection.mask = GrayLevelSelection::White;
         page.levelSelection.tone = "64";
         page.levelSelection.levels.clear();
-        for (int v = 0; v <= 255; v += 4)
+        for (int v = 0; v <= 255; v += smallest ? 85 : 4)
             page.levelSelection.levels << QString::number(v == 0 ? 0 : v - 1);
         page.levelSelection.levels << "255";
         page.levelSelection.levels.removeDuplicates();
@@ -287,13 +309,20 @@ int main(int argc, char** argv)
         WaitUntil([&] { return done; });
         const double total = clock.nsecsElapsed() / 1e6;
         const double stall = meter.StallMs();
-        Report({"grey scan, white x 64 tones", steps, int(sim.ReceivedCommands().size()), total, stall,
-                   meter.m_worstCpuMs, meter.m_worstAt / 1e6},
+        const QByteArray name = QStringLiteral("grey scan, white x %1 tones").arg(steps - 1).toLatin1();
+        Report({name.constData(), steps, int(sim.ReceivedCommands().size()), total, stall, meter.m_worstCpuMs,
+                   meter.m_worstAt / 1e6},
             delayMs);
-        if (page.usedRows != steps)
+        if (page.usedRows != steps) {
             std::printf("  unexpected: %d rows\n", page.usedRows);
+            unexpected = true;
+        }
     }
     port->close();
     sim.Stop();
-    return 0;
+    if (unexpected) {
+        std::fprintf(stderr, "bench_views_grey: a scan left rows it should not have\n");
+        return 1;
+    }
+    return Bench::End("bench_views_grey");
 }

@@ -1,6 +1,7 @@
 // A Download into the probe's memory while another window shows something
 // modal on top of it, held up by the user: the port panel's refusal of Close
-// Port, or the save dialog of the colour gamut window's Export. The writes go
+// Port (clicked by the user, or by a timer that opens it at once), or the
+// save dialog of the colour gamut window's Export. The writes go
 // on under it at the probe's pace and end, the refusal says why the port is
 // kept, and once it has gone the Download's box tells how the writes went;
 // the channel holds every value written, and the main window takes a click.
@@ -85,7 +86,8 @@ private slots:
     {
         QTest::addColumn<QString>("page"); // "factory" or "user"
         QTest::addColumn<QString>("other"); // "refusal": Close Port in the port panel; "export": the
-                                            // colour gamut window's Export
+                                            // colour gamut window's Export; "refusal from a timer":
+                                            // Close Port clicked by a timer, the box opened at once
         QTest::newRow("factory, port panel's refusal") << "factory"
                                                        << "refusal";
         QTest::newRow("factory, gamut window's save dialog") << "factory"
@@ -94,6 +96,10 @@ private slots:
                                                     << "refusal";
         QTest::newRow("user, gamut window's save dialog") << "user"
                                                           << "export";
+        QTest::newRow("factory, port panel's refusal from a timer") << "factory"
+                                                                    << "refusal from a timer";
+        QTest::newRow("user, port panel's refusal from a timer") << "user"
+                                                                 << "refusal from a timer";
     }
 
     void writesGoOnUnderIt()
@@ -197,14 +203,22 @@ private slots:
                     });
                 });
                 answerOutcome();
-                clicked = WindowSystem::PostClick(w.PortSetting()->findChild<QPushButton*>("pbcloseport"));
+                auto* closePort = w.PortSetting()->findChild<QPushButton*>("pbcloseport");
+                if (other == "refusal") {
+                    clicked = WindowSystem::PostClick(closePort);
+                    return;
+                }
+                // Not a queued click: a timer's, whose box opens inside
+                // whatever loop runs the timer.
+                clicked = closePort != nullptr;
+                QTimer::singleShot(0, closePort, [closePort] { closePort->click(); });
             });
         downloading->findChild<QPushButton*>("pbDownload")->click();
         QVERIFY(WaitFor([&] { return !outcome.isEmpty(); }, 20000));
         QVERIFY(clicked);
 
         QCOMPARE(held.said,
-            other == "refusal" ? PortKeeper::Reason(PortKeeper::Write) : QString("Select export path"));
+            other == "export" ? QString("Select export path") : PortKeeper::Reason(PortKeeper::Write));
         // The box or dialog came during the writes, and every write went out
         // and was answered while it was up, at the probe's pace: no gap
         // between two writes near as long as the time it was up.

@@ -121,6 +121,7 @@ private slots:
         QXFactoryCalibration* page = FactoryDownloadReady(w, probe, "Closed mid-way");
         QVERIFY(page);
         probe.Sim().SetDelayMs(TintaroTest::Unscaled(100));
+        bool closed = false;
         bool heldOpen = false;
         // Once the first register has gone out.
         probe.Sim().ClearReceived();
@@ -136,15 +137,26 @@ private slots:
                     w.Form().actionExit->trigger();
                 else
                     w.close();
+                closed = true;
                 heldOpen = w.isVisible() && w.CloseWaitsForDownload();
             });
-        ModalAnswerer::AcceptNext(); // the download's own outcome
+        // The download's own outcome, with the window still there.
+        QString said;
+        bool openAtBox = false;
+        ModalAnswerer::Run([&](QWidget* box) {
+            said = ModalAnswerer::VisibleTexts(box).join(' ');
+            openAtBox = w.isVisible();
+            ModalAnswerer::ClickButton(box, "pbOK");
+        });
         page->Form().pbDownload->click();
+        QVERIFY(WaitFor([&] { return closed; }, 20000));
         probe.Sim().SetDelayMs(0);
         QVERIFY(heldOpen);
-        QVERIFY(WaitFor([&] { return !w.isVisible(); }, 3000));
-        QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains("Download color matrix parameter succeed!"),
-            qPrintable(ModalAnswerer::LastTexts().join(' ')));
+        // Held until the box that tells how the writes went has been
+        // answered, then through.
+        QVERIFY(WaitFor([&] { return !w.isVisible(); }, 20000));
+        QVERIFY(openAtBox);
+        QVERIFY2(said.contains("Download color matrix parameter succeed!"), qPrintable(said));
         probe.Sim().Edit([](ProbeModel& m) {
             QCOMPARE(m.channels[7].matrix[0], 1.5);
             QCOMPARE(m.channels[7].matrix[8], 0.75);
@@ -276,6 +288,7 @@ private slots:
             ModalAnswerer::ClickButton(modal, "pbOK");
         });
         page->Form().pbDownload->click();
+        QVERIFY(WaitFor([&] { return !said.isEmpty() && !PageBusy::OutcomeOwed(); }, 20000));
         QVERIFY2(said.startsWith(box), qPrintable(said));
         QVERIFY2(!status.contains(PortKeeper::Reason(PortKeeper::Write)), qPrintable(status));
         QCOMPARE(disabled, QStringList());
@@ -283,6 +296,8 @@ private slots:
         probe.Sim().Edit([&](ProbeModel& m) {
             QCOMPARE(m.channels[7].name, refused.isEmpty() ? QString("Box up") : QString());
         });
+        // The box answered, the main window takes a click.
+        QVERIFY(ClickThroughTheWindowSystem(w).mainTab);
     }
 
     // While a page writes into the probe's memory nothing else closes or
@@ -333,7 +348,8 @@ private slots:
         };
 
         // The user's actions, one after the other, once the first register
-        // write has gone out.
+        // write has gone out (the writes take the probe longer than all of
+        // them).
         struct Outcome {
             bool duringWrite = false;
             bool portOpen = false;
@@ -375,25 +391,19 @@ private slots:
                 return ModalAnswerer::LastTexts().join(' ');
             };
         }
-        QTimer poll;
-        poll.setInterval(20);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            if (outcomes.size() == actions.size() || !sentDuringWrite("CMW"))
-                return;
-            poll.stop();
-            Outcome outcome;
-            outcome.duringWrite = PortKeeper::WriteRunning();
-            outcome.said = actions[outcomes.size()]();
-            outcome.portOpen = port->isOpen() && !PortKeeper::RunActive();
-            outcomes << outcome;
-            poll.start();
-        });
         probe.Sim().ClearReceived();
         probe.Sim().SetDelayMs(TintaroTest::Unscaled(150));
-        poll.start();
-        ModalAnswerer::AcceptNext(); // the download's own outcome
         page->Form().pbDownload->click();
-        poll.stop();
+        QVERIFY(WaitFor([&] { return sentDuringWrite("CMW"); }, 10000));
+        for (const std::function<QString()>& action : actions) {
+            Outcome outcome;
+            outcome.duringWrite = PortKeeper::WriteRunning();
+            outcome.said = action();
+            outcome.portOpen = port->isOpen() && !PortKeeper::RunActive();
+            outcomes << outcome;
+        }
+        ModalAnswerer::AcceptNext(); // the download's own outcome
+        QVERIFY(WaitFor([&] { return !PortKeeper::WriteRunning() && !PageBusy::OutcomeOwed(); }, 30000));
         probe.Sim().SetDelayMs(0);
 
         QCOMPARE(outcomes.size(), actions.size());

@@ -188,12 +188,13 @@ protected:
         Button("pbmes" + QString::number(group))->click();
     }
 
-    // Everything channels 7, 8 and 9 hold, register by register.
-    QList<QStringList> Registers()
+    // Everything the channels hold (7, 8 and 9 unless named), register by
+    // register: name, date, white x, y, Lv, matrix registers 0 to 8.
+    QList<QStringList> Registers(const QList<int>& channels = {7, 8, 9})
     {
         QList<QStringList> out;
         Model([&](ProbeModel& m) {
-            for (int c : {7, 8, 9}) {
+            for (int c : channels) {
                 const ProbeChannel& ch = m.channels[c];
                 QStringList regs{ch.name, ch.date, QString::number(ch.whiteX, 'g', 17),
                     QString::number(ch.whiteY, 'g', 17), QString::number(ch.whiteLv, 'g', 17)};
@@ -207,10 +208,24 @@ protected:
 
     QStringList Writes() { return Commands().filter(QRegularExpression("^(CMW|RGU|MCH|CLR)")); }
 
+    // The page writes into the probe's memory, or the box that tells how
+    // its write went has not been answered yet.
+    bool Downloading() { return page->Busy().IsWriting() || page->Busy().OwesOutcome(); }
+
+    // Download clicked; returns once it has ended: at once when it was
+    // refused, else once its writes have ended and the box that tells how
+    // they went has been answered.
+    void ClickDownload()
+    {
+        ui().pbDownload->click();
+        QVERIFY(WaitFor([this] { return !Downloading(); }, 60000));
+    }
+
+    // The same with its box accepted; the box says `box`.
     void Download(const QString& box)
     {
         ModalAnswerer::AcceptNext();
-        ui().pbDownload->click();
+        ClickDownload();
         QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains(box),
             qPrintable(ModalAnswerer::LastTexts().join(' ')));
     }

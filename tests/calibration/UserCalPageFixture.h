@@ -14,6 +14,8 @@
 #include "SerialPortHolder.h"
 #include "SimProbe.h"
 #include "UserDownloadRecord.h"
+#include "WindowSystem.h"
+#include "WriteSteps.h"
 #include "qxMessageDlg.h"
 #include "qxUserCaliHelp.h"
 #include "ui_QXUserCalibration.h"
@@ -260,11 +262,81 @@ protected:
             + ".recovery";
     }
 
+    // The page has told how its download went: no write of it runs and no
+    // outcome box is owed (a refusal's box has been answered when the click
+    // returns; a write's box comes from the event loop once it has ended).
+    bool DownloadOver()
+    {
+        return page && !page->Busy().IsWriting() && !page->Busy().OwesOutcome()
+            && !WriteSteps::Running(*page);
+    }
+
+    // As long as a download of 14 writes may take when each waits its
+    // whole time-out, with room to spare.
+    static int DownloadBoundMs() { return TintaroTest::Scaled(14 * 8000) + 10000; }
+
+    // Clicks Download and waits, from the test's top level, until the page
+    // has told how it went.
+    void ClickDownload()
+    {
+        ui().pbDownload->click();
+        QVERIFY2(WaitFor([this] { return DownloadOver(); }, DownloadBoundMs()), "the download did not end");
+    }
+
     // Clicks Download and returns the text of the box it shows.
     QString DownloadText()
     {
         ModalAnswerer::AcceptNext();
-        ui().pbDownload->click();
+        ClickDownload();
+        const QString text = ModalAnswerer::LastTexts().join('\n');
+        ModalAnswerer::Clear();
+        return text;
+    }
+
+    // The probe takes `delayMs` over each write into its memory (the
+    // probe's time, scaled as every reply delay of the simulator); its other
+    // commands answer at once. With `silentAt` (counted from 1) it leaves
+    // that write unanswered and unstored: a probe gone silent.
+    void PaceWrites(int delayMs, int silentAt = 0)
+    {
+        probe->Sim().Edit([delayMs, silentAt](ProbeModel& m) {
+            const ProbeModel::Handler plain = m.HandlerOf("CMW");
+            auto writes = std::make_shared<int>(0);
+            m.SetHandler(
+                "CMW", [plain, writes, delayMs, silentAt](ProbeModel& model, const QList<QByteArray>& args) {
+                    if (++*writes == silentAt)
+                        return QByteArray();
+                    model.replyDelayMs = delayMs;
+                    return plain(model, args);
+                });
+        });
+    }
+
+    // What a download into channel 1 wrote, as the probe holds it: the
+    // matrix the page shows, the white point of reference group 4 (xyLv
+    // mode) and `name`.
+    void HoldsTheDownload(const QString& name)
+    {
+        const ProbeChannel ch = Channel(1);
+        for (int k = 0; k < 9; ++k)
+            QCOMPARE(ch.matrix[k], Edit("le_RFlicker", "XYZ"[k / 3], k % 3 + 1)->text().toDouble());
+        QCOMPARE(ch.whiteX, Edit("le_Flicker", 'X', 4)->text().toDouble());
+        QCOMPARE(ch.whiteY, Edit("le_Flicker", 'Y', 4)->text().toDouble());
+        QCOMPARE(ch.whiteLv, Edit("le_Flicker", 'Z', 4)->text().toDouble());
+        QCOMPARE(ch.name, name);
+    }
+
+    // Download clicked by the user on the page shown (the window system's
+    // click: the press is the user's action on the page); returns the text
+    // of the box it shows, once the page has told how the download went.
+    QString UserDownloadText()
+    {
+        ModalAnswerer::AcceptNext();
+        if (!WindowSystem::PostClick(ui().pbDownload))
+            return QStringLiteral("(no window to click in)");
+        if (!WaitFor(
+                [this] { return ModalAnswerer::AnsweredCount() > 0 && DownloadOver(); }, DownloadBoundMs()))
+            return QStringLiteral("(no box)");
         const QString text = ModalAnswerer::LastTexts().join('\n');
         ModalAnswerer::Clear();
         return text;
@@ -294,7 +366,7 @@ protected:
     void Download(const QString& expectedBoxStart)
     {
         ModalAnswerer::AcceptNext();
-        ui().pbDownload->click();
+        ClickDownload();
         QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
         QVERIFY2(ModalAnswerer::LastTexts().join('\n').startsWith(expectedBoxStart),
             qPrintable(ModalAnswerer::LastTexts().join('\n')));

@@ -73,6 +73,8 @@ private slots:
     void modeSettingOk();
     void unknownChannelIsLearnedFirst_data();
     void unknownChannelIsLearnedFirst();
+    void keptChannelIsAskedAgainAfterAClose_data();
+    void keptChannelIsAskedAgainAfterAClose();
     void linesGoWhenUntrue_data();
     void linesGoWhenUntrue();
     void linesFollowTheLanguage_data();
@@ -202,6 +204,62 @@ void tst_FactoryChannelLines::unknownChannelIsLearnedFirst()
     QCOMPARE(Matrix(), fitted);
     QCOMPARE(Groups(), groups);
     QCOMPARE(ui().cb_memorychannnel->currentIndex(), probeOn);
+}
+
+void tst_FactoryChannelLines::keptChannelIsAskedAgainAfterAClose_data()
+{
+    QTest::addColumn<bool>("shown"); // the page is the current tab while the port closes and opens
+    QTest::newRow("shown") << true;
+    QTest::newRow("not shown") << false;
+}
+
+// Another window selected MCH02 and the user kept the page's data (Cancel):
+// while the probe stays on MCH02 a notice naming it again asks nothing. The
+// port's close ends that answer, whether the page saw the close or only
+// finds the port open again: the same probe taken up afresh, the next
+// notice naming MCH02 asks again.
+void tst_FactoryChannelLines::keptChannelIsAskedAgainAfterAClose()
+{
+    QFETCH(bool, shown);
+    WorkOnChannel1();
+    const QStringList fitted = Matrix();
+    qxPublicConfig other(nullptr);
+    QObject::connect(
+        &other, &qxPublicConfig::Signal_SendUpdateMCH, hub.get(), &qxPublicConfig::Slot_UpdateMCH);
+    const auto select = [&] {
+        QVERIFY(other.ExecMCH("02"));
+        QVERIFY(WaitFor([this] { return Settled(); }, 10000));
+    };
+    ModalAnswerer::RejectNext();
+    select();
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
+    select(); // kept against MCH02: nothing asked
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
+
+    // The port closes and the same probe opens again.
+    if (!shown)
+        page->SetPageActive(false);
+    probe->CloseSharedPort();
+    if (shown)
+        page->UpdateWidget();
+    QVERIFY(probe->OpenSharedPort());
+    if (!shown)
+        page->SetPageActive(true);
+    page->UpdateWidget();
+    QVERIFY(WaitFor([this] { return Settled() && page->PortOpenFlag(); }, 10000));
+    QCOMPARE(page->DeviceId(), QString("SIM0001"));
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
+
+    ModalAnswerer::RejectNext();
+    select();
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 2);
+    QVERIFY2(
+        ModalAnswerer::LastTexts().join(' ').startsWith("Another window changed the probe's memory channel."),
+        qPrintable(ModalAnswerer::LastTexts().join(' ')));
+    QCOMPARE(Matrix(), fitted);
+    QCOMPARE(page->FailureText(),
+        QString(
+            "The page keeps its data; Download is refused while the probe is on another memory channel."));
 }
 
 void tst_FactoryChannelLines::linesGoWhenUntrue_data()

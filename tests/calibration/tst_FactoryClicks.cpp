@@ -74,13 +74,18 @@ void tst_FactoryClicks::clickWhileThePageWorks()
     // The channel read gives the matrix a download writes back, with this white.
     if (during == "download")
         TypeReference(4, "0.3127", "0.329", "100");
-    // A download's success box is answered.
+    // A download's success box is answered; its writes go on after the
+    // click, until that box has been answered.
     auto runWork = [&] {
-        if (during == "download")
-            ModalAnswerer::AcceptNext();
+        if (during != "download") {
+            work->click();
+            return true;
+        }
+        ModalAnswerer::AcceptNext();
         work->click();
+        return WaitFor([this] { return !Downloading(); }, 60000);
     };
-    runWork();
+    QVERIFY(runWork());
     // The date a download writes is left out: the work is compared command by command.
     auto heads = [&](const QStringList& lines) {
         QStringList out;
@@ -121,7 +126,7 @@ void tst_FactoryClicks::clickWhileThePageWorks()
         lineAfter = page->FailureText();
     });
     poll.start();
-    runWork();
+    QVERIFY(runWork());
     QVERIFY(clicked);
     QVERIFY(busyAfter); // the click returned at once, inside the work
     QCOMPARE(lineAfter, refusal);

@@ -9,7 +9,10 @@
 #include "HeldUnderBox.h"
 #include "PanelOpen.h"
 #include "PortKeeper.h"
+#include "WindowSystem.h"
 #include "qxSerialPortSetting.h"
+
+#include <atomic>
 
 class tst_FactoryDownload : public QObject, public FactoryPageFixture
 {
@@ -37,8 +40,8 @@ private slots:
     void whitePointSource();
     void windowClosedMidDownload_data();
     void windowClosedMidDownload();
-    void downloadCutByThePort_data();
-    void downloadCutByThePort();
+    void downloadStoppedMidWay_data();
+    void downloadStoppedMidWay();
 };
 
 void tst_FactoryDownload::calibrateAndDownload_data()
@@ -94,7 +97,7 @@ void tst_FactoryDownload::calibrateAndDownload()
 
     probe->Sim().ClearReceived();
     ModalAnswerer::AcceptNext();
-    ui().pbDownload->click();
+    ClickDownload();
     QCOMPARE(Commands(), expected);
     QCOMPARE(Commands().count("FCS,0"), channel == 0 ? (groups == 3 ? 12 : 15) : 1);
     QCOMPARE(ModalAnswerer::LastTexts().join(' '), QString("Download color matrix parameter succeed!"));
@@ -409,7 +412,7 @@ void tst_FactoryDownload::downloadRefusesABadMatrix()
     Edit("le_MFlickerX1")->setText("0.3");
     probe->Sim().ClearReceived();
     ModalAnswerer::AcceptNext();
-    ui().pbDownload->click();
+    ClickDownload();
     QCOMPARE(Commands(), QStringList());
     QCOMPARE(
         ModalAnswerer::LastTexts().join(' '), QString("Invalid color matrix parameter, download refused!"));
@@ -453,7 +456,7 @@ void tst_FactoryDownload::downloadFailures()
     });
     probe->Sim().ClearReceived();
     ModalAnswerer::AcceptNext();
-    ui().pbDownload->click();
+    ClickDownload();
     QCOMPARE(Commands().last(), line);
     QVERIFY2(ModalAnswerer::LastTexts().join(' ').startsWith(box),
         qPrintable(ModalAnswerer::LastTexts().join(' ')));
@@ -478,7 +481,7 @@ void tst_FactoryDownload::downloadWritesTheGainTable()
         Edit("le_VariableGain_" + QString::number(k + 1))->setText(gains[k]);
     probe->Sim().ClearReceived();
     ModalAnswerer::AcceptNext();
-    ui().pbDownload->click();
+    ClickDownload();
     QCOMPARE(Commands().last(), QString("RGU 2.5;1;1;1;1;1;3;-1;"));
     // The probe refuses a negative gain: the success line stands, then the error.
     QVERIFY(PaneText().contains("Download color matrix parameter succeed!"));
@@ -487,7 +490,7 @@ void tst_FactoryDownload::downloadWritesTheGainTable()
 
     Edit("le_VariableGain_8")->setText("1.25");
     ModalAnswerer::AcceptNext();
-    ui().pbDownload->click();
+    ClickDownload();
     Model([](ProbeModel& m) { QCOMPARE(m.gainTable, QByteArray("2.5;1;1;1;1;1;3;1.25;")); });
     QCOMPARE(ModalAnswerer::LastTexts().join(' '), QString("Download color matrix parameter succeed!"));
 }
@@ -518,24 +521,30 @@ void tst_FactoryDownload::whitePointSource()
         TypeReference(1, "0.64", "0.33", "20");
     probe->Sim().ClearReceived();
     ModalAnswerer::AcceptNext();
-    ui().pbDownload->click();
+    ClickDownload();
     QCOMPARE(Commands().value(10), "CMW,14," + white);
 }
 
 void tst_FactoryDownload::windowClosedMidDownload_data()
 {
+    QTest::addColumn<QString>("close"); // "program": the main window's last window closed; "page": the
+                                        // page's own close button
     QTest::addColumn<bool>("duringQuery"); // else once the first register has gone out
-    QTest::newRow("after the first write") << false;
-    QTest::newRow("while the probe's channel is asked") << true;
+    QTest::newRow("program, after the first write") << "program" << false;
+    QTest::newRow("program, while the probe's channel is asked") << "program" << true;
+    QTest::newRow("page's close button, after the first write") << "page" << false;
 }
 
-// The program going away mid-download never leaves the channel half-written:
-// once the first register has gone out the writes run to their end (read
-// back from the probe), and the box that tells how they went is shown all
-// the same: the user who closed learns the outcome. While the probe is still
-// asked which channel it is on, nothing is written and no box comes.
+// The program or the page going away mid-download never leaves the channel
+// half-written: once the first register has gone out the writes run to
+// their end (read back from the probe), and the box that tells how they went
+// is shown all the same: the user who closed learns the outcome. The page's
+// own close is held until that box has been answered, then goes through.
+// While the probe is still asked which channel it is on, the program's end
+// writes nothing and no box comes.
 void tst_FactoryDownload::windowClosedMidDownload()
 {
+    QFETCH(QString, close);
     QFETCH(bool, duringQuery);
     // The channel's own matrix, read by the page, goes back with a new name.
     Model([](ProbeModel& m) {
@@ -548,20 +557,38 @@ void tst_FactoryDownload::windowClosedMidDownload()
         m.channels[7].matrix[0] = 1;
         m.channels[7].matrix[8] = 1;
     });
+    if (close == "page") {
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    }
     probe->Sim().SetDelayMs(100);
     TypeReference(4, "0.3127", "0.329", "100"); // the white point written with it
     ui().le_memorychannelname->setText("Closed mid-way");
     probe->Sim().ClearReceived();
+    // What the box found: the page still there, every write out.
+    QString said;
+    bool shownAtBox = false;
+    QStringList sentAtBox;
+    if (!duringQuery) {
+        ModalAnswerer::Run([&](QWidget* box) {
+            said = ModalAnswerer::VisibleTexts(box).join(' ');
+            shownAtBox = page->isVisible();
+            sentAtBox = Commands();
+            ModalAnswerer::ClickButton(box, "pbOK");
+        });
+    }
+    bool closed = false;
     When(
         page.get(), [this, duringQuery] { return duringQuery ? !Commands().isEmpty() : !Writes().isEmpty(); },
-        [] { emit qApp->lastWindowClosed(); });
-    if (!duringQuery)
-        ModalAnswerer::AcceptNext();
-    ui().pbDownload->click();
+        [&] {
+            if (close == "page")
+                closed = WindowSystem::Close(page.get());
+            else
+                emit qApp->lastWindowClosed();
+        });
+    ClickDownload();
     probe->Sim().SetDelayMs(0);
     QCOMPARE(ModalAnswerer::AnsweredCount(), duringQuery ? 0 : 1);
-    if (!duringQuery)
-        QCOMPARE(ModalAnswerer::LastTexts().join(' '), QString("Download color matrix parameter succeed!"));
     QVERIFY(!page->SequenceRunning());
     if (duringQuery) {
         QCOMPARE(Commands(), QStringList{"STR,3"});
@@ -571,39 +598,90 @@ void tst_FactoryDownload::windowClosedMidDownload()
         });
         return;
     }
-    QVERIFY2(Commands().filter(QRegularExpression("^CMW,(0|8|11|12),")).size() == 4,
-        qPrintable(Commands().join(QLatin1Char(' ')) + " | " + ModalAnswerer::LastTexts().join(" / ")));
+    QCOMPARE(said, QString("Download color matrix parameter succeed!"));
+    QVERIFY2(sentAtBox.filter(QRegularExpression("^CMW,(0|8|11|12),")).size() == 4,
+        qPrintable(sentAtBox.join(QLatin1Char(' '))));
+    QCOMPARE(Commands(), sentAtBox); // nothing after the box
     Model([](ProbeModel& m) {
         QCOMPARE(m.channels[7].matrix[0], 1.5);
         QCOMPARE(m.channels[7].matrix[8], 0.75);
         QCOMPARE(m.channels[7].name, QString("Closed mid-way"));
     });
+    if (close == "page") {
+        // Held while the writes ran and the box was up, gone once it was answered.
+        QVERIFY(closed);
+        QVERIFY(shownAtBox);
+        QVERIFY(WaitFor([this] { return !page->isVisible(); }, 5000));
+    }
 }
 
-void tst_FactoryDownload::downloadCutByThePort_data()
+void tst_FactoryDownload::downloadStoppedMidWay_data()
 {
-    QTest::addColumn<QString>("cut"); // once register 4 has gone out
-    QTest::newRow("unplugged") << "unplug";
-    QTest::newRow("Close Port") << "close";
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<bool>("gains"); // the gain table goes after the channel
+    QTest::addColumn<QByteArray>("at"); // the command the probe takes its time over ("CMW,4": register 4)
+    QTest::addColumn<QString>("cut"); // "unplug"; "silent": never answered; "Close Port": refused
+    QTest::addColumn<QString>("line"); // the log's line and the failure line
+    QTest::addColumn<QString>("box"); // the box's first line
+    QTest::addColumn<QString>("note"); // the half-written note; empty: none
+    QTest::addColumn<int>("stored"); // the values the channel holds new, in the order written
+
+    const QString lost = "Download stopped: serial port lost!";
+    const QString newValues = "The memory channel is half-written: %1 of 11 values are new.";
+    const QString lastToo = "The memory channel is half-written: %1 of 11 values are new, and the value sent "
+                            "last may be new too.";
+    const QString silent = " The probe did not answer.";
+    QTest::newRow("unplugged at the first factory mode, before any write")
+        << 0 << false << QByteArray("FCS,0") << "unplug" << lost << lost << QString() << 0;
+    QTest::newRow("unplugged at the factory mode before the date")
+        << 7 << false << QByteArray("FCS,0") << "unplug" << lost << lost << newValues.arg(10) << 10;
+    // The probe took register 4 before the port went.
+    QTest::newRow("unplugged at register 4")
+        << 7 << false << QByteArray("CMW,4") << "unplug" << lost << lost << lastToo.arg(4) << 5;
+    QTest::newRow("unplugged at the gain table, the channel whole")
+        << 7 << true << QByteArray("RGU") << "unplug" << lost << lost << QString() << 11;
+    QTest::newRow("silent at register 4")
+        << 7 << false << QByteArray("CMW,4") << "silent"
+        << "Solidify color matrix parameter 4 failed!" + silent
+        << "Solidify color matrix parameter failed!" + silent << lastToo.arg(4) << 4;
+    QTest::newRow("silent at the factory mode before the date")
+        << 7 << false << QByteArray("FCS,0") << "silent"
+        << "Set factory mode failed!" + silent << "Set factory mode failed!" + silent << newValues.arg(10)
+        << 10;
+    QTest::newRow("Close Port at register 4")
+        << 7 << false << QByteArray("CMW,4") << "Close Port" << QString()
+        << "Download color matrix parameter succeed!" << QString() << 11;
 }
 
-// The port cut mid-writes. An unplug stops the download: its box, its log
-// line and the failure line name the port with the words every page says,
-// the box and the log keep the half-written note (the write that went out
-// unanswered may be stored), and the registers read back hold exactly what
-// went out before the cut. Close Port is refused while the writes run, and
-// the download completes.
-void tst_FactoryDownload::downloadCutByThePort()
+// The port cut, or the probe silent, mid-writes (a fit of three groups: 11
+// values). The download stops: its box, its log line and the failure line
+// say why (the port with the words every page says, a silent probe by
+// name), and the box and the log say what the channel holds: how many
+// values are new, and that the value sent last may be new too only when a
+// register write went out unanswered (a factory mode command holds no
+// value; the gain table comes after the channel is whole). The registers
+// read back hold exactly that. Close Port is refused while the writes run,
+// and the download completes.
+void tst_FactoryDownload::downloadStoppedMidWay()
 {
+    QFETCH(int, channel);
+    QFETCH(bool, gains);
+    QFETCH(QByteArray, at);
     QFETCH(QString, cut);
-    Model([](ProbeModel& m) { m.memoryChannel = 7; });
+    QFETCH(QString, line);
+    QFETCH(QString, box);
+    QFETCH(QString, note);
+    QFETCH(int, stored);
+    Model([channel](ProbeModel& m) { m.memoryChannel = channel; });
     StartPage();
-    // A fit for MCH07 of three groups: 11 writes, no white point.
     ui().cb_mode->setCurrentIndex(0);
     ui().cb_datagroupcount->setCurrentText("3");
     TypeThreeGroupsLowInX();
     ui().pbGenerate->click();
     const QStringList fitted = Matrix();
+    ui().le_memorychannelname->setText("Stopped");
+    ui().dateTimeEdit->setDateTime(QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5)));
+    ui().gb_RGE->setChecked(gains);
     // The port opened again through the port panel, as in the main window:
     // the panel closes it when its device goes.
     qxSerialPortSetting panel;
@@ -612,45 +690,89 @@ void tst_FactoryDownload::downloadCutByThePort()
     QVERIFY(PanelOpen::On(&panel, *probe));
     page->UpdateWidget();
     QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
-    const QList<QStringList> before = Registers();
+    const QList<int> channels{channel, 8, 9};
+    const QList<QStringList> before = Registers(channels);
 
-    probe->Sim().SetDelayMs(TintaroTest::Unscaled(20));
-    ClosePortClick::Answer closed;
-    When(
-        page.get(), [this] { return !Writes().filter(QRegularExpression("^CMW,4,")).isEmpty(); },
-        [&] {
-            if (cut == "unplug")
-                probe->Sim().Unplug();
-            else
-                closed = ClosePortClick::On(&panel);
-        });
+    // The probe takes half its time-out over the command, or never answers
+    // it (and keeps nothing of it).
+    const QList<QByteArray> parts = at.split(',');
+    auto came = std::make_shared<std::atomic<bool>>(false);
+    Model([&](ProbeModel& m) {
+        const ProbeModel::Handler plain = m.HandlerOf(parts[0]);
+        const int takesMs = parts[0] == "CMW" ? 4000 : 2500;
+        m.SetHandler(parts[0],
+            [plain, came, takesMs, arg = parts.value(1), silent = cut == "silent"](
+                ProbeModel& model, const QList<QByteArray>& args) {
+                if (*came || (!arg.isEmpty() && args.value(0) != arg))
+                    return plain(model, args);
+                *came = true;
+                if (silent)
+                    return QByteArray();
+                model.replyDelayMs = takesMs;
+                return plain(model, args);
+            });
+    });
     probe->Sim().ClearReceived();
-    ModalAnswerer::AcceptNext();
     ui().pbDownload->click();
-    probe->Sim().SetDelayMs(0);
-    const QString box = ModalAnswerer::LastTexts().join(' ');
-    QStringList expected = before[0]; // channel 7: name, date, white point, matrix registers
-    if (cut == "close") {
-        QCOMPARE(closed.said, QStringList{PortKeeper::Reason(PortKeeper::Write)});
-        QCOMPARE(box, QString("Download color matrix parameter succeed!"));
-        QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
-        expected[1] = ui().dateTimeEdit->dateTime().toString("yyyy-MM-dd hh:mm:ss");
-        for (int r = 0; r < 9; ++r)
-            expected[5 + r] = QString::number(fitted[r].toDouble(), 'g', 17);
+    QVERIFY(Downloading());
+    QVERIFY(WaitFor([&] { return came->load(); }, 20000));
+    ClosePortClick::Answer closed;
+    if (cut == "unplug")
+        probe->Sim().Unplug();
+    else if (cut == "Close Port")
+        closed = ClosePortClick::On(&panel);
+    ModalAnswerer::AcceptNext(); // the download's own outcome
+    QVERIFY(WaitFor([this] { return !Downloading(); }, 30000));
+    const QString said = ModalAnswerer::LastTexts().join(' ');
+    QVERIFY2(said.startsWith(box), qPrintable(said));
+    if (note.isEmpty()) {
+        QVERIFY2(!said.contains("half-written"), qPrintable(said));
+        QVERIFY2(!PaneText().contains("half-written"), qPrintable(PaneText()));
     } else {
-        const QString words = "Download stopped: serial port lost!";
-        const QString note = "The memory channel is half-written: 4 of 11 values are new, and the value sent "
-                             "last may be new too.";
-        QVERIFY2(box.startsWith(words) && box.contains(note), qPrintable(box));
-        QCOMPARE(page->FailureText(), words);
-        QVERIFY2(PaneText().contains(words) && PaneText().contains(note), qPrintable(PaneText()));
-        probe->Sim().Replug();
-        for (int r = 0; r < 5; ++r)
-            expected[5 + r] = QString::number(fitted[r].toDouble(), 'g', 17);
+        QVERIFY2(said.contains(box + '\n' + note), qPrintable(said));
+        QVERIFY2(PaneText().contains(note), qPrintable(PaneText()));
     }
-    const QList<QStringList> after = Registers();
-    QCOMPARE(after[0], expected);
-    QCOMPARE(after.mid(1), before.mid(1)); // channels 8 and 9
+    if (cut == "Close Port") {
+        QCOMPARE(closed.said, QStringList{PortKeeper::Reason(PortKeeper::Write)});
+        QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+        QCOMPARE(page->FailureText(), QString());
+    } else {
+        QCOMPARE(page->FailureText(), line);
+        QVERIFY2(PaneText().contains(line), qPrintable(PaneText()));
+    }
+    // After the gain table the channel was whole: said before the stop.
+    QCOMPARE(PaneText().contains("Download color matrix parameter succeed!"), stored == 11);
+
+    // The registers hold the first `stored` values written, the rest as
+    // they were; the other channels are untouched.
+    const QString date = ui().dateTimeEdit->dateTime().toString("yyyy-MM-dd hh:mm:ss");
+    QStringList expected = before[0];
+    QList<QPair<int, QString>> written; // register's place in Registers(), value
+    for (int r = 0; r < 9; ++r)
+        written << qMakePair(5 + r, QString::number(fitted[r].toDouble(), 'g', 17));
+    written << qMakePair(0, QString("Stopped")) << qMakePair(1, date);
+    for (int k = 0; k < stored; ++k)
+        expected[written[k].first] = written[k].second;
+    QCOMPARE(Registers(channels)[0], expected);
+    QCOMPARE(Registers(channels).mid(1), before.mid(1));
+
+    // Read back through the page, once the port is open again.
+    if (cut == "unplug") {
+        probe->Sim().Replug();
+        QVERIFY(PanelOpen::On(&panel, *probe));
+        page->UpdateWidget();
+        QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
+    }
+    probe->Sim().ClearReceived();
+    ui().pbRead->click();
+    QVERIFY(WaitFor([this] { return !page->SequenceRunning(); }, 20000));
+    QCOMPARE(Commands().value(0), QString("STR,3"));
+    QCOMPARE(ui().le_memorychannelname->text(), expected[0]);
+    // (the probe answers with seven significant digits)
+    const QStringList read = Matrix();
+    for (int r = 0; r < 9; ++r)
+        QVERIFY2(qAbs(read[r].toDouble() - expected[5 + r].toDouble()) < 1e-6,
+            qPrintable(QString("register %1: %2, holds %3").arg(r).arg(read[r], expected[5 + r])));
 }
 
 TINTARO_TEST_MAIN(tst_FactoryDownload)

@@ -808,6 +808,8 @@ void tst_FactoryPage::channelsSelectedByACopyAreReadAfterIt()
         copy.findChild<QComboBox*>("cb_memoryCH_from")->setCurrentText("MCH08");
         copy.findChild<QComboBox*>("cb_memoryCH")->setCurrentText("MCH09");
         copy.on_pbDownload_clicked();
+        // The copy's writes go on after the click, until it has told how they went.
+        QVERIFY(WaitFor([&] { return !copy.IsCopying(); }, 30000));
         QCOMPARE(copy.findChild<QTextEdit*>("textEdit_information")->toPlainText(),
             QString("Download color matrix parameter succeed!"));
     }

@@ -5,6 +5,7 @@
 #include "PanelOpen.h"
 #include "SimProbe.h"
 #include "TintaroTest.h"
+#include "WindowSystem.h"
 
 #include "calibration/MemoryCHFormat.h"
 #include "calibration/qxDownloadCoef.h"
@@ -14,8 +15,10 @@
 #include "link/DailyLogFile.h"
 #include "link/PageBusy.h"
 #include "link/PortKeeper.h"
+#include "link/ProbeState.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxSerialPortSetting.h"
+#include "platform/FileDialogs.h"
 #include "widgets/DpiScale.h"
 
 #include <QComboBox>
@@ -34,6 +37,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QTranslator>
+#include <chrono>
 #include <limits>
 #include <memory>
 
@@ -96,6 +100,187 @@ QStringList Range(const QString& prefix, int from, int to)
         out << prefix + QString::number(r);
     return out;
 }
+
+// What a copy takes the simulated probe at most when it answers at once.
+constexpr int kCopyMs = 20000;
+
+// Download clicked, and the copy's outcome waited for: the click starts the
+// writes and returns, they go on from the event loop. False when the
+// outcome did not come.
+bool Download(qxDownloadCoef& dlg)
+{
+    dlg.on_pbDownload_clicked();
+    return WaitFor([&] { return !dlg.IsCopying(); }, kCopyMs);
+}
+
+// InitChannelFromMCH00, as the channel table runs it, waited for: the
+// information box's text once its end has been told (`copied`: every value
+// written).
+QString Initialize(qxDownloadCoef& dlg, const QString& target, bool* copied = nullptr)
+{
+    auto ended = std::make_shared<int>(-1);
+    dlg.InitChannelFromMCH00(target, [ended](bool c) { *ended = c ? 1 : 0; });
+    if (!WaitFor([&] { return *ended >= 0; }, kCopyMs))
+        return QStringLiteral("(the initialization did not end)");
+    if (copied)
+        *copied = *ended == 1;
+    return Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText();
+}
+
+// The target's registers after a copy into channel 7: its first `written`
+// registers in copy order hold the source's values, the rest their own; its
+// name and date are `name` and `date` (null: its own); every other channel
+// is as before. Empty when so, else what differs. (Registers(ProbeModel)
+// fields: matrix 0-8, name, date, white x, y, Lv.)
+QString TargetHolds(const QStringList& before, const QStringList& after, int source, int written,
+    const QString& name = QString(), const QString& date = QString())
+{
+    QStringList wrong;
+    for (int ch = 0; ch < 100; ++ch) {
+        if (ch != 7 && after.at(ch) != before.at(ch))
+            wrong << QStringLiteral("MCH%1 changed").arg(ch);
+    }
+    const QStringList from = before.at(source).split(QLatin1Char('|'));
+    const QStringList old = before.at(7).split(QLatin1Char('|'));
+    const QStringList now = after.at(7).split(QLatin1Char('|'));
+    const QList<int> order{0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13};
+    for (int k = 0; k < order.size(); ++k) {
+        const QString& expected = (k < written ? from : old).at(order[k]);
+        if (now.at(order[k]) != expected)
+            wrong << QStringLiteral("field %1: %2, not %3").arg(order[k]).arg(now.at(order[k]), expected);
+    }
+    const QStringList nameAndDate{name.isNull() ? old.at(9) : name, date.isNull() ? old.at(10) : date};
+    for (int field : {9, 10}) {
+        if (now.at(field) != nameAndDate.at(field - 9))
+            wrong << QStringLiteral("field %1: %2, not %3")
+                         .arg(field)
+                         .arg(now.at(field), nameAndDate.at(field - 9));
+    }
+    return wrong.join(QStringLiteral("; "));
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The longest time between two of `at`, in milliseconds.
+qint64 LongestGapMs(const QList<Clock::time_point>& at)
+{
+    qint64 longest = 0;
+    for (int i = 1; i < at.size(); ++i)
+        longest = qMax<qint64>(
+            longest, std::chrono::duration_cast<std::chrono::milliseconds>(at[i] - at[i - 1]).count());
+    return longest;
+}
+
+// The channel copy as the user runs it, in a window of its own shown: the
+// copy dialog's Download of MCH05 into MCH07 under the name "Copied" and
+// the date kDate (`initialize` false), or the channel table's "Initialize
+// channel" on MCH07's row, its question answered OK. Outcome() is what the
+// user is told of the writes: the copy dialog's information box, the
+// table's box.
+class CopyRun
+{
+public:
+    static inline const QDateTime kDate{QDate(2026, 5, 4), QTime(3, 2, 1)};
+
+    CopyRun(qxPublicConfig* hub, bool initialize)
+        : m_hub(hub)
+        , m_initialize(initialize)
+    {
+    }
+
+    // The window shown and ready: the table has read the channels, the copy
+    // dialog has selected its target and read its name.
+    bool Ready()
+    {
+        if (m_initialize) {
+            m_table = std::make_unique<qxMemeryCHInfo>(m_hub);
+            m_table->show();
+            return WaitFor([this] { return m_table->RowHasRecord(7) && !m_table->IsBusy(); }, 10000);
+        }
+        m_copy = std::make_unique<qxDownloadCoef>(m_hub);
+        m_copy->show();
+        Own<QComboBox>(m_copy.get(), "cb_memoryCH")->setCurrentText(QStringLiteral("MCH07"));
+        Own<QComboBox>(m_copy.get(), "cb_memoryCH_from")->setCurrentText(QStringLiteral("MCH05"));
+        Own<QLineEdit>(m_copy.get(), "le_memorychannelname")->setText(QStringLiteral("Copied"));
+        Own<QDateTimeEdit>(m_copy.get(), "dateTimeEdit")->setDateTime(kDate);
+        QTextEdit* info = Own<QTextEdit>(m_copy.get(), "textEdit_information");
+        QObject::connect(info, &QTextEdit::textChanged, m_copy.get(), [this, info] {
+            m_outcome = info->toPlainText();
+            m_visibleAtOutcome = m_copy->isVisible();
+        });
+        return QTest::qWaitForWindowExposed(m_copy.get()) && !m_copy->IsCopying();
+    }
+
+    // Download clicked, or the question of "Initialize channel" answered:
+    // returns with the writes under way.
+    void Start()
+    {
+        if (!m_initialize) {
+            QTest::mouseClick(Own<QPushButton>(m_copy.get(), "pbDownload"), Qt::LeftButton);
+            return;
+        }
+        Own<QTableWidget>(m_table.get(), "table_CHInfo")->setCurrentCell(7, 0);
+        ModalAnswerer::AcceptNext();
+        m_table->slot_table_CHInfo_Init();
+    }
+
+    // Queues the answer of the table's box that tells the outcome, after
+    // the boxes the test answers before it.
+    void AnswerOutcome()
+    {
+        if (!m_initialize)
+            return;
+        ModalAnswerer::Run([this](QWidget* box) {
+            m_outcome = ModalAnswerer::VisibleTexts(box).join(QLatin1Char('\n'));
+            m_visibleAtOutcome = m_table->isVisible();
+            ModalAnswerer::ClickButton(box, QStringLiteral("pbOK"));
+        });
+    }
+
+    // The outcome has been told and the window is no longer busy.
+    bool Ended() const
+    {
+        return !m_outcome.isNull() && !(m_initialize ? m_table->IsBusy() : m_copy->IsCopying());
+    }
+    QString Outcome() const { return m_outcome; }
+    // The window was still shown as it told the outcome.
+    bool VisibleAtOutcome() const { return m_visibleAtOutcome; }
+    QWidget* Window() const
+    {
+        return m_initialize ? static_cast<QWidget*>(m_table.get()) : static_cast<QWidget*>(m_copy.get());
+    }
+    QString Succeeded() const
+    {
+        return m_initialize ? QStringLiteral("Initialize channel ok!")
+                            : QStringLiteral("Download color matrix parameter succeed!");
+    }
+    int Source() const { return m_initialize ? 0 : 5; }
+
+private:
+    qxPublicConfig* m_hub;
+    bool m_initialize;
+    std::unique_ptr<qxMemeryCHInfo> m_table;
+    std::unique_ptr<qxDownloadCoef> m_copy;
+    QString m_outcome;
+    bool m_visibleAtOutcome = false;
+};
+
+// The times the probe received each register write (CMW), kept from now on;
+// each write takes it `replyMs` (of the program's time scale) more before its
+// answer.
+std::shared_ptr<QList<Clock::time_point>> TimeWrites(SimProbe& probe, int replyMs)
+{
+    auto times = std::make_shared<QList<Clock::time_point>>();
+    probe.Sim().Edit([times, replyMs](ProbeModel& m) {
+        const ProbeModel::Handler answer = m.HandlerOf("CMW");
+        m.SetHandler("CMW", [answer, times, replyMs](ProbeModel& model, const QList<QByteArray>& args) {
+            *times << Clock::now();
+            model.replyDelayMs += replyMs;
+            return answer(model, args);
+        });
+    });
+    return times;
+}
 } // namespace
 
 class tst_MemoryCHDialogs : public QObject
@@ -138,6 +323,7 @@ private slots:
     void nameOnlyFromTheTarget();
     void closeWaitsForTheTargetsSelection_data();
     void closeWaitsForTheTargetsSelection();
+    void controlsDisabledDuringCopy_data();
     void controlsDisabledDuringCopy();
     void refusedCopyHoldsNothing_data();
     void refusedCopyHoldsNothing();
@@ -148,6 +334,11 @@ private slots:
     void unplugMidCopy();
     void halfWrittenCopy_data();
     void halfWrittenCopy();
+    void writesGoOnUnderOtherWindows_data();
+    void writesGoOnUnderOtherWindows();
+    void probeFaultsDuringTheWrites_data();
+    void probeFaultsDuringTheWrites();
+    void dumpRunsTheCopyDialog();
 
     // Help picture
     void helpPicture();
@@ -353,11 +544,18 @@ void tst_MemoryCHDialogs::initializeChannel()
     qxMemeryCHInfo dlg(m_hub.get());
     dlg.RefreshTable();
     QCOMPARE(Cell(dlg, 7, 1), QStringLiteral("Seven"));
-    Own<QTableWidget>(&dlg, "table_CHInfo")->setCurrentCell(7, 0);
+    QTableWidget* rows = Own<QTableWidget>(&dlg, "table_CHInfo");
+    rows->setCurrentCell(7, 0);
     ClearSent();
 
     ModalAnswerer::AcceptNext(2);
     dlg.slot_table_CHInfo_Init();
+    // The copy writes on by itself once the question has been answered:
+    // until its outcome the table is busy and its rows take no click.
+    QVERIFY(dlg.IsBusy());
+    QVERIFY(!rows->isEnabled());
+    QVERIFY(WaitFor([&] { return !dlg.IsBusy(); }, kCopyMs));
+    QVERIFY(rows->isEnabled());
     QCOMPARE(ModalAnswerer::AllTexts(),
         (QList<QStringList>{{"Override MCH07 with MCH00?"}, {"Initialize channel ok!"}}));
 
@@ -406,6 +604,7 @@ void tst_MemoryCHDialogs::initializeChannelJudgesTheCopyNotItsWords()
     ModalAnswerer::AcceptNext(2);
     QCoreApplication::installTranslator(&words);
     dlg.slot_table_CHInfo_Init();
+    QVERIFY(WaitFor([&] { return !dlg.IsBusy(); }, kCopyMs));
     QCoreApplication::removeTranslator(&words);
     QCOMPARE(ModalAnswerer::AllTexts(),
         (QList<QStringList>{{"Override MCH07 with MCH00?"}, {"Initialize channel ok!"}}));
@@ -605,6 +804,12 @@ void tst_MemoryCHDialogs::fullCopy()
     notices.clear();
 
     QTest::mouseClick(Own<QPushButton>(&dlg, "pbDownload"), Qt::LeftButton);
+    // The click has read the source and started the writes: they go on from
+    // the event loop, the dialog copying until their outcome.
+    QVERIFY(dlg.IsCopying());
+    QVERIFY(PortKeeper::WriteRunning());
+    QVERIFY(WaitFor([&] { return !dlg.IsCopying(); }, kCopyMs));
+    QVERIFY(!PortKeeper::WriteRunning());
 
     QStringList expected = {"MCH,05"};
     expected << Range("CMR,", 0, 8) << Range("CMR,", 14, 16) << "MCH,07" << Range("CMW,", 0, 8)
@@ -616,6 +821,8 @@ void tst_MemoryCHDialogs::fullCopy()
     QCOMPARE(Sent().at(26), QStringLiteral("CMW,11,Copied"));
     QCOMPARE(Sent().at(27), QStringLiteral("CMW,12,2026-05-04 03:02:01"));
     QCOMPARE(notices.count(), 2); // each selection reaches the hub
+    // The probe is known to be on the target, as its selection confirmed.
+    QCOMPARE(ProbeState::Instance()->ChannelNumber(), 7);
     QCOMPARE(Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText(),
         QStringLiteral("Download color matrix parameter succeed!"));
     QVERIFY(DailyLog().contains("] Download color matrix parameter succeed!"));
@@ -635,7 +842,7 @@ void tst_MemoryCHDialogs::copyFromMch00TakesItsDate()
     qxDownloadCoef dlg(m_hub.get());
     Own<QComboBox>(&dlg, "cb_memoryCH_from")->setCurrentText(QStringLiteral("MCH00"));
     ClearSent();
-    dlg.on_pbDownload_clicked();
+    QVERIFY(Download(dlg));
     QCOMPARE(Sent().at(13), QStringLiteral("CMR,12"));
     QCOMPARE(Sent().last(), QStringLiteral("CMW,12,2026-01-01 00:00:00"));
 }
@@ -678,7 +885,7 @@ void tst_MemoryCHDialogs::copyFailures()
     }();
     ClearSent();
 
-    dlg.on_pbDownload_clicked();
+    QVERIFY(Download(dlg));
     QCOMPARE(Sent().last(), lastSent);
     // The box names the step that failed, as the log does.
     const QString text = Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText();
@@ -701,7 +908,7 @@ void tst_MemoryCHDialogs::whiteWriteAnsweredEr10CountsAsWritten()
     Own<QComboBox>(&dlg, "cb_memoryCH_from")->setCurrentText(QStringLiteral("MCH06"));
     m_probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["CMW,16,120"] = "ER10"; });
     ClearSent();
-    dlg.on_pbDownload_clicked();
+    QVERIFY(Download(dlg));
     QCOMPARE(Registers(Sent()).mid(Sent().size() - 2), (QStringList{"CMW,11", "CMW,12"}));
     QCOMPARE(Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText(),
         QStringLiteral("Download color matrix parameter succeed!"));
@@ -713,11 +920,13 @@ void tst_MemoryCHDialogs::copyWithPortClosed()
     qxDownloadCoef dlg(m_hub.get());
     QVERIFY(Own<QLineEdit>(&dlg, "le_memorychannelname")->text().isEmpty());
     QVERIFY(DailyLog().contains("] Set memory channel failed!"));
-    dlg.on_pbDownload_clicked();
+    QVERIFY(Download(dlg));
     QCOMPARE(Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText(),
         QStringLiteral("Serial port is not opened!"));
     QCOMPARE(Sent(), QStringList());
-    QCOMPARE(dlg.InitChannelFromMCH00(QStringLiteral("MCH03")), QStringLiteral("Serial port is not opened!"));
+    bool copied = true;
+    QCOMPARE(Initialize(dlg, QStringLiteral("MCH03"), &copied), QStringLiteral("Serial port is not opened!"));
+    QVERIFY(!copied);
 }
 
 void tst_MemoryCHDialogs::initRefusesOtherTargets_data()
@@ -733,7 +942,21 @@ void tst_MemoryCHDialogs::initRefusesOtherTargets()
     QFETCH(QString, target);
     qxDownloadCoef dlg(m_hub.get());
     ClearSent();
-    QCOMPARE(dlg.InitChannelFromMCH00(target), QStringLiteral("Download color matrix parameter failed!"));
+    // Refused at once, but told as any end is: from the event loop, once the
+    // call has returned.
+    int told = 0;
+    bool copied = true;
+    dlg.InitChannelFromMCH00(target, [&](bool c) {
+        ++told;
+        copied = c;
+    });
+    QCOMPARE(told, 0);
+    QVERIFY(WaitFor([&] { return told > 0; }));
+    QVERIFY(!copied);
+    QCOMPARE(Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText(),
+        QStringLiteral("Download color matrix parameter failed!"));
+    WaitMs(20);
+    QCOMPARE(told, 1);
     QCOMPARE(Sent(), QStringList());
     QCOMPARE(Own<QComboBox>(&dlg, "cb_memoryCH")->currentText(), QStringLiteral("MCH01"));
 }
@@ -772,7 +995,7 @@ void tst_MemoryCHDialogs::nameOnlyFromTheTarget()
         return m_probe->Model().channels[7];
     }();
     ClearSent();
-    const QString outcome = dlg.InitChannelFromMCH00(QStringLiteral("MCH07"));
+    const QString outcome = Initialize(dlg, QStringLiteral("MCH07"));
     const QStringList writes = Sent().filter(QRegularExpression("^CMW"));
     auto lock = m_probe->Sim().Lock();
     const ProbeChannel& after = m_probe->Model().channels[7];
@@ -841,34 +1064,48 @@ void tst_MemoryCHDialogs::closeWaitsForTheTargetsSelection()
     QCOMPARE(m_probe->Model().memoryChannel, 7);
 }
 
+void tst_MemoryCHDialogs::controlsDisabledDuringCopy_data()
+{
+    // What goes to the probe as the user acts: a read of the source (the
+    // click's own short exchange), a write (from the event loop).
+    QTest::addColumn<QString>("during");
+    QTest::newRow("reading the source") << "CMR,3";
+    QTest::newRow("writing") << "CMW,3,";
+}
+
+// While a copy runs its controls are off, a second Download and a close
+// change nothing: one copy goes to its end, the dialog closes after it.
 void tst_MemoryCHDialogs::controlsDisabledDuringCopy()
 {
+    QFETCH(QString, during);
     qxDownloadCoef dlg(m_hub.get());
     dlg.show();
     m_probe->Sim().SetDelayMs(20);
     ClearSent();
     QPushButton* download = Own<QPushButton>(&dlg, "pbDownload");
     QComboBox* target = Own<QComboBox>(&dlg, "cb_memoryCH");
+    bool acted = false;
     bool disabledSeen = false;
     bool stillOpenAfterClose = false;
-    QTimer probe;
-    connect(&probe, &QTimer::timeout, &dlg, [&] {
-        if (!dlg.IsCopying() || m_probe->Sim().ReceivedCommands().size() < 3)
-            return;
-        disabledSeen = !download->isEnabled() && !target->isEnabled()
-            && !Own<QLineEdit>(&dlg, "le_memorychannelname")->isEnabled();
-        // A second click and a close request change nothing while the copy runs.
-        dlg.on_pbDownload_clicked();
-        dlg.close();
-        stillOpenAfterClose = dlg.isVisible();
-        probe.stop();
-    });
-    probe.start(5);
+    When(
+        &dlg, [&] { return Sent().filter(QRegularExpression("^" + during)).size() > 0; },
+        [&] {
+            acted = true;
+            disabledSeen = dlg.IsCopying() && !download->isEnabled() && !target->isEnabled()
+                && !Own<QLineEdit>(&dlg, "le_memorychannelname")->isEnabled();
+            dlg.on_pbDownload_clicked();
+            dlg.close();
+            stillOpenAfterClose = dlg.isVisible();
+        });
     dlg.on_pbDownload_clicked();
+    QVERIFY(WaitFor([&] { return !dlg.IsCopying(); }, kCopyMs));
+    QVERIFY(acted);
     QVERIFY(disabledSeen);
     QVERIFY(stillOpenAfterClose);
     QCOMPARE(Registers(Sent()).count(QStringLiteral("MCH,00")), 1); // one copy only
     QCOMPARE(Sent().last(), QStringLiteral("CMW,12,2026-01-01 00:00:00"));
+    QCOMPARE(Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText(),
+        QStringLiteral("Download color matrix parameter succeed!"));
     // The deferred close takes effect once the copy is over.
     QVERIFY(WaitFor([&] { return !dlg.isVisible(); }));
     QVERIFY(download->isEnabled());
@@ -953,8 +1190,7 @@ void tst_MemoryCHDialogs::refusedCopyHoldsNothing()
     QSignalSpy busy(&dlg.Busy(), &PageBusy::busyChanged);
 
     if (viaInit)
-        QVERIFY2(dlg.InitChannelFromMCH00(QStringLiteral("MCH07")).contains(said),
-            qPrintable(info->toPlainText()));
+        QVERIFY2(Initialize(dlg, QStringLiteral("MCH07")).contains(said), qPrintable(info->toPlainText()));
     else
         QTest::mouseClick(Own<QPushButton>(&dlg, "pbDownload"), Qt::LeftButton);
 
@@ -1004,7 +1240,7 @@ void tst_MemoryCHDialogs::copyHoldsThePortFromTheTargetOn()
             otherRefused = !m_hub->ExecRPR(reply);
             otherWords = m_hub->RefusalReason();
         });
-    dlg.on_pbDownload_clicked();
+    QVERIFY(Download(dlg));
     QVERIFY(busyWhileReading);
     QVERIFY(!writingWhileReading);
     QVERIFY(writingWhileWriting);
@@ -1093,7 +1329,7 @@ void tst_MemoryCHDialogs::unplugMidCopy()
     ClearSent();
     When(
         &dlg, [&] { return Sent().size() >= 3; }, [&] { m_probe->Sim().Unplug(); });
-    dlg.on_pbDownload_clicked();
+    QVERIFY(Download(dlg));
     const QString text = Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText();
     QCOMPARE(
         text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Download color matrix parameter failed!"));
@@ -1172,7 +1408,7 @@ void tst_MemoryCHDialogs::halfWrittenCopy()
                 &dlg, [&] { return Sent().contains(QString::fromLatin1(unplugAt)); },
                 [&] { m_probe->Sim().Unplug(); });
         }
-        dlg.on_pbDownload_clicked();
+        QVERIFY(Download(dlg));
         QTextEdit* info = Own<QTextEdit>(&dlg, "textEdit_information");
         const QString text = info->toPlainText();
         QCOMPARE(text.section(QLatin1Char('\n'), 0, 0),
@@ -1217,7 +1453,7 @@ void tst_MemoryCHDialogs::halfWrittenCopy()
         WaitMs(TintaroTest::Unscaled(50));
         Own<QComboBox>(&dlg, "cb_memoryCH")->setCurrentText(QStringLiteral("MCH06"));
         Own<QComboBox>(&dlg, "cb_memoryCH")->setCurrentText(QStringLiteral("MCH07"));
-        dlg.on_pbDownload_clicked();
+        QVERIFY(Download(dlg));
         QCOMPARE(info->toPlainText(),
             chinese ? QString::fromUtf8("烧录矩阵参数成功！")
                     : QStringLiteral("Download color matrix parameter succeed!"));
@@ -1229,6 +1465,304 @@ void tst_MemoryCHDialogs::halfWrittenCopy()
         QCOMPARE(Registers(m_probe->Model()).at(5), before.at(5));
     }
     QVERIFY(TintaroTest::UseChinese(false));
+}
+
+// ---- the writes go on by themselves ----
+
+void tst_MemoryCHDialogs::writesGoOnUnderOtherWindows_data()
+{
+    QTest::addColumn<bool>("initialize");
+    // What another window shows meanwhile: "timer", a box it opens from a
+    // timer (its "Save as" on a row without a channel); "click", the port
+    // panel's refusal of Close Port clicked; "file", its "Save as" dialog.
+    QTest::addColumn<QString>("other");
+    for (bool initialize : {false, true}) {
+        for (const char* other : {"timer", "click", "file"})
+            QTest::addRow("%s, %s", initialize ? "initialize" : "copy", other)
+                << initialize << QString::fromLatin1(other);
+    }
+}
+
+// While the copy writes, another window shows a box or a file dialog that
+// the user holds up: the writes go on under it at the probe's pace, no gap
+// between two of them much longer than the probe's answer; the outcome
+// follows, and the target holds every value written.
+void tst_MemoryCHDialogs::writesGoOnUnderOtherWindows()
+{
+    QFETCH(bool, initialize);
+    QFETCH(QString, other);
+    // How long the probe takes over each write before its answer, and what
+    // a write may take beyond that on a busy machine.
+    const int writeMs = 400;
+    const int marginMs = 500;
+    const int kWrites = 14; // matrix, white point, name, date
+    const QStringList before = [&] {
+        auto lock = m_probe->Sim().Lock();
+        return Registers(m_probe->Model());
+    }();
+    qxSerialPortSetting panel;
+    qxMemeryCHInfo shelf(m_hub.get()); // another window, with its own "Save as"
+    if (other == "file") {
+        shelf.RefreshTable();
+        Own<QTableWidget>(&shelf, "table_CHInfo")->setCurrentCell(6, 0);
+    } else if (other == "click") {
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    }
+    CopyRun run(m_hub.get(), initialize);
+    QVERIFY(run.Ready());
+    const auto times = TimeWrites(*m_probe, writeMs);
+    const auto writeTimes = [&] {
+        QList<Clock::time_point> at;
+        m_probe->Sim().Edit([&](ProbeModel&) { at = *times; });
+        return at;
+    };
+    const auto writes = [&] { return writeTimes().size(); };
+
+    // The user holds the box or dialog up until every write has gone out
+    // and the write has ended, or four times as long as the writes take.
+    struct Held {
+        QString said;
+        int writesAtShow = -1;
+        int writesAtEnd = -1;
+        bool writeEnded = false;
+        QString outcome; // what the copy dialog had said by then
+        qint64 upMs = -1;
+    } held;
+    QObject scope; // the checks end with the test
+    QElapsedTimer up;
+    const auto holdUp = [&](const QString& said, const std::function<void()>& letGo) {
+        held.said = said;
+        held.writesAtShow = writes();
+        up.start();
+        When(
+            &scope,
+            [&] {
+                return (writes() == kWrites && !PortKeeper::WriteRunning())
+                    || up.elapsed() > TintaroTest::Scaled(writeMs * kWrites * 4);
+            },
+            [&, letGo] {
+                held.writesAtEnd = writes();
+                held.writeEnded = !PortKeeper::WriteRunning();
+                held.outcome = run.Outcome();
+                held.upMs = up.elapsed();
+                letGo();
+            });
+    };
+    struct NoAnswerer {
+        ~NoAnswerer() { FileDialogs::SetAnswerer(nullptr); }
+    } noAnswerer;
+
+    run.Start();
+    QVERIFY(PortKeeper::WriteRunning() || writes() > 0);
+    if (other != "file") {
+        ModalAnswerer::Run([&](QWidget* box) {
+            holdUp(ModalAnswerer::VisibleTexts(box).join(QLatin1Char('\n')), [box = QPointer<QWidget>(box)] {
+                if (box)
+                    ModalAnswerer::ClickButton(box, QStringLiteral("pbOK"));
+            });
+        });
+    }
+    run.AnswerOutcome();
+    QVERIFY(WaitFor([&] { return writes() >= 1; }, kCopyMs));
+    if (other == "timer") {
+        QTimer::singleShot(0, &shelf, [&shelf] { shelf.slot_table_CHInfo_Export(); });
+    } else if (other == "click") {
+        QVERIFY(WindowSystem::PostClick(panel.findChild<QPushButton*>(QStringLiteral("pbcloseport"))));
+    } else {
+        FileDialogs::SetAnswerer(
+            [&](FileDialogs::Kind, const QString& caption, const QString&, const QString&) {
+                // The dialog is up while its answerer waits.
+                bool letGo = false;
+                holdUp(caption, [&letGo] { letGo = true; });
+                WaitFor([&] { return letGo; }, TintaroTest::Scaled(writeMs * kWrites * 8));
+                return QString(); // cancelled
+            });
+        shelf.slot_table_CHInfo_Export();
+    }
+    QVERIFY(WaitFor([&] { return run.Ended() && held.upMs >= 0; }, kCopyMs));
+
+    QCOMPARE(held.said,
+        other == "timer"       ? QStringLiteral("This row holds no memory channel!")
+            : other == "click" ? PortKeeper::Reason(PortKeeper::Write)
+                               : QStringLiteral("Save File"));
+    // It came during the writes, and every write went out and was answered
+    // while it was up, at the probe's pace.
+    QVERIFY2(held.writesAtShow >= 1 && held.writesAtShow < kWrites,
+        qPrintable(QString::number(held.writesAtShow)));
+    QCOMPARE(held.writesAtEnd, kWrites);
+    QVERIFY(held.writeEnded);
+    const qint64 longestGapMs = LongestGapMs(writeTimes());
+    QVERIFY2(longestGapMs >= TintaroTest::Scaled(writeMs) - 1, qPrintable(QString::number(longestGapMs)));
+    QVERIFY2(longestGapMs < TintaroTest::Scaled(writeMs) + marginMs,
+        qPrintable(QString("longest gap %1 ms, up %2 ms").arg(longestGapMs).arg(held.upMs)));
+    // The copy dialog said how the writes went as they ended, under the box.
+    if (!initialize)
+        QCOMPARE(held.outcome, run.Succeeded());
+    QCOMPARE(run.Outcome(), run.Succeeded());
+    QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+    auto lock = m_probe->Sim().Lock();
+    QCOMPARE(TargetHolds(before, Registers(m_probe->Model()), run.Source(), 12,
+                 initialize ? QString() : QStringLiteral("Copied"),
+                 initialize ? before.at(0).section(QLatin1Char('|'), 10, 10)
+                            : CopyRun::kDate.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
+        QString());
+}
+
+void tst_MemoryCHDialogs::probeFaultsDuringTheWrites_data()
+{
+    QTest::addColumn<bool>("initialize");
+    // "silent": from the fifth write on the probe answers nothing, that
+    // write not taken; "slow": it takes 1.5 s over each write; "unplugged":
+    // pulled once the third write went out, which it took.
+    QTest::addColumn<QString>("probe");
+    QTest::addColumn<int>("written"); // target registers, in copy order, that hold the source's values
+    QTest::addColumn<QStringList>("says"); // the outcome after its first line; empty: written whole
+    for (bool initialize : {false, true}) {
+        const char* write = initialize ? "initialize" : "copy";
+        const QString half = QStringLiteral("MCH07 is half-written: Download from %1 again to put it right.")
+                                 .arg(initialize ? "MCH00" : "MCH05");
+        QTest::addRow("%s, silent probe", write)
+            << initialize << "silent" << 4
+            << QStringList{"Solidify color matrix parameter 4 failed! The probe did not answer.", half};
+        QTest::addRow("%s, slow probe", write) << initialize << "slow" << 12 << QStringList{};
+        QTest::addRow("%s, unplugged", write)
+            << initialize << "unplugged" << 3 << QStringList{"Download stopped: serial port lost!", half};
+    }
+}
+
+// The probe falls silent, takes its time or is unplugged while the copy
+// writes, and the user closes the window meanwhile: the close waits for the
+// outcome, which says what happened (and that the target is half-written),
+// then the window goes. The target holds what the probe took; nothing is
+// written after a failed write.
+void tst_MemoryCHDialogs::probeFaultsDuringTheWrites()
+{
+    QFETCH(bool, initialize);
+    QFETCH(QString, probe);
+    QFETCH(int, written);
+    QFETCH(QStringList, says);
+    const int slowMs = 1500;
+    const int marginMs = 500;
+    const QStringList before = [&] {
+        auto lock = m_probe->Sim().Lock();
+        return Registers(m_probe->Model());
+    }();
+    // The port opened through a settings panel, which closes it on an unplug.
+    qxSerialPortSetting panel;
+    m_probe->CloseSharedPort();
+    QVERIFY(PanelOpen::On(&panel, *m_probe));
+    CopyRun run(m_hub.get(), initialize);
+    QVERIFY(run.Ready());
+    const auto times = TimeWrites(*m_probe, probe == "slow" ? slowMs : 0);
+    m_probe->Sim().Edit([probe](ProbeModel& m) {
+        const ProbeModel::Handler answer = m.HandlerOf("CMW");
+        m.SetHandler("CMW", [answer, probe](ProbeModel& model, const QList<QByteArray>& args) {
+            const QByteArray reg = args.value(0);
+            if (probe == "silent" && reg == "4")
+                return QByteArray(); // nothing taken, nothing said
+            if (probe == "unplugged" && reg == "2")
+                model.replyDelayMs += 3000; // pulled before it answers
+            return answer(model, args);
+        });
+    });
+    ClearSent();
+    const auto sent
+        = [&](const char* command) { return !Sent().filter(QRegularExpression(command)).isEmpty(); };
+
+    QObject scope; // the checks end with the test
+    bool shownAfterClose = false;
+    When(
+        &scope, [&] { return sent("^CMW,2,"); },
+        [&] {
+            WindowSystem::Close(run.Window());
+            shownAfterClose = run.Window()->isVisible();
+            if (probe == "unplugged")
+                m_probe->Sim().Unplug();
+        });
+    if (probe == "silent")
+        When(
+            &scope, [&] { return sent("^CMW,4,"); }, [&] { m_probe->Sim().SetMute(true); });
+    run.Start();
+    run.AnswerOutcome();
+    QVERIFY(WaitFor([&] { return run.Ended(); }, kCopyMs));
+    // The close waited for the outcome, then went through.
+    QVERIFY(shownAfterClose);
+    QVERIFY(run.VisibleAtOutcome());
+    QVERIFY(WaitFor([&] { return !run.Window()->isVisible(); }, kCopyMs));
+
+    const QStringList writes = Registers(Sent().filter(QRegularExpression("^CMW,")));
+    if (says.isEmpty()) {
+        QCOMPARE(run.Outcome(), run.Succeeded());
+        QCOMPARE(writes.size(), 14);
+        // At the probe's pace, however long it takes.
+        const qint64 longestGapMs = LongestGapMs(*times);
+        QVERIFY2(longestGapMs >= TintaroTest::Scaled(slowMs) - 1, qPrintable(QString::number(longestGapMs)));
+        QVERIFY2(
+            longestGapMs < TintaroTest::Scaled(slowMs) + marginMs, qPrintable(QString::number(longestGapMs)));
+    } else {
+        QCOMPARE(run.Outcome(), (QStringList{"Download color matrix parameter failed!"} + says).join('\n'));
+        // Nothing written after the write that failed.
+        QCOMPARE(writes.size(), probe == "silent" ? 5 : 3);
+    }
+    // The registers read back.
+    auto lock = m_probe->Sim().Lock();
+    const QString name = says.isEmpty() && !initialize ? QStringLiteral("Copied") : QString();
+    const QString date = !says.isEmpty() ? QString()
+        : initialize                     ? before.at(0).section(QLatin1Char('|'), 10, 10)
+                                         : CopyRun::kDate.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    QCOMPARE(TargetHolds(before, Registers(m_probe->Model()), run.Source(), written, name, date), QString());
+}
+
+// "Dump" runs the copy dialog: its Download (a user's click) starts the
+// writes and returns, a close of the dialog waits for their outcome, then
+// the dialog goes and the table shows the channels read again.
+void tst_MemoryCHDialogs::dumpRunsTheCopyDialog()
+{
+    qxMemeryCHInfo table(m_hub.get());
+    table.RefreshTable();
+    QCOMPARE(Cell(table, 1, 2), QStringLiteral("0.3101"));
+    TimeWrites(*m_probe, 400);
+    QPointer<qxDownloadCoef> copy;
+    bool shownAfterClose = false;
+    bool shownAtOutcome = false;
+    QString outcome;
+    QObject scope; // the checks end with the test
+    ModalAnswerer::Run([&](QWidget* modal) {
+        copy = qobject_cast<qxDownloadCoef*>(modal);
+        if (!copy)
+            return;
+        // MCH06 into the target it shows, MCH01, under its own name.
+        Own<QComboBox>(copy, "cb_memoryCH_from")->setCurrentText(QStringLiteral("MCH06"));
+        QTextEdit* info = Own<QTextEdit>(copy, "textEdit_information");
+        connect(info, &QTextEdit::textChanged, copy, [&, info] {
+            outcome = info->toPlainText();
+            shownAtOutcome = copy->isVisible();
+        });
+        When(
+            &scope, [&] { return !Sent().filter(QRegularExpression("^CMW,2,")).isEmpty(); },
+            [&] {
+                WindowSystem::Close(copy);
+                shownAfterClose = copy && copy->isVisible();
+            });
+        WindowSystem::PostClick(Own<QPushButton>(copy, "pbDownload"));
+    });
+    ClearSent();
+    table.slot_table_CHInfo_Download(); // returns once the dialog has gone
+
+    QVERIFY(copy.isNull());
+    QVERIFY(shownAfterClose);
+    QVERIFY(shownAtOutcome);
+    QCOMPARE(outcome, QStringLiteral("Download color matrix parameter succeed!"));
+    QVERIFY(!table.IsBusy());
+    QStringList expected = {"MCH,01", "CMR,11", "MCH,06"};
+    expected << Range("CMR,", 0, 8) << Range("CMR,", 14, 16) << "MCH,01" << Range("CMW,", 0, 8)
+             << Range("CMW,", 14, 16) << "CMW,11"
+             << "CMW,12"
+             << "CMR,13";
+    QCOMPARE(Registers(Sent()), expected);
+    QCOMPARE(Cell(table, 1, 2), QStringLiteral("0.3"));
+    QCOMPARE(Cell(table, 1, 4), QStringLiteral("120"));
 }
 
 // ---- help picture ----
@@ -1273,7 +1807,7 @@ void tst_MemoryCHDialogs::languageSwitch()
     qxDownloadCoef copy(m_hub.get());
     qxMemeryCHInfo table(m_hub.get());
     table.RefreshTable();
-    copy.on_pbDownload_clicked();
+    QVERIFY(Download(copy));
     QVERIFY(TintaroTest::UseChinese(true));
     WaitMs(20); // the language change reaches the windows as a posted event
     QCOMPARE(copy.windowTitle(), QStringLiteral("通道复制"));
@@ -1290,6 +1824,7 @@ void tst_MemoryCHDialogs::languageSwitch()
     ModalAnswerer::AcceptNext(2);
     Own<QTableWidget>(&table, "table_CHInfo")->setCurrentCell(8, 0);
     table.slot_table_CHInfo_Init();
+    QVERIFY(WaitFor([&] { return !table.IsBusy(); }, kCopyMs));
     QCOMPARE(ModalAnswerer::AllTexts().value(1), QStringList{"初始化通道成功！"});
     QVERIFY(TintaroTest::UseChinese(false));
     WaitMs(20);
@@ -1311,7 +1846,7 @@ void tst_MemoryCHDialogs::screenshots()
         table.resize(table.minimumSizeHint().expandedTo(QSize(836, 560)));
         QVERIFY(!TintaroTest::Grab(&table, "memorych_table" + suffix).isEmpty());
         qxDownloadCoef copy(m_hub.get());
-        copy.on_pbDownload_clicked();
+        QVERIFY(Download(copy));
         copy.show();
         copy.resize(copy.minimumSizeHint());
         QVERIFY(!TintaroTest::Grab(&copy, "memorych_copy_min" + suffix).isEmpty());

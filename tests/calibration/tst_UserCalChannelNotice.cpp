@@ -13,6 +13,8 @@
 #include "ModeSettingOk.h"
 #include "qxSerialPortSetting.h"
 
+#include <QDialog>
+
 class tst_UserCalChannelNotice : public QObject, public UserCalPageFixture
 {
     Q_OBJECT
@@ -132,6 +134,7 @@ private slots:
     void noticeWaitsForThePagesBox();
     void modeSettingAsksOnceClosed_data();
     void modeSettingAsksOnceClosed();
+    void noticeWaitsForAnotherWindowsDialog();
 };
 
 void tst_UserCalChannelNotice::sameChannelKeepsTheGroups_data()
@@ -470,7 +473,8 @@ void tst_UserCalChannelNotice::modeSettingAsksOnceClosed_data()
 // asks once the dialog has gone. OK reads MCH02 and clears the groups.
 // Cancel keeps them: later OKs of the dialog with nothing changed send MCH,02
 // again and ask nothing, the line that the page keeps its data stays and
-// Download refuses the groups, naming both channels. Back on MCH01 nothing is
+// Download refuses the groups, naming both channels; the line stays after
+// the user's click on Download too. Back on MCH01 nothing is
 // asked; MCH02 then is a change again, and asked once more. The page then
 // takes a click.
 void tst_UserCalChannelNotice::modeSettingAsksOnceClosed()
@@ -506,9 +510,16 @@ void tst_UserCalChannelNotice::modeSettingAsksOnceClosed()
         }
         ModalAnswerer::Clear();
         probe->Sim().ClearReceived();
-        QCOMPARE(DownloadText(),
+        // The user's click on Download is an action on the page: the line
+        // that went with it says again what still holds once Download has
+        // refused the groups.
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        QCOMPARE(UserDownloadText(),
             QStringLiteral("Group 1 was measured through MCH01: measure it again through MCH02"));
         QVERIFY(CmwRegisters(Commands()).isEmpty());
+        QCOMPARE(page->ChannelText(), QStringLiteral("MCH02"));
+        QCOMPARE(page->FailureText(), QString::fromLatin1(kKept));
 
         // Back on the groups' own channel: nothing asked, nothing said.
         RunModeSetting("MCH01", shown, "OK", asked);
@@ -527,6 +538,38 @@ void tst_UserCalChannelNotice::modeSettingAsksOnceClosed()
     Measure(1, kColours[0]);
     QVERIFY(Measured(1).value(1) > 0.0);
     QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+}
+
+// Another window's modal dialog is up (a box or a file dialog of its own)
+// when a channel notice comes: the page's question waits until that dialog
+// has gone, however often the page looks meanwhile, and then comes over
+// nothing. OK reads the channel.
+void tst_UserCalChannelNotice::noticeWaitsForAnotherWindowsDialog()
+{
+    probe->Sim().Edit([](ProbeModel& m) { m.channels[5].name = "Five"; });
+    Calibrate(4);
+    QDialog dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    ModalAnswerer::Run([](QWidget*) {}); // the other window's dialog: left open
+    QString asked;
+    bool dialogUp = true;
+    ModalAnswerer::Run([&](QWidget* box) {
+        asked = ModalAnswerer::VisibleTexts(box).join(' ');
+        dialogUp = dialog.isVisible();
+        ModalAnswerer::ClickButton(box, "pbOK");
+    });
+    dialog.show();
+    QVERIFY(WaitFor([] { return ModalAnswerer::AnsweredCount() == 1; }));
+    QVERIFY(other->ExecMCH("05"));
+    // What the notice does has had its chance, and a tick of the page's.
+    WaitMs(1500 + TintaroTest::Scaled(500));
+    QCOMPARE(asked, QString());
+    QVERIFY(page->ChannelNoticeOwed());
+    dialog.hide();
+    QVERIFY(WaitFor([&] { return !asked.isEmpty(); }, 5000));
+    QCOMPARE(asked, QString::fromLatin1(kQuestion));
+    QVERIFY(!dialogUp);
+    ReadAndCleared("MCH05", "Five");
 }
 
 TINTARO_TEST_MAIN(tst_UserCalChannelNotice)

@@ -303,7 +303,7 @@ void tst_UserCalDownload::theWriteEndsBeforeItsBox()
         writing = PortKeeper::WriteRunning() || page->Busy().IsWriting();
         ModalAnswerer::ClickButton(modal, "pbOK");
     });
-    ui().pbDownload->click();
+    ClickDownload();
     QVERIFY2(said.startsWith(box), qPrintable(said));
     QVERIFY(!writing);
     QCOMPARE(Channel(1).name, refused.isEmpty() ? QString("Box up") : before);

@@ -138,7 +138,7 @@ void tst_UserCalLines::downloadCutByThePort()
             ModalAnswerer::ClickButton(modal, "pbOK");
         });
     ModalAnswerer::Run(answer);
-    ui().pbDownload->click();
+    ClickDownload();
     probe->Sim().SetDelayMs(0);
     QVERIFY(sent >= at);
     QVERIFY(owed);

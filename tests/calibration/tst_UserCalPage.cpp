@@ -29,6 +29,7 @@ private slots:
     void channelChangeAsksAndFollows();
     void mesTimesChecked();
     void channelTableAndHelp();
+    void retiredPageTicksNoMore();
     void screenshots();
 };
 
@@ -415,6 +416,26 @@ void tst_UserCalPage::screenshots()
     ModalAnswerer::RejectNext();
     ui().cb_memorychannnel->setCurrentText("MCH03");
     QCOMPARE(ui().cb_memorychannnel->currentText(), QStringLiteral("MCH01"));
+}
+
+// A page whose window goes is retired first: its tick stops with the
+// window's other timers, so a port opened afterwards is not taken up and
+// nothing goes to the probe.
+void tst_UserCalPage::retiredPageTicksNoMore()
+{
+    probe->CloseSharedPort();
+    QVERIFY(!page->PortInitialised());
+    WaitMs(50); // the page has looked at the closed port
+    QVERIFY(page->IsPageActive());
+    page->Busy().Retire();
+    QVERIFY(!page->IsPageActive());
+    probe->Sim().ClearReceived();
+    QVERIFY(probe->OpenSharedPort());
+    // A tick of the page's, and the take-up it would begin, have had their
+    // time.
+    WaitMs(1500 + TintaroTest::Scaled(1000));
+    QCOMPARE(Commands(), QList<QByteArray>());
+    QVERIFY(!page->PortInitialised());
 }
 
 TINTARO_TEST_MAIN(tst_UserCalPage)

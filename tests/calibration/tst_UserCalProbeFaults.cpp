@@ -1,5 +1,6 @@
 // The user calibration page against a probe that is silent, slow or
-// unplugged mid-measurement, and a page closed while its exchange waits.
+// unplugged mid-measurement or mid-download, and a page closed while its
+// exchange or its download's write waits.
 
 #include "ClosePortClick.h"
 #include "PanelOpen.h"
@@ -17,10 +18,13 @@ private slots:
     void cleanup() { Cleanup(); }
 
     void silentProbe();
+    void downloadToASilentProbe_data();
+    void downloadToASilentProbe();
     void slowProbe();
     void portOrModeLostMidGroup_data();
     void portOrModeLostMidGroup();
     void windowClosedMidWait();
+    void windowClosedMidWrite();
 };
 
 void tst_UserCalProbeFaults::silentProbe()
@@ -50,19 +54,98 @@ void tst_UserCalProbeFaults::silentProbe()
     QCOMPARE(Measured(1), before);
 }
 
+void tst_UserCalProbeFaults::downloadToASilentProbe_data()
+{
+    QTest::addColumn<int>("silentAt"); // the write (1 to 14) the probe leaves unanswered
+    QTest::addColumn<QString>("said"); // the box's and the failure line's first words
+    QTest::addColumn<QString>("logged"); // the log's
+    QTest::newRow("silent at the first write") << 1 << "Solidify color matrix parameter failed!"
+                                               << "Solidify color matrix parameter 0 failed!";
+    QTest::newRow("silent at the last write") << 14 << "Solidify calibration date&time failed!"
+                                              << "Solidify calibration date&time failed!";
+}
+
+// A probe that stops answering mid-download: the write it leaves unanswered
+// fails once its time is up, and the box, the log and the failure line name
+// the probe's silence; the box counts the values the probe confirmed and
+// says that the one sent last may be new too. The channel read back holds
+// the confirmed values and nothing after them; its recovery file stays.
+void tst_UserCalProbeFaults::downloadToASilentProbe()
+{
+    QFETCH(int, silentAt);
+    QFETCH(QString, said);
+    QFETCH(QString, logged);
+    Calibrate(4);
+    ui().le_memorychannelname->setText("Silent");
+    const ProbeChannel before = Channel(1);
+    PaceWrites(0, silentAt);
+    probe->Sim().ClearReceived();
+    logTail.Mark();
+    QElapsedTimer clock;
+    clock.start();
+    const QString box = DownloadText();
+    QVERIFY2(clock.elapsed() >= TintaroTest::Scaled(8000), qPrintable(QString::number(clock.elapsed())));
+
+    const QString silence = "The probe did not answer.";
+    const QString half = QString(
+        "The memory channel is half-written: %1 of 14 values are new, and the value sent last may be "
+        "new too. The matrix it held before is kept; the next Download composes the new fit with it.")
+                             .arg(silentAt - 1);
+    const QString recovery = QDir::toNativeSeparators(RecoveryPath());
+    QCOMPARE(box,
+        said + ' ' + silence + '\n' + half + '\n' + "The matrix is kept in " + recovery
+            + ", also for after a restart.");
+    QCOMPARE(page->FailureText(), said + ' ' + silence);
+    QVERIFY2(Log().contains(logged + ' ' + silence + ' ' + half), qPrintable(Log()));
+    QVERIFY(Log().contains(kTimeoutLine));
+    QVERIFY2(StateLine().startsWith("MCH01 is half-written"), qPrintable(StateLine()));
+    QVERIFY(QFile::exists(RecoveryPath()));
+
+    // Read back: the writes up to the silent one, and nothing after it.
+    QCOMPARE(CmwRegisters(Commands()).size(), silentAt);
+    const ProbeChannel after = Channel(1);
+    if (silentAt == 1) {
+        QCOMPARE(MatrixOf(1), QList<double>(before.matrix, before.matrix + 9));
+        QCOMPARE(after.whiteX, before.whiteX);
+        QCOMPARE(after.name, before.name);
+    } else {
+        HoldsTheDownload("Silent");
+    }
+    QCOMPARE(after.date, before.date);
+}
+
+// Every write answered in 1.5 s, within its time-out: the click returns at
+// once with the write under way, and the download completes, one write after
+// the other, while the event loop runs; the page counts as writing from the
+// click to its box.
 void tst_UserCalProbeFaults::slowProbe()
 {
-    // Every reply 400 ms late, within the time-outs: the download completes
-    // and the event loop keeps running meanwhile.
-    probe->Sim().SetDelayMs(400);
     Calibrate(4);
+    ui().le_memorychannelname->setText("Slow");
+    PaceWrites(1500);
     int ticks = 0;
     QTimer ticker;
-    connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        if (page->Busy().IsWriting())
+            ++ticks;
+    });
     ticker.start(TintaroTest::Scaled(100));
-    Download("Download color matrix parameter succeed!");
+    probe->Sim().ClearReceived();
+    QElapsedTimer clock;
+    clock.start();
+    ModalAnswerer::AcceptNext();
+    ui().pbDownload->click();
+    // Nothing of the page waits for the write beneath the click.
+    QVERIFY(page->Busy().IsWriting() && page->Busy().OwesOutcome());
+    QVERIFY(CmwRegisters(Commands()).size() <= 1);
+    QVERIFY(WaitFor([this] { return DownloadOver(); }, DownloadBoundMs()));
+    QVERIFY2(clock.elapsed() >= 14 * TintaroTest::Scaled(1500), qPrintable(QString::number(clock.elapsed())));
     QVERIFY2(ticks > 20, qPrintable(QString::number(ticks)));
-    QCOMPARE(Channel(1).name, ui().le_memorychannelname->text());
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
+    QVERIFY2(ModalAnswerer::LastTexts().join('\n').startsWith("Download color matrix parameter succeed!"),
+        qPrintable(ModalAnswerer::LastTexts().join('\n')));
+    QCOMPARE(CmwRegisters(Commands()), kMatrixRegs + Registers({14, 15, 16, 11, 12}));
+    HoldsTheDownload("Slow");
 }
 
 void tst_UserCalProbeFaults::portOrModeLostMidGroup_data()
@@ -181,6 +264,44 @@ void tst_UserCalProbeFaults::windowClosedMidWait()
     // The click returned: the page went only after its exchange had ended.
     QVERIFY(WaitFor([this] { return page.isNull(); }, 3000));
     QVERIFY(Commands().count("MES") < 10);
+}
+
+// The page closed and deleted while its download's sixth write waits for its
+// answer (1.5 s a write): the write goes on to its end, the box that tells
+// how it went is shown, and the page goes once that box has been answered.
+// The channel read back holds the whole download.
+void tst_UserCalProbeFaults::windowClosedMidWrite()
+{
+    Calibrate(4);
+    ui().le_memorychannelname->setText("Closed");
+    PaceWrites(1500);
+    probe->Sim().ClearReceived();
+    QStringList matrix;
+    When(
+        page, [this] { return CmwRegisters(Commands()).size() == 6; },
+        [&] {
+            for (int k = 0; k < 9; ++k)
+                matrix << Edit("le_RFlicker", "XYZ"[k / 3], k % 3 + 1)->text();
+            page->close();
+            page->deleteLater();
+        });
+    bool pageAtBox = false;
+    ModalAnswerer::Run([&](QWidget* box) {
+        pageAtBox = !page.isNull() && page->Busy().OwesOutcome();
+        ModalAnswerer::Accept(box);
+    });
+    ui().pbDownload->click();
+    QVERIFY(WaitFor([this] { return page.isNull(); }, DownloadBoundMs()));
+    QVERIFY(pageAtBox);
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
+    QVERIFY2(ModalAnswerer::LastTexts().join('\n').startsWith("Download color matrix parameter succeed!"),
+        qPrintable(ModalAnswerer::LastTexts().join('\n')));
+    QVERIFY(!PageBusy::OutcomeOwed());
+    QCOMPARE(CmwRegisters(Commands()), kMatrixRegs + Registers({14, 15, 16, 11, 12}));
+    QCOMPARE(matrix.size(), 9);
+    for (int k = 0; k < 9; ++k)
+        QCOMPARE(MatrixOf(1)[k], matrix[k].toDouble());
+    QCOMPARE(Channel(1).name, QStringLiteral("Closed"));
 }
 
 TINTARO_TEST_MAIN(tst_UserCalProbeFaults)

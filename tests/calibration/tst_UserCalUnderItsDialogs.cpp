@@ -8,6 +8,7 @@
 
 #include "qxMemeryCHInfo.h"
 
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QTableWidget>
 
@@ -100,7 +101,9 @@ void tst_UserCalUnderItsDialogs::owedWorkWaitsForTheDialog()
         ModalAnswerer::Run(answer);
 
     bool closedAtOnce = false;
-    QObject scope; // the check ends with the test
+    QElapsedTimer came; // since what comes came
+    QElapsedTimer settled; // since it was over
+    QObject scope; // the checks end with the test
     When(
         &scope,
         [&] {
@@ -116,19 +119,35 @@ void tst_UserCalUnderItsDialogs::owedWorkWaitsForTheDialog()
                     &qxPublicConfig::Slot_UpdateMCH);
                 QVERIFY(other.ExecMCH("05"));
             } else if (comes == "initialize") {
+                // Its write goes on by itself, and tells how it went.
                 auto* channels = qobject_cast<qxMemeryCHInfo*>(shown);
                 channels->findChild<QTableWidget*>("table_CHInfo")->setCurrentCell(7, 0);
                 channels->ContextMenu()->actions().at(1)->trigger();
             } else {
                 probe->CloseSharedPort();
-                QVERIFY(WaitFor([this] { return !page->PortInitialised(); }, 3000));
+                QVERIFY(!page->PortInitialised());
                 probe->Sim().Edit([](ProbeModel& m) { m.deviceTag = "SIM0002"; });
                 QVERIFY(probe->OpenSharedPort());
-                // The page takes the new port up: beneath the dialog or after
-                // it, as it may.
-                WaitFor([this] { return page->DeviceId() == "SIM0002" && Idle(); }, 8000);
             }
-            WaitMs(TintaroTest::Scaled(500)); // what is owed has had its chance
+            came.start();
+        });
+    // What came is over (the table's Initialize has told how it went; the
+    // page has taken the new port up, beneath the dialog or after it, as it
+    // may) and has had its chance: the dialog is closed.
+    When(
+        &scope,
+        [&] {
+            if (!came.isValid() || !shown)
+                return false;
+            auto* channels = qobject_cast<qxMemeryCHInfo*>(shown);
+            const bool over = comes == "initialize" ? !channels->IsBusy()
+                : comes == "other probe" ? (page->DeviceId() == "SIM0002" && Idle()) || came.elapsed() > 8000
+                                         : true;
+            if (over && !settled.isValid())
+                settled.start();
+            return settled.isValid() && settled.elapsed() >= TintaroTest::Scaled(500);
+        },
+        [&] {
             shown->close();
             closedAtOnce = !shown->isVisible();
         });

@@ -8,10 +8,13 @@
 
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 namespace
 {
@@ -44,12 +47,10 @@ public:
             EventLoopWait::Sleep(30);
     }
 
-    // Its timer runs, and its destruction waits (above).
-    void RunTimer()
-    {
-        m_loopWhileGoing = true;
-        m_timer->start(0);
-    }
+    // Its timer runs.
+    void RunTimer() { m_timer->start(0); }
+    // Its destruction waits (above).
+    void WaitWhileGoing() { m_loopWhileGoing = true; }
 
     // Work held back until the page's box has returned.
     void PostWork()
@@ -234,6 +235,7 @@ private slots:
             page->PostWork();
         } else if (up == "timer") {
             page->RunTimer();
+            page->WaitWhileGoing();
         }
         const QPointer<GoingPage> alive(page);
         if (fromLoop) {
@@ -246,6 +248,67 @@ private slots:
         // Nothing was left behind to run later either.
         QTest::qWait(TintaroTest::Scaled(50));
         QCOMPARE(GoingPage::s_ranWhileGoing, QStringList());
+    }
+
+    // Windows taken down together, as the main window's pages at its end
+    // (the window closed already): every one goes quiet before any is
+    // deleted. The first page's destruction waits in the event loop; the
+    // second page's timer is due then, its box is answered, and the work it
+    // posted behind that box would follow. Retired beforehand, with the
+    // window that holds them or with every window there is, none of the
+    // second page's code runs while the first goes, nor after.
+    void windowsTakenDownTogetherGoQuietFirst_data()
+    {
+        QTest::addColumn<bool>("all");
+        QTest::newRow("the window holding them retired") << false;
+        QTest::newRow("every window retired") << true;
+    }
+
+    void windowsTakenDownTogetherGoQuietFirst()
+    {
+        QFETCH(bool, all);
+        GoingPage::s_destroying = false;
+        GoingPage::s_ranWhileGoing.clear();
+        auto window = std::make_unique<QWidget>();
+        auto* tabs = new QTabWidget(window.get());
+        auto* first = new GoingPage;
+        auto* second = new GoingPage;
+        tabs->addTab(first, QStringLiteral("first"));
+        tabs->addTab(second, QStringLiteral("second"));
+        first->WaitWhileGoing();
+        const QPointer<qxMessageDlg> box = second->messageDlg;
+        box->SetMessage(QStringLiteral("Measurement stopped."), false, true);
+        box->setModal(false);
+        box->show();
+        QVERIFY(second->Busy().IsWaiting());
+        second->PostWork();
+        second->RunTimer();
+
+        if (all)
+            PageBusy::RetireAll();
+        else
+            PageBusy::RetireWithin(window.get());
+        bool answeredWhileGoing = false;
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                if (!box)
+                    return;
+                answeredWhileGoing = GoingPage::s_destroying;
+                box->findChild<QPushButton*>("pbOK")->click();
+            },
+            Qt::QueuedConnection);
+        const auto ran = [] {
+            QStringList what = GoingPage::s_ranWhileGoing;
+            what.removeDuplicates();
+            return what.join(QStringLiteral(", ")).toUtf8();
+        };
+        delete first;
+        QVERIFY(answeredWhileGoing);
+        QVERIFY2(GoingPage::s_ranWhileGoing.isEmpty(), ran().constData());
+        window.reset();
+        QTest::qWait(TintaroTest::Scaled(50));
+        QVERIFY2(GoingPage::s_ranWhileGoing.isEmpty(), ran().constData());
     }
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 
+class QPoint;
 class QRect;
+class QString;
 class QScreen;
 class QWidget;
 
@@ -18,6 +20,15 @@ namespace WindowSystem
 // inside whatever runs. False when `widget` has no window of its own above
 // it to click in.
 bool PostClick(QWidget* widget);
+
+// The same click at `pos`, in `widget`'s own coordinates (a tab of a tab
+// bar, a cell of a table).
+bool PostClickAt(QWidget* widget, const QPoint& pos);
+
+// A press and release of `key` (with the text it types) on the window that
+// holds `widget`, queued as the window system queues a user's key: it goes
+// to that window's focus widget.
+bool PostKey(QWidget* widget, int key, const QString& text);
 
 // A click on the close button of `window`'s title bar, delivered at once as
 // the window system delivers it. False when it has no window of its own.

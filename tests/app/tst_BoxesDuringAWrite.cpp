@@ -1,0 +1,486 @@
+// Message boxes while the factory page's Download writes into the probe's
+// memory at the probe's pace.
+//
+// The port panel's refusal of Close Port names the write that keeps the
+// port: it stays up while the write runs, goes as soon as the write has
+// ended (its last write answered, or the probe unplugged mid-write), and the
+// Download's own box, which tells how the write went, follows at once.
+//
+// Exit held during the write (the program as a user runs it, in a process
+// of its own): from then on no other window's box shows (the colour gamut
+// window's "Export successfully!", its measurement refused because the
+// program ends), only the notice that the program waits for the write and
+// then the box that tells how it went; answered, the program ends.
+//
+// After either, the main window takes a click.
+
+#include "MainWindowFixture.h"
+#include "PanelOpen.h"
+#include "WindowSystem.h"
+
+#include "link/qxMessageDlg.h"
+#include "views/qxColorGamut.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+
+// How long the probe takes over each register write before its answer.
+constexpr int kWriteMs = 400;
+// The download's writes: the matrix, the white point, the name, the date.
+constexpr int kWrites = 14;
+// How soon after the write's end the refusal has gone and the Download's box
+// shows: both come from the event loop at once, this is the busy machine's
+// margin.
+constexpr int kSoonMs = 1500;
+
+QString BoxText(QWidget* box)
+{
+    return ModalAnswerer::VisibleTexts(box).join(QLatin1Char('\n'));
+}
+
+// Each register write takes the probe kWriteMs (scaled as the program's
+// time-outs are), and the probe takes it into its channel as it answers.
+void SlowWrites(SimProbe& probe, const std::shared_ptr<int>& writes)
+{
+    probe.Sim().Edit([writes](ProbeModel& m) {
+        auto plain = std::make_shared<ProbeModel>(ProbeModel::BasicSetsOnly);
+        m.SetHandler("CMW", [plain, writes](ProbeModel& model, const QList<QByteArray>& args) {
+            ++*writes;
+            model.replyDelayMs = kWriteMs;
+            plain->memoryChannel = model.memoryChannel;
+            plain->channels[model.memoryChannel] = model.channels[model.memoryChannel];
+            const QByteArray reply = plain->Answer("CMW," + args.join(','));
+            model.channels[model.memoryChannel] = plain->channels[model.memoryChannel];
+            return reply;
+        });
+    });
+}
+
+int Writes(SimProbe& probe, const std::shared_ptr<int>& writes)
+{
+    int count = 0;
+    probe.Sim().Edit([&](ProbeModel&) { count = *writes; });
+    return count;
+}
+
+qxColorGamut* GamutWindow()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<qxColorGamut*>(top); found && found->isVisible())
+            return found;
+    }
+    return nullptr;
+}
+
+// Opens the colour gamut window from the menu and waits until it is done
+// with the probe.
+qxColorGamut* OpenGamutWindow(qxTintaro& w)
+{
+    w.Form().actionColorGamut->trigger();
+    qxColorGamut* gamut = GamutWindow();
+    if (!gamut || !QTest::qWaitForWindowExposed(gamut)
+        || !WaitFor([&] { return gamut->OpeningDone() && !gamut->Busy().IsBusy(); }, 10000))
+        return nullptr;
+    return gamut;
+}
+
+// The main window's next tab, clicked as the window system delivers a click;
+// true when it changed.
+bool ClickNextTab(qxTintaro& w)
+{
+    QTabWidget* tabs = w.Form().tabWidget;
+    const int next = (tabs->currentIndex() + 1) % tabs->count();
+    QTabBar* bar = tabs->tabBar();
+    WindowSystem::PostClickAt(bar, bar->tabRect(next).center());
+    return WaitFor([&] { return tabs->currentIndex() == next; }, 3000);
+}
+
+// Every showing of a message box from `since()` on: its text and whose it
+// is, in the order shown.
+class BoxesShown : public QObject
+{
+public:
+    struct Shown {
+        QPointer<qxMessageDlg> box;
+        QString text;
+    };
+    explicit BoxesShown(std::function<bool()> since)
+        : m_since(std::move(since))
+    {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && m_since()) {
+            if (auto* box = qobject_cast<qxMessageDlg*>(watched))
+                m_shown.append({box, BoxText(box)});
+        }
+        return false;
+    }
+    const QList<Shown>& All() const { return m_shown; }
+
+private:
+    std::function<bool()> m_since;
+    QList<Shown> m_shown;
+};
+
+// The child process: Exit while the factory page's Download writes, then a
+// click in the colour gamut window (TINTARO_BOXES_CLICK: "export" or
+// "measure"). Prints what it saw; returns the event loop's exit code.
+int RunExitScenario(int argc, char** argv)
+{
+    TestEnv env;
+    QApplication app(argc, argv);
+    TintaroTest::InitApplication(app);
+    if (!env.WriteFile(
+            QStringLiteral("sysconfig/setting.ini"), "[sysConfig]\nFactoryCalibrationVisible=KWP7\n"))
+        return 3;
+    const QString click = qEnvironmentVariable("TINTARO_BOXES_CLICK");
+    const QString exported = env.Path(QStringLiteral("gamut.csv"));
+    FileDialogAnswer answer(exported);
+    const auto say = [](const QString& line) {
+        std::printf("%s\n", qPrintable(line));
+        std::fflush(stdout);
+    };
+
+    auto* w = new qxTintaro;
+    w->show();
+    w->PortSetting()->show();
+    QXFactoryCalibration* page = w->FactoryCalibrationPage();
+    if (!page)
+        return 3;
+    w->Form().tabWidget->setCurrentWidget(page);
+    qxColorGamut* gamut = nullptr;
+    bool ready = OpenFromPanel(*w, QStringLiteral("COM7"));
+    if (ready)
+        gamut = OpenGamutWindow(*w);
+    ready = gamut && MakeDownloadReady(*w, page, QStringLiteral("Boxes"));
+    say(QStringLiteral("ready=%1").arg(ready ? 1 : 0));
+    if (!ready)
+        return 3;
+
+    struct Record {
+        bool exited = false; // File > Exit was chosen
+        bool exitDue = false;
+        int tabAtExit = -1; // the tab shown then; the next one is clicked
+        bool clicked = false; // the click in the gamut window went out
+        QElapsedTimer sinceAnswer;
+    };
+    auto record = std::make_shared<Record>();
+    DailyLogTail log;
+    BoxesShown boxes([record] { return record->exited; });
+    const auto isNotice
+        = [w](const BoxesShown::Shown& shown) { return shown.box && shown.box->parentWidget() == w; };
+    const auto isOutcome
+        = [page](const BoxesShown::Shown& shown) { return shown.box && shown.box->parentWidget() == page; };
+    // Every other box shown from the Exit on.
+    const auto others = [&] {
+        QStringList texts;
+        for (const BoxesShown::Shown& shown : boxes.All()) {
+            if (!isNotice(shown) && !isOutcome(shown))
+                texts << QString(shown.text).replace(QLatin1Char('\n'), QLatin1String(" | "));
+        }
+        return texts;
+    };
+    // Such a box is sent away a moment after it showed, so that the program
+    // goes on and tells what it saw.
+    QTimer sendAway;
+    QObject::connect(&sendAway, &QTimer::timeout, [&] {
+        for (const BoxesShown::Shown& shown : boxes.All()) {
+            if (shown.box && shown.box->isVisible() && !isNotice(shown) && !isOutcome(shown))
+                shown.box->close();
+        }
+    });
+    sendAway.start(300);
+
+    // File > Exit once the third register write has gone to the port; then
+    // a click on the main window's next tab, and the click in the gamut
+    // window.
+    QTabWidget* tabs = w->Form().tabWidget;
+    qxPublicConfig::SetTransportTap([&, record](const ProbeTransportCall& call) {
+        if (record->exitDue || !call.command.startsWith("CMW,2,"))
+            return;
+        record->exitDue = true;
+        QTimer::singleShot(0, w, [&, record] {
+            log.Mark();
+            record->exited = true;
+            w->Form().actionExit->trigger();
+            say(QStringLiteral("held=%1 ending=%2")
+                    .arg(w->isVisible() && w->CloseWaitsForDownload() ? 1 : 0)
+                    .arg(PortKeeper::EndingBegun() ? 1 : 0));
+            record->tabAtExit = tabs->currentIndex();
+            QTabBar* bar = tabs->tabBar();
+            WindowSystem::PostClickAt(bar, bar->tabRect((record->tabAtExit + 1) % tabs->count()).center());
+            QPushButton* button = gamut->findChild<QPushButton*>(
+                click == QLatin1String("export") ? QStringLiteral("pbExport") : QStringLiteral("pbmes1"));
+            record->clicked = WindowSystem::PostClick(button);
+        });
+    });
+    // The Download's box, once the write has ended: answered a moment after
+    // it showed.
+    When(
+        w, [page] { return page->messageDlg->isVisible() && !PortKeeper::WriteRunning(); },
+        [&, record] {
+            QPointer<qxMessageDlg> box = page->messageDlg;
+            // The click in the gamut window ran: the export's file is
+            // written, the measurement's refusal is in the daily log.
+            const bool ran = click == QLatin1String("export")
+                ? QFileInfo::exists(exported)
+                : log.Text().contains(PortKeeper::Reason(PortKeeper::Ending));
+            const bool tabClicked
+                = record->tabAtExit >= 0 && tabs->currentIndex() == (record->tabAtExit + 1) % tabs->count();
+            int notices = 0;
+            for (const BoxesShown::Shown& shown : boxes.All()) {
+                if (isNotice(shown))
+                    ++notices;
+            }
+            say(QStringLiteral("tab-click=%1 clicked=%2 ran=%3 notices=%4 others=[%5] outcome=[%6]")
+                    .arg(tabClicked ? 1 : 0)
+                    .arg(record->clicked ? 1 : 0)
+                    .arg(ran ? 1 : 0)
+                    .arg(notices)
+                    .arg(others().join(QLatin1String(" / ")),
+                        BoxText(box).replace(QLatin1Char('\n'), QLatin1String(" | "))));
+            QTimer::singleShot(200, w, [box, record] {
+                record->sinceAnswer.start();
+                if (box)
+                    box->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
+            });
+        });
+    QTimer::singleShot(0, w, [page] { page->Form().pbDownload->click(); });
+    // Whatever happens, the program says so and ends.
+    QTimer::singleShot(60000, w, [] { QCoreApplication::exit(4); });
+
+    const int code = app.exec();
+    say(QStringLiteral("answer-to-end-ms=%1 others-at-end=[%2] port-open-at-end=%3")
+            .arg(record->sinceAnswer.isValid() ? record->sinceAnswer.elapsed() : -1)
+            .arg(others().join(QLatin1String(" / ")))
+            .arg(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen() ? 1 : 0));
+    qxPublicConfig::SetTransportTap(nullptr);
+    delete w;
+    return code;
+}
+
+QString Captured(const QString& out, const QString& pattern)
+{
+    const QRegularExpressionMatch m = QRegularExpression(pattern).match(out);
+    return m.hasMatch() ? m.captured(1) : QStringLiteral("(not printed)");
+}
+
+} // namespace
+
+class tst_BoxesDuringAWrite : public QObject, public MainWindowFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Init(); }
+    void cleanup() { Cleanup(); }
+
+    void refusalGoesWhenTheWriteEnds_data()
+    {
+        QTest::addColumn<bool>("unplug"); // the probe is unplugged mid-write
+        QTest::newRow("write ends") << false;
+        QTest::newRow("probe unplugged mid-write") << true;
+    }
+
+    // Close Port in the port panel while the factory page's Download writes:
+    // the refusal stays up, unanswered, while the write runs and goes once
+    // it has ended; the Download's box follows.
+    void refusalGoesWhenTheWriteEnds()
+    {
+        QFETCH(bool, unplug);
+        freshAppDir(settingIni("KWP7", ""));
+        SimProbe probe;
+        OnChannel7OfItsOwn(probe);
+        qxTintaro w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(PanelOpen::On(w.PortSetting(), probe));
+        w.PortSetting()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.PortSetting()));
+        QXFactoryCalibration* page = w.FactoryCalibrationPage();
+        QVERIFY(page);
+        w.Form().tabWidget->setCurrentWidget(page);
+        QVERIFY(MakeDownloadReady(w, page, "Refused"));
+        auto writes = std::make_shared<int>(0);
+        SlowWrites(probe, writes);
+
+        // When the write ended, when the refusal went, when the Download's
+        // box showed.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 writeEndedMs = -1, refusalGoneMs = -1, outcomeShownMs = -1;
+        QObject follow;
+        connect(&PageBusy::AnyWrite(), &PageBusy::writingChanged, &follow, [&](bool writing) {
+            if (!writing && writeEndedMs < 0)
+                writeEndedMs = clock.elapsed();
+        });
+        struct Refusal {
+            QString text;
+            int writesAtShow = -1;
+            bool writingAtShow = false;
+        } refusal;
+        QString outcome;
+        QStringList others;
+        QPointer<QWidget> refusalBox;
+        bool refusalAnswered = false; // by the test, as the user would at last
+        BoxesShown shown([] { return true; });
+        QObject hides;
+        const auto answer = [&](QWidget* box) {
+            if (box->parentWidget() == w.PortSetting() && refusalBox.isNull()) {
+                // The user leaves it up.
+                refusalBox = box;
+                refusal.text = BoxText(box);
+                refusal.writesAtShow = Writes(probe, writes);
+                refusal.writingAtShow = PortKeeper::WriteRunning();
+                connect(qobject_cast<QDialog*>(box), &QDialog::finished, &hides, [&] {
+                    if (refusalGoneMs < 0)
+                        refusalGoneMs = clock.elapsed();
+                });
+                // A refusal that outlives the write by far is answered, so
+                // that the Download's box can come and the test can tell.
+                QTimer::singleShot(TintaroTest::Scaled(kWriteMs * kWrites * 2) + 4000, box, [&, box] {
+                    if (!box->isVisible())
+                        return;
+                    refusalAnswered = true;
+                    ModalAnswerer::ClickButton(box, "pbOK");
+                });
+                return;
+            }
+            if (box->parentWidget() == page && outcome.isEmpty()) {
+                outcomeShownMs = clock.elapsed();
+                outcome = BoxText(box);
+            } else {
+                others << BoxText(box);
+            }
+            ModalAnswerer::ClickButton(box, "pbOK");
+        };
+        for (int i = 0; i < 6; ++i)
+            ModalAnswerer::Run(answer);
+
+        bool clicked = false;
+        When(
+            &w, [&] { return Writes(probe, writes) >= 1; },
+            [&] {
+                clicked = WindowSystem::PostClick(w.PortSetting()->findChild<QPushButton*>("pbcloseport"));
+            });
+        if (unplug)
+            When(
+                &w, [&] { return refusalBox && Writes(probe, writes) >= 4; }, [&] { probe.Sim().Unplug(); });
+        page->Form().pbDownload->click();
+        QVERIFY2(
+            WaitFor([&] { return !outcome.isEmpty(); }, TintaroTest::Scaled(kWriteMs * kWrites * 6) + 10000),
+            qPrintable(QString("write ended at %1 ms, refusal gone at %2 ms, refusal [%3]")
+                           .arg(writeEndedMs)
+                           .arg(refusalGoneMs)
+                           .arg(refusal.text)));
+        QVERIFY(clicked);
+        qInfo("write ended at %lld ms, refusal gone at %lld ms, box shown at %lld ms", writeEndedMs,
+            refusalGoneMs, outcomeShownMs);
+
+        // The refusal came during the write and said what kept the port.
+        QCOMPARE(refusal.text, PortKeeper::Reason(PortKeeper::Write));
+        QVERIFY(refusal.writingAtShow);
+        QVERIFY2(refusal.writesAtShow >= 1 && refusal.writesAtShow < kWrites,
+            qPrintable(QString::number(refusal.writesAtShow)));
+        // It stayed while the write ran and went once it had ended, unanswered;
+        // the Download's box followed at once.
+        QVERIFY(writeEndedMs >= 0);
+        QVERIFY(!refusalAnswered);
+        QVERIFY2(refusalGoneMs >= writeEndedMs && refusalGoneMs - writeEndedMs < kSoonMs,
+            qPrintable(
+                QString("write ended at %1 ms, refusal gone at %2 ms").arg(writeEndedMs).arg(refusalGoneMs)));
+        QVERIFY2(outcomeShownMs >= writeEndedMs && outcomeShownMs - writeEndedMs < kSoonMs,
+            qPrintable(QString("write ended at %1 ms, box at %2 ms").arg(writeEndedMs).arg(outcomeShownMs)));
+        if (unplug) {
+            QVERIFY2(Writes(probe, writes) < kWrites, qPrintable(QString::number(Writes(probe, writes))));
+            QVERIFY2(outcome.contains("half-written"), qPrintable(outcome));
+        } else {
+            QCOMPARE(Writes(probe, writes), kWrites);
+            QVERIFY2(outcome.startsWith("Download color matrix parameter succeed!"), qPrintable(outcome));
+            QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
+        }
+        // The refusal was shown once: it did not come back.
+        int refusals = 0;
+        for (const BoxesShown::Shown& box : shown.All()) {
+            if (box.text == refusal.text)
+                ++refusals;
+        }
+        QCOMPARE(refusals, 1);
+        QVERIFY(!refusalBox || !refusalBox->isVisible());
+
+        // The main window takes a click, and Exit closes it.
+        QVERIFY(ClickNextTab(w));
+        w.Form().actionExit->trigger();
+        QVERIFY(WaitFor([&] { return !w.isVisible(); }, 3000));
+        QCOMPARE(others, QStringList());
+    }
+
+    void onlyTheOutcomeAfterTheExit_data()
+    {
+        QTest::addColumn<QString>("click"); // in the colour gamut window
+        QTest::newRow("gamut window's export") << "export";
+        QTest::newRow("gamut window's measurement") << "measure";
+    }
+
+    // Exit while the factory page's Download writes, then a click in the
+    // colour gamut window that would show a box: none shows but the notice
+    // that the program waits for the write and the Download's box, which
+    // ends the program once answered.
+    void onlyTheOutcomeAfterTheExit()
+    {
+        QFETCH(QString, click);
+        auto probe = std::make_unique<SimProbe>();
+        QVERIFY(probe->IsStarted());
+        OnChannel7OfItsOwn(*probe);
+        auto writes = std::make_shared<int>(0);
+        SlowWrites(*probe, writes);
+        probe->ListAs("COM7");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TINTARO_BOXES_SCENARIO", "exit");
+        env.insert("TINTARO_BOXES_CLICK", click);
+        const ScenarioOutcome child = RunScenarioChild(env, 70000);
+        const QString& out = child.out;
+        qInfo("%s", qPrintable(out.trimmed()));
+        QVERIFY2(child.finished, qPrintable("the program did not end: " + out + child.err));
+        QCOMPARE(child.status, QProcess::NormalExit);
+        QVERIFY2(out.contains("ready=1"), qPrintable(out));
+        QCOMPARE(child.code, 0);
+
+        // The close waited for the write, the main window took a click, and
+        // the click in the gamut window ran.
+        QVERIFY2(out.contains("held=1 ending=1"), qPrintable(out));
+        QVERIFY2(out.contains("tab-click=1 clicked=1 ran=1 notices=1 "), qPrintable(out));
+        // No box showed but the notice and the Download's, which told the
+        // write whole.
+        QCOMPARE(Captured(out, "others=\\[(.*?)\\]"), QString());
+        QVERIFY2(Captured(out, "outcome=\\[(.*?)\\]").startsWith("Download color matrix parameter succeed!"),
+            qPrintable(out));
+        QCOMPARE(Writes(*probe, writes), kWrites);
+        // Answered, the program ended at once, the port closed, and no box
+        // showed on the way.
+        const int toEnd = Captured(out, "answer-to-end-ms=(-?\\d+)").toInt();
+        QVERIFY2(toEnd >= 0 && toEnd < 3000, qPrintable(out));
+        QCOMPARE(Captured(out, "others-at-end=\\[(.*?)\\]"), QString());
+        QVERIFY2(out.contains("port-open-at-end=0"), qPrintable(out));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet("TINTARO_BOXES_SCENARIO"))
+        return RunExitScenario(argc, argv);
+    TINTARO_TEST_RUN(tst_BoxesDuringAWrite, argc, argv)
+}
+
+#include "tst_BoxesDuringAWrite.moc"
