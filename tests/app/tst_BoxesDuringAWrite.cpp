@@ -15,6 +15,7 @@
 // After either, the main window takes a click.
 
 #include "MainWindowFixture.h"
+#include "PacedWrites.h"
 #include "PanelOpen.h"
 #include "WindowSystem.h"
 
@@ -45,31 +46,6 @@ constexpr int kSoonMs = 1500;
 QString BoxText(QWidget* box)
 {
     return ModalAnswerer::VisibleTexts(box).join(QLatin1Char('\n'));
-}
-
-// Each register write takes the probe kWriteMs (scaled as the program's
-// time-outs are), and the probe takes it into its channel as it answers.
-void SlowWrites(SimProbe& probe, const std::shared_ptr<int>& writes)
-{
-    probe.Sim().Edit([writes](ProbeModel& m) {
-        auto plain = std::make_shared<ProbeModel>(ProbeModel::BasicSetsOnly);
-        m.SetHandler("CMW", [plain, writes](ProbeModel& model, const QList<QByteArray>& args) {
-            ++*writes;
-            model.replyDelayMs = kWriteMs;
-            plain->memoryChannel = model.memoryChannel;
-            plain->channels[model.memoryChannel] = model.channels[model.memoryChannel];
-            const QByteArray reply = plain->Answer("CMW," + args.join(','));
-            model.channels[model.memoryChannel] = plain->channels[model.memoryChannel];
-            return reply;
-        });
-    });
-}
-
-int Writes(SimProbe& probe, const std::shared_ptr<int>& writes)
-{
-    int count = 0;
-    probe.Sim().Edit([&](ProbeModel&) { count = *writes; });
-    return count;
 }
 
 qxColorGamut* GamutWindow()
@@ -312,8 +288,7 @@ private slots:
         QVERIFY(page);
         w.Form().tabWidget->setCurrentWidget(page);
         QVERIFY(MakeDownloadReady(w, page, "Refused"));
-        auto writes = std::make_shared<int>(0);
-        SlowWrites(probe, writes);
+        const PacedWrites writes(probe, kWriteMs);
 
         // When the write ended, when the refusal went, when the Download's
         // box showed.
@@ -341,7 +316,7 @@ private slots:
                 // The user leaves it up.
                 refusalBox = box;
                 refusal.text = BoxText(box);
-                refusal.writesAtShow = Writes(probe, writes);
+                refusal.writesAtShow = writes.Count();
                 refusal.writingAtShow = PortKeeper::WriteRunning();
                 connect(qobject_cast<QDialog*>(box), &QDialog::finished, &hides, [&] {
                     if (refusalGoneMs < 0)
@@ -370,13 +345,13 @@ private slots:
 
         bool clicked = false;
         When(
-            &w, [&] { return Writes(probe, writes) >= 1; },
+            &w, [&] { return writes.Count() >= 1; },
             [&] {
                 clicked = WindowSystem::PostClick(w.PortSetting()->findChild<QPushButton*>("pbcloseport"));
             });
         if (unplug)
             When(
-                &w, [&] { return refusalBox && Writes(probe, writes) >= 4; }, [&] { probe.Sim().Unplug(); });
+                &w, [&] { return refusalBox && writes.Count() >= 4; }, [&] { probe.Sim().Unplug(); });
         page->Form().pbDownload->click();
         QVERIFY2(
             WaitFor([&] { return !outcome.isEmpty(); }, TintaroTest::Scaled(kWriteMs * kWrites * 6) + 10000),
@@ -403,10 +378,10 @@ private slots:
         QVERIFY2(outcomeShownMs >= writeEndedMs && outcomeShownMs - writeEndedMs < kSoonMs,
             qPrintable(QString("write ended at %1 ms, box at %2 ms").arg(writeEndedMs).arg(outcomeShownMs)));
         if (unplug) {
-            QVERIFY2(Writes(probe, writes) < kWrites, qPrintable(QString::number(Writes(probe, writes))));
+            QVERIFY2(writes.Count() < kWrites, qPrintable(QString::number(writes.Count())));
             QVERIFY2(outcome.contains("half-written"), qPrintable(outcome));
         } else {
-            QCOMPARE(Writes(probe, writes), kWrites);
+            QCOMPARE(writes.Count(), kWrites);
             QVERIFY2(outcome.startsWith("Download color matrix parameter succeed!"), qPrintable(outcome));
             QVERIFY(SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
         }
@@ -443,8 +418,7 @@ private slots:
         auto probe = std::make_unique<SimProbe>();
         QVERIFY(probe->IsStarted());
         OnChannel7OfItsOwn(*probe);
-        auto writes = std::make_shared<int>(0);
-        SlowWrites(*probe, writes);
+        const PacedWrites writes(*probe, kWriteMs);
         probe->ListAs("COM7");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TINTARO_BOXES_SCENARIO", "exit");
@@ -466,7 +440,7 @@ private slots:
         QCOMPARE(Captured(out, "others=\\[(.*?)\\]"), QString());
         QVERIFY2(Captured(out, "outcome=\\[(.*?)\\]").startsWith("Download color matrix parameter succeed!"),
             qPrintable(out));
-        QCOMPARE(Writes(*probe, writes), kWrites);
+        QCOMPARE(writes.Count(), kWrites);
         // Answered, the program ended at once, the port closed, and no box
         // showed on the way.
         const int toEnd = Captured(out, "answer-to-end-ms=(-?\\d+)").toInt();

@@ -7,6 +7,7 @@
 // the channel holds every value written, and the main window takes a click.
 
 #include "MainWindowFixture.h"
+#include "PacedWrites.h"
 #include "PanelOpen.h"
 #include "WindowSystem.h"
 
@@ -15,13 +16,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
-#include <chrono>
-
 class tst_DownloadUnderOtherWindows : public QObject, public MainWindowFixture
 {
     Q_OBJECT
-
-    using Clock = std::chrono::steady_clock;
 
     // How long the probe takes over each write before its answer.
     static constexpr int kWriteMs = 400;
@@ -36,15 +33,6 @@ class tst_DownloadUnderOtherWindows : public QObject, public MainWindowFixture
         bool writeEnded = false; // the write had ended by then
         qint64 upMs = -1; // how long it was up
     };
-
-    // The writes the probe received, and when each came.
-    static QList<Clock::time_point> WriteTimes(
-        SimProbe& probe, const std::shared_ptr<QList<Clock::time_point>>& at)
-    {
-        QList<Clock::time_point> copy;
-        probe.Sim().Edit([&](ProbeModel&) { copy = *at; });
-        return copy;
-    }
 
     static qxColorGamut* GamutWindow()
     {
@@ -131,20 +119,8 @@ private slots:
         QVERIFY(MakeDownloadReady(w, downloading, "Under"));
 
         // Each write takes the probe its time; when each came is recorded.
-        auto times = std::make_shared<QList<Clock::time_point>>();
-        probe.Sim().Edit([times](ProbeModel& m) {
-            auto plain = std::make_shared<ProbeModel>(ProbeModel::BasicSetsOnly);
-            m.SetHandler("CMW", [plain, times](ProbeModel& model, const QList<QByteArray>& args) {
-                *times << Clock::now();
-                model.replyDelayMs = kWriteMs;
-                plain->memoryChannel = model.memoryChannel;
-                plain->channels[model.memoryChannel] = model.channels[model.memoryChannel];
-                const QByteArray reply = plain->Answer("CMW," + args.join(','));
-                model.channels[model.memoryChannel] = plain->channels[model.memoryChannel];
-                return reply;
-            });
-        });
-        const auto writes = [&] { return WriteTimes(probe, times).size(); };
+        const PacedWrites paced(probe, kWriteMs);
+        const auto writes = [&] { return paced.Count(); };
         probe.Sim().ClearReceived();
 
         // The user reads it, and lets it go once every write has gone out
@@ -226,11 +202,7 @@ private slots:
             qPrintable(QString::number(held.writesAtShow)));
         QCOMPARE(held.writesAtEnd, kWrites);
         QVERIFY(held.writeEnded);
-        const QList<Clock::time_point> at = WriteTimes(probe, times);
-        qint64 longestGapMs = 0;
-        for (int i = 1; i < at.size(); ++i)
-            longestGapMs = qMax<qint64>(longestGapMs,
-                std::chrono::duration_cast<std::chrono::milliseconds>(at[i] - at[i - 1]).count());
+        const qint64 longestGapMs = paced.LongestGapMs();
         QVERIFY2(
             longestGapMs >= TintaroTest::Scaled(kWriteMs) - 1, qPrintable(QString::number(longestGapMs)));
         QVERIFY2(longestGapMs < held.upMs / 2,

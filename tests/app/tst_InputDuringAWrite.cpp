@@ -4,6 +4,7 @@
 // runs) or answers each of the first writes after 2.5 s.
 
 #include "MainWindowFixture.h"
+#include "PacedWrites.h"
 #include "PanelOpen.h"
 #include "WindowSystem.h"
 
@@ -20,15 +21,6 @@ class tst_InputDuringAWrite : public QObject, public MainWindowFixture
     // How long the slow probe takes over each of its first writes.
     static constexpr int kSlowWriteMs = 2500;
     static constexpr int kSlowWrites = 4;
-
-    // The writes the probe has received.
-    static int Writes(SimProbe& probe)
-    {
-        int n = 0;
-        for (const QByteArray& command : probe.Sim().ReceivedCommands())
-            n += command.startsWith("CMW,") ? 1 : 0;
-        return n;
-    }
 
 private slots:
     void init() { Init(); }
@@ -62,24 +54,13 @@ private slots:
         QVERIFY(PanelOpen::On(w.PortSetting(), probe));
         QVERIFY(MakeDownloadReady(w, writer, "Keys"));
 
-        probe.Sim().Edit([silent](ProbeModel& m) {
-            auto plain = std::make_shared<ProbeModel>(ProbeModel::BasicSetsOnly);
-            auto count = std::make_shared<int>(0);
-            m.SetHandler("CMW", [plain, count, silent](ProbeModel& model, const QList<QByteArray>& args) {
-                if (silent)
-                    return QByteArray();
-                model.replyDelayMs = ++*count <= kSlowWrites ? kSlowWriteMs : 0;
-                plain->memoryChannel = model.memoryChannel;
-                plain->channels[model.memoryChannel] = model.channels[model.memoryChannel];
-                const QByteArray reply = plain->Answer("CMW," + args.join(','));
-                model.channels[model.memoryChannel] = plain->channels[model.memoryChannel];
-                return reply;
-            });
+        const PacedWrites paced(probe, [silent](int n) {
+            return silent ? -1 : n <= kSlowWrites ? kSlowWriteMs : 0;
         });
         probe.Sim().ClearReceived();
         ModalAnswerer::AcceptNext();
         writer->findChild<QPushButton*>("pbDownload")->click();
-        QVERIFY(WaitFor([&] { return Writes(probe) >= 1; }, 10000));
+        QVERIFY(WaitFor([&] { return paced.Count() >= 1; }, 10000));
 
         // A tab clicked and a key pressed, in turn, while the first writes
         // wait for their answers: each is timed from its posting to its

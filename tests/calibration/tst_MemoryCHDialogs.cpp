@@ -2,6 +2,7 @@
 #include "DailyLogTail.h"
 #include "ExportNames.h"
 #include "FactoryPageFixture.h"
+#include "PacedWrites.h"
 #include "PanelOpen.h"
 #include "SimProbe.h"
 #include "TintaroTest.h"
@@ -159,18 +160,6 @@ QString TargetHolds(const QStringList& before, const QStringList& after, int sou
     return wrong.join(QStringLiteral("; "));
 }
 
-using Clock = std::chrono::steady_clock;
-
-// The longest time between two of `at`, in milliseconds.
-qint64 LongestGapMs(const QList<Clock::time_point>& at)
-{
-    qint64 longest = 0;
-    for (int i = 1; i < at.size(); ++i)
-        longest = qMax<qint64>(
-            longest, std::chrono::duration_cast<std::chrono::milliseconds>(at[i] - at[i - 1]).count());
-    return longest;
-}
-
 // The channel copy as the user runs it, in a window of its own shown: the
 // copy dialog's Download of MCH05 into MCH07 under the name "Copied" and
 // the date kDate (`initialize` false), or the channel table's "Initialize
@@ -265,22 +254,6 @@ private:
     bool m_visibleAtOutcome = false;
 };
 
-// The times the probe received each register write (CMW), kept from now on;
-// each write takes it `replyMs` (of the program's time scale) more before its
-// answer.
-std::shared_ptr<QList<Clock::time_point>> TimeWrites(SimProbe& probe, int replyMs)
-{
-    auto times = std::make_shared<QList<Clock::time_point>>();
-    probe.Sim().Edit([times, replyMs](ProbeModel& m) {
-        const ProbeModel::Handler answer = m.HandlerOf("CMW");
-        m.SetHandler("CMW", [answer, times, replyMs](ProbeModel& model, const QList<QByteArray>& args) {
-            *times << Clock::now();
-            model.replyDelayMs += replyMs;
-            return answer(model, args);
-        });
-    });
-    return times;
-}
 } // namespace
 
 class tst_MemoryCHDialogs : public QObject
@@ -1511,13 +1484,8 @@ void tst_MemoryCHDialogs::writesGoOnUnderOtherWindows()
     }
     CopyRun run(m_hub.get(), initialize);
     QVERIFY(run.Ready());
-    const auto times = TimeWrites(*m_probe, writeMs);
-    const auto writeTimes = [&] {
-        QList<Clock::time_point> at;
-        m_probe->Sim().Edit([&](ProbeModel&) { at = *times; });
-        return at;
-    };
-    const auto writes = [&] { return writeTimes().size(); };
+    const PacedWrites paced(*m_probe, writeMs);
+    const auto writes = [&] { return paced.Count(); };
 
     // The user holds the box or dialog up until every write has gone out
     // and the write has ended, or four times as long as the writes take.
@@ -1592,7 +1560,7 @@ void tst_MemoryCHDialogs::writesGoOnUnderOtherWindows()
         qPrintable(QString::number(held.writesAtShow)));
     QCOMPARE(held.writesAtEnd, kWrites);
     QVERIFY(held.writeEnded);
-    const qint64 longestGapMs = LongestGapMs(writeTimes());
+    const qint64 longestGapMs = paced.LongestGapMs();
     QVERIFY2(longestGapMs >= TintaroTest::Scaled(writeMs) - 1, qPrintable(QString::number(longestGapMs)));
     QVERIFY2(longestGapMs < TintaroTest::Scaled(writeMs) + marginMs,
         qPrintable(QString("longest gap %1 ms, up %2 ms").arg(longestGapMs).arg(held.upMs)));
@@ -1654,7 +1622,7 @@ void tst_MemoryCHDialogs::probeFaultsDuringTheWrites()
     QVERIFY(PanelOpen::On(&panel, *m_probe));
     CopyRun run(m_hub.get(), initialize);
     QVERIFY(run.Ready());
-    const auto times = TimeWrites(*m_probe, probe == "slow" ? slowMs : 0);
+    const PacedWrites paced(*m_probe, probe == "slow" ? slowMs : 0);
     m_probe->Sim().Edit([probe](ProbeModel& m) {
         const ProbeModel::Handler answer = m.HandlerOf("CMW");
         m.SetHandler("CMW", [answer, probe](ProbeModel& model, const QList<QByteArray>& args) {
@@ -1696,7 +1664,7 @@ void tst_MemoryCHDialogs::probeFaultsDuringTheWrites()
         QCOMPARE(run.Outcome(), run.Succeeded());
         QCOMPARE(writes.size(), 14);
         // At the probe's pace, however long it takes.
-        const qint64 longestGapMs = LongestGapMs(*times);
+        const qint64 longestGapMs = paced.LongestGapMs();
         QVERIFY2(longestGapMs >= TintaroTest::Scaled(slowMs) - 1, qPrintable(QString::number(longestGapMs)));
         QVERIFY2(
             longestGapMs < TintaroTest::Scaled(slowMs) + marginMs, qPrintable(QString::number(longestGapMs)));
@@ -1722,7 +1690,7 @@ void tst_MemoryCHDialogs::dumpRunsTheCopyDialog()
     qxMemeryCHInfo table(m_hub.get());
     table.RefreshTable();
     QCOMPARE(Cell(table, 1, 2), QStringLiteral("0.3101"));
-    TimeWrites(*m_probe, 400);
+    const PacedWrites paced(*m_probe, 400);
     QPointer<qxDownloadCoef> copy;
     bool shownAfterClose = false;
     bool shownAtOutcome = false;
