@@ -221,6 +221,9 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
 
 QXUserCalibration::~QXUserCalibration()
 {
+    // The member timers leave the window while it is whole: their leaving
+    // is an event the window's filters still see.
+    m_updateTimer.setParent(nullptr);
     delete m_delayTimer;
     m_delayTimer = nullptr;
     m_updateTimer.stop();

@@ -211,6 +211,11 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
 
 qxFlickerSet::~qxFlickerSet()
 {
+    // The member timers leave the window while it is whole: their leaving
+    // is an event the window's filters still see.
+    for (QTimer* timer :
+        {&refreshTimer, &followTimer, &trendTimer, &frameTimer, &startDelayTimer, &intervalTimer})
+        timer->setParent(nullptr);
     refreshTimer.stop();
     // A worker still running is stopped and waited for before it goes.
     delete workerThread;

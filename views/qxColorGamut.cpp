@@ -71,6 +71,9 @@ qxColorGamut::qxColorGamut(QWidget* parent)
 
 qxColorGamut::~qxColorGamut()
 {
+    // The member timer leaves the window while it is whole: its leaving
+    // is an event the window's filters still see.
+    m_openingTimer.setParent(nullptr);
     delete form;
 }
 

@@ -123,6 +123,9 @@ qxWaveFormJWA::qxWaveFormJWA(QWidget* parent)
 
 qxWaveFormJWA::~qxWaveFormJWA()
 {
+    // The member timer leaves the window while it is whole: its leaving
+    // is an event the window's filters still see.
+    refreshTimer.setParent(nullptr);
     refreshTimer.stop();
     delete transform;
     delete ui_;

@@ -119,6 +119,9 @@ qxWaveResponseTime::qxWaveResponseTime(qxPublicConfig* hub)
 
 qxWaveResponseTime::~qxWaveResponseTime()
 {
+    // The member timer leaves the window while it is whole: its leaving
+    // is an event the window's filters still see.
+    updateTimer.setParent(nullptr);
     updateTimer.stop();
     pictureTimer->stop();
     ClearLabels();
