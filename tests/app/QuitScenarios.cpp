@@ -47,6 +47,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -56,6 +57,45 @@
 
 namespace
 {
+// How long a step of a scenario waits for the program to come to what the
+// step needs (a page's read, a window opened), on a crowded machine under
+// the sanitizers.
+constexpr int kStepMs = 30000;
+
+// The line a scenario's child writes on its standard error once its main
+// window has been built; the scenario's time counts from there.
+constexpr char kBegunMark[] = "tintaro-scenario-begun";
+
+// Runs `steps` once from the application's own event loop with no wait of
+// the program beneath (no local event loop but the application's runs:
+// neither a blocking exchange, nor a box's or a dialog's exec()). The steps
+// may then wait for what the program does (WaitFor); the program's waits run
+// inside theirs, never the other way round.
+void FromTopLevel(QObject* owner, const std::function<void()>& steps)
+{
+    When(
+        owner, [] { return QThread::currentThread()->loopLevel() == 1; }, steps);
+}
+
+// A step that did not come about: says which and ends the program, so that
+// the test sees what was missing instead of a child it had to kill.
+void GiveUp(qxTintaro* window, const char* step)
+{
+    std::printf("stuck-at=%s\n", step);
+    std::fflush(stdout);
+    window->Form().actionExit->trigger();
+}
+
+// The window of class T shown now; null when none is.
+template <class T> T* ShownWindow()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<T*>(top); window && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
 QString BoxText(qxMessageDlg* box)
 {
     return box->findChild<QLabel*>(QStringLiteral("lb_msg"))->text();
@@ -95,6 +135,9 @@ double ProcessCpuMs()
 // after it. False when the port did not open.
 bool StartExitScenario(qxTintaro* window, const QString& scenario, const std::function<void()>& markQuit)
 {
+    auto checksDone = std::make_shared<bool>(false);
+    QObject::connect(
+        window, &qxTintaro::Signal_ConnectChecksDone, window, [checksDone] { *checksDone = true; });
     if (scenario == QLatin1String("exit-factory")) {
         if (!window->FactoryCalibrationPage())
             return false;
@@ -167,20 +210,20 @@ bool StartExitScenario(qxTintaro* window, const QString& scenario, const std::fu
     if (factory)
         return true;
     // Mes 1 once the checks of the new connection are done and the gamut
-    // window has set its display mode.
-    QObject::connect(window, &qxTintaro::Signal_ConnectChecksDone, window, [window] {
+    // window has set its display mode; its reading waits beneath the click.
+    FromTopLevel(window, [window, checksDone] {
+        if (!WaitFor([checksDone] { return *checksDone; }, kStepMs))
+            return GiveUp(window, "checks");
         window->Form().actionColorGamut->trigger();
-        auto* clicks = new QTimer(window);
-        clicks->start(50);
-        QObject::connect(clicks, &QTimer::timeout, window, [clicks] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                auto* gamut = qobject_cast<qxColorGamut*>(top);
-                if (gamut && gamut->OpeningDone() && gamut->Form().pbmes1->isEnabled()) {
-                    clicks->stop();
-                    gamut->Form().pbmes1->click();
-                }
-            }
-        });
+        qxColorGamut* gamut = nullptr;
+        if (!WaitFor(
+                [&gamut] {
+                    gamut = ShownWindow<qxColorGamut>();
+                    return gamut && gamut->OpeningDone() && gamut->Form().pbmes1->isEnabled();
+                },
+                kStepMs))
+            return GiveUp(window, "gamut window");
+        gamut->Form().pbmes1->click();
     });
     return true;
 }
@@ -205,13 +248,17 @@ void ClickOk(qxMessageDlg* box)
 
 // The main window's next tab, clicked as the window system delivers a click
 // (a window that a modal window blocks gets nothing); true when it changed.
-bool ClickNextTab(qxTintaro& window)
+// With `mayWait` false (from a callback, which must not wait) it looks at
+// once: the window system's click reaches the tab bar before it returns.
+bool ClickNextTab(qxTintaro& window, bool mayWait = true)
 {
     QTabWidget* tabs = window.Form().tabWidget;
     QTabBar* bar = tabs->tabBar();
     const int next = (tabs->currentIndex() + 1) % tabs->count();
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
         bar->mapTo(&window, bar->tabRect(next).center()));
+    if (!mayWait)
+        return tabs->currentIndex() == next;
     return WaitFor([&] { return tabs->currentIndex() == next; }, 2000);
 }
 
@@ -225,16 +272,6 @@ QString Commands(const QList<QByteArray>& handed, int from)
     return commands.join(QLatin1Char(','));
 }
 
-// The window of class T shown now; null when none is.
-template <class T> T* ShownWindow()
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<T*>(top); window && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
-
 // "download": see StartDownloadScenario.
 struct DownloadRecord {
     QList<QByteArray> handed;
@@ -242,6 +279,7 @@ struct DownloadRecord {
     bool written = false; // a register write went to the port
     int handedAtBox = -1; // when the Download's box showed
     int handedAtExit = -1; // when File > Exit was chosen after the box
+    bool answered = false; // the Download's box was answered
 };
 
 } // namespace
@@ -259,7 +297,7 @@ bool MakeDownloadReady(qxTintaro& window, qxPublicConfig* page, const QString& n
                     return form.cb_memorychannnel->currentText() == QLatin1String("MCH07")
                         && form.pbRead->isEnabled() && !factory->SequenceRunning() && idle();
                 },
-                20000))
+                kStepMs))
             return false;
         form.le_FlickerX4->setText(QStringLiteral("0.3127"));
         form.le_FlickerY4->setText(QStringLiteral("0.329"));
@@ -271,7 +309,7 @@ bool MakeDownloadReady(qxTintaro& window, qxPublicConfig* page, const QString& n
     if (!user)
         return false;
     Ui::QXUserCalibration& form = user->Form();
-    if (!WaitFor([&] { return user->LastReadComplete() && form.pbDownload->isEnabled() && idle(); }, 20000))
+    if (!WaitFor([&] { return user->LastReadComplete() && form.pbDownload->isEnabled() && idle(); }, kStepMs))
         return false;
     // One group: the white one, whose reference is the colour the probe
     // looks at.
@@ -281,7 +319,7 @@ bool MakeDownloadReady(qxTintaro& window, qxPublicConfig* page, const QString& n
     form.le_FlickerY1->setText(QStringLiteral("0.329"));
     form.le_FlickerZ1->setText(QStringLiteral("100"));
     form.pbmes1->click();
-    if (!WaitFor([&] { return idle() && form.le_MFlickerY1->text().toDouble() > 0; }, 10000))
+    if (!WaitFor([&] { return idle() && form.le_MFlickerY1->text().toDouble() > 0; }, kStepMs))
         return false;
     form.le_memorychannelname->setText(name);
     return form.pbDownload->isEnabled();
@@ -304,8 +342,11 @@ bool RunCopy(qxTintaro& window, QXUserCalibration* page, bool initialize, const 
                 return page->LastReadComplete() && form.pb_ShowCHInfo->isEnabled() && !page->Busy().IsBusy()
                     && !window.Hub()->PortBusy();
             },
-            20000))
+            kStepMs))
         return false;
+    // The table and the copy dialog run their own loops (modal): what the
+    // user does in them runs from callbacks inside those loops, none of
+    // which waits.
     QObject scope; // what is left to run ends with the table
     When(
         &scope,
@@ -341,6 +382,9 @@ bool RunCopy(qxTintaro& window, QXUserCalibration* page, bool initialize, const 
             table->ContextMenu()->actions().at(2)->trigger();
         });
     form.pb_ShowCHInfo->click();
+    // The table runs its loop beneath that click; one shown without a loop
+    // of its own is waited for here, at the top level, until it has closed.
+    WaitFor([] { return !ShownWindow<qxMemeryCHInfo>(); }, 2 * kStepMs);
     return true;
 }
 
@@ -362,7 +406,8 @@ namespace
 // (unless a modal dialog blocks the window). With =none nothing closes. The
 // box that tells how the write went (the page's, the copy dialog's, or the
 // channel table's) is answered TINTARO_SCENARIO_BOX_MS after it showed
-// (with =none the user then clicks the next tab and chooses File > Exit).
+// (with =none the user then, once the page no longer writes, clicks the
+// next tab and chooses File > Exit).
 // Prints "ready=R" once the Download is clicked, "close-held=H notice=N
 // notice-again=A tab-click=T" (T -1: a modal dialog blocks the window)
 // after the close, "box-up-ms=N window-shown=W close-waits=C status-write=S
@@ -370,6 +415,13 @@ namespace
 // shown] box=[text]" as the box is
 // answered, "tab-click-after-box=T" with =none, and, as the event loop
 // ends, "port-open-at-end=P handed-after-box=[...] handed-after-exit=[...]".
+//
+// The Download's click starts the write and returns; the page's steps
+// (the close mid-write, the click after the box) run from the top level
+// once the write has come to them. The copy's and the initialization's
+// clicks come inside the channel table's and the copy dialog's loops, so
+// there the close mid-write runs from a callback, which does not wait: the
+// modal dialog leaves the main window no click to wait for.
 bool StartDownloadScenario(qxTintaro* window, const std::function<void()>& markQuit)
 {
     const QString write = qEnvironmentVariable("TINTARO_SCENARIO_WRITE");
@@ -389,40 +441,12 @@ bool StartDownloadScenario(qxTintaro* window, const std::function<void()>& markQ
 
     auto record = std::make_shared<DownloadRecord>();
     const bool closes = close != QLatin1String("none");
-    qxPublicConfig::SetTransportTap([window, record, close, closes](const ProbeTransportCall& call) {
+    qxPublicConfig::SetTransportTap([record](const ProbeTransportCall& call) {
         record->handed << call.command;
         if (call.command.startsWith("CMW,"))
             record->written = true;
-        if (!closes || record->closeDue || !call.command.startsWith("CMW,2,"))
-            return;
-        record->closeDue = true;
-        QTimer::singleShot(0, window, [window, close] {
-            const auto closeWindow = [window, close] {
-                if (close == QLatin1String("button"))
-                    WindowSystem::Close(window);
-                else
-                    window->Form().actionExit->trigger();
-            };
-            closeWindow();
-            const bool held = window->isVisible() && window->CloseWaitsForDownload();
-            // A box says why the window stays. The user sends it away and
-            // closes again: it says so again.
-            const QList<qxMessageDlg*> notice = ShownBoxes(window);
-            bool noticeAgain = false;
-            if (notice.size() == 1) {
-                QTest::keyClick(notice.first(), Qt::Key_Escape);
-                if (!notice.first()->isVisible()) {
-                    closeWindow();
-                    noticeAgain = window->isVisible() && notice.first()->isVisible();
-                }
-            }
-            // The window takes a click while its close waits (none reaches
-            // it while a modal dialog is up).
-            const int tab = QGuiApplication::modalWindow() ? -1 : ClickNextTab(*window) ? 1 : 0;
-            std::printf("close-held=%d notice=%d notice-again=%d tab-click=%d\n", held ? 1 : 0,
-                notice.size() == 1 ? 1 : 0, noticeAgain ? 1 : 0, tab);
-            std::fflush(stdout);
-        });
+        if (call.command.startsWith("CMW,2,"))
+            record->closeDue = true;
     });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [record] {
         std::printf("port-open-at-end=%d handed-after-box=[%s] handed-after-exit=[%s]\n",
@@ -434,6 +458,38 @@ bool StartDownloadScenario(qxTintaro* window, const std::function<void()>& markQ
         std::fflush(stdout);
     });
 
+    // The close mid-write: closed, the box that says why the window stays
+    // sent away with Escape, closed again, and the next tab clicked (none
+    // reaches the window while a modal dialog is up). Waits only for the
+    // tab's change, and only when `mayWait`.
+    const auto closeMidWrite = [window, close](bool mayWait) {
+        const auto closeWindow = [window, close] {
+            if (close == QLatin1String("button"))
+                WindowSystem::Close(window);
+            else
+                window->Form().actionExit->trigger();
+        };
+        closeWindow();
+        const bool held = window->isVisible() && window->CloseWaitsForDownload();
+        // A box says why the window stays. The user sends it away and
+        // closes again: it says so again.
+        const QList<qxMessageDlg*> notice = ShownBoxes(window);
+        bool noticeAgain = false;
+        if (notice.size() == 1) {
+            QTest::keyClick(notice.first(), Qt::Key_Escape);
+            if (!notice.first()->isVisible()) {
+                closeWindow();
+                noticeAgain = window->isVisible() && notice.first()->isVisible();
+            }
+        }
+        // The window takes a click while its close waits (none reaches it
+        // while a modal dialog is up).
+        const int tab = QGuiApplication::modalWindow() ? -1 : ClickNextTab(*window, mayWait) ? 1 : 0;
+        std::printf("close-held=%d notice=%d notice-again=%d tab-click=%d\n", held ? 1 : 0,
+            notice.size() == 1 ? 1 : 0, noticeAgain ? 1 : 0, tab);
+        std::fflush(stdout);
+    };
+
     // Whose box tells how the write went.
     const std::function<QWidget*()> boxOwner = [page, copying, initialize]() -> QWidget* {
         if (!copying)
@@ -443,7 +499,8 @@ bool StartDownloadScenario(qxTintaro* window, const std::function<void()>& markQ
         return ShownWindow<qxDownloadCoef>();
     };
     // The box that tells how the write went, answered once it has been up
-    // for the time given.
+    // for the time given (from whichever loop runs then; nothing here
+    // waits).
     const auto answerTheBox = [=] {
         When(
             window, [record, boxOwner] { return record->written && !ShownBoxes(boxOwner()).isEmpty(); },
@@ -477,6 +534,7 @@ bool StartDownloadScenario(qxTintaro* window, const std::function<void()>& markQ
                         std::fflush(stdout);
                         markQuit();
                         ClickOk(box);
+                        record->answered = true;
                     });
             });
     };
@@ -485,9 +543,12 @@ bool StartDownloadScenario(qxTintaro* window, const std::function<void()>& markQ
         std::fflush(stdout);
     };
 
-    QTimer::singleShot(0, window, [=] {
+    FromTopLevel(window, [=] {
         if (copying) {
             answerTheBox();
+            if (closes)
+                When(
+                    window, [record] { return record->closeDue; }, [closeMidWrite] { closeMidWrite(false); });
             const bool ran = RunCopy(
                 *window, qobject_cast<QXUserCalibration*>(page), initialize, name, [=] { printReady(true); });
             if (!ran) {
@@ -505,10 +566,22 @@ bool StartDownloadScenario(qxTintaro* window, const std::function<void()>& markQ
         answerTheBox();
         QPushButton* download = page->findChild<QPushButton*>(QStringLiteral("pbDownload"));
         download->click();
-        if (closes)
+        if (closes) {
+            // Mid-write: the third register write has gone to the port.
+            if (!WaitFor([record] { return record->closeDue; }, kStepMs))
+                return GiveUp(window, "third register write");
+            closeMidWrite(true);
             return;
-        // No close waited: the window takes a click after the box, and
-        // Exit ends the program.
+        }
+        // No close waited: once the box has been answered and the page no
+        // longer writes, the window takes a click, and Exit ends the
+        // program.
+        if (!WaitFor(
+                [record, page] {
+                    return record->answered && !page->Busy().IsBusy() && !page->Busy().OwesOutcome();
+                },
+                kStepMs))
+            return GiveUp(window, "the write's end");
         const bool tab = ClickNextTab(*window);
         std::printf("tab-click-after-box=%d\n", tab ? 1 : 0);
         std::fflush(stdout);
@@ -518,6 +591,7 @@ bool StartDownloadScenario(qxTintaro* window, const std::function<void()>& markQ
     });
     return true;
 }
+
 // "exit-waiting": see StartWaitingScenario.
 struct WaitingRecord {
     QList<QByteArray> handed;
@@ -550,9 +624,10 @@ public:
     }
 };
 
-// Starts the wait TINTARO_SCENARIO_WAIT names, on a window that is ready for
-// it (nothing while it is not), calling `going` just before the click
-// that starts it (which returns only once the wait is over):
+// Starts the wait TINTARO_SCENARIO_WAIT names, from the top level: waits
+// (WaitFor) until the page or window is ready for it, then marks the wait as
+// started and clicks what starts it (the click returns once the wait is
+// over). False, with nothing clicked, when it did not come to that:
 // - "user group", "factory group", "gamut group": Mes of the first colour
 //   group of the user or factory calibration page, or of the colour gamut
 //   window;
@@ -562,104 +637,112 @@ public:
 //   RGB field holds, or calibrates the probe's zero;
 // - "gamma scan": the gamma page scans (its question answered OK);
 // - "initialize": "Initialize channel" of channel 7 in the user calibration
-//   page's channel table (RunCopy);
+//   page's channel table (RunCopy; the wait counts as started once its
+//   question has been answered);
 // - "firmware": nothing here; Firmware Upgrade is chosen 300 ms after the
 //   slow command of the factory page's take-up of the new port (or of the
 //   checks of the connection) went out, and waits for its turn.
-void StartTheWait(qxTintaro& window, const QString& wait, const std::function<void()>& going)
+bool StartTheWait(qxTintaro& window, const QString& wait)
 {
     const auto idle
         = [&window](qxPublicConfig* page) { return !page->Busy().IsBusy() && !window.Hub()->PortBusy(); };
+    const auto going = [] { Waiting().started = true; };
     if (wait == QLatin1String("user group")) {
         QXUserCalibration* user = window.UserCalibrationPage();
         Ui::QXUserCalibration& form = user->Form();
-        if (!user->LastReadComplete() || !form.pbmes1->isEnabled() || !idle(user))
-            return;
+        if (!WaitFor(
+                [&] { return user->LastReadComplete() && form.pbmes1->isEnabled() && idle(user); }, kStepMs))
+            return false;
         form.cb_datagroupcount->setCurrentText(QStringLiteral("1"));
         form.le_mestimes->setText(QStringLiteral("2"));
         going();
         form.pbmes1->click();
-        return;
+        return true;
     }
     if (wait == QLatin1String("factory group")) {
         QXFactoryCalibration* factory = window.FactoryCalibrationPage();
         Ui::QXFactoryCalibration& form = factory->Form();
-        if (!form.pbRead->isEnabled() || !form.pbmes1->isEnabled() || factory->SequenceRunning()
-            || !idle(factory))
-            return;
+        if (!WaitFor(
+                [&] {
+                    return form.pbRead->isEnabled() && form.pbmes1->isEnabled() && !factory->SequenceRunning()
+                        && idle(factory);
+                },
+                kStepMs))
+            return false;
         form.le_mestimes->setText(QStringLiteral("2"));
         going();
         form.pbmes1->click();
-        return;
+        return true;
     }
     if (wait == QLatin1String("measurement page")) {
         qxFlickerSet* page = window.MeasurePage();
         Ui::qxFlickerSetClass& form = page->Form();
-        if (!page->TakenUp() || !form.pbMeasure->isEnabled() || !idle(page))
-            return;
+        if (!WaitFor([&] { return page->TakenUp() && form.pbMeasure->isEnabled() && idle(page); }, kStepMs))
+            return false;
         form.rb_Single->click();
         going();
         form.pbMeasure->click();
-        return;
+        return true;
     }
     if (wait == QLatin1String("response time")) {
         qxWaveResponseTime* page = window.ResponseTimePage();
         auto* measure = page->findChild<QPushButton*>(QStringLiteral("pb_Measure"));
-        if (!measure->isEnabled() || !idle(page))
-            return;
+        if (!WaitFor([&] { return measure->isEnabled() && idle(page); }, kStepMs))
+            return false;
         page->findChild<QComboBox*>(QStringLiteral("cb_SamplingNumber"))->setCurrentIndex(0);
         going();
         measure->click();
-        return;
+        return true;
     }
     if (wait == QLatin1String("gamut group")) {
-        auto* gamut = ShownWindow<qxColorGamut>();
-        if (!gamut) {
-            window.Form().actionColorGamut->trigger();
-            return;
-        }
-        if (!gamut->OpeningDone() || !gamut->Form().pbmes1->isEnabled())
-            return;
+        window.Form().actionColorGamut->trigger();
+        qxColorGamut* gamut = nullptr;
+        if (!WaitFor(
+                [&] {
+                    gamut = ShownWindow<qxColorGamut>();
+                    return gamut && gamut->OpeningDone() && gamut->Form().pbmes1->isEnabled();
+                },
+                kStepMs))
+            return false;
         going();
         gamut->Form().pbmes1->click();
-        return;
+        return true;
     }
     if (wait.startsWith(QLatin1String("grey "))) {
-        auto* grey = ShownWindow<qxMeasure>();
-        if (!grey) {
-            window.Form().actionMeasure->trigger();
-            return;
-        }
-        if (!grey->Form()->pb_measure->isEnabled() || !idle(grey))
-            return;
+        window.Form().actionMeasure->trigger();
+        qxMeasure* grey = nullptr;
+        if (!WaitFor(
+                [&] {
+                    grey = ShownWindow<qxMeasure>();
+                    return grey && grey->Form()->pb_measure->isEnabled() && idle(grey);
+                },
+                kStepMs))
+            return false;
         if (wait == QLatin1String("grey zero")) {
             going();
             grey->Form()->pb_0cal->click();
-            return;
+            return true;
         }
         grey->Form()->rb_RGB->setChecked(true);
         going();
         grey->Form()->pb_measure->click();
-        return;
+        return true;
     }
     if (wait == QLatin1String("gamma scan")) {
         qxGamma* gamma = window.GammaPage();
-        if (!gamma->Form()->pb_measure->isEnabled() || !idle(gamma))
-            return;
+        if (!WaitFor([&] { return gamma->Form()->pb_measure->isEnabled() && idle(gamma); }, kStepMs))
+            return false;
         going();
         // Its question (the tones, the interval) is answered OK.
         When(
             gamma, [gamma] { return !ShownBoxes(gamma).isEmpty(); },
             [gamma] { ClickOk(ShownBoxes(gamma).first()); });
         gamma->Form()->pb_measure->click();
-        return;
+        return true;
     }
-    if (wait == QLatin1String("initialize")) {
-        going();
-        RunCopy(window, window.UserCalibrationPage(), true, QString(), [] { Waiting().started = true; });
-        return;
-    }
-    // "firmware": the upgrade is chosen as the slow command goes out.
+    if (wait == QLatin1String("initialize"))
+        return RunCopy(window, window.UserCalibrationPage(), true, QString(), going);
+    return false;
 }
 
 // "exit-waiting": the user opens the port in the panel (the probe listed as
@@ -690,6 +773,8 @@ bool StartWaitingScenario(qxTintaro* window, const std::function<void()>& markQu
     }
     qApp->installEventFilter(new BoxWatch(qApp));
     const bool takeUp = wait == QLatin1String("firmware");
+    // What runs as the slow command goes out, inside the program's
+    // exchange: timers, none of which waits.
     qxPublicConfig::SetTransportTap([window, markQuit, slow, takeUp](const ProbeTransportCall& call) {
         WaitingRecord& record = Waiting();
         record.handed << call.command;
@@ -708,20 +793,18 @@ bool StartWaitingScenario(qxTintaro* window, const std::function<void()>& markQu
             window->Form().actionExit->trigger();
         });
     });
+    auto checksDone = std::make_shared<bool>(false);
+    QObject::connect(
+        window, &qxTintaro::Signal_ConnectChecksDone, window, [checksDone] { *checksDone = true; });
     if (!OpenFromPanel(*window, QStringLiteral("COM7")))
         return false;
     if (takeUp)
         return true;
-    QObject::connect(window, &qxTintaro::Signal_ConnectChecksDone, window, [window, wait] {
-        auto* tries = new QTimer(window);
-        tries->start(50);
-        QObject::connect(tries, &QTimer::timeout, window, [window, wait, tries] {
-            StartTheWait(*window, wait, [wait, tries] {
-                tries->stop();
-                if (wait != QLatin1String("initialize"))
-                    Waiting().started = true;
-            });
-        });
+    FromTopLevel(window, [window, wait, checksDone] {
+        if (!WaitFor([checksDone] { return *checksDone; }, kStepMs))
+            return GiveUp(window, "checks");
+        if (!StartTheWait(*window, wait))
+            GiveUp(window, "the wait's start");
     });
     return true;
 }
@@ -865,7 +948,9 @@ ClicksThrough ClickThroughTheWindowSystem(qxTintaro& window)
 
 namespace
 {
-// "usercal-mode-setting": see QuitScenarios.h.
+// "usercal-mode-setting": see QuitScenarios.h. The steps run from the top
+// level; what the user does inside the Mode Setting dialog and in the
+// page's question runs from callbacks, none of which waits.
 bool StartModeSettingScenario(qxTintaro* window, const std::function<void()>& markQuit)
 {
     if (!OpenFromPanel(*window, QStringLiteral("COM7")))
@@ -873,76 +958,107 @@ bool StartModeSettingScenario(qxTintaro* window, const std::function<void()>& ma
     window->PortSetting()->hide();
     QXUserCalibration* page = window->UserCalibrationPage();
     window->Form().tabWidget->setCurrentWidget(page);
-    auto handed = std::make_shared<QList<QByteArray>>();
+    struct Record {
+        QList<QByteArray> handed;
+        bool answered = false; // the page's question was answered
+        bool question = false; // it was the question of the channel another window changed
+        bool afterIni = false; // it came after the dialog's INI
+        bool dialogGone = false; // with the dialog gone
+    };
+    auto record = std::make_shared<Record>();
     qxPublicConfig::SetTransportTap(
-        [handed](const ProbeTransportCall& call) { *handed << call.command.trimmed(); });
-    auto* scope = new QObject(window);
-    // The page has read the probe: a measured value typed, then Mode
-    // Setting from the menu.
-    When(
-        scope, [page] { return page->LastReadComplete() && !page->Busy().IsBusy(); },
-        [window, page] {
-            QLineEdit* x = page->findChild<QLineEdit*>(QStringLiteral("le_MFlickerX1"));
-            x->selectAll();
-            QTest::keyClicks(x, QStringLiteral("0.64"));
-            window->Form().actionModeSetting->trigger();
-        });
-    // The dialog has read the probe: MCH02, OK.
-    When(
-        scope,
-        [] {
-            auto* dialog = ShownWindow<qxPublicConfigNEW>();
-            return dialog && dialog->ReadTried() && !dialog->Busy().IsBusy();
-        },
-        [handed] {
-            auto* dialog = ShownWindow<qxPublicConfigNEW>();
-            dialog->findChild<QComboBox*>(QStringLiteral("cb_memorychannnel"))
-                ->setCurrentText(QStringLiteral("MCH02"));
-            handed->clear();
-            dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
-        });
-    // The page's question: Cancel; then clicks through the window system
-    // and File > Exit.
-    When(
-        scope, [page] { return !ShownBoxes(page).isEmpty(); },
-        [window, page, handed, markQuit] {
-            qxMessageDlg* box = ShownBoxes(page).first();
-            const bool question = BoxText(box).startsWith(
-                QLatin1String("Another window changed the probe's memory channel."));
-            const bool afterIni = !handed->isEmpty() && handed->last() == "INI";
-            const bool dialogGone = !ShownWindow<qxPublicConfigNEW>();
-            box->findChild<QPushButton*>(QStringLiteral("pbCancel"))->click();
-            QTimer::singleShot(0, window, [window, question, afterIni, dialogGone, markQuit] {
-                const ClicksThrough clicks = ClickThroughTheWindowSystem(*window);
-                std::printf("question=%d after-ini=%d dialog-gone=%d main-click=%d panel-click=%d\n",
-                    question ? 1 : 0, afterIni ? 1 : 0, dialogGone ? 1 : 0, clicks.mainTab ? 1 : 0,
-                    clicks.panelSave ? 1 : 0);
-                std::fflush(stdout);
-                markQuit();
-                window->Form().actionExit->trigger();
+        [record](const ProbeTransportCall& call) { record->handed << call.command.trimmed(); });
+    FromTopLevel(window, [window, page, record, markQuit] {
+        // The page has read the probe: a measured value typed, then Mode
+        // Setting from the menu.
+        if (!WaitFor([page] { return page->LastReadComplete() && !page->Busy().IsBusy(); }, kStepMs))
+            return GiveUp(window, "the page's read");
+        QObject scope; // the callbacks end with these steps
+        // The dialog has read the probe: MCH02, OK.
+        When(
+            &scope,
+            [] {
+                auto* dialog = ShownWindow<qxPublicConfigNEW>();
+                return dialog && dialog->ReadTried() && !dialog->Busy().IsBusy();
+            },
+            [record] {
+                auto* dialog = ShownWindow<qxPublicConfigNEW>();
+                dialog->findChild<QComboBox*>(QStringLiteral("cb_memorychannnel"))
+                    ->setCurrentText(QStringLiteral("MCH02"));
+                record->handed.clear();
+                dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
             });
-        });
+        // The page's question: Cancel.
+        When(
+            &scope, [page] { return !ShownBoxes(page).isEmpty(); },
+            [page, record] {
+                qxMessageDlg* box = ShownBoxes(page).first();
+                record->question = BoxText(box).startsWith(
+                    QLatin1String("Another window changed the probe's memory channel."));
+                record->afterIni = !record->handed.isEmpty() && record->handed.last() == "INI";
+                record->dialogGone = !ShownWindow<qxPublicConfigNEW>();
+                box->findChild<QPushButton*>(QStringLiteral("pbCancel"))->click();
+                record->answered = true;
+            });
+        QLineEdit* x = page->findChild<QLineEdit*>(QStringLiteral("le_MFlickerX1"));
+        x->selectAll();
+        QTest::keyClicks(x, QStringLiteral("0.64"));
+        window->Form().actionModeSetting->trigger();
+        // Once the question has been answered (and every loop that showed
+        // it has returned), clicks through the window system and File >
+        // Exit.
+        if (!WaitFor([record] { return record->answered; }, kStepMs))
+            return GiveUp(window, "the page's question");
+        const ClicksThrough clicks = ClickThroughTheWindowSystem(*window);
+        std::printf("question=%d after-ini=%d dialog-gone=%d main-click=%d panel-click=%d\n",
+            record->question ? 1 : 0, record->afterIni ? 1 : 0, record->dialogGone ? 1 : 0,
+            clicks.mainTab ? 1 : 0, clicks.panelSave ? 1 : 0);
+        std::fflush(stdout);
+        markQuit();
+        window->Form().actionExit->trigger();
+    });
     return true;
 }
 } // namespace
 
 ScenarioOutcome RunScenarioChild(const QProcessEnvironment& env, int maxMs)
 {
+    // Loading the program under the sanitizers and building its main window
+    // on a crowded machine: a child that has not begun by then is stuck.
+    constexpr int kBeginMs = 90000;
     ScenarioOutcome outcome;
     QProcess child;
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), QStringList());
-    if (!child.waitForStarted())
+    if (!child.waitForStarted(kBeginMs))
         return outcome;
-    outcome.finished = child.waitForFinished(maxMs);
+    const bool announces = env.contains(QStringLiteral("TINTARO_APP_SCENARIO"));
+    QByteArray out;
+    QByteArray err;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 deadline = announces ? kBeginMs : maxMs;
+    bool begun = false;
+    while (child.state() != QProcess::NotRunning && clock.elapsed() < deadline) {
+        child.waitForFinished(int(qMin<qint64>(100, deadline - clock.elapsed())));
+        out += child.readAllStandardOutput();
+        err += child.readAllStandardError();
+        if (announces && !begun && err.contains(kBegunMark)) {
+            begun = true;
+            deadline = clock.elapsed() + maxMs;
+        }
+    }
+    outcome.finished = child.state() == QProcess::NotRunning;
     if (!outcome.finished) {
         child.kill();
         child.waitForFinished();
     }
+    out += child.readAllStandardOutput();
+    err += child.readAllStandardError();
     outcome.status = child.exitStatus();
     outcome.code = child.exitCode();
-    outcome.out = QString::fromLocal8Bit(child.readAllStandardOutput());
-    outcome.err = QString::fromLocal8Bit(child.readAllStandardError());
+    outcome.out = QString::fromLocal8Bit(out);
+    outcome.err = QString::fromLocal8Bit(err);
     return outcome;
 }
 
@@ -959,6 +1075,8 @@ int RunQuitScenario(int argc, char** argv)
     auto* window = new qxTintaro;
     window->show();
     window->PortSetting()->show();
+    std::fprintf(stderr, "%s\n", kBegunMark);
+    std::fflush(stderr);
 
     bool gamutShown = false;
     QElapsedTimer sinceQuit;
@@ -1028,7 +1146,7 @@ int RunQuitScenario(int argc, char** argv)
     } else if (scenario.startsWith(QLatin1String("second-save-"))) {
         if (!OpenFromPanel(*window, QStringLiteral("COM7")))
             return 3;
-        QTimer::singleShot(0, window, [&] {
+        FromTopLevel(window, [&] {
             const SecondSaveSteps steps = SaveTwiceUnderTheChecks(*window,
                 scenario == QLatin1String("second-save-config") ? QStringLiteral("system config")
                                                                 : QStringLiteral("port panel"));

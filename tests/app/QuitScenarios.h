@@ -9,6 +9,13 @@
 // The program's main window in a process of its own, quit in the middle of
 // a wait: the test program runs itself again with TINTARO_APP_SCENARIO set.
 //
+// A scenario's steps that wait for the program (WaitFor) run from the
+// application's own event loop with nothing of the program beneath them
+// (FromTopLevel); what has to happen inside one of the program's waits (a
+// box answered, File > Exit chosen while a reading waits) runs from timers
+// and When callbacks that never wait themselves: a wait started beneath the
+// program's own could not end before it.
+//
 // "connect-checks": opens the shared port on TINTARO_SCENARIO_PORT (a probe
 // that does not answer) and closes the window while the connect checks wait.
 // "colour-step": holds the Up button of the colour controls and asks the
@@ -69,7 +76,12 @@ struct ScenarioOutcome {
     QString err; // its standard error (where the sanitizers report)
 };
 // Runs this test program again with `env` (TINTARO_APP_SCENARIO among it)
-// and waits at most `maxMs` for it to end; one still running then is killed.
+// and waits at most `maxMs` for it to end, counted from the scenario's start
+// (once its main window has been built: on a crowded machine, and under the
+// sanitizers, loading the program and building its windows alone may take
+// longer than a scenario); a child run by another main (no
+// TINTARO_APP_SCENARIO) is given `maxMs` from its start. One still running
+// then is killed.
 ScenarioOutcome RunScenarioChild(const QProcessEnvironment& env, int maxMs = 30000);
 
 #include <QString>
@@ -83,7 +95,7 @@ class qxTintaro;
 // Save the panel opens it again by itself, and the main window checks the
 // new connection inside the box's loop (a probe that answers the checks
 // slowly). Returns once both saves and their boxes have returned (and
-// System Config has gone).
+// System Config has gone). Run it from the top level.
 struct SecondSaveSteps {
     bool checksBeneath = false; // the checks waited beneath the first box at the second Save
     bool ownBox = false; // the second Save's box was another box than the first
@@ -95,7 +107,9 @@ SecondSaveSteps SaveTwiceUnderTheChecks(qxTintaro& window, const QString& where)
 
 // Clicks the main window's next tab and the port panel's Save through their
 // windows (as the window system delivers a click, so a window that a modal
-// window blocks gets nothing), and answers the panel's box.
+// window blocks gets nothing), and answers the panel's box. Waits for each
+// (WaitFor): run it from the top level, never inside one of the program's
+// waits.
 struct ClicksThrough {
     bool mainTab = false; // the tab changed
     bool panelSave = false; // the panel's box said "Save successfully!"
@@ -111,12 +125,15 @@ class qxPublicConfig;
 // Makes the Download of `page` (the factory or the user calibration page of
 // `window`) ready as a user does on the probe's channel 7: the channel read,
 // the white point typed (and, on the user page, measured), `name` typed.
-// False when the page did not come to that.
+// False when the page did not come to that. Waits for the page (WaitFor):
+// run it from the top level.
 bool MakeDownloadReady(qxTintaro& window, qxPublicConfig* page, const QString& name);
 
 // Copies channel 5 into channel 7 from the user page's channel table (Dump,
 // or "Initialize channel" from MCH00 when `initialize`), as a user does;
-// `started` runs just before the click that starts the writes. Returns once
-// the table has closed (false when the page did not come to opening it).
+// `started` runs just before the click that starts the writes (from a
+// callback inside the table's loop: it must not wait). Returns once the
+// table has closed (false when the page did not come to opening it). Waits
+// for the page to be ready (WaitFor): run it from the top level.
 bool RunCopy(qxTintaro& window, QXUserCalibration* page, bool initialize, const QString& name,
     const std::function<void()>& started);

@@ -78,9 +78,10 @@ private slots:
         env.insert("TINTARO_SCENARIO_SLOW", slow);
         env.insert("TINTARO_SCENARIO_SETTING_INI", "[sysConfig]\nFactoryCalibrationVisible=KWP7\n");
         env.insert("TINTARO_TEST_TIME_SCALE", "1");
-        // The start, the checks of the connection and the reading's 8 s, with
-        // a margin: a program that does not end runs past it.
-        const ScenarioOutcome child = RunScenarioChild(env, 16000);
+        // Only a program that hangs runs past this (from its window's start,
+        // on a crowded machine); how soon it ends once told is measured from
+        // the Exit below.
+        const ScenarioOutcome child = RunScenarioChild(env, 60000);
         const QString& out = child.out;
         const QList<QByteArray> received = probe->Sim().ReceivedCommands();
         qInfo("%s", qPrintable(out.trimmed()));
@@ -91,8 +92,9 @@ private slots:
         QVERIFY2(m.hasMatch(), qPrintable(out));
         // The gamut window's Mes waited at the Exit.
         QVERIFY2(out.contains("exit-done=1 gamut-waiting=1"), qPrintable(out));
-        // Well within the reading's 8 s: the waits end with the Exit.
-        QVERIFY2(m.captured(1).toInt() < 3000, qPrintable(out));
+        // Well within the reading's 8 s: the waits end with the Exit (a wait
+        // that went on would end the program 7 s after it at the earliest).
+        QVERIFY2(m.captured(1).toInt() < 4000, qPrintable(out));
         // The port was closed when the program's event loop ended, and
         // nothing went to the probe after the Exit.
         QVERIFY2(out.contains("port-open-at-end=0"), qPrintable(out));

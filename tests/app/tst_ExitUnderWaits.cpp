@@ -73,7 +73,9 @@ private slots:
         env.insert("TINTARO_SCENARIO_SETTING_INI", settings);
         // The program's own time-outs: the probe's 3 s stay within them.
         env.insert("TINTARO_TEST_TIME_SCALE", "1");
-        const ScenarioOutcome child = RunScenarioChild(env, 20000);
+        // Only a program that hangs runs past this (from its window's start,
+        // on a crowded machine).
+        const ScenarioOutcome child = RunScenarioChild(env, 60000);
         const QString& out = child.out;
         qInfo("%s", qPrintable(out.trimmed()));
         QVERIFY2(child.finished, qPrintable("the program did not end: " + out));

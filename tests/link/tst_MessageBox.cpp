@@ -282,20 +282,16 @@ private slots:
         int firstResult = -1;
         bool firstFlag = false;
 
-        // The second box is answered once it is up.
+        // The second box is answered from the first loop that runs once it
+        // has been run or shown (its own): it is up by then, and nothing here
+        // waits inside that loop.
         const auto answerSecond = [&] {
             QTimer::singleShot(0, &owner, [&] {
-                QVERIFY(WaitFor([&] {
-                    for (auto* b : owner.findChildren<qxMessageDlg*>()) {
-                        if (b != &box && b->isVisible())
-                            return true;
-                    }
-                    return false;
-                }));
                 for (auto* b : owner.findChildren<qxMessageDlg*>()) {
                     if (b != &box && b->isVisible())
                         secondBox = b;
                 }
+                QVERIFY(secondBox);
                 secondText = Text(*secondBox)->text();
                 firstShownMeanwhile = box.isVisible();
                 firstTextMeanwhile = Text(box)->text();

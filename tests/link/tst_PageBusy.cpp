@@ -165,9 +165,10 @@ private slots:
             box->SetMessage("Zero calibration succeed!", false, true);
             QTimer::singleShot(50, box, [&] {
                 if (hold == "box running") {
+                    // Answered 100 ms after the close, from the box's own
+                    // loop: the close stays held meanwhile.
                     closeNow();
-                    WaitMs(100);
-                    box->findChild<QPushButton*>("pbOK")->click();
+                    QTimer::singleShot(100, box, [box] { box->findChild<QPushButton*>("pbOK")->click(); });
                     return;
                 }
                 box->findChild<QPushButton*>("pbOK")->click();
