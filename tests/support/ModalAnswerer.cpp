@@ -24,6 +24,11 @@ struct State {
     int currentShow = 0; // which showing of it
     int showCounter = 0;
     bool currentIsUnexpected = false;
+    // The showing whose queued answer runs now: an answer that runs a box
+    // of its own finds its box on top again once that one has closed, and
+    // that is no new modal.
+    QPointer<QWidget> acting;
+    int actingShow = -1;
     QElapsedTimer since;
     QTimer* timer = nullptr;
 };
@@ -103,6 +108,12 @@ void poll()
         return;
     const int show = modal->property("_tintaroShowSerial").toInt();
     if (modal != s.current || show != s.currentShow) {
+        if (modal == s.acting && show == s.actingShow) {
+            s.current = modal;
+            s.currentShow = show;
+            s.currentIsUnexpected = false;
+            return;
+        }
         s.current = modal;
         s.currentShow = show;
         s.currentIsUnexpected = s.queue.empty();
@@ -117,9 +128,16 @@ void poll()
         ++s.answered;
         // Answer from a fresh event, so the box's exec() loop is fully up.
         QPointer<QWidget> target = modal;
-        QTimer::singleShot(0, qApp, [target, action] {
+        QTimer::singleShot(0, qApp, [target, show, action] {
             if (target && target->isVisible()) {
+                State& st = state();
+                const QPointer<QWidget> outerActing = st.acting;
+                const int outerShow = st.actingShow;
+                st.acting = target;
+                st.actingShow = show;
                 action(target);
+                st.acting = outerActing;
+                st.actingShow = outerShow;
                 return;
             }
             // The box closed on its own meanwhile: keep the answer for the next one.
