@@ -2178,7 +2178,7 @@ void QXFactoryCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Res
         const auto said = [silent = result.silent](const TextMaker& failure) -> TextMaker {
             if (!silent)
                 return failure;
-            return [failure] { return failure() + QLatin1Char(' ') + tr("The probe did not answer."); };
+            return [failure] { return failure() + QLatin1Char(' ') + WriteSteps::UnansweredWords(); };
         };
         const auto withHalf = [&half](const TextMaker& first) -> TextMaker {
             if (!half)

@@ -1898,7 +1898,7 @@ void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result
         // value sent last, and the probe may be unplugged or stuck.
         const bool silent = result.silent;
         const auto silence = [silent](const QString& text) {
-            return silent ? text + QLatin1Char(' ') + tr("The probe did not answer.") : text;
+            return silent ? text + QLatin1Char(' ') + WriteSteps::UnansweredWords() : text;
         };
         const TextMaker logged = FailureWordsFollowing(
             PortCause::Write,

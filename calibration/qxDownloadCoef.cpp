@@ -106,7 +106,7 @@ qxDownloadCoef::TextMaker qxDownloadCoef::CauseOf(
         return PortCause::WordsFollowing(doing, portCause, RefusalReason());
     }
     if (silent)
-        return [] { return tr("The probe did not answer."); };
+        return [] { return WriteSteps::UnansweredWords(); };
     refused = true;
     return [] { return tr("The probe refused it."); };
 }

@@ -24,6 +24,11 @@ bool WriteSteps::Running(const qxPublicConfig& dialog)
     return false;
 }
 
+QString WriteSteps::UnansweredWords()
+{
+    return tr("The probe did not answer.");
+}
+
 WriteSteps::WriteSteps(qxPublicConfig& dialog, const QList<Step>& steps, Finished finished)
     : QObject(&dialog)
     , m_dialog(dialog)

@@ -64,6 +64,10 @@ public:
     // the event loop, never from inside this call.
     static WriteSteps* Start(qxPublicConfig& dialog, const QList<Step>& steps, Finished finished);
 
+    // What every writer says of a step the probe left unanswered, in the
+    // language of the moment.
+    static QString UnansweredWords();
+
     // The writes under way on `dialog`, none when none.
     static bool Running(const qxPublicConfig& dialog);
 

@@ -558,10 +558,6 @@
         <source>The memory channel is half-written: %1 of %2 values are new, and the value sent last may be new too. The next Download writes the values shown again; ReGen composes with the matrix the channel held before the download.</source>
         <translation>通道只写入了一部分：%2个数值中%1个已更新，最后发送的数值也可能已更新。下次烧录将重新写入当前显示的数值；ReGen将与烧录前通道中的矩阵合成。</translation>
     </message>
-    <message>
-        <source>The probe did not answer.</source>
-        <translation>探头无应答。</translation>
-    </message>
 </context>
 <context>
     <name>QXUserCalibration</name>
@@ -1061,10 +1057,6 @@
         <source>The user calibration page is writing the memory channel: try again when the download has finished!</source>
         <translation>用户校准页面正在写入设备通道：请在烧录完成后再试！</translation>
     </message>
-    <message>
-        <source>The probe did not answer.</source>
-        <translation>探头无应答。</translation>
-    </message>
 </context>
 <context>
     <name>qxDownloadCoef</name>
@@ -1155,10 +1147,6 @@
     <message>
         <source>The memory channel name was not read from the target channel, download refused!</source>
         <translation>通道名称不是从目标通道读取的，拒绝烧录！</translation>
-    </message>
-    <message>
-        <source>The probe did not answer.</source>
-        <translation>探头无应答。</translation>
     </message>
     <message>
         <source>The probe refused it.</source>

@@ -159,6 +159,13 @@ Do you want to replace it?</source>
     </message>
 </context>
 <context>
+    <name>WriteSteps</name>
+    <message>
+        <source>The probe did not answer.</source>
+        <translation>探头无应答。</translation>
+    </message>
+</context>
+<context>
     <name>qxMessageDlg</name>
     <message>
         <source>qxMessageDlg</source>
