@@ -919,7 +919,7 @@ void QXUserCalibration::AfterChannelWritten()
                 [] { return tr("Read memory channel name failed!"); }, UntilNext(m_downloadsWhole));
         }
     }
-    emit Signal_SendChannelWritten();
+    emit Signal_SendChannelWritten(ProbeState::Instance()->ChannelNumber(), this);
 }
 
 void QXUserCalibration::InitPage()

@@ -575,7 +575,7 @@ void qxPublicConfig::Slot_PortClosed()
     emit Signal_RecvClosePort();
 }
 
-void qxPublicConfig::Slot_ChannelWritten()
+void qxPublicConfig::Slot_ChannelWritten(int channel, QObject* writer)
 {
-    emit Signal_RecvChannelWritten();
+    emit Signal_RecvChannelWritten(channel, writer);
 }
