@@ -29,6 +29,8 @@ Outcome Sleep(int ms, const QObject* sender, const char* wakeSignal)
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
+    // Never shorter than asked: the default timer may end up to 5 % early.
+    timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
     if (sender && wakeSignal)
         QObject::connect(sender, wakeSignal, &loop, SLOT(quit()));

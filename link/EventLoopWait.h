@@ -19,8 +19,9 @@ enum Outcome {
     Quitting, // the program is quitting: the event loop no longer runs
 };
 
-// Runs a local event loop for `ms` milliseconds, or until `sender` emits
-// `wakeSignal` (old-style SIGNAL() text; both may be null).
+// Runs a local event loop for `ms` milliseconds (never less, unless woken or
+// quitting), or until `sender` emits `wakeSignal` (old-style SIGNAL() text;
+// both may be null).
 Outcome Sleep(int ms, const QObject* sender = nullptr, const char* wakeSignal = nullptr);
 
 // For Until: a wait that only the user or quitting ends (a window open for

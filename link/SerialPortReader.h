@@ -23,6 +23,8 @@
 //   command's own time-out. SendCommandSyncInTurn first waits (bounded) for
 //   an exchange of another reader that can end meanwhile, and takes the
 //   port in the same step as it finds it free.
+// Neither form ends before its time-out: an answer that comes just before
+// it is taken.
 //
 // Exchanges on one port never interleave: while any reader has an exchange
 // (of either form) outstanding on a port, every reader on that port - the
