@@ -135,7 +135,7 @@ SerialPortReader::SerialPortReader(QSerialPort* port, QObject* parent)
     });
     m_timer.setSingleShot(true);
     // A time-out ends no sooner than stated: Qt's default timer may fire up
-    // to 5 % early (a second and more of a long one) to share a wake-up.
+    // to 5 % early to share a wake-up.
     m_timer.setTimerType(Qt::PreciseTimer);
 }
 
