@@ -139,10 +139,16 @@ qxTintaro::qxTintaro(QWidget* parent, Qt::WindowFlags flags)
         FollowWrites(writing);
         if (writing || !m_closeAfterDownload)
             return;
-        // The write has ended: the box that tells how it went takes the
-        // notice's place, and the close follows once it is answered.
-        if (m_closeNotice)
-            m_closeNotice->hide();
+        // The write has ended: the box that tells how it went shows in front
+        // of the notice, and the close follows once it is answered. The
+        // notice stays behind it until the close goes through, so that no
+        // other window takes the user's input meanwhile, and says now what
+        // the close waits for.
+        if (m_closeNotice && m_closeNotice->isVisible() && PageBusy::OutcomeOwed())
+            m_closeNotice->SetMessage(
+                tr("The download into the probe's memory has ended: the window closes once its outcome has "
+                   "been answered."),
+                false, false);
         QTimer::singleShot(0, this, &QWidget::close);
     });
     connect(&PageBusy::AnyWrite(), &PageBusy::outcomeOwedChanged, this, [this](bool owed) {
@@ -921,11 +927,14 @@ bool qxTintaro::RefusedWhilePortHeld(PortUse use)
 
 // Closing (or Exit) during a calibration download waits for the download to
 // end: stopping between two register writes would leave the channel
-// half-written. A box without buttons says so (again at each close while
-// the write runs, should the user have sent it away). Then the page's box
-// tells how the download went (written whole, failed, the channel
-// half-written): the window closes once the user has answered it, so that
-// the outcome of a write into the probe is never lost with the program.
+// half-written. A box without buttons says so. It keeps every other window
+// of the program from the user's input (application-modal, without a loop
+// of its own) and stays in front until the close goes through: from Exit
+// on nothing the user does elsewhere starts, so nothing is done or dropped
+// without a word. Then the page's box tells how the download went (written
+// whole, failed, the channel half-written), in front of the notice: the
+// window closes once the user has answered it, so that the outcome of a
+// write into the probe is never lost with the program.
 void qxTintaro::closeEvent(QCloseEvent* event)
 {
     if (DownloadOwed()) {
@@ -949,11 +958,15 @@ void qxTintaro::closeEvent(QCloseEvent* event)
             m_closeNotice = new qxMessageDlg(this);
             // It tells of the end itself: it shows after the end has begun.
             m_closeNotice->ShowsAtTheEnd();
+            // Nobody sends it away while the close waits: it has no button
+            // and no close button, and Escape leaves it up.
+            m_closeNotice->setWindowFlag(Qt::WindowCloseButtonHint, false);
+            m_closeNotice->StaysWhile([this] { return m_closeAfterDownload; });
         }
         m_closeNotice->SetMessage(
             tr("A download into the probe's memory is running: the window closes when it has ended."), false,
             false);
-        m_closeNotice->setModal(false);
+        m_closeNotice->setWindowModality(Qt::ApplicationModal);
         m_closeNotice->show();
         return;
     }

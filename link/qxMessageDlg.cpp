@@ -136,12 +136,10 @@ int qxMessageDlg::NotShown(quint64 question)
 int qxMessageDlg::exec()
 {
     const QPointer<qxMessageDlg> self(this);
-    if (Silenced()) {
-        if (!isVisible() || m_next)
-            return NotShown(ToRun().question);
-        m_bResult = false;
-        return QDialog::Rejected;
-    }
+    // A message the end keeps from showing is answered "no"; the one on
+    // screen already has been seen, and waits for its own answer below.
+    if (Silenced() && (!isVisible() || m_next))
+        return NotShown(ToRun().question);
     if (Busy()) {
         if (m_next || !isVisible()) {
             // Shown with another message, or its exec() still on the call
@@ -213,6 +211,11 @@ void qxMessageDlg::setVisible(bool visible)
         NotShown(m_held.question);
         return;
     }
+    // From the end on every box that shows is in front of the notice that
+    // keeps the other windows from the user's input: one left modeless
+    // would be blocked by it, and could never be answered.
+    if (visible && !isVisible() && PortKeeper::EndingBegun())
+        QDialog::setModal(true);
     QDialog::setVisible(visible);
 }
 
@@ -329,6 +332,13 @@ void qxMessageDlg::on_pbCancel_clicked()
     m_bResult = false;
     Record(m_held.question, false);
     close();
+}
+
+void qxMessageDlg::reject()
+{
+    if (m_stays && m_stays())
+        return;
+    QDialog::reject();
 }
 
 void qxMessageDlg::changeEvent(QEvent* event)

@@ -68,7 +68,11 @@ class qxMessageDlg;
 // what the end cuts short ends without a word. The box that tells the
 // write's outcome is one shown once the write has ended while its outcome
 // is owed (PageBusy::Outcome): the writer's own, or, when another window
-// tells it, the first box shown then.
+// tells it, the first box shown then. A box that shows from the end on is
+// application-modal, so that the notice, which keeps every other window
+// from the user's input, never stands in front of it. A message already on
+// screen when the end began keeps its showing: an exec() of it waits for
+// the answer the user gives it, as before the end.
 class qxMessageDlg : public QDialog
 {
     Q_OBJECT
@@ -113,12 +117,21 @@ public:
     // begun, as the write's outcome does.
     void ShowsAtTheEnd(bool shows = true) { m_showsAtTheEnd = shows; }
 
+    // While `stays()` holds, the user cannot send the box away: Escape and
+    // the title bar's close button leave it up (a notice without buttons
+    // that says what the program waits for). Its owner hides it. Null: the
+    // box goes as any box does.
+    void StaysWhile(std::function<bool()> stays) { m_stays = std::move(stays); }
+
     bool m_bResult = false;
 
 public slots:
     void on_pbOK_clicked();
     void on_pbCancel_clicked();
     void changeEvent(QEvent* event) override;
+    // Escape and the title bar's close button; nothing while the box stays
+    // (StaysWhile).
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -178,5 +191,6 @@ private:
     std::function<void(bool)> m_onEnded; // a box of its own tells its owner box
     QPointer<PageBusy> m_shownHold; // the owner's guard, held while the box is shown
     bool m_showsAtTheEnd = false; // ShowsAtTheEnd
+    std::function<bool()> m_stays; // StaysWhile
     QMetaObject::Connection m_recheck; // the shown message's condition is asked again
 };

@@ -401,18 +401,19 @@ namespace
 // user calibration page's channel table). Once the third register write
 // has gone to the port, the user chooses File > Exit
 // (TINTARO_SCENARIO_CLOSE=exit) or clicks the window's close button
-// (=button); sends the box that says why the window stays away with
-// Escape, closes the window again the same way, and clicks the next tab
-// (unless a modal dialog blocks the window). With =none nothing closes. The
-// box that tells how the write went (the page's, the copy dialog's, or the
-// channel table's) is answered TINTARO_SCENARIO_BOX_MS after it showed
+// (=button); tries to send the box that says why the window stays away
+// with Escape, closes the window again the same way, and clicks the next
+// tab (unless a modal window blocks the window). With =none nothing closes.
+// The box that tells how the write went (the page's, the copy dialog's, or
+// the channel table's) is answered TINTARO_SCENARIO_BOX_MS after it showed
 // (with =none the user then, once the page no longer writes, clicks the
 // next tab and chooses File > Exit).
 // Prints "ready=R" once the Download is clicked, "close-held=H notice=N
-// notice-again=A tab-click=T" (T -1: a modal dialog blocks the window)
+// notice-stays=S tab-click=T" (T -1: a modal window blocks the window)
 // after the close, "box-up-ms=N window-shown=W close-waits=C status-write=S
 // pages-disabled=D handed-while-up=[...] beside=[texts of the other boxes
-// shown] box=[text]" as the box is
+// shown] in-front=F (the box is the active modal widget)
+// notice-behind=[the main window's box shown] box=[text]" as the box is
 // answered, "tab-click-after-box=T" with =none, and, as the event loop
 // ends, "port-open-at-end=P handed-after-box=[...] handed-after-exit=[...]".
 //
@@ -471,22 +472,21 @@ bool StartDownloadScenario(qxTintaro* window, const std::function<void()>& markQ
         };
         closeWindow();
         const bool held = window->isVisible() && window->CloseWaitsForDownload();
-        // A box says why the window stays. The user sends it away and
-        // closes again: it says so again.
+        // A box says why the window stays, in front of every window. The
+        // user tries to send it away and closes again: it stays, alone.
         const QList<qxMessageDlg*> notice = ShownBoxes(window);
-        bool noticeAgain = false;
+        bool noticeStays = false;
         if (notice.size() == 1) {
             QTest::keyClick(notice.first(), Qt::Key_Escape);
-            if (!notice.first()->isVisible()) {
-                closeWindow();
-                noticeAgain = window->isVisible() && notice.first()->isVisible();
-            }
+            closeWindow();
+            noticeStays = window->isVisible() && notice.first()->isVisible() && ShownBoxes(window).size() == 1
+                && QApplication::activeModalWidget() == notice.first();
         }
-        // The window takes a click while its close waits (none reaches it
-        // while a modal dialog is up).
+        // The window takes no click while its close waits (a modal window is
+        // up: the notice).
         const int tab = QGuiApplication::modalWindow() ? -1 : ClickNextTab(*window, mayWait) ? 1 : 0;
-        std::printf("close-held=%d notice=%d notice-again=%d tab-click=%d\n", held ? 1 : 0,
-            notice.size() == 1 ? 1 : 0, noticeAgain ? 1 : 0, tab);
+        std::printf("close-held=%d notice=%d notice-stays=%d tab-click=%d\n", held ? 1 : 0,
+            notice.size() == 1 ? 1 : 0, noticeStays ? 1 : 0, tab);
         std::fflush(stdout);
     };
 
@@ -521,15 +521,24 @@ bool StartDownloadScenario(qxTintaro* window, const std::function<void()>& markQ
                         }
                         const bool writeStatus = window->statusBar()->currentMessage().contains(
                             PortKeeper::Reason(PortKeeper::Write));
-                        // Every other box shown meanwhile, of whichever window.
+                        // Every other box shown meanwhile, of whichever window
+                        // but the main window's notice, which stays behind it.
                         QStringList beside = BoxesShown();
                         beside.removeOne(BoxText(box));
+                        QStringList behind;
+                        for (qxMessageDlg* notice : ShownBoxes(window)) {
+                            beside.removeOne(BoxText(notice));
+                            behind << BoxText(notice);
+                        }
                         std::printf("box-up-ms=%lld window-shown=%d close-waits=%d status-write=%d "
-                                    "pages-disabled=%d handed-while-up=[%s] beside=[%s] box=[%s]\n",
+                                    "pages-disabled=%d handed-while-up=[%s] beside=[%s] in-front=%d "
+                                    "notice-behind=[%s] box=[%s]\n",
                             static_cast<long long>(up->elapsed()), window->isVisible() ? 1 : 0,
                             window->CloseWaitsForDownload() ? 1 : 0, writeStatus ? 1 : 0, disabled,
                             qPrintable(Commands(record->handed, record->handedAtBox)),
                             qPrintable(beside.join(QLatin1String(" | "))),
+                            QApplication::activeModalWidget() == box.data() ? 1 : 0,
+                            qPrintable(behind.join(QLatin1String(" | "))),
                             qPrintable(BoxText(box).replace(QLatin1Char('\n'), QLatin1String(" | "))));
                         std::fflush(stdout);
                         markQuit();

@@ -226,20 +226,18 @@ private slots:
         QCOMPARE(child.code, 0);
         QVERIFY2(out.contains("ready=1"), qPrintable(out));
         const bool closes = close != "none";
-        // The close waited, saying why (again after the user sent that box
-        // away and closed once more), and the window took a click meanwhile
-        // (none reaches it under the modal copy dialog or channel table).
+        // The close waited, saying why in a box that stayed in front of
+        // every window, alone, when the user tried to send it away and
+        // closed once more; the window took no click meanwhile.
         if (closes)
-            QVERIFY2(out.contains(QString("close-held=1 notice=1 notice-again=1 tab-click=%1")
-                                      .arg(write.isEmpty() ? "1" : "-1")),
-                qPrintable(out));
+            QVERIFY2(out.contains("close-held=1 notice=1 notice-stays=1 tab-click=-1"), qPrintable(out));
 
         // The box was still up after the time given, the program going on:
         // the window shown, its close (if any) waiting for the answer; the
         // status line and the pages were free meanwhile, no other box stayed
-        // beside it (the one that said the close waits for the write went
-        // when the write ended), and after a close nothing more went to the
-        // probe.
+        // beside it, the box was in front (the one that says the close waits
+        // stays behind it, saying now that it waits for the answer), and
+        // after a close nothing more went to the probe.
         QCOMPARE(Captured(out, "window-shown=(\\d)"), QString("1"));
         QCOMPARE(Captured(out, "close-waits=(\\d)"), QString(closes ? "1" : "0"));
         QVERIFY2(Captured(out, "box-up-ms=(\\d+)").toInt() >= kBoxUpMs, qPrintable(out));
@@ -247,6 +245,12 @@ private slots:
         QCOMPARE(Captured(out, "status-write=(\\d)"), QString("0"));
         QCOMPARE(Captured(out, "pages-disabled=(\\d+)"), QString("0"));
         QCOMPARE(Captured(out, "beside=\\[(.*?)\\]"), QString());
+        QCOMPARE(Captured(out, "in-front=(\\d)"), QString("1"));
+        QCOMPARE(Captured(out, "notice-behind=\\[(.*?)\\]"),
+            closes ? QString(
+                "The download into the probe's memory has ended: the window closes once its outcome "
+                "has been answered.")
+                   : QString());
         if (closes)
             QCOMPARE(Captured(out, "handed-while-up=\\[(.*?)\\]"), QString());
         if (!closes) // the window takes a click after the box, and Exit ends it

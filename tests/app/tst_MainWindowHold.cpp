@@ -140,14 +140,23 @@ private slots:
                 closed = true;
                 heldOpen = w.isVisible() && w.CloseWaitsForDownload();
             });
-        // The download's own outcome, with the window still there.
+        // The notice that the close waits, in front of every window, and
+        // then the download's own outcome in front of it, with the window
+        // still there.
+        QString notice;
         QString said;
         bool openAtBox = false;
-        ModalAnswerer::Run([&](QWidget* box) {
+        const auto answer = [&](QWidget* box) {
+            if (box->parentWidget() == &w) {
+                notice = ModalAnswerer::VisibleTexts(box).join(' ');
+                return;
+            }
             said = ModalAnswerer::VisibleTexts(box).join(' ');
             openAtBox = w.isVisible();
             ModalAnswerer::ClickButton(box, "pbOK");
-        });
+        };
+        ModalAnswerer::Run(answer);
+        ModalAnswerer::Run(answer);
         page->Form().pbDownload->click();
         QVERIFY(WaitFor([&] { return closed; }, 20000));
         probe.Sim().SetDelayMs(0);
@@ -156,6 +165,7 @@ private slots:
         // answered, then through.
         QVERIFY(WaitFor([&] { return !w.isVisible(); }, 20000));
         QVERIFY(openAtBox);
+        QVERIFY2(notice.startsWith("A download into the probe's memory is running"), qPrintable(notice));
         QVERIFY2(said.contains("Download color matrix parameter succeed!"), qPrintable(said));
         probe.Sim().Edit([](ProbeModel& m) {
             QCOMPARE(m.channels[7].matrix[0], 1.5);

@@ -3,7 +3,9 @@
 // (PortKeeper::BeginEnding). From then on a box shows only when it tells of
 // the end itself (the notice that the program waits for the write) or tells
 // how the write went once it has ended; every other box is not shown, its
-// exec() returns at once and a question so asked is answered "no". The end
+// exec() returns at once and a question so asked is answered "no"; a
+// question already up as the end begins has been seen and keeps its
+// showing. A box that shows then is in front of every window. The end
 // cannot be taken back, so the program holds this one case.
 
 #include "link/PageBusy.h"
@@ -13,9 +15,11 @@
 
 #include "TintaroTest.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
+#include <QTimer>
 
 #include <memory>
 
@@ -97,6 +101,7 @@ private slots:
         qxPublicConfig writer; // writes into the probe's memory
         qxPublicConfig other; // another window
         qxPublicConfig table; // tells the outcome of a write it started elsewhere
+        qxPublicConfig asking; // its question is up as the end begins
         QWidget mainWindow;
         qxMessageDlg notice(&mainWindow);
         notice.ShowsAtTheEnd();
@@ -108,8 +113,29 @@ private slots:
         for (const QString& how : hows)
             QVERIFY2(Ask(*other.messageDlg, how, "Before " + how).consent, qPrintable(how));
 
+        // A question up as the end begins, shown without blocking.
+        asking.messageDlg->SetMessage(QStringLiteral("Up at the end?"), true, true);
+        const quint64 upQuestion = asking.messageDlg->Question();
+        asking.messageDlg->setModal(false);
+        asking.messageDlg->show();
+        QVERIFY(asking.messageDlg->isVisible());
+
         PortKeeper::BeginEnding();
         QVERIFY(!PortKeeper::ProgramEnded());
+        // The question up then has been seen: it stays, nobody answers it
+        // for the user, and an exec() of it waits for the user's answer.
+        QVERIFY(asking.messageDlg->isVisible());
+        QVERIFY(!asking.messageDlg->Answered(upQuestion));
+        {
+            QTimer::singleShot(300, asking.messageDlg,
+                [&asking] { ModalAnswerer::ClickButton(asking.messageDlg, QStringLiteral("pbOK")); });
+            QElapsedTimer clock;
+            clock.start();
+            const int result = asking.messageDlg->exec();
+            QVERIFY2(clock.elapsed() >= 250, qPrintable(QString::number(clock.elapsed())));
+            QCOMPARE(result, int(QDialog::Accepted));
+            QVERIFY(asking.messageDlg->Consented(upQuestion));
+        }
         // While the write runs, no box but the notice: not another window's,
         // not the writer's own.
         for (const QString& how : hows) {
@@ -126,6 +152,9 @@ private slots:
         writer.messageDlg->setModal(false);
         writer.messageDlg->show();
         QVERIFY(writer.messageDlg->isVisible());
+        // In front of every window, whatever modality its caller asked for:
+        // the notice that keeps them from the user never blocks it.
+        QCOMPARE(QApplication::activeModalWidget(), writer.messageDlg);
         for (const QString& how : hows) {
             QVERIFY2(NotShown(Ask(*other.messageDlg, how, "Beside " + how), how), qPrintable(how));
             QVERIFY2(NotShown(Ask(*table.messageDlg, how, "Table beside " + how), how), qPrintable(how));
@@ -138,6 +167,7 @@ private slots:
         table.messageDlg->setModal(false);
         table.messageDlg->show();
         QVERIFY(table.messageDlg->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), table.messageDlg);
         for (const QString& how : hows)
             QVERIFY2(NotShown(Ask(*other.messageDlg, how, "Beside the table " + how), how), qPrintable(how));
         table.messageDlg->close();

@@ -3,8 +3,10 @@
 
 #include "QtWarnings.h"
 #include "TintaroTest.h"
+#include "WindowSystem.h"
 #include "link/EventLoopWait.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -442,6 +444,41 @@ private slots:
         QVERIFY(progressShownAfter);
         QCOMPARE(secondFlag, answer == ClickOk);
         QCOMPARE(secondResult, int(answer == ClickOk ? QDialog::Accepted : QDialog::Rejected));
+    }
+
+    void noticeThatStays_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("escape") << int(PressEscape);
+        QTest::newRow("title bar's close button") << int(CloseByTitleBar);
+    }
+
+    // A notice without buttons that stays while its condition holds: the
+    // user's Escape or the title bar's close button leave it up; once the
+    // condition is over they send it away as any box.
+    void noticeThatStays()
+    {
+        QFETCH(int, answer);
+        QWidget owner;
+        qxMessageDlg box(&owner);
+        bool stays = true;
+        box.StaysWhile([&stays] { return stays; });
+        box.SetMessage("The program waits for the write.", false, false);
+        box.setModal(true);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        const auto sendAway = [&] {
+            if (Answer(answer) == PressEscape)
+                QTest::keyClick(&box, Qt::Key_Escape);
+            else
+                WindowSystem::Close(&box);
+        };
+        sendAway();
+        QVERIFY(box.isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), &box);
+        stays = false;
+        sendAway();
+        QVERIFY(!box.isVisible());
     }
 
     // A message set while a question is up, and not run, waits: the shown
