@@ -15,10 +15,14 @@
 //
 // The reference is the bare client: the commands the page sent, sent again
 // one after the other with the transport alone (SerialPortReader on the same
-// port), each from the event loop as the one before it is answered. The
-// added cost per command is (page - bare) / commands, the medians of the
-// rounds. Runs offscreen; the daily log file is not open, so its writes
-// cost nothing here.
+// port), each from the event loop as the one before it is answered. The page
+// and the bare client are timed side by side, round by round, in turns
+// (Bench::SideBySide): the page first in one round, the bare client first in
+// the next (with the commands the page sent the round before; they are the
+// same every round). The added cost per command is the median over the
+// rounds of (page - bare) / commands, so that a busy machine's noise falls
+// on both sides of a round. Runs offscreen; the daily log file is not open,
+// so its writes cost nothing here.
 //
 //     bench_factorycal [rounds]      (50 by default; the smoke test runs 1)
 
@@ -129,6 +133,10 @@ double BareSequence(SerialPortReader& reader, const QList<QByteArray>& lines)
     return failed ? -1 : us;
 }
 
+enum Side : size_t { Page, Bare };
+
+// One figure of the page against the bare client: the time of each per
+// command, round by round.
 struct Figure {
     explicit Figure(const char* figureName)
         : name(figureName)
@@ -136,17 +144,19 @@ struct Figure {
     }
     const char* name;
     int commands = 0;
-    std::vector<double> page, bare; // microseconds per round
+    Bench::SideBySide perCommand{2}; // microseconds per command, the page's and the bare client's
 
-    double AddedMsPerCommand() const
+    void Keep(double pageUs, double bareUs, int sent)
     {
-        return (Bench::Median(page) - Bench::Median(bare)) / commands / 1000.0;
+        commands = sent;
+        perCommand.Keep({pageUs / sent, bareUs / sent});
     }
     void Report() const
     {
         std::printf(
             "%-20s %2d commands   page %8.3f ms   bare client %8.3f ms   added %+7.3f ms per command\n", name,
-            commands, Bench::Median(page) / 1000.0, Bench::Median(bare) / 1000.0, AddedMsPerCommand());
+            commands, perCommand.Median(Page) * commands / 1000.0,
+            perCommand.Median(Bare) * commands / 1000.0, perCommand.MedianDifference(Page, Bare) / 1000.0);
     }
 };
 
@@ -216,9 +226,20 @@ int main(int argc, char** argv)
 
     Figure read("channel read");
     Figure download[2] = {Figure("download to MCH07"), Figure("download to ALL00")};
-    std::vector<double> addedPerCommand; // both downloads of a round together
+    Figure downloads("both downloads"); // both downloads of a round together
+    // What the page sent in its last read and download of each channel: the
+    // bare client sends it again, after the page or before it.
+    QList<QByteArray> readLines[2], downloadLines[2];
+    // The bare client's time for `lines`; false when they were not answered.
+    const auto bareRun = [&](const QList<QByteArray>& lines, double& us) {
+        us = BareSequence(bare, lines);
+        return us >= 0;
+    };
     for (int round = 0; round < warmUp + rounds; ++round) {
         const bool keep = round >= warmUp;
+        // Round 0 runs the page first: from then on the bare client has the
+        // commands to send.
+        const bool pageFirst = Bench::SideBySide::Before(2, round, Page, Bare);
         double pageUs = 0, bareUs = 0;
         int commands = 0;
         for (int i = 0; i < 2; ++i) {
@@ -228,21 +249,26 @@ int main(int argc, char** argv)
             ui.cb_memorychannnel->setCurrentIndex(channel);
             if (ui.cb_memorychannnel->currentIndex() != channel)
                 return Fail("the page did not select the channel", ui, sim);
+            double readBareUs = -1;
+            if (!pageFirst && !bareRun(readLines[i], readBareUs))
+                return Fail("the bare client's read was not answered", ui, sim);
             sim.ClearReceived();
             clock.start();
             if (!page.ReadChannel())
                 return Fail("the channel read failed", ui, sim);
             const double readUs = clock.nsecsElapsed() / 1000.0;
-            const QList<QByteArray> readLines = Sent(sim);
-            const double readBareUs = BareSequence(bare, readLines);
-            if (readBareUs < 0)
+            const QList<QByteArray> readSent = Sent(sim);
+            if (!pageFirst && readSent.size() != readLines[i].size())
+                return Fail("the page's read sent other commands than the round before", ui, sim);
+            readLines[i] = readSent;
+            if (pageFirst && !bareRun(readLines[i], readBareUs))
                 return Fail("the bare client's read was not answered", ui, sim);
-            if (keep && channel == 7) {
-                read.commands = readLines.size();
-                read.page.push_back(readUs);
-                read.bare.push_back(readBareUs);
-            }
+            if (keep && channel == 7)
+                read.Keep(readUs, readBareUs, readLines[i].size());
 
+            double dlBareUs = -1;
+            if (!pageFirst && !bareRun(downloadLines[i], dlBareUs))
+                return Fail("the bare client's download was not answered", ui, sim);
             sim.ClearReceived();
             ui.textLog->clear();
             const int boxesBefore = boxes.Count();
@@ -265,27 +291,28 @@ int main(int argc, char** argv)
             const QList<QByteArray> lines = Sent(sim);
             if (lines.isEmpty() || !lines.last().startsWith("CMW,12,"))
                 return Fail("the download did not end with the date", ui, sim);
-            const double dlBareUs = BareSequence(bare, lines);
-            if (dlBareUs < 0)
+            if (!pageFirst && lines.size() != downloadLines[i].size())
+                return Fail("the page's download sent other commands than the round before", ui, sim);
+            downloadLines[i] = lines;
+            if (pageFirst && !bareRun(downloadLines[i], dlBareUs))
                 return Fail("the bare client's download was not answered", ui, sim);
-            if (keep) {
-                download[i].commands = lines.size();
-                download[i].page.push_back(writeEndedAt);
-                download[i].bare.push_back(dlBareUs);
-            }
+            if (keep)
+                download[i].Keep(writeEndedAt, dlBareUs, lines.size());
             pageUs += writeEndedAt;
             bareUs += dlBareUs;
             commands += lines.size();
         }
         if (keep)
-            addedPerCommand.push_back((pageUs - bareUs) / commands / 1000.0);
+            downloads.Keep(pageUs, bareUs, commands);
     }
 
-    std::printf("Factory page against the simulated probe answering at once, %d rounds (medians)\n", rounds);
+    std::printf("Factory page against the simulated probe answering at once, %d rounds side by side "
+                "(medians)\n",
+        rounds);
     read.Report();
     download[0].Report();
     download[1].Report();
     std::printf("download: added cost per command %.3f ms over the bare client (target below 1 ms)\n",
-        Bench::Median(addedPerCommand));
+        downloads.perCommand.MedianDifference(Page, Bare) / 1000.0);
     return Bench::End("bench_factorycal");
 }

@@ -5,7 +5,12 @@
 // write the command, then block in waitForReadyRead until the carriage return.
 // Against it: one asynchronous exchange (SendCommandAsync until
 // Signal_RecvMessage, driven by the event loop) and one blocking exchange
-// (SendCommandSync). Each is repeated and the median reported.
+// (SendCommandSync). The three are timed side by side, round by round in
+// turning order (Bench::SideBySide); each one's median is reported, and what
+// the transport adds over the bare client is the median of the per-round
+// differences, which a busy machine moves no more than it moves a round.
+//
+//     bench_link [rounds]      (200 by default; the smoke test runs 1)
 
 #include "link/SerialPortReader.h"
 
@@ -79,10 +84,12 @@ double SyncExchange(SerialPortReader& reader)
     return ok ? us : -1;
 }
 
-void Report(const char* name, const std::vector<double>& v, double base)
+enum Kind : size_t { Bare, Async, Sync };
+
+void Report(const char* name, const Bench::SideBySide& rounds, Kind kind)
 {
-    std::printf("%-28s median %8.1f us   p90 %8.1f us   added over bare %+8.1f us\n", name, Bench::Median(v),
-        Bench::Percentile(v, 0.9), Bench::Median(v) - base);
+    std::printf("%-28s median %8.1f us   p90 %8.1f us   added over bare %+8.1f us\n", name,
+        rounds.Median(kind), rounds.Percentile(kind, 0.9), rounds.MedianDifference(kind, Bare));
 }
 
 } // namespace
@@ -107,34 +114,19 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Interleave the three kinds so that drift of the machine hits them alike.
-    std::vector<double> bare, async, sync;
     {
         SerialPortReader reader(&port);
-        for (int i = 0; i < warmUp; ++i) { // warm-up
-            BareExchange(port);
-            AsyncExchange(reader);
-            SyncExchange(reader);
+        Bench::SideBySide side({[&] { return BareExchange(port); }, [&] { return AsyncExchange(reader); },
+            [&] { return SyncExchange(reader); }});
+        if (!side.RunRounds(warmUp, rounds)) {
+            std::fprintf(stderr, "bench_link: an exchange failed\n");
+            return 1;
         }
-        for (int i = 0; i < rounds; ++i) {
-            const double b = BareExchange(port);
-            const double a = AsyncExchange(reader);
-            const double s = SyncExchange(reader);
-            if (b < 0 || a < 0 || s < 0) {
-                std::fprintf(stderr, "bench_link: an exchange failed in round %d\n", i);
-                return 1;
-            }
-            bare.push_back(b);
-            async.push_back(a);
-            sync.push_back(s);
-        }
+        std::printf("Exchanges of \"MES,1\" with the simulated probe, %d rounds side by side\n", rounds);
+        Report("bare client (simulator)", side, Bare);
+        Report("asynchronous exchange", side, Async);
+        Report("blocking exchange", side, Sync);
     }
-
-    std::printf("Exchanges of \"MES,1\" with the simulated probe, %d rounds\n", rounds);
-    const double base = Bench::Median(bare);
-    Report("bare client (simulator)", bare, base);
-    Report("asynchronous exchange", async, base);
-    Report("blocking exchange", sync, base);
 
     // A blocking wait for a probe that never answers.
     sim.SetMute(true);

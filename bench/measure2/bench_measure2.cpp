@@ -7,7 +7,11 @@
 // - the page's continuous run on the user-interface thread (the JEITA
 //   timer chain, interval 0);
 // each reported in cycles per second, the threaded run also with the page
-// shown on screen (offscreen platform) as a share of the worker alone; then
+// shown on screen (offscreen platform) as a share of the worker alone. The
+// worker alone and the page's threaded runs, hidden and shown, are timed side
+// by side (Bench::SideBySide: round by round, in turning order; 5 rounds, 1
+// at the smallest size): each rate is the median of its rounds, the share
+// the median of the rounds' shares, so that a busy machine leaves it be; then
 // the user-interface thread's CPU time over 100 cycles of a threaded run at
 // a 50 ms probe delay, with 1,000 and with 30,000 rows already on the page
 // (shown); the heap each colour row takes (malloc's count of bytes in use,
@@ -421,19 +425,33 @@ int main(int argc, char** argv)
     std::printf("%d cycles against the simulated probe, no reply delay\n", cycles);
     std::printf(
         "%-44s %10.1f cycles/s\n", "simulator limit (bare blocking client)", figure(BareRate(path, cycles)));
-    const double worker = figure(WorkerRate(path, cycles));
-    std::printf("%-44s %10.1f cycles/s\n", "worker thread alone", worker);
 
     QSerialPort* shared = SerialPortHolder::GetInstance()->GetInstrumentPort();
     if (!OpenPort(*shared, path)) {
         std::fprintf(stderr, "shared port did not open\n");
         return 1;
     }
-    const double hidden = figure(PageThreadedRate(cycles, false));
-    const double shown = figure(PageThreadedRate(cycles, true));
-    std::printf("%-44s %10.1f cycles/s\n", "page, threaded run (page hidden)", hidden);
-    std::printf("%-44s %10.1f cycles/s  (%.0f %% of the worker)\n", "page, threaded run (page shown)", shown,
-        100.0 * shown / worker);
+    enum Run : size_t { Worker, Hidden, Shown };
+    Bench::SideBySide side({
+        [&] {
+            // The worker opens the device itself: the shared port lets it go.
+            shared->close();
+            const double rate = WorkerRate(path, cycles);
+            return OpenPort(*shared, path) ? rate : -1;
+        },
+        [&] { return PageThreadedRate(cycles, false); },
+        [&] { return PageThreadedRate(cycles, true); },
+    });
+    const int sideRounds = smallest ? 1 : 5;
+    if (!side.RunRounds(0, sideRounds)) {
+        std::fprintf(stderr, "bench_measure2: a run of the worker or the page failed\n");
+        return 1;
+    }
+    std::printf("%-44s %10.1f cycles/s\n", "worker thread alone", side.Median(Worker));
+    std::printf("%-44s %10.1f cycles/s\n", "page, threaded run (page hidden)", side.Median(Hidden));
+    std::printf("%-44s %10.1f cycles/s  (%.0f %% of the worker, side by side over %d round%s)\n",
+        "page, threaded run (page shown)", side.Median(Shown), 100.0 * side.MedianRatio(Shown, Worker),
+        sideRounds, sideRounds == 1 ? "" : "s");
     std::printf("%-44s %10.1f cycles/s\n", "page, JEITA chain (user-interface thread)",
         figure(PageChainRate(cycles)));
     for (int rows : {smallest ? 20 : 1000, smallest ? 50 : 30000}) {

@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
+#include <utility>
 
 namespace Bench
 {
@@ -47,18 +48,101 @@ double MedianMicros(int runs, const std::function<void()>& body)
 void InterleavedMedianMicros(int runs, const std::function<void()>& first,
     const std::function<void()>& second, double& firstMicros, double& secondMicros)
 {
-    std::vector<double> a, b;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        first();
-        a.push_back(static_cast<double>(timer.nsecsElapsed()) / 1000.0);
-        timer.start();
-        second();
-        b.push_back(static_cast<double>(timer.nsecsElapsed()) / 1000.0);
+    const auto timed = [](const std::function<void()>& body) {
+        return [body] {
+            QElapsedTimer timer;
+            timer.start();
+            body();
+            return static_cast<double>(timer.nsecsElapsed()) / 1000.0;
+        };
+    };
+    SideBySide rounds({timed(first), timed(second)});
+    rounds.RunRounds(0, runs);
+    firstMicros = rounds.Median(0);
+    secondMicros = rounds.Median(1);
+}
+
+SideBySide::SideBySide(size_t count)
+    : m_values(count)
+{
+}
+
+SideBySide::SideBySide(std::vector<Run> runs)
+    : m_runs(std::move(runs))
+    , m_values(m_runs.size())
+{
+}
+
+std::vector<size_t> SideBySide::Order(size_t count, int round)
+{
+    std::vector<size_t> order;
+    for (size_t i = 0; i < count; ++i)
+        order.push_back((static_cast<size_t>(round) + i) % count);
+    return order;
+}
+
+bool SideBySide::Before(size_t count, int round, size_t run, size_t other)
+{
+    const std::vector<size_t> order = Order(count, round);
+    return std::find(order.begin(), order.end(), run) < std::find(order.begin(), order.end(), other);
+}
+
+bool SideBySide::RunRound(int round, bool keep)
+{
+    std::vector<double> measures(m_runs.size());
+    for (size_t run : Order(m_runs.size(), round)) {
+        measures[run] = m_runs[run]();
+        if (measures[run] < 0)
+            return false;
     }
-    firstMicros = Median(a);
-    secondMicros = Median(b);
+    if (keep)
+        Keep(measures);
+    return true;
+}
+
+bool SideBySide::RunRounds(int warmUp, int rounds)
+{
+    for (int round = 0; round < warmUp + rounds; ++round) {
+        if (!RunRound(round, round >= warmUp))
+            return false;
+    }
+    return true;
+}
+
+void SideBySide::Keep(const std::vector<double>& measures)
+{
+    for (size_t run = 0; run < m_values.size(); ++run)
+        m_values[run].push_back(measures.at(run));
+}
+
+int SideBySide::Rounds() const
+{
+    return m_values.empty() ? 0 : static_cast<int>(m_values.front().size());
+}
+
+std::vector<double> SideBySide::Differences(size_t run, size_t reference) const
+{
+    const std::vector<double>& a = Values(run);
+    const std::vector<double>& b = Values(reference);
+    std::vector<double> differences;
+    for (size_t round = 0; round < a.size(); ++round)
+        differences.push_back(a[round] - b[round]);
+    return differences;
+}
+
+double SideBySide::MedianDifference(size_t run, size_t reference) const
+{
+    return Bench::Median(Differences(run, reference));
+}
+
+double SideBySide::MedianRatio(size_t run, size_t reference) const
+{
+    const std::vector<double>& a = Values(run);
+    const std::vector<double>& b = Values(reference);
+    std::vector<double> ratios;
+    for (size_t round = 0; round < a.size(); ++round)
+        ratios.push_back(a[round] / b[round]);
+    return Bench::Median(ratios);
 }
 
 double ProcessCpuSeconds()

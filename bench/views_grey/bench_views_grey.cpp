@@ -11,10 +11,18 @@
 // between the ticks of a 5 ms timer, less its interval; the same meter over
 // an idle event loop first shows what the machine itself adds.
 //
-//     bench_views_grey [delayMs]
+// The page's own share is timed side by side with a bare run of the same
+// waits and exchanges (the scan's steps x the wait, its exchanges x one
+// "MES,1" exchange of the dialog base): round by round, the scan first in
+// one round and the bare run first in the next (Bench::SideBySide); the
+// figure is the median of the per-round differences, which holds on a
+// busy machine.
+//
+//     bench_views_grey [delayMs] [rounds]      (100 ms and 3 rounds by default)
 //
 // BENCH_SMALLEST=1: the idle meter for 1 s, the gamma scan of white alone
-// (17 tones) and the grey scan over 4 tones (the smoke test, at delay 0).
+// (17 tones) and the grey scan over 4 tones, one round each (the smoke test,
+// at delay 0).
 
 #include "qxGamma.h"
 #include "qxMeasure.h"
@@ -113,7 +121,7 @@ struct Result {
     double stallAtMs;
 };
 
-double g_bareExchangeMs = 0; // one bare "MES,1" round trip measured in this run
+enum Side : size_t { Scan, Bare };
 
 void Report(const Result& r, int delayMs)
 {
@@ -125,10 +133,50 @@ void Report(const Result& r, int delayMs)
         r.name, r.steps, r.exchanges, r.totalMs, floorMs, overhead, limit, overhead < limit ? "ok" : "OVER",
         r.stallMs, r.stallMs < 50 ? "ok" : "OVER");
     std::printf("%-28s the thread ran %.1f ms of CPU within that stall\n", "", r.stallCpuMs);
-    std::printf("%-28s the page's own share (scan - steps x wait - exchanges x bare exchange): %.0f ms\n", "",
-        r.totalMs - double(r.steps) * kWaitMs - r.exchanges * g_bareExchangeMs);
     if (getenv("BENCH_TRACE"))
         std::fprintf(stderr, "worst gap at %.1f ms\n", r.stallAtMs);
+}
+
+// The scan's waits and exchanges with no page around them: `steps` waits of
+// the scan's length, each followed by its share of `exchanges` bare "MES,1"
+// exchanges of the dialog base; milliseconds.
+double BareScan(qxPublicConfig& hub, int steps, int exchanges)
+{
+    qxPublicConfig probePage(&hub);
+    const bool never = false;
+    QString reply, elapsed;
+    QElapsedTimer t;
+    t.start();
+    int done = 0;
+    for (int step = 1; step <= steps; ++step) {
+        EventLoopWait::Until([&never] { return never; }, kWaitMs);
+        for (const int due = exchanges * step / steps; done < due; ++done)
+            probePage.ExecMES1(reply, &elapsed);
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
+// Runs `rounds` rounds of the page's scan (`scan`, which reports its own
+// figures) side by side with the bare run of its waits and exchanges, the
+// scan first in round 0 (the bare run then knows how many); prints the
+// page's own share.
+void OwnShare(const char* name, int rounds, qxPublicConfig& hub, const std::function<Result()>& scan)
+{
+    Bench::SideBySide side(2);
+    Result last{};
+    for (int round = 0; round < rounds; ++round) {
+        double bareMs = 0;
+        const bool scanFirst = Bench::SideBySide::Before(2, round, Scan, Bare);
+        if (!scanFirst)
+            bareMs = BareScan(hub, last.steps, last.exchanges);
+        last = scan();
+        if (scanFirst)
+            bareMs = BareScan(hub, last.steps, last.exchanges);
+        side.Keep({last.totalMs, bareMs});
+    }
+    std::printf("%-28s the page's own share (scan - bare run of its waits and exchanges, side by side): "
+                "median %.0f ms over %d round%s (bare run median %.0f ms)\n",
+        name, side.MedianDifference(Scan, Bare), rounds, rounds == 1 ? "" : "s", side.Median(Bare));
 }
 } // namespace
 
@@ -142,6 +190,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int delayMs = argc > 1 ? std::max(0, std::atoi(argv[1])) : 100;
     const bool smallest = Bench::Smallest();
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : smallest ? 1 : 3;
     const int idleMs = smallest ? 1000 : 15000;
 
     QTemporaryDir appDir;
@@ -189,8 +238,8 @@ int main(int argc, char** argv)
         const int samples = smallest ? 5 : 20;
         for (int i = 0; i < samples; ++i)
             probePage.ExecMES1(reply, &elapsed);
-        g_bareExchangeMs = t.nsecsElapsed() / 1e6 / samples;
-        std::printf("bare MES,1 exchange: %.1f ms each (reply delay included)\n", g_bareExchangeMs);
+        std::printf(
+            "bare MES,1 exchange: %.1f ms each (reply delay included)\n", t.nsecsElapsed() / 1e6 / samples);
         t.restart();
         const bool never = false;
         for (int i = 0; i < samples; ++i)
@@ -223,42 +272,49 @@ int main(int argc, char** argv)
             settle.start();
             WaitUntil([&] { return settle.elapsed() >= 300; });
         }
-        sim.ClearReceived();
-
-        QElapsedTimer clock;
-        double cpuAtStart = 0;
-        bool started = false;
-        QTimer answer;
-        answer.setInterval(5);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (page.messageDlg->isVisible() && !page.messageDlg->isModal()) {
-                answer.stop();
-                meter.Start();
-                clock.start();
-                cpuAtStart = Bench::ThreadCpuSeconds() * 1e3;
-                started = true;
-                page.messageDlg->findChild<QPushButton*>("pbOK")->click();
-            }
-        });
-        answer.start();
-        QTimer::singleShot(0, page.Form()->pb_measure, &QPushButton::click);
-        WaitUntil([&] { return started && !page.IsBusy(); });
-        const double total = clock.nsecsElapsed() / 1e6;
-        std::printf(
-            "  user-interface thread CPU during the scan (the 5 ms meter included): %.1f ms per step\n",
-            (Bench::ThreadCpuSeconds() * 1e3 - cpuAtStart) / steps);
-        const double stall = meter.StallMs();
         const QByteArray name = QStringLiteral("gamma, %1 colour%2 x 17 tones")
                                     .arg(colours)
                                     .arg(colours == 1 ? "" : "s")
                                     .toLatin1();
-        Report({name.constData(), steps, int(sim.ReceivedCommands().size()), total, stall, meter.m_worstCpuMs,
-                   meter.m_worstAt / 1e6},
-            delayMs);
-        if (page.usedRows != steps + colours) {
-            std::printf("  unexpected: %d rows\n", page.usedRows);
-            unexpected = true;
-        }
+
+        // One scan: the clock starts with the OK on the page's question (a
+        // scan after the first clears the table it left).
+        const auto scan = [&] {
+            sim.ClearReceived();
+            QElapsedTimer clock;
+            double cpuAtStart = 0;
+            bool started = false;
+            QTimer answer;
+            answer.setInterval(5);
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                if (page.messageDlg->isVisible() && !page.messageDlg->isModal()) {
+                    answer.stop();
+                    meter.Start();
+                    clock.start();
+                    cpuAtStart = Bench::ThreadCpuSeconds() * 1e3;
+                    started = true;
+                    page.messageDlg->findChild<QPushButton*>("pbOK")->click();
+                }
+            });
+            answer.start();
+            QTimer::singleShot(0, page.Form()->pb_measure, &QPushButton::click);
+            WaitUntil([&] { return started && !page.IsBusy(); });
+            const double total = clock.nsecsElapsed() / 1e6;
+            std::printf(
+                "  user-interface thread CPU during the scan (the 5 ms meter included): %.1f ms per step\n",
+                (Bench::ThreadCpuSeconds() * 1e3 - cpuAtStart) / steps);
+            const double stall = meter.StallMs();
+            const Result r{name.constData(), steps, int(sim.ReceivedCommands().size()), total, stall,
+                meter.m_worstCpuMs, meter.m_worstAt / 1e6};
+            Report(r, delayMs);
+            if (page.usedRows != steps + colours) {
+                std::printf("  unexpected: %d rows\n", page.usedRows);
+                unexpected = true;
+            }
+            return r;
+        };
+        OwnShare(name.constData(), rounds, hub, scan);
+
         // The work of one measured level: recompute and redraw both plots.
         QElapsedTimer redraw;
         redraw.start();
@@ -296,27 +352,33 @@ int main(int argc, char** argv)
             settle.start();
             WaitUntil([&] { return settle.elapsed() >= 300; });
         }
-        sim.ClearReceived();
-
-        meter.Start();
-        QElapsedTimer clock;
-        clock.start();
-        bool done = false;
-        QTimer::singleShot(0, [&] {
-            page.Form()->pb_measure->click();
-            done = true;
-        });
-        WaitUntil([&] { return done; });
-        const double total = clock.nsecsElapsed() / 1e6;
-        const double stall = meter.StallMs();
         const QByteArray name = QStringLiteral("grey scan, white x %1 tones").arg(steps - 1).toLatin1();
-        Report({name.constData(), steps, int(sim.ReceivedCommands().size()), total, stall, meter.m_worstCpuMs,
-                   meter.m_worstAt / 1e6},
-            delayMs);
-        if (page.usedRows != steps) {
-            std::printf("  unexpected: %d rows\n", page.usedRows);
-            unexpected = true;
-        }
+
+        // One scan; each adds its rows to the table.
+        const auto scan = [&] {
+            sim.ClearReceived();
+            const int rowsBefore = page.usedRows;
+            meter.Start();
+            QElapsedTimer clock;
+            clock.start();
+            bool done = false;
+            QTimer::singleShot(0, [&] {
+                page.Form()->pb_measure->click();
+                done = true;
+            });
+            WaitUntil([&] { return done; });
+            const double total = clock.nsecsElapsed() / 1e6;
+            const double stall = meter.StallMs();
+            const Result r{name.constData(), steps, int(sim.ReceivedCommands().size()), total, stall,
+                meter.m_worstCpuMs, meter.m_worstAt / 1e6};
+            Report(r, delayMs);
+            if (page.usedRows - rowsBefore != steps) {
+                std::printf("  unexpected: %d rows\n", page.usedRows - rowsBefore);
+                unexpected = true;
+            }
+            return r;
+        };
+        OwnShare(name.constData(), rounds, hub, scan);
     }
     port->close();
     sim.Stop();
