@@ -207,8 +207,8 @@ void tst_UserCalChannelWritten::downloadTellsTheChannelItWrote_data()
 
 // The page's download into MCH01 tells the pages, through the hub, that it
 // wrote MCH01, whatever the probe's channel is by then (another window's
-// channel command went out while the download's box was up, and the probe
-// refused it: nobody knows the channel now). A download that stopped
+// channel command took it to MCH05 while the download's box was up). A
+// download that stopped
 // part-way tells it too, as soon as a write the probe may have taken went
 // out; one whose first write was refused changed nothing and tells nothing.
 // The notice comes once the write has ended.
@@ -224,16 +224,17 @@ void tst_UserCalChannelWritten::downloadTellsTheChannelItWrote()
         probe->Sim().Edit([&refused](ProbeModel& m) { m.values["CMW.Refuse"] = refused.toLatin1(); });
     if (silent)
         PaceWrites(0, 1);
-    probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["MCH,05"] = "ER10"; });
     QList<QPair<int, QObject*>> heard;
     bool writing = false;
     connect(hub.get(), &qxPublicConfig::Signal_RecvChannelWritten, this, [&](int channel, QObject* writer) {
         heard << qMakePair(channel, writer);
         writing = writing || page->Busy().IsWriting() || PortKeeper::WriteRunning();
     });
+    // While the box is up the record of the probe's state learns that
+    // another window's channel command took the probe to MCH05.
     ModalAnswerer::Run([&](QWidget* box) {
-        QVERIFY(!other->ExecMCH("05"));
-        QCOMPARE(page->ChannelText(), QString());
+        ProbeState::Instance()->Learn("MCH,05", ProbeState::Outcome::Answered, "OK00");
+        QCOMPARE(page->ChannelText(), QStringLiteral("MCH05"));
         ModalAnswerer::ClickButton(box, "pbOK");
     });
     probe->Sim().ClearReceived();
