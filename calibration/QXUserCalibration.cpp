@@ -1841,6 +1841,11 @@ void QXUserCalibration::on_pbDownload_clicked()
 {
     if (RefusedWhileWriting() || Busy().IsBusy())
         return;
+    // A click while the page reads the channel in the background (after
+    // another window wrote into it, say) goes ahead once that read has
+    // ended: its own read then finds what the read found.
+    if (DeferWhileReading(QStringLiteral("download"), [this] { on_pbDownload_clicked(); }))
+        return;
     // Nothing is held while the download is checked and the matrix
     // generated (the generation's read is a short exchange of its own):
     // a refusal leaves the port, the other pages and the status as they

@@ -62,6 +62,7 @@ private slots:
 
     void anotherWindowsWriteIsReadAgain_data();
     void anotherWindowsWriteIsReadAgain();
+    void downloadClickedDuringTheReadAgain();
     void noticeOfAnotherChannelOrItsOwn_data();
     void noticeOfAnotherChannelOrItsOwn();
     void downloadTellsTheChannelItWrote_data();
@@ -147,6 +148,36 @@ void tst_UserCalChannelWritten::anotherWindowsWriteIsReadAgain()
     QCOMPARE(QSettings(RecordPath(), QSettings::IniFormat).value("MatrixParaData_Before/Z3").toString(),
         QStringLiteral("1.05"));
     ChannelReadsTheReferences();
+}
+
+// Download clicked while the page reads the channel again after another
+// window's write (a probe answering in 0.5 s): the click waits for the read
+// and then goes ahead with what it found. The groups measured before the
+// write are refused, and nothing is written.
+void tst_UserCalChannelWritten::downloadClickedDuringTheReadAgain()
+{
+    Calibrate(4);
+    OtherWrites(1);
+    probe->Sim().SetDelayMs(500);
+    probe->Sim().ClearReceived();
+    ModalAnswerer::AcceptNext();
+    bool clicked = false;
+    When(
+        page, [this] { return Commands().contains("RPR") && page->ReadState().TryRunning(); },
+        [&] {
+            clicked = true;
+            ui().pbDownload->click();
+        });
+    QVERIFY(WaitFor([&] { return clicked; }, 5000));
+    QVERIFY(
+        WaitFor([this] { return ModalAnswerer::AnsweredCount() == 1 && Idle() && DownloadOver(); }, 10000));
+    probe->Sim().SetDelayMs(0);
+    QCOMPARE(ModalAnswerer::LastTexts().join('\n'),
+        QStringLiteral("Group 1 was measured through MCH01 before another window wrote into it: measure it "
+                       "again"));
+    QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Copied"));
+    QVERIFY(CmwRegisters(Commands()).isEmpty());
+    HoldsTheOthersWrite();
 }
 
 void tst_UserCalChannelWritten::noticeOfAnotherChannelOrItsOwn_data()
