@@ -134,6 +134,8 @@ void QXUserCalibration::PostHeldNotices()
         m_afterRead.Post(QStringLiteral("owed notice"), [this] { FollowOwedNotice(); });
     if (!m_otherProbe.isEmpty())
         m_afterRead.Post(QStringLiteral("other probe"), [this] { AskAboutOtherProbe(); });
+    if (!m_staleChannel.isEmpty())
+        m_afterRead.Post(QStringLiteral("channel written"), [this] { FollowWrittenNotice(); });
     if (m_groupsKept)
         m_afterRead.Post(QStringLiteral("kept line"), [this] { RestoreKeptLine(); });
 }
@@ -691,7 +693,7 @@ void QXUserCalibration::RunPutOffActions()
 void QXUserCalibration::UpdateWidget()
 {
     // A notice whose question waited for another window is looked at again.
-    if (m_notices.Owed())
+    if (m_notices.Owed() || !m_staleChannel.isEmpty())
         PostHeldNotices();
     if (Busy().IsBusy() || m_read.TryRunning())
         return; // the next tick looks again
@@ -895,6 +897,7 @@ void QXUserCalibration::PortClosing()
     // Whatever opens next is taken up afresh: its read finds its channel,
     // and the probe it is is decided once its ID is known.
     m_notices.Forget();
+    m_staleChannel.clear();
     m_otherProbe.clear();
     if (m_portOpen) {
         m_portOpen = false;
@@ -955,15 +958,38 @@ void QXUserCalibration::Slot_ChannelWritten(int channel, QObject* writer)
         return;
     // What the page read of the channel (its matrix, its name, whether an
     // interrupted download left it half-written) may be over: the page
-    // reads it again, by itself, once its own code waits for nothing (a
-    // page not shown owes the read until it is shown).
+    // reads it again, by itself, as it follows a channel notice (a page not
+    // shown owes it until it is shown).
+    m_staleChannel = m_readChannel;
+    if (!IsPageActive())
+        return;
     if (m_read.TryRunning())
         StopBackground();
-    m_afterRead.Post(QStringLiteral("channel written"), [this] {
-        m_read.Owe(Now());
-        ShowChannelState();
-        TryOwedRead();
-    });
+    PostHeldNotices();
+}
+
+void QXUserCalibration::FollowWrittenNotice()
+{
+    // The page's own work and question come first, and so does another
+    // window's channel notice: their ends post this again (BusyChanged,
+    // the question's box, the page's tick).
+    if (m_staleChannel.isEmpty() || !IsPageActive() || Busy().IsBusy() || m_asking || m_notices.Owed())
+        return;
+    // The page has read another channel since.
+    if (m_staleChannel != m_readChannel) {
+        m_staleChannel.clear();
+        return;
+    }
+    // The probe is on another channel (the user kept the groups against it
+    // and read nothing): the page reads the written channel again once the
+    // probe is back on it. Meanwhile the name shown is read again before a
+    // download, and the groups measured before the write are refused.
+    const QString now = ChannelText();
+    if (!now.isEmpty() && now != m_staleChannel)
+        return;
+    m_read.Owe(Now());
+    ShowChannelState();
+    TryOwedRead();
 }
 
 void QXUserCalibration::InitPage()
@@ -1162,6 +1188,7 @@ void QXUserCalibration::Slot_ClosePort()
     ForgetChannel();
     ShowChannelState();
     m_notices.Forget();
+    m_staleChannel.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -1444,6 +1471,10 @@ void QXUserCalibration::EndRead(bool complete, const TextMaker& failure, bool un
         ShowFailureLine(said, [this] { return !m_read.Complete(); });
     }
     NoteProbe();
+    // A complete read of a channel another window wrote into is what that
+    // channel holds now.
+    if (complete && m_readChannel == m_staleChannel)
+        m_staleChannel.clear();
     // A read that did not complete stays owed while the port is open; on a
     // closed port there is nothing to read until it opens again.
     if (!complete && !(m_portOpen && PortOpen()))

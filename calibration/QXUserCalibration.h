@@ -284,8 +284,13 @@ private:
     // none of the page's code waits; the page's own work and question it
     // leaves to the end of that work (BusyChanged, the question's end).
     void FollowOwedNotice();
-    // Puts FollowOwedNotice (when a notice is owed) and the other-probe
-    // question (when one waits) in the page's queue.
+    // Another window's write into the channel the page read, once the page
+    // is free for it and has followed the channel notices owed: the page
+    // reads that channel again, in the background, once the probe is on it.
+    void FollowWrittenNotice();
+    // Puts FollowOwedNotice (when a notice is owed), FollowWrittenNotice,
+    // the other-probe question (when one waits) and the kept groups' line
+    // in the page's queue.
     void PostHeldNotices();
     // The combo's index for the channel the record holds; -1 when unknown.
     static int RecordedIndex();
@@ -416,6 +421,10 @@ private:
     // Another window's channel notice owed, and the channel the user kept
     // the page's work against.
     ChannelNotice::Follower m_notices;
+    // The channel the page read ("MCH05") and another window wrote into
+    // since: the page reads it again once it follows its notices and the
+    // probe is on it (FollowWrittenNotice); empty when none.
+    QString m_staleChannel;
     // The user kept the measured groups against another channel: the line
     // that says so stays, or comes back, while that holds.
     bool m_groupsKept = false;

@@ -53,6 +53,8 @@ private slots:
         other.reset(new qxPublicConfig(nullptr));
         connect(other.get(), &qxPublicConfig::Signal_SendChannelWritten, hub.get(),
             &qxPublicConfig::Slot_ChannelWritten);
+        connect(
+            other.get(), &qxPublicConfig::Signal_SendUpdateMCH, hub.get(), &qxPublicConfig::Slot_UpdateMCH);
     }
     void cleanup()
     {
@@ -63,6 +65,8 @@ private slots:
     void anotherWindowsWriteIsReadAgain_data();
     void anotherWindowsWriteIsReadAgain();
     void downloadClickedDuringTheReadAgain();
+    void writtenWhileThePageWasAway_data();
+    void writtenWhileThePageWasAway();
     void noticeOfAnotherChannelOrItsOwn_data();
     void noticeOfAnotherChannelOrItsOwn();
     void downloadTellsTheChannelItWrote_data();
@@ -178,6 +182,67 @@ void tst_UserCalChannelWritten::downloadClickedDuringTheReadAgain()
     QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Copied"));
     QVERIFY(CmwRegisters(Commands()).isEmpty());
     HoldsTheOthersWrite();
+}
+
+void tst_UserCalChannelWritten::writtenWhileThePageWasAway_data()
+{
+    QTest::addColumn<QString>("then"); // where the other window leaves the probe
+    QTest::newRow("left on the written channel") << "MCH01";
+    QTest::newRow("left on another channel, the groups kept") << "MCH05";
+}
+
+// While the page is not shown, another window (as the channel copy does)
+// selects channels and writes into MCH01, the channel the page read and
+// measured its groups through. Left on MCH01, the page reads it again once
+// shown and asks nothing. Left on MCH05, the page asks about its groups
+// first; kept (Cancel), it reads nothing, and reads MCH01 again once the
+// probe is back on it (a notice that asks nothing: the page's own channel).
+// Download writes nothing of what was read or measured
+// before the write (read back), and once the groups are measured again it
+// writes the name the channel holds and a fit composed with its matrix.
+void tst_UserCalChannelWritten::writtenWhileThePageWasAway()
+{
+    QFETCH(QString, then);
+    SelectMode("XYZ");
+    Calibrate(4);
+    page->SetPageActive(false);
+    if (then == "MCH01")
+        QVERIFY(other->ExecMCH("07"));
+    QVERIFY(other->ExecMCH("01"));
+    OtherWrites(1);
+    if (then == "MCH05")
+        QVERIFY(other->ExecMCH("05"));
+    probe->Sim().ClearReceived();
+    if (then == "MCH05")
+        ModalAnswerer::RejectNext();
+    page->SetPageActive(true);
+    if (then == "MCH05") {
+        QVERIFY(WaitFor([this] { return ModalAnswerer::AnsweredCount() == 1 && Idle(); }, 5000));
+        QCOMPARE(ModalAnswerer::LastTexts().join(' '),
+            QStringLiteral("Another window changed the probe's memory channel. Reading it clears the measure "
+                           "data: read it now?"));
+        ModalAnswerer::Clear();
+        WaitMs(TintaroTest::Scaled(500)); // a read has had its chance
+        QVERIFY(!Commands().contains("RPR"));
+        QVERIFY(other->ExecMCH("01"));
+    }
+    QVERIFY(
+        WaitFor([this] { return Commands().contains("RPR") && page->LastReadComplete() && Idle(); }, 5000));
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+    QCOMPARE(page->ChannelText(), QStringLiteral("MCH01"));
+    QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Copied"));
+    QCOMPARE(MatrixShown(ui()), QStringLiteral("1.02 0.97 1.05"));
+
+    probe->Sim().ClearReceived();
+    QCOMPARE(DownloadText(),
+        QStringLiteral("Group 1 was measured through MCH01 before another window wrote into it: measure it "
+                       "again"));
+    QVERIFY(CmwRegisters(Commands()).isEmpty());
+    HoldsTheOthersWrite();
+    Calibrate(4);
+    Download("Download color matrix parameter succeed!");
+    QCOMPARE(Channel(1).name, QStringLiteral("Copied"));
+    ChannelReadsTheReferences();
 }
 
 void tst_UserCalChannelWritten::noticeOfAnotherChannelOrItsOwn_data()
