@@ -106,9 +106,12 @@ void QXUserCalibration::BusyChanged(bool busy)
     SetControlsEnabled(!busy);
     if (busy)
         return;
-    if (m_channelWritten && !m_deleteWhenIdle) {
-        m_channelWritten = false;
-        AfterChannelWritten();
+    if (m_written != Written::None) {
+        // A page on its way out reads nothing more; the others still hear
+        // of what it wrote.
+        const bool whole = m_written == Written::Whole && !m_deleteWhenIdle;
+        m_written = Written::None;
+        AfterChannelWritten(whole);
     }
     if (m_focusWhenIdle) {
         m_focusWhenIdle->setFocus();
@@ -131,6 +134,10 @@ void QXUserCalibration::PostHeldNotices()
         m_afterRead.Post(QStringLiteral("owed notice"), [this] { FollowOwedNotice(); });
     if (!m_otherProbe.isEmpty())
         m_afterRead.Post(QStringLiteral("other probe"), [this] { AskAboutOtherProbe(); });
+    if (!m_staleChannel.isEmpty())
+        m_afterRead.Post(QStringLiteral("channel written"), [this] { FollowWrittenNotice(); });
+    if (m_groupsKept)
+        m_afterRead.Post(QStringLiteral("kept line"), [this] { RestoreKeptLine(); });
 }
 
 QXUserCalibration::QXUserCalibration(QWidget* parent)
@@ -201,6 +208,8 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
         connect(this, &qxPublicConfig::Signal_SendChangeMDS, m_hub, &qxPublicConfig::Slot_ChangeMDS);
         connect(
             this, &qxPublicConfig::Signal_SendChannelWritten, m_hub, &qxPublicConfig::Slot_ChannelWritten);
+        connect(
+            m_hub, &qxPublicConfig::Signal_RecvChannelWritten, this, &QXUserCalibration::Slot_ChannelWritten);
     }
     // The channel shown is the one the record of the probe's state holds,
     // whoever's command or reply taught it; what the failure line says of
@@ -209,8 +218,12 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
         ProbeState::Instance(), &ProbeState::channelChanged, this, &QXUserCalibration::ShowRecordedChannel);
     // The probe on another channel than the one the user kept the groups
     // against: its next notice asks again.
-    connect(ProbeState::Instance(), &ProbeState::channelChanged, this,
-        [this] { m_notices.ChannelNow(ProbeState::Instance()->ChannelNumber()); });
+    connect(ProbeState::Instance(), &ProbeState::channelChanged, this, [this] {
+        m_notices.ChannelNow(ProbeState::Instance()->ChannelNumber());
+        // Kept groups back on their own channel: nothing is kept any more.
+        if (m_groupsKept && !GroupsKeptHold())
+            m_groupsKept = false;
+    });
     // Whoever closes the port: the channel shown was the probe's on it.
     connect(SerialPortHolder::GetInstance()->GetInstrumentPort(), &QIODevice::aboutToClose, this,
         &QXUserCalibration::PortClosing);
@@ -680,7 +693,7 @@ void QXUserCalibration::RunPutOffActions()
 void QXUserCalibration::UpdateWidget()
 {
     // A notice whose question waited for another window is looked at again.
-    if (m_notices.Owed())
+    if (m_notices.Owed() || !m_staleChannel.isEmpty())
         PostHeldNotices();
     if (Busy().IsBusy() || m_read.TryRunning())
         return; // the next tick looks again
@@ -884,6 +897,7 @@ void QXUserCalibration::PortClosing()
     // Whatever opens next is taken up afresh: its read finds its channel,
     // and the probe it is is decided once its ID is known.
     m_notices.Forget();
+    m_staleChannel.clear();
     m_otherProbe.clear();
     if (m_portOpen) {
         m_portOpen = false;
@@ -903,11 +917,11 @@ void QXUserCalibration::ForgetChannel()
     form->pbDownload->setEnabled(false);
 }
 
-void QXUserCalibration::AfterChannelWritten()
+void QXUserCalibration::AfterChannelWritten(bool whole)
 {
     // A download leaves an empty name unwritten: the channel keeps the name
     // it had, and the page shows that one.
-    if (form->le_memorychannelname->text().isEmpty() && PortOpen()) {
+    if (whole && form->le_memorychannelname->text().isEmpty() && PortOpen()) {
         const PageBusy::Scope busy(Busy());
         QString name;
         if (ExecCMR11(name)) {
@@ -919,7 +933,63 @@ void QXUserCalibration::AfterChannelWritten()
                 [] { return tr("Read memory channel name failed!"); }, UntilNext(m_downloadsWhole));
         }
     }
-    emit Signal_SendChannelWritten(ProbeState::Instance()->ChannelNumber(), this);
+    // The channel the write went into, whichever the probe is on by now.
+    emit Signal_SendChannelWritten(m_writtenChannel, this);
+}
+
+void QXUserCalibration::Slot_ChannelWritten(int channel, QObject* writer)
+{
+    // The page's own download: it knows what it wrote.
+    if (writer == this)
+        return;
+    // -1: which channel was written is not known; any may have changed.
+    const QString named = channel < 0 ? QString() : UserGroupMeasure::ChannelText(unsigned(channel));
+    const auto isNamed
+        = [&named](const QString& text) { return !text.isEmpty() && (named.isEmpty() || text == named); };
+    // Groups measured through the channel were corrected by the matrix it
+    // held before: a fit refuses them until they are measured again.
+    m_origins.ChannelWritten(named);
+    // The name shown is no longer known to be the channel's (a name the
+    // user typed stays the user's): no download writes it before the page
+    // has read the channel again.
+    if (isNamed(m_nameChannel) && !m_nameTyped)
+        m_nameChannel.clear();
+    if (!isNamed(m_readChannel))
+        return;
+    // What the page read of the channel (its matrix, its name, whether an
+    // interrupted download left it half-written) may be over: the page
+    // reads it again, by itself, as it follows a channel notice (a page not
+    // shown owes it until it is shown).
+    m_staleChannel = m_readChannel;
+    if (!IsPageActive())
+        return;
+    if (m_read.TryRunning())
+        StopBackground();
+    PostHeldNotices();
+}
+
+void QXUserCalibration::FollowWrittenNotice()
+{
+    // The page's own work and question come first, and so does another
+    // window's channel notice: their ends post this again (BusyChanged,
+    // the question's box, the page's tick).
+    if (m_staleChannel.isEmpty() || !IsPageActive() || Busy().IsBusy() || m_asking || m_notices.Owed())
+        return;
+    // The page has read another channel since.
+    if (m_staleChannel != m_readChannel) {
+        m_staleChannel.clear();
+        return;
+    }
+    // The probe is on another channel (the user kept the groups against it
+    // and read nothing): the page reads the written channel again once the
+    // probe is back on it. Meanwhile the name shown is read again before a
+    // download, and the groups measured before the write are refused.
+    const QString now = ChannelText();
+    if (!now.isEmpty() && now != m_staleChannel)
+        return;
+    m_read.Owe(Now());
+    ShowChannelState();
+    TryOwedRead();
 }
 
 void QXUserCalibration::InitPage()
@@ -1078,6 +1148,13 @@ void QXUserCalibration::FollowChannelNotice()
     TryOwedRead();
 }
 
+bool QXUserCalibration::GroupsKeptHold() const
+{
+    // Some group was measured through another channel than the probe's (or
+    // through one, while the probe's is not known: it may well be another).
+    return m_origins.FirstThroughOtherChannel(UserCalGroupOrigins::Groups, ChannelText()) != 0;
+}
+
 void QXUserCalibration::ShowKeptLine(bool logged)
 {
     const auto kept = [] {
@@ -1086,13 +1163,22 @@ void QXUserCalibration::ShowKeptLine(bool logged)
     };
     if (logged)
         ShowLog(kept(), kRed);
-    // Said while the groups are not all of the probe's channel (nor while
-    // that is not known: they may well be on another one).
-    ShowFailureLine(kept, [this] {
-        const QString channel = ChannelText();
-        return channel.isEmpty()
-            || m_origins.FirstThroughOtherChannel(UserCalGroupOrigins::Groups, channel) != 0;
-    });
+    m_groupsKept = true;
+    ShowFailureLine(kept, [this] { return GroupsKeptHold(); });
+}
+
+void QXUserCalibration::RestoreKeptLine()
+{
+    if (!m_groupsKept)
+        return;
+    if (!GroupsKeptHold()) {
+        m_groupsKept = false; // over: the line has gone for good
+        return;
+    }
+    // The user's action took the line off; once it has been answered the
+    // line says again what still holds, unless another failure is shown.
+    if (FailureText().isEmpty())
+        ShowKeptLine(false);
 }
 
 void QXUserCalibration::Slot_ClosePort()
@@ -1102,6 +1188,7 @@ void QXUserCalibration::Slot_ClosePort()
     ForgetChannel();
     ShowChannelState();
     m_notices.Forget();
+    m_staleChannel.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -1276,7 +1363,7 @@ bool QXUserCalibration::ReadChannel(TextMaker& failure, bool& unanswered)
 
     // Each step either goes on or ends the read with what it says (false).
     bool channelKnown = false; // the combo shows the channel this read found
-    bool nameKnown = m_downloading; // the name edit holds this channel's name (or the typed one)
+    bool nameKnown = false; // the name edit holds this channel's name (or the typed one)
     auto read = [&]() -> bool {
         if (!PortOpen()) {
             failure = [] { return tr("Serial port is not opened!"); };
@@ -1314,10 +1401,13 @@ bool QXUserCalibration::ReadChannel(TextMaker& failure, bool& unanswered)
         ShowRecordedChannel();
         m_readChannel = ChannelText();
         channelKnown = true;
-        // A name the user typed for this channel stays when it is read again.
-        if (m_nameTyped && m_nameChannel == ChannelText()) {
+        // A name the user typed for this channel stays when it is read
+        // again. A download keeps the name shown, the one it writes (one
+        // shown for another channel it refuses), unless no channel holds it
+        // any more: another window wrote into the channel it was read from.
+        if ((m_nameTyped && m_nameChannel == ChannelText()) || (m_downloading && !m_nameChannel.isEmpty())) {
             nameKnown = true;
-        } else if (!m_downloading) {
+        } else {
             if (!ExecCMR11(reply)) {
                 failure = [] { return tr("Read memory channel name failed!"); };
                 return false;
@@ -1381,6 +1471,10 @@ void QXUserCalibration::EndRead(bool complete, const TextMaker& failure, bool un
         ShowFailureLine(said, [this] { return !m_read.Complete(); });
     }
     NoteProbe();
+    // A complete read of a channel another window wrote into is what that
+    // channel holds now.
+    if (complete && m_readChannel == m_staleChannel)
+        m_staleChannel.clear();
     // A read that did not complete stays owed while the port is open; on a
     // closed port there is nothing to read until it opens again.
     if (!complete && !(m_portOpen && PortOpen()))
@@ -1691,7 +1785,7 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
     // The readings were corrected by the channel they were measured through:
     // composed with another one's matrix they would be wrong.
     if (const int group = m_origins.FirstThroughOtherChannel(groupCount, channel)) {
-        if (m_origins.Of(group).channelUnknown)
+        if (m_origins.Of(group).through == UserCalGroupOrigins::Through::NotKnown)
             return refuse(
                 tr("Group %1 was measured while the probe's memory channel was not known: measure it "
                    "again through %2")
@@ -1704,6 +1798,13 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
                           .arg(group)
                           .arg(m_origins.Of(group).channel, channel));
     }
+    // Another window wrote into the channel since: the readings were
+    // corrected by a matrix it may no longer hold.
+    if (const int group = m_origins.FirstOverwritten(groupCount))
+        return refuse(tr("Group %1 was measured through %2 before another window wrote into it: measure it "
+                         "again")
+                          .arg(group)
+                          .arg(channel));
 
     Eigen::MatrixXd read(3, 3);
     for (int r = 0; r < 3; ++r)
@@ -1771,6 +1872,11 @@ void QXUserCalibration::on_pbDownload_clicked()
 {
     if (RefusedWhileWriting() || Busy().IsBusy())
         return;
+    // A click while the page reads the channel in the background (after
+    // another window wrote into it, say) goes ahead once that read has
+    // ended: its own read then finds what the read found.
+    if (DeferWhileReading(QStringLiteral("download"), [this] { on_pbDownload_clicked(); }))
+        return;
     // Nothing is held while the download is checked and the matrix
     // generated (the generation's read is a short exchange of its own):
     // a refusal leaves the port, the other pages and the status as they
@@ -1783,21 +1889,29 @@ void QXUserCalibration::on_pbDownload_clicked()
     m_closeRequested = false;
 
     // An empty name is not written: the channel keeps the name it has.
-    const QString name = form->le_memorychannelname->text();
-    if (!UserDownloadPlan::NameAllowed(name)) {
+    const auto nameRefused = [this, &refuse](const QString& name) {
+        if (UserDownloadPlan::NameAllowed(name))
+            return false;
         const QString text = tr("Invalid memory channel name: \";\", line breaks and characters outside "
                                 "Latin-1 cannot be stored in the probe!");
         refuse(text, text);
+        return true;
+    };
+    if (nameRefused(form->le_memorychannelname->text()))
         return;
-    }
 
     m_downloading = true;
     // The generation reads the channel again and composes the new fit with
     // its matrix (with the matrix it held before an interrupted download).
+    // A name shown from before another window wrote into the channel is
+    // read again with it.
     if (!pbGenerate_clicked()) {
         m_downloading = false;
         return;
     }
+    const QString name = form->le_memorychannelname->text();
+    if (nameRefused(name))
+        return;
     if (!name.isEmpty() && m_nameChannel != ChannelText()) {
         const QString text = tr("The memory channel name was not read from this channel: please read the "
                                 "channel again or type the name, download refused!");
@@ -1952,6 +2066,14 @@ void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result
         ShowNotice([said, state] { return state ? said() + QLatin1Char('\n') + state() : said(); });
         m_downloading = false;
         run.outcome.reset();
+        // A write the probe may have taken changed the channel: the other
+        // pages hear of it once the page is idle after its box.
+        if (written > 0 || result.mayBeTaken) {
+            m_written = Written::Part;
+            m_writtenChannel = MemoryCHFormat::ChannelNumber(entry.channel);
+            if (!Busy().IsBusy())
+                BusyChanged(false);
+        }
         return;
     }
     ++m_downloadsWhole;
@@ -1997,7 +2119,9 @@ void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result
     run.outcome.reset();
     // A click refused while the page wrote said so until now.
     ReviewFailureLine();
-    m_channelWritten = true; // once the page is idle: AfterChannelWritten
+    // Once the page is idle: AfterChannelWritten.
+    m_written = Written::Whole;
+    m_writtenChannel = MemoryCHFormat::ChannelNumber(entry.channel);
     // The write ended before its box: the page is idle already, and what
     // waited for that (the other pages' view of the channel, a notice owed)
     // follows now that the box is answered.

@@ -69,6 +69,13 @@ class QXUserCalibration;
 // channel. Groups the user kept against a channel are not asked about again
 // while the probe stays on it. A page not shown owes the notice until it is
 // shown, and then reads in the background.
+// Another window that wrote into the channel the page has read (its Download,
+// the channel copy, Initialize) makes the page read that channel again, the
+// same way: a name the user typed stays, a name read before that write is
+// never downloaded, and groups measured through the channel before it are
+// refused until measured again. The page's own download tells the other
+// windows which channel it wrote, whole or part of it, once its write has
+// ended and its box has been answered.
 // The page's failure line tells of one thing at a time, in the language of
 // the moment, and goes once what it tells of is over.
 class QXUserCalibration : public qxPublicConfig
@@ -127,6 +134,9 @@ public slots:
     void UpdateWidget();
     void Slot_UpdateCtrl();
     void Slot_ClosePort();
+    // Another window wrote into the probe's memory channel `channel` (-1:
+    // which one is not known): what the page holds of it is read again.
+    void Slot_ChannelWritten(int channel, QObject* writer);
 
     // Channel read: device ID, channel number, name and matrix of the probe's
     // selected channel. Returns nothing to its callers (see LastReadComplete).
@@ -262,13 +272,25 @@ private:
     // than the probe's, and refuses to download them: it stays while that
     // holds. `logged`: the log says it too.
     void ShowKeptLine(bool logged);
+    // Whether the line that the page keeps groups against another channel
+    // holds: a group measured through another channel than the probe's.
+    bool GroupsKeptHold() const;
+    // After an action on the page (its box answered): the line that the
+    // page keeps its groups comes back while it holds, and goes for good
+    // once it no longer does.
+    void RestoreKeptLine();
     // A notice owed (it came while the page was not shown, or busy), once
     // the page is free for it. The page's queue (m_afterRead) runs it once
     // none of the page's code waits; the page's own work and question it
     // leaves to the end of that work (BusyChanged, the question's end).
     void FollowOwedNotice();
-    // Puts FollowOwedNotice (when a notice is owed) and the other-probe
-    // question (when one waits) in the page's queue.
+    // Another window's write into the channel the page read, once the page
+    // is free for it and has followed the channel notices owed: the page
+    // reads that channel again, in the background, once the probe is on it.
+    void FollowWrittenNotice();
+    // Puts FollowOwedNotice (when a notice is owed), FollowWrittenNotice,
+    // the other-probe question (when one waits) and the kept groups' line
+    // in the page's queue.
     void PostHeldNotices();
     // The combo's index for the channel the record holds; -1 when unknown.
     static int RecordedIndex();
@@ -307,8 +329,9 @@ private:
     // says so on its failure line and sends nothing (true).
     bool RefusedWhileWriting();
     // After a download has written into the channel: the name shown is the
-    // one the channel holds, and the other pages hear of the change.
-    void AfterChannelWritten();
+    // one the channel holds (`whole`: a download that completed), and the
+    // other pages hear of the change.
+    void AfterChannelWritten(bool whole);
     void HidePanels(); // both panels hidden, flags set
     void AttachChannelCombo(bool attach);
     unsigned GroupCount() const;
@@ -358,7 +381,11 @@ private:
     // back is no change of the user's.
     bool m_movingOff00 = false;
     bool m_connectChecks = false; // the main window checks a newly opened port
-    bool m_channelWritten = false; // a download completed; AfterChannelWritten follows
+    // A download's write has ended with the channel changed, whole or part
+    // of it: AfterChannelWritten follows once the page is idle after its box.
+    enum class Written { None, Whole, Part };
+    Written m_written = Written::None;
+    int m_writtenChannel = -1; // the channel that write went into (0..99)
     bool m_closeRequested = false; // the window was closed while the page waited
     bool m_deleteWhenIdle = false;
     // Per group: its measured values were measured by the page through the
@@ -394,6 +421,13 @@ private:
     // Another window's channel notice owed, and the channel the user kept
     // the page's work against.
     ChannelNotice::Follower m_notices;
+    // The channel the page read ("MCH05") and another window wrote into
+    // since: the page reads it again once it follows its notices and the
+    // probe is on it (FollowWrittenNotice); empty when none.
+    QString m_staleChannel;
+    // The user kept the measured groups against another channel: the line
+    // that says so stays, or comes back, while that holds.
+    bool m_groupsKept = false;
     // The page selects a channel itself: the notice that comes back is its own.
     bool m_ownChannelChange = false;
     UserCalGroupOrigins m_origins;

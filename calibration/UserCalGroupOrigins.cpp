@@ -16,7 +16,7 @@ void UserCalGroupOrigins::Measured(int group, DisplayMode mode, const QString& c
     o.known = true;
     o.mode = mode;
     o.channel = channel;
-    o.channelUnknown = channel.isEmpty();
+    o.through = channel.isEmpty() ? Through::NotKnown : Through::Channel;
 }
 
 void UserCalGroupOrigins::Entered(int group, DisplayMode mode)
@@ -30,6 +30,17 @@ void UserCalGroupOrigins::Entered(int group, DisplayMode mode)
 void UserCalGroupOrigins::Clear(int group)
 {
     m_groups[Index(group)] = Origin();
+}
+
+void UserCalGroupOrigins::ChannelWritten(const QString& channel)
+{
+    const auto written = [&channel](Origin& o) {
+        if (o.known && o.through == Through::Channel && (channel.isEmpty() || o.channel == channel))
+            o.through = Through::Overwritten;
+    };
+    for (Origin& o : m_groups)
+        written(o);
+    written(m_savedGroup1); // group 1's own, while the page shows one group
 }
 
 void UserCalGroupOrigins::ClearAll()
@@ -67,8 +78,16 @@ int UserCalGroupOrigins::FirstThroughOtherChannel(unsigned count, const QString&
 {
     for (unsigned g = 0; g < count && g < unsigned(Groups); ++g)
         if (m_groups[g].known
-            && (m_groups[g].channelUnknown
+            && (m_groups[g].through == Through::NotKnown
                 || (!m_groups[g].channel.isEmpty() && m_groups[g].channel != channel)))
+            return int(g) + 1;
+    return 0;
+}
+
+int UserCalGroupOrigins::FirstOverwritten(unsigned count) const
+{
+    for (unsigned g = 0; g < count && g < unsigned(Groups); ++g)
+        if (m_groups[g].known && m_groups[g].through == Through::Overwritten)
             return int(g) + 1;
     return 0;
 }

@@ -15,13 +15,23 @@ class UserCalGroupOrigins
 public:
     static constexpr int Groups = 5;
 
+    // What corrected a group's values.
+    enum class Through {
+        Entered, // typed or imported: no channel is known, they count as any channel's
+        Channel, // the matrix of `channel`, as the page knows it still holds it
+        // Nobody knew the probe's channel: no channel a matrix can be
+        // composed with.
+        NotKnown,
+        // The matrix `channel` held before another window wrote into it:
+        // one that channel may no longer hold.
+        Overwritten,
+    };
+
     struct Origin {
         bool known = false; // nothing is known of a group that holds no values of the page's
         DisplayMode mode = DisplayMode::XyLv;
         QString channel; // "MCH05"; empty when the values were typed or imported
-        // Measured while nobody knew the probe's channel: through no channel
-        // a matrix can be composed with.
-        bool channelUnknown = false;
+        Through through = Through::Entered;
     };
 
     // Group `group` (1..5) was measured in `mode` through `channel` (empty:
@@ -30,6 +40,10 @@ public:
     // Values typed or imported in `mode`: no channel is known.
     void Entered(int group, DisplayMode mode);
     void Clear(int group);
+    // Another window wrote into `channel` ("MCH05"; empty: which one is not
+    // known, any may have changed): the groups measured through it were
+    // corrected by what it held before.
+    void ChannelWritten(const QString& channel);
     void ClearAll();
     const Origin& Of(int group) const;
 
@@ -45,6 +59,9 @@ public:
     // `channel`, or through one not known; 0 when there is none. Typed values
     // count as any channel's.
     int FirstThroughOtherChannel(unsigned count, const QString& channel) const;
+    // The first of groups 1..`count` measured through a channel before
+    // another window wrote into it; 0 when there is none.
+    int FirstOverwritten(unsigned count) const;
 
     // "XYZ" or "xyLv", as the page's mode box names the modes.
     static QString ModeName(DisplayMode mode);

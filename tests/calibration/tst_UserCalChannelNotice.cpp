@@ -135,6 +135,8 @@ private slots:
     void modeSettingAsksOnceClosed_data();
     void modeSettingAsksOnceClosed();
     void noticeWaitsForAnotherWindowsDialog();
+    void keptLineAfterOtherRefusals_data();
+    void keptLineAfterOtherRefusals();
 };
 
 void tst_UserCalChannelNotice::sameChannelKeepsTheGroups_data()
@@ -570,6 +572,77 @@ void tst_UserCalChannelNotice::noticeWaitsForAnotherWindowsDialog()
     QCOMPARE(asked, QString::fromLatin1(kQuestion));
     QVERIFY(!dialogUp);
     ReadAndCleared("MCH05", "Five");
+}
+
+void tst_UserCalChannelNotice::keptLineAfterOtherRefusals_data()
+{
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<bool>("backOnMCH01"); // another window put the probe back on the groups' channel first
+    QTest::addColumn<QString>("box");
+    const QString y = "Invalid calibration data, y should be in (0, 1)!";
+    const QString same = "Invalid calibration measure data, two groups measure the same colour (was the test "
+                         "colour changed between them?)!";
+    const QString mode = "Group 2 was measured in XYZ: measure it again in xyLv";
+    QTest::newRow("y out of range") << "y" << false << y;
+    QTest::newRow("two groups measure the same colour") << "same" << false << same;
+    QTest::newRow("a group of the other mode") << "mode" << false << mode;
+    QTest::newRow("y out of range, back on MCH01") << "y" << true << y;
+    QTest::newRow("two groups measure the same colour, back on MCH01") << "same" << true << same;
+}
+
+// Groups measured through MCH01 kept against MCH05 (Cancel): the user's
+// click on Download takes the line that says so off, and Download refuses
+// the groups for another reason before it looks at the channel. Once that
+// refusal has been answered the line says again what still holds; twice
+// over. With the probe back on MCH01 the line has gone for good: it does
+// not come back.
+void tst_UserCalChannelNotice::keptLineAfterOtherRefusals()
+{
+    QFETCH(QString, refusal);
+    QFETCH(bool, backOnMCH01);
+    QFETCH(QString, box);
+    if (refusal == "mode") {
+        SelectMode("XYZ");
+        Measure(2, kColours[1]);
+        SelectMode("xyLv");
+    }
+    for (int g = 1; g <= 4; ++g) {
+        TypeRef(g, kColours[g - 1]);
+        if (refusal != "mode" || g != 2)
+            Measure(g, kColours[refusal == "same" && g == 2 ? 0 : g - 1]);
+    }
+    if (refusal == "y")
+        Edit("le_Flicker", 'Y', 3)->setText("1.5");
+    ModalAnswerer::RejectNext();
+    QVERIFY(other->ExecMCH("05"));
+    QVERIFY(WaitFor([this] { return ModalAnswerer::AnsweredCount() == 1 && Idle(); }, 5000));
+    QCOMPARE(page->FailureText(), QString::fromLatin1(kKept));
+    ModalAnswerer::Clear();
+    if (backOnMCH01) {
+        QVERIFY(other->ExecMCH("01"));
+        QVERIFY(WaitFor([this] { return Idle(); }, 5000));
+        QCOMPARE(page->FailureText(), QString());
+    }
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page));
+    const ProbeChannel before = Channel(backOnMCH01 ? 1 : 5);
+    for (int click = 0; click < 2; ++click) {
+        probe->Sim().ClearReceived();
+        QCOMPARE(UserDownloadText(), box);
+        QVERIFY(CmwRegisters(Commands()).isEmpty());
+        if (backOnMCH01) {
+            WaitMs(TintaroTest::Scaled(300)); // the line has had its chance to come back
+            QCOMPARE(page->FailureText(), QString());
+        } else {
+            QVERIFY(WaitFor([this] { return !page->FailureText().isEmpty(); }, 3000));
+            QCOMPARE(page->FailureText(), QString::fromLatin1(kKept));
+        }
+    }
+    const ProbeChannel after = Channel(backOnMCH01 ? 1 : 5);
+    QCOMPARE(MatrixOf(backOnMCH01 ? 1 : 5), QList<double>(before.matrix, before.matrix + 9));
+    QCOMPARE(after.name, before.name);
+    QCOMPARE(after.whiteX, before.whiteX);
+    QCOMPARE(page->ChannelText(), QString(backOnMCH01 ? "MCH01" : "MCH05"));
 }
 
 TINTARO_TEST_MAIN(tst_UserCalChannelNotice)

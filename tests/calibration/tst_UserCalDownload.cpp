@@ -26,6 +26,8 @@ private slots:
     void recordNameAndFailedRecord();
     void theWriteEndsBeforeItsBox_data();
     void theWriteEndsBeforeItsBox();
+    void er10OnlyForTheWhitePoint_data();
+    void er10OnlyForTheWhitePoint();
 };
 
 void tst_UserCalDownload::calibrateAndReadBack_data()
@@ -307,6 +309,67 @@ void tst_UserCalDownload::theWriteEndsBeforeItsBox()
     QVERIFY2(said.startsWith(box), qPrintable(said));
     QVERIFY(!writing);
     QCOMPARE(Channel(1).name, refused.isEmpty() ? QString("Box up") : before);
+}
+
+void tst_UserCalDownload::er10OnlyForTheWhitePoint_data()
+{
+    QTest::addColumn<int>("reg"); // the register whose write the probe answers with "ER10"
+    QTest::addColumn<QString>("box"); // empty: the download completes
+    QTest::newRow("white x") << 14 << "";
+    QTest::newRow("white y") << 15 << "";
+    QTest::newRow("white Lv") << 16 << "";
+    QTest::newRow("a matrix register") << 4 << "Solidify color matrix parameter failed!";
+    QTest::newRow("the name") << 11 << "Solidify memory channel name failed!";
+    QTest::newRow("the date") << 12 << "Solidify calibration date&time failed!";
+}
+
+// The probe answers "ER10" to the write of one register and keeps what that
+// register held. For a white-point register (14, 15, 16) that is the
+// probe's way of keeping the value: the download goes on and completes. For
+// any other register it is a refusal: the download stops there and says so.
+// Read back, the channel holds each value written before that register, the
+// white-point register or the refused one and those after it as they were.
+void tst_UserCalDownload::er10OnlyForTheWhitePoint()
+{
+    QFETCH(int, reg);
+    QFETCH(QString, box);
+    Calibrate(4);
+    ui().le_memorychannelname->setText("Kept");
+    const ProbeChannel before = Channel(1);
+    probe->Sim().Edit([reg](ProbeModel& m) {
+        const ProbeModel::Handler plain = m.HandlerOf("CMW");
+        m.SetHandler("CMW", [plain, reg](ProbeModel& model, const QList<QByteArray>& args) {
+            return args.value(0).toInt() == reg ? QByteArray("ER10") : plain(model, args);
+        });
+    });
+    probe->Sim().ClearReceived();
+    const QString said = DownloadText();
+    const bool whole = box.isEmpty();
+    QVERIFY2(said.startsWith(whole ? QString("Download color matrix parameter succeed!") : box + '\n'),
+        qPrintable(said));
+    QCOMPARE(page->FailureText(), whole ? QString() : box);
+    QCOMPARE(QFile::exists(RecordPath()), whole);
+
+    const QList<int> order{0, 1, 2, 3, 4, 5, 6, 7, 8, 14, 15, 16, 11, 12};
+    const int at = order.indexOf(reg);
+    QCOMPARE(CmwRegisters(Commands()).size(), whole ? order.size() : at + 1);
+    const ProbeChannel after = Channel(1);
+    const double white[3] = {after.whiteX, after.whiteY, after.whiteLv};
+    const double whiteBefore[3] = {before.whiteX, before.whiteY, before.whiteLv};
+    for (int i = 0; i < order.size(); ++i) {
+        const int r = order[i];
+        const bool written = r != reg && (whole || i < at);
+        if (r < 9)
+            QCOMPARE(after.matrix[r],
+                written ? Edit("le_RFlicker", "XYZ"[r / 3], r % 3 + 1)->text().toDouble() : before.matrix[r]);
+        else if (r >= 14)
+            QCOMPARE(white[r - 14],
+                written ? Edit("le_Flicker", "XYZ"[r - 14], 4)->text().toDouble() : whiteBefore[r - 14]);
+        else if (r == 11)
+            QCOMPARE(after.name, written ? QString("Kept") : before.name);
+        else
+            QCOMPARE(after.date != before.date, written);
+    }
 }
 
 TINTARO_TEST_MAIN(tst_UserCalDownload)

@@ -74,7 +74,8 @@ void tst_UserCalLines::downloadCutByThePort_data()
 // too, the recovery file stays, and the channel-state line names the
 // channel although the page knows none once the port is gone; the box is up
 // while the outcome is owed. Both lines then follow a change of language.
-// The channel holds what was written and nothing after it. Close Port
+// The channel holds what was written and nothing after it. The write ends
+// as the port goes, well before the unanswered write's time-out. Close Port
 // meanwhile is refused with the port's words, and the download completes.
 void tst_UserCalLines::downloadCutByThePort()
 {
@@ -116,10 +117,13 @@ void tst_UserCalLines::downloadCutByThePort()
     probe->Sim().ClearReceived();
     logTail.Mark();
     int sent = 0;
+    QElapsedTimer sinceCut;
+    qint64 endedMs = -1; // when the write had ended, since the cut
     When(
         page, [this, at] { return CmwRegisters(Commands()).size() >= at; },
         [&] {
             sent = CmwRegisters(Commands()).size();
+            sinceCut.start();
             if (cut == "unplug")
                 probe->Sim().Unplug();
             else
@@ -128,6 +132,8 @@ void tst_UserCalLines::downloadCutByThePort()
     QStringList boxes;
     bool owed = true;
     const auto answer = [&](QWidget* modal) {
+        if (endedMs < 0 && !page->Busy().IsWriting())
+            endedMs = sinceCut.elapsed();
         boxes << ModalAnswerer::VisibleTexts(modal).join('\n');
         owed = owed && PageBusy::OutcomeOwed() && page->Busy().OwesOutcome();
         ModalAnswerer::ClickButton(modal, "pbOK");
@@ -156,6 +162,9 @@ void tst_UserCalLines::downloadCutByThePort()
         return;
     }
 
+    // The write ends as the port goes, not when the write's 8-s time-out
+    // would have run out (half of it leaves room for a busy machine).
+    QVERIFY2(endedMs >= 0 && endedMs < TintaroTest::Scaled(8000) / 2, qPrintable(QString::number(endedMs)));
     const QString lost = Text(chinese, "Download stopped: serial port lost!", "烧录已停止：串口已断开！");
     QCOMPARE(boxes.size(), 1);
     const QString box = boxes[0];

@@ -1042,17 +1042,42 @@ void tst_UserCalUnits::groupOrigins()
 
     o.Measured(1, DisplayMode::XYZ, "MCH01");
     o.Measured(2, DisplayMode::XYZ, QString());
-    QVERIFY(o.Of(2).channelUnknown);
+    QCOMPARE(o.Of(2).through, UserCalGroupOrigins::Through::NotKnown);
     QCOMPARE(o.FirstThroughOtherChannel(1, "MCH01"), 0);
     QCOMPARE(o.FirstThroughOtherChannel(3, "MCH01"), 2);
     QCOMPARE(o.FirstThroughOtherChannel(3, QString()), 1);
     o.Entered(2, DisplayMode::XYZ); // typed over it
-    QVERIFY(!o.Of(2).channelUnknown);
+    QCOMPARE(o.Of(2).through, UserCalGroupOrigins::Through::Entered);
     QCOMPARE(o.FirstThroughOtherChannel(3, "MCH01"), 0);
     o.Measured(2, DisplayMode::XYZ, QString());
     o.EnterOneGroup();
     o.LeaveOneGroup();
-    QVERIFY(o.Of(2).channelUnknown);
+    QCOMPARE(o.Of(2).through, UserCalGroupOrigins::Through::NotKnown);
+
+    // Another window writes into a channel: the groups measured through it
+    // (group 1's own too, while the one-group view shows the white group)
+    // were measured before that write; typed ones, and those of another
+    // channel or of none known, stay as they were.
+    o.ClearAll();
+    o.Measured(1, DisplayMode::XYZ, "MCH01");
+    o.Measured(2, DisplayMode::XYZ, "MCH02");
+    o.Entered(3, DisplayMode::XYZ);
+    o.Measured(4, DisplayMode::XYZ, "MCH02");
+    o.Measured(5, DisplayMode::XYZ, QString());
+    o.EnterOneGroup();
+    o.ChannelWritten("MCH01");
+    QCOMPARE(o.FirstOverwritten(1), 0);
+    o.LeaveOneGroup();
+    QCOMPARE(o.FirstOverwritten(5), 1);
+    QCOMPARE(o.FirstThroughOtherChannel(1, "MCH01"), 0);
+    o.Measured(1, DisplayMode::XYZ, "MCH01"); // measured again
+    QCOMPARE(o.FirstOverwritten(5), 0);
+    o.ChannelWritten(QString()); // not known which: any channel
+    QCOMPARE(o.FirstOverwritten(5), 1);
+    QCOMPARE(o.Of(2).through, UserCalGroupOrigins::Through::Overwritten);
+    QCOMPARE(o.Of(3).through, UserCalGroupOrigins::Through::Entered);
+    QCOMPARE(o.Of(4).through, UserCalGroupOrigins::Through::Overwritten);
+    QCOMPARE(o.Of(5).through, UserCalGroupOrigins::Through::NotKnown);
 }
 
 TINTARO_TEST_MAIN(tst_UserCalUnits)
