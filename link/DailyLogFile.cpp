@@ -52,8 +52,22 @@ bool DailyLogFile::WriteLine(const QString& text)
     if (m_file == nullptr)
         return false;
     if (m_file->isOpen()) {
+        // An entry "[time] text" whose text holds line breaks is written as
+        // lines that each carry its time: no line of the file goes without
+        // one. A line written without a time is written as it is given.
+        QStringList lines;
+        QString stamp;
+        QString entry;
+        if (LogFormat::SplitStamp(text, &stamp, &entry)) {
+            const QStringList entryLines = LogFormat::EntryLines(entry);
+            for (const QString& line : entryLines)
+                lines << stamp + line;
+        } else {
+            lines << text;
+        }
         QTextStream stream(m_file);
-        stream << text << "\r\r\n";
+        for (const QString& line : lines)
+            stream << line << "\r\r\n";
         stream.flush();
     }
     return true;

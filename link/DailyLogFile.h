@@ -20,9 +20,11 @@ public:
     bool Open();
     // Why the last Open() failed; empty after a success.
     QString ErrorText() const { return m_error; }
-    // Appends one line, re-opening first when the day has changed. False only
-    // when no file was ever opened (a file that failed to open swallows the
-    // line and still answers true).
+    // Appends one line, re-opening first when the day has changed. A line
+    // "[time] text" whose text holds line breaks becomes one line per line of
+    // the text, each with that time (LogFormat::EntryLines). False only when
+    // no file was ever opened (a file that failed to open swallows the line
+    // and still answers true).
     bool WriteLine(const QString& text);
     void Close();
 

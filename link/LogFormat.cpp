@@ -1,5 +1,7 @@
 #include "LogFormat.h"
 
+#include <QRegularExpression>
+
 namespace
 {
 std::function<QDateTime()>& clockFunction()
@@ -26,6 +28,34 @@ QString LogFormat::FileLine(const QString& paneLine)
     if (afterTag.endsWith(QLatin1String("</font>")))
         afterTag.chop(7);
     return afterTag;
+}
+
+QStringList LogFormat::EntryLines(const QString& text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\\r?\\n|\\x{2028}|\\x{2029}"));
+    if (!text.contains(lineBreak))
+        return {text};
+    QStringList lines;
+    const QStringList parts = text.split(lineBreak);
+    for (const QString& part : parts) {
+        if (!part.trimmed().isEmpty())
+            lines << part;
+    }
+    if (lines.isEmpty())
+        lines << QString();
+    return lines;
+}
+
+bool LogFormat::SplitStamp(const QString& line, QString* stamp, QString* text)
+{
+    static const QRegularExpression stamped(
+        QStringLiteral("^\\[\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3}\\] "));
+    const QRegularExpressionMatch match = stamped.match(line);
+    if (!match.hasMatch())
+        return false;
+    *stamp = match.captured();
+    *text = line.mid(match.capturedLength());
+    return true;
 }
 
 QString LogFormat::TxLine(const QString& command)

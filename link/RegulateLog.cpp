@@ -36,8 +36,12 @@ void RegulateLog::Write(const QString& text)
     QFile file(PathForDate(now.date()));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
+    // A text that holds line breaks is one line per line, each with the time.
+    const QString time = now.toString("hh:mm:ss.zzz");
+    const QStringList lines = LogFormat::EntryLines(text);
     QTextStream stream(&file);
-    stream << now.toString("hh:mm:ss.zzz") << " " << text << "\r\n";
+    for (const QString& line : lines)
+        stream << time << " " << line << "\r\n";
     stream.flush();
     file.close();
 }

@@ -338,7 +338,9 @@ void qxSerialPortSetting::on_pbopenport_clicked()
 QString qxSerialPortSetting::OpenDeviceName() const
 {
     const QSerialPort* port = instrumentPort();
-    return port->isOpen() ? PortPaths::DevicePath(port->portName()) : DeviceName();
+    if (port->isOpen())
+        return PortPaths::DevicePath(port->portName());
+    return m_closedDevice.isEmpty() ? DeviceName() : m_closedDevice;
 }
 
 void qxSerialPortSetting::KeepOpenPort()
@@ -413,6 +415,9 @@ void qxSerialPortSetting::ShowRefusal(const std::function<QString()>& text, std:
 
 void qxSerialPortSetting::PortClosing()
 {
+    // Whoever closes it: Close Port names this port afterwards, also once
+    // it has left the list.
+    m_closedDevice = PortPaths::DevicePath(instrumentPort()->portName());
     // Another port was picked while this one was open: once it closes,
     // Close Port is no longer what stands in the way.
     if (m_openFailure.Failed() && m_openFailure.Problem() == PortLineCheck::Usable

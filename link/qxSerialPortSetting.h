@@ -92,7 +92,9 @@ private slots:
 
 private:
     QString DeviceName() const;
-    // The device of the port that is open; the picked one's when none is.
+    // The device of the port that is open; when none is, of the port that
+    // was open last (it may have left the list: the probe unplugged), and
+    // the picked one's when none has been open.
     QString OpenDeviceName() const;
     // Open found the shared port open: it stays open, and the panel names
     // it (the log, the list); another port picked is told to wait for
@@ -111,7 +113,8 @@ private:
     void ShowRefusal(const QString& text, PortKeeper::Purpose purpose);
     void ShowRefusal(const std::function<QString()>& text, std::function<bool()> holds);
     // The shared port closes: a line under the lamp that names it as the
-    // open port says no more what is true.
+    // open port says no more what is true; its device is remembered as the
+    // port that was open.
     void PortClosing();
     // Waits for the turn on the port; a close (or hide) of the panel ends the
     // wait: `closed` is then true, and what the wait was for is not done.
@@ -124,6 +127,7 @@ private:
     QTimer m_refreshTimer;
     PortWatch m_portWatch; // the port list, rescanned when /dev changes
     QString m_rememberedPort; // last non-empty port name the list showed
+    QString m_closedDevice; // the device of the port that was open last, once closed
     SerialPortReader* m_reader = nullptr;
     QStringList m_lastPortList; // as the system listed them at the last rebuild
     PortOpenFailure m_openFailure; // why the last open failed, as shown under the lamp

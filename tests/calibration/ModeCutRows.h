@@ -33,5 +33,5 @@ inline void AddModeCutRows()
     QTest::newRow("refused, port open") << "ER10"
                                         << "" << false << "Set display mode failed!";
     QTest::newRow("refused, port open, Chinese") << "ER10"
-                                                 << "" << true << QString("设置显示模式失败！");
+                                                 << "" << true << QString("设置测量模式失败！");
 }

@@ -318,7 +318,7 @@ void tst_FactoryMeasureFit::portOrModeLostMidGroup_data()
     QTest::newRow("mode command refused")
         << "mode" << false << "Set display mode failed! Group 1 keeps its previous values.";
     QTest::newRow("mode command refused, Chinese")
-        << "mode" << true << QString::fromUtf8("设置显示模式失败！ 组1保留原来的数值。");
+        << "mode" << true << QString::fromUtf8("设置测量模式失败！ 组1保留原来的数值。");
 }
 
 // A group whose readings are cut short names what cut them, in the page's

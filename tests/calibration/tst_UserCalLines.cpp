@@ -224,10 +224,10 @@ void tst_UserCalLines::lineFollowsTheLanguage_data()
     QTest::addColumn<QString>("chineseText");
     QTest::newRow("a read's failure, shown in English")
         << "register" << false << "Read color matrix parameter 4 failed!"
-        << QString::fromUtf8("读取颜色矩阵参数4失败！");
+        << QString::fromUtf8("读取矩阵参数4失败！");
     QTest::newRow("a read's failure, shown in Chinese")
         << "register" << true << "Read color matrix parameter 4 failed!"
-        << QString::fromUtf8("读取颜色矩阵参数4失败！");
+        << QString::fromUtf8("读取矩阵参数4失败！");
     QTest::newRow("groups kept, shown in Chinese")
         << "kept" << true
         << "The page keeps its data; Download is refused while the probe is on another memory channel."

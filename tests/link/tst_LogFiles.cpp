@@ -118,6 +118,63 @@ private slots:
         QVERIFY(ReadAll(path).startsWith("[2026-03-04 10:11:12.345]"));
     }
 
+    // Every line of both logs carries its time: an entry whose text holds
+    // line breaks (a failure and the note under it, as its page shows them)
+    // is written as one line per line of text, each with the entry's time,
+    // blank lines left out. A daily line written without a time (the fit's
+    // matrices) is written as it is given.
+    void entryWithLineBreaks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("stamped"); // the daily line begins with the time
+        QTest::addColumn<QByteArray>("daily");
+        QTest::addColumn<QByteArray>("regulate");
+
+        const QByteArray d = "[2026-03-04 10:11:12.345] ";
+        const QByteArray r = "10:11:12.345 ";
+        const QByteArray note = "The memory channel is half-written: 13 of 14 values are new.";
+        QTest::newRow("leading break") << "\n" + QString(note) << true << d + note + "\r\r\n"
+                                       << r + note + "\r\n";
+        QTest::newRow("break in the middle")
+            << "Solidify color matrix parameter 3 failed!\n" + QString(note) << true
+            << d + "Solidify color matrix parameter 3 failed!\r\r\n" + d + note + "\r\r\n"
+            << r + "Solidify color matrix parameter 3 failed!\r\n" + r + note + "\r\n";
+        QTest::newRow("CR LF") << "first\r\nsecond" << true << d + "first\r\r\n" + d + "second\r\r\n"
+                               << r + "first\r\n" + r + "second\r\n";
+        QTest::newRow("trailing break") << "Download stopped: serial port lost!\n"
+                                        << true << d + "Download stopped: serial port lost!\r\r\n"
+                                        << r + "Download stopped: serial port lost!\r\n";
+        QTest::newRow("blank lines between")
+            << "one\n\n  \r\ntwo" << true << d + "one\r\r\n" + d + "two\r\r\n"
+            << r + "one\r\n" + r + "two\r\n";
+        QTest::newRow("paragraph separator")
+            << QString("one") + QChar(0x2029) + "two" << true << d + "one\r\r\n" + d + "two\r\r\n"
+            << r + "one\r\n" + r + "two\r\n";
+        QTest::newRow("breaks only") << "\n\n" << true << d + "\r\r\n" << r + "\r\n";
+        QTest::newRow("a line without a time")
+            << "[1, 0, 0]\n[0, 1, 0]\n[0, 0, 1]" << false
+            << QByteArray("[1, 0, 0]\n[0, 1, 0]\n[0, 0, 1]\r\r\n")
+            << r + "[1, 0, 0]\r\n" + r + "[0, 1, 0]\r\n" + r + "[0, 0, 1]\r\n";
+    }
+
+    void entryWithLineBreaks()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, stamped);
+        QFETCH(QByteArray, daily);
+        QFETCH(QByteArray, regulate);
+
+        DailyLogFile* log = DailyLogFile::GetInstance();
+        QVERIFY(log->Open());
+        const QString line
+            = stamped ? LogFormat::FileLine(LogFormat::PaneLine(LogFormat::Now(), text, "red")) : text;
+        QVERIFY(log->WriteLine(line));
+        RegulateLog::Write(text);
+
+        QCOMPARE(ReadAll(AppPaths::DocumentsDir() + "/2026-03-04"), daily);
+        QCOMPARE(ReadAll(RegulateLog::PathForDate(QDate(2026, 3, 4))), regulate);
+    }
+
     void dailyFileFollowsTheDate()
     {
         DailyLogFile* log = DailyLogFile::GetInstance();

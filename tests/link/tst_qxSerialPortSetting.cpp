@@ -896,16 +896,23 @@ void tst_qxSerialPortSetting::otherPortLineGoesWithThatPort()
 
 void tst_qxSerialPortSetting::closeLineNamesThePortThatWasOpen_data()
 {
-    QTest::addColumn<bool>("unplug"); // else Close Port
-    QTest::newRow("Close Port") << false;
-    QTest::newRow("unplug") << true;
+    QTest::addColumn<bool>("unplug"); // the probe on the open port unplugged first
+    QTest::addColumn<bool>("closePort"); // then Close Port
+    QTest::addColumn<QString>("picked"); // in the list when the port closes
+    QTest::newRow("Close Port, another port picked") << false << true << "COM7";
+    QTest::newRow("unplug, another port picked") << true << false << "COM7";
+    // The lost port has left the list, which then shows no port at all.
+    QTest::newRow("unplug, then Close Port") << true << true << "";
 }
 
-// With another port picked in the list (not opened), the line of a close
-// names the port that was open and closed.
+// The line of a close names the port that was open and closed, whatever
+// the list shows: another port picked (not opened), or nothing once the
+// unplugged port has left it.
 void tst_qxSerialPortSetting::closeLineNamesThePortThatWasOpen()
 {
     QFETCH(bool, unplug);
+    QFETCH(bool, closePort);
+    QFETCH(QString, picked);
 
     ProbeSimulator* first = simulator("COM4");
     ProbeSimulator* second = simulator("COM7");
@@ -914,21 +921,32 @@ void tst_qxSerialPortSetting::closeLineNamesThePortThatWasOpen()
     m_panel->UpdateSerialPortLst();
     setForm("115200", "8", "None", "1");
     openFromPanel("COM4");
-    pick("COM7");
-    m_logTail.Mark();
+    if (!picked.isEmpty())
+        pick(picked);
 
     if (unplug) {
+        m_logTail.Mark();
         first->Unplug();
         QVERIFY(
             WaitFor([first] { return !port()->isOpen() || port()->portName() != first->PortPath(); }, 5000));
-    } else {
+        const QStringList lines = newLogLines("Close serial port succeed");
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().endsWith("] Close serial port succeed: " + first->PortPath() + "!"),
+            qPrintable(lines.first()));
+        m_panel->UpdateSerialPortLst();
+        QCOMPARE(child<QComboBox>("cbQDLCom")->currentText(), picked);
+    }
+    if (closePort) {
+        m_logTail.Mark();
         child<QPushButton>("pbcloseport")->click();
         QVERIFY(!port()->isOpen());
+        QVERIFY(lampRed());
+        const QStringList lines = newLogLines("Close serial port succeed");
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().endsWith("] Close serial port succeed: " + first->PortPath() + "!"),
+            qPrintable(lines.first()));
     }
-    const QStringList lines = newLogLines("Close serial port succeed");
-    QCOMPARE(lines.size(), 1);
-    QVERIFY2(lines.first().endsWith("] Close serial port succeed: " + first->PortPath() + "!"),
-        qPrintable(lines.first()));
+    QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
 }
 
 // An unplug closes the port once (one line however often the port has been

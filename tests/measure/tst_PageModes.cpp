@@ -159,7 +159,7 @@ private slots:
         QTest::newRow("refused, port open, Chinese")
             << "ER10"
             << "" << true << QString("设置显示模式失败：探头的显示模式未知，下次测量前会先设置显示模式。")
-            << QString("设置显示模式失败！");
+            << QString("设置测量模式失败！");
     }
 
     // A mode button clicked, and the mode command's wait ended by the port's

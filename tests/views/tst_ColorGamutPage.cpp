@@ -384,7 +384,7 @@ private slots:
             << "" << true << QString("显示模式未设置：串口已断开！\n");
         QTest::newRow("refused, port open")
             << "ER10" << false << NotMeasured("Set display mode failed!", "Mes.1");
-        QTest::newRow("refused, port open, Chinese") << "ER10" << true << QString("设置显示模式失败！\n");
+        QTest::newRow("refused, port open, Chinese") << "ER10" << true << QString("设置测量模式失败！\n");
     }
 
     // A group whose mode command the port's loss ended (a probe that never

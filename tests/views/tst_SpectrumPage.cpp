@@ -258,7 +258,7 @@ private slots:
         QTest::addColumn<bool>("chinese");
         QTest::addColumn<QString>("message");
         QTest::newRow("English") << false << "Serial port is not opened!";
-        QTest::newRow("Chinese") << true << "串口未打开！";
+        QTest::newRow("Chinese") << true << "设备未连接！";
     }
 
     void portClosed()

@@ -545,7 +545,7 @@ void tst_ResponsePage::modeCommandCutShort_data()
     QTest::newRow("mute probe, unplug") << "" << false << "Display mode not set: serial port lost!";
     QTest::newRow("mute probe, unplug, Chinese") << "" << true << QString("显示模式未设置：串口已断开！");
     QTest::newRow("refused, port open") << "ER10" << false << "Set display mode failed!";
-    QTest::newRow("refused, port open, Chinese") << "ER10" << true << QString("设置显示模式失败！");
+    QTest::newRow("refused, port open, Chinese") << "ER10" << true << QString("设置测量模式失败！");
 }
 
 void tst_ResponsePage::modeCommandCutShort()

@@ -77,7 +77,7 @@
     </message>
     <message>
         <source>A download into the probe&apos;s memory is running: the window closes when it has ended.</source>
-        <translation>正在向探头存储器下载数据：下载结束后窗口将关闭。</translation>
+        <translation>正在向探头存储器烧录数据：烧录结束后窗口将关闭。</translation>
     </message>
     <message>
         <source>The probe does not answer!</source>

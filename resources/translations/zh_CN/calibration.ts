@@ -40,7 +40,7 @@
     </message>
     <message>
         <source>Group counts:</source>
-        <translation>组数：</translation>
+        <translation>显示组数：</translation>
     </message>
     <message>
         <source>1</source>
@@ -60,7 +60,7 @@
     </message>
     <message>
         <source>Mode select:</source>
-        <translation>模式选择：</translation>
+        <translation>测量模式：</translation>
     </message>
     <message>
         <source>XYZ</source>
@@ -72,23 +72,23 @@
     </message>
     <message>
         <source>Calcu params:</source>
-        <translation>计算参数：</translation>
+        <translation>校准组数：</translation>
     </message>
     <message>
         <source>Import Ref</source>
-        <translation>导入参考值</translation>
+        <translation>导入标准值</translation>
     </message>
     <message>
         <source>Export Ref</source>
-        <translation>导出参考值</translation>
+        <translation>导出标准值</translation>
     </message>
     <message>
         <source>MES Times:</source>
-        <translation>测量次数：</translation>
+        <translation>测试次数：</translation>
     </message>
     <message>
         <source>Will Read first!</source>
-        <translation>将先读取通道！</translation>
+        <translation>读取数据！</translation>
     </message>
     <message>
         <source>ReGen</source>
@@ -100,7 +100,7 @@
     </message>
     <message>
         <source>Ref value</source>
-        <translation>参考值</translation>
+        <translation>标准值</translation>
     </message>
     <message>
         <source>x:</source>
@@ -136,15 +136,15 @@
     </message>
     <message>
         <source>Memory CH:</source>
-        <translation>存储通道：</translation>
+        <translation>通道号：</translation>
     </message>
     <message>
         <source>Show All</source>
-        <translation>显示全部</translation>
+        <translation>显示全部通道</translation>
     </message>
     <message>
         <source>Memory CH name:</source>
-        <translation>存储通道名称：</translation>
+        <translation>通道名称：</translation>
     </message>
     <message>
         <source>Calibration date:</source>
@@ -172,7 +172,7 @@
     </message>
     <message>
         <source>Download</source>
-        <translation>下载</translation>
+        <translation>烧录</translation>
     </message>
     <message>
         <source>Erase flash</source>
@@ -196,15 +196,15 @@
     </message>
     <message>
         <source>Clear</source>
-        <translation>清除</translation>
+        <translation>清空日志</translation>
     </message>
     <message>
         <source>Set display mode succeed!</source>
-        <translation>设置显示模式成功！</translation>
+        <translation>设置测量模式成功！</translation>
     </message>
     <message>
         <source>Set display mode failed!</source>
-        <translation>设置显示模式失败！</translation>
+        <translation>设置测量模式失败！</translation>
     </message>
     <message>
         <source>Set remote mode succeed!</source>
@@ -216,23 +216,23 @@
     </message>
     <message>
         <source>Command execution error time out!</source>
-        <translation>命令执行错误，超时！</translation>
+        <translation>命令执行超时！</translation>
     </message>
     <message>
         <source>Serial port is not opened!</source>
-        <translation>串口未打开！</translation>
+        <translation>设备未连接！</translation>
     </message>
     <message>
         <source>Change memory channel will clear measure data,are you sure to change?</source>
-        <translation>切换存储通道将清除测量数据，确定切换吗？</translation>
+        <translation>切换通道将清除测量数据，确定要切换吗？</translation>
     </message>
     <message>
         <source>Set memory channel failed!</source>
-        <translation>设置存储通道失败！</translation>
+        <translation>设置通道失败！</translation>
     </message>
     <message>
         <source>Over range,mes times range is 1-50!</source>
-        <translation>超出范围，测量次数范围为1-50！</translation>
+        <translation>超出范围，测试次数范围为1-50！</translation>
     </message>
     <message>
         <source>Set raw mode failed!</source>
@@ -248,15 +248,15 @@
     </message>
     <message>
         <source>Format error!</source>
-        <translation>格式错误！</translation>
+        <translation>结果参数格式错误！</translation>
     </message>
     <message>
         <source>Read memory channel failed!</source>
-        <translation>读取存储通道失败！</translation>
+        <translation>读取通道失败！</translation>
     </message>
     <message>
         <source>Read memory channel name failed!</source>
-        <translation>读取存储通道名称失败！</translation>
+        <translation>读取通道名称失败！</translation>
     </message>
     <message>
         <source>Read date failed!</source>
@@ -264,7 +264,7 @@
     </message>
     <message>
         <source>Read color matrix parameter %1 failed!</source>
-        <translation>读取颜色矩阵参数%1失败！</translation>
+        <translation>读取矩阵参数%1失败！</translation>
     </message>
     <message>
         <source>All settings will be erased, are you sure?</source>
@@ -316,23 +316,23 @@
     </message>
     <message>
         <source>Invalid calibration data, x should be in (0, 1)!</source>
-        <translation>校准数据无效，x应在(0, 1)之间！</translation>
+        <translation>校准数据无效，x需要在(0,1)之间！</translation>
     </message>
     <message>
         <source>Invalid calibration data, y should be in (0, 1)!</source>
-        <translation>校准数据无效，y应在(0, 1)之间！</translation>
+        <translation>校准数据无效，y需要在(0,1)之间！</translation>
     </message>
     <message>
         <source>Invalid calibration data, Lv should be positive!</source>
-        <translation>校准数据无效，Lv应为正数！</translation>
+        <translation>校准数据无效，Lv需要大于0！</translation>
     </message>
     <message>
         <source>Invalid calibration reference data, all the data are 0!</source>
-        <translation>校准参考数据无效，所有数据均为0！</translation>
+        <translation>校准标准值数据无效，全部数据为0！</translation>
     </message>
     <message>
         <source>Invalid calibration measure data, all the data are 0!</source>
-        <translation>校准测量数据无效，所有数据均为0！</translation>
+        <translation>校准测量值数据无效，全部数据为0！</translation>
     </message>
     <message>
         <source>Generate calibration coefficient failed, the measured groups are linearly dependent!</source>
@@ -352,11 +352,11 @@
     </message>
     <message>
         <source>Invalid calibration result data, all the data are 0!</source>
-        <translation>校准结果数据无效，所有数据均为0！</translation>
+        <translation>校准结果数据无效，全部数据为0！</translation>
     </message>
     <message>
         <source>data %1 error, should be in (0, 1)!</source>
-        <translation>数据%1错误，应在(0, 1)之间！</translation>
+        <translation>数据%1错误，需要在(0,1)之间！</translation>
     </message>
     <message>
         <source>data %1 error!</source>
@@ -408,43 +408,43 @@
     </message>
     <message>
         <source>Invalid color matrix parameter, download refused!</source>
-        <translation>颜色矩阵参数无效，拒绝下载！</translation>
+        <translation>颜色矩阵参数无效，拒绝烧录！</translation>
     </message>
     <message>
         <source>Invalid white color, download refused!</source>
-        <translation>白色参数无效，拒绝下载！</translation>
+        <translation>白点参数无效，拒绝烧录！</translation>
     </message>
     <message>
         <source>Solidify color matrix parameter %1 failed!</source>
-        <translation>固化颜色矩阵参数%1失败！</translation>
+        <translation>烧录矩阵参数%1失败！</translation>
     </message>
     <message>
         <source>Solidify color matrix parameter failed!</source>
-        <translation>固化颜色矩阵参数失败！</translation>
+        <translation>烧录矩阵参数失败！</translation>
     </message>
     <message>
         <source>Solidify white color x failed!</source>
-        <translation>固化白色x失败！</translation>
+        <translation>烧录白点x失败！</translation>
     </message>
     <message>
         <source>Solidify white color y failed!</source>
-        <translation>固化白色y失败！</translation>
+        <translation>烧录白点y失败！</translation>
     </message>
     <message>
         <source>Solidify white color Lv failed!</source>
-        <translation>固化白色Lv失败！</translation>
+        <translation>烧录白点Lv失败！</translation>
     </message>
     <message>
         <source>Solidify memory channel name failed!</source>
-        <translation>固化存储通道名称失败！</translation>
+        <translation>烧录通道名称失败！</translation>
     </message>
     <message>
         <source>Solidify calibration date&amp;time failed!</source>
-        <translation>固化校准日期时间失败！</translation>
+        <translation>烧录校准日期失败！</translation>
     </message>
     <message>
         <source>Download color matrix parameter succeed!</source>
-        <translation>下载颜色矩阵参数成功！</translation>
+        <translation>烧录矩阵参数成功！</translation>
     </message>
     <message>
         <source>WriteVariableGain error!</source>
@@ -476,7 +476,7 @@
     </message>
     <message>
         <source>The page keeps the data of the probe connected before; Read reads this probe&apos;s memory channel.</source>
-        <translation>页面保留之前所连接设备的数据；点击读取可读取此设备的通道。</translation>
+        <translation>页面保留之前所连接设备的数据；点击“读取”可读取此设备的通道。</translation>
     </message>
     <message>
         <source>The memory channel is half-written: generate or import its matrix before downloading!</source>
@@ -484,7 +484,7 @@
     </message>
     <message>
         <source>The memory channel is half-written and the matrix it held before is unknown: generate without ReGen or import the matrix!</source>
-        <translation>通道只写入了一部分且烧录前的矩阵未知：请不勾选ReGen生成或导入矩阵！</translation>
+        <translation>通道只写入了一部分且烧录前的矩阵未知：请不勾选“再生成”进行生成，或导入矩阵！</translation>
     </message>
     <message>
         <source>Download refused: the matrix shown is not a complete read, fit or import of this channel. Please read, generate or import it again!</source>
@@ -500,7 +500,7 @@
     </message>
     <message>
         <source>The memory channel is half-written: %1 of %2 values are new. The next Download writes the values shown again; ReGen composes with the matrix the channel held before the download.</source>
-        <translation>通道只写入了一部分：%2个数值中%1个已更新。下次烧录将重新写入当前显示的数值；ReGen将与烧录前通道中的矩阵合成。</translation>
+        <translation>通道只写入了一部分：%2个数值中%1个已更新。下次烧录将重新写入当前显示的数值；“再生成”将与烧录前通道中的矩阵合成。</translation>
     </message>
     <message>
         <source>The memory channel name was not read from this channel: please read the channel again or type the name, download refused!</source>
@@ -556,7 +556,7 @@
     </message>
     <message>
         <source>The memory channel is half-written: %1 of %2 values are new, and the value sent last may be new too. The next Download writes the values shown again; ReGen composes with the matrix the channel held before the download.</source>
-        <translation>通道只写入了一部分：%2个数值中%1个已更新，最后发送的数值也可能已更新。下次烧录将重新写入当前显示的数值；ReGen将与烧录前通道中的矩阵合成。</translation>
+        <translation>通道只写入了一部分：%2个数值中%1个已更新，最后发送的数值也可能已更新。下次烧录将重新写入当前显示的数值；“再生成”将与烧录前通道中的矩阵合成。</translation>
     </message>
 </context>
 <context>
@@ -735,7 +735,7 @@
     </message>
     <message>
         <source>Serial port is not opened!</source>
-        <translation>串口未打开！</translation>
+        <translation>设备未连接！</translation>
     </message>
     <message>
         <source>The user calibration page is measuring a group: try again when its readings are done!</source>
@@ -743,11 +743,11 @@
     </message>
     <message>
         <source>Another probe (device ID %1) is connected; the measured groups were measured with the probe %2. OK clears the measured groups, Cancel keeps them.</source>
-        <translation>已连接另一个探头（设备ID %1）；测量数据是用探头 %2 测得的。确定将清除测量数据，取消则保留。</translation>
+        <translation>已连接另一个探头（设备ID %1）；测量数据是用探头 %2 测得的。“确认”将清除测量数据，“取消”则保留。</translation>
     </message>
     <message>
         <source>Set display mode failed!</source>
-        <translation>设置显示模式失败！</translation>
+        <translation>设置测量模式失败！</translation>
     </message>
     <message>
         <source>Hide Error</source>
@@ -783,7 +783,7 @@
     </message>
     <message>
         <source>Read color matrix parameter %1 failed!</source>
-        <translation>读取颜色矩阵参数%1失败！</translation>
+        <translation>读取矩阵参数%1失败！</translation>
     </message>
     <message>
         <source>Measurement is failed!</source>
@@ -791,7 +791,7 @@
     </message>
     <message>
         <source>Format error!</source>
-        <translation>格式错误！</translation>
+        <translation>结果参数格式错误！</translation>
     </message>
     <message>
         <source>The group keeps its previous values.</source>
@@ -815,7 +815,7 @@
     </message>
     <message>
         <source>Calibration coefficient index %1: %2</source>
-        <translation>校准系数%1：%2</translation>
+        <translation>校准系数序号%1：%2</translation>
     </message>
     <message>
         <source>Generate calibration coefficient succeed!</source>
@@ -827,7 +827,7 @@
     </message>
     <message>
         <source>Download color matrix parameter succeed!</source>
-        <translation>烧录颜色矩阵参数成功！</translation>
+        <translation>烧录矩阵参数成功！</translation>
     </message>
     <message>
         <source>Write download record %1 failed!</source>
@@ -907,31 +907,31 @@
     </message>
     <message>
         <source>Solidify color matrix parameter %1 failed!</source>
-        <translation>固化颜色矩阵参数%1失败！</translation>
+        <translation>烧录矩阵参数%1失败！</translation>
     </message>
     <message>
         <source>Solidify color matrix parameter failed!</source>
-        <translation>固化颜色矩阵参数失败！</translation>
+        <translation>烧录矩阵参数失败！</translation>
     </message>
     <message>
         <source>Solidify white color x failed!</source>
-        <translation>固化白点x失败！</translation>
+        <translation>烧录白点x失败！</translation>
     </message>
     <message>
         <source>Solidify white color y failed!</source>
-        <translation>固化白点y失败！</translation>
+        <translation>烧录白点y失败！</translation>
     </message>
     <message>
         <source>Solidify white color Lv failed!</source>
-        <translation>固化白点Lv失败！</translation>
+        <translation>烧录白点Lv失败！</translation>
     </message>
     <message>
         <source>Solidify memory channel name failed!</source>
-        <translation>固化通道名称失败！</translation>
+        <translation>烧录通道名称失败！</translation>
     </message>
     <message>
         <source>Solidify calibration date&amp;time failed!</source>
-        <translation>固化校准日期时间失败！</translation>
+        <translation>烧录校准日期失败！</translation>
     </message>
     <message>
         <source>Invalid calibration measure data, two groups measure the same colour (was the test colour changed between them?)!</source>

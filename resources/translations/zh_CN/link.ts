@@ -76,7 +76,7 @@
     </message>
     <message>
         <source>A download into the probe&apos;s memory is running: the probe&apos;s port is kept for it until it has ended!</source>
-        <translation>正在向探头存储器下载：在下载结束前，探头串口由其占用！</translation>
+        <translation>正在向探头存储器烧录：在烧录结束前，探头串口由其占用！</translation>
     </message>
     <message>
         <source>A continuous measurement is running: the probe&apos;s port is kept for it until it has ended!</source>

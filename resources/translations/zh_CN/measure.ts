@@ -25,11 +25,11 @@
     </message>
     <message>
         <source>Set display mode failed!</source>
-        <translation>设置显示模式失败！</translation>
+        <translation>设置测量模式失败！</translation>
     </message>
     <message>
         <source>Serial port is not opened!</source>
-        <translation>串口未打开！</translation>
+        <translation>设备未连接！</translation>
     </message>
     <message>
         <source>Configure a single serial port!</source>
@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>Format error!</source>
-        <translation>格式错误！</translation>
+        <translation>结果参数格式错误！</translation>
     </message>
     <message>
         <source>Mes failed!</source>
@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>Command execution error time out!</source>
-        <translation>命令执行错误，超时！</translation>
+        <translation>命令执行超时！</translation>
     </message>
     <message>
         <source>Measurement time out!</source>
@@ -57,7 +57,7 @@
     </message>
     <message>
         <source>Zero calibration in progress...</source>
-        <translation>正在零校准...</translation>
+        <translation>正在进行零校准...</translation>
     </message>
     <message>
         <source>Zero calibration succeed!</source>
@@ -69,11 +69,11 @@
     </message>
     <message>
         <source>Read memory channel failed!</source>
-        <translation>读取存储通道失败！</translation>
+        <translation>读取通道失败！</translation>
     </message>
     <message>
         <source>Read memory channel name failed!</source>
-        <translation>读取存储通道名称失败！</translation>
+        <translation>读取通道名称失败！</translation>
     </message>
     <message>
         <source>Read Tag failed!</source>
@@ -85,7 +85,7 @@
     </message>
     <message>
         <source>Set memory channel failed!</source>
-        <translation>设置存储通道失败！</translation>
+        <translation>设置通道失败！</translation>
     </message>
     <message>
         <source>Sync Mode</source>
@@ -97,11 +97,11 @@
     </message>
     <message>
         <source>Averaging Times</source>
-        <translation>平均次数</translation>
+        <translation>积分时间倍数</translation>
     </message>
     <message>
         <source>Integration Time</source>
-        <translation>积分时间</translation>
+        <translation>帧数</translation>
     </message>
     <message>
         <source>Date</source>
@@ -200,11 +200,11 @@
     </message>
     <message>
         <source>Memory CH:</source>
-        <translation>存储通道：</translation>
+        <translation>通道号：</translation>
     </message>
     <message>
         <source>Memory CH Name:</source>
-        <translation>存储通道名称：</translation>
+        <translation>通道名称：</translation>
     </message>
     <message>
         <source>RPR Tag:</source>
@@ -244,7 +244,7 @@
     </message>
     <message>
         <source>Normal</source>
-        <translation>普通</translation>
+        <translation>正常速度</translation>
     </message>
     <message>
         <source>Fast</source>
@@ -300,11 +300,11 @@
     </message>
     <message>
         <source>Averaging Times</source>
-        <translation>平均次数</translation>
+        <translation>积分时间倍数</translation>
     </message>
     <message>
         <source>Integration Time</source>
-        <translation>积分时间</translation>
+        <translation>帧数</translation>
     </message>
     <message>
         <source>QLineEdit{border:1px solid #5CACEE;border-radius:5px;padding:2px;background:#FFFFFF;selection-background-color:#1B89CA;}

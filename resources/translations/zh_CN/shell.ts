@@ -113,7 +113,7 @@
     </message>
     <message>
         <source>The probe&apos;s settings have been read. Check them and press OK to send them.</source>
-        <translation>已读取探头的设置。请检查后按“确定”发送。</translation>
+        <translation>已读取探头的设置。请检查后按“确认”发送。</translation>
     </message>
     <message>
         <source>The probe&apos;s settings could not be read: nothing was sent.</source>
@@ -136,7 +136,7 @@
     <name>qxPublicConfigNEWClass</name>
     <message>
         <source>The probe&apos;s settings could not be read. OK reads them again and sends nothing until they have been read.</source>
-        <translation>未能读取探头的设置。按“确定”将重新读取，读取成功之前不会发送任何设置。</translation>
+        <translation>未能读取探头的设置。按“确认”将重新读取，读取成功之前不会发送任何设置。</translation>
     </message>
     <message>
         <source>Paramenters Setting</source>

@@ -25,7 +25,7 @@
     </message>
     <message>
         <source>Set display mode failed!</source>
-        <translation>设置显示模式失败！</translation>
+        <translation>设置测量模式失败！</translation>
     </message>
     <message>
         <source>Serial port is not opened!</source>
@@ -45,11 +45,11 @@
     </message>
     <message>
         <source>Format error!</source>
-        <translation>格式错误！</translation>
+        <translation>结果参数格式错误！</translation>
     </message>
     <message>
         <source>Are you sure to delete data of this line?</source>
-        <translation>确定删除此行数据吗？</translation>
+        <translation>确定删除该行数据吗？</translation>
     </message>
     <message>
         <source>Configure a single serial port!</source>
@@ -95,19 +95,19 @@
     </message>
     <message>
         <source>Mes.1</source>
-        <translation>测量1</translation>
+        <translation>测量值1</translation>
     </message>
     <message>
         <source>Mes.2</source>
-        <translation>测量2</translation>
+        <translation>测量值2</translation>
     </message>
     <message>
         <source>Mes.3</source>
-        <translation>测量3</translation>
+        <translation>测量值3</translation>
     </message>
     <message>
         <source>Mes.4</source>
-        <translation>测量4</translation>
+        <translation>测量值4</translation>
     </message>
     <message>
         <source>Result</source>
@@ -139,11 +139,11 @@
     </message>
     <message>
         <source>Set display mode failed!</source>
-        <translation>设置显示模式失败！</translation>
+        <translation>设置测量模式失败！</translation>
     </message>
     <message>
         <source>Serial port is not opened!</source>
-        <translation>串口未打开！</translation>
+        <translation>设备未连接！</translation>
     </message>
     <message>
         <source>Measurement is failed!</source>
@@ -151,7 +151,7 @@
     </message>
     <message>
         <source>Format error!</source>
-        <translation>格式错误！</translation>
+        <translation>结果参数格式错误！</translation>
     </message>
     <message>
         <source>%1
@@ -247,7 +247,7 @@
     </message>
     <message>
         <source>Save</source>
-        <translation>保存</translation>
+        <translation>保存文件</translation>
     </message>
     <message>
         <source>Will clear current result! </source>
@@ -323,11 +323,11 @@
     </message>
     <message>
         <source>Averaging Times</source>
-        <translation>平均次数</translation>
+        <translation>积分时间倍数</translation>
     </message>
     <message>
         <source>Integration Time</source>
-        <translation>积分时间</translation>
+        <translation>帧数</translation>
     </message>
     <message>
         <source>Date</source>
@@ -383,7 +383,7 @@
     </message>
     <message>
         <source>OK</source>
-        <translation>确定</translation>
+        <translation>确认</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -430,7 +430,7 @@
     </message>
     <message>
         <source>Save</source>
-        <translation>保存</translation>
+        <translation>保存文件</translation>
     </message>
     <message>
         <source>Gray Level</source>
@@ -462,7 +462,7 @@
     </message>
     <message>
         <source>Color Dialog</source>
-        <translation>颜色对话框</translation>
+        <translation>颜色窗口</translation>
     </message>
     <message>
         <source>Over range,RGB range is rgb(0,0,0) - rgb(255,255,255)!</source>
@@ -561,11 +561,11 @@
     </message>
     <message>
         <source>Serial port is not opened!</source>
-        <translation>串口未打开！</translation>
+        <translation>设备未连接！</translation>
     </message>
     <message>
         <source>Set display mode failed!</source>
-        <translation>设置显示模式失败！</translation>
+        <translation>设置测量模式失败！</translation>
     </message>
     <message>
         <source>Mes failed!</source>
@@ -573,7 +573,7 @@
     </message>
     <message>
         <source>Format error!</source>
-        <translation>格式错误！</translation>
+        <translation>结果参数格式错误！</translation>
     </message>
     <message>
         <source>Get SpectrumData failed!</source>

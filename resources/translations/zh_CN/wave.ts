@@ -250,7 +250,7 @@ to Sync Mode</source>
     </message>
     <message>
         <source>Export datas successfully!</source>
-        <translation>数据导出成功！</translation>
+        <translation>导出数据成功！</translation>
     </message>
     <message>
         <source>At least one curve must be checked to show!</source>
@@ -266,7 +266,7 @@ to Sync Mode</source>
     </message>
     <message>
         <source>Set display mode failed!</source>
-        <translation>设置显示模式失败！</translation>
+        <translation>设置测量模式失败！</translation>
     </message>
     <message>
         <source>Stop</source>
@@ -305,11 +305,11 @@ to Sync Mode</source>
     </message>
     <message>
         <source>Sampling Number</source>
-        <translation>采样点数</translation>
+        <translation>采样数</translation>
     </message>
     <message>
         <source>Decimation Interval</source>
-        <translation>抽样间隔</translation>
+        <translation>采样间隔</translation>
     </message>
     <message>
         <source>Auto Capture Wave</source>
@@ -385,7 +385,7 @@ to Sync Mode</source>
     </message>
     <message>
         <source>Set display mode failed!</source>
-        <translation>设置显示模式失败！</translation>
+        <translation>设置测量模式失败！</translation>
     </message>
     <message>
         <source>Failed to measure waveform!</source>
@@ -397,7 +397,7 @@ to Sync Mode</source>
     </message>
     <message>
         <source>Sampling Number is too low!</source>
-        <translation>采样点数太少！</translation>
+        <translation>采样数太少！</translation>
     </message>
     <message>
         <source>Show wave successfully!</source>
@@ -437,7 +437,7 @@ to Sync Mode</source>
     </message>
     <message>
         <source>Over range,decimation interval range is 1-100!</source>
-        <translation>超出范围，抽样间隔范围为1-100！</translation>
+        <translation>超出范围，采样间隔范围为1-100！</translation>
     </message>
     <message>
         <source>The probe is still sending the stopped capture, please try again later!</source>
