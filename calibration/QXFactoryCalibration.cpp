@@ -90,6 +90,26 @@ QString StyleWithBackground(const char* colour)
 }
 } // namespace
 
+// See HoldUserEdits().
+struct QXFactoryCalibration::UserEdits {
+    bool coefficients = false; // a fit or an import
+    QStringList matrix;
+    CoefSource source = CoefSource::None;
+    int valuesChannel = -1;
+    quint64 coefAt = 0;
+    bool fitUnsaved = false;
+    const char* paraText = nullptr;
+    QString paraChannel;
+    bool nameTyped = false;
+    QString name;
+    int nameFor = -1;
+    quint64 nameAt = 0;
+    bool dateTyped = false;
+    QDateTime date;
+    quint64 dateAt = 0;
+    QStringList gains;
+};
+
 QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     : qxPublicConfig(parent)
 {
@@ -165,6 +185,12 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
         m_nameChannel = form->cb_memorychannnel->currentIndex();
         m_nameTyped = true;
         m_nameMadeAt = m_otherWrites;
+    });
+    // A date the user set is the user's (the page's own are the set-up
+    // time and a read's).
+    connect(form->dateTimeEdit, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& when) {
+        if (when != m_pageDate)
+            m_dateMadeAt = m_otherWrites;
     });
     // Measured values typed in are of the mode the labels show.
     for (int g = 1; g <= 5; ++g) {
@@ -328,7 +354,7 @@ void QXFactoryCalibration::TryTakeUp()
     for (;;) {
         // A read another window's write overtook (also one that ran while
         // it came) is read again.
-        if (m_takeUp == TakeUp::Done && ReadOverwritten())
+        if (m_takeUp == TakeUp::Done && ReadAgainOwed())
             m_takeUp = TakeUp::Read;
         // A probe that had not said who it is is asked again once the rest
         // of the take-up is done and it had a moment.
@@ -429,7 +455,7 @@ void QXFactoryCalibration::TryTakeUp()
                 // The page's own channel: read again only when another
                 // window wrote it after the page read it (the page's work
                 // stays: it is still that channel's).
-                if (!ReadOverwritten()) {
+                if (!ReadAgainOwed()) {
                     m_takeUp = TakeUp::Done;
                     ReviewFailureLine();
                     break;
@@ -469,19 +495,19 @@ void QXFactoryCalibration::TryTakeUp()
                 m_noticeAgreed = true;
             }
             // A read done again because another window wrote the channel
-            // keeps a name the user typed for it: that is the user's.
-            const bool keepName = ReadOverwritten() && m_nameTyped && m_nameChannel == m_valuesChannel;
-            const QString typedName = form->le_memorychannelname->text();
-            const int typedFor = m_nameChannel;
-            const quint64 typedAt = m_nameMadeAt;
+            // keeps what the user made (see UserEdits).
+            const std::optional<UserEdits> kept
+                = ReadOvertaken() ? std::optional<UserEdits>(HoldUserEdits()) : std::nullopt;
+            const quint64 tried = m_otherWrites;
             gaveWay = TakeUpStep([this] {
                 m_readSaid = false;
                 return !ReadChannel() && Ended() && !m_readSaid;
             });
-            if (keepName && !m_nameTyped && m_nameChannel == typedFor) {
-                form->le_memorychannelname->setText(typedName);
-                m_nameTyped = true;
-                m_nameMadeAt = typedAt;
+            if (kept) {
+                PutBack(*kept);
+                // Tried once for the writes told so far, whatever came of it.
+                if (!gaveWay)
+                    m_readAgainTriedAt = tried;
             }
             if (!gaveWay) {
                 m_takeUp = TakeUp::Done;
@@ -553,7 +579,7 @@ bool QXFactoryCalibration::Identified(bool known, const QString& id, bool silent
     }
     // A channel another window changed is read in any case, and so is one
     // another window wrote after the page read it.
-    if ((m_notices.Owed() || ReadOverwritten()) && next == TakeUp::Mode)
+    if ((m_notices.Owed() || ReadAgainOwed()) && next == TakeUp::Mode)
         next = TakeUp::ModeThenRead;
     // Asked again after the take-up: its mode is set already.
     if (m_reidentify) {
@@ -632,6 +658,71 @@ void QXFactoryCalibration::OweChannelRead()
     OweRead();
 }
 
+QXFactoryCalibration::UserEdits QXFactoryCalibration::HoldUserEdits() const
+{
+    UserEdits held;
+    held.coefficients = m_coefSource == CoefSource::Fit || m_coefSource == CoefSource::Import;
+    for (int k = 0; k < 9; ++k)
+        held.matrix << Edit(
+            QStringLiteral("le_RFlicker") + QLatin1String(kAxes[k / 3]) + QString::number(k % 3 + 1))
+                           ->text();
+    held.source = m_coefSource;
+    held.valuesChannel = m_valuesChannel;
+    held.coefAt = m_coefMadeAt;
+    held.fitUnsaved = m_fitUnsaved;
+    held.paraText = m_paraText;
+    held.paraChannel = m_paraChannel;
+    held.nameTyped = m_nameTyped && m_nameChannel == m_valuesChannel;
+    held.name = form->le_memorychannelname->text();
+    held.nameFor = m_nameChannel;
+    held.nameAt = m_nameMadeAt;
+    held.dateTyped = DateTyped();
+    held.date = form->dateTimeEdit->dateTime();
+    held.dateAt = m_dateMadeAt;
+    for (int n = 1; n <= 8; ++n)
+        held.gains << Edit(QStringLiteral("le_VariableGain_") + QString::number(n))->text();
+    return held;
+}
+
+void QXFactoryCalibration::PutBack(const UserEdits& held)
+{
+    // A fit or an import stays when the read found the channel it is for.
+    if (held.coefficients && m_foundChannel == held.valuesChannel) {
+        for (int k = 0; k < 9; ++k)
+            Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[k / 3]) + QString::number(k % 3 + 1))
+                ->setText(held.matrix.value(k));
+        m_coefSource = held.source;
+        m_valuesChannel = held.valuesChannel;
+        m_coefMadeAt = held.coefAt;
+        m_fitUnsaved = held.fitUnsaved;
+        if (held.paraText)
+            SetParaTitle(held.paraText, held.paraChannel);
+    }
+    // The name only when the read replaced it with the same channel's.
+    if (held.nameTyped && !m_nameTyped && m_nameChannel == held.nameFor) {
+        form->le_memorychannelname->setText(held.name);
+        m_nameTyped = true;
+        m_nameMadeAt = held.nameAt;
+    }
+    if (held.dateTyped) {
+        form->dateTimeEdit->setDateTime(held.date);
+        m_dateMadeAt = held.dateAt;
+    }
+    for (int n = 1; n <= 8; ++n)
+        Edit(QStringLiteral("le_VariableGain_") + QString::number(n))->setText(held.gains.value(n - 1));
+}
+
+bool QXFactoryCalibration::DateTyped() const
+{
+    return form->dateTimeEdit->dateTime() != m_pageDate;
+}
+
+void QXFactoryCalibration::ShowDate(const QDateTime& when)
+{
+    form->dateTimeEdit->setDateTime(when);
+    m_pageDate = form->dateTimeEdit->dateTime();
+}
+
 void QXFactoryCalibration::OweRead()
 {
     if (m_takeUp == TakeUp::Done)
@@ -660,13 +751,14 @@ void QXFactoryCalibration::OtherWindowWrote(int channel)
     // what the other window wrote, and the matrix it held before is gone.
     if (ChannelNotice::Touches(channel, m_half.channel))
         m_half = HalfWritten();
-    if (ReadOverwritten()) {
-        // The matrix shown is no longer the channel's read: the title says
-        // so until it is read again, in the background, as a notice is
-        // followed (nothing of the page's work goes: the read's values
-        // are the channel's, and it is still the page's channel).
+    // The matrix shown is no longer the channel's read: the title says so
+    // until it is read again.
+    if (ReadOverwritten())
         SetParaTitle(QT_TR_NOOP("Para (Read %1, since written by another window)"),
             form->cb_memorychannnel->itemText(m_valuesChannel));
+    // Read again in the background, as a notice is followed, with the probe
+    // on that channel; what the user made is kept (UserEdits).
+    if (ReadAgainOwed()) {
         OweRead();
         QTimer::singleShot(0, this, &QXFactoryCalibration::TryTakeUp);
     }
@@ -676,6 +768,27 @@ void QXFactoryCalibration::OtherWindowWrote(int channel)
 bool QXFactoryCalibration::WrittenSince(int channel, quint64 madeAt) const
 {
     return channel >= 0 && channel < kChannels && m_writtenAt[channel] > madeAt;
+}
+
+bool QXFactoryCalibration::ReadOvertaken() const
+{
+    return WrittenSince(m_readChannel, m_readMatrixAt);
+}
+
+bool QXFactoryCalibration::ReadAgainOwed() const
+{
+    return ReadOvertaken() && m_writtenAt[m_readChannel] > m_readAgainTriedAt
+        && ProbeState::Instance()->ChannelNumber() == m_readChannel;
+}
+
+bool QXFactoryCalibration::ShowsOvertakenRead() const
+{
+    if (ReadOverwritten())
+        return true;
+    if (!form->le_memorychannelname->text().isEmpty() && !m_nameTyped
+        && WrittenSince(m_nameChannel, m_nameMadeAt))
+        return true;
+    return !DateTyped() && ReadOvertaken();
 }
 
 bool QXFactoryCalibration::ReadOverwritten() const
@@ -934,7 +1047,7 @@ void QXFactoryCalibration::InitControls()
                 ch < 10 ? QStringLiteral("MCH0%1").arg(ch) : QStringLiteral("MCH%1").arg(ch));
     }
     ShowRecordedChannel();
-    form->dateTimeEdit->setDateTime(QDateTime::currentDateTime());
+    ShowDate(QDateTime::currentDateTime());
     SetValidators();
 }
 
@@ -1408,6 +1521,7 @@ QXFactoryCalibration::TextMaker QXFactoryCalibration::ReadStepFailure(const Text
 bool QXFactoryCalibration::ReadChannel()
 {
     ++m_readsBegun;
+    m_foundChannel = -1;
     // What it reads is as of now: a write another window tells of meanwhile
     // may have come after some of it.
     m_readBegunAt = m_otherWrites;
@@ -1482,7 +1596,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
         ? QDateTime::fromString(date, kDateFormat)
         : QDateTime(QDate::fromString(date, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
     if (when.isValid())
-        form->dateTimeEdit->setDateTime(when);
+        ShowDate(when);
 
     if (!ExecFCS(QStringLiteral("1"))) {
         ReadFailed(ReadStepFailure(Said(QT_TR_NOOP("Set factory mode failed!"))));
@@ -2012,7 +2126,8 @@ bool QXFactoryCalibration::OverwriteAgreed(int channel, const QString& name)
     const bool values = (m_coefSource == CoefSource::Fit || m_coefSource == CoefSource::Import)
         && WrittenSince(channel, m_coefMadeAt);
     const bool typedName = !name.isEmpty() && m_nameTyped && WrittenSince(channel, m_nameMadeAt);
-    if (!values && !typedName)
+    const bool typedDate = DateTyped() && WrittenSince(channel, m_dateMadeAt);
+    if (!values && !typedName && !typedDate)
         return true;
     // Written over what the other window wrote only when the user says so
     // (then Download starts again from its checks); a later write of
@@ -2025,6 +2140,7 @@ bool QXFactoryCalibration::OverwriteAgreed(int channel, const QString& name)
         return false;
     m_coefMadeAt = qMax(m_coefMadeAt, asked);
     m_nameMadeAt = qMax(m_nameMadeAt, asked);
+    m_dateMadeAt = qMax(m_dateMadeAt, asked);
     // Whatever came while the question was up is checked again, from the
     // start.
     if (!Stopping())
@@ -2051,17 +2167,17 @@ void QXFactoryCalibration::DownloadSteps()
             [this] { return m_valuesChannel < 0; });
         return;
     }
-    // A read another window's write has overtaken is not written back: it
-    // is read again (in the background, or with Read).
-    if (ReadOverwritten()) {
+    // Nothing of a read another window's write has overtaken is written
+    // back: it is read again (in the background, or with Read).
+    if (ShowsOvertakenRead()) {
         const QString written = form->cb_memorychannnel->itemText(channel);
         ReportFailure(
             [written] {
-                return tr("Another window wrote memory channel %1 after this page read it: the values read "
-                          "are no longer what it holds. Read it again, download refused!")
+                return tr("Another window wrote memory channel %1 after this page read it: what the page "
+                          "read of it is no longer what it holds, and is read again. Download refused!")
                     .arg(written);
             },
-            [this] { return ReadOverwritten(); });
+            [this] { return ShowsOvertakenRead(); });
         return;
     }
     // Values read before a download of the page's stopped half-way are what
@@ -2089,23 +2205,6 @@ void QXFactoryCalibration::DownloadSteps()
             [this] {
                 return !form->le_memorychannelname->text().isEmpty() && m_nameChannel != m_valuesChannel;
             });
-        return;
-    }
-    // A name read before another window wrote the channel is not written
-    // back over the name it wrote.
-    const auto staleName = [this] {
-        return !form->le_memorychannelname->text().isEmpty() && !m_nameTyped
-            && WrittenSince(m_nameChannel, m_nameMadeAt);
-    };
-    if (staleName()) {
-        const QString written = form->cb_memorychannnel->itemText(channel);
-        ReportFailure(
-            [written] {
-                return tr("Another window wrote memory channel %1 after this page read its name: read the "
-                          "channel again or type the name, download refused!")
-                    .arg(written);
-            },
-            staleName);
         return;
     }
 

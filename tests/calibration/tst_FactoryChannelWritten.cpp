@@ -22,9 +22,6 @@ const QString kOtherDate = QStringLiteral("2026-06-07 08:09:10");
 
 const QString kAsked = QStringLiteral("Another window wrote memory channel MCH07 after the values shown were "
                                       "made for it");
-const QString kNameRefused = QStringLiteral("Another window wrote memory channel MCH07 after this page read "
-                                            "its name: read the channel again or type the name, download "
-                                            "refused!");
 } // namespace
 
 class tst_FactoryChannelWritten : public QObject, public FactoryPageFixture
@@ -163,9 +160,10 @@ void tst_FactoryChannelWritten::readIsReadAgain()
         page->SetPageActive(true);
         ModalAnswerer::AcceptNext();
         ui().pbDownload->click();
-        QVERIFY2(ModalAnswerer::LastTexts().join(' ').startsWith(
-                     "Another window wrote memory channel MCH07 after this page read it: the values read are "
-                     "no longer what it holds. Read it again, download refused!"),
+        QVERIFY2(
+            ModalAnswerer::LastTexts().join(' ').startsWith(
+                "Another window wrote memory channel MCH07 after this page read it: what the page read of "
+                "it is no longer what it holds, and is read again. Download refused!"),
             qPrintable(ModalAnswerer::LastTexts().join(' ')));
         QCOMPARE(Writes(), QStringList());
         QCOMPARE(Registers({7}), written);
@@ -191,6 +189,7 @@ void tst_FactoryChannelWritten::userWorkIsAskedAbout_data()
 {
     QTest::addColumn<QString>("values"); // "fit" (three groups) or "read" (MCH07 as the page read it)
     QTest::addColumn<QString>("name"); // "typed", "read" or "empty"
+    QTest::addColumn<bool>("dateSet"); // a calibration date set by the user
     QTest::addColumn<int>("notice"); // the channel the notice names
     QTest::addColumn<bool>("madeAfter"); // the values and the name made after the notice
     QTest::addColumn<QString>("answer"); // to the question; empty: none may come
@@ -198,36 +197,45 @@ void tst_FactoryChannelWritten::userWorkIsAskedAbout_data()
     QTest::addColumn<bool>("pageWrites"); // the page's values end up in the channel
 
     QTest::newRow("fit, typed name, OK") << "fit"
-                                         << "typed" << 7 << false << "OK" << QString() << true;
-    QTest::newRow("fit, typed name, Cancel") << "fit"
-                                             << "typed" << 7 << false << "Cancel" << QString() << false;
+                                         << "typed" << false << 7 << false << "OK" << QString() << true;
+    QTest::newRow("fit, typed name, Cancel")
+        << "fit"
+        << "typed" << false << 7 << false << "Cancel" << QString() << false;
     QTest::newRow("fit, empty name, not known which, OK")
         << "fit"
-        << "empty" << -1 << false << "OK" << QString() << true;
+        << "empty" << false << -1 << false << "OK" << QString() << true;
     QTest::newRow("fit, MCH08 written") << "fit"
-                                        << "typed" << 8 << false << QString() << QString() << true;
+                                        << "typed" << false << 8 << false << QString() << QString() << true;
     QTest::newRow("fit and name made after the write")
         << "fit"
-        << "typed" << 7 << true << QString() << QString() << true;
-    QTest::newRow("fit, name read before the write")
-        << "fit"
-        << "read" << 7 << false << QString() << kNameRefused << false;
-    QTest::newRow("read again, typed name kept, OK") << "read"
-                                                     << "typed" << 7 << false << "OK" << QString() << true;
+        << "typed" << false << 7 << true << QString() << QString() << true;
+    QTest::newRow("fit, name read again, OK") << "fit"
+                                              << "read" << false << 7 << false << "OK" << QString() << true;
+    QTest::newRow("read again, typed name kept, OK")
+        << "read"
+        << "typed" << false << 7 << false << "OK" << QString() << true;
+    QTest::newRow("read again, date set kept, OK")
+        << "read"
+        << "read" << true << 7 << false << "OK" << QString() << true;
+    QTest::newRow("read again, nothing of the user's")
+        << "read"
+        << "read" << false << 7 << false << QString() << QString() << true;
     QTest::newRow("read again, typed name kept, Cancel")
         << "read"
-        << "typed" << 7 << false << "Cancel" << QString() << false;
+        << "typed" << false << 7 << false << "Cancel" << QString() << false;
 }
 
-// What the user made for MCH07 (a fit, a typed name) before another window
-// wrote it is the user's: Download asks before it writes over what the
-// other window wrote, and writes nothing on Cancel. A name read before the
-// write is not written back. What was made after the write, or a write into
-// another channel, asks nothing. A read done again keeps a typed name.
+// What the user made for MCH07 (a fit, a typed name, a date set) before
+// another window wrote it is the user's: Download asks before it writes over
+// what the other window wrote, and writes nothing on Cancel. A name read
+// before the write is not written back. What was made after the write, or a
+// write into another channel, asks nothing. A read done again keeps a typed
+// name, a date set and the gain table (the probe's, not the channel's).
 void tst_FactoryChannelWritten::userWorkIsAskedAbout()
 {
     QFETCH(QString, values);
     QFETCH(QString, name);
+    QFETCH(bool, dateSet);
     QFETCH(int, notice);
     QFETCH(bool, madeAfter);
     QFETCH(QString, answer);
@@ -246,23 +254,40 @@ void tst_FactoryChannelWritten::userWorkIsAskedAbout()
             TypeName("Typed name");
         else if (name == "empty")
             ui().le_memorychannelname->clear();
+        if (dateSet)
+            ui().dateTimeEdit->setDateTime(QDateTime(QDate(2027, 3, 4), QTime(5, 6, 7)));
+        Edit("le_VariableGain_1")->setText("1.25");
     };
     if (!madeAfter)
         make();
+    const QStringList made = Matrix();
     OtherWindowWrites(notice);
     QVERIFY(WaitFor([this] { return Settled(); }, 20000));
     if (madeAfter)
         make();
     if (values == "read") {
-        // Read again, the typed name kept.
         QVERIFY2(Near(MatrixValues(), kOtherMatrix), qPrintable(Matrix().join(' ')));
         QCOMPARE(Title(), QString("Para (Read MCH07)"));
     } else {
+        if (!madeAfter)
+            QCOMPARE(Matrix(), made); // the fit stays
         QCOMPARE(Title(), QString("Para (Generate MCH07)"));
     }
     if (name == "typed")
         QCOMPARE(ui().le_memorychannelname->text(), QString("Typed name"));
+    // What was read is read again: the name and the date unless the user
+    // made them, the matrix unless it is the user's fit.
+    const bool readAgain = notice != 8;
+    if (name == "read" && readAgain)
+        QCOMPARE(ui().le_memorychannelname->text(), kOtherName);
+    if (dateSet)
+        QCOMPARE(ui().dateTimeEdit->dateTime(), QDateTime(QDate(2027, 3, 4), QTime(5, 6, 7)));
+    else if (readAgain)
+        QCOMPARE(ui().dateTimeEdit->dateTime().toString("yyyy-MM-dd hh:mm:ss"), kOtherDate);
+    // The gain table is the probe's, not the channel's: it stays as typed.
+    QCOMPARE(Edit("le_VariableGain_1")->text(), QString("1.25"));
     const QStringList shown = Matrix();
+    const QString shownDate = ui().dateTimeEdit->dateTime().toString("yyyy-MM-dd hh:mm:ss");
     const QString shownName = ui().le_memorychannelname->text();
     const QList<QStringList> written = Registers({7});
     TypeReference(4, "0.3127", "0.329", "100");
@@ -299,6 +324,7 @@ void tst_FactoryChannelWritten::userWorkIsAskedAbout()
         for (int k = 0; k < 9; ++k)
             QVERIFY(std::abs(m.channels[7].matrix[k] - shown[k].toDouble()) < 1e-12);
         QCOMPARE(m.channels[7].name, shownName.isEmpty() ? kOtherName : shownName);
+        QCOMPARE(m.channels[7].date, shownDate);
         // (three groups write no white point)
         QCOMPARE(m.channels[7].whiteLv, values == "read" ? 100.0 : notice == 8 ? 0.0 : 250.0);
     });

@@ -186,8 +186,8 @@ void tst_FactoryOtherWriters::staleReadIsNotWrittenBack()
         ui().pbDownload->click();
         const QString said = ModalAnswerer::LastTexts().join(' ');
         QVERIFY2(said.startsWith("Another window wrote memory channel " + channelText
-                     + " after this page read it: the values read are no longer what it holds. Read it "
-                       "again, download refused!"),
+                     + " after this page read it: what the page read of it is no longer what it holds, and "
+                       "is read again. Download refused!"),
             qPrintable(said));
         QCOMPARE(Writes(), QStringList());
         QCOMPARE(Registers({channel}).first(), written);
