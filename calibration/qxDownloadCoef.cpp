@@ -9,6 +9,7 @@
 #include "link/PageBusy.h"
 #include "link/PortCause.h"
 #include "link/PortKeeper.h"
+#include "link/ProbeState.h"
 #include "link/SerialPortHolder.h"
 #include "link/WriteSteps.h"
 #include "link/qxMessageDlg.h"
@@ -42,14 +43,24 @@ qxDownloadCoef::qxDownloadCoef(QWidget* parent)
         [this](int index) { on_cb_memorychannnel_currentIndexChanged(m_ui->cb_memoryCH->itemText(index)); });
     connect(m_ui->le_memorychannelname, &QLineEdit::textEdited, this,
         [this] { m_nameChannel = m_ui->cb_memoryCH->currentText(); });
-    if (qxPublicConfig* hub = qobject_cast<qxPublicConfig*>(parent))
+    if (qxPublicConfig* hub = qobject_cast<qxPublicConfig*>(parent)) {
         connect(this, &qxPublicConfig::Signal_SendUpdateMCH, hub, &qxPublicConfig::Slot_UpdateMCH);
+        connect(this, &qxPublicConfig::Signal_SendChannelWritten, hub, &qxPublicConfig::Slot_ChannelWritten);
+    }
     on_cb_memorychannnel_currentIndexChanged(m_ui->cb_memoryCH->currentText());
     m_ui->dateTimeEdit->setDateTime(QDateTime::currentDateTime());
 }
 
 qxDownloadCoef::~qxDownloadCoef()
 {
+    // Going while its writes run: they end here, with nothing of the dialog
+    // hearing of it. The target may hold some of them, and the other windows
+    // must not keep offering what they read of it.
+    if (m_writtenUntold >= 0) {
+        Busy().Retire();
+        qDeleteAll(findChildren<WriteSteps*>(QString(), Qt::FindDirectChildrenOnly));
+        emit Signal_SendChannelWritten(m_writtenUntold, this);
+    }
     delete m_ui;
 }
 
@@ -65,7 +76,7 @@ void qxDownloadCoef::SetInformation(const TextMaker& text)
     m_ui->textEdit_information->setText(text ? text() : QString());
 }
 
-void qxDownloadCoef::Fail(const TextMaker& step, const QString& source, const QString& target, int writes,
+bool qxDownloadCoef::Fail(const TextMaker& step, const QString& source, const QString& target, int writes,
     int mark, PortCause::Doing doing, bool silent)
 {
     if (step)
@@ -87,6 +98,7 @@ void qxDownloadCoef::Fail(const TextMaker& step, const QString& source, const QS
             lines << tr("%1 is half-written: Download from %2 again to put it right.").arg(target, source);
         return lines.join(QLatin1Char('\n'));
     });
+    return half;
 }
 
 qxDownloadCoef::TextMaker qxDownloadCoef::CauseOf(
@@ -166,9 +178,11 @@ struct qxDownloadCoef::CopyWrite {
     // target holds when it fails (the failed one counted: it may be stored).
     QList<TextMaker> words;
     QList<int> writes;
+    // The probe answered the target's selection: it is on the target.
+    bool selected = false;
 };
 
-bool qxDownloadCoef::StartCopy(const Ended& ended)
+bool qxDownloadCoef::StartCopy(const Ended& ended, const std::function<void()>& restore)
 {
     if (Busy().IsBusy())
         return false;
@@ -237,15 +251,20 @@ bool qxDownloadCoef::StartCopy(const Ended& ended)
     };
     WriteSteps::Step select;
     select.command = [channel = target.right(2)] { return QStringLiteral("MCH,") + channel; };
-    // The pages follow the probe's channel as after any selection.
-    select.succeeded = [this] { emit Signal_SendUpdateMCH(); };
+    // The pages hear of the selection once the writes have ended: a read of
+    // theirs on the notice now would find the port kept for the write.
+    select.succeeded = [copy] { copy->selected = true; };
     add(
         select, [] { return tr("Set memory channel failed!"); }, 0);
     // Each write, with the words of its failure and how many writes the
     // target holds then.
     const auto write = [&](const QString& reg, const QString& value, const TextMaker& words, int writes) {
         WriteSteps::Step step;
-        step.command = [reg, value] { return QStringLiteral("CMW,") + reg + QLatin1Char(',') + value; };
+        step.command = [this, reg, value, channel = MemoryCHFormat::ChannelNumber(target)] {
+            // From here on the target may hold what is written.
+            m_writtenUntold = channel;
+            return QStringLiteral("CMW,") + reg + QLatin1Char(',') + value;
+        };
         step.timeoutMs = 8000;
         // The white point registers answer "ER10" when the value is kept as is.
         const int n = reg.toInt();
@@ -266,36 +285,54 @@ bool qxDownloadCoef::StartCopy(const Ended& ended)
             QStringLiteral("11"), name, [] { return tr("Solidify memory channel name failed!"); }, 13);
     write(
         QStringLiteral("12"), date, [] { return tr("Solidify calibration date&time failed!"); }, 14);
-    WriteSteps::Start(*this, steps, [this, copy, ended](const WriteSteps::Result& result) {
-        WritesEnded(*copy, result.failed, result.silent);
+    WriteSteps::Start(*this, steps, [this, copy, ended, restore](const WriteSteps::Result& result) {
+        const bool written = WritesEnded(*copy, result.failed, result.silent);
+        if (restore)
+            restore();
+        // The lists put back have selected their channel and told it.
+        const int target = MemoryCHFormat::ChannelNumber(copy->target);
+        TellWindows(
+            copy->selected && ProbeState::Instance()->ChannelNumber() == target, written ? target : -1);
         if (ended)
             ended(result.failed < 0);
     });
     return true;
 }
 
-void qxDownloadCoef::WritesEnded(CopyWrite& copy, int failed, bool silent)
+bool qxDownloadCoef::WritesEnded(CopyWrite& copy, int failed, bool silent)
 {
     // The write has ended: the port is free again, the outcome follows.
     copy.writing.reset();
+    bool written = true;
     if (failed >= 0) {
-        Fail(copy.words.value(failed), copy.source, copy.target, copy.writes.value(failed), copy.mark,
-            PortCause::Write, silent);
+        written = Fail(copy.words.value(failed), copy.source, copy.target, copy.writes.value(failed),
+            copy.mark, PortCause::Write, silent);
     } else {
         WriteLog(tr("Download color matrix parameter succeed!"));
         SetInformation([] { return tr("Download color matrix parameter succeed!"); });
     }
     SetControlsEnabled(true);
+    return written;
+}
+
+void qxDownloadCoef::TellWindows(bool selected, int written)
+{
+    m_writtenUntold = -1;
+    if (selected)
+        emit Signal_SendUpdateMCH();
+    if (written >= 0)
+        emit Signal_SendChannelWritten(written, this);
 }
 
 void qxDownloadCoef::on_pbDownload_clicked()
 {
     StartCopy([this](bool) {
-        // A close of the main window waited for the copy's writes: the
-        // program ends once the user has answered the box that tells how
-        // they went, in the information box's words (which name a
-        // half-written target).
-        if (m_outcome && PortKeeper::EndingBegun()) {
+        // The dialog goes now with its information box unseen: the user
+        // closed it during the copy, or a close of the main window waited
+        // for the copy's writes. It goes, or the program ends, once the user
+        // has answered the box that tells how they went, in the information
+        // box's words (which name a half-written target).
+        if (m_outcome && (Busy().ClosePending() || PortKeeper::EndingBegun())) {
             messageDlg->SetMessage(m_information, false, true);
             messageDlg->exec();
         }
@@ -335,10 +372,7 @@ void qxDownloadCoef::InitChannelFromMCH00(const QString& target, Ended done)
         m_ui->cb_memoryCH_from->setCurrentText(oldSource);
         m_ui->cb_memoryCH->setCurrentText(oldTarget);
     };
-    if (StartCopy([restore, tell](bool copied) {
-            restore();
-            tell(copied);
-        }))
+    if (StartCopy(tell, restore))
         return;
     restore();
     tell(false);

@@ -28,7 +28,11 @@ class qxDownloadCoef;
 // returns: nothing waits beneath them, and the outcome is told once the last
 // write has been answered or one has failed. From the click to that outcome
 // the controls are disabled and a close request waits, so no other
-// selection can slip into the sequence.
+// selection can slip into the sequence; a dialog closed meanwhile tells the
+// outcome in its box before it goes. Once the writes have ended and the
+// port is free again, the other windows hear that the probe is on the
+// target and, when a write may have been taken, that the target was written
+// (whole or part of it), so that none keeps offering what it read of it.
 class qxDownloadCoef : public qxPublicConfig
 {
     Q_OBJECT
@@ -44,11 +48,12 @@ public:
     // `done` runs later, from the event loop and with none of this dialog's
     // code beneath it (the caller may delete the dialog there), once the
     // copy has ended and the target list is back on its former channel; the
-    // information box (Information()) then says how the copy went. Any other
-    // target is refused: nothing is sent. Shows no box: once the copy has
-    // written, its outcome is owed to the user (PageBusy::Outcome) until the
-    // dialog is deleted, so the caller tells it in a box of its own before
-    // that.
+    // information box (Information()) then says how the copy went, and the
+    // other windows have heard of the channels selected and written. Any
+    // other target is refused: nothing is sent. Shows no box: once the copy
+    // has written, its outcome is owed to the user (PageBusy::Outcome) until
+    // the dialog is deleted, so the caller tells it in a box of its own
+    // before that.
     void InitChannelFromMCH00(const QString& target, Ended done);
     // What the information box says, made anew in the language of the
     // moment (it follows every change of language).
@@ -75,20 +80,29 @@ private:
     // (refused, busy, a read failed): the information box says so and
     // `ended` does not run. Otherwise `ended` runs from the event loop once
     // the writes' outcome has been told and the controls are on again.
-    bool StartCopy(const Ended& ended);
+    // `restore` runs once the writes have ended, before the other windows
+    // hear of them (InitChannelFromMCH00 puts the lists back there).
+    bool StartCopy(const Ended& ended, const std::function<void()>& restore = {});
     // What the write's end needs (see StartCopy).
     struct CopyWrite;
     // Tells the outcome of the writes: `failed`, the failed step (-1: none),
-    // `silent`, that step got no answer with the port open.
-    void WritesEnded(CopyWrite& copy, int failed, bool silent);
+    // `silent`, that step got no answer with the port open. True when the
+    // target may hold any value written (whole or part of the copy).
+    bool WritesEnded(CopyWrite& copy, int failed, bool silent);
     // Ends a copy that stopped at a step: logs the step, shows it with its
     // cause (when the port cut the copy after `mark`, PortCause::Mark(), the
     // port's words for `doing` in its place) and, when the target may
     // already hold some of the source's values (`writes` counts the writes
     // sent, the failed one included), that it is half-written and how to put
-    // it right. `silent`: the failed command got no answer, the port open.
-    void Fail(const TextMaker& step, const QString& source, const QString& target, int writes, int mark,
+    // it right; true then. `silent`: the failed command got no answer, the
+    // port open.
+    bool Fail(const TextMaker& step, const QString& source, const QString& target, int writes, int mark,
         PortCause::Doing doing, bool silent);
+    // Tells the other windows, through the hub, that the probe was put on
+    // the copy's target (`selected`) and that `written` (a channel number;
+    // -1: none) was written. Once the writes have ended and the port is
+    // free: what they read on these notices is not refused by the write.
+    void TellWindows(bool selected, int written);
     // The real cause of a command begun at `mark` that failed: the port's
     // rule kept it back, the port was closed or went away (`cut`, said as
     // cutting `doing` short), the probe stayed silent (`silent`) or refused
@@ -105,6 +119,10 @@ private:
     // waits for the box that tells it too (the end-of-program box of
     // Download, the caller's box of InitChannelFromMCH00).
     std::optional<PageBusy::Outcome> m_outcome;
+    // The channel the copy writes into, from its first register write until
+    // the other windows have heard of it (-1: none owed). A dialog deleted
+    // meanwhile tells them as it goes.
+    int m_writtenUntold = -1;
     // The target whose name the name field holds: read from it after it was
     // selected, or typed while it was the target. Only that target's name
     // register is written.

@@ -325,10 +325,15 @@ void qxMemeryCHInfo::slot_table_CHInfo_Init()
     qxDownloadCoef* copy = new qxDownloadCoef(m_parent);
     const QPointer<qxMemeryCHInfo> table(this);
     copy->InitChannelFromMCH00(target, [table, copy](bool copied) {
-        if (table)
+        if (table) {
             table->InitEnded(copy, copied);
-        else
-            delete copy;
+            return;
+        }
+        // The table went meanwhile: the copy tells how its writes went in a
+        // box of its own before it goes.
+        copy->messageDlg->SetMessage(copy->Information(), false, true);
+        copy->messageDlg->exec();
+        delete copy;
     });
 }
 

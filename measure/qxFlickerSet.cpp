@@ -73,6 +73,10 @@ constexpr int kBrightColumns = 19;
 constexpr int kFormFlickerColumns = 6;
 constexpr int kJeitaLevels = 60;
 constexpr int kRefreshMs = 1000;
+// How soon the reads a notice owes are tried again while another user of
+// the port that ends by itself (an exchange, a drain, a background
+// stretch) keeps them back.
+constexpr int kNoticeRetryMs = 100;
 constexpr qint64 kTrendRefreshMs = 250; // the trend chart's redraw period while results stream in
 constexpr qint64 kTableFrameMs = 250; // how often a threaded run's new rows go into the table
 const char* const kRangeMarker = "Outside of measurement range!";
@@ -170,6 +174,12 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
         SerialPortHolder::GetInstance()->InstrumentPortSignals(), &InstrumentPort::closed, this, lookAtPort);
     connect(SerialPortHolder::GetInstance()->GetInstrumentPort(), &QIODevice::aboutToClose, this,
         &qxFlickerSet::PortClosing);
+    // Reads a notice owes go once the write, run or sequence that kept the
+    // port has let go of it.
+    connect(&PortKeeper::HolderWatch(), &PortHolderWatch::holderChanged, this, [this] {
+        if (takeUp == TakeUp::NoticeOwed || takeUp == TakeUp::NoticeThenMode)
+            QTimer::singleShot(0, this, &qxFlickerSet::ContinueTakeUp);
+    });
 
     startDelayTimer.setSingleShot(true);
     intervalTimer.setSingleShot(true);
@@ -451,20 +461,30 @@ void qxFlickerSet::ResetPage()
 
 void qxFlickerSet::ContinueTakeUp()
 {
-    // What the page does by itself: only on a page that is shown, while
-    // nobody else holds or uses the port, and never while the page runs
-    // or starts something of its own (a start takes the port up itself).
+    // What the page does by itself: only on a page that is shown (the reads
+    // a notice owes: on any open port), while nobody else holds or uses the
+    // port, and never while the page runs or starts something of its own (a
+    // start takes the port up itself).
     if (takeUp == TakeUp::ModeOwed && ProbeInMode())
         takeUp = TakeUp::ReadsOwed; // the user's mode click has set it meanwhile
-    if (takeUp != TakeUp::ModeOwed && takeUp != TakeUp::ReadsOwed)
+    const TakeUp owed = takeUp;
+    const bool notice = owed == TakeUp::NoticeOwed || owed == TakeUp::NoticeThenMode;
+    if (owed != TakeUp::ModeOwed && owed != TakeUp::ReadsOwed && !notice)
         return;
-    if (pageLeft || portView != PortView::TakenUp || !run.IsIdle() || RunActive()
-        || !PortKeeper::BackgroundMayBegin(this) || PortBusy())
+    // What is owed once the reads a notice owes are done.
+    const TakeUp afterNotice = owed == TakeUp::NoticeThenMode ? TakeUp::ModeOwed : TakeUp::Done;
+    const auto onPort = [this, notice] { return notice ? PortIsOpen() : portView == PortView::TakenUp; };
+    if ((pageLeft && !notice) || !onPort() || !run.IsIdle() || RunActive())
         return;
+    if (!PortKeeper::BackgroundMayBegin(this) || PortBusy()) {
+        if (notice)
+            RetryNoticeReads();
+        return;
+    }
     // A probe that just let a command run out of time is not asked again
     // and again: each query would hold the port for seconds.
     if (ProbeSilent()) {
-        takeUp = TakeUp::Done;
+        takeUp = notice ? afterNotice : TakeUp::Done;
         ShowFailure([] { return tr("The probe does not answer!"); });
         return;
     }
@@ -472,9 +492,8 @@ void qxFlickerSet::ContinueTakeUp()
     const int round = portRound;
     {
         const Background stretch(*this);
-        const auto going = [this, &stretch, round] {
-            return !stretch.Stopped() && takeUp != TakeUp::Yielding && portView == PortView::TakenUp
-                && round == portRound;
+        const auto going = [this, &stretch, round, &onPort] {
+            return !stretch.Stopped() && takeUp != TakeUp::Yielding && onPort() && round == portRound;
         };
         if (takeUp == TakeUp::ModeOwed) {
             takeUp = TakeUp::SettingMode;
@@ -493,12 +512,18 @@ void qxFlickerSet::ContinueTakeUp()
     // page: what is not done is owed. A port that went owes nothing.
     if (round != portRound)
         takeUp = TakeUp::ModeOwed;
-    else if (stopped && portView == PortView::TakenUp && PortIsOpen())
-        takeUp = ProbeInMode() ? TakeUp::ReadsOwed : TakeUp::ModeOwed;
+    else if (stopped && onPort() && PortIsOpen())
+        takeUp = notice ? owed : ProbeInMode() ? TakeUp::ReadsOwed : TakeUp::ModeOwed;
     else
-        takeUp = TakeUp::Done;
+        takeUp = notice && PortIsOpen() ? afterNotice : TakeUp::Done;
     // Clicks that came inside the take-up's wait run now, in their order.
     putOffClicks.Run();
+}
+
+void qxFlickerSet::RetryNoticeReads()
+{
+    if (PortKeeper::Decide(this).verdict != PortKeeper::Turn::Refuse)
+        QTimer::singleShot(kNoticeRetryMs, this, &qxFlickerSet::ContinueTakeUp);
 }
 
 bool qxFlickerSet::TakeUpUnderWay() const
@@ -559,7 +584,22 @@ void qxFlickerSet::PortClosing()
 
 void qxFlickerSet::Slot_UpdateCtrl()
 {
-    on_pbreadmemorych_clicked();
+    // The reads go now when nothing keeps them back: the page's own channel
+    // command, or another window's that has been answered.
+    if (PortIsOpen() && !RunActive() && run.IsIdle() && !PortBusy() && PortKeeper::MayExchange(this)) {
+        on_pbreadmemorych_clicked();
+        return;
+    }
+    // A write, a run or another page's sequence keeps the port, or a reply
+    // is still awaited (the page's own reading's too): the reads would be
+    // refused. They are owed, as what the page does by itself, and run from
+    // the event loop once the port is free, also while the page is left.
+    // Several notices owe one read.
+    if (takeUp == TakeUp::Done || takeUp == TakeUp::ReadsOwed)
+        takeUp = TakeUp::NoticeOwed;
+    else if (takeUp == TakeUp::ModeOwed)
+        takeUp = TakeUp::NoticeThenMode;
+    QTimer::singleShot(0, this, &qxFlickerSet::ContinueTakeUp);
 }
 
 // ---------------------------------------------------------------------------
@@ -1378,7 +1418,8 @@ void qxFlickerSet::FollowWithTakeUp()
 {
     // The take-up's reads that a single reading went before follow its
     // reply (or its time-out).
-    if (takeUp == TakeUp::ReadsOwed && run.IsIdle())
+    if ((takeUp == TakeUp::ReadsOwed || takeUp == TakeUp::NoticeOwed || takeUp == TakeUp::NoticeThenMode)
+        && run.IsIdle())
         QTimer::singleShot(0, this, &qxFlickerSet::ContinueTakeUp);
 }
 
@@ -1563,8 +1604,10 @@ void qxFlickerSet::on_pbreadmemorych_clicked()
     // The reads are one stretch on the probe: nothing the program does by
     // itself lands between them. They are the take-up's reads too.
     const PageBusy::Scope busy(Busy());
-    if (takeUp == TakeUp::ReadsOwed)
+    if (takeUp == TakeUp::ReadsOwed || takeUp == TakeUp::NoticeOwed)
         takeUp = TakeUp::Done;
+    else if (takeUp == TakeUp::NoticeThenMode)
+        takeUp = TakeUp::ModeOwed;
     ReadChannelBlock([] { return true; });
     form->pbreadmemorych->setEnabled(true);
     form->pbMeasure->setEnabled(true);

@@ -123,6 +123,9 @@ public slots:
     void on_pbStop_clicked();
     void on_pbClearData_clicked();
     void on_pbSaveAs_clicked();
+    // A channel notice of the hub (the probe's channel changed, or a
+    // channel was written): the channel, its name, the tag and the model are
+    // read again.
     void Slot_UpdateCtrl();
     void Slot_ClosePort();
 
@@ -164,6 +167,11 @@ private slots:
     // the page does by itself.
     void ContinueTakeUp();
     void FollowWithTakeUp();
+    // The reads a notice owes could not begin: they are tried again soon
+    // while the port is kept by a holder that ends by itself; one that does
+    // not (a write, a run, a sequence) says when it lets go
+    // (PortKeeper::HolderWatch).
+    void RetryNoticeReads();
 
 private:
     // Command types and operation codes of the page's asynchronous requests.
@@ -341,6 +349,13 @@ private:
         Done, // nothing owed
         ModeOwed, // the mode, then the reads
         ReadsOwed, // the reads
+        // The reads a channel notice owes (another window moved the probe or
+        // wrote into its channel): they run once the port is free, on any
+        // open port and also while the page is left, so that the page shows
+        // the probe's channel and name. Then nothing more is owed, or (the
+        // second) the take-up's mode and reads, for when the page is shown.
+        NoticeOwed,
+        NoticeThenMode,
         SettingMode, // under way
         Reading, // under way
         Yielding, // under way; ends once the command it waits for is answered

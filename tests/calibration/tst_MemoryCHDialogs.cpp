@@ -19,7 +19,9 @@
 #include "link/ProbeState.h"
 #include "link/SerialPortHolder.h"
 #include "link/qxSerialPortSetting.h"
+#include "measure/qxFlickerSet.h"
 #include "platform/FileDialogs.h"
+#include "ui_qxFlickerSet.h"
 #include "widgets/DpiScale.h"
 
 #include <QComboBox>
@@ -213,30 +215,49 @@ public:
         m_table->slot_table_CHInfo_Init();
     }
 
-    // Queues the answer of the table's box that tells the outcome, after
-    // the boxes the test answers before it.
-    void AnswerOutcome()
+    // Queues the answer of the box that tells the outcome, after the boxes
+    // the test answers before it: the table's, and the copy dialog's when
+    // `copyBox` (a copy dialog closed during its writes shows one). Box()
+    // is what it said.
+    void AnswerOutcome(bool copyBox = false)
     {
-        if (!m_initialize)
+        if (!m_initialize && !copyBox)
             return;
         ModalAnswerer::Run([this](QWidget* box) {
-            m_outcome = ModalAnswerer::VisibleTexts(box).join(QLatin1Char('\n'));
-            m_visibleAtOutcome = m_table->isVisible();
+            m_box = ModalAnswerer::VisibleTexts(box).join(QLatin1Char('\n'));
+            m_visibleAtBox = Window() && Window()->isVisible();
+            if (m_initialize) {
+                m_outcome = m_box;
+                m_visibleAtOutcome = m_visibleAtBox;
+            }
             ModalAnswerer::ClickButton(box, QStringLiteral("pbOK"));
         });
     }
 
-    // The outcome has been told and the window is no longer busy.
+    // The outcome has been told and the window is no longer busy (once it
+    // was deleted: its box has been answered).
     bool Ended() const
     {
+        if (!Window())
+            return !m_box.isNull();
         return !m_outcome.isNull() && !(m_initialize ? m_table->IsBusy() : m_copy->IsCopying());
     }
     QString Outcome() const { return m_outcome; }
-    // The window was still shown as it told the outcome.
+    // What the box that told the outcome said (null: none came yet).
+    QString Box() const { return m_box; }
+    // The window was still shown as it told the outcome, or as its box came.
     bool VisibleAtOutcome() const { return m_visibleAtOutcome; }
+    bool VisibleAtBox() const { return m_visibleAtBox; }
+    // The copy dialog or the channel table; null once deleted.
     QWidget* Window() const
     {
         return m_initialize ? static_cast<QWidget*>(m_table.get()) : static_cast<QWidget*>(m_copy.get());
+    }
+    // Deletes the window, as its owner would (the writes may still run).
+    void Delete()
+    {
+        m_table.reset();
+        m_copy.reset();
     }
     QString Succeeded() const
     {
@@ -251,7 +272,53 @@ private:
     std::unique_ptr<qxMemeryCHInfo> m_table;
     std::unique_ptr<qxDownloadCoef> m_copy;
     QString m_outcome;
+    QString m_box;
     bool m_visibleAtOutcome = false;
+    bool m_visibleAtBox = false;
+};
+
+// What the hub tells the windows: each channel written, with its writer, and
+// the channel notices. Each notice records whether a write held the port as
+// it came.
+class HubNotices
+{
+public:
+    struct Written {
+        int channel = -1;
+        QObject* writer = nullptr;
+        bool byCopy = false; // the writer was a channel copy dialog
+        bool writing = false;
+    };
+
+    explicit HubNotices(qxPublicConfig* hub)
+    {
+        QObject::connect(
+            hub, &qxPublicConfig::Signal_RecvChannelWritten, &m_scope, [this](int channel, QObject* writer) {
+                m_written << Written{channel, writer, qobject_cast<qxDownloadCoef*>(writer) != nullptr,
+                    PortKeeper::WriteRunning()};
+            });
+        QObject::connect(hub, &qxPublicConfig::Signal_RecvUpdateMCH, &m_scope, [this] {
+            if (PortKeeper::WriteRunning())
+                ++m_channelsWhileWriting;
+            else if (m_writeEnded)
+                ++m_channelsAfterWrites;
+        });
+        QObject::connect(&PageBusy::AnyWrite(), &PageBusy::writingChanged, &m_scope, [this](bool writing) {
+            if (!writing)
+                m_writeEnded = true;
+        });
+    }
+
+    const QList<Written>& WrittenTold() const { return m_written; }
+    int ChannelsWhileWriting() const { return m_channelsWhileWriting; }
+    int ChannelsAfterWrites() const { return m_channelsAfterWrites; }
+
+private:
+    QObject m_scope;
+    QList<Written> m_written;
+    int m_channelsWhileWriting = 0;
+    int m_channelsAfterWrites = 0;
+    bool m_writeEnded = false;
 };
 
 } // namespace
@@ -312,6 +379,12 @@ private slots:
     void probeFaultsDuringTheWrites_data();
     void probeFaultsDuringTheWrites();
     void dumpRunsTheCopyDialog();
+    void writesToldToTheWindows_data();
+    void writesToldToTheWindows();
+    void closedDuringTheWritesShowsTheOutcome_data();
+    void closedDuringTheWritesShowsTheOutcome();
+    void measurementPageFollowsTheWrites_data();
+    void measurementPageFollowsTheWrites();
 
     // Help picture
     void helpPicture();
@@ -1047,7 +1120,9 @@ void tst_MemoryCHDialogs::controlsDisabledDuringCopy_data()
 }
 
 // While a copy runs its controls are off, a second Download and a close
-// change nothing: one copy goes to its end, the dialog closes after it.
+// change nothing: one copy goes to its end and tells its outcome in a box
+// (the information box would go unseen with the dialog), the dialog closes
+// after it.
 void tst_MemoryCHDialogs::controlsDisabledDuringCopy()
 {
     QFETCH(QString, during);
@@ -1070,8 +1145,15 @@ void tst_MemoryCHDialogs::controlsDisabledDuringCopy()
             dlg.close();
             stillOpenAfterClose = dlg.isVisible();
         });
+    QString box;
+    bool shownAtBox = false;
+    ModalAnswerer::Run([&](QWidget* shown) {
+        box = ModalAnswerer::VisibleTexts(shown).join('\n');
+        shownAtBox = dlg.isVisible();
+        ModalAnswerer::ClickButton(shown, "pbOK");
+    });
     dlg.on_pbDownload_clicked();
-    QVERIFY(WaitFor([&] { return !dlg.IsCopying(); }, kCopyMs));
+    QVERIFY(WaitFor([&] { return !dlg.IsCopying() && !box.isNull(); }, kCopyMs));
     QVERIFY(acted);
     QVERIFY(disabledSeen);
     QVERIFY(stillOpenAfterClose);
@@ -1079,6 +1161,8 @@ void tst_MemoryCHDialogs::controlsDisabledDuringCopy()
     QCOMPARE(Sent().last(), QStringLiteral("CMW,12,2026-01-01 00:00:00"));
     QCOMPARE(Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText(),
         QStringLiteral("Download color matrix parameter succeed!"));
+    QCOMPARE(box, QStringLiteral("Download color matrix parameter succeed!"));
+    QVERIFY(shownAtBox);
     // The deferred close takes effect once the copy is over.
     QVERIFY(WaitFor([&] { return !dlg.isVisible(); }));
     QVERIFY(download->isEnabled());
@@ -1601,9 +1685,10 @@ void tst_MemoryCHDialogs::probeFaultsDuringTheWrites_data()
 
 // The probe falls silent, takes its time or is unplugged while the copy
 // writes, and the user closes the window meanwhile: the close waits for the
-// outcome, which says what happened (and that the target is half-written),
-// then the window goes. The target holds what the probe took; nothing is
-// written after a failed write.
+// outcome, which says what happened (and that the target is half-written)
+// in a box while the window is still there, then the window goes. The
+// target holds what the probe took; nothing is written after a failed
+// write. The other windows hear once that the target was written.
 void tst_MemoryCHDialogs::probeFaultsDuringTheWrites()
 {
     QFETCH(bool, initialize);
@@ -1637,6 +1722,7 @@ void tst_MemoryCHDialogs::probeFaultsDuringTheWrites()
     ClearSent();
     const auto sent
         = [&](const char* command) { return !Sent().filter(QRegularExpression(command)).isEmpty(); };
+    const HubNotices notices(m_hub.get());
 
     QObject scope; // the checks end with the test
     bool shownAfterClose = false;
@@ -1652,12 +1738,17 @@ void tst_MemoryCHDialogs::probeFaultsDuringTheWrites()
         When(
             &scope, [&] { return sent("^CMW,4,"); }, [&] { m_probe->Sim().SetMute(true); });
     run.Start();
-    run.AnswerOutcome();
-    QVERIFY(WaitFor([&] { return run.Ended(); }, kCopyMs));
-    // The close waited for the outcome, then went through.
+    run.AnswerOutcome(true);
+    QVERIFY(WaitFor([&] { return run.Ended() && !run.Box().isNull(); }, kCopyMs));
+    // The close waited for the outcome and its box, then went through.
     QVERIFY(shownAfterClose);
     QVERIFY(run.VisibleAtOutcome());
+    QVERIFY(run.VisibleAtBox());
+    QCOMPARE(run.Box(), run.Outcome());
     QVERIFY(WaitFor([&] { return !run.Window()->isVisible(); }, kCopyMs));
+    QCOMPARE(notices.WrittenTold().size(), 1);
+    QCOMPARE(notices.WrittenTold().first().channel, 7);
+    QCOMPARE(notices.ChannelsWhileWriting(), 0);
 
     const QStringList writes = Registers(Sent().filter(QRegularExpression("^CMW,")));
     if (says.isEmpty()) {
@@ -1683,8 +1774,9 @@ void tst_MemoryCHDialogs::probeFaultsDuringTheWrites()
 }
 
 // "Dump" runs the copy dialog: its Download (a user's click) starts the
-// writes and returns, a close of the dialog waits for their outcome, then
-// the dialog goes and the table shows the channels read again.
+// writes and returns, a close of the dialog waits for their outcome, which
+// it tells in a box, then the dialog goes and the table shows the channels
+// read again.
 void tst_MemoryCHDialogs::dumpRunsTheCopyDialog()
 {
     qxMemeryCHInfo table(m_hub.get());
@@ -1715,6 +1807,11 @@ void tst_MemoryCHDialogs::dumpRunsTheCopyDialog()
             });
         WindowSystem::PostClick(Own<QPushButton>(copy, "pbDownload"));
     });
+    QString box;
+    ModalAnswerer::Run([&](QWidget* shown) {
+        box = ModalAnswerer::VisibleTexts(shown).join('\n');
+        ModalAnswerer::ClickButton(shown, "pbOK");
+    });
     ClearSent();
     table.slot_table_CHInfo_Download(); // returns once the dialog has gone
 
@@ -1722,6 +1819,7 @@ void tst_MemoryCHDialogs::dumpRunsTheCopyDialog()
     QVERIFY(shownAfterClose);
     QVERIFY(shownAtOutcome);
     QCOMPARE(outcome, QStringLiteral("Download color matrix parameter succeed!"));
+    QCOMPARE(box, outcome);
     QVERIFY(!table.IsBusy());
     QStringList expected = {"MCH,01", "CMR,11", "MCH,06"};
     expected << Range("CMR,", 0, 8) << Range("CMR,", 14, 16) << "MCH,01" << Range("CMW,", 0, 8)
@@ -1731,6 +1829,229 @@ void tst_MemoryCHDialogs::dumpRunsTheCopyDialog()
     QCOMPARE(Registers(Sent()), expected);
     QCOMPARE(Cell(table, 1, 2), QStringLiteral("0.3"));
     QCOMPARE(Cell(table, 1, 4), QStringLiteral("120"));
+}
+
+// ---- what the other windows hear of the writes ----
+
+namespace
+{
+// The probe's register writes as it answers them, but those of register
+// `silentRegister` (never answered, not taken) and `refusedRegister`
+// (answered "ER21", not taken); empty: none.
+void FaultyWrites(SimProbe& probe, const QByteArray& silentRegister, const QByteArray& refusedRegister)
+{
+    probe.Sim().Edit([silentRegister, refusedRegister](ProbeModel& m) {
+        const ProbeModel::Handler answer = m.HandlerOf("CMW");
+        m.SetHandler("CMW",
+            [answer, silentRegister, refusedRegister](ProbeModel& model, const QList<QByteArray>& args) {
+                const QByteArray reg = args.value(0);
+                if (!silentRegister.isEmpty() && reg == silentRegister)
+                    return QByteArray();
+                if (!refusedRegister.isEmpty() && reg == refusedRegister)
+                    return QByteArray("ER21");
+                return answer(model, args);
+            });
+    });
+}
+} // namespace
+
+void tst_MemoryCHDialogs::writesToldToTheWindows_data()
+{
+    QTest::addColumn<bool>("initialize");
+    // "": written whole; "name": the name write unanswered; "first": the
+    // first write refused; "source": a read of the source refused (nothing
+    // written); "closed", "deleted": the window closed, or deleted, once the
+    // third write went out.
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("written"); // the hub tells once that MCH07 was written
+    // The hub tells of the probe's channel once the writes have ended (the
+    // copy selected the target).
+    QTest::addColumn<bool>("channelAfter");
+    for (bool initialize : {false, true}) {
+        const char* write = initialize ? "initialize" : "copy";
+        QTest::addRow("%s, written whole", write) << initialize << "" << true << true;
+        QTest::addRow("%s, name write unanswered", write) << initialize << "name" << true << true;
+        QTest::addRow("%s, first write refused", write) << initialize << "first" << false << true;
+        QTest::addRow("%s, source read refused", write) << initialize << "source" << false << false;
+        QTest::addRow("%s, window closed during the writes", write) << initialize << "closed" << true << true;
+        // Deleted, the copy dialog tells of the channel written as it goes;
+        // the initialization goes on without its table, and tells it all.
+        QTest::addRow("%s, window deleted during the writes", write)
+            << initialize << "deleted" << true << initialize;
+    }
+}
+
+// Whatever the copy or the initialization writes into the target, whole or
+// part of it, the other windows hear of it once, from the copy dialog,
+// after the writes have ended (no write holds the port then): also when
+// the window was closed or deleted meanwhile. A copy that wrote nothing
+// tells nothing written. No channel notice comes while the writes hold the
+// port: the probe's selection of the target is told after them.
+void tst_MemoryCHDialogs::writesToldToTheWindows()
+{
+    QFETCH(bool, initialize);
+    QFETCH(QString, fault);
+    QFETCH(bool, written);
+    QFETCH(bool, channelAfter);
+    CopyRun run(m_hub.get(), initialize);
+    QVERIFY(run.Ready());
+    // The copy dialog shown writes itself (the table's is one of its own).
+    QObject* const copyDialog = initialize ? nullptr : run.Window();
+    m_probe->Sim().SetDelayMs(TintaroTest::Unscaled(20));
+    FaultyWrites(*m_probe, fault == "name" ? "11" : "", fault == "first" ? "0" : "");
+    if (fault == "source")
+        m_probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["CMR,3"] = "ER21"; });
+    ClearSent();
+    const HubNotices notices(m_hub.get());
+    QObject scope; // the checks end with the test
+    When(
+        &scope, [&] { return !Sent().filter(QRegularExpression("^CMW,2,")).isEmpty(); },
+        [&] {
+            if (fault == "closed")
+                WindowSystem::Close(run.Window());
+            else if (fault == "deleted")
+                run.Delete();
+        });
+    run.Start();
+    // A closed copy dialog, and the initialization's copy once its table
+    // has gone, tell the outcome in a box of their own.
+    run.AnswerOutcome(fault == "closed" || fault == "deleted");
+    if (fault == "deleted" && !initialize)
+        QVERIFY(WaitFor([&] { return !notices.WrittenTold().isEmpty(); }, kCopyMs));
+    else
+        QVERIFY(WaitFor([&] { return run.Ended() && ModalAnswerer::Pending() == 0; }, kCopyMs));
+    WaitMs(TintaroTest::Unscaled(100)); // nothing more comes
+
+    const QList<HubNotices::Written>& told = notices.WrittenTold();
+    QCOMPARE(told.size(), written ? 1 : 0);
+    if (written) {
+        QCOMPARE(told.first().channel, 7);
+        QVERIFY(told.first().byCopy);
+        if (!initialize)
+            QCOMPARE(told.first().writer, copyDialog);
+        QVERIFY(!told.first().writing);
+    }
+    QCOMPARE(notices.ChannelsWhileWriting(), 0);
+    if (channelAfter)
+        QVERIFY(notices.ChannelsAfterWrites() > 0);
+}
+
+void tst_MemoryCHDialogs::closedDuringTheWritesShowsTheOutcome_data()
+{
+    QTest::addColumn<bool>("initialize");
+    QTest::addColumn<QString>("close"); // "Escape", or the window's close button ("X")
+    for (bool initialize : {false, true}) {
+        for (const char* close : {"Escape", "X"})
+            QTest::addRow("%s, %s", initialize ? "initialize" : "copy", close)
+                << initialize << QString::fromLatin1(close);
+    }
+}
+
+// The user closes the copy dialog, or the channel table during "Initialize
+// channel", while the writes run, and the probe leaves the name write
+// unanswered: the close waits for the writes, then the outcome shows in a
+// box while the window is still there (its information box would go with
+// it unseen), naming the half-written target and how to put it right; the
+// window goes once the box is answered. The target holds what the probe
+// took.
+void tst_MemoryCHDialogs::closedDuringTheWritesShowsTheOutcome()
+{
+    QFETCH(bool, initialize);
+    QFETCH(QString, close);
+    const QStringList before = [&] {
+        auto lock = m_probe->Sim().Lock();
+        return Registers(m_probe->Model());
+    }();
+    DailyLogTail log;
+    log.Mark();
+    CopyRun run(m_hub.get(), initialize);
+    QVERIFY(run.Ready());
+    m_probe->Sim().SetDelayMs(TintaroTest::Unscaled(20));
+    FaultyWrites(*m_probe, "11", "");
+    ClearSent();
+    QObject scope; // the checks end with the test
+    bool shownAfterClose = false;
+    When(
+        &scope, [&] { return !Sent().filter(QRegularExpression("^CMW,2,")).isEmpty(); },
+        [&] {
+            if (close == "Escape")
+                QTest::keyClick(run.Window(), Qt::Key_Escape);
+            else
+                WindowSystem::Close(run.Window());
+            shownAfterClose = run.Window()->isVisible();
+        });
+    run.Start();
+    run.AnswerOutcome(true);
+    QVERIFY(WaitFor([&] { return !run.Box().isNull(); }, kCopyMs));
+    QVERIFY(shownAfterClose);
+    QVERIFY(run.VisibleAtBox());
+    const QString source = initialize ? "MCH00" : "MCH05";
+    const QString half
+        = QStringLiteral("MCH07 is half-written: Download from %1 again to put it right.").arg(source);
+    QCOMPARE(run.Box(),
+        QStringList({"Download color matrix parameter failed!",
+                        "Solidify memory channel name failed! The probe did not answer.", half})
+            .join('\n'));
+    QVERIFY(WaitFor([&] { return !run.Window()->isVisible(); }, kCopyMs));
+    QCOMPARE(ModalAnswerer::AnsweredCount(), initialize ? 2 : 1); // the question, the outcome
+    QVERIFY2(log.Text().contains("] " + half), qPrintable(log.Text()));
+
+    // The registers read back: the matrix and the white point written, the
+    // name and the date as they were.
+    auto lock = m_probe->Sim().Lock();
+    QCOMPARE(TargetHolds(before, Registers(m_probe->Model()), run.Source(), 12), QString());
+}
+
+void tst_MemoryCHDialogs::measurementPageFollowsTheWrites_data()
+{
+    QTest::addColumn<bool>("initialize");
+    QTest::addColumn<QString>("channel"); // the probe's channel afterwards
+    QTest::addColumn<QString>("name"); // the name it holds
+    QTest::newRow("copy") << false << "MCH07"
+                          << "Copied";
+    QTest::newRow("initialize") << true << "MCH01"
+                                << "CH1";
+}
+
+// The measurement page reads the probe's channel, name, tag and model on
+// every channel notice. After a copy or an initialization it shows the
+// channel the probe is on and the name that channel holds, and none of its
+// reads was refused by the writes.
+void tst_MemoryCHDialogs::measurementPageFollowsTheWrites()
+{
+    QFETCH(bool, initialize);
+    QFETCH(QString, channel);
+    QFETCH(QString, name);
+    qxFlickerSet page(m_hub.get());
+    page.UpdateWidget();
+    QVERIFY(WaitFor([&] { return page.TakenUp(); }, 10000));
+    DailyLogTail log;
+    log.Mark();
+    CopyRun run(m_hub.get(), initialize);
+    QVERIFY(run.Ready());
+    m_probe->Sim().SetDelayMs(TintaroTest::Unscaled(20));
+    run.Start();
+    run.AnswerOutcome();
+    QVERIFY(WaitFor([&] { return run.Ended(); }, kCopyMs));
+    QCOMPARE(run.Outcome(), run.Succeeded());
+    Ui::qxFlickerSetClass& form = page.Form();
+    QVERIFY2(WaitFor(
+                 [&] {
+                     return form.cb_memorychannnel->currentText() == channel
+                         && form.le_memoryname->text() == name && page.TakenUp();
+                 },
+                 10000),
+        qPrintable(form.cb_memorychannnel->currentText() + " " + form.le_memoryname->text()));
+    {
+        auto lock = m_probe->Sim().Lock();
+        QCOMPARE(m_probe->Model().memoryChannel, channel.right(2).toInt());
+        QCOMPARE(m_probe->Model().channels[channel.right(2).toInt()].name, name);
+    }
+    const QString said = log.Text();
+    for (const char* failure : {"Read memory channel failed!", "Read memory channel name failed!",
+             "Read Tag failed!", "Read Device Model failed!"})
+        QVERIFY2(!said.contains(QLatin1String(failure)), qPrintable(said));
+    QCOMPARE(page.FailureText(), QString());
 }
 
 // ---- help picture ----

@@ -913,22 +913,36 @@ void tst_FlickerSet::doublePortModeRefusesMeasure()
     QVERIFY(Commands().isEmpty());
 }
 
-// A channel notice from another dialog while the page waits for a reply:
-// the block's reads are refused, each failure is logged, the fields stay.
+// A channel notice from another window (which put the probe on channel 7)
+// while the page waits for its reading's reply: the page's reads of the
+// channel block are owed, not refused; they follow the reading, and none
+// fails.
 void tst_FlickerSet::channelNoticeDuringMeasurement()
 {
     const QString model = ui().le_devicemodel->text();
     QVERIFY(!model.isEmpty());
     probe->Sim().SetDelayMs(500);
     ui().pbMeasure->click();
+    probe->Sim().Edit([](ProbeModel& m) {
+        m.memoryChannel = 7;
+        m.channels[7].name = "Panel C";
+    });
     hub->Slot_UpdateMCH();
-    const QString log = Log();
-    for (const char* line : {"] Read memory channel failed!", "] Read memory channel name failed!",
-             "] Read Tag failed!", "] Read Device Model failed!"})
-        QVERIFY2(log.contains(line), line);
     QCOMPARE(ui().le_devicemodel->text(), model);
     QVERIFY(WaitFor([this] { return page->BrightRowCount() == 1; }, 5000));
-    QCOMPARE(Commands(), QStringList{"MES,1"});
+    QVERIFY(WaitFor(
+        [this] {
+            return ui().le_memoryname->text() == "Panel C" && ui().cb_memorychannnel->currentText() == "MCH07"
+                && page->TakenUp();
+        },
+        10000));
+    QCOMPARE(ui().le_devicemodel->text(), model);
+    QCOMPARE(Commands(), (QStringList{"MES,1", "STR,3", "CMR,11", "RPR", "TYP"}));
+    const QString log = Log();
+    for (const char* line : {"Read memory channel failed!", "Read memory channel name failed!",
+             "Read Tag failed!", "Read Device Model failed!"})
+        QVERIFY2(!log.contains(line), line);
+    QCOMPARE(page->FailureText(), QString());
 }
 
 // Offscreen pictures of the page with a few points, for a look by eye.

@@ -1,0 +1,247 @@
+// The channel table opened from the user calibration page copies MCH05 into
+// MCH07 (Dump) or initializes MCH07 from MCH00, and the probe leaves the
+// name write unanswered. The user closes the copy dialog, or the channel
+// table during the initialization, with Escape or the window's close button
+// while the writes run: the close waits for them, the box that tells how
+// they went (MCH07 half-written, and how to put it right) shows while the
+// window is still there, and the window goes once it is answered. The
+// target holds what the probe took. The measurement page then shows the
+// channel the probe is on, with the name that channel holds, and none of its
+// reads failed; the main window takes a click, and Exit closes it.
+
+#include "MainWindowFixture.h"
+#include "PanelOpen.h"
+#include "WindowSystem.h"
+
+#include "calibration/qxDownloadCoef.h"
+#include "calibration/qxMemeryCHInfo.h"
+#include "ui_QXUserCalibration.h"
+#include "ui_qxFlickerSet.h"
+
+#include <QApplication>
+#include <QTabBar>
+
+namespace
+{
+// The matrix, the white point and the name of a channel, as the probe holds
+// them.
+QString Held(const ProbeChannel& c)
+{
+    QStringList values;
+    for (double v : c.matrix)
+        values << QString::number(v, 'g', 7);
+    for (double v : {c.whiteX, c.whiteY, c.whiteLv})
+        values << QString::number(v, 'g', 7);
+    return values.join(' ') + " name " + c.name + " date " + c.date;
+}
+
+// The main window's next tab, clicked as the window system delivers a click;
+// true when it changed.
+bool ClickNextTab(qxTintaro& w)
+{
+    QTabWidget* tabs = w.Form().tabWidget;
+    const int next = (tabs->currentIndex() + 1) % tabs->count();
+    QTabBar* bar = tabs->tabBar();
+    WindowSystem::PostClickAt(bar, bar->tabRect(next).center());
+    return WaitFor([&] { return tabs->currentIndex() == next; }, 3000);
+}
+} // namespace
+
+class tst_ChannelWritesClosed : public QObject, public MainWindowFixture
+{
+    Q_OBJECT
+
+    static constexpr int kStepMs = 30000;
+
+private slots:
+    void init() { Init(); }
+    void cleanup() { Cleanup(); }
+
+    void outcomeShownAndPagesFollow_data()
+    {
+        QTest::addColumn<bool>("initialize");
+        QTest::addColumn<QString>("close"); // "Escape", or the window's close button ("X")
+        for (bool initialize : {false, true}) {
+            for (const char* close : {"Escape", "X"})
+                QTest::addRow("%s, %s", initialize ? "initialize" : "copy", close)
+                    << initialize << QString::fromLatin1(close);
+        }
+    }
+
+    void outcomeShownAndPagesFollow()
+    {
+        QFETCH(bool, initialize);
+        QFETCH(QString, close);
+        freshAppDir(settingIni("", ""));
+        SimProbe probe;
+        probe.Sim().Edit([](ProbeModel& m) {
+            m.memoryChannel = 7;
+            for (int ch = 0; ch < 100; ++ch)
+                m.channels[ch].name = QStringLiteral("CH%1").arg(ch);
+            m.channels[0].matrix[0] = 1.125;
+            m.channels[0].whiteX = 0.305;
+            m.channels[0].date = "2019-05-05 05:05:05";
+            m.channels[5].matrix[4] = 1.25;
+            m.channels[5].whiteX = 0.301;
+            m.channels[7].matrix[0] = 1.5;
+            m.channels[7].date = "2020-01-01 00:00:00";
+            // The name write is never answered, nor taken.
+            const ProbeModel::Handler answer = m.HandlerOf("CMW");
+            m.SetHandler("CMW", [answer](ProbeModel& model, const QList<QByteArray>& args) {
+                return args.value(0) == "11" ? QByteArray() : answer(model, args);
+            });
+        });
+        ProbeChannel source, target;
+        probe.Sim().Edit([&](ProbeModel& m) {
+            source = m.channels[initialize ? 0 : 5];
+            target = m.channels[7];
+        });
+        qxTintaro w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QXUserCalibration* page = w.UserCalibrationPage();
+        QTabWidget* tabs = w.Form().tabWidget;
+        tabs->setCurrentWidget(page);
+        QVERIFY(PanelOpen::On(w.PortSetting(), probe));
+        QVERIFY(WaitFor(
+            [&] {
+                return page->LastReadComplete() && page->Form().pb_ShowCHInfo->isEnabled()
+                    && !page->Busy().IsBusy() && !w.Hub()->PortBusy();
+            },
+            kStepMs));
+        DailyLogTail log;
+        log.Mark();
+
+        // The table and the copy dialog run their own loops (modal): what the
+        // user does in them runs from callbacks inside those loops, none of
+        // which waits.
+        QObject scope; // what is left to run ends with the test
+        QPointer<qxMemeryCHInfo> table;
+        QPointer<qxDownloadCoef> copy;
+        bool shownAfterClose = false;
+        bool shownAtBox = false;
+        QString box;
+        const auto written = [&] {
+            for (const QByteArray& command : probe.Sim().ReceivedCommands()) {
+                if (command.startsWith("CMW,2,"))
+                    return true;
+            }
+            return false;
+        };
+        // The window that the user closes while the writes run.
+        const auto closing = [&]() -> QWidget* {
+            return initialize ? static_cast<QWidget*>(table.data()) : static_cast<QWidget*>(copy.data());
+        };
+        const auto closeMidWrite = [&] {
+            When(&scope, written, [&] {
+                if (close == "Escape")
+                    QTest::keyClick(closing(), Qt::Key_Escape);
+                else
+                    WindowSystem::Close(closing());
+                shownAfterClose = closing() && closing()->isVisible();
+            });
+        };
+        ModalAnswerer::Run([&](QWidget* modal) {
+            table = qobject_cast<qxMemeryCHInfo*>(modal);
+            if (!table)
+                return;
+            When(
+                &scope, [&] { return table && !table->IsBusy() && table->RowHasRecord(7); },
+                [&, initialize] {
+                    table->findChild<QTableWidget*>("table_CHInfo")->setCurrentCell(7, 0);
+                    if (initialize)
+                        closeMidWrite();
+                    table->ContextMenu()->actions().at(initialize ? 1 : 2)->trigger();
+                });
+        });
+        if (initialize) {
+            ModalAnswerer::AcceptNext(); // "Override MCH07 with MCH00?"
+            // The table on top again while the writes run.
+            ModalAnswerer::Run([](QWidget*) {});
+        } else {
+            ModalAnswerer::Run([&](QWidget* modal) {
+                copy = qobject_cast<qxDownloadCoef*>(modal);
+                if (!copy)
+                    return;
+                copy->findChild<QComboBox*>("cb_memoryCH")->setCurrentText("MCH07");
+                copy->findChild<QComboBox*>("cb_memoryCH_from")->setCurrentText("MCH05");
+                closeMidWrite();
+                WindowSystem::PostClick(copy->findChild<QPushButton*>("pbDownload"));
+            });
+        }
+        ModalAnswerer::Run([&](QWidget* shown) {
+            box = ModalAnswerer::VisibleTexts(shown).join('\n');
+            shownAtBox = closing() && closing()->isVisible();
+            ModalAnswerer::ClickButton(shown, "pbOK");
+            // Once the copy dialog has gone, the user closes the table.
+            if (!initialize)
+                When(
+                    &scope, [&] { return !copy && table && !table->IsBusy(); },
+                    [&] { WindowSystem::Close(table); });
+        });
+        page->Form().pb_ShowCHInfo->click(); // returns once the table has closed
+
+        QVERIFY(!table);
+        QVERIFY(shownAfterClose);
+        QVERIFY(shownAtBox);
+        const QString half = QStringLiteral("MCH07 is half-written: Download from %1 again to put it right.")
+                                 .arg(initialize ? "MCH00" : "MCH05");
+        QCOMPARE(box,
+            QStringList({"Download color matrix parameter failed!",
+                            "Solidify memory channel name failed! The probe did not answer.", half})
+                .join('\n'));
+        // No other box showed (the table and the copy dialog come back on
+        // top as the windows above them go).
+        QList<QStringList> boxes;
+        for (const QStringList& texts : ModalAnswerer::AllTexts()) {
+            if (!texts.isEmpty() && texts.first() != "Memory CH:")
+                boxes << texts;
+        }
+        QList<QStringList> expectedBoxes{QStringList{box}};
+        if (initialize)
+            expectedBoxes.prepend({"Override MCH07 with MCH00?"});
+        QCOMPARE(boxes, expectedBoxes);
+
+        // The registers read back: the source's matrix and white point, the
+        // target's own name and date.
+        ProbeChannel held;
+        int on = -1;
+        probe.Sim().Edit([&](ProbeModel& m) {
+            held = m.channels[7];
+            on = m.memoryChannel;
+        });
+        ProbeChannel expected = source;
+        expected.name = target.name;
+        expected.date = target.date;
+        QCOMPARE(Held(held), Held(expected));
+
+        // The measurement page shows the channel the probe is on and its
+        // name, and none of its reads failed.
+        QCOMPARE(on, initialize ? 1 : 7);
+        qxFlickerSet* measure = w.MeasurePage();
+        tabs->setCurrentWidget(measure);
+        const QString channel = QStringLiteral("MCH%1").arg(on, 2, 10, QLatin1Char('0'));
+        const QString name = QStringLiteral("CH%1").arg(on);
+        QVERIFY2(WaitFor(
+                     [&] {
+                         return measure->Form().cb_memorychannnel->currentText() == channel
+                             && measure->Form().le_memoryname->text() == name;
+                     },
+                     kStepMs),
+            qPrintable(measure->Form().cb_memorychannnel->currentText() + " "
+                + measure->Form().le_memoryname->text()));
+        const QString said = log.Text();
+        for (const char* failure : {"Read memory channel failed!", "Read memory channel name failed!",
+                 "Read Tag failed!", "Read Device Model failed!"})
+            QVERIFY2(!said.contains(QLatin1String(failure)), qPrintable(said));
+        QVERIFY2(said.contains("] " + half), qPrintable(said));
+
+        // The main window takes a click, and Exit closes it.
+        QVERIFY(ClickNextTab(w));
+        w.Form().actionExit->trigger();
+        QVERIFY(WaitFor([&] { return !w.isVisible(); }, 3000));
+    }
+};
+
+TINTARO_MAIN_WINDOW_TEST_MAIN(tst_ChannelWritesClosed)
+#include "tst_ChannelWritesClosed.moc"
