@@ -11,6 +11,11 @@ Step Follow(int named, int own, bool work)
     return work ? Step::Ask : Step::Read;
 }
 
+bool Touches(int written, int own)
+{
+    return own >= 0 && (written < 0 || written == own);
+}
+
 Step Follower::Next(int named, int own, bool work) const
 {
     if (named >= 0 && named == m_kept)

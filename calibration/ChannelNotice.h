@@ -22,6 +22,11 @@ enum class Step {
     Learn, // not known: ask the probe which channel it is on, then decide
 };
 
+// Whether another window's notice that it wrote into the channel `written`
+// (-1: which one is not known, so any channel may have changed) concerns
+// what a page holds of the channel `own` (-1: nothing).
+bool Touches(int written, int own);
+
 // `named`: the channel the notice selected (the record's), -1 when unknown.
 // `own`: the channel the page's values belong to, -1 when none.
 // `work`: the page holds what a read of another channel would clear.

@@ -90,6 +90,26 @@ QString StyleWithBackground(const char* colour)
 }
 } // namespace
 
+// See HoldUserEdits().
+struct QXFactoryCalibration::UserEdits {
+    bool coefficients = false; // a fit or an import
+    QStringList matrix;
+    CoefSource source = CoefSource::None;
+    int valuesChannel = -1;
+    quint64 coefAt = 0;
+    bool fitUnsaved = false;
+    const char* paraText = nullptr;
+    QString paraChannel;
+    bool nameTyped = false;
+    QString name;
+    int nameFor = -1;
+    quint64 nameAt = 0;
+    bool dateTyped = false;
+    QDateTime date;
+    quint64 dateAt = 0;
+    QStringList gains;
+};
+
 QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     : qxPublicConfig(parent)
 {
@@ -161,8 +181,17 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     // data against: its next notice asks again.
     connect(ProbeState::Instance(), &ProbeState::channelChanged, this,
         [this] { m_notices.ChannelNow(ProbeState::Instance()->ChannelNumber()); });
-    connect(form->le_memorychannelname, &QLineEdit::textEdited, this,
-        [this] { m_nameChannel = form->cb_memorychannnel->currentIndex(); });
+    connect(form->le_memorychannelname, &QLineEdit::textEdited, this, [this] {
+        m_nameChannel = form->cb_memorychannnel->currentIndex();
+        m_nameTyped = true;
+        m_nameMadeAt = m_otherWrites;
+    });
+    // A date the user set is the user's (the page's own are the set-up
+    // time and a read's).
+    connect(form->dateTimeEdit, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& when) {
+        if (when != m_pageDate)
+            m_dateMadeAt = m_otherWrites;
+    });
     // Measured values typed in are of the mode the labels show.
     for (int g = 1; g <= 5; ++g) {
         for (const char* axis : kAxes) {
@@ -183,6 +212,11 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
         // The page's mode changes are told to the others; what the probe
         // is in is ProbeState's, not a notice's.
         FollowModeNotices(h);
+        // Writes into the probe's memory channels: the page's own are told
+        // to the others, and theirs tell the page what it holds no longer.
+        connect(this, &qxPublicConfig::Signal_SendChannelWritten, h, &qxPublicConfig::Slot_ChannelWritten);
+        connect(
+            h, &qxPublicConfig::Signal_RecvChannelWritten, this, &QXFactoryCalibration::Slot_ChannelWritten);
     }
 }
 
@@ -318,6 +352,10 @@ bool QXFactoryCalibration::TakeUpStep(const std::function<bool()>& step, bool ti
 void QXFactoryCalibration::TryTakeUp()
 {
     for (;;) {
+        // A read another window's write overtook (also one that ran while
+        // it came) is read again.
+        if (m_takeUp == TakeUp::Done && ReadAgainOwed())
+            m_takeUp = TakeUp::Read;
         // A probe that had not said who it is is asked again once the rest
         // of the take-up is done and it had a moment.
         if (m_takeUp == TakeUp::Done && m_idOwed
@@ -414,9 +452,14 @@ void QXFactoryCalibration::TryTakeUp()
             }
             if (notice == ChannelNotice::Step::Keep) {
                 m_notices.Followed();
-                m_takeUp = TakeUp::Done;
-                ReviewFailureLine();
-                break;
+                // The page's own channel: read again only when another
+                // window wrote it after the page read it (the page's work
+                // stays: it is still that channel's).
+                if (!ReadAgainOwed()) {
+                    m_takeUp = TakeUp::Done;
+                    ReviewFailureLine();
+                    break;
+                }
             }
             if (notice == ChannelNotice::Step::Ask && !m_noticeAgreed) {
                 // Another window changed the channel: the page's
@@ -451,10 +494,21 @@ void QXFactoryCalibration::TryTakeUp()
                 }
                 m_noticeAgreed = true;
             }
+            // A read done again because another window wrote the channel
+            // keeps what the user made (see UserEdits).
+            const std::optional<UserEdits> kept
+                = ReadOvertaken() ? std::optional<UserEdits>(HoldUserEdits()) : std::nullopt;
+            const quint64 tried = m_otherWrites;
             gaveWay = TakeUpStep([this] {
                 m_readSaid = false;
                 return !ReadChannel() && Ended() && !m_readSaid;
             });
+            if (kept) {
+                PutBack(*kept);
+                // Tried once for the writes told so far, whatever came of it.
+                if (!gaveWay)
+                    m_readAgainTriedAt = tried;
+            }
             if (!gaveWay) {
                 m_takeUp = TakeUp::Done;
                 if (m_notices.Owed()) {
@@ -523,8 +577,9 @@ bool QXFactoryCalibration::Identified(bool known, const QString& id, bool silent
         m_deviceId = id;
         ResetForProbe(false);
     }
-    // A channel another window changed is read in any case.
-    if (m_notices.Owed() && next == TakeUp::Mode)
+    // A channel another window changed is read in any case, and so is one
+    // another window wrote after the page read it.
+    if ((m_notices.Owed() || ReadAgainOwed()) && next == TakeUp::Mode)
         next = TakeUp::ModeThenRead;
     // Asked again after the take-up: its mode is set already.
     if (m_reidentify) {
@@ -588,6 +643,7 @@ void QXFactoryCalibration::ResetForProbe(bool first)
     for (QString& mode : m_groupMode)
         mode.clear();
     m_groupModeStash.clear();
+    m_nameTyped = false;
     m_coefSource = CoefSource::None;
     m_valuesChannel = -1;
     m_fitUnsaved = false;
@@ -599,10 +655,146 @@ void QXFactoryCalibration::OweChannelRead()
 {
     m_notices.Came();
     m_noticeAgreed = false;
+    OweRead();
+}
+
+QXFactoryCalibration::UserEdits QXFactoryCalibration::HoldUserEdits() const
+{
+    UserEdits held;
+    held.coefficients = m_coefSource == CoefSource::Fit || m_coefSource == CoefSource::Import;
+    for (int k = 0; k < 9; ++k)
+        held.matrix << Edit(
+            QStringLiteral("le_RFlicker") + QLatin1String(kAxes[k / 3]) + QString::number(k % 3 + 1))
+                           ->text();
+    held.source = m_coefSource;
+    held.valuesChannel = m_valuesChannel;
+    held.coefAt = m_coefMadeAt;
+    held.fitUnsaved = m_fitUnsaved;
+    held.paraText = m_paraText;
+    held.paraChannel = m_paraChannel;
+    held.nameTyped = m_nameTyped && m_nameChannel == m_valuesChannel;
+    held.name = form->le_memorychannelname->text();
+    held.nameFor = m_nameChannel;
+    held.nameAt = m_nameMadeAt;
+    held.dateTyped = DateTyped();
+    held.date = form->dateTimeEdit->dateTime();
+    held.dateAt = m_dateMadeAt;
+    for (int n = 1; n <= 8; ++n)
+        held.gains << Edit(QStringLiteral("le_VariableGain_") + QString::number(n))->text();
+    return held;
+}
+
+void QXFactoryCalibration::PutBack(const UserEdits& held)
+{
+    // A fit or an import stays when the read found the channel it is for.
+    if (held.coefficients && m_foundChannel == held.valuesChannel) {
+        for (int k = 0; k < 9; ++k)
+            Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[k / 3]) + QString::number(k % 3 + 1))
+                ->setText(held.matrix.value(k));
+        m_coefSource = held.source;
+        m_valuesChannel = held.valuesChannel;
+        m_coefMadeAt = held.coefAt;
+        m_fitUnsaved = held.fitUnsaved;
+        if (held.paraText)
+            SetParaTitle(held.paraText, held.paraChannel);
+    }
+    // The name only when the read replaced it with the same channel's.
+    if (held.nameTyped && !m_nameTyped && m_nameChannel == held.nameFor) {
+        form->le_memorychannelname->setText(held.name);
+        m_nameTyped = true;
+        m_nameMadeAt = held.nameAt;
+    }
+    if (held.dateTyped) {
+        form->dateTimeEdit->setDateTime(held.date);
+        m_dateMadeAt = held.dateAt;
+    }
+    for (int n = 1; n <= 8; ++n)
+        Edit(QStringLiteral("le_VariableGain_") + QString::number(n))->setText(held.gains.value(n - 1));
+}
+
+bool QXFactoryCalibration::DateTyped() const
+{
+    return form->dateTimeEdit->dateTime() != m_pageDate;
+}
+
+void QXFactoryCalibration::ShowDate(const QDateTime& when)
+{
+    form->dateTimeEdit->setDateTime(when);
+    m_pageDate = form->dateTimeEdit->dateTime();
+}
+
+void QXFactoryCalibration::OweRead()
+{
     if (m_takeUp == TakeUp::Done)
         m_takeUp = TakeUp::Read;
     else if (m_takeUp == TakeUp::Mode)
         m_takeUp = TakeUp::ModeThenRead;
+}
+
+void QXFactoryCalibration::Slot_ChannelWritten(int channel, QObject* writer)
+{
+    // The page's own write changes nothing of what it holds. Another's is
+    // taken at once, also inside a read of the page's: what that read
+    // began to read before the notice counts as read before the write.
+    if (writer != this)
+        OtherWindowWrote(channel);
+}
+
+void QXFactoryCalibration::OtherWindowWrote(int channel)
+{
+    ++m_otherWrites;
+    for (int c = 0; c < kChannels; ++c) {
+        if (ChannelNotice::Touches(channel, c))
+            m_writtenAt[c] = m_otherWrites;
+    }
+    // What a download of the page's left in the channel is over: it holds
+    // what the other window wrote, and the matrix it held before is gone.
+    if (ChannelNotice::Touches(channel, m_half.channel))
+        m_half = HalfWritten();
+    // The matrix shown is no longer the channel's read: the title says so
+    // until it is read again.
+    if (ReadOverwritten())
+        SetParaTitle(QT_TR_NOOP("Para (Read %1, since written by another window)"),
+            form->cb_memorychannnel->itemText(m_valuesChannel));
+    // Read again in the background, as a notice is followed, with the probe
+    // on that channel; what the user made is kept (UserEdits).
+    if (ReadAgainOwed()) {
+        OweRead();
+        QTimer::singleShot(0, this, &QXFactoryCalibration::TryTakeUp);
+    }
+    ReviewFailureLine();
+}
+
+bool QXFactoryCalibration::WrittenSince(int channel, quint64 madeAt) const
+{
+    return channel >= 0 && channel < kChannels && m_writtenAt[channel] > madeAt;
+}
+
+bool QXFactoryCalibration::ReadOvertaken() const
+{
+    return WrittenSince(m_readChannel, m_readMatrixAt);
+}
+
+bool QXFactoryCalibration::ReadAgainOwed() const
+{
+    return ReadOvertaken() && m_writtenAt[m_readChannel] > m_readAgainTriedAt
+        && ProbeState::Instance()->ChannelNumber() == m_readChannel;
+}
+
+bool QXFactoryCalibration::ShowsOvertakenRead() const
+{
+    if (ReadOverwritten())
+        return true;
+    if (!form->le_memorychannelname->text().isEmpty() && !m_nameTyped
+        && WrittenSince(m_nameChannel, m_nameMadeAt))
+        return true;
+    return !DateTyped() && ReadOvertaken();
+}
+
+bool QXFactoryCalibration::ReadOverwritten() const
+{
+    return (m_coefSource == CoefSource::Read || m_coefSource == CoefSource::HalfWrittenRead)
+        && WrittenSince(m_valuesChannel, m_coefMadeAt);
 }
 
 ChannelNotice::Step QXFactoryCalibration::NoticeStep() const
@@ -705,10 +897,15 @@ QXFactoryCalibration::TextMaker QXFactoryCalibration::Said(const char* source)
 
 void QXFactoryCalibration::WriteLogLine(const QString& text, const QString& colour)
 {
+    // Every entry of the logs is one line with its time: a text of several
+    // lines (a name or a path with a line break in it) is an entry a line.
     const QDateTime now = LogFormat::Now();
-    form->textLog->append(LogFormat::PaneLine(now, text.toHtmlEscaped(), colour));
+    for (const QString& line :
+        text.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
+        form->textLog->append(LogFormat::PaneLine(now, line.toHtmlEscaped(), colour));
+        DailyLogFile::GetInstance()->WriteLine(QStringLiteral("[%1] %2").arg(LogFormat::PaneTime(now), line));
+    }
     form->textLog->moveCursor(QTextCursor::End);
-    DailyLogFile::GetInstance()->WriteLine(QStringLiteral("[%1] %2").arg(LogFormat::PaneTime(now), text));
 }
 
 void QXFactoryCalibration::ShowLog(const QString& text, const QString& colour)
@@ -850,7 +1047,7 @@ void QXFactoryCalibration::InitControls()
                 ch < 10 ? QStringLiteral("MCH0%1").arg(ch) : QStringLiteral("MCH%1").arg(ch));
     }
     ShowRecordedChannel();
-    form->dateTimeEdit->setDateTime(QDateTime::currentDateTime());
+    ShowDate(QDateTime::currentDateTime());
     SetValidators();
 }
 
@@ -1324,18 +1521,27 @@ QXFactoryCalibration::TextMaker QXFactoryCalibration::ReadStepFailure(const Text
 bool QXFactoryCalibration::ReadChannel()
 {
     ++m_readsBegun;
+    m_foundChannel = -1;
+    // What it reads is as of now: a write another window tells of meanwhile
+    // may have come after some of it.
+    m_readBegunAt = m_otherWrites;
     // The box stays live: a channel picked meanwhile is carried out after
     // the read (the read itself shows the channel without running the slot).
     const bool ok = ReadChannelSteps();
     form->pbRead->setEnabled(true);
     form->pb_ShowCHInfo->setEnabled(true);
     SetMesButtonsEnabled(true);
-    // Only a complete read makes the edits this channel's values.
-    m_coefSource = ok ? CoefSource::Read : CoefSource::None;
+    // Only a complete read makes the edits this channel's values. A channel
+    // a download of the page's left half-written holds part of that
+    // download: what it reads is not written back.
+    const bool halfWritten = m_half.active && m_half.channel == m_foundChannel;
+    m_coefSource = !ok ? CoefSource::None : halfWritten ? CoefSource::HalfWrittenRead : CoefSource::Read;
     m_valuesChannel = ok ? m_foundChannel : -1;
+    m_coefMadeAt = m_readBegunAt;
     m_fitUnsaved = false;
     if (ok) {
         m_readMatrix = MatrixOfEdits();
+        m_readMatrixAt = m_readBegunAt;
         m_readChannel = m_foundChannel;
         // What the reads said since the last complete one is over, and so
         // is what the page said of the channel its values belonged to.
@@ -1378,6 +1584,8 @@ bool QXFactoryCalibration::ReadChannelSteps()
     }
     form->le_memorychannelname->setText(name);
     m_nameChannel = int(channel);
+    m_nameTyped = false;
+    m_nameMadeAt = m_readBegunAt;
 
     QString date;
     if (!ExecCMR(QStringLiteral("12"), date)) {
@@ -1388,7 +1596,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
         ? QDateTime::fromString(date, kDateFormat)
         : QDateTime(QDate::fromString(date, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
     if (when.isValid())
-        form->dateTimeEdit->setDateTime(when);
+        ShowDate(when);
 
     if (!ExecFCS(QStringLiteral("1"))) {
         ReadFailed(ReadStepFailure(Said(QT_TR_NOOP("Set factory mode failed!"))));
@@ -1515,6 +1723,8 @@ void QXFactoryCalibration::on_pbGenerate_clicked()
         return;
     const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
     const unsigned n = GroupCount();
+    // The fit is as of now (a re-generation reads the channel meanwhile).
+    const quint64 begun = m_otherWrites;
     const bool fitted = GenerateMatrix(n, IsXYZMode(), n);
     // A refused fit leaves the edits with values the user meant to replace:
     // they are not written until a fit succeeds or values are read or
@@ -1523,6 +1733,7 @@ void QXFactoryCalibration::on_pbGenerate_clicked()
     // The fit is for the channel the probe is on now (its measurements were
     // taken through it, a re-generation composes with its matrix).
     m_valuesChannel = fitted ? ProbeState::Instance()->ChannelNumber() : -1;
+    m_coefMadeAt = begun;
     m_fitUnsaved = fitted;
     if (fitted)
         SetParaTitle(QT_TR_NOOP("Para (Generate %1)"), form->cb_memorychannnel->currentText());
@@ -1781,6 +1992,7 @@ bool QXFactoryCalibration::ImportDataFile(const QString& path, unsigned groupCou
     if (kind == FactoryCalFiles::Result) {
         m_coefSource = read == fields.size() ? CoefSource::Import : CoefSource::None;
         m_valuesChannel = read == fields.size() ? ProbeState::Instance()->ChannelNumber() : -1;
+        m_coefMadeAt = m_otherWrites;
         m_fitUnsaved = false;
         ReviewFailureLine();
     }
@@ -1909,6 +2121,33 @@ int QXFactoryCalibration::ProbeChannelNow()
     return channel;
 }
 
+bool QXFactoryCalibration::OverwriteAgreed(int channel, const QString& name)
+{
+    const bool values = (m_coefSource == CoefSource::Fit || m_coefSource == CoefSource::Import)
+        && WrittenSince(channel, m_coefMadeAt);
+    const bool typedName = !name.isEmpty() && m_nameTyped && WrittenSince(channel, m_nameMadeAt);
+    const bool typedDate = DateTyped() && WrittenSince(channel, m_dateMadeAt);
+    if (!values && !typedName && !typedDate)
+        return true;
+    // Written over what the other window wrote only when the user says so
+    // (then Download starts again from its checks); a later write of
+    // another window is asked about again.
+    const quint64 asked = m_otherWrites;
+    const QString written = form->cb_memorychannnel->itemText(channel);
+    if (!Confirm(tr("Another window wrote memory channel %1 after the values shown were made for it. "
+                    "Download writes them over what it wrote: download anyway?")
+                     .arg(written)))
+        return false;
+    m_coefMadeAt = qMax(m_coefMadeAt, asked);
+    m_nameMadeAt = qMax(m_nameMadeAt, asked);
+    m_dateMadeAt = qMax(m_dateMadeAt, asked);
+    // Whatever came while the question was up is checked again, from the
+    // start.
+    if (!Stopping())
+        DownloadSteps();
+    return false;
+}
+
 void QXFactoryCalibration::DownloadSteps()
 {
     // The channel the values shown were read, fitted or imported for. A
@@ -1928,13 +2167,27 @@ void QXFactoryCalibration::DownloadSteps()
             [this] { return m_valuesChannel < 0; });
         return;
     }
-    if (m_coefSource == CoefSource::Read && m_half.active && m_half.channel == channel) {
+    // Nothing of a read another window's write has overtaken is written
+    // back: it is read again (in the background, or with Read).
+    if (ShowsOvertakenRead()) {
+        const QString written = form->cb_memorychannnel->itemText(channel);
+        ReportFailure(
+            [written] {
+                return tr("Another window wrote memory channel %1 after this page read it: what the page "
+                          "read of it is no longer what it holds, and is read again. Download refused!")
+                    .arg(written);
+            },
+            [this] { return ShowsOvertakenRead(); });
+        return;
+    }
+    // Values read before a download of the page's stopped half-way are what
+    // that download was writing: the next Download writes them again. Only
+    // what was read from the half-written channel is not written back.
+    if (m_coefSource == CoefSource::HalfWrittenRead) {
         ReportFailure(
             Said(QT_TR_NOOP(
                 "The memory channel is half-written: generate or import its matrix before downloading!")),
-            [this] {
-                return m_coefSource == CoefSource::Read && m_half.active && m_half.channel == m_valuesChannel;
-            });
+            [this] { return m_coefSource == CoefSource::HalfWrittenRead; });
         return;
     }
     // An empty name is not written: the channel keeps the name it has.
@@ -1988,6 +2241,8 @@ void QXFactoryCalibration::DownloadSteps()
         ReportFailure(Said(QT_TR_NOOP("Serial port is not opened!")), PortClosedHolds());
         return;
     }
+    if (!OverwriteAgreed(channel, name))
+        return;
     // Ask the probe which channel it is on: it must be the values' own.
     int probeChannel = -1;
     {
@@ -2028,7 +2283,7 @@ void QXFactoryCalibration::DownloadSteps()
     if (!(m_half.active && m_half.channel == channel)) {
         m_half = HalfWritten();
         m_half.channel = channel;
-        m_half.beforeKnown = m_readChannel == channel;
+        m_half.beforeKnown = m_readChannel == channel && !WrittenSince(channel, m_readMatrixAt);
         m_half.before = m_readMatrix;
     }
 
@@ -2072,6 +2327,7 @@ void QXFactoryCalibration::DownloadSteps()
                 m_half = HalfWritten();
                 m_fitUnsaved = false;
                 m_readMatrix = run->matrix; // what the channel holds now
+                m_readMatrixAt = m_otherWrites;
                 m_readChannel = run->channel;
                 ShowLog(tr("Download color matrix parameter succeed!"), kGreen);
                 if (run->keptName)
@@ -2131,6 +2387,17 @@ void QXFactoryCalibration::DownloadSteps()
         *this, steps, [this, run](const WriteSteps::Result& result) { DownloadEnded(*run, result); });
 }
 
+void QXFactoryCalibration::TellChannelWritten(int channel)
+{
+    // From the event loop, once the write's end is told: nothing of this
+    // page's code lies beneath what the other pages do with it. Once the
+    // program's end has begun nothing reads the channel again.
+    QTimer::singleShot(0, this, [this, channel] {
+        if (!PortKeeper::EndingBegun() && !Stopping())
+            emit Signal_SendChannelWritten(channel, this);
+    });
+}
+
 QXFactoryCalibration::TextMaker QXFactoryCalibration::HalfWrittenNote(
     int written, int writes, bool lastMayBeNew)
 {
@@ -2138,9 +2405,8 @@ QXFactoryCalibration::TextMaker QXFactoryCalibration::HalfWrittenNote(
         if (!m_half.active)
             return TextMaker();
         return [] {
-            return QLatin1Char('\n')
-                + tr("The memory channel is still half-written from an earlier download: the next "
-                     "Download writes the values shown again.");
+            return tr("The memory channel is still half-written from an earlier download: the next "
+                      "Download writes the values shown again.");
         };
     }
     m_half.active = true;
@@ -2152,7 +2418,7 @@ QXFactoryCalibration::TextMaker QXFactoryCalibration::HalfWrittenNote(
             : tr("The memory channel is half-written: %1 of %2 values are new. The next Download "
                  "writes the values shown again; ReGen composes with the matrix the channel held "
                  "before the download.");
-        return QLatin1Char('\n') + note.arg(written).arg(writes);
+        return note.arg(written).arg(writes);
     };
 }
 
@@ -2162,17 +2428,19 @@ void QXFactoryCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Res
     // said so only while it ran.
     run.writing.reset();
     ReviewFailureLine();
-    if (result.failed >= 0) {
-        const DownloadRun::Stop& stop = run.stops.at(result.failed);
+    // Only a register write that went out without its answer may have been
+    // stored; a factory mode command holds no value, and the gain table
+    // comes after the channel is whole.
+    const DownloadRun::Stop* stop = result.failed >= 0 ? &run.stops.at(result.failed) : nullptr;
+    const bool lastMayBeNew = stop && stop->value && result.mayBeTaken;
+    if (run.written > 0 || lastMayBeNew)
+        TellChannelWritten(run.channel);
+    if (stop) {
         // The factory mode before a write says its own line first.
-        if (stop.factoryMode)
+        if (stop->factoryMode)
             ShowLog(Said(QT_TR_NOOP("Set factory mode failed!")), kRed);
-        // Only a register write that went out without its answer may have
-        // been stored; a factory mode command holds no value, and the gain
-        // table comes after the channel is whole.
-        const bool lastMayBeNew = stop.value && result.mayBeTaken;
         const TextMaker half
-            = stop.inChannel ? HalfWrittenNote(run.written, run.writes, lastMayBeNew) : TextMaker();
+            = stop->inChannel ? HalfWrittenNote(run.written, run.writes, lastMayBeNew) : TextMaker();
         // A probe that did not answer is named: the step did not fail on a
         // refusal of the probe's.
         const auto said = [silent = result.silent](const TextMaker& failure) -> TextMaker {
@@ -2180,13 +2448,22 @@ void QXFactoryCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Res
                 return failure;
             return [failure] { return failure() + QLatin1Char(' ') + WriteSteps::UnansweredWords(); };
         };
-        const auto withHalf = [&half](const TextMaker& first) -> TextMaker {
-            if (!half)
-                return first;
-            return [first, half] { return first() + half(); };
-        };
-        ShowLog(withHalf(FailureWordsFollowing(PortCause::Write, said(stop.log), run.mark)), kRed);
-        ShowOutcome(withHalf(FailureWordsFollowing(PortCause::Write, said(stop.box), run.mark)));
+        // The port's close (or its rule) that cut the step short is the
+        // cause: the log has the step's own line and then the port's words,
+        // which are also the failure line and the box's first line.
+        const TextMaker cause = FailureWordsFollowing(PortCause::Write, TextMaker(), run.mark);
+        if (cause) {
+            WriteLogLine(stop->log(), kRed);
+            ShowLog(cause, kRed);
+        } else {
+            ShowLog(said(stop->log), kRed);
+        }
+        // What the channel holds is a line of its own in the log, and a
+        // line of the box below the failure.
+        if (half)
+            WriteLogLine(half(), kRed);
+        const TextMaker first = cause ? cause : said(stop->box);
+        ShowOutcome(half ? TextMaker([first, half] { return first() + QLatin1Char('\n') + half(); }) : first);
         run.outcome.reset();
         return;
     }

@@ -7,9 +7,11 @@
 #include "link/WriteSteps.h"
 #include "link/qxPublicConfig.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -73,6 +75,16 @@ class QXFactoryCalibration;
 // knows it); the values in the coefficient edits remember the channel they
 // were read, fitted or imported for, and Download writes them only into that
 // one, with the probe found on it.
+//
+// Another window that writes into a channel (the user calibration page, the
+// channel copy, Initialize) tells every page. What this page read of that
+// channel is then no longer what it holds: the read is done again, as what
+// the page does by itself, and until then Download refuses to write it back
+// and the matrix's title no longer calls it the channel's read. A fit, an
+// import, a name typed for the channel or a date set before the other window
+// wrote it are the user's: the read done again keeps them, and Download asks
+// before it writes them over what the other window wrote. The page tells the
+// other windows of its own writes the same way.
 class QXFactoryCalibration : public qxPublicConfig
 {
     Q_OBJECT
@@ -176,6 +188,9 @@ public slots:
     void DelayTriggel();
     void Slot_UpdateCtrl();
     void Slot_ClosePort();
+    // Another window (or the page itself: `writer`) wrote into the memory
+    // channel `channel` (-1: which one is not known).
+    void Slot_ChannelWritten(int channel, QObject* writer);
 
     void on_cb_datagroupcount_currentIndexChanged(const QString& text);
     void on_cb_mode_currentIndexChanged(const QString& text);
@@ -278,6 +293,47 @@ private:
     // step (ChannelNotice), in the background, when the page is shown and
     // nobody else uses the port.
     void OweChannelRead();
+    // A read of the probe's channel is owed by the take-up's Read step.
+    void OweRead();
+    // What a read done again because another window wrote the channel
+    // keeps: what the user made there (a fit or an import for the channel,
+    // a name typed for it, a date the user set: Download asks before it
+    // writes them over the other window's) and the gain table (the probe's,
+    // not the channel's).
+    struct UserEdits;
+    UserEdits HoldUserEdits() const;
+    void PutBack(const UserEdits& held);
+    // The date edit holds a date the user set, not the page's own.
+    bool DateTyped() const;
+    // The page's own date (the set-up time, a read's) into the date edit.
+    void ShowDate(const QDateTime& when);
+    // Another window wrote into `channel` (-1: any channel may have
+    // changed): see the class comment.
+    void OtherWindowWrote(int channel);
+    // Another window wrote into `channel` after the page's value made at
+    // `madeAt` (a count of m_otherWrites).
+    bool WrittenSince(int channel, quint64 madeAt) const;
+    // The coefficient edits hold a read of a channel another window has
+    // written since: it is read again, and never written back.
+    bool ReadOverwritten() const;
+    // Another window wrote the channel of the page's last complete read
+    // after it began.
+    bool ReadOvertaken() const;
+    // That read is owed again (in the background): not tried since the
+    // last such write, and the probe is known to be on that channel.
+    bool ReadAgainOwed() const;
+    // The page shows something of a read another window's write overtook:
+    // the coefficients read, the name read or the read's date.
+    bool ShowsOvertakenRead() const;
+    // Values the user made for the channel the coefficients belong to (a
+    // fit, an import, a typed name or date) before another window wrote it are
+    // written over what it wrote only when the user agrees. True when
+    // Download goes on (nothing to ask); false when it ends here (Cancel),
+    // or when it started again from its checks (OK).
+    bool OverwriteAgreed(int channel, const QString& name);
+    // The page's own download wrote into `channel`, whole or in part: every
+    // page hears of it, from the event loop.
+    void TellChannelWritten(int channel);
     // The take-up's Read step with a channel notice owed: what the rule
     // says of it.
     ChannelNotice::Step NoticeStep() const;
@@ -368,7 +424,15 @@ private:
     // Where the coefficient edits' values came from; Download writes only a
     // complete read, a fit or an import (None after a failed or partial read,
     // a refused fit or a failed import).
-    enum class CoefSource { None, Read, Fit, Import };
+    enum class CoefSource {
+        None,
+        Read, // a complete read
+        // A complete read of a channel a download of this page left
+        // half-written: part new, part old, it is not written back.
+        HalfWrittenRead,
+        Fit,
+        Import,
+    };
     CoefSource m_coefSource = CoefSource::None;
     // The channel (box index) the coefficient edits' values were read, fitted
     // or imported for; -1: none, or not known then.
@@ -376,6 +440,19 @@ private:
     // The channel (box index) whose name the name edit holds: read from it,
     // or typed while the box showed it; -1: none.
     int m_nameChannel = -1;
+    bool m_nameTyped = false; // the name edit holds a name typed, not read
+    // Other windows' writes into the probe's memory channels, counted; each
+    // channel keeps the count of the last one that wrote it, and the page's
+    // values the count when they were made (see WrittenSince()).
+    quint64 m_otherWrites = 0;
+    quint64 m_writtenAt[100] = {};
+    quint64 m_coefMadeAt = 0; // the coefficient edits' values
+    quint64 m_nameMadeAt = 0; // the name edit's
+    quint64 m_dateMadeAt = 0; // the date edit's, when the user set it
+    QDateTime m_pageDate; // the date the page itself put into the date edit
+    quint64 m_readMatrixAt = 0; // m_readMatrix
+    quint64 m_readBegunAt = 0; // the channel read that runs, or ran last
+    quint64 m_readAgainTriedAt = 0; // the last read done again (ReadAgainOwed())
     bool m_fitUnsaved = false; // a fit not yet downloaded
     // The matrix of the last complete read and its channel (box index).
     Eigen::Matrix3d m_readMatrix = Eigen::Matrix3d::Identity();

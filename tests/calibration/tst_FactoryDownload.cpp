@@ -5,6 +5,7 @@
 // window.
 
 #include "ClosePortClick.h"
+#include "DailyLogTail.h"
 #include "FactoryPageFixture.h"
 #include "HeldUnderBox.h"
 #include "PanelOpen.h"
@@ -12,11 +13,83 @@
 #include "WindowSystem.h"
 #include "qxSerialPortSetting.h"
 
+#include <QElapsedTimer>
+
 #include <atomic>
+
+namespace
+{
+const QString kLost = QStringLiteral("Download stopped: serial port lost!");
+// A line of the daily log: its time, then its text.
+const QRegularExpression kTimedLine(
+    QStringLiteral("^\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\] "));
+} // namespace
 
 class tst_FactoryDownload : public QObject, public FactoryPageFixture
 {
     Q_OBJECT
+
+    // The probe takes half its time-out over the first `at` command
+    // ("CMW,4": register 4's write; "FCS,0"; "RGU"), or never answers it
+    // (`silent`, and keeps nothing of it). The flag turns true once it has
+    // come.
+    std::shared_ptr<std::atomic<bool>> TakesItsTimeOver(const QByteArray& at, bool silent)
+    {
+        const QList<QByteArray> parts = at.split(',');
+        auto came = std::make_shared<std::atomic<bool>>(false);
+        Model([&](ProbeModel& m) {
+            const ProbeModel::Handler plain = m.HandlerOf(parts[0]);
+            const int takesMs = TimeoutOf(at) / 2;
+            m.SetHandler(parts[0],
+                [plain, came, takesMs, arg = parts.value(1), silent](
+                    ProbeModel& model, const QList<QByteArray>& args) {
+                    if (*came || (!arg.isEmpty() && args.value(0) != arg))
+                        return plain(model, args);
+                    *came = true;
+                    if (silent)
+                        return QByteArray();
+                    model.replyDelayMs = takesMs;
+                    return plain(model, args);
+                });
+        });
+        return came;
+    }
+
+    // The time-out of the download's command `at` (unscaled).
+    static int TimeoutOf(const QByteArray& at) { return at.startsWith("CMW") ? 8000 : 5000; }
+
+    // The page's port panel (as in the main window: it closes the port
+    // when its device goes) opens the port, and the page takes it up.
+    void OpenThroughThePanel(QWidget* panel)
+    {
+        probe->CloseSharedPort();
+        page->UpdateWidget();
+        QVERIFY(PanelOpen::On(panel, *probe));
+        page->UpdateWidget();
+        QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
+    }
+
+    // The probe unplugged while the download waits for the answer to the
+    // command whose time-out is `timeoutMs`: the write ends at once, well
+    // before that time-out (scaled as the tests scale), however busy the
+    // machine; the download's own outcome box is accepted.
+    void UnplugEndsTheWrite(int timeoutMs)
+    {
+        QElapsedTimer sinceUnplug;
+        qint64 ended = -1;
+        QObject listening;
+        connect(&page->Busy(), &PageBusy::writingChanged, &listening, [&](bool writing) {
+            if (!writing && ended < 0)
+                ended = sinceUnplug.elapsed();
+        });
+        ModalAnswerer::AcceptNext(); // the download's own outcome
+        sinceUnplug.start();
+        probe->Sim().Unplug();
+        QVERIFY(WaitFor([this] { return !Downloading(); }, 30000));
+        QVERIFY(ended >= 0);
+        QVERIFY2(ended < TintaroTest::Scaled(timeoutMs) / 2,
+            qPrintable(QString("the write ended %1 ms after the unplug").arg(ended)));
+    }
 
 private slots:
     void initTestCase() { InitTestCase(); }
@@ -42,6 +115,10 @@ private slots:
     void windowClosedMidDownload();
     void downloadStoppedMidWay_data();
     void downloadStoppedMidWay();
+    void cutDownloadOfReadValuesWritesThemAgain_data();
+    void cutDownloadOfReadValuesWritesThemAgain();
+    void unplugLogsTheStepAndThePort_data();
+    void unplugLogsTheStepAndThePort();
 };
 
 void tst_FactoryDownload::calibrateAndDownload_data()
@@ -685,44 +762,26 @@ void tst_FactoryDownload::downloadStoppedMidWay()
     // The port opened again through the port panel, as in the main window:
     // the panel closes it when its device goes.
     qxSerialPortSetting panel;
-    probe->CloseSharedPort();
-    page->UpdateWidget();
-    QVERIFY(PanelOpen::On(&panel, *probe));
-    page->UpdateWidget();
-    QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
+    OpenThroughThePanel(&panel);
     const QList<int> channels{channel, 8, 9};
     const QList<QStringList> before = Registers(channels);
 
     // The probe takes half its time-out over the command, or never answers
     // it (and keeps nothing of it).
-    const QList<QByteArray> parts = at.split(',');
-    auto came = std::make_shared<std::atomic<bool>>(false);
-    Model([&](ProbeModel& m) {
-        const ProbeModel::Handler plain = m.HandlerOf(parts[0]);
-        const int takesMs = parts[0] == "CMW" ? 4000 : 2500;
-        m.SetHandler(parts[0],
-            [plain, came, takesMs, arg = parts.value(1), silent = cut == "silent"](
-                ProbeModel& model, const QList<QByteArray>& args) {
-                if (*came || (!arg.isEmpty() && args.value(0) != arg))
-                    return plain(model, args);
-                *came = true;
-                if (silent)
-                    return QByteArray();
-                model.replyDelayMs = takesMs;
-                return plain(model, args);
-            });
-    });
+    const auto came = TakesItsTimeOver(at, cut == "silent");
     probe->Sim().ClearReceived();
     ui().pbDownload->click();
     QVERIFY(Downloading());
     QVERIFY(WaitFor([&] { return came->load(); }, 20000));
     ClosePortClick::Answer closed;
-    if (cut == "unplug")
-        probe->Sim().Unplug();
-    else if (cut == "Close Port")
-        closed = ClosePortClick::On(&panel);
-    ModalAnswerer::AcceptNext(); // the download's own outcome
-    QVERIFY(WaitFor([this] { return !Downloading(); }, 30000));
+    if (cut == "unplug") {
+        UnplugEndsTheWrite(TimeoutOf(at));
+    } else {
+        if (cut == "Close Port")
+            closed = ClosePortClick::On(&panel);
+        ModalAnswerer::AcceptNext(); // the download's own outcome
+        QVERIFY(WaitFor([this] { return !Downloading(); }, 30000));
+    }
     const QString said = ModalAnswerer::LastTexts().join(' ');
     QVERIFY2(said.startsWith(box), qPrintable(said));
     if (note.isEmpty()) {
@@ -773,6 +832,200 @@ void tst_FactoryDownload::downloadStoppedMidWay()
     for (int r = 0; r < 9; ++r)
         QVERIFY2(qAbs(read[r].toDouble() - expected[5 + r].toDouble()) < 1e-6,
             qPrintable(QString("register %1: %2, holds %3").arg(r).arg(read[r], expected[5 + r])));
+}
+
+void tst_FactoryDownload::cutDownloadOfReadValuesWritesThemAgain_data()
+{
+    QTest::addColumn<QString>("cut"); // "silent": register 4 never answered; "unplug" while it is written
+    QTest::newRow("silent at register 4") << "silent";
+    QTest::newRow("unplugged at register 4") << "unplug";
+}
+
+// The page read MCH07 (a matrix of its own); a Download of that read, with a
+// white point and a new name, is cut at register 4. Its box says the next
+// Download writes the values shown again, and so it does: every value, read
+// back from the probe and through Read. Values read from the channel while
+// it is half-written are still not written back.
+void tst_FactoryDownload::cutDownloadOfReadValuesWritesThemAgain()
+{
+    QFETCH(QString, cut);
+    Model([](ProbeModel& m) {
+        m.memoryChannel = 7;
+        m.channels[7].matrix[0] = 1.5;
+        m.channels[7].matrix[4] = 0.875;
+        m.channels[7].matrix[8] = 0.75;
+    });
+    StartPage();
+    qxSerialPortSetting panel;
+    OpenThroughThePanel(&panel);
+    const QStringList read = Matrix();
+    QCOMPARE(read.value(4), QString("0.875"));
+    TypeReference(4, "0.3127", "0.329", "100");
+    ui().le_memorychannelname->setText("Written again");
+    ui().dateTimeEdit->setDateTime(QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5)));
+    const QString date = "2027-01-02 03:04:05";
+    // The channel holds something else before the download.
+    Model([](ProbeModel& m) {
+        m.channels[7].matrix[0] = 1;
+        m.channels[7].matrix[4] = 1;
+        m.channels[7].matrix[8] = 1;
+    });
+
+    auto came = TakesItsTimeOver("CMW,4", cut == "silent");
+    ui().pbDownload->click();
+    QVERIFY(WaitFor([&] { return came->load(); }, 20000));
+    if (cut == "unplug") {
+        UnplugEndsTheWrite(TimeoutOf("CMW,4"));
+    } else {
+        ModalAnswerer::AcceptNext();
+        QVERIFY(WaitFor([this] { return !Downloading(); }, 30000));
+    }
+    const QString said = ModalAnswerer::LastTexts().join(' ');
+    QVERIFY2(said.contains("The next Download writes the values shown again"), qPrintable(said));
+    Model([&](ProbeModel& m) {
+        QCOMPARE(m.channels[7].matrix[0], 1.5); // written before the cut
+        QCOMPARE(m.channels[7].matrix[8], 1.0); // not yet
+    });
+    if (cut == "unplug") {
+        probe->Sim().Replug();
+        QVERIFY(PanelOpen::On(&panel, *probe));
+        page->UpdateWidget();
+        QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
+    }
+    QCOMPARE(Matrix(), read);
+
+    // The next Download writes them again, whole.
+    probe->Sim().ClearReceived();
+    Download("Download color matrix parameter succeed!");
+    QCOMPARE(Writes().size(), 14);
+    Model([&](ProbeModel& m) {
+        const ProbeChannel& ch = m.channels[7];
+        for (int k = 0; k < 9; ++k)
+            QCOMPARE(ch.matrix[k], read[k].toDouble());
+        QCOMPARE(ch.whiteX, 0.3127);
+        QCOMPARE(ch.whiteLv, 100.0);
+        QCOMPARE(ch.name, QString("Written again"));
+        QCOMPARE(ch.date, date);
+    });
+    probe->Sim().ClearReceived();
+    ui().pbRead->click();
+    QCOMPARE(Commands().value(0), QString("STR,3"));
+    QCOMPARE(Matrix(), read);
+    QCOMPARE(ui().le_memorychannelname->text(), QString("Written again"));
+
+    // Cut again, then read while the channel is half-written: that read is
+    // not written back.
+    came = TakesItsTimeOver("CMW,4", true);
+    Edit("le_RFlickerY2")->setText("0.5"); // register 4, never answered
+    ModalAnswerer::AcceptNext();
+    ClickDownload();
+    QVERIFY(came->load());
+    QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains("half-written"),
+        qPrintable(ModalAnswerer::LastTexts().join(' ')));
+    ui().pbRead->click();
+    const QList<QStringList> halfWritten = Registers({7});
+    probe->Sim().ClearReceived();
+    ModalAnswerer::AcceptNext();
+    ClickDownload();
+    QCOMPARE(ModalAnswerer::LastTexts().join(' '),
+        QString("The memory channel is half-written: generate or import its matrix before downloading!"));
+    QCOMPARE(Writes(), QStringList());
+    QCOMPARE(Registers({7}), halfWritten);
+}
+
+void tst_FactoryDownload::unplugLogsTheStepAndThePort_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QByteArray>("at"); // the command the probe is unplugged over
+    QTest::addColumn<QStringList>("lines"); // the step's own lines, before the port's words
+    QTest::addColumn<QString>("note"); // the half-written note's start; empty: none
+    const QString factory = "Set factory mode failed!";
+    const QString half = "The memory channel is half-written: ";
+    QTest::newRow("factory mode before register 0, ALL00")
+        << 0 << QByteArray("FCS,0") << QStringList{factory, factory} << QString();
+    QTest::newRow("matrix register 3")
+        << 7 << QByteArray("CMW,3") << QStringList{"Solidify color matrix parameter 3 failed!"}
+        << half + "3 of 14 values are new, and the value sent last may be new too.";
+    QTest::newRow("white x") << 7 << QByteArray("CMW,14") << QStringList{"Solidify white color x failed!"}
+                             << half + "9 of 14";
+    QTest::newRow("white Lv") << 7 << QByteArray("CMW,16") << QStringList{"Solidify white color Lv failed!"}
+                              << half + "11 of 14";
+    QTest::newRow("name") << 7 << QByteArray("CMW,11") << QStringList{"Solidify memory channel name failed!"}
+                          << half + "12 of 14";
+    QTest::newRow("factory mode before the date")
+        << 7 << QByteArray("FCS,0") << QStringList{factory} << half + "13 of 14 values are new.";
+    QTest::newRow("date") << 7 << QByteArray("CMW,12")
+                          << QStringList{"Solidify calibration date&time failed!"} << half + "13 of 14";
+    QTest::newRow("gain table, the channel whole")
+        << 7 << QByteArray("RGU") << QStringList{"WriteVariableGain error!"} << QString();
+}
+
+// An unplug while the download waits for a step's answer: the page log and
+// the daily log have the step's own line (the factory mode's twice, as when
+// the probe refuses it), then the port's words, which are the failure line;
+// what the channel holds is a line of its own. Every line of the daily log
+// is one line with its time. The registers read back hold what the probe
+// took.
+void tst_FactoryDownload::unplugLogsTheStepAndThePort()
+{
+    QFETCH(int, channel);
+    QFETCH(QByteArray, at);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, note);
+    Model([channel](ProbeModel& m) { m.memoryChannel = channel; });
+    StartPage();
+    qxSerialPortSetting panel;
+    OpenThroughThePanel(&panel);
+    TypeReference(4, "0.3127", "0.329", "100");
+    ui().le_memorychannelname->setText("Unplugged");
+    ui().gb_RGE->setChecked(at == "RGU");
+    const QList<QStringList> before = Registers({channel});
+    const auto came = TakesItsTimeOver(at, false);
+    DailyLogTail daily;
+    daily.Mark();
+    const int paneBefore = PaneText().size();
+    probe->Sim().ClearReceived();
+    ui().pbDownload->click();
+    QVERIFY(WaitFor([&] { return came->load(); }, 20000));
+    UnplugEndsTheWrite(TimeoutOf(at));
+    QVERIFY2(ModalAnswerer::LastTexts().join(' ').startsWith(kLost),
+        qPrintable(ModalAnswerer::LastTexts().join(' ')));
+    QCOMPARE(page->FailureText(), kLost);
+
+    // In the page log and the daily log: the step's lines, then the port's
+    // words, then the note.
+    QStringList expected = lines;
+    expected << kLost;
+    if (!note.isEmpty())
+        expected << note;
+    const QRegularExpression lineEnd("[\r\n]+");
+    const QStringList logged = daily.Text().split(lineEnd, Qt::SkipEmptyParts);
+    for (const QString& line : logged)
+        QVERIFY2(kTimedLine.match(line).hasMatch(), qPrintable("a line without its time: " + line));
+    for (const QStringList& log : {logged, PaneText().mid(paneBefore).split(lineEnd, Qt::SkipEmptyParts)}) {
+        QStringList found;
+        for (const QString& line : log) {
+            const QString text = line.section("] ", 1);
+            if (!note.isEmpty() && text.startsWith(note))
+                found << note;
+            else if (expected.contains(text))
+                found << text;
+        }
+        QCOMPARE(found, expected);
+    }
+
+    // The registers hold what the probe took before the unplug: every
+    // value sent (the one it was unplugged over too: it had stored it), and
+    // nothing else.
+    QStringList expectedRegisters = before[0];
+    for (const QString& command : Commands().filter(QRegularExpression("^CMW,"))) {
+        const int reg = command.section(',', 1, 1).toInt();
+        const QString value = command.section(',', 2);
+        const int index = reg <= 8 ? 5 + reg : reg == 11 ? 0 : reg == 12 ? 1 : 2 + reg - 14;
+        expectedRegisters[index]
+            = reg == 11 || reg == 12 ? value : QString::number(value.toDouble(), 'g', 17);
+    }
+    QCOMPARE(Registers({channel})[0], expectedRegisters);
 }
 
 TINTARO_TEST_MAIN(tst_FactoryDownload)
