@@ -83,6 +83,10 @@
         <source>The probe does not answer!</source>
         <translation>探头无应答！</translation>
     </message>
+    <message>
+        <source>The download into the probe&apos;s memory has ended: the window closes once its outcome has been answered.</source>
+        <translation>向探头存储器的烧录已结束：确认烧录结果后窗口将关闭。</translation>
+    </message>
 </context>
 <context>
     <name>qxTintaroClass</name>

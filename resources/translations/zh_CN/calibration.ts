@@ -558,6 +558,18 @@
         <source>The memory channel is half-written: %1 of %2 values are new, and the value sent last may be new too. The next Download writes the values shown again; ReGen composes with the matrix the channel held before the download.</source>
         <translation>通道只写入了一部分：%2个数值中%1个已更新，最后发送的数值也可能已更新。下次烧录将重新写入当前显示的数值；“再生成”将与烧录前通道中的矩阵合成。</translation>
     </message>
+    <message>
+        <source>Para (Read %1, since written by another window)</source>
+        <translation>参数 (读取 %1，之后已被其他窗口写入)</translation>
+    </message>
+    <message>
+        <source>Another window wrote memory channel %1 after the values shown were made for it. Download writes them over what it wrote: download anyway?</source>
+        <translation>其他窗口在本页显示的数值生成后写入了通道%1。烧录将用这些数值覆盖其写入的内容：仍要烧录吗？</translation>
+    </message>
+    <message>
+        <source>Another window wrote memory channel %1 after this page read it: what the page read of it is no longer what it holds, and is read again. Download refused!</source>
+        <translation>其他窗口在本页读取后写入了通道%1：本页读取的内容已不是该通道现在的内容，将重新读取。拒绝烧录！</translation>
+    </message>
 </context>
 <context>
     <name>QXUserCalibration</name>
@@ -1056,6 +1068,10 @@
     <message>
         <source>The user calibration page is writing the memory channel: try again when the download has finished!</source>
         <translation>用户校准页面正在写入设备通道：请在烧录完成后再试！</translation>
+    </message>
+    <message>
+        <source>Group %1 was measured through %2 before another window wrote into it: measure it again</source>
+        <translation>第%1组是在其他窗口写入%2之前通过它测量的：请重新测量</translation>
     </message>
 </context>
 <context>
