@@ -2014,13 +2014,16 @@ void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result
         const auto silence = [silent](const QString& text) {
             return silent ? text + QLatin1Char(' ') + WriteSteps::UnansweredWords() : text;
         };
-        const TextMaker logged = FailureWordsFollowing(
-            PortCause::Write,
-            [w, silence] {
-                const QString log = tr(w.logText);
-                return silence(w.reg < 9 ? log.arg(w.reg) : log);
-            },
-            run.mark);
+        const TextMaker stepLine = [w, silence] {
+            const QString log = tr(w.logText);
+            return silence(w.reg < 9 ? log.arg(w.reg) : log);
+        };
+        // The port's close (or its rule) that cut the write short is the
+        // cause: the log has the step's own line and then the port's words.
+        const TextMaker cut = FailureWordsFollowing(PortCause::Write, TextMaker(), run.mark);
+        if (cut)
+            ShowLog(stepLine(), kRed);
+        const TextMaker logged = cut ? cut : stepLine;
         const TextMaker said = FailureWordsFollowing(
             PortCause::Write, [w, silence] { return silence(tr(w.boxText)); }, run.mark);
         TextMaker state; // what the channel holds now, when it is not as it was

@@ -84,6 +84,9 @@ bool qxDownloadCoef::Fail(const TextMaker& step, const QString& source, const QS
     bool refused = false; // the failed command changed nothing
     bool cut = false; // the port cut the copy short: its words say all
     const TextMaker cause = CauseOf(mark, doing, silent, refused, cut);
+    // The port that cut the copy short is logged after the step it cut.
+    if (cut)
+        WriteLog(cause());
     // Nothing is undone: the registers written so far hold the source's
     // values, the others the target's old ones (a write that went unanswered
     // may have been stored). The source is untouched, so a second copy puts

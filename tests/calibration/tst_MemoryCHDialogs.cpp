@@ -1723,6 +1723,8 @@ void tst_MemoryCHDialogs::probeFaultsDuringTheWrites()
     const auto sent
         = [&](const char* command) { return !Sent().filter(QRegularExpression(command)).isEmpty(); };
     const HubNotices notices(m_hub.get());
+    DailyLogTail log;
+    log.Mark();
 
     QObject scope; // the checks end with the test
     bool shownAfterClose = false;
@@ -1763,6 +1765,15 @@ void tst_MemoryCHDialogs::probeFaultsDuringTheWrites()
         QCOMPARE(run.Outcome(), (QStringList{"Download color matrix parameter failed!"} + says).join('\n'));
         // Nothing written after the write that failed.
         QCOMPARE(writes.size(), probe == "silent" ? 5 : 3);
+        // The log has the write that failed, with its own line; one the port
+        // cut, then the port's words.
+        const QString logged = log.Text();
+        const int step = logged.indexOf(
+            QStringLiteral("] Solidify color matrix parameter %1 failed!").arg(probe == "silent" ? 4 : 2));
+        QVERIFY2(step >= 0, qPrintable(logged));
+        if (probe == "unplugged")
+            QVERIFY2(logged.indexOf(QStringLiteral("] Download stopped: serial port lost!"), step) > step,
+                qPrintable(logged));
     }
     // The registers read back.
     auto lock = m_probe->Sim().Lock();

@@ -183,7 +183,14 @@ void tst_UserCalLines::downloadCutByThePort()
     QVERIFY2(box.contains(count), qPrintable(box));
     QVERIFY2(box.contains(recovery), qPrintable(box));
     QCOMPARE(page->FailureText(), lost);
-    QVERIFY2(Log().contains(lost), qPrintable(Log()));
+    // The log has the write the port cut, with its own line, and then the
+    // port's words.
+    const QList<int> order{0, 1, 2, 3, 4, 5, 6, 7, 8, 14, 15, 16, 11, 12};
+    const QString step = Text(chinese, "Solidify color matrix parameter %1 failed!", "烧录矩阵参数%1失败！")
+                             .arg(order[at - 1]);
+    const int stepAt = Log().indexOf(step);
+    QVERIFY2(stepAt >= 0, qPrintable(Log()));
+    QVERIFY2(Log().indexOf(lost, stepAt) > stepAt, qPrintable(Log()));
     const QString halfWritten
         = Text(chinese, "MCH01 is half-written: a Download begun ", "MCH01只写入了一部分：");
     QVERIFY2(StateLine().startsWith(halfWritten), qPrintable(StateLine()));
@@ -192,7 +199,6 @@ void tst_UserCalLines::downloadCutByThePort()
     TintaroTest::Grab(page.data(), QStringLiteral("usercal_download_cut_%1").arg(chinese ? "zh" : "en"));
 
     // Read back: what went out is in the channel, nothing after it.
-    const QList<int> order{0, 1, 2, 3, 4, 5, 6, 7, 8, 14, 15, 16, 11, 12};
     const ProbeChannel after = Channel(1);
     for (int i = 0; i < order.size(); ++i) {
         const int reg = order[i];
