@@ -298,6 +298,19 @@ private slots:
                                      line->hide();
                                  }};
                 }},
+            // The matrix's title after another window wrote the channel
+            // read, at its widest channel.
+            {"factoryCalibrationStaleRead",
+                [](qxTintaro& m) {
+                    QXFactoryCalibration* page = m.FactoryCalibrationPage();
+                    QWidget* w = InFront(m, page);
+                    auto* para = page->findChild<QGroupBox*>("gb_para");
+                    const QString title = para->title();
+                    para->setTitle(QCoreApplication::translate(
+                        "QXFactoryCalibration", "Para (Read %1, since written by another window)")
+                                       .arg(QStringLiteral("MCH99")));
+                    return Shown{w, false, [para, title] { para->setTitle(title); }};
+                }},
             {"waveFormJWA", [](qxTintaro& m) { return Shown{InFront(m, m.WaveFormJWAPage())}; }},
             {"responseTime", [](qxTintaro& m) { return Shown{InFront(m, m.ResponseTimePage())}; }},
             {"gamma", [](qxTintaro& m) { return Shown{InFront(m, m.GammaPage())}; }},
