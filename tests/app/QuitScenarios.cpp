@@ -246,22 +246,6 @@ void ClickOk(qxMessageDlg* box)
     box->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
 }
 
-// The main window's next tab, clicked as the window system delivers a click
-// (a window that a modal window blocks gets nothing); true when it changed.
-// With `mayWait` false (from a callback, which must not wait) it looks at
-// once: the window system's click reaches the tab bar before it returns.
-bool ClickNextTab(qxTintaro& window, bool mayWait = true)
-{
-    QTabWidget* tabs = window.Form().tabWidget;
-    QTabBar* bar = tabs->tabBar();
-    const int next = (tabs->currentIndex() + 1) % tabs->count();
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
-        bar->mapTo(&window, bar->tabRect(next).center()));
-    if (!mayWait)
-        return tabs->currentIndex() == next;
-    return WaitFor([&] { return tabs->currentIndex() == next; }, 2000);
-}
-
 // The commands handed to the port from `from` on, without their carriage
 // returns.
 QString Commands(const QList<QByteArray>& handed, int from)
@@ -835,6 +819,18 @@ void PrintWaitingOutcome()
     std::fflush(stdout);
 }
 } // namespace
+
+bool ClickNextTab(qxTintaro& window, bool mayWait)
+{
+    QTabWidget* tabs = window.Form().tabWidget;
+    QTabBar* bar = tabs->tabBar();
+    const int next = (tabs->currentIndex() + 1) % tabs->count();
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+        bar->mapTo(&window, bar->tabRect(next).center()));
+    if (!mayWait)
+        return tabs->currentIndex() == next;
+    return WaitFor([&] { return tabs->currentIndex() == next; }, 2000);
+}
 
 bool OpenFromPanel(qxTintaro& window, const QString& name)
 {

@@ -116,6 +116,12 @@ struct ClicksThrough {
 };
 ClicksThrough ClickThroughTheWindowSystem(qxTintaro& window);
 
+// The main window's next tab, clicked as the window system delivers a click
+// (a window that a modal window blocks gets nothing); true when it changed.
+// With `mayWait` false (from a callback, which must not wait) it looks at
+// once: the window system's click reaches the tab bar before it returns.
+bool ClickNextTab(qxTintaro& window, bool mayWait = true);
+
 // Opens the port listed as `name` from `window`'s port panel at 115200 baud.
 bool OpenFromPanel(qxTintaro& window, const QString& name);
 

@@ -72,17 +72,6 @@ qxColorGamut* OpenGamutWindow(qxTintaro& w)
     return gamut;
 }
 
-// The main window's next tab, clicked as the window system delivers a click;
-// true when it changed.
-bool ClickNextTab(qxTintaro& w)
-{
-    QTabWidget* tabs = w.Form().tabWidget;
-    const int next = (tabs->currentIndex() + 1) % tabs->count();
-    QTabBar* bar = tabs->tabBar();
-    WindowSystem::PostClickAt(bar, bar->tabRect(next).center());
-    return WaitFor([&] { return tabs->currentIndex() == next; }, 3000);
-}
-
 // Every showing of a message box from `since()` on: its text and whose it
 // is, in the order shown.
 class BoxesShown : public QObject

@@ -35,16 +35,6 @@ QString Held(const ProbeChannel& c)
     return values.join(' ') + " name " + c.name + " date " + c.date;
 }
 
-// The main window's next tab, clicked as the window system delivers a click;
-// true when it changed.
-bool ClickNextTab(qxTintaro& w)
-{
-    QTabWidget* tabs = w.Form().tabWidget;
-    const int next = (tabs->currentIndex() + 1) % tabs->count();
-    QTabBar* bar = tabs->tabBar();
-    WindowSystem::PostClickAt(bar, bar->tabRect(next).center());
-    return WaitFor([&] { return tabs->currentIndex() == next; }, 3000);
-}
 } // namespace
 
 class tst_ChannelWritesClosed : public QObject, public MainWindowFixture
