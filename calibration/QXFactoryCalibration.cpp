@@ -197,7 +197,7 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
         for (const char* axis : kAxes) {
             connect(Edit(QStringLiteral("le_MFlicker") + QLatin1String(axis) + QString::number(g)),
                 &QLineEdit::textEdited, this,
-                [this, g] { m_groupMode[g - 1] = ProbeReply::ModeCode(WantedMode()); });
+                [this, g] { m_groups[g - 1] = GroupOrigin{ProbeReply::ModeCode(WantedMode())}; });
         }
     }
 
@@ -640,9 +640,8 @@ void QXFactoryCalibration::ResetForProbe(bool first)
         if (!e->objectName().startsWith(QLatin1String("le_Flicker")))
             e->setText(kZero);
     }
-    for (QString& mode : m_groupMode)
-        mode.clear();
-    m_groupModeStash.clear();
+    std::fill(std::begin(m_groups), std::end(m_groups), GroupOrigin());
+    m_groupStash1 = GroupOrigin();
     m_nameTyped = false;
     m_coefSource = CoefSource::None;
     m_valuesChannel = -1;
@@ -1021,9 +1020,8 @@ void QXFactoryCalibration::ClearMesData()
                 Edit(QLatin1String(prefix) + QLatin1String(axis) + QString::number(g))->setText(kZero);
         }
     }
-    for (QString& mode : m_groupMode)
-        mode.clear();
-    m_groupModeStash.clear();
+    std::fill(std::begin(m_groups), std::end(m_groups), GroupOrigin());
+    m_groupStash1 = GroupOrigin();
 }
 
 void QXFactoryCalibration::InitControls()
@@ -1088,15 +1086,15 @@ void QXFactoryCalibration::UpdateGroupWidgets(unsigned count)
             ++k;
         }
     }
-    // The mode a group was measured in goes with its values.
+    // Where a group's values came from goes with them.
     if (count != m_groupCount && count == 1) {
         for (int i = 0; i < 9; ++i) {
             first[i]->setStyleSheet(StyleWithBackground("#FFFFFF"));
             m_groupStash[i] = first[i]->text();
             first[i]->setText(fourth[i]->text());
         }
-        m_groupModeStash = m_groupMode[0];
-        m_groupMode[0] = m_groupMode[3];
+        m_groupStash1 = m_groups[0];
+        m_groups[0] = m_groups[3];
     }
     if (count != m_groupCount && m_groupCount == 1) {
         for (int i = 0; i < 9; ++i) {
@@ -1104,9 +1102,9 @@ void QXFactoryCalibration::UpdateGroupWidgets(unsigned count)
             fourth[i]->setText(first[i]->text());
             first[i]->setText(m_groupStash[i]);
         }
-        m_groupMode[3] = m_groupMode[0];
-        m_groupMode[0] = m_groupModeStash;
-        m_groupModeStash.clear();
+        m_groups[3] = m_groups[0];
+        m_groups[0] = m_groupStash1;
+        m_groupStash1 = GroupOrigin();
     }
     m_groupCount = count;
     for (unsigned g = 1; g <= 5; ++g) {
@@ -1384,6 +1382,10 @@ void QXFactoryCalibration::MeasureGroup(QWidget* box)
     const QString code = ProbeReply::ModeCode(mode);
     const bool regen = form->chb_ReGen->isChecked();
     const ProbeState* probe = ProbeState::Instance();
+    // Ordinary readings are corrected by the channel the probe is on, as it
+    // stands now: a write of another window from here on overtakes them.
+    GroupOrigin origin{code, regen ? GroupOrigin::Through::Channel : GroupOrigin::Through::Raw,
+        regen ? probe->ChannelNumber() : -1, m_otherWrites};
 
     if (!PortIsOpen()) {
         GroupFailed(group, Said(QT_TR_NOOP("Serial port is not opened!")));
@@ -1446,7 +1448,7 @@ void QXFactoryCalibration::MeasureGroup(QWidget* box)
         s /= done;
     SetMesValues(box, FactoryMeasureReply::ValueText(sum[0]), FactoryMeasureReply::ValueText(sum[1]),
         FactoryMeasureReply::ValueText(sum[2]));
-    m_groupMode[group - 1] = code;
+    m_groups[group - 1] = origin;
     // The mode the probe would not take before is set now.
     ReviewFailureLine();
 }
@@ -1765,11 +1767,45 @@ QXFactoryCalibration::TextMaker QXFactoryCalibration::MixedModeRefusal(unsigned 
 {
     const QString wanted = ModeName(ProbeReply::ModeCode(WantedMode()));
     for (unsigned g = 1; g <= groupCount && g <= FactoryFit::kGroups; ++g) {
-        const QString measured = m_groupMode[g - 1];
+        const QString measured = m_groups[g - 1].mode;
         if (!measured.isEmpty() && measured != ProbeReply::ModeCode(WantedMode())) {
             const QString name = ModeName(measured);
             return [g, name, wanted] {
                 return tr("Group %1 was measured in %2: measure it again in %3").arg(g).arg(name, wanted);
+            };
+        }
+    }
+    return TextMaker();
+}
+
+QXFactoryCalibration::TextMaker QXFactoryCalibration::OverwrittenGroupRefusal(
+    unsigned groupCount, bool channelRead) const
+{
+    for (unsigned g = 1; g <= groupCount && g <= FactoryFit::kGroups; ++g) {
+        const GroupOrigin& o = m_groups[g - 1];
+        if (o.through != GroupOrigin::Through::Channel)
+            continue;
+        if (o.channel < 0) {
+            // Through a channel nobody knew: any write since may have been
+            // into the one the fit composes with, which the read names.
+            if (channelRead && m_otherWrites > o.madeAt) {
+                const QString now = form->cb_memorychannnel->currentText();
+                return [g, now] {
+                    return tr("Group %1 was measured while the probe's memory channel was not known: measure "
+                              "it again through %2")
+                        .arg(g)
+                        .arg(now);
+                };
+            }
+            continue;
+        }
+        if (WrittenSince(o.channel, o.madeAt)) {
+            const QString channel = form->cb_memorychannnel->itemText(o.channel);
+            return [g, channel] {
+                return tr("Group %1 was measured through %2 before another window wrote into it: measure it "
+                          "again")
+                    .arg(g)
+                    .arg(channel);
             };
         }
     }
@@ -1784,6 +1820,15 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
     if (mixed) {
         ShowLog(mixed, kRed);
         return false;
+    }
+    // ReGen composes the groups' readings with the channel's matrix: they
+    // must have been corrected by that same matrix.
+    const bool regen = form->chb_ReGen->isChecked();
+    if (regen) {
+        if (const TextMaker overtaken = OverwrittenGroupRefusal(groupCount, false)) {
+            ShowLog(overtaken, kRed);
+            return false;
+        }
     }
     if (form->cb_mode->currentText().contains(QLatin1String("xyLv")) && !CheckCalibrationData())
         return false;
@@ -1824,11 +1869,16 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
 
     // ReGen composes with the channel's matrix: without it there is nothing
     // to compose with, so a failed read ends the generation here.
-    const bool regen = form->chb_ReGen->isChecked();
     Eigen::Matrix3d K = Eigen::Matrix3d::Identity();
     if (regen) {
         if (!ReadChannel()) {
             ShowLog(Said(QT_TR_NOOP("Generate calibration coefficient failed!")), kRed);
+            return false;
+        }
+        // Another window's write told while the read ran, or a group
+        // measured through a channel nobody knew.
+        if (const TextMaker overtaken = OverwrittenGroupRefusal(groupCount, true)) {
+            ShowLog(overtaken, kRed);
             return false;
         }
         K = MatrixOfEdits();
@@ -1987,7 +2037,7 @@ bool QXFactoryCalibration::ImportDataFile(const QString& path, unsigned groupCou
         Edit(fields[i].object)->setText(fields[i].text);
         // Measured values of a file are read as the mode the box shows.
         if (fields[i].object.startsWith(QLatin1String("le_MFlicker")))
-            m_groupMode[fields[i].object.right(1).toInt() - 1] = mode;
+            m_groups[fields[i].object.right(1).toInt() - 1] = GroupOrigin{mode};
     }
     if (kind == FactoryCalFiles::Result) {
         m_coefSource = read == fields.size() ? CoefSource::Import : CoefSource::None;

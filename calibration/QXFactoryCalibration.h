@@ -69,7 +69,9 @@ class QXFactoryCalibration;
 // taken with the probe known to be in the wanted mode and no mode command went
 // out meanwhile; a group measurement that fails keeps what the group held.
 // Each group remembers the mode it was measured in, and the fit refuses a
-// group of the other mode.
+// group of the other mode. A group measured with ReGen ticked remembers the
+// channel its readings were corrected through; once another window has
+// written that channel, ReGen refuses the group until it is measured again.
 //
 // The channel the box shows is the one the record holds (none while nobody
 // knows it); the values in the coefficient edits remember the channel they
@@ -139,7 +141,7 @@ public:
     // The mode code ("MDS," argument) group g (1 to 5) was measured in;
     // empty when its measured values did not come from the page's
     // measurement, a file or typing.
-    QString GroupMode(int group) const { return m_groupMode[group - 1]; }
+    QString GroupMode(int group) const { return m_groups[group - 1].mode; }
     void SetDisplayMode(const QString& modeText);
     void SetValidators();
     void UpdateGroupWidgets(unsigned count);
@@ -267,6 +269,14 @@ private:
     // The fit's refusal of a group measured in the other mode; none when
     // the first `groupCount` groups are all of the wanted mode.
     TextMaker MixedModeRefusal(unsigned groupCount) const;
+    // ReGen's refusal of a group of the first `groupCount` whose ordinary
+    // readings another window's write has overtaken: they were corrected by
+    // a matrix the channel may no longer hold, and composed with what it
+    // holds now they would give a wrong matrix. None when there is none.
+    // A group measured through a channel nobody knew is overtaken by any
+    // write; it is refused once `channelRead` (the fit's read names the
+    // channel it composes with).
+    TextMaker OverwrittenGroupRefusal(unsigned groupCount, bool channelRead) const;
     static QString ModeName(const QString& code); // "xyLv" or "XYZ"
     // What a failed exchange of a read says: `text`, or that the port's
     // close ended the read.
@@ -409,8 +419,23 @@ private:
     // the page's data against.
     ChannelNotice::Follower m_notices;
     bool m_noticeAgreed = false; // the user agreed to that read clearing the page's measurements
-    QString m_groupMode[5]; // see GroupMode()
-    QString m_groupModeStash; // group 1's while one group is shown
+    // Where a group's measured values came from: the mode they were taken
+    // (typed, imported) in and what corrected them.
+    struct GroupOrigin {
+        enum class Through {
+            Entered, // typed, imported, or none of the page's values
+            Raw, // raw readings in factory mode: no channel's matrix
+            // The probe's ordinary readings (ReGen), corrected by the
+            // matrix of `channel` as it stood at `madeAt`.
+            Channel,
+        };
+        QString mode; // see GroupMode()
+        Through through = Through::Entered;
+        int channel = -1; // box index the record held; -1: not known
+        quint64 madeAt = 0; // m_otherWrites as the readings began
+    };
+    GroupOrigin m_groups[5];
+    GroupOrigin m_groupStash1; // group 1's while one group is shown
     const Background* m_stretch = nullptr; // the take-up's step that runs
     // The user's clicks that came inside a take-up step's wait.
     DeferredClicks m_afterTakeUp{this, [this] { return m_takeUp == TakeUp::Running; }};

@@ -4,12 +4,16 @@
 // stay), and never written back; what the user made for the channel before
 // that write (a fit, a typed name) goes over it only when the user agrees.
 // The page's own Download tells the other windows, once its write has ended,
-// whenever the probe may have taken any of it.
+// whenever the probe may have taken any of it. Groups measured with ReGen
+// (the probe's ordinary readings, through the channel's matrix) before
+// another window wrote that channel are refused by ReGen's fit until they
+// are measured again.
 
 #include "FactoryPageFixture.h"
 
 #include "PageBusy.h"
 #include "PortKeeper.h"
+#include "ProbeState.h"
 
 #include <QSignalSpy>
 
@@ -28,8 +32,19 @@ class tst_FactoryChannelWritten : public QObject, public FactoryPageFixture
 {
     Q_OBJECT
 
-    // A window that is not the page.
-    QObject otherWindow;
+    // A window that is not the page, on the hub as the windows that write
+    // channels are: its notices go through the hub.
+    std::unique_ptr<qxPublicConfig> otherWindow;
+
+    void OtherWindowTells(int notice)
+    {
+        if (!otherWindow) {
+            otherWindow.reset(new qxPublicConfig(nullptr));
+            connect(otherWindow.get(), &qxPublicConfig::Signal_SendChannelWritten, hub.get(),
+                &qxPublicConfig::Slot_ChannelWritten);
+        }
+        emit otherWindow->Signal_SendChannelWritten(notice, otherWindow.get());
+    }
 
     // The page has followed everything it owes.
     bool Settled()
@@ -51,7 +66,7 @@ class tst_FactoryChannelWritten : public QObject, public FactoryPageFixture
             ch.whiteY = 0.32;
             ch.whiteLv = 250;
         });
-        hub->Slot_ChannelWritten(notice, &otherWindow);
+        OtherWindowTells(notice);
     }
 
     void TypeName(const QString& name)
@@ -91,7 +106,11 @@ private slots:
             m.channels[7].matrix[8] = 0.75;
         });
     }
-    void cleanup() { Cleanup(); }
+    void cleanup()
+    {
+        otherWindow.reset();
+        Cleanup();
+    }
     void cleanupTestCase() { CleanupTestCase(); }
 
     void readIsReadAgain_data();
@@ -100,6 +119,8 @@ private slots:
     void userWorkIsAskedAbout();
     void ownDownloadIsTold_data();
     void ownDownloadIsTold();
+    void regenGroupsOvertaken_data();
+    void regenGroupsOvertaken();
 };
 
 void tst_FactoryChannelWritten::readIsReadAgain_data()
@@ -412,6 +433,107 @@ void tst_FactoryChannelWritten::ownDownloadIsTold()
     // Nothing read on the page's own notice: the title still names its read.
     QCOMPARE(Commands().size(), notices[0].sent);
     QCOMPARE(ui().gb_para->title(), QString("Para (Read %1)").arg(channel == 0 ? "ALL00" : "MCH07"));
+}
+
+void tst_FactoryChannelWritten::regenGroupsOvertaken_data()
+{
+    QTest::addColumn<bool>("regen"); // the groups measured with ReGen ticked
+    QTest::addColumn<bool>("channelKnown"); // the record knew the probe's channel as they were measured
+    QTest::addColumn<QString>("before"); // the groups measured before the write
+    QTest::addColumn<int>("notice"); // the channel the notice names
+    QTest::addColumn<bool>("fromThePage"); // the page's own notice
+    QTest::addColumn<QString>("refusal"); // ReGen's refusal; empty: the fit goes
+
+    const QString group1 = QStringLiteral(
+        "Group 1 was measured through MCH07 before another window wrote into it: measure it again");
+    QTest::newRow("MCH07 written") << true << true << "123" << 7 << false << group1;
+    QTest::newRow("MCH07 written after group 3 only")
+        << true << true << "3" << 7 << false
+        << "Group 3 was measured through MCH07 before another window wrote into it: measure it again";
+    QTest::newRow("not known which written") << true << true << "123" << -1 << false << group1;
+    QTest::newRow("MCH08 written") << true << true << "123" << 8 << false << QString();
+    QTest::newRow("the page's own notice of MCH07") << true << true << "123" << 7 << true << QString();
+    QTest::newRow("raw groups, MCH07 written") << false << true << "123" << 7 << false << QString();
+    QTest::newRow("measured through a channel not known, MCH08 written")
+        << true << false << "123" << 8 << false
+        << "Group 1 was measured while the probe's memory channel was not known: measure it again through "
+           "MCH07";
+}
+
+// ReGen composes the fit of the groups' ordinary readings with the matrix
+// the channel holds at fit time: the readings must have been corrected by
+// that matrix. Groups measured through MCH07 before another window wrote it
+// (or a channel not known) are refused, with the first of them named, and
+// the refused fit leaves Download nothing to write; measured again, the fit
+// goes and corrects the probe. A write into another channel, the page's own
+// notice and raw readings (no channel's matrix) refuse nothing. Through a
+// channel nobody knew, any write refuses the group.
+void tst_FactoryChannelWritten::regenGroupsOvertaken()
+{
+    QFETCH(bool, regen);
+    QFETCH(bool, channelKnown);
+    QFETCH(QString, before);
+    QFETCH(int, notice);
+    QFETCH(bool, fromThePage);
+    QFETCH(QString, refusal);
+    StartPage();
+    ui().cb_mode->setCurrentIndex(0);
+    ui().cb_datagroupcount->setCurrentText("3");
+    ui().le_mestimes->setText("1");
+    ui().chb_ReGen->setChecked(regen);
+    for (int g = 1; g <= 3; ++g)
+        TypeReference(g, kColours[g - 1], true);
+    if (!channelKnown) // a channel command went out without its answer
+        ProbeState::Instance()->Learn("MCH,07", ProbeState::Outcome::NoAnswer);
+    const auto measure = [&](const QString& groups) {
+        for (int g = 1; g <= 3; ++g) {
+            if (groups.contains(QString::number(g)))
+                Measure(g, kColours[g - 1]);
+        }
+    };
+    measure(before);
+    if (fromThePage) {
+        emit page->Signal_SendChannelWritten(notice, page.get());
+    } else {
+        OtherWindowWrites(notice);
+    }
+    QVERIFY(WaitFor([this] { return Settled(); }, 20000));
+    measure(QString("123").remove(QRegularExpression("[" + before + "]")));
+    ui().chb_ReGen->setChecked(true);
+
+    if (!refusal.isEmpty()) {
+        const QList<QStringList> written = Registers({7});
+        const QStringList shown = Matrix();
+        ui().textLog->clear();
+        ui().pbGenerate->click();
+        QVERIFY2(PaneText().contains(refusal), qPrintable(PaneText()));
+        QCOMPARE(page->FailureText(), refusal);
+        QVERIFY(!PaneText().contains("Generate calibration coefficient succeed!"));
+        QCOMPARE(Matrix(), shown);
+        // Nothing of the fit reaches the channel.
+        probe->Sim().ClearReceived();
+        ModalAnswerer::AcceptNext();
+        ClickDownload();
+        QCOMPARE(Writes(), QStringList());
+        QCOMPARE(Registers({7}), written);
+        measure(before);
+    }
+    ui().textLog->clear();
+    ui().pbGenerate->click();
+    QVERIFY2(PaneText().contains("Generate calibration coefficient succeed!"), qPrintable(PaneText()));
+    QCOMPARE(page->FailureText(), QString());
+    if (!regen)
+        return; // raw readings composed with the channel's matrix correct nothing here
+    Download("Download color matrix parameter succeed!");
+    // The probe's ordinary readings through the channel give the true colours.
+    for (int g = 1; g <= 3; ++g) {
+        Measure(g, kColours[g - 1]);
+        const QStringList m = Measured(g);
+        const Colour& c = kColours[g - 1];
+        QVERIFY2(std::abs(m[0].toDouble() - c.X) < 0.05 && std::abs(m[1].toDouble() - c.Y) < 0.05
+                && std::abs(m[2].toDouble() - c.Z) < 0.05,
+            qPrintable(QString("group %1: %2").arg(g).arg(m.join(' '))));
+    }
 }
 
 TINTARO_TEST_MAIN(tst_FactoryChannelWritten)
