@@ -570,6 +570,14 @@
         <source>Another window wrote memory channel %1 after this page read it: what the page read of it is no longer what it holds, and is read again. Download refused!</source>
         <translation>其他窗口在本页读取后写入了通道%1：本页读取的内容已不是该通道现在的内容，将重新读取。拒绝烧录！</translation>
     </message>
+    <message>
+        <source>Group %1 was measured while the probe&apos;s memory channel was not known: measure it again through %2</source>
+        <translation>第%1组是在设备通道未知时测量的：请通过%2重新测量</translation>
+    </message>
+    <message>
+        <source>Group %1 was measured through %2 before another window wrote into it: measure it again</source>
+        <translation>第%1组是在其他窗口写入%2之前通过它测量的：请重新测量</translation>
+    </message>
 </context>
 <context>
     <name>QXUserCalibration</name>
