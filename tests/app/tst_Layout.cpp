@@ -101,6 +101,26 @@ Q_DECLARE_METATYPE(ShowMaker)
 
 namespace
 {
+// The factory page in front with `text` on its failure line.
+Shown FactoryFailure(qxTintaro& main, FailureLine::TextMaker text)
+{
+    QXFactoryCalibration* page = main.FactoryCalibrationPage();
+    QWidget* w = InFront(main, page);
+    auto* line = page->findChild<FailureLine*>(QStringLiteral("lb_failure"));
+    if (!line)
+        return Shown{};
+    line->Show(std::move(text));
+    return Shown{w, false, [line] { line->hide(); }};
+}
+
+// A box of the main window with `text`, with OK and Cancel for a question.
+Shown Message(qxTintaro& main, const QString& text, bool question)
+{
+    auto* box = new qxMessageDlg(&main);
+    box->SetMessage(text, true, question);
+    return Shown{box, true};
+}
+
 // Checks `button` on the measurement page and relabels the value boxes for
 // it as a language change does (without a probe the page keeps its mode).
 void CheckMode(qxFlickerSet* page, QAbstractButton* button)
@@ -311,6 +331,29 @@ private slots:
                                        .arg(QStringLiteral("MCH99")));
                     return Shown{w, false, [para, title] { para->setTitle(title); }};
                 }},
+            // The factory page's refusals after another window wrote the
+            // channel, at their widest channel and group, on the failure line.
+            {"factoryCalibrationOverwrittenRead",
+                [](qxTintaro& m) {
+                    return FactoryFailure(m, [] {
+                        return QCoreApplication::translate("QXFactoryCalibration",
+                            "Another window wrote memory channel %1 after this page read it: what the page "
+                            "read "
+                            "of it is no longer what it holds, and is read again. Download refused!")
+                            .arg(QStringLiteral("MCH99"));
+                    });
+                }},
+            {"factoryCalibrationOverwrittenGroup",
+                [](qxTintaro& m) {
+                    return FactoryFailure(m, [] {
+                        return QCoreApplication::translate("QXFactoryCalibration",
+                            "Group %1 was measured while the probe's memory channel was not known: measure "
+                            "it "
+                            "again through %2")
+                            .arg(5)
+                            .arg(QStringLiteral("MCH99"));
+                    });
+                }},
             {"waveFormJWA", [](qxTintaro& m) { return Shown{InFront(m, m.WaveFormJWAPage())}; }},
             {"responseTime", [](qxTintaro& m) { return Shown{InFront(m, m.ResponseTimePage())}; }},
             {"gamma", [](qxTintaro& m) { return Shown{InFront(m, m.GammaPage())}; }},
@@ -389,6 +432,37 @@ private slots:
                 [](qxTintaro& m) {
                     auto* box = new qxMessageDlg(&m);
                     box->SetMessage(QObject::tr("Serial port is not opened!"), true, true);
+                    return Shown{box, true};
+                }},
+            // The longest boxes of a write another window overtook and of
+            // the end waiting for a write's outcome.
+            {"messageOverwriteQuestion",
+                [](qxTintaro& m) {
+                    return Message(m,
+                        QCoreApplication::translate("QXFactoryCalibration",
+                            "Another window wrote memory channel %1 after the values shown were "
+                            "made for it. Download writes them over what it wrote: download anyway?")
+                            .arg(QStringLiteral("MCH99")),
+                        true);
+                }},
+            {"messageOvertakenGroup",
+                [](qxTintaro& m) {
+                    return Message(m,
+                        QCoreApplication::translate("QXUserCalibration",
+                            "Group %1 was measured through %2 before another window wrote into it: "
+                            "measure it again")
+                            .arg(5)
+                            .arg(QStringLiteral("MCH99")),
+                        false);
+                }},
+            {"messageEndWaitsForTheOutcome",
+                [](qxTintaro& m) {
+                    auto* box = new qxMessageDlg(&m);
+                    box->SetMessage(
+                        QCoreApplication::translate("qxTintaro",
+                            "The download into the probe's memory has ended: the window closes once "
+                            "its outcome has been answered."),
+                        false, false);
                     return Shown{box, true};
                 }},
         };
