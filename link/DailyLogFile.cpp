@@ -55,19 +55,16 @@ bool DailyLogFile::WriteLine(const QString& text)
         // An entry "[time] text" whose text holds line breaks is written as
         // lines that each carry its time: no line of the file goes without
         // one. A line written without a time is written as it is given.
-        QStringList lines;
+        QTextStream stream(m_file);
         QString stamp;
         QString entry;
         if (LogFormat::SplitStamp(text, &stamp, &entry)) {
-            const QStringList entryLines = LogFormat::EntryLines(entry);
-            for (const QString& line : entryLines)
-                lines << stamp + line;
+            const QStringList lines = LogFormat::EntryLines(entry);
+            for (const QString& line : lines)
+                stream << stamp << line << "\r\r\n";
         } else {
-            lines << text;
+            stream << text << "\r\r\n";
         }
-        QTextStream stream(m_file);
-        for (const QString& line : lines)
-            stream << line << "\r\r\n";
         stream.flush();
     }
     return true;

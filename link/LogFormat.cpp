@@ -33,10 +33,10 @@ QString LogFormat::FileLine(const QString& paneLine)
 QStringList LogFormat::EntryLines(const QString& text)
 {
     static const QRegularExpression lineBreak(QStringLiteral("\\r?\\n|\\x{2028}|\\x{2029}"));
-    if (!text.contains(lineBreak))
-        return {text};
-    QStringList lines;
     const QStringList parts = text.split(lineBreak);
+    if (parts.size() == 1)
+        return parts;
+    QStringList lines;
     for (const QString& part : parts) {
         if (!part.trimmed().isEmpty())
             lines << part;

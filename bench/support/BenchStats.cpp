@@ -115,19 +115,22 @@ void SideBySide::Keep(const std::vector<double>& measures)
         m_values[run].push_back(measures.at(run));
 }
 
-int SideBySide::Rounds() const
+namespace
 {
-    return m_values.empty() ? 0 : static_cast<int>(m_values.front().size());
+// Round by round, `figure` of the measures of one run and of another.
+std::vector<double> PerRound(
+    const std::vector<double>& run, const std::vector<double>& other, double (*figure)(double, double))
+{
+    std::vector<double> figures;
+    for (size_t round = 0; round < run.size(); ++round)
+        figures.push_back(figure(run[round], other[round]));
+    return figures;
 }
+} // namespace
 
 std::vector<double> SideBySide::Differences(size_t run, size_t reference) const
 {
-    const std::vector<double>& a = Values(run);
-    const std::vector<double>& b = Values(reference);
-    std::vector<double> differences;
-    for (size_t round = 0; round < a.size(); ++round)
-        differences.push_back(a[round] - b[round]);
-    return differences;
+    return PerRound(Values(run), Values(reference), [](double a, double b) { return a - b; });
 }
 
 double SideBySide::MedianDifference(size_t run, size_t reference) const
@@ -137,12 +140,7 @@ double SideBySide::MedianDifference(size_t run, size_t reference) const
 
 double SideBySide::MedianRatio(size_t run, size_t reference) const
 {
-    const std::vector<double>& a = Values(run);
-    const std::vector<double>& b = Values(reference);
-    std::vector<double> ratios;
-    for (size_t round = 0; round < a.size(); ++round)
-        ratios.push_back(a[round] / b[round]);
-    return Bench::Median(ratios);
+    return Bench::Median(PerRound(Values(run), Values(reference), [](double a, double b) { return a / b; }));
 }
 
 double ProcessCpuSeconds()

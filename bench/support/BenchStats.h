@@ -57,8 +57,6 @@ public:
     // listed by run.
     void Keep(const std::vector<double>& measures);
 
-    // The rounds kept.
-    int Rounds() const;
     // The measures of `run`, round by round.
     const std::vector<double>& Values(size_t run) const { return m_values.at(run); }
     double Median(size_t run) const { return Bench::Median(Values(run)); }

@@ -162,18 +162,14 @@ double BareScan(qxPublicConfig& hub, int steps, int exchanges)
 // page's own share.
 void OwnShare(const char* name, int rounds, qxPublicConfig& hub, const std::function<Result()>& scan)
 {
-    Bench::SideBySide side(2);
     Result last{};
-    for (int round = 0; round < rounds; ++round) {
-        double bareMs = 0;
-        const bool scanFirst = Bench::SideBySide::Before(2, round, Scan, Bare);
-        if (!scanFirst)
-            bareMs = BareScan(hub, last.steps, last.exchanges);
+    const auto scanMs = [&] {
         last = scan();
-        if (scanFirst)
-            bareMs = BareScan(hub, last.steps, last.exchanges);
-        side.Keep({last.totalMs, bareMs});
-    }
+        return last.totalMs;
+    };
+    const auto bareMs = [&] { return BareScan(hub, last.steps, last.exchanges); };
+    Bench::SideBySide side({scanMs, bareMs}); // by Side
+    side.RunRounds(0, rounds);
     std::printf("%-28s the page's own share (scan - bare run of its waits and exchanges, side by side): "
                 "median %.0f ms over %d round%s (bare run median %.0f ms)\n",
         name, side.MedianDifference(Scan, Bare), rounds, rounds == 1 ? "" : "s", side.Median(Bare));

@@ -228,19 +228,6 @@ bool StartExitScenario(qxTintaro* window, const QString& scenario, const std::fu
     return true;
 }
 
-// The boxes of `owner` shown now, its own box first.
-QList<qxMessageDlg*> ShownBoxes(QWidget* owner)
-{
-    QList<qxMessageDlg*> shown;
-    if (!owner)
-        return shown;
-    for (qxMessageDlg* box : owner->findChildren<qxMessageDlg*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (box->isVisible())
-            shown << box;
-    }
-    return shown;
-}
-
 void ClickOk(qxMessageDlg* box)
 {
     box->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
@@ -819,6 +806,18 @@ void PrintWaitingOutcome()
     std::fflush(stdout);
 }
 } // namespace
+
+QList<qxMessageDlg*> ShownBoxes(QWidget* owner)
+{
+    QList<qxMessageDlg*> shown;
+    if (!owner)
+        return shown;
+    for (qxMessageDlg* box : owner->findChildren<qxMessageDlg*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (box->isVisible())
+            shown << box;
+    }
+    return shown;
+}
 
 bool ClickNextTab(qxTintaro& window, bool mayWait)
 {

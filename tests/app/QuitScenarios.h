@@ -84,8 +84,11 @@ struct ScenarioOutcome {
 // then is killed.
 ScenarioOutcome RunScenarioChild(const QProcessEnvironment& env, int maxMs = 30000);
 
+#include <QList>
 #include <QString>
 
+class QWidget;
+class qxMessageDlg;
 class qxTintaro;
 
 // A Save answered while the checks of the port's new connection wait
@@ -115,6 +118,9 @@ struct ClicksThrough {
     bool panelSave = false; // the panel's box said "Save successfully!"
 };
 ClicksThrough ClickThroughTheWindowSystem(qxTintaro& window);
+
+// The boxes of `owner` shown now, its own box first.
+QList<qxMessageDlg*> ShownBoxes(QWidget* owner);
 
 // The main window's next tab, clicked as the window system delivers a click
 // (a window that a modal window blocks gets nothing); true when it changed.

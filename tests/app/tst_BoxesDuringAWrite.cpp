@@ -95,6 +95,14 @@ public:
         return false;
     }
     const QList<Shown>& All() const { return m_shown; }
+    // Their texts, in the order shown, joined by " / ".
+    QString Texts() const
+    {
+        QStringList texts;
+        for (const Shown& shown : m_shown)
+            texts << shown.text;
+        return texts.join(QLatin1String(" / "));
+    }
 
 private:
     std::function<bool()> m_since;
@@ -178,13 +186,7 @@ int RunExitScenario(int argc, char** argv)
     auto record = std::make_shared<Record>();
     DailyLogTail log;
     BoxesShown boxes([record] { return record->exited; });
-    const auto notice = [w]() -> qxMessageDlg* {
-        for (qxMessageDlg* box : w->findChildren<qxMessageDlg*>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (box->isVisible())
-                return box;
-        }
-        return nullptr;
-    };
+    const auto notice = [w] { return ShownBoxes(w).value(0, nullptr); };
     const auto isNotice
         = [w](const BoxesShown::Shown& shown) { return shown.box && shown.box->parentWidget() == w; };
     const auto isOutcome
@@ -258,11 +260,9 @@ int RunExitScenario(int argc, char** argv)
                 // The question is up; the window system gives the main
                 // window's menu no click under it, the program's own Exit
                 // comes all the same.
-                for (qxMessageDlg* box :
-                    gamut->findChildren<qxMessageDlg*>(QString(), Qt::FindDirectChildrenOnly)) {
-                    if (box->isVisible())
-                        record->question = box;
-                }
+                const QList<qxMessageDlg*> up = ShownBoxes(gamut);
+                if (!up.isEmpty())
+                    record->question = up.last();
                 if (record->question)
                     record->questionNo = record->question->Question();
                 say(QStringLiteral("question-at-exit=[%1]")
@@ -386,26 +386,20 @@ int RunBareWriteScenario(int argc, char** argv)
             && WindowSystem::PostClick(w->PortSetting()->findChild<QPushButton*>(QStringLiteral("pbsave")));
         QTimer::singleShot(TintaroTest::Scaled(1000), w, [&, write, clicked] {
             QWidget* front = QApplication::activeModalWidget();
-            QStringList texts;
-            for (const BoxesShown::Shown& shown : boxes.All())
-                texts << shown.text;
             say(QStringLiteral("clicked=%1 tab-click=%2 still-in-front=%3 boxes=[%4]")
                     .arg(clicked ? 1 : 0)
                     .arg(tabs->currentIndex() != tab ? 1 : 0)
                     .arg(front && front->parentWidget() == w ? 1 : 0)
-                    .arg(texts.join(QLatin1String(" / "))));
+                    .arg(boxes.Texts()));
             sinceWriteEnd.start();
             write->reset();
         });
     });
     QTimer::singleShot(60000, w, [] { QCoreApplication::exit(4); });
     const int code = app.exec();
-    QStringList texts;
-    for (const BoxesShown::Shown& shown : boxes.All())
-        texts << shown.text;
     say(QStringLiteral("write-end-to-end-ms=%1 boxes-at-end=[%2]")
             .arg(sinceWriteEnd.isValid() ? sinceWriteEnd.elapsed() : -1)
-            .arg(texts.join(QLatin1String(" / "))));
+            .arg(boxes.Texts()));
     delete w;
     return code;
 }
