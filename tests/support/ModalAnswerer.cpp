@@ -29,6 +29,11 @@ struct State {
     // that is no new modal.
     QPointer<QWidget> acting;
     int actingShow = -1;
+    // The showings answered so far. One of them back on top once a box
+    // over it has closed, with nothing queued, is no new modal either: the
+    // program may take a moment before it lets that window go.
+    QList<QPair<QPointer<QWidget>, int>> answeredShows;
+    bool currentResurfaced = false; // `current` is such a showing
     QElapsedTimer since;
     QTimer* timer = nullptr;
 };
@@ -116,8 +121,14 @@ void poll()
         }
         s.current = modal;
         s.currentShow = show;
-        s.currentIsUnexpected = s.queue.empty();
         s.since.start();
+        s.currentResurfaced
+            = s.queue.empty() && s.answeredShows.contains(qMakePair(QPointer<QWidget>(modal), show));
+        if (s.currentResurfaced) {
+            s.currentIsUnexpected = false;
+            return;
+        }
+        s.currentIsUnexpected = s.queue.empty();
         s.texts.append(ModalAnswerer::VisibleTexts(modal));
         if (s.currentIsUnexpected) {
             ++s.unexpected;
@@ -126,6 +137,8 @@ void poll()
         auto action = std::move(s.queue.front());
         s.queue.pop_front();
         ++s.answered;
+        s.answeredShows.removeAll(qMakePair(QPointer<QWidget>(), 0));
+        s.answeredShows.append(qMakePair(QPointer<QWidget>(modal), show));
         // Answer from a fresh event, so the box's exec() loop is fully up.
         QPointer<QWidget> target = modal;
         QTimer::singleShot(0, qApp, [target, show, action] {
@@ -147,9 +160,16 @@ void poll()
         });
         return;
     }
-    // The same box still open: give up on it when nothing was queued for it.
-    if (s.currentIsUnexpected && s.since.elapsed() > ModalAnswerer::UnexpectedTimeoutMs) {
+    // The same box still open: give up on it when nothing was queued for it
+    // (an answered one back on top counts once it stays that long).
+    if ((s.currentIsUnexpected || s.currentResurfaced)
+        && s.since.elapsed() > ModalAnswerer::UnexpectedTimeoutMs) {
+        if (s.currentResurfaced) {
+            ++s.unexpected;
+            s.texts.append(ModalAnswerer::VisibleTexts(modal));
+        }
         s.currentIsUnexpected = false;
+        s.currentResurfaced = false;
         reject(modal);
     }
 }
@@ -223,6 +243,8 @@ void ModalAnswerer::Clear()
     s.unexpected = 0;
     s.current = nullptr;
     s.currentIsUnexpected = false;
+    s.currentResurfaced = false;
+    s.answeredShows.clear();
 }
 
 QStringList ModalAnswerer::VisibleTexts(QWidget* w)

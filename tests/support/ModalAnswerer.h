@@ -22,7 +22,9 @@ class QWidget;
 // without such a button it calls QDialog::accept(). Reject clicks Cancel the
 // same way, else QDialog::reject(). A modal that appears with nothing queued
 // is recorded and, when it is still open after UnexpectedTimeoutMs, rejected
-// so that a test fails instead of hanging.
+// so that a test fails instead of hanging. A modal answered before that is on
+// top again once a box over it has closed is the same showing: it takes no
+// queued answer and counts as unexpected only when it stays that long.
 class ModalAnswerer
 {
 public:
