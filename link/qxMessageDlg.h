@@ -71,8 +71,8 @@ class qxMessageDlg;
 // tells it, the first box shown then. A box that shows from the end on is
 // application-modal, so that the notice, which keeps every other window
 // from the user's input, never stands in front of it. A message already on
-// screen when the end began keeps its showing: an exec() of it waits for
-// the answer the user gives it, as before the end.
+// screen when the end began keeps its showing and is never answered for the
+// user: it stays behind that notice, unanswered, until the program ends.
 class qxMessageDlg : public QDialog
 {
     Q_OBJECT
