@@ -897,10 +897,10 @@ QXFactoryCalibration::TextMaker QXFactoryCalibration::Said(const char* source)
 void QXFactoryCalibration::WriteLogLine(const QString& text, const QString& colour)
 {
     // Every entry of the logs is one line with its time: a text of several
-    // lines (a name or a path with a line break in it) is an entry a line.
+    // lines (a name or a path with a line break in it) is an entry a line,
+    // cut as the daily log cuts its entries.
     const QDateTime now = LogFormat::Now();
-    for (const QString& line :
-        text.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
+    for (const QString& line : LogFormat::EntryLines(text)) {
         form->textLog->append(LogFormat::PaneLine(now, line.toHtmlEscaped(), colour));
         DailyLogFile::GetInstance()->WriteLine(QStringLiteral("[%1] %2").arg(LogFormat::PaneTime(now), line));
     }
