@@ -92,7 +92,6 @@ QString StyleWithBackground(const char* colour)
 
 // See HoldUserEdits().
 struct QXFactoryCalibration::UserEdits {
-    bool coefficients = false; // a fit or an import
     QStringList matrix;
     CoefSource source = CoefSource::None;
     int valuesChannel = -1;
@@ -325,8 +324,7 @@ void QXFactoryCalibration::InitPage()
 
 bool QXFactoryCalibration::HasWork() const
 {
-    return HasMeasurements() || m_fitUnsaved || m_coefSource == CoefSource::Fit
-        || m_coefSource == CoefSource::Import;
+    return HasMeasurements() || m_fitUnsaved || UserMade(m_coefSource);
 }
 
 bool QXFactoryCalibration::Ended() const
@@ -660,7 +658,6 @@ void QXFactoryCalibration::OweChannelRead()
 QXFactoryCalibration::UserEdits QXFactoryCalibration::HoldUserEdits() const
 {
     UserEdits held;
-    held.coefficients = m_coefSource == CoefSource::Fit || m_coefSource == CoefSource::Import;
     for (int k = 0; k < 9; ++k)
         held.matrix << Edit(
             QStringLiteral("le_RFlicker") + QLatin1String(kAxes[k / 3]) + QString::number(k % 3 + 1))
@@ -686,7 +683,7 @@ QXFactoryCalibration::UserEdits QXFactoryCalibration::HoldUserEdits() const
 void QXFactoryCalibration::PutBack(const UserEdits& held)
 {
     // A fit or an import stays when the read found the channel it is for.
-    if (held.coefficients && m_foundChannel == held.valuesChannel) {
+    if (UserMade(held.source) && m_foundChannel == held.valuesChannel) {
         for (int k = 0; k < 9; ++k)
             Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[k / 3]) + QString::number(k % 3 + 1))
                 ->setText(held.matrix.value(k));
@@ -2173,8 +2170,7 @@ int QXFactoryCalibration::ProbeChannelNow()
 
 bool QXFactoryCalibration::OverwriteAgreed(int channel, const QString& name)
 {
-    const bool values = (m_coefSource == CoefSource::Fit || m_coefSource == CoefSource::Import)
-        && WrittenSince(channel, m_coefMadeAt);
+    const bool values = UserMade(m_coefSource) && WrittenSince(channel, m_coefMadeAt);
     const bool typedName = !name.isEmpty() && m_nameTyped && WrittenSince(channel, m_nameMadeAt);
     const bool typedDate = DateTyped() && WrittenSince(channel, m_dateMadeAt);
     if (!values && !typedName && !typedDate)

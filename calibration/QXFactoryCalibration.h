@@ -459,6 +459,11 @@ private:
         Import,
     };
     CoefSource m_coefSource = CoefSource::None;
+    // A fit or an import: what the user made, not what the probe held.
+    static bool UserMade(CoefSource source)
+    {
+        return source == CoefSource::Fit || source == CoefSource::Import;
+    }
     // The channel (box index) the coefficient edits' values were read, fitted
     // or imported for; -1: none, or not known then.
     int m_valuesChannel = -1;
