@@ -659,9 +659,7 @@ QXFactoryCalibration::UserEdits QXFactoryCalibration::HoldUserEdits() const
 {
     UserEdits held;
     for (int k = 0; k < 9; ++k)
-        held.matrix << Edit(
-            QStringLiteral("le_RFlicker") + QLatin1String(kAxes[k / 3]) + QString::number(k % 3 + 1))
-                           ->text();
+        held.matrix << CoefEdit(k)->text();
     held.source = m_coefSource;
     held.valuesChannel = m_valuesChannel;
     held.coefAt = m_coefMadeAt;
@@ -676,7 +674,7 @@ QXFactoryCalibration::UserEdits QXFactoryCalibration::HoldUserEdits() const
     held.date = form->dateTimeEdit->dateTime();
     held.dateAt = m_dateMadeAt;
     for (int n = 1; n <= 8; ++n)
-        held.gains << Edit(QStringLiteral("le_VariableGain_") + QString::number(n))->text();
+        held.gains << GainEdit(n)->text();
     return held;
 }
 
@@ -685,8 +683,7 @@ void QXFactoryCalibration::PutBack(const UserEdits& held)
     // A fit or an import stays when the read found the channel it is for.
     if (UserMade(held.source) && m_foundChannel == held.valuesChannel) {
         for (int k = 0; k < 9; ++k)
-            Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[k / 3]) + QString::number(k % 3 + 1))
-                ->setText(held.matrix.value(k));
+            CoefEdit(k)->setText(held.matrix.value(k));
         m_coefSource = held.source;
         m_valuesChannel = held.valuesChannel;
         m_coefMadeAt = held.coefAt;
@@ -705,7 +702,7 @@ void QXFactoryCalibration::PutBack(const UserEdits& held)
         m_dateMadeAt = held.dateAt;
     }
     for (int n = 1; n <= 8; ++n)
-        Edit(QStringLiteral("le_VariableGain_") + QString::number(n))->setText(held.gains.value(n - 1));
+        GainEdit(n)->setText(held.gains.value(n - 1));
 }
 
 bool QXFactoryCalibration::DateTyped() const
@@ -843,10 +840,7 @@ Eigen::Matrix3d QXFactoryCalibration::MatrixOfEdits() const
     Eigen::Matrix3d K;
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j)
-            K(i, j) = double(
-                Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[i]) + QString::number(j + 1))
-                    ->text()
-                    .toFloat());
+            K(i, j) = double(CoefEdit(3 * i + j)->text().toFloat());
     }
     return K;
 }
@@ -985,6 +979,16 @@ QLineEdit* QXFactoryCalibration::Edit(const QString& objectName) const
     return findChild<QLineEdit*>(objectName);
 }
 
+QLineEdit* QXFactoryCalibration::CoefEdit(int reg) const
+{
+    return Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[reg / 3]) + QString::number(reg % 3 + 1));
+}
+
+QLineEdit* QXFactoryCalibration::GainEdit(int n) const
+{
+    return Edit(QStringLiteral("le_VariableGain_") + QString::number(n));
+}
+
 QList<QLineEdit*> QXFactoryCalibration::ValueEdits() const
 {
     QList<QLineEdit*> edits;
@@ -994,12 +998,10 @@ QList<QLineEdit*> QXFactoryCalibration::ValueEdits() const
                 edits << Edit(QLatin1String(prefix) + QLatin1String(axis) + QString::number(g));
         }
     }
-    for (const char* axis : kAxes) {
-        for (int c = 1; c <= 3; ++c)
-            edits << Edit(QStringLiteral("le_RFlicker") + QLatin1String(axis) + QString::number(c));
-    }
+    for (int k = 0; k < 9; ++k)
+        edits << CoefEdit(k);
     for (int n = 1; n <= 9; ++n)
-        edits << Edit(QStringLiteral("le_VariableGain_") + QString::number(n));
+        edits << GainEdit(n);
     return edits;
 }
 
@@ -1612,8 +1614,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
             matrixRead = false;
             break;
         }
-        Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[k / 3]) + QString::number(k % 3 + 1))
-            ->setText(value);
+        CoefEdit(k)->setText(value);
     }
     SetParaTitle(QT_TR_NOOP("Para (Read %1)"), form->cb_memorychannnel->currentText());
 
@@ -1629,7 +1630,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
         QStringList parts;
         if (ProbeReply::ParseGainTable(gains, parts)) {
             for (int n = 0; n < parts.size() && n < 8; ++n)
-                Edit(QStringLiteral("le_VariableGain_") + QString::number(n + 1))->setText(parts[n]);
+                GainEdit(n + 1)->setText(parts[n]);
         } else {
             ReadFailed(Said(QT_TR_NOOP("Read variable gain failed!")));
         }
@@ -1908,8 +1909,7 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
     }
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
-            QLineEdit* e
-                = Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[i]) + QString::number(j + 1));
+            QLineEdit* e = CoefEdit(3 * i + j);
             e->setText(FactoryFit::CoefficientText(F(i, j)));
             ShowLog(tr("Calibration coefficient index %1: %2").arg(3 * i + j).arg(e->text()), kGreen);
         }
@@ -2256,9 +2256,7 @@ void QXFactoryCalibration::DownloadSteps()
 
     FactoryDownload::Input in;
     for (int k = 0; k < 9; ++k)
-        in.coefficients[k]
-            = Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[k / 3]) + QString::number(k % 3 + 1))
-                  ->text();
+        in.coefficients[k] = CoefEdit(k)->text();
     in.groupCount = GroupCount();
     const QString whiteGroup = in.groupCount == 1 ? QStringLiteral("1") : QStringLiteral("4");
     for (int k = 0; k < 3; ++k)
@@ -2269,7 +2267,7 @@ void QXFactoryCalibration::DownloadSteps()
     in.date = form->dateTimeEdit->dateTime().toString(kDateFormat);
     in.writeGains = form->gb_RGE->isChecked();
     for (int k = 0; k < 8; ++k)
-        in.gains[k] = Edit(QStringLiteral("le_VariableGain_") + QString::number(k + 1))->text();
+        in.gains[k] = GainEdit(k + 1)->text();
 
     QString white[3];
     switch (FactoryDownload::Check(in, white)) {

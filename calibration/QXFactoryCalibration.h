@@ -251,6 +251,10 @@ private:
     // failure stands until a complete read puts the page right.
     StillTrue UntilCompleteRead() const;
     QLineEdit* Edit(const QString& objectName) const;
+    // The coefficient edit of matrix register `reg` (0 to 8: row reg / 3,
+    // column reg % 3), and gain `n` (1 to 9).
+    QLineEdit* CoefEdit(int reg) const;
+    QLineEdit* GainEdit(int n) const;
     QList<QLineEdit*> ValueEdits() const; // the 63 value edits
     void ReadGroups(FactoryGroup ref[FactoryFit::kGroups], FactoryGroup mes[FactoryFit::kGroups]) const;
     unsigned GroupCount() const;
