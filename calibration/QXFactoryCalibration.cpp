@@ -1525,10 +1525,10 @@ bool QXFactoryCalibration::ReadChannel()
     m_foundChannel = -1;
     // What it reads is as of now: a write another window tells of meanwhile
     // may have come after some of it.
-    m_readBegunAt = m_otherWrites;
+    const quint64 begun = m_otherWrites;
     // The box stays live: a channel picked meanwhile is carried out after
     // the read (the read itself shows the channel without running the slot).
-    const bool ok = ReadChannelSteps();
+    const bool ok = ReadChannelSteps(begun);
     form->pbRead->setEnabled(true);
     form->pb_ShowCHInfo->setEnabled(true);
     SetMesButtonsEnabled(true);
@@ -1538,11 +1538,11 @@ bool QXFactoryCalibration::ReadChannel()
     const bool halfWritten = m_half.active && m_half.channel == m_foundChannel;
     m_coefSource = !ok ? CoefSource::None : halfWritten ? CoefSource::HalfWrittenRead : CoefSource::Read;
     m_valuesChannel = ok ? m_foundChannel : -1;
-    m_coefMadeAt = m_readBegunAt;
+    m_coefMadeAt = begun;
     m_fitUnsaved = false;
     if (ok) {
         m_readMatrix = MatrixOfEdits();
-        m_readMatrixAt = m_readBegunAt;
+        m_readMatrixAt = begun;
         m_readChannel = m_foundChannel;
         // What the reads said since the last complete one is over, and so
         // is what the page said of the channel its values belonged to.
@@ -1560,7 +1560,7 @@ void QXFactoryCalibration::ReadFailed(const TextMaker& text)
     m_readSaid = true;
 }
 
-bool QXFactoryCalibration::ReadChannelSteps()
+bool QXFactoryCalibration::ReadChannelSteps(quint64 begun)
 {
     if (!PortIsOpen()) {
         ReadFailed(Said(QT_TR_NOOP("Serial port is not opened!")));
@@ -1586,7 +1586,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
     form->le_memorychannelname->setText(name);
     m_nameChannel = int(channel);
     m_nameTyped = false;
-    m_nameMadeAt = m_readBegunAt;
+    m_nameMadeAt = begun;
 
     QString date;
     if (!ExecCMR(QStringLiteral("12"), date)) {

@@ -288,7 +288,8 @@ private:
     // The words said to another page refused the port while this one talks
     // to the probe.
     TextMaker ExchangeWords() const;
-    bool ReadChannelSteps();
+    // ReadChannel's exchanges; `begun`: m_otherWrites as the read began.
+    bool ReadChannelSteps(quint64 begun);
     // The owed step of the take-up, in the background, when nobody else
     // uses the port and the page is shown; the next tick tries again.
     void TryTakeUp();
@@ -485,7 +486,6 @@ private:
     quint64 m_dateMadeAt = 0; // the date edit's, when the user set it
     QDateTime m_pageDate; // the date the page itself put into the date edit
     quint64 m_readMatrixAt = 0; // m_readMatrix
-    quint64 m_readBegunAt = 0; // the channel read that runs, or ran last
     quint64 m_readAgainTriedAt = 0; // the last read done again (ReadAgainOwed())
     bool m_fitUnsaved = false; // a fit not yet downloaded
     // The matrix of the last complete read and its channel (box index).
