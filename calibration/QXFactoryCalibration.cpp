@@ -729,12 +729,8 @@ void QXFactoryCalibration::Slot_ChannelWritten(int channel, QObject* writer)
     // The page's own write changes nothing of what it holds. Another's is
     // taken at once, also inside a read of the page's: what that read
     // began to read before the notice counts as read before the write.
-    if (writer != this)
-        OtherWindowWrote(channel);
-}
-
-void QXFactoryCalibration::OtherWindowWrote(int channel)
-{
+    if (writer == this)
+        return;
     ++m_otherWrites;
     for (int c = 0; c < kChannels; ++c) {
         if (ChannelNotice::Touches(channel, c))

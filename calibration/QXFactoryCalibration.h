@@ -191,7 +191,8 @@ public slots:
     void Slot_UpdateCtrl();
     void Slot_ClosePort();
     // Another window (or the page itself: `writer`) wrote into the memory
-    // channel `channel` (-1: which one is not known).
+    // channel `channel` (-1: which one is not known, any channel may have
+    // changed): see the class comment.
     void Slot_ChannelWritten(int channel, QObject* writer);
 
     void on_cb_datagroupcount_currentIndexChanged(const QString& text);
@@ -322,9 +323,6 @@ private:
     bool DateTyped() const;
     // The page's own date (the set-up time, a read's) into the date edit.
     void ShowDate(const QDateTime& when);
-    // Another window wrote into `channel` (-1: any channel may have
-    // changed): see the class comment.
-    void OtherWindowWrote(int channel);
     // Another window wrote into `channel` after the page's value made at
     // `madeAt` (a count of m_otherWrites).
     bool WrittenSince(int channel, quint64 madeAt) const;
