@@ -187,8 +187,8 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     });
     // A date the user set is the user's (the page's own are the set-up
     // time and a read's).
-    connect(form->dateTimeEdit, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& when) {
-        if (when != m_pageDate)
+    connect(form->dateTimeEdit, &QDateTimeEdit::dateTimeChanged, this, [this] {
+        if (DateTyped())
             m_dateMadeAt = m_otherWrites;
     });
     // Measured values typed in are of the mode the labels show.
@@ -2323,7 +2323,7 @@ void QXFactoryCalibration::DownloadSteps()
     if (!(m_half.active && m_half.channel == channel)) {
         m_half = HalfWritten();
         m_half.channel = channel;
-        m_half.beforeKnown = m_readChannel == channel && !WrittenSince(channel, m_readMatrixAt);
+        m_half.beforeKnown = m_readChannel == channel && !ReadOvertaken();
         m_half.before = m_readMatrix;
     }
 
