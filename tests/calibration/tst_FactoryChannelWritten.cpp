@@ -388,22 +388,10 @@ void tst_FactoryChannelWritten::ownDownloadIsTold()
     ui().gb_RGE->setChecked(gains);
     if (gains)
         Edit("le_VariableGain_8")->setText("-1");
-    if (fault.startsWith("silent:")) {
-        const QList<QByteArray> parts = fault.mid(7).split(',');
-        Model([parts](ProbeModel& m) {
-            const ProbeModel::Handler plain = m.HandlerOf(parts[0]);
-            auto once = std::make_shared<bool>(false);
-            m.SetHandler(
-                parts[0], [plain, once, arg = parts[1]](ProbeModel& model, const QList<QByteArray>& args) {
-                    if (*once || args.value(0) != arg)
-                        return plain(model, args);
-                    *once = true;
-                    return QByteArray();
-                });
-        });
-    } else if (!fault.isEmpty()) {
+    if (fault.startsWith("silent:"))
+        TakesItsTimeOver(fault.mid(7), true);
+    else if (!fault.isEmpty())
         Model([&](ProbeModel& m) { m.values["CMW.Refuse"] = fault.mid(4); });
-    }
     struct Notice {
         int channel;
         QObject* writer;

@@ -29,35 +29,6 @@ class tst_FactoryDownload : public QObject, public FactoryPageFixture
 {
     Q_OBJECT
 
-    // The probe takes half its time-out over the first `at` command
-    // ("CMW,4": register 4's write; "FCS,0"; "RGU"), or never answers it
-    // (`silent`, and keeps nothing of it). The flag turns true once it has
-    // come.
-    std::shared_ptr<std::atomic<bool>> TakesItsTimeOver(const QByteArray& at, bool silent)
-    {
-        const QList<QByteArray> parts = at.split(',');
-        auto came = std::make_shared<std::atomic<bool>>(false);
-        Model([&](ProbeModel& m) {
-            const ProbeModel::Handler plain = m.HandlerOf(parts[0]);
-            const int takesMs = TimeoutOf(at) / 2;
-            m.SetHandler(parts[0],
-                [plain, came, takesMs, arg = parts.value(1), silent](
-                    ProbeModel& model, const QList<QByteArray>& args) {
-                    if (*came || (!arg.isEmpty() && args.value(0) != arg))
-                        return plain(model, args);
-                    *came = true;
-                    if (silent)
-                        return QByteArray();
-                    model.replyDelayMs = takesMs;
-                    return plain(model, args);
-                });
-        });
-        return came;
-    }
-
-    // The time-out of the download's command `at` (unscaled).
-    static int TimeoutOf(const QByteArray& at) { return at.startsWith("CMW") ? 8000 : 5000; }
-
     // The page's port panel (as in the main window: it closes the port
     // when its device goes) opens the port, and the page takes it up.
     void OpenThroughThePanel(QWidget* panel)
