@@ -104,6 +104,17 @@ protected:
 
     QLineEdit* Edit(const QString& name) { return page->findChild<QLineEdit*>(name); }
 
+    // The matrix's title: where the coefficients shown came from.
+    QString ParaTitle() { return ui().gb_para->title(); }
+
+    // The page has followed everything it owes (a channel notice, a read
+    // done again).
+    bool Settled()
+    {
+        return !page->ChannelReadOwed() && !page->SequenceRunning()
+            && page->TakeUpState() == QXFactoryCalibration::TakeUp::Done;
+    }
+
     QPushButton* Button(const QString& name) { return page->findChild<QPushButton*>(name); }
 
     void Model(const std::function<void(ProbeModel&)>& edit) { probe->Sim().Edit(edit); }
