@@ -8,6 +8,7 @@
 #include "DailyLogTail.h"
 #include "FactoryPageFixture.h"
 #include "HeldUnderBox.h"
+#include "LogFormat.h"
 #include "PanelOpen.h"
 #include "PortKeeper.h"
 #include "WindowSystem.h"
@@ -20,9 +21,6 @@
 namespace
 {
 const QString kLost = QStringLiteral("Download stopped: serial port lost!");
-// A line of the daily log: its time, then its text.
-const QRegularExpression kTimedLine(
-    QStringLiteral("^\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\] "));
 } // namespace
 
 class tst_FactoryDownload : public QObject, public FactoryPageFixture
@@ -971,8 +969,12 @@ void tst_FactoryDownload::unplugLogsTheStepAndThePort()
         expected << note;
     const QRegularExpression lineEnd("[\r\n]+");
     const QStringList logged = daily.Text().split(lineEnd, Qt::SkipEmptyParts);
-    for (const QString& line : logged)
-        QVERIFY2(kTimedLine.match(line).hasMatch(), qPrintable("a line without its time: " + line));
+    // A line of the daily log: its time, then its text.
+    for (const QString& line : logged) {
+        QString stamp;
+        QString text;
+        QVERIFY2(LogFormat::SplitStamp(line, &stamp, &text), qPrintable("a line without its time: " + line));
+    }
     for (const QStringList& log : {logged, PaneText().mid(paneBefore).split(lineEnd, Qt::SkipEmptyParts)}) {
         QStringList found;
         for (const QString& line : log) {
