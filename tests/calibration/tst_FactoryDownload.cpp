@@ -38,6 +38,16 @@ class tst_FactoryDownload : public QObject, public FactoryPageFixture
         QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
     }
 
+    // The probe unplugged before plugged in again: the panel opens its port,
+    // and the page takes it up.
+    void ReplugThroughThePanel(QWidget* panel)
+    {
+        probe->Sim().Replug();
+        QVERIFY(PanelOpen::On(panel, *probe));
+        page->UpdateWidget();
+        QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
+    }
+
     // The probe unplugged while the download waits for the answer to the
     // command whose time-out is `timeoutMs`: the write ends at once, well
     // before that time-out (scaled as the tests scale), however busy the
@@ -785,12 +795,8 @@ void tst_FactoryDownload::downloadStoppedMidWay()
     QCOMPARE(Registers(channels).mid(1), before.mid(1));
 
     // Read back through the page, once the port is open again.
-    if (cut == "unplug") {
-        probe->Sim().Replug();
-        QVERIFY(PanelOpen::On(&panel, *probe));
-        page->UpdateWidget();
-        QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
-    }
+    if (cut == "unplug")
+        ReplugThroughThePanel(&panel);
     probe->Sim().ClearReceived();
     ui().pbRead->click();
     QVERIFY(WaitFor([this] { return !page->SequenceRunning(); }, 20000));
@@ -855,12 +861,8 @@ void tst_FactoryDownload::cutDownloadOfReadValuesWritesThemAgain()
         QCOMPARE(m.channels[7].matrix[0], 1.5); // written before the cut
         QCOMPARE(m.channels[7].matrix[8], 1.0); // not yet
     });
-    if (cut == "unplug") {
-        probe->Sim().Replug();
-        QVERIFY(PanelOpen::On(&panel, *probe));
-        page->UpdateWidget();
-        QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
-    }
+    if (cut == "unplug")
+        ReplugThroughThePanel(&panel);
     QCOMPARE(Matrix(), read);
 
     // The next Download writes them again, whole.
