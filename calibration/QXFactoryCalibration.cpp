@@ -92,7 +92,6 @@ QString StyleWithBackground(const char* colour)
 
 // See HoldUserEdits().
 struct QXFactoryCalibration::UserEdits {
-    bool coefficients = false; // a fit or an import
     QStringList matrix;
     CoefSource source = CoefSource::None;
     int valuesChannel = -1;
@@ -188,8 +187,8 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     });
     // A date the user set is the user's (the page's own are the set-up
     // time and a read's).
-    connect(form->dateTimeEdit, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& when) {
-        if (when != m_pageDate)
+    connect(form->dateTimeEdit, &QDateTimeEdit::dateTimeChanged, this, [this] {
+        if (DateTyped())
             m_dateMadeAt = m_otherWrites;
     });
     // Measured values typed in are of the mode the labels show.
@@ -325,8 +324,7 @@ void QXFactoryCalibration::InitPage()
 
 bool QXFactoryCalibration::HasWork() const
 {
-    return HasMeasurements() || m_fitUnsaved || m_coefSource == CoefSource::Fit
-        || m_coefSource == CoefSource::Import;
+    return HasMeasurements() || m_fitUnsaved || UserMade(m_coefSource);
 }
 
 bool QXFactoryCalibration::Ended() const
@@ -660,11 +658,8 @@ void QXFactoryCalibration::OweChannelRead()
 QXFactoryCalibration::UserEdits QXFactoryCalibration::HoldUserEdits() const
 {
     UserEdits held;
-    held.coefficients = m_coefSource == CoefSource::Fit || m_coefSource == CoefSource::Import;
     for (int k = 0; k < 9; ++k)
-        held.matrix << Edit(
-            QStringLiteral("le_RFlicker") + QLatin1String(kAxes[k / 3]) + QString::number(k % 3 + 1))
-                           ->text();
+        held.matrix << CoefEdit(k)->text();
     held.source = m_coefSource;
     held.valuesChannel = m_valuesChannel;
     held.coefAt = m_coefMadeAt;
@@ -679,17 +674,16 @@ QXFactoryCalibration::UserEdits QXFactoryCalibration::HoldUserEdits() const
     held.date = form->dateTimeEdit->dateTime();
     held.dateAt = m_dateMadeAt;
     for (int n = 1; n <= 8; ++n)
-        held.gains << Edit(QStringLiteral("le_VariableGain_") + QString::number(n))->text();
+        held.gains << GainEdit(n)->text();
     return held;
 }
 
 void QXFactoryCalibration::PutBack(const UserEdits& held)
 {
     // A fit or an import stays when the read found the channel it is for.
-    if (held.coefficients && m_foundChannel == held.valuesChannel) {
+    if (UserMade(held.source) && m_foundChannel == held.valuesChannel) {
         for (int k = 0; k < 9; ++k)
-            Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[k / 3]) + QString::number(k % 3 + 1))
-                ->setText(held.matrix.value(k));
+            CoefEdit(k)->setText(held.matrix.value(k));
         m_coefSource = held.source;
         m_valuesChannel = held.valuesChannel;
         m_coefMadeAt = held.coefAt;
@@ -708,7 +702,7 @@ void QXFactoryCalibration::PutBack(const UserEdits& held)
         m_dateMadeAt = held.dateAt;
     }
     for (int n = 1; n <= 8; ++n)
-        Edit(QStringLiteral("le_VariableGain_") + QString::number(n))->setText(held.gains.value(n - 1));
+        GainEdit(n)->setText(held.gains.value(n - 1));
 }
 
 bool QXFactoryCalibration::DateTyped() const
@@ -735,12 +729,8 @@ void QXFactoryCalibration::Slot_ChannelWritten(int channel, QObject* writer)
     // The page's own write changes nothing of what it holds. Another's is
     // taken at once, also inside a read of the page's: what that read
     // began to read before the notice counts as read before the write.
-    if (writer != this)
-        OtherWindowWrote(channel);
-}
-
-void QXFactoryCalibration::OtherWindowWrote(int channel)
-{
+    if (writer == this)
+        return;
     ++m_otherWrites;
     for (int c = 0; c < kChannels; ++c) {
         if (ChannelNotice::Touches(channel, c))
@@ -846,10 +836,7 @@ Eigen::Matrix3d QXFactoryCalibration::MatrixOfEdits() const
     Eigen::Matrix3d K;
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j)
-            K(i, j) = double(
-                Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[i]) + QString::number(j + 1))
-                    ->text()
-                    .toFloat());
+            K(i, j) = double(CoefEdit(3 * i + j)->text().toFloat());
     }
     return K;
 }
@@ -897,10 +884,10 @@ QXFactoryCalibration::TextMaker QXFactoryCalibration::Said(const char* source)
 void QXFactoryCalibration::WriteLogLine(const QString& text, const QString& colour)
 {
     // Every entry of the logs is one line with its time: a text of several
-    // lines (a name or a path with a line break in it) is an entry a line.
+    // lines (a name or a path with a line break in it) is an entry a line,
+    // cut as the daily log cuts its entries.
     const QDateTime now = LogFormat::Now();
-    for (const QString& line :
-        text.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
+    for (const QString& line : LogFormat::EntryLines(text)) {
         form->textLog->append(LogFormat::PaneLine(now, line.toHtmlEscaped(), colour));
         DailyLogFile::GetInstance()->WriteLine(QStringLiteral("[%1] %2").arg(LogFormat::PaneTime(now), line));
     }
@@ -988,6 +975,16 @@ QLineEdit* QXFactoryCalibration::Edit(const QString& objectName) const
     return findChild<QLineEdit*>(objectName);
 }
 
+QLineEdit* QXFactoryCalibration::CoefEdit(int reg) const
+{
+    return Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[reg / 3]) + QString::number(reg % 3 + 1));
+}
+
+QLineEdit* QXFactoryCalibration::GainEdit(int n) const
+{
+    return Edit(QStringLiteral("le_VariableGain_") + QString::number(n));
+}
+
 QList<QLineEdit*> QXFactoryCalibration::ValueEdits() const
 {
     QList<QLineEdit*> edits;
@@ -997,12 +994,10 @@ QList<QLineEdit*> QXFactoryCalibration::ValueEdits() const
                 edits << Edit(QLatin1String(prefix) + QLatin1String(axis) + QString::number(g));
         }
     }
-    for (const char* axis : kAxes) {
-        for (int c = 1; c <= 3; ++c)
-            edits << Edit(QStringLiteral("le_RFlicker") + QLatin1String(axis) + QString::number(c));
-    }
+    for (int k = 0; k < 9; ++k)
+        edits << CoefEdit(k);
     for (int n = 1; n <= 9; ++n)
-        edits << Edit(QStringLiteral("le_VariableGain_") + QString::number(n));
+        edits << GainEdit(n);
     return edits;
 }
 
@@ -1526,10 +1521,10 @@ bool QXFactoryCalibration::ReadChannel()
     m_foundChannel = -1;
     // What it reads is as of now: a write another window tells of meanwhile
     // may have come after some of it.
-    m_readBegunAt = m_otherWrites;
+    const quint64 begun = m_otherWrites;
     // The box stays live: a channel picked meanwhile is carried out after
     // the read (the read itself shows the channel without running the slot).
-    const bool ok = ReadChannelSteps();
+    const bool ok = ReadChannelSteps(begun);
     form->pbRead->setEnabled(true);
     form->pb_ShowCHInfo->setEnabled(true);
     SetMesButtonsEnabled(true);
@@ -1539,11 +1534,11 @@ bool QXFactoryCalibration::ReadChannel()
     const bool halfWritten = m_half.active && m_half.channel == m_foundChannel;
     m_coefSource = !ok ? CoefSource::None : halfWritten ? CoefSource::HalfWrittenRead : CoefSource::Read;
     m_valuesChannel = ok ? m_foundChannel : -1;
-    m_coefMadeAt = m_readBegunAt;
+    m_coefMadeAt = begun;
     m_fitUnsaved = false;
     if (ok) {
         m_readMatrix = MatrixOfEdits();
-        m_readMatrixAt = m_readBegunAt;
+        m_readMatrixAt = begun;
         m_readChannel = m_foundChannel;
         // What the reads said since the last complete one is over, and so
         // is what the page said of the channel its values belonged to.
@@ -1561,7 +1556,7 @@ void QXFactoryCalibration::ReadFailed(const TextMaker& text)
     m_readSaid = true;
 }
 
-bool QXFactoryCalibration::ReadChannelSteps()
+bool QXFactoryCalibration::ReadChannelSteps(quint64 begun)
 {
     if (!PortIsOpen()) {
         ReadFailed(Said(QT_TR_NOOP("Serial port is not opened!")));
@@ -1587,7 +1582,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
     form->le_memorychannelname->setText(name);
     m_nameChannel = int(channel);
     m_nameTyped = false;
-    m_nameMadeAt = m_readBegunAt;
+    m_nameMadeAt = begun;
 
     QString date;
     if (!ExecCMR(QStringLiteral("12"), date)) {
@@ -1615,8 +1610,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
             matrixRead = false;
             break;
         }
-        Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[k / 3]) + QString::number(k % 3 + 1))
-            ->setText(value);
+        CoefEdit(k)->setText(value);
     }
     SetParaTitle(QT_TR_NOOP("Para (Read %1)"), form->cb_memorychannnel->currentText());
 
@@ -1632,7 +1626,7 @@ bool QXFactoryCalibration::ReadChannelSteps()
         QStringList parts;
         if (ProbeReply::ParseGainTable(gains, parts)) {
             for (int n = 0; n < parts.size() && n < 8; ++n)
-                Edit(QStringLiteral("le_VariableGain_") + QString::number(n + 1))->setText(parts[n]);
+                GainEdit(n + 1)->setText(parts[n]);
         } else {
             ReadFailed(Said(QT_TR_NOOP("Read variable gain failed!")));
         }
@@ -1911,8 +1905,7 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
     }
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
-            QLineEdit* e
-                = Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[i]) + QString::number(j + 1));
+            QLineEdit* e = CoefEdit(3 * i + j);
             e->setText(FactoryFit::CoefficientText(F(i, j)));
             ShowLog(tr("Calibration coefficient index %1: %2").arg(3 * i + j).arg(e->text()), kGreen);
         }
@@ -2173,8 +2166,7 @@ int QXFactoryCalibration::ProbeChannelNow()
 
 bool QXFactoryCalibration::OverwriteAgreed(int channel, const QString& name)
 {
-    const bool values = (m_coefSource == CoefSource::Fit || m_coefSource == CoefSource::Import)
-        && WrittenSince(channel, m_coefMadeAt);
+    const bool values = UserMade(m_coefSource) && WrittenSince(channel, m_coefMadeAt);
     const bool typedName = !name.isEmpty() && m_nameTyped && WrittenSince(channel, m_nameMadeAt);
     const bool typedDate = DateTyped() && WrittenSince(channel, m_dateMadeAt);
     if (!values && !typedName && !typedDate)
@@ -2260,9 +2252,7 @@ void QXFactoryCalibration::DownloadSteps()
 
     FactoryDownload::Input in;
     for (int k = 0; k < 9; ++k)
-        in.coefficients[k]
-            = Edit(QStringLiteral("le_RFlicker") + QLatin1String(kAxes[k / 3]) + QString::number(k % 3 + 1))
-                  ->text();
+        in.coefficients[k] = CoefEdit(k)->text();
     in.groupCount = GroupCount();
     const QString whiteGroup = in.groupCount == 1 ? QStringLiteral("1") : QStringLiteral("4");
     for (int k = 0; k < 3; ++k)
@@ -2273,7 +2263,7 @@ void QXFactoryCalibration::DownloadSteps()
     in.date = form->dateTimeEdit->dateTime().toString(kDateFormat);
     in.writeGains = form->gb_RGE->isChecked();
     for (int k = 0; k < 8; ++k)
-        in.gains[k] = Edit(QStringLiteral("le_VariableGain_") + QString::number(k + 1))->text();
+        in.gains[k] = GainEdit(k + 1)->text();
 
     QString white[3];
     switch (FactoryDownload::Check(in, white)) {
@@ -2333,7 +2323,7 @@ void QXFactoryCalibration::DownloadSteps()
     if (!(m_half.active && m_half.channel == channel)) {
         m_half = HalfWritten();
         m_half.channel = channel;
-        m_half.beforeKnown = m_readChannel == channel && !WrittenSince(channel, m_readMatrixAt);
+        m_half.beforeKnown = m_readChannel == channel && !ReadOvertaken();
         m_half.before = m_readMatrix;
     }
 

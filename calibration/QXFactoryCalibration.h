@@ -191,7 +191,8 @@ public slots:
     void Slot_UpdateCtrl();
     void Slot_ClosePort();
     // Another window (or the page itself: `writer`) wrote into the memory
-    // channel `channel` (-1: which one is not known).
+    // channel `channel` (-1: which one is not known, any channel may have
+    // changed): see the class comment.
     void Slot_ChannelWritten(int channel, QObject* writer);
 
     void on_cb_datagroupcount_currentIndexChanged(const QString& text);
@@ -251,6 +252,10 @@ private:
     // failure stands until a complete read puts the page right.
     StillTrue UntilCompleteRead() const;
     QLineEdit* Edit(const QString& objectName) const;
+    // The coefficient edit of matrix register `reg` (0 to 8: row reg / 3,
+    // column reg % 3), and gain `n` (1 to 9).
+    QLineEdit* CoefEdit(int reg) const;
+    QLineEdit* GainEdit(int n) const;
     QList<QLineEdit*> ValueEdits() const; // the 63 value edits
     void ReadGroups(FactoryGroup ref[FactoryFit::kGroups], FactoryGroup mes[FactoryFit::kGroups]) const;
     unsigned GroupCount() const;
@@ -284,7 +289,8 @@ private:
     // The words said to another page refused the port while this one talks
     // to the probe.
     TextMaker ExchangeWords() const;
-    bool ReadChannelSteps();
+    // ReadChannel's exchanges; `begun`: m_otherWrites as the read began.
+    bool ReadChannelSteps(quint64 begun);
     // The owed step of the take-up, in the background, when nobody else
     // uses the port and the page is shown; the next tick tries again.
     void TryTakeUp();
@@ -317,9 +323,6 @@ private:
     bool DateTyped() const;
     // The page's own date (the set-up time, a read's) into the date edit.
     void ShowDate(const QDateTime& when);
-    // Another window wrote into `channel` (-1: any channel may have
-    // changed): see the class comment.
-    void OtherWindowWrote(int channel);
     // Another window wrote into `channel` after the page's value made at
     // `madeAt` (a count of m_otherWrites).
     bool WrittenSince(int channel, quint64 madeAt) const;
@@ -459,6 +462,11 @@ private:
         Import,
     };
     CoefSource m_coefSource = CoefSource::None;
+    // A fit or an import: what the user made, not what the probe held.
+    static bool UserMade(CoefSource source)
+    {
+        return source == CoefSource::Fit || source == CoefSource::Import;
+    }
     // The channel (box index) the coefficient edits' values were read, fitted
     // or imported for; -1: none, or not known then.
     int m_valuesChannel = -1;
@@ -476,7 +484,6 @@ private:
     quint64 m_dateMadeAt = 0; // the date edit's, when the user set it
     QDateTime m_pageDate; // the date the page itself put into the date edit
     quint64 m_readMatrixAt = 0; // m_readMatrix
-    quint64 m_readBegunAt = 0; // the channel read that runs, or ran last
     quint64 m_readAgainTriedAt = 0; // the last read done again (ReadAgainOwed())
     bool m_fitUnsaved = false; // a fit not yet downloaded
     // The matrix of the last complete read and its channel (box index).

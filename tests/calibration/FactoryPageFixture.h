@@ -20,6 +20,7 @@
 #include <QSerialPort>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -102,6 +103,17 @@ protected:
     QString PaneText() { return ui().textLog->toPlainText(); }
 
     QLineEdit* Edit(const QString& name) { return page->findChild<QLineEdit*>(name); }
+
+    // The matrix's title: where the coefficients shown came from.
+    QString ParaTitle() { return ui().gb_para->title(); }
+
+    // The page has followed everything it owes (a channel notice, a read
+    // done again).
+    bool Settled()
+    {
+        return !page->ChannelReadOwed() && !page->SequenceRunning()
+            && page->TakeUpState() == QXFactoryCalibration::TakeUp::Done;
+    }
 
     QPushButton* Button(const QString& name) { return page->findChild<QPushButton*>(name); }
 
@@ -207,6 +219,35 @@ protected:
     }
 
     QStringList Writes() { return Commands().filter(QRegularExpression("^(CMW|RGU|MCH|CLR)")); }
+
+    // The time-out of the download's command `at` (unscaled).
+    static int TimeoutOf(const QByteArray& at) { return at.startsWith("CMW") ? 8000 : 5000; }
+
+    // The probe takes half its time-out over the first `at` command
+    // ("CMW,4": register 4's write; "FCS,0"; "RGU"), or never answers it
+    // (`silent`, and keeps nothing of it). The flag turns true once it has
+    // come.
+    std::shared_ptr<std::atomic<bool>> TakesItsTimeOver(const QByteArray& at, bool silent)
+    {
+        const QList<QByteArray> parts = at.split(',');
+        auto came = std::make_shared<std::atomic<bool>>(false);
+        Model([&](ProbeModel& m) {
+            const ProbeModel::Handler plain = m.HandlerOf(parts[0]);
+            const int takesMs = TimeoutOf(at) / 2;
+            m.SetHandler(parts[0],
+                [plain, came, takesMs, arg = parts.value(1), silent](
+                    ProbeModel& model, const QList<QByteArray>& args) {
+                    if (*came || (!arg.isEmpty() && args.value(0) != arg))
+                        return plain(model, args);
+                    *came = true;
+                    if (silent)
+                        return QByteArray();
+                    model.replyDelayMs = takesMs;
+                    return plain(model, args);
+                });
+        });
+        return came;
+    }
 
     // The page writes into the probe's memory, or the box that tells how
     // its write went has not been answered yet.

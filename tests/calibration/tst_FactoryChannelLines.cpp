@@ -35,13 +35,6 @@ class tst_FactoryChannelLines : public QObject, public FactoryPageFixture
 
     QList<QStringList> Groups() { return {Measured(1), Measured(2), Measured(3)}; }
 
-    // The page has followed what it owes of a channel notice.
-    bool Settled()
-    {
-        return !page->ChannelReadOwed() && !page->SequenceRunning()
-            && page->TakeUpState() == QXFactoryCalibration::TakeUp::Done;
-    }
-
     // Setting > Mode Setting, OK, with `channel` chosen (empty: left as
     // read). The page not `shown` meanwhile is shown once the dialog has
     // gone. The page's question is answered `answer` ("OK", "Cancel"; empty:

@@ -46,13 +46,6 @@ class tst_FactoryChannelWritten : public QObject, public FactoryPageFixture
         emit otherWindow->Signal_SendChannelWritten(notice, otherWindow.get());
     }
 
-    // The page has followed everything it owes.
-    bool Settled()
-    {
-        return !page->ChannelReadOwed() && !page->SequenceRunning()
-            && page->TakeUpState() == QXFactoryCalibration::TakeUp::Done;
-    }
-
     // Another window writes channel `notice` (-1: channel 7, and the notice
     // does not know which) whole and tells the hub.
     void OtherWindowWrites(int notice)
@@ -74,8 +67,6 @@ class tst_FactoryChannelWritten : public QObject, public FactoryPageFixture
         ui().le_memorychannelname->clear();
         QTest::keyClicks(ui().le_memorychannelname, name);
     }
-
-    QString Title() { return ui().gb_para->title(); }
 
     // The matrix edits read as numbers.
     QList<double> MatrixValues()
@@ -150,7 +141,7 @@ void tst_FactoryChannelWritten::readIsReadAgain()
     QFETCH(bool, shown);
     QFETCH(bool, readAgain);
     StartPage();
-    QCOMPARE(Title(), QString("Para (Read MCH07)"));
+    QCOMPARE(ParaTitle(), QString("Para (Read MCH07)"));
     const QStringList read = Matrix();
     Edit("le_MFlickerX1")->setText("0.3");
     TypeReference(4, "0.31", "0.32", "250");
@@ -168,11 +159,11 @@ void tst_FactoryChannelWritten::readIsReadAgain()
     if (!readAgain) {
         QTest::qWait(TintaroTest::Scaled(1000));
         QCOMPARE(Commands(), QStringList());
-        QCOMPARE(Title(), QString("Para (Read MCH07)"));
+        QCOMPARE(ParaTitle(), QString("Para (Read MCH07)"));
         QCOMPARE(Matrix(), read);
         return;
     }
-    QCOMPARE(Title(), QString("Para (Read MCH07, since written by another window)"));
+    QCOMPARE(ParaTitle(), QString("Para (Read MCH07, since written by another window)"));
     if (!shown) {
         QTest::qWait(TintaroTest::Scaled(1000));
         QCOMPARE(Commands(), QStringList()); // nothing goes to the probe for a page not shown
@@ -189,7 +180,7 @@ void tst_FactoryChannelWritten::readIsReadAgain()
         QCOMPARE(Writes(), QStringList());
         QCOMPARE(Registers({7}), written);
     }
-    QVERIFY(WaitFor([this] { return Settled() && Title() == "Para (Read MCH07)"; }, 20000));
+    QVERIFY(WaitFor([this] { return Settled() && ParaTitle() == "Para (Read MCH07)"; }, 20000));
     QCOMPARE(Commands().value(0), QString("STR,3"));
     QVERIFY2(Near(MatrixValues(), kOtherMatrix), qPrintable(Matrix().join(' ')));
     QCOMPARE(ui().le_memorychannelname->text(), kOtherName);
@@ -288,11 +279,11 @@ void tst_FactoryChannelWritten::userWorkIsAskedAbout()
         make();
     if (values == "read") {
         QVERIFY2(Near(MatrixValues(), kOtherMatrix), qPrintable(Matrix().join(' ')));
-        QCOMPARE(Title(), QString("Para (Read MCH07)"));
+        QCOMPARE(ParaTitle(), QString("Para (Read MCH07)"));
     } else {
         if (!madeAfter)
             QCOMPARE(Matrix(), made); // the fit stays
-        QCOMPARE(Title(), QString("Para (Generate MCH07)"));
+        QCOMPARE(ParaTitle(), QString("Para (Generate MCH07)"));
     }
     if (name == "typed")
         QCOMPARE(ui().le_memorychannelname->text(), QString("Typed name"));
@@ -388,22 +379,10 @@ void tst_FactoryChannelWritten::ownDownloadIsTold()
     ui().gb_RGE->setChecked(gains);
     if (gains)
         Edit("le_VariableGain_8")->setText("-1");
-    if (fault.startsWith("silent:")) {
-        const QList<QByteArray> parts = fault.mid(7).split(',');
-        Model([parts](ProbeModel& m) {
-            const ProbeModel::Handler plain = m.HandlerOf(parts[0]);
-            auto once = std::make_shared<bool>(false);
-            m.SetHandler(
-                parts[0], [plain, once, arg = parts[1]](ProbeModel& model, const QList<QByteArray>& args) {
-                    if (*once || args.value(0) != arg)
-                        return plain(model, args);
-                    *once = true;
-                    return QByteArray();
-                });
-        });
-    } else if (!fault.isEmpty()) {
+    if (fault.startsWith("silent:"))
+        TakesItsTimeOver(fault.mid(7), true);
+    else if (!fault.isEmpty())
         Model([&](ProbeModel& m) { m.values["CMW.Refuse"] = fault.mid(4); });
-    }
     struct Notice {
         int channel;
         QObject* writer;
@@ -432,7 +411,7 @@ void tst_FactoryChannelWritten::ownDownloadIsTold()
     QVERIFY(!notices[0].portHeld);
     // Nothing read on the page's own notice: the title still names its read.
     QCOMPARE(Commands().size(), notices[0].sent);
-    QCOMPARE(ui().gb_para->title(), QString("Para (Read %1)").arg(channel == 0 ? "ALL00" : "MCH07"));
+    QCOMPARE(ParaTitle(), QString("Para (Read %1)").arg(channel == 0 ? "ALL00" : "MCH07"));
 }
 
 void tst_FactoryChannelWritten::regenGroupsOvertaken_data()

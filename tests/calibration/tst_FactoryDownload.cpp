@@ -8,6 +8,7 @@
 #include "DailyLogTail.h"
 #include "FactoryPageFixture.h"
 #include "HeldUnderBox.h"
+#include "LogFormat.h"
 #include "PanelOpen.h"
 #include "PortKeeper.h"
 #include "WindowSystem.h"
@@ -20,43 +21,11 @@
 namespace
 {
 const QString kLost = QStringLiteral("Download stopped: serial port lost!");
-// A line of the daily log: its time, then its text.
-const QRegularExpression kTimedLine(
-    QStringLiteral("^\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\] "));
 } // namespace
 
 class tst_FactoryDownload : public QObject, public FactoryPageFixture
 {
     Q_OBJECT
-
-    // The probe takes half its time-out over the first `at` command
-    // ("CMW,4": register 4's write; "FCS,0"; "RGU"), or never answers it
-    // (`silent`, and keeps nothing of it). The flag turns true once it has
-    // come.
-    std::shared_ptr<std::atomic<bool>> TakesItsTimeOver(const QByteArray& at, bool silent)
-    {
-        const QList<QByteArray> parts = at.split(',');
-        auto came = std::make_shared<std::atomic<bool>>(false);
-        Model([&](ProbeModel& m) {
-            const ProbeModel::Handler plain = m.HandlerOf(parts[0]);
-            const int takesMs = TimeoutOf(at) / 2;
-            m.SetHandler(parts[0],
-                [plain, came, takesMs, arg = parts.value(1), silent](
-                    ProbeModel& model, const QList<QByteArray>& args) {
-                    if (*came || (!arg.isEmpty() && args.value(0) != arg))
-                        return plain(model, args);
-                    *came = true;
-                    if (silent)
-                        return QByteArray();
-                    model.replyDelayMs = takesMs;
-                    return plain(model, args);
-                });
-        });
-        return came;
-    }
-
-    // The time-out of the download's command `at` (unscaled).
-    static int TimeoutOf(const QByteArray& at) { return at.startsWith("CMW") ? 8000 : 5000; }
 
     // The page's port panel (as in the main window: it closes the port
     // when its device goes) opens the port, and the page takes it up.
@@ -64,6 +33,16 @@ class tst_FactoryDownload : public QObject, public FactoryPageFixture
     {
         probe->CloseSharedPort();
         page->UpdateWidget();
+        QVERIFY(PanelOpen::On(panel, *probe));
+        page->UpdateWidget();
+        QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
+    }
+
+    // The probe unplugged before plugged in again: the panel opens its port,
+    // and the page takes it up.
+    void ReplugThroughThePanel(QWidget* panel)
+    {
+        probe->Sim().Replug();
         QVERIFY(PanelOpen::On(panel, *probe));
         page->UpdateWidget();
         QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
@@ -816,12 +795,8 @@ void tst_FactoryDownload::downloadStoppedMidWay()
     QCOMPARE(Registers(channels).mid(1), before.mid(1));
 
     // Read back through the page, once the port is open again.
-    if (cut == "unplug") {
-        probe->Sim().Replug();
-        QVERIFY(PanelOpen::On(&panel, *probe));
-        page->UpdateWidget();
-        QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
-    }
+    if (cut == "unplug")
+        ReplugThroughThePanel(&panel);
     probe->Sim().ClearReceived();
     ui().pbRead->click();
     QVERIFY(WaitFor([this] { return !page->SequenceRunning(); }, 20000));
@@ -886,12 +861,8 @@ void tst_FactoryDownload::cutDownloadOfReadValuesWritesThemAgain()
         QCOMPARE(m.channels[7].matrix[0], 1.5); // written before the cut
         QCOMPARE(m.channels[7].matrix[8], 1.0); // not yet
     });
-    if (cut == "unplug") {
-        probe->Sim().Replug();
-        QVERIFY(PanelOpen::On(&panel, *probe));
-        page->UpdateWidget();
-        QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
-    }
+    if (cut == "unplug")
+        ReplugThroughThePanel(&panel);
     QCOMPARE(Matrix(), read);
 
     // The next Download writes them again, whole.
@@ -1000,8 +971,12 @@ void tst_FactoryDownload::unplugLogsTheStepAndThePort()
         expected << note;
     const QRegularExpression lineEnd("[\r\n]+");
     const QStringList logged = daily.Text().split(lineEnd, Qt::SkipEmptyParts);
-    for (const QString& line : logged)
-        QVERIFY2(kTimedLine.match(line).hasMatch(), qPrintable("a line without its time: " + line));
+    // A line of the daily log: its time, then its text.
+    for (const QString& line : logged) {
+        QString stamp;
+        QString text;
+        QVERIFY2(LogFormat::SplitStamp(line, &stamp, &text), qPrintable("a line without its time: " + line));
+    }
     for (const QStringList& log : {logged, PaneText().mid(paneBefore).split(lineEnd, Qt::SkipEmptyParts)}) {
         QStringList found;
         for (const QString& line : log) {

@@ -37,15 +37,11 @@ class tst_FactoryOtherWriters : public QObject, public FactoryPageFixture
 
     template <class T> T* CopyOwn(const char* name) { return copy->findChild<T*>(QLatin1String(name)); }
 
-    QString Title() { return ui().gb_para->title(); }
-
     // The factory page has followed everything it owes and shows its read
     // of `channel`.
     bool ShowsReadOf(const QString& channel)
     {
-        return !page->ChannelReadOwed() && !page->SequenceRunning()
-            && page->TakeUpState() == QXFactoryCalibration::TakeUp::Done
-            && Title() == QStringLiteral("Para (Read %1)").arg(channel);
+        return Settled() && ParaTitle() == QStringLiteral("Para (Read %1)").arg(channel);
     }
 
     // The user calibration page, shown beside the factory page, measures
@@ -152,7 +148,7 @@ void tst_FactoryOtherWriters::staleReadIsNotWrittenBack()
     StartPage();
     if (writer != "user page")
         CopyDialogOnNine();
-    QCOMPARE(Title(), "Para (Read " + channelText + ")");
+    QCOMPARE(ParaTitle(), "Para (Read " + channelText + ")");
     const QStringList identity{"1", "0", "0", "0", "1", "0", "0", "0", "1"};
     QCOMPARE(Matrix(), identity);
 
@@ -179,7 +175,7 @@ void tst_FactoryOtherWriters::staleReadIsNotWrittenBack()
     Model([channel](ProbeModel& m) { QCOMPARE(m.memoryChannel, channel); });
 
     if (!shown) {
-        QCOMPARE(Title(), "Para (Read " + channelText + ", since written by another window)");
+        QCOMPARE(ParaTitle(), "Para (Read " + channelText + ", since written by another window)");
         probe->Sim().ClearReceived();
         page->SetPageActive(true);
         ModalAnswerer::AcceptNext();
