@@ -944,17 +944,20 @@ void QXUserCalibration::Slot_ChannelWritten(int channel, QObject* writer)
         return;
     // -1: which channel was written is not known; any may have changed.
     const QString named = channel < 0 ? QString() : UserGroupMeasure::ChannelText(unsigned(channel));
-    const auto isNamed
-        = [&named](const QString& text) { return !text.isEmpty() && (named.isEmpty() || text == named); };
+    // Whether the write concerns what the page holds of `held` ("MCH05";
+    // empty: nothing).
+    const auto touches = [channel](const QString& held) {
+        return ChannelNotice::Touches(channel, MemoryCHFormat::ChannelNumber(held));
+    };
     // Groups measured through the channel were corrected by the matrix it
     // held before: a fit refuses them until they are measured again.
     m_origins.ChannelWritten(named);
     // The name shown is no longer known to be the channel's (a name the
     // user typed stays the user's): no download writes it before the page
     // has read the channel again.
-    if (isNamed(m_nameChannel) && !m_nameTyped)
+    if (touches(m_nameChannel) && !m_nameTyped)
         m_nameChannel.clear();
-    if (!isNamed(m_readChannel))
+    if (!touches(m_readChannel))
         return;
     // What the page read of the channel (its matrix, its name, whether an
     // interrupted download left it half-written) may be over: the page
