@@ -2031,7 +2031,9 @@ void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result
             PortCause::Write, [w, silence] { return silence(tr(w.boxText)); }, run.mark);
         TextMaker state; // what the channel holds now, when it is not as it was
         const int written = result.failed;
-        if (written > 0 || result.mayBeTaken) {
+        // The probe may have taken a write: the channel has changed.
+        const bool changed = written > 0 || result.mayBeTaken;
+        if (changed) {
             // The write that got no answer may have been stored: the channel
             // may be half-written even when none was confirmed.
             const int total = run.plan.size();
@@ -2074,12 +2076,8 @@ void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result
         run.outcome.reset();
         // A write the probe may have taken changed the channel: the other
         // pages hear of it once the page is idle after its box.
-        if (written > 0 || result.mayBeTaken) {
-            m_written = Written::Part;
-            m_writtenChannel = MemoryCHFormat::ChannelNumber(entry.channel);
-            if (!Busy().IsBusy())
-                BusyChanged(false);
-        }
+        if (changed)
+            ChannelWrittenOnceIdle(false, entry.channel);
         return;
     }
     ++m_downloadsWhole;
@@ -2125,9 +2123,13 @@ void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result
     run.outcome.reset();
     // A click refused while the page wrote said so until now.
     ReviewFailureLine();
-    // Once the page is idle: AfterChannelWritten.
-    m_written = Written::Whole;
-    m_writtenChannel = MemoryCHFormat::ChannelNumber(entry.channel);
+    ChannelWrittenOnceIdle(true, entry.channel);
+}
+
+void QXUserCalibration::ChannelWrittenOnceIdle(bool whole, const QString& channel)
+{
+    m_written = whole ? Written::Whole : Written::Part;
+    m_writtenChannel = MemoryCHFormat::ChannelNumber(channel);
     // The write ended before its box: the page is idle already, and what
     // waited for that (the other pages' view of the channel, a notice owed)
     // follows now that the box is answered.
