@@ -57,8 +57,7 @@ qxDownloadCoef::~qxDownloadCoef()
     // hearing of it. The target may hold some of them, and the other windows
     // must not keep offering what they read of it.
     if (m_writtenUntold >= 0) {
-        Busy().Retire();
-        qDeleteAll(findChildren<WriteSteps*>(QString(), Qt::FindDirectChildrenOnly));
+        EndForGood();
         emit Signal_SendChannelWritten(m_writtenUntold, this);
     }
     delete m_ui;
