@@ -334,12 +334,15 @@ void qxDownloadCoef::on_pbDownload_clicked()
         // for the copy's writes. It goes, or the program ends, once the user
         // has answered the box that tells how they went, in the information
         // box's words (which name a half-written target).
-        if (m_outcome && (Busy().ClosePending() || PortKeeper::EndingBegun())) {
-            messageDlg->SetMessage(m_information, false, true);
-            messageDlg->exec();
-        }
+        if (m_outcome && (Busy().ClosePending() || PortKeeper::EndingBegun()))
+            ShowOutcome();
         m_outcome.reset();
     });
+}
+
+void qxDownloadCoef::ShowOutcome()
+{
+    ShowNotice(m_information);
 }
 
 void qxDownloadCoef::InitChannelFromMCH00(const QString& target, Ended done)
