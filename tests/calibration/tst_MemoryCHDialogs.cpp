@@ -168,7 +168,7 @@ QString TargetHolds(const QStringList& before, const QStringList& after, int sou
 // the date kDate (`initialize` false), or the channel table's "Initialize
 // channel" on MCH07's row, its question answered OK. Outcome() is what the
 // user is told of the writes: the copy dialog's information box, the
-// table's box.
+// table's box (Box()).
 class CopyRun
 {
 public:
@@ -227,10 +227,6 @@ public:
         ModalAnswerer::Run([this](QWidget* box) {
             m_box = ModalAnswerer::VisibleTexts(box).join(QLatin1Char('\n'));
             m_visibleAtBox = Window() && Window()->isVisible();
-            if (m_initialize) {
-                m_outcome = m_box;
-                m_visibleAtOutcome = m_visibleAtBox;
-            }
             ModalAnswerer::ClickButton(box, QStringLiteral("pbOK"));
         });
     }
@@ -241,13 +237,13 @@ public:
     {
         if (!Window())
             return !m_box.isNull();
-        return !m_outcome.isNull() && !(m_initialize ? m_table->IsBusy() : m_copy->IsCopying());
+        return !Outcome().isNull() && !(m_initialize ? m_table->IsBusy() : m_copy->IsCopying());
     }
-    QString Outcome() const { return m_outcome; }
+    QString Outcome() const { return m_initialize ? m_box : m_outcome; }
     // What the box that told the outcome said (null: none came yet).
     QString Box() const { return m_box; }
     // The window was still shown as it told the outcome, or as its box came.
-    bool VisibleAtOutcome() const { return m_visibleAtOutcome; }
+    bool VisibleAtOutcome() const { return m_initialize ? m_visibleAtBox : m_visibleAtOutcome; }
     bool VisibleAtBox() const { return m_visibleAtBox; }
     // The copy dialog or the channel table; null once deleted.
     QWidget* Window() const
@@ -272,9 +268,9 @@ private:
     bool m_initialize;
     std::unique_ptr<qxMemeryCHInfo> m_table;
     std::unique_ptr<qxDownloadCoef> m_copy;
-    QString m_outcome;
+    QString m_outcome; // the copy dialog's information box
     QString m_box;
-    bool m_visibleAtOutcome = false;
+    bool m_visibleAtOutcome = false; // the copy dialog's, as its information box changed
     bool m_visibleAtBox = false;
 };
 
