@@ -944,17 +944,20 @@ void QXUserCalibration::Slot_ChannelWritten(int channel, QObject* writer)
         return;
     // -1: which channel was written is not known; any may have changed.
     const QString named = channel < 0 ? QString() : UserGroupMeasure::ChannelText(unsigned(channel));
-    const auto isNamed
-        = [&named](const QString& text) { return !text.isEmpty() && (named.isEmpty() || text == named); };
+    // Whether the write concerns what the page holds of `held` ("MCH05";
+    // empty: nothing).
+    const auto touches = [channel](const QString& held) {
+        return ChannelNotice::Touches(channel, MemoryCHFormat::ChannelNumber(held));
+    };
     // Groups measured through the channel were corrected by the matrix it
     // held before: a fit refuses them until they are measured again.
     m_origins.ChannelWritten(named);
     // The name shown is no longer known to be the channel's (a name the
     // user typed stays the user's): no download writes it before the page
     // has read the channel again.
-    if (isNamed(m_nameChannel) && !m_nameTyped)
+    if (touches(m_nameChannel) && !m_nameTyped)
         m_nameChannel.clear();
-    if (!isNamed(m_readChannel))
+    if (!touches(m_readChannel))
         return;
     // What the page read of the channel (its matrix, its name, whether an
     // interrupted download left it half-written) may be over: the page
@@ -2028,7 +2031,9 @@ void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result
             PortCause::Write, [w, silence] { return silence(tr(w.boxText)); }, run.mark);
         TextMaker state; // what the channel holds now, when it is not as it was
         const int written = result.failed;
-        if (written > 0 || result.mayBeTaken) {
+        // The probe may have taken a write: the channel has changed.
+        const bool changed = written > 0 || result.mayBeTaken;
+        if (changed) {
             // The write that got no answer may have been stored: the channel
             // may be half-written even when none was confirmed.
             const int total = run.plan.size();
@@ -2071,12 +2076,8 @@ void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result
         run.outcome.reset();
         // A write the probe may have taken changed the channel: the other
         // pages hear of it once the page is idle after its box.
-        if (written > 0 || result.mayBeTaken) {
-            m_written = Written::Part;
-            m_writtenChannel = MemoryCHFormat::ChannelNumber(entry.channel);
-            if (!Busy().IsBusy())
-                BusyChanged(false);
-        }
+        if (changed)
+            ChannelWrittenOnceIdle(false, entry.channel);
         return;
     }
     ++m_downloadsWhole;
@@ -2122,9 +2123,13 @@ void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result
     run.outcome.reset();
     // A click refused while the page wrote said so until now.
     ReviewFailureLine();
-    // Once the page is idle: AfterChannelWritten.
-    m_written = Written::Whole;
-    m_writtenChannel = MemoryCHFormat::ChannelNumber(entry.channel);
+    ChannelWrittenOnceIdle(true, entry.channel);
+}
+
+void QXUserCalibration::ChannelWrittenOnceIdle(bool whole, const QString& channel)
+{
+    m_written = whole ? Written::Whole : Written::Part;
+    m_writtenChannel = MemoryCHFormat::ChannelNumber(channel);
     // The write ended before its box: the page is idle already, and what
     // waited for that (the other pages' view of the channel, a notice owed)
     // follows now that the box is answered.

@@ -332,6 +332,10 @@ private:
     // one the channel holds (`whole`: a download that completed), and the
     // other pages hear of the change.
     void AfterChannelWritten(bool whole);
+    // A download's write has ended with `channel` ("MCH05") changed, whole
+    // or part of it: AfterChannelWritten follows once the page is idle
+    // after its box, at once when it is idle already.
+    void ChannelWrittenOnceIdle(bool whole, const QString& channel);
     void HidePanels(); // both panels hidden, flags set
     void AttachChannelCombo(bool attach);
     unsigned GroupCount() const;

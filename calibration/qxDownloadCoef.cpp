@@ -57,8 +57,7 @@ qxDownloadCoef::~qxDownloadCoef()
     // hearing of it. The target may hold some of them, and the other windows
     // must not keep offering what they read of it.
     if (m_writtenUntold >= 0) {
-        Busy().Retire();
-        qDeleteAll(findChildren<WriteSteps*>(QString(), Qt::FindDirectChildrenOnly));
+        EndForGood();
         emit Signal_SendChannelWritten(m_writtenUntold, this);
     }
     delete m_ui;
@@ -335,12 +334,15 @@ void qxDownloadCoef::on_pbDownload_clicked()
         // for the copy's writes. It goes, or the program ends, once the user
         // has answered the box that tells how they went, in the information
         // box's words (which name a half-written target).
-        if (m_outcome && (Busy().ClosePending() || PortKeeper::EndingBegun())) {
-            messageDlg->SetMessage(m_information, false, true);
-            messageDlg->exec();
-        }
+        if (m_outcome && (Busy().ClosePending() || PortKeeper::EndingBegun()))
+            ShowOutcome();
         m_outcome.reset();
     });
+}
+
+void qxDownloadCoef::ShowOutcome()
+{
+    ShowNotice(m_information);
 }
 
 void qxDownloadCoef::InitChannelFromMCH00(const QString& target, Ended done)

@@ -58,6 +58,9 @@ public:
     // What the information box says, made anew in the language of the
     // moment (it follows every change of language).
     TextMaker Information() const { return m_information; }
+    // Tells how the last copy went in a box of the dialog's own, in the
+    // information box's words; returns once the user has answered it.
+    void ShowOutcome();
 
     // From the click (or InitChannelFromMCH00) until the outcome has been
     // told; also while the target is selected and its name read.

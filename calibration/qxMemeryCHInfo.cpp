@@ -331,8 +331,7 @@ void qxMemeryCHInfo::slot_table_CHInfo_Init()
         }
         // The table went meanwhile: the copy tells how its writes went in a
         // box of its own before it goes.
-        copy->messageDlg->SetMessage(copy->Information(), false, true);
-        copy->messageDlg->exec();
+        copy->ShowOutcome();
         delete copy;
     });
 }

@@ -121,6 +121,16 @@ qxPublicConfig::qxPublicConfig(QWidget* /*parent*/)
 
 qxPublicConfig::~qxPublicConfig()
 {
+    EndForGood();
+    delete reader;
+    reader = nullptr;
+    delete messageDlg;
+    messageDlg = nullptr;
+    delete ui;
+}
+
+void qxPublicConfig::EndForGood()
+{
     // What the dialog base and the children of the window end from here on
     // (its boxes, its waits) runs none of the window's code: the parts that
     // code would touch are gone already.
@@ -128,11 +138,6 @@ qxPublicConfig::~qxPublicConfig()
     // A write still under way goes first, with what its writer kept for
     // its end (its scope on the guard).
     qDeleteAll(findChildren<WriteSteps*>(QString(), Qt::FindDirectChildrenOnly));
-    delete reader;
-    reader = nullptr;
-    delete messageDlg;
-    messageDlg = nullptr;
-    delete ui;
 }
 
 // ---------------------------------------------------------------------------

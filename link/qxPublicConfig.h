@@ -538,6 +538,12 @@ protected slots:
     void changeEvent(QEvent* event) override;
 
 protected:
+    // The window goes (its destructor): its guard retires (PageBusy::Retire)
+    // and a write still under way ends, taking along what its writer kept
+    // for its end (its scope on the guard), so that the write holds the
+    // port no longer. The base's destructor does it; a derived one that
+    // tells the other windows of such a write as it goes does it first.
+    void EndForGood();
     // A window deleted from the event loop (deleteLater) goes quiet before
     // its destruction begins (PageBusy::Retire).
     bool event(QEvent* event) override;

@@ -177,7 +177,7 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
     // Reads a notice owes go once the write, run or sequence that kept the
     // port has let go of it.
     connect(&PortKeeper::HolderWatch(), &PortHolderWatch::holderChanged, this, [this] {
-        if (takeUp == TakeUp::NoticeOwed || takeUp == TakeUp::NoticeThenMode)
+        if (NoticeReadsOwed())
             QTimer::singleShot(0, this, &qxFlickerSet::ContinueTakeUp);
     });
 
@@ -468,7 +468,7 @@ void qxFlickerSet::ContinueTakeUp()
     if (takeUp == TakeUp::ModeOwed && ProbeInMode())
         takeUp = TakeUp::ReadsOwed; // the user's mode click has set it meanwhile
     const TakeUp owed = takeUp;
-    const bool notice = owed == TakeUp::NoticeOwed || owed == TakeUp::NoticeThenMode;
+    const bool notice = NoticeReadsOwed();
     if (owed != TakeUp::ModeOwed && owed != TakeUp::ReadsOwed && !notice)
         return;
     // What is owed once the reads a notice owes are done.
@@ -529,6 +529,11 @@ void qxFlickerSet::RetryNoticeReads()
 bool qxFlickerSet::TakeUpUnderWay() const
 {
     return takeUp == TakeUp::SettingMode || takeUp == TakeUp::Reading || takeUp == TakeUp::Yielding;
+}
+
+bool qxFlickerSet::NoticeReadsOwed() const
+{
+    return takeUp == TakeUp::NoticeOwed || takeUp == TakeUp::NoticeThenMode;
 }
 
 bool qxFlickerSet::WaitsInOwnStretch() const
@@ -1418,8 +1423,7 @@ void qxFlickerSet::FollowWithTakeUp()
 {
     // The take-up's reads that a single reading went before follow its
     // reply (or its time-out).
-    if ((takeUp == TakeUp::ReadsOwed || takeUp == TakeUp::NoticeOwed || takeUp == TakeUp::NoticeThenMode)
-        && run.IsIdle())
+    if ((takeUp == TakeUp::ReadsOwed || NoticeReadsOwed()) && run.IsIdle())
         QTimer::singleShot(0, this, &qxFlickerSet::ContinueTakeUp);
 }
 

@@ -192,6 +192,9 @@ private:
     // take-up, or a stretch of its own exchanges entered further out.
     bool WaitsInOwnStretch() const;
     bool TakeUpUnderWay() const;
+    // The reads a channel notice owes are still to run (NoticeOwed,
+    // NoticeThenMode).
+    bool NoticeReadsOwed() const;
     // Why a measurement asked for did not start when the port closed: the
     // user closed it, or it went.
     TextMaker PortGoneText() const;

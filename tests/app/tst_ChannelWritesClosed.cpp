@@ -9,6 +9,7 @@
 // channel the probe is on, with the name that channel holds, and none of its
 // reads failed; the main window takes a click, and Exit closes it.
 
+#include "CopyCases.h"
 #include "MainWindowFixture.h"
 #include "PanelOpen.h"
 #include "WindowSystem.h"
@@ -47,16 +48,7 @@ private slots:
     void init() { Init(); }
     void cleanup() { Cleanup(); }
 
-    void outcomeShownAndPagesFollow_data()
-    {
-        QTest::addColumn<bool>("initialize");
-        QTest::addColumn<QString>("close"); // "Escape", or the window's close button ("X")
-        for (bool initialize : {false, true}) {
-            for (const char* close : {"Escape", "X"})
-                QTest::addRow("%s, %s", initialize ? "initialize" : "copy", close)
-                    << initialize << QString::fromLatin1(close);
-        }
-    }
+    void outcomeShownAndPagesFollow_data() { CopyCases::AddClosedMidWriteRows(); }
 
     void outcomeShownAndPagesFollow()
     {
@@ -75,12 +67,9 @@ private slots:
             m.channels[5].whiteX = 0.301;
             m.channels[7].matrix[0] = 1.5;
             m.channels[7].date = "2020-01-01 00:00:00";
-            // The name write is never answered, nor taken.
-            const ProbeModel::Handler answer = m.HandlerOf("CMW");
-            m.SetHandler("CMW", [answer](ProbeModel& model, const QList<QByteArray>& args) {
-                return args.value(0) == "11" ? QByteArray() : answer(model, args);
-            });
         });
+        // The name write is never answered, nor taken.
+        CopyCases::NameWriteUnanswered(probe);
         ProbeChannel source, target;
         probe.Sim().Edit([&](ProbeModel& m) {
             source = m.channels[initialize ? 0 : 5];
@@ -124,10 +113,7 @@ private slots:
         };
         const auto closeMidWrite = [&] {
             When(&scope, written, [&] {
-                if (close == "Escape")
-                    QTest::keyClick(closing(), Qt::Key_Escape);
-                else
-                    WindowSystem::Close(closing());
+                CopyCases::Close(closing(), close);
                 shownAfterClose = closing() && closing()->isVisible();
             });
         };
@@ -174,12 +160,9 @@ private slots:
         QVERIFY(!table);
         QVERIFY(shownAfterClose);
         QVERIFY(shownAtBox);
-        const QString half = QStringLiteral("MCH07 is half-written: Download from %1 again to put it right.")
-                                 .arg(initialize ? "MCH00" : "MCH05");
-        QCOMPARE(box,
-            QStringList({"Download color matrix parameter failed!",
-                            "Solidify memory channel name failed! The probe did not answer.", half})
-                .join('\n'));
+        const QString from = initialize ? "MCH00" : "MCH05";
+        const QString half = CopyCases::HalfWritten(from);
+        QCOMPARE(box, CopyCases::NameUnansweredOutcome(from));
         // No other box showed (the table and the copy dialog come back on
         // top as the windows above them go).
         QList<QStringList> boxes;

@@ -68,6 +68,9 @@ inline QStringList Registers(std::initializer_list<int> regs)
 }
 
 inline const QStringList kMatrixRegs = Registers({0, 1, 2, 3, 4, 5, 6, 7, 8});
+// The registers a download of a named channel writes, in its order: the
+// matrix, the white point, the name and the date.
+inline const QList<int> kDownloadOrder{0, 1, 2, 3, 4, 5, 6, 7, 8, 14, 15, 16, 11, 12};
 
 // The channel-state line while no read has completed and the page tries again.
 inline const QString kNotRead = QStringLiteral(

@@ -1,4 +1,5 @@
 #include "ClosePortClick.h"
+#include "CopyCases.h"
 #include "DailyLogTail.h"
 #include "ExportNames.h"
 #include "FactoryPageFixture.h"
@@ -167,7 +168,7 @@ QString TargetHolds(const QStringList& before, const QStringList& after, int sou
 // the date kDate (`initialize` false), or the channel table's "Initialize
 // channel" on MCH07's row, its question answered OK. Outcome() is what the
 // user is told of the writes: the copy dialog's information box, the
-// table's box.
+// table's box (Box()).
 class CopyRun
 {
 public:
@@ -226,10 +227,6 @@ public:
         ModalAnswerer::Run([this](QWidget* box) {
             m_box = ModalAnswerer::VisibleTexts(box).join(QLatin1Char('\n'));
             m_visibleAtBox = Window() && Window()->isVisible();
-            if (m_initialize) {
-                m_outcome = m_box;
-                m_visibleAtOutcome = m_visibleAtBox;
-            }
             ModalAnswerer::ClickButton(box, QStringLiteral("pbOK"));
         });
     }
@@ -240,13 +237,13 @@ public:
     {
         if (!Window())
             return !m_box.isNull();
-        return !m_outcome.isNull() && !(m_initialize ? m_table->IsBusy() : m_copy->IsCopying());
+        return !Outcome().isNull() && !(m_initialize ? m_table->IsBusy() : m_copy->IsCopying());
     }
-    QString Outcome() const { return m_outcome; }
+    QString Outcome() const { return m_initialize ? m_box : m_outcome; }
     // What the box that told the outcome said (null: none came yet).
     QString Box() const { return m_box; }
     // The window was still shown as it told the outcome, or as its box came.
-    bool VisibleAtOutcome() const { return m_visibleAtOutcome; }
+    bool VisibleAtOutcome() const { return m_initialize ? m_visibleAtBox : m_visibleAtOutcome; }
     bool VisibleAtBox() const { return m_visibleAtBox; }
     // The copy dialog or the channel table; null once deleted.
     QWidget* Window() const
@@ -271,9 +268,9 @@ private:
     bool m_initialize;
     std::unique_ptr<qxMemeryCHInfo> m_table;
     std::unique_ptr<qxDownloadCoef> m_copy;
-    QString m_outcome;
+    QString m_outcome; // the copy dialog's information box
     QString m_box;
-    bool m_visibleAtOutcome = false;
+    bool m_visibleAtOutcome = false; // the copy dialog's, as its information box changed
     bool m_visibleAtBox = false;
 };
 
@@ -1844,28 +1841,6 @@ void tst_MemoryCHDialogs::dumpRunsTheCopyDialog()
 
 // ---- what the other windows hear of the writes ----
 
-namespace
-{
-// The probe's register writes as it answers them, but those of register
-// `silentRegister` (never answered, not taken) and `refusedRegister`
-// (answered "ER21", not taken); empty: none.
-void FaultyWrites(SimProbe& probe, const QByteArray& silentRegister, const QByteArray& refusedRegister)
-{
-    probe.Sim().Edit([silentRegister, refusedRegister](ProbeModel& m) {
-        const ProbeModel::Handler answer = m.HandlerOf("CMW");
-        m.SetHandler("CMW",
-            [answer, silentRegister, refusedRegister](ProbeModel& model, const QList<QByteArray>& args) {
-                const QByteArray reg = args.value(0);
-                if (!silentRegister.isEmpty() && reg == silentRegister)
-                    return QByteArray();
-                if (!refusedRegister.isEmpty() && reg == refusedRegister)
-                    return QByteArray("ER21");
-                return answer(model, args);
-            });
-    });
-}
-} // namespace
-
 void tst_MemoryCHDialogs::writesToldToTheWindows_data()
 {
     QTest::addColumn<bool>("initialize");
@@ -1909,7 +1884,10 @@ void tst_MemoryCHDialogs::writesToldToTheWindows()
     // The copy dialog shown writes itself (the table's is one of its own).
     QObject* const copyDialog = initialize ? nullptr : run.Window();
     m_probe->Sim().SetDelayMs(TintaroTest::Unscaled(20));
-    FaultyWrites(*m_probe, fault == "name" ? "11" : "", fault == "first" ? "0" : "");
+    if (fault == "name")
+        CopyCases::NameWriteUnanswered(*m_probe);
+    if (fault == "first") // refused, not taken
+        m_probe->Sim().Edit([](ProbeModel& m) { m.values["CMW.Refuse"] = "0"; });
     if (fault == "source")
         m_probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["CMR,3"] = "ER21"; });
     ClearSent();
@@ -1949,13 +1927,7 @@ void tst_MemoryCHDialogs::writesToldToTheWindows()
 
 void tst_MemoryCHDialogs::closedDuringTheWritesShowsTheOutcome_data()
 {
-    QTest::addColumn<bool>("initialize");
-    QTest::addColumn<QString>("close"); // "Escape", or the window's close button ("X")
-    for (bool initialize : {false, true}) {
-        for (const char* close : {"Escape", "X"})
-            QTest::addRow("%s, %s", initialize ? "initialize" : "copy", close)
-                << initialize << QString::fromLatin1(close);
-    }
+    CopyCases::AddClosedMidWriteRows();
 }
 
 // The user closes the copy dialog, or the channel table during "Initialize
@@ -1978,17 +1950,14 @@ void tst_MemoryCHDialogs::closedDuringTheWritesShowsTheOutcome()
     CopyRun run(m_hub.get(), initialize);
     QVERIFY(run.Ready());
     m_probe->Sim().SetDelayMs(TintaroTest::Unscaled(20));
-    FaultyWrites(*m_probe, "11", "");
+    CopyCases::NameWriteUnanswered(*m_probe);
     ClearSent();
     QObject scope; // the checks end with the test
     bool shownAfterClose = false;
     When(
         &scope, [&] { return !Sent().filter(QRegularExpression("^CMW,2,")).isEmpty(); },
         [&] {
-            if (close == "Escape")
-                QTest::keyClick(run.Window(), Qt::Key_Escape);
-            else
-                WindowSystem::Close(run.Window());
+            CopyCases::Close(run.Window(), close);
             shownAfterClose = run.Window()->isVisible();
         });
     run.Start();
@@ -1997,12 +1966,8 @@ void tst_MemoryCHDialogs::closedDuringTheWritesShowsTheOutcome()
     QVERIFY(shownAfterClose);
     QVERIFY(run.VisibleAtBox());
     const QString source = initialize ? "MCH00" : "MCH05";
-    const QString half
-        = QStringLiteral("MCH07 is half-written: Download from %1 again to put it right.").arg(source);
-    QCOMPARE(run.Box(),
-        QStringList({"Download color matrix parameter failed!",
-                        "Solidify memory channel name failed! The probe did not answer.", half})
-            .join('\n'));
+    const QString half = CopyCases::HalfWritten(source);
+    QCOMPARE(run.Box(), CopyCases::NameUnansweredOutcome(source));
     QVERIFY(WaitFor([&] { return !run.Window()->isVisible(); }, kCopyMs));
     QCOMPARE(ModalAnswerer::AnsweredCount(), initialize ? 2 : 1); // the question, the outcome
     QVERIFY2(log.Text().contains("] " + half), qPrintable(log.Text()));

@@ -39,6 +39,21 @@ class tst_UserCalChannelWritten : public QObject, public UserCalPageFixture
         QCOMPARE(Channel(1).name, QStringLiteral("Copied"));
     }
 
+    // Download's refusal of the groups measured before the other window's
+    // write.
+    static inline const QString kMeasuredBefore = QStringLiteral(
+        "Group 1 was measured through MCH01 before another window wrote into it: measure it again");
+
+    // Download refuses the groups measured before the other window's write,
+    // and writes nothing: channel 1 holds that write.
+    void RefusesTheGroupsMeasuredBefore()
+    {
+        probe->Sim().ClearReceived();
+        QCOMPARE(DownloadText(), kMeasuredBefore);
+        QVERIFY(CmwRegisters(Commands()).isEmpty());
+        HoldsTheOthersWrite();
+    }
+
     static QString MatrixShown(const Ui::QXUserCalibration& form)
     {
         return QStringList{form.le_RFlickerX1->text(), form.le_RFlickerY2->text(), form.le_RFlickerZ3->text()}
@@ -137,12 +152,7 @@ void tst_UserCalChannelWritten::anotherWindowsWriteIsReadAgain()
         QCOMPARE(StateLine(), QString());
     QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
 
-    probe->Sim().ClearReceived();
-    QCOMPARE(DownloadText(),
-        QStringLiteral("Group 1 was measured through MCH01 before another window wrote into it: measure it "
-                       "again"));
-    QVERIFY(CmwRegisters(Commands()).isEmpty());
-    HoldsTheOthersWrite();
+    RefusesTheGroupsMeasuredBefore();
 
     Calibrate(4);
     probe->Sim().ClearReceived();
@@ -176,9 +186,7 @@ void tst_UserCalChannelWritten::downloadClickedDuringTheReadAgain()
     QVERIFY(
         WaitFor([this] { return ModalAnswerer::AnsweredCount() == 1 && Idle() && DownloadOver(); }, 10000));
     probe->Sim().SetDelayMs(0);
-    QCOMPARE(ModalAnswerer::LastTexts().join('\n'),
-        QStringLiteral("Group 1 was measured through MCH01 before another window wrote into it: measure it "
-                       "again"));
+    QCOMPARE(ModalAnswerer::LastTexts().join('\n'), kMeasuredBefore);
     QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Copied"));
     QVERIFY(CmwRegisters(Commands()).isEmpty());
     HoldsTheOthersWrite();
@@ -233,12 +241,7 @@ void tst_UserCalChannelWritten::writtenWhileThePageWasAway()
     QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Copied"));
     QCOMPARE(MatrixShown(ui()), QStringLiteral("1.02 0.97 1.05"));
 
-    probe->Sim().ClearReceived();
-    QCOMPARE(DownloadText(),
-        QStringLiteral("Group 1 was measured through MCH01 before another window wrote into it: measure it "
-                       "again"));
-    QVERIFY(CmwRegisters(Commands()).isEmpty());
-    HoldsTheOthersWrite();
+    RefusesTheGroupsMeasuredBefore();
     Calibrate(4);
     Download("Download color matrix parameter succeed!");
     QCOMPARE(Channel(1).name, QStringLiteral("Copied"));

@@ -350,7 +350,7 @@ void tst_UserCalDownload::er10OnlyForTheWhitePoint()
     QCOMPARE(page->FailureText(), whole ? QString() : box);
     QCOMPARE(QFile::exists(RecordPath()), whole);
 
-    const QList<int> order{0, 1, 2, 3, 4, 5, 6, 7, 8, 14, 15, 16, 11, 12};
+    const QList<int>& order = kDownloadOrder;
     const int at = order.indexOf(reg);
     QCOMPARE(CmwRegisters(Commands()).size(), whole ? order.size() : at + 1);
     const ProbeChannel after = Channel(1);

@@ -185,7 +185,7 @@ void tst_UserCalLines::downloadCutByThePort()
     QCOMPARE(page->FailureText(), lost);
     // The log has the write the port cut, with its own line, and then the
     // port's words.
-    const QList<int> order{0, 1, 2, 3, 4, 5, 6, 7, 8, 14, 15, 16, 11, 12};
+    const QList<int>& order = kDownloadOrder;
     const QString step = Text(chinese, "Solidify color matrix parameter %1 failed!", "烧录矩阵参数%1失败！")
                              .arg(order[at - 1]);
     const int stepAt = Log().indexOf(step);
