@@ -49,6 +49,11 @@ void tst_PageNoticeGivesWay::clickInsideTheNoticeReads_data()
 {
     QTest::addColumn<QString>("click"); // "close port", "measure", "leave"
     QTest::addColumn<bool>("slow"); // the probe answers in 1.5 s, else it has gone mute
+    // Close Port fails when the close waits for the reads (their 5-s
+    // time-out); the page left when the reads go on, or begin again, while
+    // it is not shown; the slow probe's Measure when the reads left go
+    // first. The mute probe's Measure goes out no sooner either way (the
+    // read's reply is drained first): it holds what follows.
     QTest::newRow("Close Port") << "close port" << false;
     QTest::newRow("Measure") << "measure" << false;
     QTest::newRow("page left") << "leave" << false;
