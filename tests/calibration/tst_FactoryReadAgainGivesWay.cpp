@@ -198,7 +198,10 @@ void tst_FactoryReadAgainGivesWay::clickInsideTheReadAgain()
     QCOMPARE(Title(), QString("Para (Read MCH07, since written by another window)"));
     QVERIFY(WaitFor([&] { return clicked; }, 10000));
     QVERIFY(runningAtClick); // the click came inside the background read
-    const int bound = TintaroTest::Scaled(500);
+    // Half a second at the probe's time, plus what a busy machine adds to
+    // the page's own work (which the time scale does not shrink): still
+    // well short of the background wait (at least 1.2 s at the probe's time).
+    const int bound = TintaroTest::Scaled(500) + 50;
     if (click == "close port") {
         QVERIFY2(closePort.ms >= 0 && closePort.ms < bound, qPrintable(QString::number(closePort.ms)));
         QCOMPARE(closePort.said, QStringList());
