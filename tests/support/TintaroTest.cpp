@@ -2,6 +2,7 @@
 
 #include "SimProbe.h"
 #include "TintaroResources.h"
+#include "link/ChannelRecord.h"
 #include "link/PageBusy.h"
 #include "link/PortKeeper.h"
 #include "link/ProbeState.h"
@@ -87,6 +88,7 @@ QStringList Leftovers()
 void TintaroTest::StartCase()
 {
     ProbeState::Instance()->Reset();
+    ChannelRecord::Instance()->Reset();
     shownAtStart().clear();
     for (QWidget* w : ShownWindows())
         shownAtStart() << w;
