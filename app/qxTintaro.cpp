@@ -958,9 +958,11 @@ void qxTintaro::closeEvent(QCloseEvent* event)
             m_closeNotice = new qxMessageDlg(this);
             // It tells of the end itself: it shows after the end has begun.
             m_closeNotice->ShowsAtTheEnd();
-            // Nobody sends it away while the close waits: it has no button
-            // and no close button, and Escape leaves it up.
-            m_closeNotice->setWindowFlag(Qt::WindowCloseButtonHint, false);
+            // Nobody sends it away while the close waits: it has no button,
+            // Escape leaves it up, and it asks for no title bar, whose
+            // buttons some window managers draw whatever a window asks for
+            // and which would do nothing here.
+            m_closeNotice->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint);
             m_closeNotice->StaysWhile([this] { return m_closeAfterDownload; });
         }
         m_closeNotice->SetMessage(

@@ -22,7 +22,11 @@ namespace
 struct PortHold {
     const SerialPortReader* owner = nullptr;
     bool ownerBlocking = false; // the owner waits in a blocking exchange
-    QElapsedTimer heldClock; // since the owner took the port
+    // Since the owner's command went out (since it took the port, until
+    // then); while a blocking command is still going out, the probe may
+    // answer it the whole time-out from whenever it has gone.
+    QElapsedTimer heldClock;
+    bool commandGoing = false;
     int heldTimeoutMs = 0; // the owner's time-out, unscaled
     QElapsedTimer graceClock; // invalid: no grace
     qint64 graceMs = 0;
@@ -226,7 +230,8 @@ qint64 SerialPortReader::OwedMs(const QSerialPort* port)
         return 0;
     qint64 owed = 0;
     if (it->owner != nullptr && it->heldClock.isValid()) {
-        const qint64 left = ProtocolTime::Scaled(it->heldTimeoutMs) - it->heldClock.elapsed();
+        const qint64 timeout = ProtocolTime::Scaled(it->heldTimeoutMs);
+        const qint64 left = it->commandGoing ? timeout : timeout - it->heldClock.elapsed();
         owed = qMax<qint64>(0, left) + GraceMs(it->heldTimeoutMs);
     }
     if (it->InGrace())
@@ -272,6 +277,7 @@ bool SerialPortReader::TryHoldPort(int timeoutMs, bool blocking)
     hold.owner = this;
     hold.ownerBlocking = blocking;
     hold.heldClock.start();
+    hold.commandGoing = false;
     hold.heldTimeoutMs = timeoutMs;
     hold.graceClock.invalidate();
     return true;
@@ -632,16 +638,27 @@ bool SerialPortReader::HoldPortWhenFree(int timeoutMs, bool blocking, bool waitF
     return held && !gaveUp;
 }
 
-bool SerialPortReader::WriteWithin(const QByteArray& command, int timeoutMs)
+bool SerialPortReader::WriteWithin(const QByteArray& command, int timeoutMs, const bool& closed)
 {
+    portHolds()[m_port].commandGoing = true;
     if (m_port->write(command) < 0)
         return false;
     // The bytes go out while the event loop runs, at most for the command's
     // own time-out: a stalled line does not hold the window.
     EventLoopWait::Until(
-        [this] { return !m_port->isOpen() || m_port->bytesToWrite() <= 0 || BackgroundStopped(); },
+        [this, &closed] {
+            return closed || !m_port->isOpen() || m_port->bytesToWrite() <= 0 || BackgroundStopped();
+        },
         ProtocolTime::Scaled(timeoutMs), m_port, SIGNAL(bytesWritten(qint64)));
-    return m_port->isOpen() && m_port->bytesToWrite() <= 0;
+    if (closed || !m_port->isOpen() || m_port->bytesToWrite() > 0)
+        return false;
+    // Gone: the reply's time counts from now.
+    auto it = portHolds().find(m_port);
+    if (it != portHolds().end() && it->owner == this) {
+        it->commandGoing = false;
+        it->heldClock.start();
+    }
+    return true;
 }
 
 bool SerialPortReader::SendCommandSync(
@@ -686,30 +703,12 @@ bool SerialPortReader::SyncExchange(
         ReleasePort();
         return false;
     }
-    m_commandWent = !command.isEmpty();
-    // From here on the probe may act on the command, whatever its outcome:
-    // the record learns so before the first wait.
-    if (m_commandWent)
-        ProbeState::Instance()->Sending(QString::fromLatin1(command));
-    if (!command.isEmpty() && !WriteWithin(command, timeoutMs)) {
-        // A stopped background stretch gave the port up in the wait.
-        if (BackgroundStopped())
-            return false;
-        // The line stalled: what has not gone out never goes (it would carry
-        // the command's end, and the probe's answer to it, into the next
-        // exchange), and a reply to what did go out is drained like a late
-        // one.
-        if (m_port->isOpen())
-            m_port->clear(QSerialPort::Output);
-        ReleasePort(true, timeoutMs, terminator);
-        return false;
-    }
 
-    // A port closed in the wait (and perhaps opened again on another
-    // probe) owes this command nothing any more. The close lets the port go
-    // at once, not when the wait's slice ends: a connection opened within
-    // the slice drains the reply this one was still owed before its first
-    // command.
+    // A port closed from here on (and perhaps opened again on another
+    // probe), while the command goes out or in the wait for its reply, owes
+    // this command nothing any more. The close lets the port go at once,
+    // not when the wait's slice ends: a connection opened in the same step
+    // drains the reply this one was still owed before its first command.
     bool closed = false;
     const QMetaObject::Connection closeWatch
         = connect(m_port, &QIODevice::aboutToClose, this, [this, &closed] {
@@ -720,6 +719,26 @@ bool SerialPortReader::SyncExchange(
         QMetaObject::Connection connection;
         ~Disconnect() { QObject::disconnect(connection); }
     } disconnectOnReturn{closeWatch};
+
+    m_commandWent = !command.isEmpty();
+    // From here on the probe may act on the command, whatever its outcome:
+    // the record learns so before the first wait.
+    if (m_commandWent)
+        ProbeState::Instance()->Sending(QString::fromLatin1(command));
+    if (!command.isEmpty() && !WriteWithin(command, timeoutMs, closed)) {
+        // A stopped background stretch gave the port up in the wait; a
+        // close let it go.
+        if (BackgroundStopped() || closed)
+            return false;
+        // The line stalled: what has not gone out never goes (it would carry
+        // the command's end, and the probe's answer to it, into the next
+        // exchange), and a reply to what did go out is drained like a late
+        // one.
+        if (m_port->isOpen())
+            m_port->clear(QSerialPort::Output);
+        ReleasePort(true, timeoutMs, terminator);
+        return false;
+    }
 
     // The reply up to its terminator; what follows stays for a listener.
     const auto complete = [&]() {

@@ -207,8 +207,9 @@ private:
     bool SyncExchange(
         const QByteArray& command, QByteArray& reply, char terminator, int timeoutMs, bool waitForHolder);
     // Writes the command and waits for it to go out, at most the command's
-    // own (scaled) time-out. False when it did not go out whole.
-    bool WriteWithin(const QByteArray& command, int timeoutMs);
+    // own (scaled) time-out. False when it did not go out whole, or `closed`
+    // became true meanwhile (the port closed, perhaps opened again).
+    bool WriteWithin(const QByteArray& command, int timeoutMs, const bool& closed);
 
     // Follows `port`'s life, opens and closes, once whatever number of
     // readers it has.

@@ -38,6 +38,11 @@ qxMessageDlg::qxMessageDlg(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     DialogLook::Apply(this);
     m_bResult = false;
+
+    // A key goes to the focus widget, then to the widgets it passes on to.
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
 }
 
 qxMessageDlg::~qxMessageDlg()
@@ -73,6 +78,7 @@ void qxMessageDlg::SetMessage(TextMaker text, bool showCancel, bool showOk)
         m_bResult = false;
         Hold(std::move(message));
         m_inPlace = true;
+        TakeKeysSoon();
         return;
     }
     // The shown question stays: this one is the next.
@@ -320,6 +326,38 @@ void qxMessageDlg::TakeNext()
     }
 }
 
+void qxMessageDlg::TakeKeysSoon()
+{
+    // What was queued as the box came up is delivered before a step posted
+    // now; a step posted while the posted events are delivered waits for
+    // the loop's next turn, and each turn delivers the window system's
+    // queue after the posted events: from the second step on, both queues
+    // have been through.
+    m_takesKeys = false;
+    const quint64 showing = ++m_keysShowing;
+    QMetaObject::invokeMethod(
+        this,
+        [this, showing] {
+            if (showing != m_keysShowing)
+                return;
+            QMetaObject::invokeMethod(
+                this,
+                [this, showing] {
+                    if (showing == m_keysShowing)
+                        m_takesKeys = true;
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+bool qxMessageDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_takesKeys && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
 void qxMessageDlg::on_pbOK_clicked()
 {
     m_bResult = true;
@@ -358,6 +396,7 @@ void qxMessageDlg::showEvent(QShowEvent* event)
     if (!event->spontaneous()) {
         m_bResult = false;
         m_answers.remove(m_held.question);
+        TakeKeysSoon();
         FollowCondition();
         if (PortKeeper::EndingBegun() && !m_showsAtTheEnd && !shownAtTheEnd().contains(this)) {
             shownAtTheEnd().removeAll(nullptr);

@@ -54,6 +54,10 @@ class qxMessageDlg;
 // While a box is shown or runs, its owner's window (the nearest one with a
 // PageBusy guard) does not close: a close waits until it has returned.
 //
+// A key pressed before a message showed (typed into another window as the
+// box opens) answers nothing: the box takes keys once the event loop has
+// delivered what was queued before it showed (see TakeKeysSoon()).
+//
 // A message may be true only for a while (a refusal that names who holds
 // the probe's port): HoldsWhile() gives it the condition and the signal at
 // which the box asks it again. A showing whose message no longer holds ends
@@ -98,6 +102,9 @@ public:
     bool Answered(quint64 question) const { return m_answers.contains(question); }
     // True when OK was clicked while `question` was the one shown.
     bool Consented(quint64 question) const { return m_answers.value(question, false); }
+    // True once a key pressed now reaches the message shown (not in the
+    // turns in which it came up).
+    bool TakesKeys() const { return m_takesKeys && isVisible(); }
 
     int exec() override;
     void setVisible(bool visible) override;
@@ -136,6 +143,8 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Drops the keys that reach the box before it takes keys.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     // Asks the shown message's condition again: ends the showing once the
@@ -175,6 +184,10 @@ private:
     void Record(quint64 question, bool consent);
     // The message set while the box was busy is the box's own now.
     void TakeNext();
+    // A message shows now: keys reach it only from the event loop's second
+    // turn on, once every event posted before now and every key the window
+    // system had queued with them has been delivered (and dropped).
+    void TakeKeysSoon();
     // Runs `message` in a new box of the same owner: blocking (its answer is
     // returned) or shown without blocking.
     bool RunInOwnBox(const Message& message, bool blocking);
@@ -193,4 +206,6 @@ private:
     bool m_showsAtTheEnd = false; // ShowsAtTheEnd
     std::function<bool()> m_stays; // StaysWhile
     QMetaObject::Connection m_recheck; // the shown message's condition is asked again
+    bool m_takesKeys = false; // TakeKeysSoon
+    quint64 m_keysShowing = 0; // which showing the keys wait for
 };

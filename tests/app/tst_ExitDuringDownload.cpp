@@ -12,12 +12,15 @@
 
 #include "MainWindowFixture.h"
 
+#include "link/qxMessageDlg.h"
+
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <memory>
 
-class tst_ExitDuringDownload : public QObject
+class tst_ExitDuringDownload : public QObject, public MainWindowFixture
 {
     Q_OBJECT
 
@@ -298,6 +301,73 @@ private slots:
                 QCOMPARE(held.date, source.date);
         }
         QVERIFY(held.whiteX != before.whiteX);
+    }
+
+    // The notice that the close waits (while the write runs, and behind the
+    // write's outcome once it has ended) cannot be sent away: it asks for no
+    // title bar, so that no window manager draws a button on it that does
+    // nothing (a close, a menu, a minimize or maximize, a help button).
+    void endNoticeHasNoDeadButton()
+    {
+        Init();
+        const auto cleanup = qScopeGuard([this] {
+            Cleanup();
+            qApp->setQuitOnLastWindowClosed(true);
+        });
+        freshAppDir(settingIni("KWP7", ""));
+        SimProbe probe;
+        OnChannel7OfItsOwn(probe);
+        qxTintaro w;
+        w.show();
+        QVERIFY(probe.OpenSharedPort());
+        QXFactoryCalibration* page = FactoryDownloadReady(w, probe, "Notice");
+        QVERIFY(page);
+        probe.Sim().SetDelayMs(TintaroTest::Unscaled(100));
+        probe.Sim().ClearReceived();
+        bool held = false;
+        When(
+            &w,
+            [&] {
+                const QList<QByteArray> sent = probe.Sim().ReceivedCommands();
+                return std::any_of(
+                    sent.begin(), sent.end(), [](const QByteArray& c) { return c.startsWith("CMW,"); });
+            },
+            [&] {
+                w.Form().actionExit->trigger();
+                held = w.isVisible() && w.CloseWaitsForDownload();
+            });
+        // The notice while the write runs, then the one behind the outcome.
+        QStringList texts;
+        QList<Qt::WindowFlags> flags;
+        const auto seen = [&](QWidget* box) {
+            for (qxMessageDlg* notice : ShownBoxes(&w)) {
+                texts << ModalAnswerer::VisibleTexts(notice).join(' ');
+                flags << notice->windowFlags();
+            }
+            if (box->parentWidget() != &w)
+                ModalAnswerer::ClickButton(box, "pbOK");
+        };
+        ModalAnswerer::Run(seen);
+        ModalAnswerer::Run(seen);
+        page->Form().pbDownload->click();
+        QVERIFY(WaitFor([&] { return !w.isVisible(); }, 30000));
+        probe.Sim().SetDelayMs(0);
+        QVERIFY(held);
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(
+            texts.at(0).startsWith("A download into the probe's memory is running"), qPrintable(texts.at(0)));
+        QVERIFY2(texts.at(1).startsWith("The download into the probe's memory has ended"),
+            qPrintable(texts.at(1)));
+        for (const Qt::WindowFlags f : flags) {
+            QCOMPARE(int(f & Qt::WindowType_Mask), int(Qt::Dialog));
+            const bool noTitleBar = (f & Qt::FramelessWindowHint)
+                || ((f & Qt::CustomizeWindowHint) && !(f & Qt::WindowTitleHint));
+            QVERIFY2(noTitleBar, qPrintable(QString::number(int(f), 16)));
+            const Qt::WindowFlags buttons = Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint
+                | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                | Qt::WindowContextHelpButtonHint | Qt::WindowShadeButtonHint;
+            QCOMPARE(int(f & buttons), 0);
+        }
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -47,7 +48,8 @@ void QueueAnswer(Answer answer)
     }
 }
 
-// Answers a box that is up now.
+// Answers a box that is up now (a key as soon as the box takes keys: not
+// in the turn in which it came up).
 void QueueAnswerNow(qxMessageDlg& box, Answer answer)
 {
     switch (answer) {
@@ -58,7 +60,8 @@ void QueueAnswerNow(qxMessageDlg& box, Answer answer)
         box.findChild<QPushButton*>("pbCancel")->click();
         break;
     case PressEscape:
-        QTest::keyClick(&box, Qt::Key_Escape);
+        When(
+            &box, [&box] { return box.TakesKeys(); }, [&box] { QTest::keyClick(&box, Qt::Key_Escape); });
         break;
     case CloseByTitleBar:
         box.close();
@@ -467,6 +470,7 @@ private slots:
         box.setModal(true);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(WaitFor([&] { return box.TakesKeys(); }, 2000)); // not yet in the turn it came up
         const auto sendAway = [&] {
             if (Answer(answer) == PressEscape)
                 QTest::keyClick(&box, Qt::Key_Escape);
@@ -479,6 +483,100 @@ private slots:
         stays = false;
         sendAway();
         QVERIFY(!box.isVisible());
+    }
+
+    // A key pressed before the box showed (typed into another window as it
+    // opens) is still queued as it shows, posted or in the window system's
+    // queue, and reaches the box in its first turns: it is no answer, and
+    // the box stays up. A key pressed once the box has shown answers it.
+    void keyPressedBeforeItShowedIsNoAnswer_data()
+    {
+        QTest::addColumn<bool>("windowSystem"); // queued there, else posted
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("blocking"); // exec(), else show()
+        QTest::addColumn<bool>("question");
+
+        QTest::newRow("outcome, Return posted") << false << int(Qt::Key_Return) << true << false;
+        QTest::newRow("outcome, Space posted") << false << int(Qt::Key_Space) << true << false;
+        QTest::newRow("outcome, Escape posted") << false << int(Qt::Key_Escape) << true << false;
+        QTest::newRow("outcome, Return from the window system")
+            << true << int(Qt::Key_Return) << true << false;
+        QTest::newRow("outcome, Enter from the window system") << true << int(Qt::Key_Enter) << true << false;
+        QTest::newRow("outcome, Escape from the window system")
+            << true << int(Qt::Key_Escape) << true << false;
+        QTest::newRow("question, Return from the window system")
+            << true << int(Qt::Key_Return) << true << true;
+        QTest::newRow("question shown, Return posted") << false << int(Qt::Key_Return) << false << true;
+        QTest::newRow("outcome shown, Escape from the window system")
+            << true << int(Qt::Key_Escape) << false << false;
+    }
+
+    void keyPressedBeforeItShowedIsNoAnswer()
+    {
+        QFETCH(bool, windowSystem);
+        QFETCH(int, key);
+        QFETCH(bool, blocking);
+        QFETCH(bool, question);
+
+        QWidget owner;
+        qxMessageDlg box(&owner);
+        if (question)
+            box.SetMessage("Overwrite memory channel 07?", true, true);
+        else
+            box.SetMessage("Download success!", false, true);
+        const quint64 asked = box.Question();
+        const QString text = key == Qt::Key_Escape ? QStringLiteral("\x1b")
+            : key == Qt::Key_Space                 ? QStringLiteral(" ")
+                                                   : QStringLiteral("\r");
+        if (windowSystem) {
+            box.winId(); // the window the key is queued for
+            QVERIFY(WindowSystem::PostKey(&box, key, text));
+        } else {
+            QWidget* ok = Button(box, "pbOK"); // the box's focus once shown
+            QCoreApplication::postEvent(ok, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+            QCoreApplication::postEvent(ok, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+        }
+
+        bool upAfterTheQueuedKey = false;
+        const auto pressNow = [&box, asked, key, &upAfterTheQueuedKey](QWidget*) {
+            upAfterTheQueuedKey = box.isVisible() && !box.Answered(asked);
+            QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, Qt::Key(key));
+        };
+        if (blocking) {
+            ModalAnswerer::Run(pressNow);
+            box.exec();
+            QCOMPARE(ModalAnswerer::Pending(), 0);
+        } else {
+            box.show();
+            WaitMs(100); // what was queued has come
+            pressNow(&box);
+            QVERIFY(WaitFor([&] { return box.Answered(asked); }, 2000));
+        }
+        QVERIFY(upAfterTheQueuedKey);
+        QVERIFY(!box.isVisible());
+        QVERIFY(box.Answered(asked));
+        QCOMPARE(box.Consented(asked), key != Qt::Key_Escape);
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    }
+
+    // The outcome that takes a progress notice's place in the same showing
+    // takes no key queued as it comes.
+    void keyQueuedAsTheOutcomeComesIsNoAnswer()
+    {
+        QWidget owner;
+        qxMessageDlg box(&owner);
+        box.SetMessage("Zero calibration in progress...", false, false);
+        box.show();
+        WaitMs(50);
+        box.SetMessage("Zero calibration succeed!", false, true);
+        const quint64 outcome = box.Question();
+        QVERIFY(WindowSystem::PostKey(&box, Qt::Key_Return, QStringLiteral("\r")));
+        WaitMs(100);
+        QVERIFY(box.isVisible());
+        QVERIFY(!box.Answered(outcome));
+        QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, Qt::Key_Return);
+        QVERIFY(WaitFor([&] { return box.Answered(outcome); }, 2000));
+        QVERIFY(box.Consented(outcome));
     }
 
     // A message set while a question is up, and not run, waits: the shown

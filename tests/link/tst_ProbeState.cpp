@@ -71,8 +71,8 @@ private slots:
     // A reply owed when the port closed never answers a command of the
     // device's next connection: the new connection drains it first, also
     // when it opens in the same step as the close, while the exchange that
-    // is owed the reply has not yet seen the close. A port that owes
-    // nothing is free at once.
+    // is owed the reply has not yet seen the close (it may still be waiting
+    // for its command to go out). A port that owes nothing is free at once.
     void owedReplyIsDrainedOnReopen_data();
     void owedReplyIsDrainedOnReopen();
 };
@@ -476,15 +476,22 @@ void tst_ProbeState::owedReplyIsDrainedOnReopen_data()
 {
     QTest::addColumn<bool>("owed");
     QTest::addColumn<bool>("atOnce"); // opened again right after the close
-    QTest::newRow("a reply owed at the close") << true << false;
-    QTest::newRow("a reply owed, opened again at once") << true << true;
-    QTest::newRow("nothing owed") << false << false;
+    // The close comes in the step in which the command's last byte went out
+    // (the exchange still waits for it to go), else once the probe has it.
+    QTest::addColumn<bool>("asItGoes");
+    QTest::newRow("a reply owed at the close") << true << false << false;
+    QTest::newRow("a reply owed, opened again at once") << true << true << false;
+    QTest::newRow("a reply owed, closed as the command goes out") << true << false << true;
+    QTest::newRow("a reply owed, closed as the command goes out and opened again at once")
+        << true << true << true;
+    QTest::newRow("nothing owed") << false << false << false;
 }
 
 void tst_ProbeState::owedReplyIsDrainedOnReopen()
 {
     QFETCH(bool, owed);
     QFETCH(bool, atOnce);
+    QFETCH(bool, asItGoes);
 
     SimProbe probe;
     QVERIFY(probe.IsStarted());
@@ -506,16 +513,23 @@ void tst_ProbeState::owedReplyIsDrainedOnReopen()
             m.fixedReplyCounts["MDS,0"] = 1;
         });
         bool reopened = false;
-        When(
-            &dialog, [&] { return probe.Sim().ReceivedCommands().contains("MDS,0"); },
-            [&] {
-                PortKeeper::CloseLost();
-                if (atOnce)
-                    reopened = probe.OpenSharedPort();
-                QTimer::singleShot(
-                    TintaroTest::Scaled(1500), &dialog, [&] { probe.Sim().SendRaw("OK00\r"); });
-            });
+        bool closed = false;
+        const auto closeNow = [&] {
+            if (closed)
+                return;
+            closed = true;
+            PortKeeper::CloseLost();
+            if (atOnce)
+                reopened = probe.OpenSharedPort();
+            QTimer::singleShot(TintaroTest::Scaled(1500), &dialog, [&] { probe.Sim().SendRaw("OK00\r"); });
+        };
+        if (asItGoes)
+            connect(Port(), &QIODevice::bytesWritten, &dialog, closeNow);
+        else
+            When(
+                &dialog, [&] { return probe.Sim().ReceivedCommands().contains("MDS,0"); }, closeNow);
         QVERIFY(!dialog.ExecMDS(QStringLiteral("0")));
+        QVERIFY(closed);
         QCOMPARE(Port()->isOpen(), atOnce);
         QCOMPARE(reopened, atOnce);
     } else {
