@@ -53,8 +53,9 @@ constexpr int kRefreshMs = 1000;
 constexpr int kSettleMs = 1000;
 constexpr int kReadingPauseMs = 100;
 // A probe that did not say who it is (it may still be starting) is asked
-// again after this long, unless somebody has learned it meanwhile.
-constexpr int kIdRetryMs = 2000;
+// again after this long, unless somebody has learned it meanwhile; a read
+// owed that failed is tried again after this long.
+constexpr int kRetryMs = 2000;
 constexpr int kClearTimeoutMs = 15000;
 constexpr int kGainTimeoutMs = 20000;
 // The download's commands: a register write, the factory mode, the gain table.
@@ -89,25 +90,6 @@ QString StyleWithBackground(const char* colour)
         .arg(QLatin1String(colour));
 }
 } // namespace
-
-// See HoldUserEdits().
-struct QXFactoryCalibration::UserEdits {
-    QStringList matrix;
-    CoefSource source = CoefSource::None;
-    int valuesChannel = -1;
-    quint64 coefAt = 0;
-    bool fitUnsaved = false;
-    const char* paraText = nullptr;
-    QString paraChannel;
-    bool nameTyped = false;
-    QString name;
-    int nameFor = -1;
-    quint64 nameAt = 0;
-    bool dateTyped = false;
-    QDateTime date;
-    quint64 dateAt = 0;
-    QStringList gains;
-};
 
 QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     : qxPublicConfig(parent)
@@ -178,19 +160,20 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
         &QXFactoryCalibration::ShowRecordedChannel);
     // The probe on another channel than the one the user kept the page's
     // data against: its next notice asks again.
-    connect(ProbeState::Instance(), &ProbeState::channelChanged, this,
-        [this] { m_notices.ChannelNow(ProbeState::Instance()->ChannelNumber()); });
-    connect(form->le_memorychannelname, &QLineEdit::textEdited, this, [this] {
-        m_nameChannel = form->cb_memorychannnel->currentIndex();
-        m_nameTyped = true;
-        m_nameMadeAt = m_otherWrites;
+    // The probe back on a channel whose read is owed: it is read now.
+    connect(ProbeState::Instance(), &ProbeState::channelChanged, this, [this] {
+        m_notices.ChannelNow(ProbeState::Instance()->ChannelNumber());
+        if (ReadOwedOf() >= 0)
+            QTimer::singleShot(0, this, &QXFactoryCalibration::TryTakeUp);
     });
-    // A date the user set is the user's (the page's own are the set-up
-    // time and a read's).
-    connect(form->dateTimeEdit, &QDateTimeEdit::dateTimeChanged, this, [this] {
-        if (DateTyped())
-            m_dateMadeAt = m_otherWrites;
-    });
+    const auto typed = [this] {
+        return ChannelRecord::Instance()->MadeNow(
+            ChannelRecord::Source::Typed, form->cb_memorychannnel->currentIndex());
+    };
+    connect(form->le_memorychannelname, &QLineEdit::textEdited, this, [this, typed] { m_name = typed(); });
+    // A date set is the user's; the page's own (the set-up time, a read's)
+    // say so after they are shown (ShowDate).
+    connect(form->dateTimeEdit, &QDateTimeEdit::dateTimeChanged, this, [this, typed] { m_date = typed(); });
     // Measured values typed in are of the mode the labels show.
     for (int g = 1; g <= 5; ++g) {
         for (const char* axis : kAxes) {
@@ -211,12 +194,14 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
         // The page's mode changes are told to the others; what the probe
         // is in is ProbeState's, not a notice's.
         FollowModeNotices(h);
-        // Writes into the probe's memory channels: the page's own are told
-        // to the others, and theirs tell the page what it holds no longer.
-        connect(this, &qxPublicConfig::Signal_SendChannelWritten, h, &qxPublicConfig::Slot_ChannelWritten);
-        connect(
-            h, &qxPublicConfig::Signal_RecvChannelWritten, this, &QXFactoryCalibration::Slot_ChannelWritten);
     }
+    // Other windows' writes into the probe's memory channels tell the page
+    // what it holds no longer.
+    connect(ChannelRecord::Instance(), &ChannelRecord::written, this, &QXFactoryCalibration::ChannelWritten);
+    // A Download put off while another page's exchange held the port goes
+    // once that has let go (the page's tick looks again too).
+    connect(&PortKeeper::HolderWatch(), &PortHolderWatch::holderChanged, &m_afterOthers,
+        &DeferredClicks::RunSoon);
 }
 
 QXFactoryCalibration::~QXFactoryCalibration()
@@ -285,6 +270,7 @@ bool QXFactoryCalibration::PortIsOpen() const
 void QXFactoryCalibration::UpdateWidget()
 {
     ReviewFailureLine();
+    m_afterOthers.RunSoon();
     if (Busy().IsBusy() || m_takeUp == TakeUp::Running)
         return; // what runs finishes first
     // A run or an upgrade has the port whole: what it closes and reopens is
@@ -324,7 +310,7 @@ void QXFactoryCalibration::InitPage()
 
 bool QXFactoryCalibration::HasWork() const
 {
-    return HasMeasurements() || m_fitUnsaved || UserMade(m_coefSource);
+    return HasMeasurements() || m_fitUnsaved || m_coef.UserMade();
 }
 
 bool QXFactoryCalibration::Ended() const
@@ -350,15 +336,16 @@ bool QXFactoryCalibration::TakeUpStep(const std::function<bool()>& step, bool ti
 void QXFactoryCalibration::TryTakeUp()
 {
     for (;;) {
-        // A read another window's write overtook (also one that ran while
-        // it came) is read again.
-        if (m_takeUp == TakeUp::Done && ReadAgainOwed())
+        // A read owed because another window wrote the channel (also
+        // while a read of the page's ran) is done, and tried again until it
+        // completes.
+        if (m_takeUp == TakeUp::Done && ReadAgainDue())
             m_takeUp = TakeUp::Read;
         // A probe that had not said who it is is asked again once the rest
         // of the take-up is done and it had a moment.
         if (m_takeUp == TakeUp::Done && m_idOwed
             && (!ProbeState::Instance()->DeviceId().isEmpty() || !m_idAsked.isValid()
-                || m_idAsked.elapsed() >= ProtocolTime::Scaled(kIdRetryMs))) {
+                || m_idAsked.elapsed() >= ProtocolTime::Scaled(kRetryMs))) {
             m_takeUp = TakeUp::Identify;
             m_reidentify = true;
         }
@@ -425,7 +412,9 @@ void QXFactoryCalibration::TryTakeUp()
             // A channel another window selected: the page's own channel
             // keeps everything, another one is read (asked first when the
             // page holds work a read clears), one nobody knows is learned
-            // from the probe first.
+            // from the probe first. Without one, a read owed because
+            // another window wrote the channel keeps what the user made.
+            bool keep = !m_notices.Owed() && ReadOwedOf() >= 0;
             const ChannelNotice::Step notice = m_notices.Owed() ? NoticeStep() : ChannelNotice::Step::Read;
             if (notice == ChannelNotice::Step::Learn) {
                 int found = -1;
@@ -449,11 +438,12 @@ void QXFactoryCalibration::TryTakeUp()
                 continue; // decided again, with the channel the probe named
             }
             if (notice == ChannelNotice::Step::Keep) {
-                m_notices.Followed();
                 // The page's own channel: read again only when another
-                // window wrote it after the page read it (the page's work
-                // stays: it is still that channel's).
-                if (!ReadAgainOwed()) {
+                // window wrote it since (the page's work stays: it is still
+                // that channel's).
+                m_notices.Followed();
+                keep = ReadOwedOf() >= 0;
+                if (!keep) {
                     m_takeUp = TakeUp::Done;
                     ReviewFailureLine();
                     break;
@@ -479,12 +469,12 @@ void QXFactoryCalibration::TryTakeUp()
                     // was asked for.
                     if (ProbeState::Instance()->ChannelNumber() == asked)
                         m_notices.Kept(asked);
-                    const int own = m_readChannel;
+                    const int own = m_read.channel;
                     ShowLog(
                         Said(QT_TR_NOOP("The page keeps its data; Download is refused while the probe is on "
                                         "another memory channel.")),
                         kRed, [this, own] {
-                            return m_readChannel == own && ProbeState::Instance()->ChannelNumber() != own;
+                            return m_read.channel == own && ProbeState::Instance()->ChannelNumber() != own;
                         });
                     m_notices.Followed();
                     m_takeUp = TakeUp::Done;
@@ -492,23 +482,27 @@ void QXFactoryCalibration::TryTakeUp()
                 }
                 m_noticeAgreed = true;
             }
-            // A read done again because another window wrote the channel
-            // keeps what the user made (see UserEdits).
-            const std::optional<UserEdits> kept
-                = ReadOvertaken() ? std::optional<UserEdits>(HoldUserEdits()) : std::nullopt;
-            const quint64 tried = m_otherWrites;
-            gaveWay = TakeUpStep([this] {
-                m_readSaid = false;
-                return !ReadChannel() && Ended() && !m_readSaid;
-            });
-            if (kept) {
-                PutBack(*kept);
-                // Tried once for the writes told so far, whatever came of it.
-                if (!gaveWay)
-                    m_readAgainTriedAt = tried;
+            // A read owed of a channel the probe is known not to be on
+            // waits until it is back there.
+            const int owed = ReadOwedOf();
+            const int now = ProbeState::Instance()->ChannelNumber();
+            if (keep && now >= 0 && now != owed) {
+                m_takeUp = TakeUp::Done;
+                break;
             }
+            // Tried again, a read that failed does not say so again.
+            m_retrying = keep && m_readFailed.isValid();
+            gaveWay = TakeUpStep(
+                [this, keep] {
+                    m_readSaid = false;
+                    return !ReadChannel(keep) && Ended() && !m_readSaid;
+                },
+                !m_retrying);
+            m_retrying = false;
             if (!gaveWay) {
                 m_takeUp = TakeUp::Done;
+                if (keep && ReadOwedOf() >= 0)
+                    m_readFailed.start();
                 if (m_notices.Owed()) {
                     m_notices.Followed();
                     ClearMesData();
@@ -546,7 +540,7 @@ bool QXFactoryCalibration::Identified(bool known, const QString& id, bool silent
         if (known)
             m_deviceId = id;
         m_idOwed = !known && silent;
-        if (HasWork() || (known && m_readChannel >= 0))
+        if (HasWork() || (known && m_read.channel >= 0))
             next = TakeUp::Mode;
     } else if (HasWork()) {
         // The question waits while another window's is open.
@@ -577,7 +571,7 @@ bool QXFactoryCalibration::Identified(bool known, const QString& id, bool silent
     }
     // A channel another window changed is read in any case, and so is one
     // another window wrote after the page read it.
-    if ((m_notices.Owed() || ReadAgainOwed()) && next == TakeUp::Mode)
+    if ((m_notices.Owed() || ReadOwedOf() >= 0) && next == TakeUp::Mode)
         next = TakeUp::ModeThenRead;
     // Asked again after the take-up: its mode is set already.
     if (m_reidentify) {
@@ -633,19 +627,14 @@ void QXFactoryCalibration::ResetForProbe(bool first)
         form->cb_CalcuGroupCount->setCurrentIndex(1);
     }
     form->le_memorychannelname->clear();
-    m_nameChannel = -1;
     for (QLineEdit* e : ValueEdits()) {
         if (!e->objectName().startsWith(QLatin1String("le_Flicker")))
             e->setText(kZero);
     }
     std::fill(std::begin(m_groups), std::end(m_groups), GroupOrigin());
     m_groupStash1 = GroupOrigin();
-    m_nameTyped = false;
-    m_coefSource = CoefSource::None;
-    m_valuesChannel = -1;
+    m_coef = m_name = m_read = ChannelRecord::Made();
     m_fitUnsaved = false;
-    m_readChannel = -1;
-    m_half = HalfWritten();
 }
 
 void QXFactoryCalibration::OweChannelRead()
@@ -655,65 +644,10 @@ void QXFactoryCalibration::OweChannelRead()
     OweRead();
 }
 
-QXFactoryCalibration::UserEdits QXFactoryCalibration::HoldUserEdits() const
-{
-    UserEdits held;
-    for (int k = 0; k < 9; ++k)
-        held.matrix << CoefEdit(k)->text();
-    held.source = m_coefSource;
-    held.valuesChannel = m_valuesChannel;
-    held.coefAt = m_coefMadeAt;
-    held.fitUnsaved = m_fitUnsaved;
-    held.paraText = m_paraText;
-    held.paraChannel = m_paraChannel;
-    held.nameTyped = m_nameTyped && m_nameChannel == m_valuesChannel;
-    held.name = form->le_memorychannelname->text();
-    held.nameFor = m_nameChannel;
-    held.nameAt = m_nameMadeAt;
-    held.dateTyped = DateTyped();
-    held.date = form->dateTimeEdit->dateTime();
-    held.dateAt = m_dateMadeAt;
-    for (int n = 1; n <= 8; ++n)
-        held.gains << GainEdit(n)->text();
-    return held;
-}
-
-void QXFactoryCalibration::PutBack(const UserEdits& held)
-{
-    // A fit or an import stays when the read found the channel it is for.
-    if (UserMade(held.source) && m_foundChannel == held.valuesChannel) {
-        for (int k = 0; k < 9; ++k)
-            CoefEdit(k)->setText(held.matrix.value(k));
-        m_coefSource = held.source;
-        m_valuesChannel = held.valuesChannel;
-        m_coefMadeAt = held.coefAt;
-        m_fitUnsaved = held.fitUnsaved;
-        if (held.paraText)
-            SetParaTitle(held.paraText, held.paraChannel);
-    }
-    // The name only when the read replaced it with the same channel's.
-    if (held.nameTyped && !m_nameTyped && m_nameChannel == held.nameFor) {
-        form->le_memorychannelname->setText(held.name);
-        m_nameTyped = true;
-        m_nameMadeAt = held.nameAt;
-    }
-    if (held.dateTyped) {
-        form->dateTimeEdit->setDateTime(held.date);
-        m_dateMadeAt = held.dateAt;
-    }
-    for (int n = 1; n <= 8; ++n)
-        GainEdit(n)->setText(held.gains.value(n - 1));
-}
-
-bool QXFactoryCalibration::DateTyped() const
-{
-    return form->dateTimeEdit->dateTime() != m_pageDate;
-}
-
-void QXFactoryCalibration::ShowDate(const QDateTime& when)
+void QXFactoryCalibration::ShowDate(const QDateTime& when, const ChannelRecord::Made& made)
 {
     form->dateTimeEdit->setDateTime(when);
-    m_pageDate = form->dateTimeEdit->dateTime();
+    m_date = made;
 }
 
 void QXFactoryCalibration::OweRead()
@@ -724,72 +658,71 @@ void QXFactoryCalibration::OweRead()
         m_takeUp = TakeUp::ModeThenRead;
 }
 
-void QXFactoryCalibration::Slot_ChannelWritten(int channel, QObject* writer)
+void QXFactoryCalibration::ChannelWritten(int, QObject* writer)
 {
-    // The page's own write changes nothing of what it holds. Another's is
-    // taken at once, also inside a read of the page's: what that read
-    // began to read before the notice counts as read before the write.
+    // The page's own write changes nothing of what it holds. What the
+    // record says is true from the write on, also inside a read of the
+    // page's: what that read found counts as read before the write.
     if (writer == this)
         return;
-    ++m_otherWrites;
-    for (int c = 0; c < kChannels; ++c) {
-        if (ChannelNotice::Touches(channel, c))
-            m_writtenAt[c] = m_otherWrites;
-    }
-    // What a download of the page's left in the channel is over: it holds
-    // what the other window wrote, and the matrix it held before is gone.
-    if (ChannelNotice::Touches(channel, m_half.channel))
-        m_half = HalfWritten();
-    // The matrix shown is no longer the channel's read: the title says so
-    // until it is read again.
-    if (ReadOverwritten())
-        SetParaTitle(QT_TR_NOOP("Para (Read %1, since written by another window)"),
-            form->cb_memorychannnel->itemText(m_valuesChannel));
-    // Read again in the background, as a notice is followed, with the probe
-    // on that channel; what the user made is kept (UserEdits).
-    if (ReadAgainOwed()) {
+    MarkOvertakenRead();
+    // Read again in the background, as a notice is followed; what the user
+    // made is kept.
+    if (ReadOwedOf() >= 0) {
+        m_readFailed.invalidate();
         OweRead();
         QTimer::singleShot(0, this, &QXFactoryCalibration::TryTakeUp);
     }
     ReviewFailureLine();
 }
 
-bool QXFactoryCalibration::WrittenSince(int channel, quint64 madeAt) const
+void QXFactoryCalibration::MarkOvertakenRead()
 {
-    return channel >= 0 && channel < kChannels && m_writtenAt[channel] > madeAt;
+    if (m_coef.source == ChannelRecord::Source::Read && ChannelRecord::Instance()->Overtaken(m_coef, this))
+        SetParaTitle(QT_TR_NOOP("Para (Read %1, since written by another window)"),
+            form->cb_memorychannnel->itemText(m_coef.channel));
 }
 
-bool QXFactoryCalibration::ReadOvertaken() const
+int QXFactoryCalibration::ReadOwedOf() const
 {
-    return WrittenSince(m_readChannel, m_readMatrixAt);
+    const ChannelRecord* record = ChannelRecord::Instance();
+    const bool readSince = !record->Overtaken(m_read, this);
+    for (const ChannelRecord::Made* made : {&m_coef, &m_name, &m_date}) {
+        if (record->Overtaken(*made, this) && !(readSince && m_read.channel == made->channel))
+            return made->channel;
+    }
+    return -1;
 }
 
-bool QXFactoryCalibration::ReadAgainOwed() const
+bool QXFactoryCalibration::ReadAgainDue() const
 {
-    return ReadOvertaken() && m_writtenAt[m_readChannel] > m_readAgainTriedAt
-        && ProbeState::Instance()->ChannelNumber() == m_readChannel;
+    const int owed = ReadOwedOf();
+    const int now = ProbeState::Instance()->ChannelNumber();
+    return owed >= 0 && (now < 0 || now == owed)
+        && (!m_readFailed.isValid() || m_readFailed.elapsed() >= ProtocolTime::Scaled(kRetryMs));
 }
 
-bool QXFactoryCalibration::ShowsOvertakenRead() const
+bool QXFactoryCalibration::ReadOfHalfWritten() const
 {
-    if (ReadOverwritten())
-        return true;
-    if (!form->le_memorychannelname->text().isEmpty() && !m_nameTyped
-        && WrittenSince(m_nameChannel, m_nameMadeAt))
-        return true;
-    return !DateTyped() && ReadOvertaken();
+    const ChannelRecord* record = ChannelRecord::Instance();
+    return m_coef.source == ChannelRecord::Source::Read && record->Holds(m_coef.channel).halfWritten
+        && !record->WrittenSince(m_coef.channel, m_coef.at);
 }
 
-bool QXFactoryCalibration::ReadOverwritten() const
+ChannelRecord::Verdict QXFactoryCalibration::DownloadVerdict() const
 {
-    return (m_coefSource == CoefSource::Read || m_coefSource == CoefSource::HalfWrittenRead)
-        && WrittenSince(m_valuesChannel, m_coefMadeAt);
+    const ChannelRecord* record = ChannelRecord::Instance();
+    ChannelRecord::Verdict verdict
+        = std::max(record->VerdictOn(m_coef, this), record->VerdictOn(m_date, this));
+    if (!form->le_memorychannelname->text().isEmpty())
+        verdict = std::max(verdict, record->VerdictOn(m_name, this));
+    return verdict;
 }
 
 ChannelNotice::Step QXFactoryCalibration::NoticeStep() const
 {
     return m_notices.Next(
-        ProbeState::Instance()->ChannelNumber(), m_readChannel, HasMeasurements() || m_fitUnsaved);
+        ProbeState::Instance()->ChannelNumber(), m_read.channel, HasMeasurements() || m_fitUnsaved);
 }
 
 // A channel picked in the page's own box has asked about the measurements
@@ -829,16 +762,6 @@ bool QXFactoryCalibration::HasMeasurements() const
         }
     }
     return false;
-}
-
-Eigen::Matrix3d QXFactoryCalibration::MatrixOfEdits() const
-{
-    Eigen::Matrix3d K;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j)
-            K(i, j) = double(CoefEdit(3 * i + j)->text().toFloat());
-    }
-    return K;
 }
 
 void QXFactoryCalibration::Slot_ClosePort()
@@ -1040,7 +963,7 @@ void QXFactoryCalibration::InitControls()
                 ch < 10 ? QStringLiteral("MCH0%1").arg(ch) : QStringLiteral("MCH%1").arg(ch));
     }
     ShowRecordedChannel();
-    ShowDate(QDateTime::currentDateTime());
+    ShowDate(QDateTime::currentDateTime(), ChannelRecord::Made());
     SetValidators();
 }
 
@@ -1380,7 +1303,8 @@ void QXFactoryCalibration::MeasureGroup(QWidget* box)
     // Ordinary readings are corrected by the channel the probe is on, as it
     // stands now: a write of another window from here on overtakes them.
     GroupOrigin origin{code, regen ? GroupOrigin::Through::Channel : GroupOrigin::Through::Raw,
-        regen ? probe->ChannelNumber() : -1, m_otherWrites};
+        regen ? ChannelRecord::Instance()->MadeNow(ChannelRecord::Source::Read, probe->ChannelNumber())
+              : ChannelRecord::Made()};
 
     if (!PortIsOpen()) {
         GroupFailed(group, Said(QT_TR_NOOP("Serial port is not opened!")));
@@ -1515,35 +1439,40 @@ QXFactoryCalibration::TextMaker QXFactoryCalibration::ReadStepFailure(const Text
     return PortIsOpen() ? text : PortCause::WordsFollowing(PortCause::Read, PortCause::LastClose());
 }
 
-bool QXFactoryCalibration::ReadChannel()
+bool QXFactoryCalibration::ReadChannel(bool keep)
 {
     ++m_readsBegun;
-    m_foundChannel = -1;
-    // What it reads is as of now: a write another window tells of meanwhile
-    // may have come after some of it.
-    const quint64 begun = m_otherWrites;
+    // What it reads is as of now: a write another window makes meanwhile
+    // may come after some of it.
+    ChannelRecord* record = ChannelRecord::Instance();
+    const quint64 begun = record->Now();
+    const bool keepMatrix = keep && m_coef.UserMade();
+    MemoryCHInfo found;
+    found.channel = -1;
     // The box stays live: a channel picked meanwhile is carried out after
     // the read (the read itself shows the channel without running the slot).
-    const bool ok = ReadChannelSteps(begun);
+    const bool ok = ReadChannelSteps(begun, keep, found);
     form->pbRead->setEnabled(true);
     form->pb_ShowCHInfo->setEnabled(true);
     SetMesButtonsEnabled(true);
-    // Only a complete read makes the edits this channel's values. A channel
-    // a download of the page's left half-written holds part of that
-    // download: what it reads is not written back.
-    const bool halfWritten = m_half.active && m_half.channel == m_foundChannel;
-    m_coefSource = !ok ? CoefSource::None : halfWritten ? CoefSource::HalfWrittenRead : CoefSource::Read;
-    m_valuesChannel = ok ? m_foundChannel : -1;
-    m_coefMadeAt = begun;
-    m_fitUnsaved = false;
+    // Only a complete read makes the edits this channel's values; a read
+    // owed that keeps the matrix shown (or did not get all of it) leaves
+    // them as they were.
+    if (!keepMatrix && (ok || !keep)) {
+        m_coef = ok ? ChannelRecord::Made{ChannelRecord::Source::Read, found.channel, begun}
+                    : ChannelRecord::Made();
+        m_fitUnsaved = false;
+    }
     if (ok) {
-        m_readMatrix = MatrixOfEdits();
-        m_readMatrixAt = begun;
-        m_readChannel = m_foundChannel;
+        m_read = ChannelRecord::Made{ChannelRecord::Source::Read, found.channel, begun};
+        record->Found(found.channel, begun, found);
         // What the reads said since the last complete one is over, and so
         // is what the page said of the channel its values belonged to.
         m_lastCompleteRead = m_readsBegun;
+        m_readFailed.invalidate();
     }
+    // Another window wrote the channel while it was read.
+    MarkOvertakenRead();
     ReviewFailureLine();
     return ok;
 }
@@ -1552,11 +1481,12 @@ void QXFactoryCalibration::ReadFailed(const TextMaker& text)
 {
     if (Ended())
         return; // given way to another user of the port: nothing failed
-    ShowLog(text, kRed, UntilCompleteRead());
+    if (!m_retrying)
+        ShowLog(text, kRed, UntilCompleteRead());
     m_readSaid = true;
 }
 
-bool QXFactoryCalibration::ReadChannelSteps(quint64 begun)
+bool QXFactoryCalibration::ReadChannelSteps(quint64 begun, bool keep, MemoryCHInfo& found)
 {
     if (!PortIsOpen()) {
         ReadFailed(Said(QT_TR_NOOP("Serial port is not opened!")));
@@ -1572,47 +1502,51 @@ bool QXFactoryCalibration::ReadChannelSteps(quint64 begun)
     }
     // The record has learned the channel from the answer: the box shows it.
     ShowRecordedChannel();
-    m_foundChannel = channel;
+    found.channel = channel;
+    const ChannelRecord::Made read{ChannelRecord::Source::Read, channel, begun};
 
-    QString name;
-    if (!ExecCMR11(name)) {
+    if (!ExecCMR11(found.name)) {
         ReadFailed(ReadStepFailure(Said(QT_TR_NOOP("Read memory channel name failed!"))));
         return false;
     }
-    form->le_memorychannelname->setText(name);
-    m_nameChannel = int(channel);
-    m_nameTyped = false;
-    m_nameMadeAt = begun;
+    if (!(keep && m_name.UserMade())) {
+        form->le_memorychannelname->setText(found.name);
+        m_name = read;
+    }
 
-    QString date;
-    if (!ExecCMR(QStringLiteral("12"), date)) {
+    if (!ExecCMR(QStringLiteral("12"), found.date)) {
         ReadFailed(ReadStepFailure(Said(QT_TR_NOOP("Read date failed!"))));
         return false;
     }
-    const QDateTime when = date.contains(QLatin1Char(':'))
-        ? QDateTime::fromString(date, kDateFormat)
-        : QDateTime(QDate::fromString(date, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    if (when.isValid())
-        ShowDate(when);
+    const QDateTime when = found.date.contains(QLatin1Char(':'))
+        ? QDateTime::fromString(found.date, kDateFormat)
+        : QDateTime(QDate::fromString(found.date, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    if (when.isValid() && !(keep && m_date.UserMade()))
+        ShowDate(when, read);
 
     if (!ExecFCS(QStringLiteral("1"))) {
         ReadFailed(ReadStepFailure(Said(QT_TR_NOOP("Set factory mode failed!"))));
         return false;
     }
 
-    bool matrixRead = true;
+    QStringList matrix;
     for (int k = 0; k < 9 && !Stopping(); ++k) {
         QString value;
         if (!ExecCMR(QString::number(k), value)) {
             ReadFailed(ReadStepFailure([k] { return tr("Read color matrix parameter %1 failed!").arg(k); }));
             if (!PortIsOpen())
                 return false;
-            matrixRead = false;
             break;
         }
-        CoefEdit(k)->setText(value);
+        matrix << value;
+        found.matrix[MemoryCHInfo::MatrixIndexOfRegister(k)] = value.toFloat();
     }
-    SetParaTitle(QT_TR_NOOP("Para (Read %1)"), form->cb_memorychannnel->currentText());
+    const bool matrixRead = matrix.size() == 9;
+    if (!(keep && (m_coef.UserMade() || !matrixRead))) {
+        for (int k = 0; k < matrix.size(); ++k)
+            CoefEdit(k)->setText(matrix[k]);
+        SetParaTitle(QT_TR_NOOP("Para (Read %1)"), form->cb_memorychannnel->currentText());
+    }
 
     QString gains;
     const bool gainsRead = !Stopping() && ExecRGM(gains);
@@ -1622,13 +1556,14 @@ bool QXFactoryCalibration::ReadChannelSteps(quint64 begun)
     }
     if (gainsRead) {
         // The gains go back to the probe with the next download: a table
-        // that does not read as numbers is not shown.
+        // that does not read as numbers is not shown. They are the probe's,
+        // not the channel's: a read owed keeps the table shown.
         QStringList parts;
-        if (ProbeReply::ParseGainTable(gains, parts)) {
+        if (!ProbeReply::ParseGainTable(gains, parts)) {
+            ReadFailed(Said(QT_TR_NOOP("Read variable gain failed!")));
+        } else if (!keep) {
             for (int n = 0; n < parts.size() && n < 8; ++n)
                 GainEdit(n + 1)->setText(parts[n]);
-        } else {
-            ReadFailed(Said(QT_TR_NOOP("Read variable gain failed!")));
         }
     }
     return matrixRead && !Stopping();
@@ -1647,8 +1582,9 @@ void QXFactoryCalibration::on_pbEraseFlash_clicked()
     if (RunDirectCommand("CLR\r", kClearTimeoutMs,
             {QT_TR_NOOP("Erase flash succeed!"), QT_TR_NOOP("Erase flash failed!"),
                 QT_TR_NOOP("Erase flash time out!")})) {
-        // Erased, the probe may sit on another channel than the box shows.
-        m_half = HalfWritten();
+        // Every channel was erased: what they held is known no more. The
+        // probe may sit on another channel than the box shows.
+        ChannelRecord::Instance()->Written(-1, ChannelRecord::Write::Whole, nullptr, this);
         const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
         ReadChannel();
     }
@@ -1720,16 +1656,16 @@ void QXFactoryCalibration::on_pbGenerate_clicked()
     const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
     const unsigned n = GroupCount();
     // The fit is as of now (a re-generation reads the channel meanwhile).
-    const quint64 begun = m_otherWrites;
+    const quint64 begun = ChannelRecord::Instance()->Now();
     const bool fitted = GenerateMatrix(n, IsXYZMode(), n);
     // A refused fit leaves the edits with values the user meant to replace:
     // they are not written until a fit succeeds or values are read or
-    // imported again.
-    m_coefSource = fitted ? CoefSource::Fit : CoefSource::None;
-    // The fit is for the channel the probe is on now (its measurements were
-    // taken through it, a re-generation composes with its matrix).
-    m_valuesChannel = fitted ? ProbeState::Instance()->ChannelNumber() : -1;
-    m_coefMadeAt = begun;
+    // imported again. The fit is for the channel the probe is on now (its
+    // measurements were taken through it, a re-generation composes with its
+    // matrix).
+    m_coef = fitted
+        ? ChannelRecord::Made{ChannelRecord::Source::Fit, ProbeState::Instance()->ChannelNumber(), begun}
+        : ChannelRecord::Made();
     m_fitUnsaved = fitted;
     if (fitted)
         SetParaTitle(QT_TR_NOOP("Para (Generate %1)"), form->cb_memorychannnel->currentText());
@@ -1779,10 +1715,11 @@ QXFactoryCalibration::TextMaker QXFactoryCalibration::OverwrittenGroupRefusal(
         const GroupOrigin& o = m_groups[g - 1];
         if (o.through != GroupOrigin::Through::Channel)
             continue;
-        if (o.channel < 0) {
+        const ChannelRecord* record = ChannelRecord::Instance();
+        if (o.made.channel < 0) {
             // Through a channel nobody knew: any write since may have been
             // into the one the fit composes with, which the read names.
-            if (channelRead && m_otherWrites > o.madeAt) {
+            if (channelRead && record->WrittenSince(-1, o.made.at, this)) {
                 const QString now = form->cb_memorychannnel->currentText();
                 return [g, now] {
                     return tr("Group %1 was measured while the probe's memory channel was not known: measure "
@@ -1793,8 +1730,8 @@ QXFactoryCalibration::TextMaker QXFactoryCalibration::OverwrittenGroupRefusal(
             }
             continue;
         }
-        if (WrittenSince(o.channel, o.madeAt)) {
-            const QString channel = form->cb_memorychannnel->itemText(o.channel);
+        if (record->Overtaken(o.made, this)) {
+            const QString channel = form->cb_memorychannnel->itemText(o.made.channel);
             return [g, channel] {
                 return tr("Group %1 was measured through %2 before another window wrote into it: measure it "
                           "again")
@@ -1875,21 +1812,26 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
             ShowLog(overtaken, kRed);
             return false;
         }
-        K = MatrixOfEdits();
-        // A channel a download left half-written holds part of the new
-        // matrix: the fit composes with what it held before that download.
-        if (m_half.active && m_half.channel == m_readChannel) {
-            if (!m_half.beforeKnown) {
-                ShowLog(Said(QT_TR_NOOP("The memory channel is half-written and the matrix it held before is "
-                                        "unknown: generate without ReGen or import the matrix!")),
-                    kRed);
-                return false;
-            }
-            K = m_half.before;
+        // The matrix the readings were corrected by, as the record of the
+        // channels has it: a channel a download left half-written holds part
+        // of the new matrix, and the fit composes with what it held before
+        // that download.
+        const ChannelRecord* record = ChannelRecord::Instance();
+        const bool halfWritten = record->Holds(m_read.channel).halfWritten;
+        MemoryCHInfo held;
+        if (!record->MatrixBefore(m_read.channel, held)) {
+            ShowLog(halfWritten ? Said(QT_TR_NOOP("The memory channel is half-written and the matrix it held "
+                                                  "before is unknown: generate without ReGen or import the "
+                                                  "matrix!"))
+                                : Said(QT_TR_NOOP("Generate calibration coefficient failed!")),
+                kRed);
+            return false;
+        }
+        K = MatrixOf(held);
+        if (halfWritten)
             ShowLog(Said(QT_TR_NOOP("The memory channel is half-written: composing with the matrix it held "
                                     "before the download.")),
                 kRed);
-        }
     }
 
     CalculateError(C);
@@ -2033,9 +1975,9 @@ bool QXFactoryCalibration::ImportDataFile(const QString& path, unsigned groupCou
             m_groups[fields[i].object.right(1).toInt() - 1] = GroupOrigin{mode};
     }
     if (kind == FactoryCalFiles::Result) {
-        m_coefSource = read == fields.size() ? CoefSource::Import : CoefSource::None;
-        m_valuesChannel = read == fields.size() ? ProbeState::Instance()->ChannelNumber() : -1;
-        m_coefMadeAt = m_otherWrites;
+        m_coef = read == fields.size() ? ChannelRecord::Instance()->MadeNow(
+                     ChannelRecord::Source::Import, ProbeState::Instance()->ChannelNumber())
+                                       : ChannelRecord::Made();
         m_fitUnsaved = false;
         ReviewFailureLine();
     }
@@ -2128,7 +2070,8 @@ struct QXFactoryCalibration::DownloadRun {
     std::optional<PageBusy::Scope> writing;
     int mark = -1; // the port's closes when the write began (PortCause::Mark)
     int channel = -1; // box index
-    Eigen::Matrix3d matrix = Eigen::Matrix3d::Identity(); // the matrix written
+    MemoryCHInfo contents; // what the channel holds once written whole
+    bool whole = false; // the date, its last register, was written
     bool keptName = false; // the name is empty: not written
     int writes = 0; // register writes planned
     int written = 0; // the writes the probe confirmed
@@ -2148,11 +2091,48 @@ WriteSteps::Step QXFactoryCalibration::EnterFactoryMode() const
 
 void QXFactoryCalibration::on_pbDownload_clicked()
 {
-    if (DeferWhileTakingUp(QStringLiteral("download"), [this] { on_pbDownload_clicked(); }))
+    // A click inside the page's own read (the first one, a read owed) ends
+    // that read: the Download does it first.
+    DownloadClicked(m_takeUp == TakeUp::Running
+        && (m_takeUpResume == TakeUp::Read || m_takeUpResume == TakeUp::ModeThenRead));
+}
+
+void QXFactoryCalibration::DownloadClicked(bool readRuns)
+{
+    const auto again = [this, readRuns] { DownloadClicked(readRuns); };
+    if (DeferWhileTakingUp(QStringLiteral("download"), again))
         return;
-    if (AnswerWhileBusy(QStringLiteral("download"), [this] { on_pbDownload_clicked(); }))
+    if (AnswerWhileBusy(QStringLiteral("download"), again))
         return;
+    // Another page's exchange holds the port under the click: the Download
+    // goes once it has returned.
+    if (m_afterOthers.Defer(QStringLiteral("download"), again))
+        return;
+    const bool readOwed = m_takeUp == TakeUp::Read || m_takeUp == TakeUp::ModeThenRead;
+    if (readRuns && readOwed && !m_notices.Owed() && PortIsOpen()) {
+        {
+            const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
+            ReadChannel(ReadOwedOf() >= 0);
+        }
+        ReadOwedIsRead();
+        if (Stopping())
+            return;
+    }
     DownloadSteps();
+}
+
+bool QXFactoryCalibration::OtherExchangeBeneath() const
+{
+    const PortKeeper::Turn turn = PortKeeper::Decide(this);
+    return turn.verdict == PortKeeper::Turn::Refuse && turn.hold == PortKeeper::Exchange;
+}
+
+Eigen::Matrix3d QXFactoryCalibration::MatrixOf(const MemoryCHInfo& info)
+{
+    Eigen::Matrix3d K;
+    for (int reg = 0; reg < 9; ++reg)
+        K(reg / 3, reg % 3) = double(info.matrix[MemoryCHInfo::MatrixIndexOfRegister(reg)]);
+    return K;
 }
 
 int QXFactoryCalibration::ProbeChannelNow()
@@ -2164,25 +2144,21 @@ int QXFactoryCalibration::ProbeChannelNow()
     return channel;
 }
 
-bool QXFactoryCalibration::OverwriteAgreed(int channel, const QString& name)
+bool QXFactoryCalibration::OverwriteAgreed(int channel)
 {
-    const bool values = UserMade(m_coefSource) && WrittenSince(channel, m_coefMadeAt);
-    const bool typedName = !name.isEmpty() && m_nameTyped && WrittenSince(channel, m_nameMadeAt);
-    const bool typedDate = DateTyped() && WrittenSince(channel, m_dateMadeAt);
-    if (!values && !typedName && !typedDate)
-        return true;
     // Written over what the other window wrote only when the user says so
     // (then Download starts again from its checks); a later write of
     // another window is asked about again.
-    const quint64 asked = m_otherWrites;
+    const quint64 asked = ChannelRecord::Instance()->Now();
     const QString written = form->cb_memorychannnel->itemText(channel);
     if (!Confirm(tr("Another window wrote memory channel %1 after the values shown were made for it. "
                     "Download writes them over what it wrote: download anyway?")
                      .arg(written)))
         return false;
-    m_coefMadeAt = qMax(m_coefMadeAt, asked);
-    m_nameMadeAt = qMax(m_nameMadeAt, asked);
-    m_dateMadeAt = qMax(m_dateMadeAt, asked);
+    for (ChannelRecord::Made* made : {&m_coef, &m_name, &m_date}) {
+        if (made->UserMade())
+            made->at = qMax(made->at, asked);
+    }
     // Whatever came while the question was up is checked again, from the
     // start.
     if (!Stopping())
@@ -2194,24 +2170,26 @@ void QXFactoryCalibration::DownloadSteps()
 {
     // The channel the values shown were read, fitted or imported for. A
     // refusal stays on the failure line while its reason does.
-    const int channel = m_valuesChannel;
-    if (m_coefSource == CoefSource::None) {
+    const int channel = m_coef.channel;
+    if (m_coef.source == ChannelRecord::Source::None) {
         ReportFailure(
             Said(QT_TR_NOOP("Download refused: the matrix shown is not a complete read, fit or import "
                             "of this channel. Please read, generate or import it again!")),
-            [this] { return m_coefSource == CoefSource::None; });
+            [this] { return m_coef.source == ChannelRecord::Source::None; });
         return;
     }
     // The probe must be on the channel the values belong to.
     if (channel < 0) {
         ReportFailure(Said(QT_TR_NOOP("The probe's memory channel was not known when the values shown were "
                                       "made: download refused!")),
-            [this] { return m_valuesChannel < 0; });
+            [this] { return m_coef.channel < 0; });
         return;
     }
-    // Nothing of a read another window's write has overtaken is written
-    // back: it is read again (in the background, or with Read).
-    if (ShowsOvertakenRead()) {
+    // Nothing of a read another window's write has overtaken (the
+    // coefficients, the name, the date) is written back: it is read again
+    // (in the background, or with Read).
+    const ChannelRecord::Verdict verdict = DownloadVerdict();
+    if (verdict == ChannelRecord::Verdict::Refuse) {
         const QString written = form->cb_memorychannnel->itemText(channel);
         ReportFailure(
             [written] {
@@ -2219,17 +2197,17 @@ void QXFactoryCalibration::DownloadSteps()
                           "read of it is no longer what it holds, and is read again. Download refused!")
                     .arg(written);
             },
-            [this] { return ShowsOvertakenRead(); });
+            [this] { return DownloadVerdict() == ChannelRecord::Verdict::Refuse; });
         return;
     }
     // Values read before a download of the page's stopped half-way are what
     // that download was writing: the next Download writes them again. Only
     // what was read from the half-written channel is not written back.
-    if (m_coefSource == CoefSource::HalfWrittenRead) {
+    if (ReadOfHalfWritten()) {
         ReportFailure(
             Said(QT_TR_NOOP(
                 "The memory channel is half-written: generate or import its matrix before downloading!")),
-            [this] { return m_coefSource == CoefSource::HalfWrittenRead; });
+            [this] { return ReadOfHalfWritten(); });
         return;
     }
     // An empty name is not written: the channel keeps the name it has.
@@ -2240,12 +2218,12 @@ void QXFactoryCalibration::DownloadSteps()
                             "Latin-1 cannot be stored in the probe!")));
         return;
     }
-    if (!name.isEmpty() && m_nameChannel != channel) {
+    if (!name.isEmpty() && m_name.channel != channel) {
         ReportFailure(
             Said(QT_TR_NOOP("The memory channel name was not read from this channel: please read the "
                             "channel again or type the name, download refused!")),
             [this] {
-                return !form->le_memorychannelname->text().isEmpty() && m_nameChannel != m_valuesChannel;
+                return !form->le_memorychannelname->text().isEmpty() && m_name.channel != m_coef.channel;
             });
         return;
     }
@@ -2281,7 +2259,7 @@ void QXFactoryCalibration::DownloadSteps()
         ReportFailure(Said(QT_TR_NOOP("Serial port is not opened!")), PortClosedHolds());
         return;
     }
-    if (!OverwriteAgreed(channel, name))
+    if (verdict == ChannelRecord::Verdict::Ask && !OverwriteAgreed(channel))
         return;
     // Ask the probe which channel it is on: it must be the values' own.
     int probeChannel = -1;
@@ -2296,10 +2274,12 @@ void QXFactoryCalibration::DownloadSteps()
         // The port closed under the query, or another page's sequence or
         // write, a run or an upgrade kept it: that is the cause, not the
         // probe.
+        // Said until a read has completed.
         const TextMaker failed = Said(QT_TR_NOOP("Read memory channel failed, download refused!"));
         const TextMaker cause = FailureWordsFollowing(PortCause::Read, TextMaker());
         ReportFailure(
-            cause ? TextMaker([failed, cause] { return failed() + QLatin1Char(' ') + cause(); }) : failed);
+            cause ? TextMaker([failed, cause] { return failed() + QLatin1Char(' ') + cause(); }) : failed,
+            UntilCompleteRead());
         return;
     }
     if (probeChannel != channel) {
@@ -2313,28 +2293,31 @@ void QXFactoryCalibration::DownloadSteps()
             },
             [this, probeChannel, channel] {
                 const int now = ProbeState::Instance()->ChannelNumber();
-                return m_valuesChannel == channel && (now == probeChannel || now < 0);
+                return m_coef.channel == channel && (now == probeChannel || now < 0);
             });
         return;
     }
 
-    // What the channel held before this download, kept until a download
-    // into it completes.
-    if (!(m_half.active && m_half.channel == channel)) {
-        m_half = HalfWritten();
-        m_half.channel = channel;
-        m_half.beforeKnown = m_readChannel == channel && !ReadOvertaken();
-        m_half.before = m_readMatrix;
-    }
-
     // What the write's end needs, kept until its outcome box has been
     // answered. The values written are taken now: what the page shows
-    // meanwhile changes nothing of this download.
+    // meanwhile changes nothing of this download. What the channel holds
+    // once it is whole: what was written, and of what was not (the name,
+    // the white point) what the record knew.
     auto run = std::make_shared<DownloadRun>();
     run->channel = channel;
     run->keptName = name.isEmpty();
+    const ChannelRecord::Holding& held = ChannelRecord::Instance()->Holds(channel);
+    run->contents = held.known ? held.contents : MemoryCHInfo();
     for (int k = 0; k < 9; ++k)
-        run->matrix(k / 3, k % 3) = double(in.coefficients[k].toFloat());
+        run->contents.matrix[MemoryCHInfo::MatrixIndexOfRegister(k)] = in.coefficients[k].toFloat();
+    if (!name.isEmpty())
+        run->contents.name = name;
+    run->contents.date = in.date;
+    if (in.groupCount != 3) {
+        run->contents.whiteX = white[0].toFloat();
+        run->contents.whiteY = white[1].toFloat();
+        run->contents.whiteLv = white[2].toFloat();
+    }
     QList<WriteSteps::Step> steps;
     const TextMaker factoryFailed = Said(QT_TR_NOOP("Set factory mode failed!"));
     for (const FactoryDownload::Step& planned : FactoryDownload::Plan(in, white)) {
@@ -2364,11 +2347,8 @@ void QXFactoryCalibration::DownloadSteps()
                 if (reg != 12)
                     return;
                 // The date is the channel's last register: it is whole.
-                m_half = HalfWritten();
+                run->whole = true;
                 m_fitUnsaved = false;
-                m_readMatrix = run->matrix; // what the channel holds now
-                m_readMatrixAt = m_otherWrites;
-                m_readChannel = run->channel;
                 ShowLog(tr("Download color matrix parameter succeed!"), kGreen);
                 if (run->keptName)
                     ShowLog(
@@ -2427,29 +2407,17 @@ void QXFactoryCalibration::DownloadSteps()
         *this, steps, [this, run](const WriteSteps::Result& result) { DownloadEnded(*run, result); });
 }
 
-void QXFactoryCalibration::TellChannelWritten(int channel)
-{
-    // From the event loop, once the write's end is told: nothing of this
-    // page's code lies beneath what the other pages do with it. Once the
-    // program's end has begun nothing reads the channel again.
-    QTimer::singleShot(0, this, [this, channel] {
-        if (!PortKeeper::EndingBegun() && !Stopping())
-            emit Signal_SendChannelWritten(channel, this);
-    });
-}
-
 QXFactoryCalibration::TextMaker QXFactoryCalibration::HalfWrittenNote(
-    int written, int writes, bool lastMayBeNew)
+    int channel, int written, int writes, bool lastMayBeNew)
 {
     if (written == 0 && !lastMayBeNew) {
-        if (!m_half.active)
+        if (!ChannelRecord::Instance()->Holds(channel).halfWritten)
             return TextMaker();
         return [] {
             return tr("The memory channel is still half-written from an earlier download: the next "
                       "Download writes the values shown again.");
         };
     }
-    m_half.active = true;
     return [written, writes, lastMayBeNew] {
         const QString note = lastMayBeNew
             ? tr("The memory channel is half-written: %1 of %2 values are new, and the value sent "
@@ -2473,14 +2441,20 @@ void QXFactoryCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Res
     // comes after the channel is whole.
     const DownloadRun::Stop* stop = result.failed >= 0 ? &run.stops.at(result.failed) : nullptr;
     const bool lastMayBeNew = stop && stop->value && result.mayBeTaken;
-    if (run.written > 0 || lastMayBeNew)
-        TellChannelWritten(run.channel);
+    // What the channel holds now: what was written whole, or half-written
+    // (the record keeps the matrix it held before, for a later ReGen).
+    if (run.whole)
+        ChannelRecord::Instance()->Written(run.channel, ChannelRecord::Write::Whole, &run.contents, this);
+    else if (run.written > 0 || lastMayBeNew)
+        ChannelRecord::Instance()->Written(run.channel,
+            lastMayBeNew ? ChannelRecord::Write::Maybe : ChannelRecord::Write::PartWay, nullptr, this);
     if (stop) {
         // The factory mode before a write says its own line first.
         if (stop->factoryMode)
             ShowLog(Said(QT_TR_NOOP("Set factory mode failed!")), kRed);
-        const TextMaker half
-            = stop->inChannel ? HalfWrittenNote(run.written, run.writes, lastMayBeNew) : TextMaker();
+        const TextMaker half = stop->inChannel
+            ? HalfWrittenNote(run.channel, run.written, run.writes, lastMayBeNew)
+            : TextMaker();
         // A probe that did not answer is named: the step did not fail on a
         // refusal of the probe's.
         const auto said = [silent = result.silent](const TextMaker& failure) -> TextMaker {

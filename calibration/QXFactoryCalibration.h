@@ -2,6 +2,7 @@
 
 #include "ChannelNotice.h"
 #include "FactoryFit.h"
+#include "link/ChannelRecord.h"
 #include "link/DeferredClicks.h"
 #include "link/PageBusy.h"
 #include "link/WriteSteps.h"
@@ -34,17 +35,17 @@ class QXFactoryCalibration;
 // Every value lives as the text of an edit of the form; the page keeps no
 // numeric copy of them. Download writes only coefficients that a complete
 // read, a fit or an import gave for the channel the box shows, and first asks
-// the probe whether it is still on that channel. A download that stops half-way
-// leaves the page the matrix the channel held before, for the next ReGen. The
-// page's reads and measurements are blocking exchanges (the event loop runs
-// while they wait); the download's writes go out one after the other as the
-// probe answers, and nothing of the page waits beneath them. A click while the
-// page's own exchanges run (a read, a fit, a channel change) is carried out
-// once they have returned; one during a group measurement, or during a
-// download's writes until its outcome box is up, is refused at once on the
-// failure line, which names what runs; one put off while the download asks
-// the probe for its channel is refused so as the writes begin. None acts
-// after a write. Closing the main window ends a read or measurement after
+// the probe whether it is still on that channel. A download that stops
+// half-way leaves the record of the channels the matrix the channel held
+// before, for the next ReGen. The page's reads and measurements are blocking
+// exchanges (the event loop runs while they wait); the download's writes go
+// out one after the other as the probe answers, and nothing of the page waits
+// beneath them. A click while the page's own exchanges run (a read, a fit, a
+// channel change) is carried out once they have returned; one during a group
+// measurement, or during a download's writes until its outcome box is up, is
+// refused at once on the failure line, which names what runs; one put off
+// while the download asks the probe for its channel is refused so as the
+// writes begin. None acts after a write. Closing the main window ends a read or measurement after
 // the exchange in progress, and waits for a download and its outcome box.
 //
 // Taking up a newly opened port is what the page does by itself: it asks the
@@ -78,15 +79,20 @@ class QXFactoryCalibration;
 // were read, fitted or imported for, and Download writes them only into that
 // one, with the probe found on it.
 //
-// Another window that writes into a channel (the user calibration page, the
-// channel copy, Initialize) tells every page. What this page read of that
-// channel is then no longer what it holds: the read is done again, as what
-// the page does by itself, and until then Download refuses to write it back
-// and the matrix's title no longer calls it the channel's read. A fit, an
-// import, a name typed for the channel or a date set before the other window
-// wrote it are the user's: the read done again keeps them, and Download asks
-// before it writes them over what the other window wrote. The page tells the
-// other windows of its own writes the same way.
+// What each channel holds, and every window's write into it, is the one
+// record of the channels (ChannelRecord); the page's coefficients, name and
+// date carry only where they came from (read, fit, import, typed), the
+// channel and when. Once another window has written the channel of what the
+// page shows, what the page read of it is no longer what it holds: a read
+// is owed, done as what the page does by itself (retried until it
+// completes, also on a port opened again), and until then Download refuses
+// to write that back and the matrix's title no longer calls it the
+// channel's read. A fit, an import, a name typed or a date set before the
+// other window wrote are the user's: that read keeps them, and Download asks
+// before it writes them over what the other window wrote. A Download
+// clicked while the page reads (or while another page's short exchange
+// holds the port under the click) waits for that read, then writes or says
+// why not. The page records its own writes and complete reads the same way.
 class QXFactoryCalibration : public qxPublicConfig
 {
     Q_OBJECT
@@ -152,8 +158,11 @@ public:
 
     // Reads the probe's selected channel into the page (14 exchanges). True
     // when the channel number, name, date and all nine matrix registers were
-    // read; the gain table is optional.
-    bool ReadChannel();
+    // read; the gain table is optional. With `keep` (a read owed because
+    // another window wrote the channel) what the user made stays (a fit or
+    // an import, a typed name, a date set, the gain table), and the matrix
+    // read goes into the edits only when all of it was read.
+    bool ReadChannel(bool keep = false);
 
     // Fit, error table and coefficients (Generate).
     // False when it stopped (the log says why) and left the coefficients alone.
@@ -190,10 +199,6 @@ public slots:
     void DelayTriggel();
     void Slot_UpdateCtrl();
     void Slot_ClosePort();
-    // Another window (or the page itself: `writer`) wrote into the memory
-    // channel `channel` (-1: which one is not known, any channel may have
-    // changed): see the class comment.
-    void Slot_ChannelWritten(int channel, QObject* writer);
 
     void on_cb_datagroupcount_currentIndexChanged(const QString& text);
     void on_cb_mode_currentIndexChanged(const QString& text);
@@ -289,8 +294,10 @@ private:
     // The words said to another page refused the port while this one talks
     // to the probe.
     TextMaker ExchangeWords() const;
-    // ReadChannel's exchanges; `begun`: m_otherWrites as the read began.
-    bool ReadChannelSteps(quint64 begun);
+    // ReadChannel's exchanges: what they read goes into `found`, and into
+    // the edits as ReadChannel says. `begun`: the record's Now() as the read
+    // began.
+    bool ReadChannelSteps(quint64 begun, bool keep, MemoryCHInfo& found);
     // The owed step of the take-up, in the background, when nobody else
     // uses the port and the page is shown; the next tick tries again.
     void TryTakeUp();
@@ -311,42 +318,39 @@ private:
     void OweChannelRead();
     // A read of the probe's channel is owed by the take-up's Read step.
     void OweRead();
-    // What a read done again because another window wrote the channel
-    // keeps: what the user made there (a fit or an import for the channel,
-    // a name typed for it, a date the user set: Download asks before it
-    // writes them over the other window's) and the gain table (the probe's,
-    // not the channel's).
-    struct UserEdits;
-    UserEdits HoldUserEdits() const;
-    void PutBack(const UserEdits& held);
-    // The date edit holds a date the user set, not the page's own.
-    bool DateTyped() const;
-    // The page's own date (the set-up time, a read's) into the date edit.
-    void ShowDate(const QDateTime& when);
-    // Another window wrote into `channel` after the page's value made at
-    // `madeAt` (a count of m_otherWrites).
-    bool WrittenSince(int channel, quint64 madeAt) const;
-    // The coefficient edits hold a read of a channel another window has
-    // written since: it is read again, and never written back.
-    bool ReadOverwritten() const;
-    // Another window wrote the channel of the page's last complete read
-    // after it began.
-    bool ReadOvertaken() const;
-    // That read is owed again (in the background): not tried since the
-    // last such write, and the probe is known to be on that channel.
-    bool ReadAgainOwed() const;
-    // The page shows something of a read another window's write overtook:
-    // the coefficients read, the name read or the read's date.
-    bool ShowsOvertakenRead() const;
-    // Values the user made for the channel the coefficients belong to (a
-    // fit, an import, a typed name or date) before another window wrote it are
-    // written over what it wrote only when the user agrees. True when
-    // Download goes on (nothing to ask); false when it ends here (Cancel),
-    // or when it started again from its checks (OK).
-    bool OverwriteAgreed(int channel, const QString& name);
-    // The page's own download wrote into `channel`, whole or in part: every
-    // page hears of it, from the event loop.
-    void TellChannelWritten(int channel);
+    // `writer` wrote into `channel` (-1: which one is not known), as the
+    // record tells: see the class comment.
+    void ChannelWritten(int channel, QObject* writer);
+    // The page's own date (the set-up time: no source; a read's) into the
+    // date edit.
+    void ShowDate(const QDateTime& when, const ChannelRecord::Made& made);
+    // The channel another window wrote after the page's coefficients, name
+    // or date were made from it or for it, with no complete read of it
+    // since; -1 when none: a read of it is owed.
+    int ReadOwedOf() const;
+    // That read goes now: the probe is on that channel or nobody knows
+    // which, and a try that failed was long enough ago.
+    bool ReadAgainDue() const;
+    // The coefficients read from their channel were overtaken by another
+    // window's write: the matrix's title says so.
+    void MarkOvertakenRead();
+    // The coefficients are a read of a channel a stopped write left
+    // half-written (part new, part old): they are not written back.
+    bool ReadOfHalfWritten() const;
+    // What Download does with what the page shows for the channel: the
+    // coefficients, the name (unless empty) and the date (ChannelRecord).
+    ChannelRecord::Verdict DownloadVerdict() const;
+    // Values the user made for the channel (a fit, an import, a typed name
+    // or date) before another window wrote it are written over what it
+    // wrote only when the user agrees. Returns false: Download ends here
+    // (Cancel), or started again from its checks (OK).
+    bool OverwriteAgreed(int channel);
+    // Another page's short exchange holds the port beneath the click (it
+    // came inside that exchange's wait): a command now would be refused.
+    bool OtherExchangeBeneath() const;
+    // Download clicked; `readRuns`: the page read by itself at the click,
+    // and the Download reads first.
+    void DownloadClicked(bool readRuns);
     // The take-up's Read step with a channel notice owed: what the rule
     // says of it.
     ChannelNotice::Step NoticeStep() const;
@@ -379,19 +383,19 @@ private:
     // answered (defined with the download).
     struct DownloadRun;
     void DownloadEnded(DownloadRun& run, const WriteSteps::Result& result);
-    // What a download that stopped left in the channel (empty: nothing to
+    // What a download that stopped left in `channel` (empty: nothing to
     // say): `written` of `writes` values confirmed, the one sent last
-    // perhaps stored too (`lastMayBeNew`). Marks the channel half-written.
-    TextMaker HalfWrittenNote(int written, int writes, bool lastMayBeNew);
+    // perhaps stored too (`lastMayBeNew`).
+    TextMaker HalfWrittenNote(int channel, int written, int writes, bool lastMayBeNew);
     bool RunFileButton(int kind, bool import);
     // gb_para's title: `text` ("Para (Read %1)", untranslated) with the channel.
     void SetParaTitle(const char* text, const QString& channel);
     static const char* CheckMessage(FactoryFit::Check check); // the red line of a refused fit (QT_TR_NOOP)
     void UseNarrowValueFont();
     bool HasMeasurements() const;
-    Eigen::Matrix3d MatrixOfEdits() const;
     // The probe's channel as "STR,3" reports it; -1 when the query fails.
     int ProbeChannelNow();
+    static Eigen::Matrix3d MatrixOf(const MemoryCHInfo& info);
 
     Ui::QXFactoryCalibration* form = nullptr;
     QWidget* hub = nullptr;
@@ -403,7 +407,6 @@ private:
     quint64 m_connection = 0; // counts the port's closes and the page's take-ups
     QElapsedTimer m_openedClock; // since the page saw the port open
     QString m_channelText; // after the last channel change made in the box
-    int m_foundChannel = -1; // the channel the read that runs found
     unsigned m_groupCount = 0; // applied last by UpdateGroupWidgets; 0: none yet
     QString m_groupStash[9];
     QString m_labelMode; // mode text the axis labels were last set for
@@ -417,6 +420,8 @@ private:
     QString m_deviceId;
     bool m_idOwed = false; // see DeviceIdOwed()
     QElapsedTimer m_idAsked; // since the page last asked the probe's ID
+    QElapsedTimer m_readFailed; // since the read owed last failed (ReadAgainDue())
+    bool m_retrying = false; // that read is tried again: its failure was said
     bool m_reidentify = false; // the Identify step that runs asks again after the take-up
     // The notice owed (see ChannelReadOwed()), and the channel the user kept
     // the page's data against.
@@ -429,13 +434,14 @@ private:
             Entered, // typed, imported, or none of the page's values
             Raw, // raw readings in factory mode: no channel's matrix
             // The probe's ordinary readings (ReGen), corrected by the
-            // matrix of `channel` as it stood at `madeAt`.
+            // matrix of the channel as it stood when `made`.
             Channel,
         };
         QString mode; // see GroupMode()
         Through through = Through::Entered;
-        int channel = -1; // box index the record held; -1: not known
-        quint64 madeAt = 0; // m_otherWrites as the readings began
+        // Channel: the channel the probe's state held (-1: not known) and
+        // the record's Now() as the readings began.
+        ChannelRecord::Made made{};
     };
     GroupOrigin m_groups[5];
     GroupOrigin m_groupStash1; // group 1's while one group is shown
@@ -444,57 +450,24 @@ private:
     DeferredClicks m_afterTakeUp{this, [this] { return m_takeUp == TakeUp::Running; }};
     // The user's clicks that came while the page's own exchanges ran.
     DeferredClicks m_afterOwnWork{this, [this] { return Busy().IsBusy(); }};
+    // A Download that came inside another page's short exchange.
+    DeferredClicks m_afterOthers{this, [this] { return OtherExchangeBeneath(); }};
     int m_readsBegun = 0; // channel reads begun since construction
     int m_lastCompleteRead = 0; // the number of the last read that completed
     bool m_readSaid = false; // the read that runs said why it failed
     bool m_ownChannelChange = false; // the channel box's own MCH command runs
 
-    // Where the coefficient edits' values came from; Download writes only a
-    // complete read, a fit or an import (None after a failed or partial read,
-    // a refused fit or a failed import).
-    enum class CoefSource {
-        None,
-        Read, // a complete read
-        // A complete read of a channel a download of this page left
-        // half-written: part new, part old, it is not written back.
-        HalfWrittenRead,
-        Fit,
-        Import,
-    };
-    CoefSource m_coefSource = CoefSource::None;
-    // A fit or an import: what the user made, not what the probe held.
-    static bool UserMade(CoefSource source)
-    {
-        return source == CoefSource::Fit || source == CoefSource::Import;
-    }
-    // The channel (box index) the coefficient edits' values were read, fitted
-    // or imported for; -1: none, or not known then.
-    int m_valuesChannel = -1;
-    // The channel (box index) whose name the name edit holds: read from it,
-    // or typed while the box showed it; -1: none.
-    int m_nameChannel = -1;
-    bool m_nameTyped = false; // the name edit holds a name typed, not read
-    // Other windows' writes into the probe's memory channels, counted; each
-    // channel keeps the count of the last one that wrote it, and the page's
-    // values the count when they were made (see WrittenSince()).
-    quint64 m_otherWrites = 0;
-    quint64 m_writtenAt[100] = {};
-    quint64 m_coefMadeAt = 0; // the coefficient edits' values
-    quint64 m_nameMadeAt = 0; // the name edit's
-    quint64 m_dateMadeAt = 0; // the date edit's, when the user set it
-    QDateTime m_pageDate; // the date the page itself put into the date edit
-    quint64 m_readMatrixAt = 0; // m_readMatrix
-    quint64 m_readAgainTriedAt = 0; // the last read done again (ReadAgainOwed())
+    // Where the values shown came from (ChannelRecord::Made): the
+    // coefficient edits' (Download writes only a complete read, a fit or an
+    // import: none after a failed or partial read, a refused fit or a failed
+    // import), the name edit's (read or typed) and the date edit's (read or
+    // set by the user; none: the page's own set-up time). Their channel is
+    // the one they were read, fitted, imported or typed for (-1: none, or
+    // not known then).
+    ChannelRecord::Made m_coef;
+    ChannelRecord::Made m_name;
+    ChannelRecord::Made m_date;
+    // The page's last complete read of a channel.
+    ChannelRecord::Made m_read;
     bool m_fitUnsaved = false; // a fit not yet downloaded
-    // The matrix of the last complete read and its channel (box index).
-    Eigen::Matrix3d m_readMatrix = Eigen::Matrix3d::Identity();
-    int m_readChannel = -1;
-    // A download that stopped after some writes: the channel and the matrix
-    // it held before the download began (when the page knew it).
-    struct HalfWritten {
-        bool active = false;
-        int channel = -1;
-        bool beforeKnown = false;
-        Eigen::Matrix3d before = Eigen::Matrix3d::Identity();
-    } m_half;
 };

@@ -106,12 +106,11 @@ void QXUserCalibration::BusyChanged(bool busy)
     SetControlsEnabled(!busy);
     if (busy)
         return;
-    if (m_written != Written::None) {
-        // A page on its way out reads nothing more; the others still hear
-        // of what it wrote.
-        const bool whole = m_written == Written::Whole && !m_deleteWhenIdle;
-        m_written = Written::None;
-        AfterChannelWritten(whole);
+    if (m_nameAfterDownload) {
+        m_nameAfterDownload = false;
+        // A page on its way out reads nothing more.
+        if (!m_deleteWhenIdle)
+            ReadNameAfterDownload();
     }
     if (m_focusWhenIdle) {
         m_focusWhenIdle->setFocus();
@@ -134,7 +133,7 @@ void QXUserCalibration::PostHeldNotices()
         m_afterRead.Post(QStringLiteral("owed notice"), [this] { FollowOwedNotice(); });
     if (!m_otherProbe.isEmpty())
         m_afterRead.Post(QStringLiteral("other probe"), [this] { AskAboutOtherProbe(); });
-    if (!m_staleChannel.isEmpty())
+    if (ReadOvertaken())
         m_afterRead.Post(QStringLiteral("channel written"), [this] { FollowWrittenNotice(); });
     if (m_groupsKept)
         m_afterRead.Post(QStringLiteral("kept line"), [this] { RestoreKeptLine(); });
@@ -190,8 +189,8 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
     state->setFixedHeight(5 * state->fontMetrics().lineSpacing() + 8);
     state->hide();
     connect(form->le_memorychannelname, &QLineEdit::textEdited, this, [this] {
-        m_nameChannel = ChannelText();
-        m_nameTyped = true;
+        m_name = ChannelRecord::Instance()->MadeNow(
+            ChannelRecord::Source::Typed, ProbeState::Instance()->ChannelNumber());
     });
     for (int g = 1; g <= 5; ++g)
         for (char row : {'X', 'Y', 'Z'})
@@ -206,11 +205,17 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
         connect(this, &qxPublicConfig::Signal_SendClosePort, m_hub, &qxPublicConfig::Slot_PortClosed);
         connect(m_hub, &qxPublicConfig::Signal_RecvClosePort, this, &QXUserCalibration::Slot_ClosePort);
         connect(this, &qxPublicConfig::Signal_SendChangeMDS, m_hub, &qxPublicConfig::Slot_ChangeMDS);
-        connect(
-            this, &qxPublicConfig::Signal_SendChannelWritten, m_hub, &qxPublicConfig::Slot_ChannelWritten);
-        connect(
-            m_hub, &qxPublicConfig::Signal_RecvChannelWritten, this, &QXUserCalibration::Slot_ChannelWritten);
     }
+    // Another window wrote into the channel the page read: what the page
+    // read of it (its matrix, its name, whether an interrupted download left
+    // it half-written) may be over, and it reads the channel again, by
+    // itself, as it follows a channel notice (a page not shown owes it until
+    // it is shown). Groups measured through it, and a name read from it, the
+    // record tells of when they are used.
+    connect(ChannelRecord::Instance(), &ChannelRecord::written, this, [this](int, QObject* writer) {
+        if (writer != this && ReadOvertaken() && IsPageActive())
+            PostHeldNotices();
+    });
     // The channel shown is the one the record of the probe's state holds,
     // whoever's command or reply taught it; what the failure line says of
     // the probe's channel or mode may be over then.
@@ -693,7 +698,7 @@ void QXUserCalibration::RunPutOffActions()
 void QXUserCalibration::UpdateWidget()
 {
     // A notice whose question waited for another window is looked at again.
-    if (m_notices.Owed() || !m_staleChannel.isEmpty())
+    if (m_notices.Owed() || ReadOvertaken())
         PostHeldNotices();
     if (Busy().IsBusy() || m_read.TryRunning())
         return; // the next tick looks again
@@ -897,7 +902,6 @@ void QXUserCalibration::PortClosing()
     // Whatever opens next is taken up afresh: its read finds its channel,
     // and the probe it is is decided once its ID is known.
     m_notices.Forget();
-    m_staleChannel.clear();
     m_otherProbe.clear();
     if (m_portOpen) {
         m_portOpen = false;
@@ -908,67 +912,39 @@ void QXUserCalibration::PortClosing()
 void QXUserCalibration::ForgetChannel()
 {
     m_deviceId.clear();
-    m_readChannel.clear();
+    m_readMade = ChannelRecord::Made();
     ShowRecordedChannel();
     if (!m_downloading) {
         form->le_memorychannelname->clear();
-        m_nameChannel.clear();
+        m_name = ChannelRecord::Made();
     }
     form->pbDownload->setEnabled(false);
 }
 
-void QXUserCalibration::AfterChannelWritten(bool whole)
+void QXUserCalibration::ReadNameAfterDownload()
 {
-    // A download leaves an empty name unwritten: the channel keeps the name
-    // it had, and the page shows that one.
-    if (whole && form->le_memorychannelname->text().isEmpty() && PortOpen()) {
-        const PageBusy::Scope busy(Busy());
-        QString name;
-        if (ExecCMR11(name)) {
-            form->le_memorychannelname->setText(name);
-            m_nameChannel = ChannelText();
-        } else {
-            ShowLog(tr("Read memory channel name failed!"), kRed);
-            ShowFailureLine(
-                [] { return tr("Read memory channel name failed!"); }, UntilNext(m_downloadsWhole));
-        }
+    if (!PortOpen())
+        return;
+    const PageBusy::Scope busy(Busy());
+    const ChannelRecord::Made made = ChannelRecord::Instance()->MadeNow(
+        ChannelRecord::Source::Read, ProbeState::Instance()->ChannelNumber());
+    QString name;
+    if (ExecCMR11(name)) {
+        form->le_memorychannelname->setText(name);
+        m_name = made;
+    } else {
+        ShowLog(tr("Read memory channel name failed!"), kRed);
+        ShowFailureLine([] { return tr("Read memory channel name failed!"); }, UntilNext(m_downloadsWhole));
     }
-    // The channel the write went into, whichever the probe is on by now.
-    emit Signal_SendChannelWritten(m_writtenChannel, this);
 }
 
-void QXUserCalibration::Slot_ChannelWritten(int channel, QObject* writer)
+int QXUserCalibration::NameChannel() const
 {
-    // The page's own download: it knows what it wrote.
-    if (writer == this)
-        return;
-    // -1: which channel was written is not known; any may have changed.
-    const QString named = channel < 0 ? QString() : UserGroupMeasure::ChannelText(unsigned(channel));
-    // Whether the write concerns what the page holds of `held` ("MCH05";
-    // empty: nothing).
-    const auto touches = [channel](const QString& held) {
-        return ChannelNotice::Touches(channel, MemoryCHFormat::ChannelNumber(held));
-    };
-    // Groups measured through the channel were corrected by the matrix it
-    // held before: a fit refuses them until they are measured again.
-    m_origins.ChannelWritten(named);
-    // The name shown is no longer known to be the channel's (a name the
-    // user typed stays the user's): no download writes it before the page
-    // has read the channel again.
-    if (touches(m_nameChannel) && !m_nameTyped)
-        m_nameChannel.clear();
-    if (!touches(m_readChannel))
-        return;
-    // What the page read of the channel (its matrix, its name, whether an
-    // interrupted download left it half-written) may be over: the page
-    // reads it again, by itself, as it follows a channel notice (a page not
-    // shown owes it until it is shown).
-    m_staleChannel = m_readChannel;
-    if (!IsPageActive())
-        return;
-    if (m_read.TryRunning())
-        StopBackground();
-    PostHeldNotices();
+    // A name read before another window wrote into its channel is no longer
+    // known to be the channel's; one the user typed stays the user's.
+    if (m_name.source == ChannelRecord::Source::Read && ChannelRecord::Instance()->Overtaken(m_name, this))
+        return -1;
+    return m_name.source == ChannelRecord::Source::None ? -1 : m_name.channel;
 }
 
 void QXUserCalibration::FollowWrittenNotice()
@@ -976,19 +952,14 @@ void QXUserCalibration::FollowWrittenNotice()
     // The page's own work and question come first, and so does another
     // window's channel notice: their ends post this again (BusyChanged,
     // the question's box, the page's tick).
-    if (m_staleChannel.isEmpty() || !IsPageActive() || Busy().IsBusy() || m_asking || m_notices.Owed())
+    if (!ReadOvertaken() || !IsPageActive() || Busy().IsBusy() || m_asking || m_notices.Owed())
         return;
-    // The page has read another channel since.
-    if (m_staleChannel != m_readChannel) {
-        m_staleChannel.clear();
-        return;
-    }
     // The probe is on another channel (the user kept the groups against it
     // and read nothing): the page reads the written channel again once the
     // probe is back on it. Meanwhile the name shown is read again before a
     // download, and the groups measured before the write are refused.
-    const QString now = ChannelText();
-    if (!now.isEmpty() && now != m_staleChannel)
+    const int now = ProbeState::Instance()->ChannelNumber();
+    if (now >= 0 && now != m_readMade.channel)
         return;
     m_read.Owe(Now());
     ShowChannelState();
@@ -1106,8 +1077,7 @@ void QXUserCalibration::FollowChannelNotice()
     const QString named = RecordedChannel();
     const int namedNumber = MemoryCHFormat::ChannelNumber(named);
     // The rule every calibration page follows for another window's notice.
-    const ChannelNotice::Step step
-        = m_notices.Next(namedNumber, MemoryCHFormat::ChannelNumber(m_readChannel), GroupsLostOn(named));
+    const ChannelNotice::Step step = m_notices.Next(namedNumber, m_readMade.channel, GroupsLostOn(named));
     // Asked once the other window has done; until then the notice stays
     // owed (the page's tick looks again).
     if (step == ChannelNotice::Step::Ask && OtherWindowFirst())
@@ -1191,7 +1161,6 @@ void QXUserCalibration::Slot_ClosePort()
     ForgetChannel();
     ShowChannelState();
     m_notices.Forget();
-    m_staleChannel.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -1363,10 +1332,15 @@ bool QXUserCalibration::ReadChannel(TextMaker& failure, bool& unanswered)
     const bool portWasOpen = PortOpen();
     m_deviceId.clear();
     QComboBox* combo = form->cb_memorychannnel;
+    // What the read finds is what the channel holds unless another window
+    // writes into it after this.
+    ChannelRecord* record = ChannelRecord::Instance();
+    const quint64 begun = record->Now();
 
     // Each step either goes on or ends the read with what it says (false).
     bool channelKnown = false; // the combo shows the channel this read found
     bool nameKnown = false; // the name edit holds this channel's name (or the typed one)
+    bool nameRead = false; // ... read from it by this read
     auto read = [&]() -> bool {
         if (!PortOpen()) {
             failure = [] { return tr("Serial port is not opened!"); };
@@ -1402,23 +1376,27 @@ bool QXUserCalibration::ReadChannel(TextMaker& failure, bool& unanswered)
         // The record has learned the channel from the answers: the combo
         // shows it, and what this read finds belongs to it.
         ShowRecordedChannel();
-        m_readChannel = ChannelText();
+        const int found = ProbeState::Instance()->ChannelNumber();
+        m_readMade = ChannelRecord::Made{ChannelRecord::Source::None, found, begun};
         channelKnown = true;
+        // The page reads neither the white point nor the date: they stay
+        // what the record knew of the channel (blank when nothing).
+        MemoryCHInfo holds = record->Holds(found).contents;
         // A name the user typed for this channel stays when it is read
         // again. A download keeps the name shown, the one it writes (one
         // shown for another channel it refuses), unless no channel holds it
         // any more: another window wrote into the channel it was read from.
-        if ((m_nameTyped && m_nameChannel == ChannelText()) || (m_downloading && !m_nameChannel.isEmpty())) {
-            nameKnown = true;
-        } else {
+        nameKnown = (m_name.source == ChannelRecord::Source::Typed && m_name.channel == found)
+            || (m_downloading && NameChannel() >= 0);
+        if (!nameKnown) {
             if (!ExecCMR11(reply)) {
                 failure = [] { return tr("Read memory channel name failed!"); };
                 return false;
             }
             form->le_memorychannelname->setText(reply);
-            m_nameChannel = ChannelText();
-            m_nameTyped = false;
-            nameKnown = true;
+            m_name = ChannelRecord::Made{ChannelRecord::Source::Read, found, begun};
+            holds.name = reply;
+            nameKnown = nameRead = true;
         }
         int reg = 0;
         for (; reg < 9; ++reg) {
@@ -1427,9 +1405,16 @@ bool QXUserCalibration::ReadChannel(TextMaker& failure, bool& unanswered)
                 break;
             }
             Edit("le_RFlicker", kRows[reg / 3], reg % 3 + 1)->setText(reply);
+            holds.matrix[MemoryCHInfo::MatrixIndexOfRegister(reg)] = UserCalFloat(reply);
         }
         SetParaTitle(QT_TR_NOOP("Para (Read %1)"), combo->currentText());
-        return reg == 9;
+        if (reg < 9)
+            return false;
+        m_readMade.source = ChannelRecord::Source::Read;
+        // A typed name kept tells of no channel the record does not know.
+        if (nameRead || record->Holds(found).known)
+            record->Found(found, begun, holds);
+        return true;
     };
     const bool complete = read();
     if (!complete) {
@@ -1444,7 +1429,7 @@ bool QXUserCalibration::ReadChannel(TextMaker& failure, bool& unanswered)
             ForgetChannel();
         } else if (!nameKnown) {
             form->le_memorychannelname->clear();
-            m_nameChannel.clear();
+            m_name = ChannelRecord::Made();
         }
     }
     return complete;
@@ -1474,10 +1459,6 @@ void QXUserCalibration::EndRead(bool complete, const TextMaker& failure, bool un
         ShowFailureLine(said, [this] { return !m_read.Complete(); });
     }
     NoteProbe();
-    // A complete read of a channel another window wrote into is what that
-    // channel holds now.
-    if (complete && m_readChannel == m_staleChannel)
-        m_staleChannel.clear();
     // A read that did not complete stays owed while the port is open; on a
     // closed port there is nothing to read until it opens again.
     if (!complete && !(m_portOpen && PortOpen()))
@@ -1781,7 +1762,7 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
     // The channel the probe is on, as the record holds it: the one the read
     // found, unless something changed it since.
     const QString channel = ChannelText();
-    if (channel.isEmpty() || channel != m_readChannel)
+    if (channel.isEmpty() || channel != ReadChannelText())
         return refuse(tr("The probe's memory channel is not known: no calibration matrix was generated!"));
     if (channel == QLatin1String("MCH00"))
         return refuse(tr("Memory channel 00 holds the factory calibration and cannot be calibrated!"));
@@ -1803,7 +1784,7 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
     }
     // Another window wrote into the channel since: the readings were
     // corrected by a matrix it may no longer hold.
-    if (const int group = m_origins.FirstOverwritten(groupCount))
+    if (const int group = m_origins.FirstOvertaken(groupCount, this))
         return refuse(tr("Group %1 was measured through %2 before another window wrote into it: measure it "
                          "again")
                           .arg(group)
@@ -1915,7 +1896,7 @@ void QXUserCalibration::on_pbDownload_clicked()
     const QString name = form->le_memorychannelname->text();
     if (nameRefused(name))
         return;
-    if (!name.isEmpty() && m_nameChannel != ChannelText()) {
+    if (!name.isEmpty() && NameChannel() != ProbeState::Instance()->ChannelNumber()) {
         const QString text = tr("The memory channel name was not read from this channel: please read the "
                                 "channel again or type the name, download refused!");
         refuse(text, text);
@@ -1956,7 +1937,7 @@ void QXUserCalibration::on_pbDownload_clicked()
     run->wasHalfWritten = m_channelState == ChannelState::HalfWritten;
     UserDownloadRecovery::Entry& entry = run->entry;
     entry.deviceId = m_deviceId;
-    entry.channel = m_readChannel;
+    entry.channel = ReadChannelText();
     entry.started = run->wasHalfWritten ? m_recovery.started : QDateTime::currentDateTime();
     for (int reg = 0; reg < 9; ++reg) {
         entry.before[reg / 3][reg % 3] = m_before[reg / 3][reg % 3];
@@ -2004,8 +1985,19 @@ void QXUserCalibration::on_pbDownload_clicked()
 void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result& result)
 {
     // The write has ended: the port and the other pages are free while its
-    // box is up.
+    // box is up, and know already what it did to the channel.
     run.writing.reset();
+    ChannelRecord* record = ChannelRecord::Instance();
+    const int channel = MemoryCHFormat::ChannelNumber(run.entry.channel);
+    if (result.failed < 0) {
+        const ChannelRecord::Holding& held = record->Holds(channel);
+        MemoryCHInfo holds;
+        const bool known = UserDownloadPlan::Contents(run.plan, held.known ? &held.contents : nullptr, holds);
+        record->Written(channel, ChannelRecord::Write::Whole, known ? &holds : nullptr, this);
+    } else if (result.failed > 0 || result.mayBeTaken) {
+        record->Written(channel,
+            result.mayBeTaken ? ChannelRecord::Write::Maybe : ChannelRecord::Write::PartWay, nullptr, this);
+    }
     const QString& recoveryPath = run.recoveryPath;
     const QString& recoveryName = run.recoveryName;
     const UserDownloadRecovery::Entry& entry = run.entry;
@@ -2074,10 +2066,6 @@ void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result
         ShowNotice([said, state] { return state ? said() + QLatin1Char('\n') + state() : said(); });
         m_downloading = false;
         run.outcome.reset();
-        // A write the probe may have taken changed the channel: the other
-        // pages hear of it once the page is idle after its box.
-        if (changed)
-            ChannelWrittenOnceIdle(false, entry.channel);
         return;
     }
     ++m_downloadsWhole;
@@ -2123,23 +2111,17 @@ void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result
     run.outcome.reset();
     // A click refused while the page wrote said so until now.
     ReviewFailureLine();
-    ChannelWrittenOnceIdle(true, entry.channel);
-}
-
-void QXUserCalibration::ChannelWrittenOnceIdle(bool whole, const QString& channel)
-{
-    m_written = whole ? Written::Whole : Written::Part;
-    m_writtenChannel = MemoryCHFormat::ChannelNumber(channel);
-    // The write ended before its box: the page is idle already, and what
-    // waited for that (the other pages' view of the channel, a notice owed)
-    // follows now that the box is answered.
+    // The channel kept its name: the page shows it once idle after the box
+    // (at once when it is idle already), and what waited for the box (a
+    // notice owed) follows.
+    m_nameAfterDownload = run.name.isEmpty();
     if (!Busy().IsBusy())
         BusyChanged(false);
 }
 
 QString QXUserCalibration::RecoveryPath() const
 {
-    return UserDownloadRecovery::Path(AppPaths::ApplicationDir(), m_deviceId, m_readChannel);
+    return UserDownloadRecovery::Path(AppPaths::ApplicationDir(), m_deviceId, ReadChannelText());
 }
 
 // ---------------------------------------------------------------------------
@@ -2149,14 +2131,15 @@ void QXUserCalibration::CheckRecovery()
 {
     if (!m_read.Complete())
         return; // nothing new is known of the channel (a complete read has the device ID)
-    UserDownloadRecovery::AdoptFileOfOtherName(AppPaths::ApplicationDir(), m_deviceId, m_readChannel);
+    const QString channel = ReadChannelText();
+    UserDownloadRecovery::AdoptFileOfOtherName(AppPaths::ApplicationDir(), m_deviceId, channel);
     const QString path = RecoveryPath();
-    m_stateChannel = m_readChannel;
+    m_stateChannel = channel;
     m_statePath = path;
-    const QString key = m_deviceId + QLatin1Char('|') + m_readChannel;
+    const QString key = m_deviceId + QLatin1Char('|') + channel;
     if (!m_remeasureFor.isEmpty() && m_remeasureFor != key)
         m_remeasureFor.clear(); // another probe or channel
-    switch (UserDownloadRecovery::Find(path, m_deviceId, m_readChannel, m_recovery)) {
+    switch (UserDownloadRecovery::Find(path, m_deviceId, channel, m_recovery)) {
     case UserDownloadRecovery::Found::None:
         // A file retired by an earlier read stays said until another channel is read.
         if (m_channelState != ChannelState::Retired || m_remeasureFor != key)
@@ -2259,7 +2242,7 @@ bool QXUserCalibration::RecoveryAllowsFit(unsigned calcCount, Eigen::MatrixXd& r
             return refuse(tr("%1 was rewritten since a Download left it half-written: the groups not "
                              "measured since may have been measured through a matrix it no longer holds. "
                              "Please measure all groups again!")
-                              .arg(m_readChannel));
+                              .arg(ReadChannelText()));
         return true;
     case ChannelState::Unreadable:
         if (measuredNow != used)

@@ -2,8 +2,10 @@
 
 #include "ChannelNotice.h"
 #include "ChannelRead.h"
+#include "MemoryCHFormat.h"
 #include "UserCalGroupOrigins.h"
 #include "UserCalGroups.h"
+#include "link/ChannelRecord.h"
 #include "link/DeferredClicks.h"
 #include "link/UserDownloadRecovery.h"
 #include "link/WriteSteps.h"
@@ -70,12 +72,12 @@ class QXUserCalibration;
 // while the probe stays on it. A page not shown owes the notice until it is
 // shown, and then reads in the background.
 // Another window that wrote into the channel the page has read (its Download,
-// the channel copy, Initialize) makes the page read that channel again, the
-// same way: a name the user typed stays, a name read before that write is
-// never downloaded, and groups measured through the channel before it are
-// refused until measured again. The page's own download tells the other
-// windows which channel it wrote, whole or part of it, once its write has
-// ended and its box has been answered.
+// the channel copy, Initialize; the record of the channels, ChannelRecord,
+// tells) makes the page read that channel again, the same way, until a read
+// of it completes: a name the user typed stays, a name read before that
+// write is never downloaded, and groups measured through the channel before
+// it are refused until measured again. The page records there its own
+// writes as they end, and what its complete reads found.
 // The page's failure line tells of one thing at a time, in the language of
 // the moment, and goes once what it tells of is over.
 class QXUserCalibration : public qxPublicConfig
@@ -134,9 +136,6 @@ public slots:
     void UpdateWidget();
     void Slot_UpdateCtrl();
     void Slot_ClosePort();
-    // Another window wrote into the probe's memory channel `channel` (-1:
-    // which one is not known): what the page holds of it is read again.
-    void Slot_ChannelWritten(int channel, QObject* writer);
 
     // Channel read: device ID, channel number, name and matrix of the probe's
     // selected channel. Returns nothing to its callers (see LastReadComplete).
@@ -288,6 +287,13 @@ private:
     // is free for it and has followed the channel notices owed: the page
     // reads that channel again, in the background, once the probe is on it.
     void FollowWrittenNotice();
+    // Another window wrote into the channel the page read since that read
+    // began: what the page shows of it may be over.
+    bool ReadOvertaken() const { return ChannelRecord::Instance()->Overtaken(m_readMade, this); }
+    QString ReadChannelText() const { return MemoryCHFormat::ChannelText(m_readMade.channel); }
+    // The channel the name shown belongs to (-1: none): the one it was
+    // typed for, or read from while no other window wrote that since.
+    int NameChannel() const;
     // Puts FollowOwedNotice (when a notice is owed), FollowWrittenNotice,
     // the other-probe question (when one waits) and the kept groups' line
     // in the page's queue.
@@ -328,14 +334,9 @@ private:
     // action of the page's that talks to the probe is refused: the page
     // says so on its failure line and sends nothing (true).
     bool RefusedWhileWriting();
-    // After a download has written into the channel: the name shown is the
-    // one the channel holds (`whole`: a download that completed), and the
-    // other pages hear of the change.
-    void AfterChannelWritten(bool whole);
-    // A download's write has ended with `channel` ("MCH05") changed, whole
-    // or part of it: AfterChannelWritten follows once the page is idle
-    // after its box, at once when it is idle already.
-    void ChannelWrittenOnceIdle(bool whole, const QString& channel);
+    // After a download that left the channel's name as it was (an empty
+    // name is not written): the name shown is the one the channel holds.
+    void ReadNameAfterDownload();
     void HidePanels(); // both panels hidden, flags set
     void AttachChannelCombo(bool attach);
     unsigned GroupCount() const;
@@ -370,10 +371,10 @@ private:
     // A download runs: from its click until its outcome box has been shown
     // (a refusal's box ends it too).
     bool m_downloading = false;
-    // The channel the last read found ("MCH05"): the name, the matrix and the
-    // recovery state the page holds are that channel's. The channel the probe
-    // is on is the record's (ChannelText()).
-    QString m_readChannel;
+    // The channel the last read found, as that read began (source Read once
+    // it completed): the matrix and the recovery state the page holds are
+    // that channel's. The probe's channel is ProbeState's (ChannelText()).
+    ChannelRecord::Made m_readMade;
     unsigned m_groupCount = 0;
     QString m_savedGroup1[9];
 
@@ -385,11 +386,9 @@ private:
     // back is no change of the user's.
     bool m_movingOff00 = false;
     bool m_connectChecks = false; // the main window checks a newly opened port
-    // A download's write has ended with the channel changed, whole or part
-    // of it: AfterChannelWritten follows once the page is idle after its box.
-    enum class Written { None, Whole, Part };
-    Written m_written = Written::None;
-    int m_writtenChannel = -1; // the channel that write went into (0..99)
+    // A download that kept the channel's name has ended: the name it holds
+    // is read once the page is idle after the download's box.
+    bool m_nameAfterDownload = false;
     bool m_closeRequested = false; // the window was closed while the page waited
     bool m_deleteWhenIdle = false;
     // Per group: its measured values were measured by the page through the
@@ -408,10 +407,9 @@ private:
     // not measured since cannot be composed with anything known ("<ID>|<channel>").
     QString m_remeasureFor;
     QString m_heldRegisters[9]; // registers 0..8 as the generation's read found them
-    // The channel whose name the name edit holds: read from it after it was
-    // selected, or typed while it was the page's channel.
-    QString m_nameChannel;
-    bool m_nameTyped = false; // the user typed the name: a read of m_nameChannel keeps it
+    // Where the name edit's name came from: read from a channel, or typed
+    // while it was the page's channel (a read of that channel keeps it).
+    ChannelRecord::Made m_name;
     QPointer<QWidget> m_focusWhenIdle; // an edit to focus once the controls are enabled again
     // The probe (device ID) the measured groups were measured with; empty
     // until a read got one. Kept when the port closes: the same probe coming
@@ -425,10 +423,6 @@ private:
     // Another window's channel notice owed, and the channel the user kept
     // the page's work against.
     ChannelNotice::Follower m_notices;
-    // The channel the page read ("MCH05") and another window wrote into
-    // since: the page reads it again once it follows its notices and the
-    // probe is on it (FollowWrittenNotice); empty when none.
-    QString m_staleChannel;
     // The user kept the measured groups against another channel: the line
     // that says so stays, or comes back, while that holds.
     bool m_groupsKept = false;

@@ -1,5 +1,8 @@
 #include "UserCalGroupOrigins.h"
 
+#include "MemoryCHFormat.h"
+#include "link/ChannelRecord.h"
+
 #include <algorithm>
 
 namespace
@@ -17,6 +20,7 @@ void UserCalGroupOrigins::Measured(int group, DisplayMode mode, const QString& c
     o.mode = mode;
     o.channel = channel;
     o.through = channel.isEmpty() ? Through::NotKnown : Through::Channel;
+    o.at = ChannelRecord::Instance()->Now();
 }
 
 void UserCalGroupOrigins::Entered(int group, DisplayMode mode)
@@ -30,17 +34,6 @@ void UserCalGroupOrigins::Entered(int group, DisplayMode mode)
 void UserCalGroupOrigins::Clear(int group)
 {
     m_groups[Index(group)] = Origin();
-}
-
-void UserCalGroupOrigins::ChannelWritten(const QString& channel)
-{
-    const auto written = [&channel](Origin& o) {
-        if (o.known && o.through == Through::Channel && (channel.isEmpty() || o.channel == channel))
-            o.through = Through::Overwritten;
-    };
-    for (Origin& o : m_groups)
-        written(o);
-    written(m_savedGroup1); // group 1's own, while the page shows one group
 }
 
 void UserCalGroupOrigins::ClearAll()
@@ -84,11 +77,15 @@ int UserCalGroupOrigins::FirstThroughOtherChannel(unsigned count, const QString&
     return 0;
 }
 
-int UserCalGroupOrigins::FirstOverwritten(unsigned count) const
+int UserCalGroupOrigins::FirstOvertaken(unsigned count, const QObject* except) const
 {
-    for (unsigned g = 0; g < count && g < unsigned(Groups); ++g)
-        if (m_groups[g].known && m_groups[g].through == Through::Overwritten)
+    const ChannelRecord* record = ChannelRecord::Instance();
+    for (unsigned g = 0; g < count && g < unsigned(Groups); ++g) {
+        const Origin& o = m_groups[g];
+        if (o.known && o.through != Through::Entered
+            && record->WrittenSince(MemoryCHFormat::ChannelNumber(o.channel), o.at, except))
             return int(g) + 1;
+    }
     return 0;
 }
 

@@ -3,13 +3,18 @@
 #include "link/DisplayMode.h"
 
 #include <QString>
+#include <QtGlobal>
+
+class QObject;
 
 // Where the measured values of the user calibration's five groups came from:
 // the display mode they were measured (or typed) in, and the memory channel
 // the probe measured them through. A group measured in xyLv holds x, y, Lv
 // whatever the page shows later, and one measured through another channel
 // than the one a matrix is composed with was corrected by another matrix: a
-// fit may use neither.
+// fit may use neither. Nor one measured through a channel that another
+// window wrote into since: what corrected it may be gone (the record of the
+// channels, ChannelRecord, tells).
 class UserCalGroupOrigins
 {
 public:
@@ -18,13 +23,10 @@ public:
     // What corrected a group's values.
     enum class Through {
         Entered, // typed or imported: no channel is known, they count as any channel's
-        Channel, // the matrix of `channel`, as the page knows it still holds it
+        Channel, // the matrix of `channel` when they were measured
         // Nobody knew the probe's channel: no channel a matrix can be
         // composed with.
         NotKnown,
-        // The matrix `channel` held before another window wrote into it:
-        // one that channel may no longer hold.
-        Overwritten,
     };
 
     struct Origin {
@@ -32,18 +34,15 @@ public:
         DisplayMode mode = DisplayMode::XyLv;
         QString channel; // "MCH05"; empty when the values were typed or imported
         Through through = Through::Entered;
+        quint64 at = 0; // measured: the record's last write then (ChannelRecord::Now)
     };
 
     // Group `group` (1..5) was measured in `mode` through `channel` (empty:
-    // the probe's channel was not known).
+    // the probe's channel was not known), after the record's last write.
     void Measured(int group, DisplayMode mode, const QString& channel);
     // Values typed or imported in `mode`: no channel is known.
     void Entered(int group, DisplayMode mode);
     void Clear(int group);
-    // Another window wrote into `channel` ("MCH05"; empty: which one is not
-    // known, any may have changed): the groups measured through it were
-    // corrected by what it held before.
-    void ChannelWritten(const QString& channel);
     void ClearAll();
     const Origin& Of(int group) const;
 
@@ -59,9 +58,10 @@ public:
     // `channel`, or through one not known; 0 when there is none. Typed values
     // count as any channel's.
     int FirstThroughOtherChannel(unsigned count, const QString& channel) const;
-    // The first of groups 1..`count` measured through a channel before
-    // another window wrote into it; 0 when there is none.
-    int FirstOverwritten(unsigned count) const;
+    // The first of groups 1..`count` measured through a channel that a
+    // window other than `except` wrote into since (any channel, for one
+    // measured while the channel was not known); 0 when there is none.
+    int FirstOvertaken(unsigned count, const QObject* except) const;
 
     // "XYZ" or "xyLv", as the page's mode box names the modes.
     static QString ModeName(DisplayMode mode);

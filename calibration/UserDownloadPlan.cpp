@@ -72,4 +72,29 @@ QList<Write> Plan(const QString matrix[9], unsigned groupCount, const QString wh
     return writes;
 }
 
+bool Contents(const QList<Write>& plan, const MemoryCHInfo* before, MemoryCHInfo& after)
+{
+    after = before ? *before : MemoryCHInfo();
+    bool white = false;
+    bool name = false;
+    for (const Write& w : plan) {
+        const float value = w.value.toFloat();
+        white = white || w.reg == 14;
+        name = name || w.reg == 11;
+        if (w.reg < 9)
+            after.matrix[MemoryCHInfo::MatrixIndexOfRegister(w.reg)] = value;
+        else if (w.reg == 14)
+            after.whiteX = value;
+        else if (w.reg == 15)
+            after.whiteY = value;
+        else if (w.reg == 16)
+            after.whiteLv = value;
+        else if (w.reg == 11)
+            after.name = w.value;
+        else if (w.reg == 12)
+            after.date = w.value;
+    }
+    return before || (white && name);
+}
+
 } // namespace UserDownloadPlan

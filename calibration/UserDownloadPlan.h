@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/MemoryCHInfo.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -37,5 +39,10 @@ int WhiteGroupIndex(unsigned groupCount);
 // own) and the date 12.
 QList<Write> Plan(const QString matrix[9], unsigned groupCount, const QString white[3], const QString& name,
     const QDateTime& now);
+
+// What a channel holds once `plan` has been written into it whole: what it
+// wrote, and of the rest what the channel held before (`before`; null: not
+// known). False when some of it is not known.
+bool Contents(const QList<Write>& plan, const MemoryCHInfo* before, MemoryCHInfo& after);
 
 } // namespace UserDownloadPlan

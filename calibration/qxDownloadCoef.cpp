@@ -5,6 +5,7 @@
 #include "UserDownloadPlan.h"
 #include "qxUserCaliHelp.h"
 
+#include "link/ChannelRecord.h"
 #include "link/DailyLogFile.h"
 #include "link/PageBusy.h"
 #include "link/PortCause.h"
@@ -39,26 +40,25 @@ qxDownloadCoef::qxDownloadCoef(QWidget* parent)
         m_ui->cb_memoryCH->addItem(MemoryCHFormat::ChannelText(ch));
     for (int ch = 0; ch <= 99; ++ch)
         m_ui->cb_memoryCH_from->addItem(MemoryCHFormat::ChannelText(ch));
+    m_ui->lb_writing->hide();
     connect(m_ui->cb_memoryCH, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-        [this](int index) { on_cb_memorychannnel_currentIndexChanged(m_ui->cb_memoryCH->itemText(index)); });
+        [this](int index) { SelectTarget(m_ui->cb_memoryCH->itemText(index)); });
     connect(m_ui->le_memorychannelname, &QLineEdit::textEdited, this,
         [this] { m_nameChannel = m_ui->cb_memoryCH->currentText(); });
-    if (qxPublicConfig* hub = qobject_cast<qxPublicConfig*>(parent)) {
+    if (qxPublicConfig* hub = qobject_cast<qxPublicConfig*>(parent))
         connect(this, &qxPublicConfig::Signal_SendUpdateMCH, hub, &qxPublicConfig::Slot_UpdateMCH);
-        connect(this, &qxPublicConfig::Signal_SendChannelWritten, hub, &qxPublicConfig::Slot_ChannelWritten);
-    }
-    on_cb_memorychannnel_currentIndexChanged(m_ui->cb_memoryCH->currentText());
+    SelectTarget(m_ui->cb_memoryCH->currentText());
     m_ui->dateTimeEdit->setDateTime(QDateTime::currentDateTime());
 }
 
 qxDownloadCoef::~qxDownloadCoef()
 {
     // Going while its writes run: they end here, with nothing of the dialog
-    // hearing of it. The target may hold some of them, and the other windows
-    // must not keep offering what they read of it.
-    if (m_writtenUntold >= 0) {
+    // hearing of it. The target may hold some of them, and no window may
+    // keep offering what it read of it.
+    if (m_unrecorded >= 0) {
         EndForGood();
-        emit Signal_SendChannelWritten(m_writtenUntold, this);
+        ChannelRecord::Instance()->Written(m_unrecorded, ChannelRecord::Write::Maybe, nullptr, this);
     }
     delete m_ui;
 }
@@ -73,6 +73,14 @@ void qxDownloadCoef::SetInformation(const TextMaker& text)
 {
     m_information = text;
     m_ui->textEdit_information->setText(text ? text() : QString());
+}
+
+void qxDownloadCoef::ShowWriting(const QString& target)
+{
+    m_writingInto = target;
+    if (!target.isEmpty())
+        m_ui->lb_writing->setText(tr("Writing memory channel %1...").arg(target));
+    m_ui->lb_writing->setVisible(!target.isEmpty());
 }
 
 bool qxDownloadCoef::Fail(const TextMaker& step, const QString& source, const QString& target, int writes,
@@ -182,6 +190,10 @@ struct qxDownloadCoef::CopyWrite {
     QList<int> writes;
     // The probe answered the target's selection: it is on the target.
     bool selected = false;
+    // What the target holds once every write has been answered; none when
+    // the copy does not know it all (an empty name is not written: the
+    // target keeps its own).
+    std::optional<MemoryCHInfo> contents;
 };
 
 bool qxDownloadCoef::StartCopy(const Ended& ended, const std::function<void()>& restore)
@@ -242,6 +254,17 @@ bool qxDownloadCoef::StartCopy(const Ended& ended, const std::function<void()>& 
     copy->source = source;
     copy->target = target;
     copy->mark = mark;
+    if (!name.isEmpty()) {
+        MemoryCHInfo& held = copy->contents.emplace();
+        held.channel = MemoryCHFormat::ChannelNumber(target);
+        held.name = name;
+        held.date = date;
+        for (int r = 0; r <= 8; ++r)
+            held.matrix[MemoryCHInfo::MatrixIndexOfRegister(r)] = matrix.at(r).toFloat();
+        held.whiteX = white.at(0).toFloat();
+        held.whiteY = white.at(1).toFloat();
+        held.whiteLv = white.at(2).toFloat();
+    }
     if (!m_outcome)
         m_outcome.emplace(Busy());
     copy->writing.emplace(Busy(), PageBusy::Write);
@@ -264,7 +287,7 @@ bool qxDownloadCoef::StartCopy(const Ended& ended, const std::function<void()>& 
         WriteSteps::Step step;
         step.command = [this, reg, value, channel = MemoryCHFormat::ChannelNumber(target)] {
             // From here on the target may hold what is written.
-            m_writtenUntold = channel;
+            m_unrecorded = channel;
             return QStringLiteral("CMW,") + reg + QLatin1Char(',') + value;
         };
         step.timeoutMs = 8000;
@@ -287,43 +310,52 @@ bool qxDownloadCoef::StartCopy(const Ended& ended, const std::function<void()>& 
             QStringLiteral("11"), name, [] { return tr("Solidify memory channel name failed!"); }, 13);
     write(
         QStringLiteral("12"), date, [] { return tr("Solidify calibration date&time failed!"); }, 14);
+    ShowWriting(target);
     WriteSteps::Start(*this, steps, [this, copy, ended, restore](const WriteSteps::Result& result) {
-        const bool written = WritesEnded(*copy, result.failed, result.silent);
+        // From here until the outcome has been told, what the other windows
+        // do on the notices below (a page reads the probe's channel at once,
+        // in a wait) runs with this code beneath it: a close that came
+        // during the writes stays held until then, so that the box telling
+        // the outcome shows before the dialog goes.
+        const PageBusy::Waiting telling(&Busy());
+        WritesEnded(*copy, result);
         if (restore)
             restore();
-        // The lists put back have selected their channel and told it.
-        const int target = MemoryCHFormat::ChannelNumber(copy->target);
-        TellWindows(
-            copy->selected && ProbeState::Instance()->ChannelNumber() == target, written ? target : -1);
+        // The lists put back have selected their channel and told it; the
+        // probe's selection of the target is told once the port is free.
+        if (copy->selected
+            && ProbeState::Instance()->ChannelNumber() == MemoryCHFormat::ChannelNumber(copy->target))
+            emit Signal_SendUpdateMCH();
         if (ended)
             ended(result.failed < 0);
     });
     return true;
 }
 
-bool qxDownloadCoef::WritesEnded(CopyWrite& copy, int failed, bool silent)
+void qxDownloadCoef::WritesEnded(CopyWrite& copy, const WriteSteps::Result& result)
 {
-    // The write has ended: the port is free again, the outcome follows.
-    copy.writing.reset();
-    bool written = true;
-    if (failed >= 0) {
-        written = Fail(copy.words.value(failed), copy.source, copy.target, copy.writes.value(failed),
-            copy.mark, PortCause::Write, silent);
+    m_unrecorded = -1;
+    bool written = true; // the target may hold values of the copy
+    if (result.failed >= 0) {
+        written = Fail(copy.words.value(result.failed), copy.source, copy.target,
+            copy.writes.value(result.failed), copy.mark, PortCause::Write, result.silent);
     } else {
         WriteLog(tr("Download color matrix parameter succeed!"));
         SetInformation([] { return tr("Download color matrix parameter succeed!"); });
     }
+    // Recorded as the writes end, before anything else runs: what a window
+    // reads of the target from now on is not what it held before.
+    if (written) {
+        const ChannelRecord::Write how = result.failed < 0 ? ChannelRecord::Write::Whole
+            : result.mayBeTaken                            ? ChannelRecord::Write::Maybe
+                                                           : ChannelRecord::Write::PartWay;
+        ChannelRecord::Instance()->Written(MemoryCHFormat::ChannelNumber(copy.target), how,
+            how == ChannelRecord::Write::Whole && copy.contents ? &*copy.contents : nullptr, this);
+    }
+    // The write has ended: the port is free again.
+    copy.writing.reset();
+    ShowWriting(QString());
     SetControlsEnabled(true);
-    return written;
-}
-
-void qxDownloadCoef::TellWindows(bool selected, int written)
-{
-    m_writtenUntold = -1;
-    if (selected)
-        emit Signal_SendUpdateMCH();
-    if (written >= 0)
-        emit Signal_SendChannelWritten(written, this);
 }
 
 void qxDownloadCoef::on_pbDownload_clicked()
@@ -383,7 +415,7 @@ void qxDownloadCoef::InitChannelFromMCH00(const QString& target, Ended done)
     tell(false);
 }
 
-void qxDownloadCoef::on_cb_memorychannnel_currentIndexChanged(const QString& text)
+void qxDownloadCoef::SelectTarget(const QString& text)
 {
     m_nameChannel.clear();
     m_selectFailed.reset();
@@ -432,6 +464,7 @@ void qxDownloadCoef::changeEvent(QEvent* event)
         // shown now.
         if (m_information)
             m_ui->textEdit_information->setText(m_information());
+        ShowWriting(m_writingInto);
     } else {
         qxPublicConfig::changeEvent(event);
     }

@@ -2,6 +2,7 @@
 
 #include "link/PageBusy.h"
 #include "link/PortCause.h"
+#include "link/WriteSteps.h"
 #include "link/qxPublicConfig.h"
 
 #include <QString>
@@ -29,10 +30,12 @@ class qxDownloadCoef;
 // write has been answered or one has failed. From the click to that outcome
 // the controls are disabled and a close request waits, so no other
 // selection can slip into the sequence; a dialog closed meanwhile tells the
-// outcome in its box before it goes. Once the writes have ended and the
-// port is free again, the other windows hear that the probe is on the
-// target and, when a write may have been taken, that the target was written
-// (whole or part of it), so that none keeps offering what it read of it.
+// outcome in its box before it goes. While the writes run the dialog says
+// into which channel it writes. Once the writes have ended, the record of
+// the channels (link/ChannelRecord) holds that the target was written, when
+// a write may have been taken (whole, with what it holds, or part of it),
+// so that no window keeps offering what it read of it; once the port is
+// free again, the other windows hear that the probe is on the target.
 class qxDownloadCoef : public qxPublicConfig
 {
     Q_OBJECT
@@ -70,10 +73,13 @@ public slots:
     void on_pbDownload_clicked();
     void on_pbClose_clicked();
     void on_pbHelp_clicked();
-    void on_cb_memorychannnel_currentIndexChanged(const QString& text);
     void changeEvent(QEvent* event) override;
 
 private:
+    // The target list's selection changed to `text`: selects that channel on
+    // the probe and reads its name into the name field. (Connected by hand:
+    // no name of a form's signal, so that nothing connects it by name.)
+    void SelectTarget(const QString& text);
     void WriteLog(const QString& text);
     // Why a copy may not start now (said in the information box), none when
     // it may: asks nothing of the probe and holds nothing.
@@ -88,10 +94,11 @@ private:
     bool StartCopy(const Ended& ended, const std::function<void()>& restore = {});
     // What the write's end needs (see StartCopy).
     struct CopyWrite;
-    // Tells the outcome of the writes: `failed`, the failed step (-1: none),
-    // `silent`, that step got no answer with the port open. True when the
-    // target may hold any value written (whole or part of the copy).
-    bool WritesEnded(CopyWrite& copy, int failed, bool silent);
+    // Tells the outcome of the writes in the information box, records in
+    // the record of the channels that the target was written when it may
+    // hold any value written (whole, with what it holds then, or part of
+    // the copy), and ends the write's hold on the port.
+    void WritesEnded(CopyWrite& copy, const WriteSteps::Result& result);
     // Ends a copy that stopped at a step: logs the step, shows it with its
     // cause (when the port cut the copy after `mark`, PortCause::Mark(), the
     // port's words for `doing` in its place) and, when the target may
@@ -101,11 +108,6 @@ private:
     // port open.
     bool Fail(const TextMaker& step, const QString& source, const QString& target, int writes, int mark,
         PortCause::Doing doing, bool silent);
-    // Tells the other windows, through the hub, that the probe was put on
-    // the copy's target (`selected`) and that `written` (a channel number;
-    // -1: none) was written. Once the writes have ended and the port is
-    // free: what they read on these notices is not refused by the write.
-    void TellWindows(bool selected, int written);
     // The real cause of a command begun at `mark` that failed: the port's
     // rule kept it back, the port was closed or went away (`cut`, said as
     // cutting `doing` short), the probe stayed silent (`silent`) or refused
@@ -114,6 +116,8 @@ private:
     // Shows `text` in the information box, and again at every change of
     // language.
     void SetInformation(const TextMaker& text);
+    // Says that the copy writes into `target` ("MCH07"); none: it does not.
+    void ShowWriting(const QString& target);
     void SetControlsEnabled(bool on);
 
     Ui::qxDownloadCoef* m_ui;
@@ -123,9 +127,11 @@ private:
     // Download, the caller's box of InitChannelFromMCH00).
     std::optional<PageBusy::Outcome> m_outcome;
     // The channel the copy writes into, from its first register write until
-    // the other windows have heard of it (-1: none owed). A dialog deleted
-    // meanwhile tells them as it goes.
-    int m_writtenUntold = -1;
+    // the write is recorded (-1: none owed). A dialog deleted meanwhile
+    // records it as it goes: the probe may have taken what went out.
+    int m_unrecorded = -1;
+    // The channel the status line says the copy writes into (empty: none).
+    QString m_writingInto;
     // The target whose name the name field holds: read from it after it was
     // selected, or typed while it was the target. Only that target's name
     // register is written.

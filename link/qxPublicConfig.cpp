@@ -579,8 +579,3 @@ void qxPublicConfig::Slot_PortClosed()
 {
     emit Signal_RecvClosePort();
 }
-
-void qxPublicConfig::Slot_ChannelWritten(int channel, QObject* writer)
-{
-    emit Signal_RecvChannelWritten(channel, writer);
-}

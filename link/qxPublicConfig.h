@@ -500,14 +500,6 @@ signals:
     void Signal_SendChangeMDS(QString strMDS);
     void Signal_SendClosePort();
     void Signal_RecvClosePort();
-    // `writer` wrote into the probe's memory channel `channel` (0 to 99; -1
-    // when which one is not known: any channel may have changed), whole or
-    // part of it (a download, the channel copy, Initialize). What another
-    // window holds of that channel (its name, a read of its registers) may
-    // no longer be what the channel holds. Sent once the write has ended and
-    // the port is free again; the writer's own notice comes back to it too.
-    void Signal_SendChannelWritten(int channel, QObject* writer);
-    void Signal_RecvChannelWritten(int channel, QObject* writer);
 
 public slots:
     void SelectFuc();
@@ -528,7 +520,6 @@ public slots:
     void Slot_UpdateMCH();
     void Slot_ChangeMDS(QString strMDS);
     void Slot_PortClosed();
-    void Slot_ChannelWritten(int channel, QObject* writer);
 
 protected slots:
     virtual void Slot_RecvMessage(

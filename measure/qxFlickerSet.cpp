@@ -73,10 +73,10 @@ constexpr int kBrightColumns = 19;
 constexpr int kFormFlickerColumns = 6;
 constexpr int kJeitaLevels = 60;
 constexpr int kRefreshMs = 1000;
-// How soon the reads a notice owes are tried again while another user of
-// the port that ends by itself (an exchange, a drain, a background
-// stretch) keeps them back.
-constexpr int kNoticeRetryMs = 100;
+// How soon a read owed is tried again while a user of the port that ends by
+// itself keeps it back, and after a try that did not complete (scaled).
+constexpr int kOwedReadRetryMs = 100;
+constexpr int kOwedReadPauseMs = 2000;
 constexpr qint64 kTrendRefreshMs = 250; // the trend chart's redraw period while results stream in
 constexpr qint64 kTableFrameMs = 250; // how often a threaded run's new rows go into the table
 const char* const kRangeMarker = "Outside of measurement range!";
@@ -135,7 +135,7 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
     // The page's timers are its children, so that none runs once the
     // page's destruction has begun (its guard's retirement stops them).
     for (QTimer* timer :
-        {&refreshTimer, &followTimer, &trendTimer, &frameTimer, &startDelayTimer, &intervalTimer})
+        {&refreshTimer, &followTimer, &trendTimer, &frameTimer, &startDelayTimer, &intervalTimer, &readPause})
         timer->setParent(this);
     form->setupUi(this);
     SizeValueBoxes();
@@ -174,12 +174,13 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
         SerialPortHolder::GetInstance()->InstrumentPortSignals(), &InstrumentPort::closed, this, lookAtPort);
     connect(SerialPortHolder::GetInstance()->GetInstrumentPort(), &QIODevice::aboutToClose, this,
         &qxFlickerSet::PortClosing);
-    // Reads a notice owes go once the write, run or sequence that kept the
-    // port has let go of it.
-    connect(&PortKeeper::HolderWatch(), &PortHolderWatch::holderChanged, this, [this] {
-        if (NoticeReadsOwed())
-            QTimer::singleShot(0, this, &qxFlickerSet::ContinueTakeUp);
-    });
+    // Reads owed go once the write, run or sequence that kept the port has
+    // let go of it, or after a write into the channel shown.
+    connect(
+        &PortKeeper::HolderWatch(), &PortHolderWatch::holderChanged, this, &qxFlickerSet::FollowWithTakeUp);
+    connect(ChannelRecord::Instance(), &ChannelRecord::written, this, &qxFlickerSet::FollowWithTakeUp);
+    readPause.setSingleShot(true);
+    connect(&readPause, &QTimer::timeout, this, &qxFlickerSet::ContinueTakeUp);
 
     startDelayTimer.setSingleShot(true);
     intervalTimer.setSingleShot(true);
@@ -211,8 +212,6 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
     if (hub) {
         connect(this, &qxPublicConfig::Signal_SendUpdateMCH, hub, &qxPublicConfig::Slot_UpdateMCH);
         connect(hub, &qxPublicConfig::Signal_RecvUpdateMCH, this, &qxFlickerSet::Slot_UpdateCtrl);
-        // A download into the channel may have given it another name.
-        connect(hub, &qxPublicConfig::Signal_RecvChannelWritten, this, &qxFlickerSet::Slot_UpdateCtrl);
         connect(this, &qxPublicConfig::Signal_SendClosePort, hub, &qxPublicConfig::Slot_PortClosed);
         connect(hub, &qxPublicConfig::Signal_RecvClosePort, this, &qxFlickerSet::Slot_ClosePort);
         connect(this, &qxPublicConfig::Signal_SendChangeMDS, hub, &qxPublicConfig::Slot_ChangeMDS);
@@ -224,7 +223,7 @@ qxFlickerSet::~qxFlickerSet()
     // The member timers leave the window while it is whole: their leaving
     // is an event the window's filters still see.
     for (QTimer* timer :
-        {&refreshTimer, &followTimer, &trendTimer, &frameTimer, &startDelayTimer, &intervalTimer})
+        {&refreshTimer, &followTimer, &trendTimer, &frameTimer, &startDelayTimer, &intervalTimer, &readPause})
         timer->setParent(nullptr);
     refreshTimer.stop();
     // A worker still running is stopped and waited for before it goes.
@@ -298,6 +297,16 @@ void qxFlickerSet::SetUp()
         blankRowLabels << QString();
     form->twMeasureBright->verticalHeader()->setMinimumWidth(70);
     form->twMeasureBright->setVerticalHeaderLabels(blankRowLabels);
+}
+
+void qxFlickerSet::ClearChannelBlock()
+{
+    form->le_memoryname->clear();
+    form->le_devicemodel->clear();
+    form->le_rprTag->clear();
+    // A read owed is now one of the whole block.
+    if (ReadOwed())
+        shown.channel = -1;
 }
 
 void qxFlickerSet::ShowRecordedChannel()
@@ -427,9 +436,7 @@ void qxFlickerSet::ResetPage()
     }
     // A run that lost its port has ended; the page is usable again.
     StopRun(RunState::ByPortLoss);
-    form->le_memoryname->clear();
-    form->le_devicemodel->clear();
-    form->le_rprTag->clear();
+    ClearChannelBlock();
 
     // Results the user has not cleared survive a reconnect: the page keeps
     // its mode and puts the probe (which may have restarted) back into it.
@@ -461,69 +468,69 @@ void qxFlickerSet::ResetPage()
 
 void qxFlickerSet::ContinueTakeUp()
 {
-    // What the page does by itself: only on a page that is shown (the reads
-    // a notice owes: on any open port), while nobody else holds or uses the
-    // port, and never while the page runs or starts something of its own (a
-    // start takes the port up itself).
+    // What the page does by itself, while nobody else holds or uses the port
+    // and never while it runs or starts something (a start takes the port up
+    // itself): the take-up on a page shown, a read owed on any open port (on a
+    // page shown, once taken up; not at once after a try that failed, nor of
+    // a silent probe on a page left).
     if (takeUp == TakeUp::ModeOwed && ProbeInMode())
         takeUp = TakeUp::ReadsOwed; // the user's mode click has set it meanwhile
     const TakeUp owed = takeUp;
-    const bool notice = NoticeReadsOwed();
-    if (owed != TakeUp::ModeOwed && owed != TakeUp::ReadsOwed && !notice)
-        return;
-    // What is owed once the reads a notice owes are done.
-    const TakeUp afterNotice = owed == TakeUp::NoticeThenMode ? TakeUp::ModeOwed : TakeUp::Done;
-    const auto onPort = [this, notice] { return notice ? PortIsOpen() : portView == PortView::TakenUp; };
-    if ((pageLeft && !notice) || !onPort() || !run.IsIdle() || RunActive())
+    const bool takingUp = (owed == TakeUp::ModeOwed || owed == TakeUp::ReadsOwed) && !pageLeft
+        && portView == PortView::TakenUp;
+    const bool reading = !takingUp && !TakeUpUnderWay() && ReadOwed() && !readPause.isActive()
+        && !(pageLeft && ProbeSilent()) && (portView == PortView::TakenUp || !refreshTimer.isActive());
+    if ((!takingUp && !reading) || !PortIsOpen() || !run.IsIdle() || RunActive())
         return;
     if (!PortKeeper::BackgroundMayBegin(this) || PortBusy()) {
-        if (notice)
-            RetryNoticeReads();
+        // A holder that does not end by itself (a write, a run, a sequence)
+        // says when it lets go (holderChanged).
+        if (reading && PortKeeper::Decide(this).verdict != PortKeeper::Turn::Refuse)
+            QTimer::singleShot(kOwedReadRetryMs, this, &qxFlickerSet::ContinueTakeUp);
         return;
     }
     // A probe that just let a command run out of time is not asked again
     // and again: each query would hold the port for seconds.
-    if (ProbeSilent()) {
-        takeUp = notice ? afterNotice : TakeUp::Done;
+    if (takingUp && ProbeSilent()) {
+        takeUp = TakeUp::Done;
         ShowFailure([] { return tr("The probe does not answer!"); });
         return;
     }
     bool stopped = false;
     const int round = portRound;
+    const auto onPort
+        = [this, takingUp] { return PortIsOpen() && (!takingUp || portView == PortView::TakenUp); };
     {
         const Background stretch(*this);
         const auto going = [this, &stretch, round, &onPort] {
             return !stretch.Stopped() && takeUp != TakeUp::Yielding && onPort() && round == portRound;
         };
-        if (takeUp == TakeUp::ModeOwed) {
+        if (takeUp == TakeUp::ModeOwed && takingUp) {
             takeUp = TakeUp::SettingMode;
             if (!SetProbeMode() && going())
                 SayModeUnknown();
         }
-        if (going() && ProbeSilent()) {
+        if (going() && takingUp && ProbeSilent()) {
             ShowFailure([] { return tr("The probe does not answer!"); });
         } else if (going()) {
             takeUp = TakeUp::Reading;
-            ReadChannelBlock(going);
+            ReadChannelBlock(going, takingUp || shown.channel < 0);
         }
         stopped = !going();
     }
     // Ended by another user of the port, the page left, or a click on the
-    // page: what is not done is owed. A port that went owes nothing.
+    // page: what is not done is owed. A port that went owes nothing of the
+    // take-up.
     if (round != portRound)
         takeUp = TakeUp::ModeOwed;
-    else if (stopped && onPort() && PortIsOpen())
-        takeUp = notice ? owed : ProbeInMode() ? TakeUp::ReadsOwed : TakeUp::ModeOwed;
+    else if (!takingUp)
+        takeUp = owed;
+    else if (stopped && onPort())
+        takeUp = ProbeInMode() ? TakeUp::ReadsOwed : TakeUp::ModeOwed;
     else
-        takeUp = notice && PortIsOpen() ? afterNotice : TakeUp::Done;
+        takeUp = TakeUp::Done;
     // Clicks that came inside the take-up's wait run now, in their order.
     putOffClicks.Run();
-}
-
-void qxFlickerSet::RetryNoticeReads()
-{
-    if (PortKeeper::Decide(this).verdict != PortKeeper::Turn::Refuse)
-        QTimer::singleShot(kNoticeRetryMs, this, &qxFlickerSet::ContinueTakeUp);
 }
 
 bool qxFlickerSet::TakeUpUnderWay() const
@@ -531,9 +538,10 @@ bool qxFlickerSet::TakeUpUnderWay() const
     return takeUp == TakeUp::SettingMode || takeUp == TakeUp::Reading || takeUp == TakeUp::Yielding;
 }
 
-bool qxFlickerSet::NoticeReadsOwed() const
+bool qxFlickerSet::ReadOwed() const
 {
-    return takeUp == TakeUp::NoticeOwed || takeUp == TakeUp::NoticeThenMode;
+    return shown.source == ChannelRecord::Source::Read
+        && (shown.channel < 0 || ChannelRecord::Instance()->Overtaken(shown, this));
 }
 
 bool qxFlickerSet::WaitsInOwnStretch() const
@@ -589,21 +597,19 @@ void qxFlickerSet::PortClosing()
 
 void qxFlickerSet::Slot_UpdateCtrl()
 {
-    // The reads go now when nothing keeps them back: the page's own channel
-    // command, or another window's that has been answered.
+    // The whole block is owed until a read of it completes. The reads go
+    // now when nothing keeps them back: the page's own channel command, or
+    // another window's that has been answered.
+    shown = ChannelRecord::Made{ChannelRecord::Source::Read, -1, 0};
     if (PortIsOpen() && !RunActive() && run.IsIdle() && !PortBusy() && PortKeeper::MayExchange(this)) {
         on_pbreadmemorych_clicked();
         return;
     }
     // A write, a run or another page's sequence keeps the port, or a reply
     // is still awaited (the page's own reading's too): the reads would be
-    // refused. They are owed, as what the page does by itself, and run from
-    // the event loop once the port is free, also while the page is left.
-    // Several notices owe one read.
-    if (takeUp == TakeUp::Done || takeUp == TakeUp::ReadsOwed)
-        takeUp = TakeUp::NoticeOwed;
-    else if (takeUp == TakeUp::ModeOwed)
-        takeUp = TakeUp::NoticeThenMode;
+    // refused. The take-up's are among them; several notices owe one read.
+    if (takeUp == TakeUp::ReadsOwed)
+        takeUp = TakeUp::Done;
     QTimer::singleShot(0, this, &qxFlickerSet::ContinueTakeUp);
 }
 
@@ -878,9 +884,7 @@ bool qxFlickerSet::TakeUpForStart(int ticket, bool& modeTried)
     // Nothing of the take-up is owed any more: this is the take-up.
     takeUp = TakeUp::Done;
     form->pbreadmemorych->setEnabled(false);
-    form->le_memoryname->clear();
-    form->le_devicemodel->clear();
-    form->le_rprTag->clear();
+    ClearChannelBlock();
     // Begun, the take-up ends whatever becomes of the start (a Stop or
     // leaving the page gives the start up, not the port): only the port
     // going away ends it, and the page's next look takes the next one up.
@@ -1159,11 +1163,8 @@ void qxFlickerSet::EndShortRun()
     CloseRunFrame();
     if ((form->rb_Color->isChecked() || form->rb_ColorXYZ->isChecked()) && processedCount > 0)
         WriteStatisticsRows(brightRowCount);
-    if (lost) {
-        form->le_memoryname->clear();
-        form->le_devicemodel->clear();
-        form->le_rprTag->clear();
-    }
+    if (lost)
+        ClearChannelBlock();
     on_pbStop_clicked();
     ShowFailure([openFailed, lost, taken, count] {
         const QString ended
@@ -1421,9 +1422,9 @@ void qxFlickerSet::Slot_RecvMessage(
 
 void qxFlickerSet::FollowWithTakeUp()
 {
-    // The take-up's reads that a single reading went before follow its
-    // reply (or its time-out).
-    if ((takeUp == TakeUp::ReadsOwed || NoticeReadsOwed()) && run.IsIdle())
+    // The take-up's reads that a single reading went before, and a read
+    // owed, follow its reply (or its time-out).
+    if ((takeUp == TakeUp::ReadsOwed || ReadOwed()) && run.IsIdle())
         QTimer::singleShot(0, this, &qxFlickerSet::ContinueTakeUp);
 }
 
@@ -1608,16 +1609,14 @@ void qxFlickerSet::on_pbreadmemorych_clicked()
     // The reads are one stretch on the probe: nothing the program does by
     // itself lands between them. They are the take-up's reads too.
     const PageBusy::Scope busy(Busy());
-    if (takeUp == TakeUp::ReadsOwed || takeUp == TakeUp::NoticeOwed)
+    if (takeUp == TakeUp::ReadsOwed)
         takeUp = TakeUp::Done;
-    else if (takeUp == TakeUp::NoticeThenMode)
-        takeUp = TakeUp::ModeOwed;
     ReadChannelBlock([] { return true; });
     form->pbreadmemorych->setEnabled(true);
     form->pbMeasure->setEnabled(true);
 }
 
-void qxFlickerSet::ReadChannelBlock(const std::function<bool()>& wanted)
+void qxFlickerSet::ReadChannelBlock(const std::function<bool()>& wanted, bool whole)
 {
     ConnectChannelCombo(false);
     if (PortIsOpen()) {
@@ -1628,16 +1627,15 @@ void qxFlickerSet::ReadChannelBlock(const std::function<bool()>& wanted)
             QString failure;
         };
         QComboBox* channels = form->cb_memorychannnel;
-        bool channelRead = false, tagRead = false;
+        const quint64 begun = ChannelRecord::Instance()->Now();
+        int channel = -1;
         const Read reads[] = {
             {[this](QString& r) { return ExecSTR(QStringLiteral("3"), r); },
-                [this, channels, &channelRead](const QString& r) {
+                [this, channels, &channel](const QString& r) {
                     // The record has learned the channel from the answer,
                     // and the box shows it. A garbled number is no channel
                     // 0: the page says why.
-                    int channel = 0;
-                    channelRead = ProbeReply::StatusIndex(r, channels->count() - 1, channel);
-                    if (!channelRead)
+                    if (!ProbeReply::StatusIndex(r, channels->count() - 1, channel))
                         ShowFailure([] { return tr("Read memory channel failed!"); });
                 },
                 tr("Read memory channel failed!")},
@@ -1645,19 +1643,16 @@ void qxFlickerSet::ReadChannelBlock(const std::function<bool()>& wanted)
                 [this](const QString& r) { form->le_memoryname->setText(r); },
                 tr("Read memory channel name failed!")},
             {[this](QString& r) { return ExecRPR(r); },
-                [this, &tagRead](const QString& r) {
-                    form->le_rprTag->setText(r);
-                    tagRead = true;
-                },
-                tr("Read Tag failed!")},
+                [this](const QString& r) { form->le_rprTag->setText(r); }, tr("Read Tag failed!")},
             {[this](QString& r) { return ExecTYP(r); },
                 [this](const QString& r) { form->le_devicemodel->setText(r); },
                 tr("Read Device Model failed!")},
         };
+        // A write into a channel changes its name, not the tag or the model.
+        const int asked = whole ? int(std::size(reads)) : 2;
         int answered = 0;
-        for (const Read& read : reads) {
-            if (!wanted())
-                break;
+        for (int i = 0; i < asked && wanted(); ++i) {
+            const Read& read = reads[i];
             QString reply;
             if (read.ask(reply)) {
                 // What an earlier read of it said is over.
@@ -1676,14 +1671,20 @@ void qxFlickerSet::ReadChannelBlock(const std::function<bool()>& wanted)
                 break;
             }
         }
-        // A read that completed: the probe answers, on an open port.
-        if (answered == int(std::size(reads))) {
+        // A read that completed: the probe answers, on an open port, and the
+        // block shows the channel's name as it was when the read began. One
+        // that did not is not tried again at once.
+        if (answered == asked) {
             WithdrawFailureLine(tr("The probe does not answer!"));
             WithdrawFailureLine(tr("Serial port is not opened!"));
         }
+        if (answered == asked && channel >= 0)
+            shown = ChannelRecord::Made{ChannelRecord::Source::Read, channel, begun};
+        else if (wanted())
+            readPause.start(ProtocolTime::Scaled(kOwedReadPauseMs));
         // A user calibration download that stopped part-way leaves a recovery
         // file for the probe's channel until a download into it completes.
-        if (channelRead && tagRead
+        if (channel >= 0 && !form->le_rprTag->text().isEmpty()
             && UserDownloadRecovery::Exists(
                 AppPaths::ApplicationDir(), form->le_rprTag->text(), channels->currentText()))
             ShowFailure([channel = channels->currentText()] {

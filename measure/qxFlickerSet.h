@@ -11,6 +11,7 @@
 
 #include "RunState.h"
 #include "TrendChart.h"
+#include "link/ChannelRecord.h"
 #include "link/DeferredClicks.h"
 #include "link/MeasureReply.h"
 #include "link/qxPublicConfig.h"
@@ -91,8 +92,8 @@ public:
     // The probe is not known to be in the page's display mode: the next
     // measurement sets it first.
     bool ModeOwed() const { return !ProbeInMode(); }
-    // Nothing of the take-up of the open port is owed or under way.
-    bool TakenUp() const { return portView == PortView::TakenUp && takeUp == TakeUp::Done; }
+    // Nothing of the take-up of the open port, nor a read, is owed or under way.
+    bool TakenUp() const { return portView == PortView::TakenUp && takeUp == TakeUp::Done && !ReadOwed(); }
     int BrightRowCount() const { return brightRowCount; }
     int FlickRowCount() const { return flickRowCount; }
     int StatRowMarker() const { return statRowMarker; }
@@ -123,9 +124,8 @@ public slots:
     void on_pbStop_clicked();
     void on_pbClearData_clicked();
     void on_pbSaveAs_clicked();
-    // A channel notice of the hub (the probe's channel changed, or a
-    // channel was written): the channel, its name, the tag and the model are
-    // read again.
+    // A channel notice of the hub (the probe's channel changed): the
+    // channel, its name, the tag and the model are read again.
     void Slot_UpdateCtrl();
     void Slot_ClosePort();
 
@@ -167,11 +167,6 @@ private slots:
     // the page does by itself.
     void ContinueTakeUp();
     void FollowWithTakeUp();
-    // The reads a notice owes could not begin: they are tried again soon
-    // while the port is kept by a holder that ends by itself; one that does
-    // not (a write, a run, a sequence) says when it lets go
-    // (PortKeeper::HolderWatch).
-    void RetryNoticeReads();
 
 private:
     // Command types and operation codes of the page's asynchronous requests.
@@ -192,9 +187,8 @@ private:
     // take-up, or a stretch of its own exchanges entered further out.
     bool WaitsInOwnStretch() const;
     bool TakeUpUnderWay() const;
-    // The reads a channel notice owes are still to run (NoticeOwed,
-    // NoticeThenMode).
-    bool NoticeReadsOwed() const;
+    // The channel block is owed a read (see `shown`).
+    bool ReadOwed() const;
     // Why a measurement asked for did not start when the port closed: the
     // user closed it, or it went.
     TextMaker PortGoneText() const;
@@ -271,9 +265,10 @@ private:
     // (said on the failure line). `modeTried` tells whether it sent the
     // display mode.
     bool TakeUpForStart(int ticket, bool& modeTried);
-    // Reads the probe's channel, its name, tag and model into the Channel
-    // group; the reads stop when `wanted` turns false.
-    void ReadChannelBlock(const std::function<bool()>& wanted);
+    // Reads the probe's channel and its name, and with `whole` its tag and
+    // model, into the Channel group; the reads stop when `wanted` turns
+    // false. One that completes is what the block shows (`shown`).
+    void ReadChannelBlock(const std::function<bool()>& wanted, bool whole = true);
     // A start that gives up: the page as before it, when the start is still
     // the page's current one. A start given up for a lost port says so.
     void AbandonStart(int ticket, RunState::Cause cause = RunState::ByUser);
@@ -310,6 +305,8 @@ private:
     void SetRunControlsEnabled(bool enabled);
     void StopForClosing();
     void ConnectChannelCombo(bool on);
+    // Empties the channel name, the tag and the model.
+    void ClearChannelBlock();
     // The channel box shows the channel the record of the probe's state
     // holds (none while it is not known), without running its slot.
     void ShowRecordedChannel();
@@ -352,18 +349,18 @@ private:
         Done, // nothing owed
         ModeOwed, // the mode, then the reads
         ReadsOwed, // the reads
-        // The reads a channel notice owes (another window moved the probe or
-        // wrote into its channel): they run once the port is free, on any
-        // open port and also while the page is left, so that the page shows
-        // the probe's channel and name. Then nothing more is owed, or (the
-        // second) the take-up's mode and reads, for when the page is shown.
-        NoticeOwed,
-        NoticeThenMode,
         SettingMode, // under way
         Reading, // under way
         Yielding, // under way; ends once the command it waits for is answered
     };
     TakeUp takeUp = TakeUp::Done;
+    // What the channel block shows: a complete read of `channel` when the
+    // record's count stood at `at` (Read), or nothing read yet (None). A
+    // read is owed when another window wrote that channel since (the name
+    // is read again), or (channel -1) after a channel notice; it runs once
+    // the port is free, also while the page is left, until it completes.
+    ChannelRecord::Made shown;
+    QTimer readPause;
     // Counts the ports taken up: a take-up begun on one port does nothing
     // on the next.
     int portRound = 0;

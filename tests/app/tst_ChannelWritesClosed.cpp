@@ -1,10 +1,12 @@
 // The channel table opened from the user calibration page copies MCH05 into
-// MCH07 (Dump) or initializes MCH07 from MCH00, and the probe leaves the
-// name write unanswered. The user closes the copy dialog, or the channel
-// table during the initialization, with Escape or the window's close button
-// while the writes run: the close waits for them, the box that tells how
-// they went (MCH07 half-written, and how to put it right) shows while the
-// window is still there, and the window goes once it is answered. The
+// MCH07 (Dump) or initializes MCH07 from MCH00, and the probe answers every
+// write, refuses the last one or leaves the name write unanswered. The user
+// closes the copy dialog, or the channel table during the initialization,
+// with Escape, the window's close button or the window's own close() while
+// the writes run: the close waits for them, the box that tells how they
+// went (written, or MCH07 half-written and how to put it right) shows while
+// the window is still there, whatever the measurement page reads on the
+// writes' notices meanwhile, and the window goes once it is answered. The
 // target holds what the probe took. The measurement page then shows the
 // channel the probe is on, with the name that channel holds, and none of its
 // reads failed; the main window takes a click, and Exit closes it.
@@ -20,6 +22,7 @@
 #include "ui_qxFlickerSet.h"
 
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QTabBar>
 
 namespace
@@ -54,6 +57,9 @@ private slots:
     {
         QFETCH(bool, initialize);
         QFETCH(QString, close);
+        QFETCH(QString, answers);
+        const bool whole = answers == "all answered";
+        const QDateTime date(QDate(2026, 5, 4), QTime(3, 2, 1)); // the copy's date field
         freshAppDir(settingIni("", ""));
         SimProbe probe;
         probe.Sim().Edit([](ProbeModel& m) {
@@ -68,8 +74,7 @@ private slots:
             m.channels[7].matrix[0] = 1.5;
             m.channels[7].date = "2020-01-01 00:00:00";
         });
-        // The name write is never answered, nor taken.
-        CopyCases::NameWriteUnanswered(probe);
+        CopyCases::Answer(probe, answers);
         ProbeChannel source, target;
         probe.Sim().Edit([&](ProbeModel& m) {
             source = m.channels[initialize ? 0 : 5];
@@ -141,6 +146,7 @@ private slots:
                     return;
                 copy->findChild<QComboBox*>("cb_memoryCH")->setCurrentText("MCH07");
                 copy->findChild<QComboBox*>("cb_memoryCH_from")->setCurrentText("MCH05");
+                copy->findChild<QDateTimeEdit*>("dateTimeEdit")->setDateTime(date);
                 closeMidWrite();
                 WindowSystem::PostClick(copy->findChild<QPushButton*>("pbDownload"));
             });
@@ -162,7 +168,7 @@ private slots:
         QVERIFY(shownAtBox);
         const QString from = initialize ? "MCH00" : "MCH05";
         const QString half = CopyCases::HalfWritten(from);
-        QCOMPARE(box, CopyCases::NameUnansweredOutcome(from));
+        QCOMPARE(box, CopyCases::Outcome(answers, initialize));
         // No other box showed (the table and the copy dialog come back on
         // top as the windows above them go).
         QList<QStringList> boxes;
@@ -176,7 +182,8 @@ private slots:
         QCOMPARE(boxes, expectedBoxes);
 
         // The registers read back: the source's matrix and white point, the
-        // target's own name and date.
+        // target's own name (read into the name field), and the date written
+        // when every write was answered.
         ProbeChannel held;
         int on = -1;
         probe.Sim().Edit([&](ProbeModel& m) {
@@ -185,7 +192,9 @@ private slots:
         });
         ProbeChannel expected = source;
         expected.name = target.name;
-        expected.date = target.date;
+        expected.date = !whole ? target.date
+            : initialize       ? source.date
+                               : date.toString("yyyy-MM-dd hh:mm:ss");
         QCOMPARE(Held(held), Held(expected));
 
         // The measurement page shows the channel the probe is on and its
@@ -207,7 +216,7 @@ private slots:
         for (const char* failure : {"Read memory channel failed!", "Read memory channel name failed!",
                  "Read Tag failed!", "Read Device Model failed!"})
             QVERIFY2(!said.contains(QLatin1String(failure)), qPrintable(said));
-        QVERIFY2(said.contains("] " + half), qPrintable(said));
+        QVERIFY2(said.contains("] " + half) == !whole, qPrintable(said));
 
         // The main window takes a click, and Exit closes it.
         QVERIFY(ClickNextTab(w));

@@ -7,6 +7,7 @@
 
 #include "TintaroTest.h"
 
+#include "ChannelRecord.h"
 #include "DailyLogFile.h"
 #include "ExportNames.h"
 #include "QXFactoryCalibration.h"
@@ -46,6 +47,12 @@ inline double ChromaY(const Colour& c)
 {
     return c.Y / (c.X + c.Y + c.Z);
 }
+
+// What another window writes into a channel.
+inline const double kOtherMatrix[9]
+    = {0.84497, 0.0125, -0.003, 0.021, 1.0625, 0.0071, -0.0045, 0.0188, 0.9375};
+inline const QString kOtherName = QStringLiteral("Other window");
+inline const QString kOtherDate = QStringLiteral("2026-06-07 08:09:10");
 
 inline QString G6(double v)
 {
@@ -89,6 +96,7 @@ protected:
     std::unique_ptr<QXFactoryCalibration> page;
     QTemporaryDir workDir;
     QString oldCurrent;
+    QObject otherWindow; // a window that is not the page, writing channels
 
     Ui::QXFactoryCalibration& ui() { return page->Form(); }
 
@@ -219,6 +227,65 @@ protected:
     }
 
     QStringList Writes() { return Commands().filter(QRegularExpression("^(CMW|RGU|MCH|CLR)")); }
+
+    // Another window writes channel `channel` whole (-1: channel 7, and
+    // which one it wrote is not known) with the other window's matrix,
+    // name, date and white point, and records its write as every writer
+    // does: with what it wrote (`contentsKnown`), or not saying.
+    void OtherWindowWrites(int channel = 7, bool contentsKnown = true)
+    {
+        MemoryCHInfo info;
+        info.name = kOtherName;
+        info.date = kOtherDate;
+        info.whiteX = 0.31f;
+        info.whiteY = 0.32f;
+        info.whiteLv = 250;
+        Model([&](ProbeModel& m) {
+            ProbeChannel& ch = m.channels[channel < 0 ? 7 : channel];
+            for (int reg = 0; reg < 9; ++reg) {
+                ch.matrix[reg] = kOtherMatrix[reg];
+                info.matrix[MemoryCHInfo::MatrixIndexOfRegister(reg)] = float(kOtherMatrix[reg]);
+            }
+            ch.name = kOtherName;
+            ch.date = kOtherDate;
+            ch.whiteX = 0.31;
+            ch.whiteY = 0.32;
+            ch.whiteLv = 250;
+        });
+        // The windows hear of it now, as the event loop would tell them
+        // next (the record tells them as a queued call).
+        bool heard = false;
+        const QMetaObject::Connection listening = QObject::connect(
+            ChannelRecord::Instance(), &ChannelRecord::written, &otherWindow, [&heard] { heard = true; });
+        ChannelRecord::Instance()->Written(
+            channel, ChannelRecord::Write::Whole, contentsKnown ? &info : nullptr, &otherWindow);
+        QCoreApplication::sendPostedEvents(ChannelRecord::Instance(), QEvent::MetaCall);
+        QObject::disconnect(listening);
+        QVERIFY(heard);
+    }
+
+    // The matrix edits hold the other window's matrix.
+    bool ShowsTheOthersMatrix()
+    {
+        const QStringList shown = Matrix();
+        for (int k = 0; k < 9; ++k) {
+            if (std::abs(shown.value(k).toDouble() - kOtherMatrix[k]) > 1e-6)
+                return false;
+        }
+        return true;
+    }
+
+    // The probe's channel 7 holds the other window's matrix and name.
+    bool HoldsTheOthersWrite()
+    {
+        bool holds = true;
+        Model([&](ProbeModel& m) {
+            for (int k = 0; k < 9; ++k)
+                holds = holds && std::abs(m.channels[7].matrix[k] - kOtherMatrix[k]) < 1e-9;
+            holds = holds && m.channels[7].name == kOtherName;
+        });
+        return holds;
+    }
 
     // The time-out of the download's command `at` (unscaled).
     static int TimeoutOf(const QByteArray& at) { return at.startsWith("CMW") ? 8000 : 5000; }

@@ -175,7 +175,11 @@ void tst_FactoryOtherWriters::staleReadIsNotWrittenBack()
     Model([channel](ProbeModel& m) { QCOMPARE(m.memoryChannel, channel); });
 
     if (!shown) {
-        QCOMPARE(ParaTitle(), "Para (Read " + channelText + ", since written by another window)");
+        // (the windows hear of a write from the event loop)
+        QVERIFY2(WaitFor([&] {
+            return ParaTitle() == "Para (Read " + channelText + ", since written by another window)";
+        }),
+            qPrintable(ParaTitle()));
         probe->Sim().ClearReceived();
         page->SetPageActive(true);
         ModalAnswerer::AcceptNext();

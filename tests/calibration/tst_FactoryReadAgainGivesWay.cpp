@@ -3,9 +3,11 @@
 // user does inside its wait for a probe gone mute (or a slow one) is
 // answered within half a second, not after the read's own time-out: Close
 // Port in the port panel closes at once, without a box and without calling
-// it a lost port; Read, Generate and Download act at once; leaving the page
-// ends the read. The read is owed again afterwards, and the page ends up
-// showing what the other window wrote.
+// it a lost port; Read, Generate and Download act at once (Download by
+// reading the channel itself first); leaving the page ends the read. The
+// read is owed again afterwards, also on the port opened again, and tried
+// again until it completes; the page ends up showing what the other window
+// wrote. What the user made (a fit) outlives that read however it ends.
 
 #include "FactoryPageFixture.h"
 
@@ -16,46 +18,13 @@
 
 #include <QElapsedTimer>
 
-namespace
-{
-// What another window writes into MCH07 (through the probe's model).
-const double kOtherMatrix[9] = {0.84497, 0.0125, -0.003, 0.021, 1.0625, 0.0071, -0.0045, 0.0188, 0.9375};
-const QString kOtherName = QStringLiteral("Other window");
-} // namespace
-
 class tst_FactoryReadAgainGivesWay : public QObject, public FactoryPageFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<qxPublicConfig> otherWindow;
     DailyLogTail logTail;
 
-    // Another window writes MCH07 whole and tells the hub.
-    void OtherWindowWrites()
-    {
-        Model([](ProbeModel& m) {
-            ProbeChannel& ch = m.channels[7];
-            std::copy(kOtherMatrix, kOtherMatrix + 9, ch.matrix);
-            ch.name = kOtherName;
-            ch.date = QStringLiteral("2026-06-07 08:09:10");
-        });
-        otherWindow.reset(new qxPublicConfig(nullptr));
-        connect(otherWindow.get(), &qxPublicConfig::Signal_SendChannelWritten, hub.get(),
-            &qxPublicConfig::Slot_ChannelWritten);
-        emit otherWindow->Signal_SendChannelWritten(7, otherWindow.get());
-    }
-
     QString Title() { return ui().gb_para->title(); }
-
-    bool ShowsTheOthersMatrix()
-    {
-        const QStringList shown = Matrix();
-        for (int k = 0; k < 9; ++k) {
-            if (std::abs(shown.value(k).toDouble() - kOtherMatrix[k]) > 1e-6)
-                return false;
-        }
-        return true;
-    }
 
     // The page shows what the other window wrote, read by itself or by Read.
     bool ShowsTheOthersWrite()
@@ -82,13 +51,15 @@ private slots:
         qxPublicConfig::SetTransportTap(nullptr);
         probe->Sim().SetMute(false);
         probe->Sim().SetDelayMs(0);
-        otherWindow.reset();
         Cleanup();
     }
     void cleanupTestCase() { CleanupTestCase(); }
 
     void clickInsideTheReadAgain_data();
     void clickInsideTheReadAgain();
+    void fitOutlivesTheReadAgain_data();
+    void fitOutlivesTheReadAgain();
+    void failedReadIsTriedAgain();
 };
 
 void tst_FactoryReadAgainGivesWay::clickInsideTheReadAgain_data()
@@ -119,8 +90,10 @@ void tst_FactoryReadAgainGivesWay::clickInsideTheReadAgain_data()
 //   write.
 // - Generate: the fit shows within the bound; the read is owed again and
 //   done once the probe answers: the fit stays, the name is the channel's.
-// - Download: refused within the bound (what the page read is no longer the
-//   channel's), nothing written; the read owed again shows the write.
+// - Download: its own read of the channel begins within the bound (the
+//   background wait is over); once the probe answers again it writes what
+//   the channel holds now, with the white point typed: nothing of the
+//   earlier read.
 // - page left: the read ends within the bound and nothing goes to the
 //   probe while the page is not shown; shown again, it reads the write.
 void tst_FactoryReadAgainGivesWay::clickInsideTheReadAgain()
@@ -134,6 +107,8 @@ void tst_FactoryReadAgainGivesWay::clickInsideTheReadAgain()
         ui().cb_datagroupcount->setCurrentText("3");
         TypeThreeGroupsLowInX();
     }
+    if (click == "download")
+        TypeReference(4, "0.31", "0.32", "250");
 
     qxSerialPortSetting panel;
     ClosePortClick::Answer closePort;
@@ -179,12 +154,10 @@ void tst_FactoryReadAgainGivesWay::clickInsideTheReadAgain()
     qint64 answeredMs = -1;
     qint64 readEndedMs = -1;
     const auto answered = [&] {
-        if (click == "read")
+        if (click == "read" || click == "download")
             return page->Busy().IsBusy() && page->TakeUpState() != QXFactoryCalibration::TakeUp::Running;
         if (click == "generate")
             return Title() == "Para (Generate MCH07)";
-        if (click == "download")
-            return ModalAnswerer::AnsweredCount() > 0;
         return page->TakeUpState() != QXFactoryCalibration::TakeUp::Running;
     };
     When(
@@ -225,11 +198,6 @@ void tst_FactoryReadAgainGivesWay::clickInsideTheReadAgain()
         // The read is owed: the port opened again, the page reads the channel.
         probe->Sim().SetMute(false);
         Reconnect();
-        // The read owed again is done on the port opened again.
-        QEXPECT_FAIL("Close Port",
-            "the port opened again does not say which channel the probe is on, and the read owed is "
-            "done only with the probe known to be on the channel read: it never comes",
-            Abort);
         QVERIFY2(WaitFor([this] { return ShowsTheOthersWrite(); }, TintaroTest::Scaled(5000) + 2000),
             qPrintable(Title() + " " + Matrix().join(' ')));
     } else if (click == "leave") {
@@ -243,9 +211,12 @@ void tst_FactoryReadAgainGivesWay::clickInsideTheReadAgain()
         probe->Sim().SetMute(false);
         page->SetPageActive(true);
     } else if (click == "download") {
-        // Refused: what the page shows is not what the channel holds.
-        QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains("Download refused"),
-            qPrintable(ModalAnswerer::LastTexts().join(' ')));
+        // Read, then written: what the channel holds, nothing of the
+        // earlier read.
+        QVERIFY(WaitFor([this] { return ModalAnswerer::AnsweredCount() > 0 && !Downloading(); }, 30000));
+        QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{"Download color matrix parameter succeed!"}});
+        QVERIFY(!Writes().isEmpty());
+        probe->Sim().ClearReceived();
         ModalAnswerer::Clear();
     }
     if (click == "generate") {
@@ -263,14 +234,130 @@ void tst_FactoryReadAgainGivesWay::clickInsideTheReadAgain()
             qPrintable(Title() + " " + Matrix().join(' ')));
     }
     QCOMPARE(Writes(), QStringList());
-    Model([](ProbeModel& m) {
-        QCOMPARE(QList<double>(m.channels[7].matrix, m.channels[7].matrix + 9),
-            QList<double>(kOtherMatrix, kOtherMatrix + 9));
-        QCOMPARE(m.channels[7].name, kOtherName);
-    });
+    QVERIFY(HoldsTheOthersWrite());
     QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>());
     for (const QString& said : {page->FailureText(), PaneText(), logTail.Text()})
         QVERIFY2(!said.contains("lost", Qt::CaseInsensitive), qPrintable(said));
+}
+
+void tst_FactoryReadAgainGivesWay::fitOutlivesTheReadAgain_data()
+{
+    QTest::addColumn<QString>("click"); // "download", "leave"
+    QTest::newRow("Download inside the read") << "download";
+    QTest::newRow("page left inside the read") << "leave";
+}
+
+// The page fitted a matrix for MCH07 while it was away another window wrote
+// MCH07; shown again, it reads the channel by itself against a slow probe,
+// and inside the read's first command the user clicks Download or leaves
+// the page. The fit is the user's: it keeps its title and its values, and
+// never counts as not read. Download reads the channel first (the name and
+// the date the other window wrote), asks before it writes the fit over the
+// other window's write, and with OK writes the fit with that name and date;
+// left and shown again, the page reads the channel and keeps the fit, which
+// Download writes after the same question.
+void tst_FactoryReadAgainGivesWay::fitOutlivesTheReadAgain()
+{
+    QFETCH(QString, click);
+    StartPage();
+    ui().cb_mode->setCurrentIndex(0);
+    ui().cb_datagroupcount->setCurrentText("3");
+    TypeThreeGroupsLowInX();
+    ui().pbGenerate->click();
+    QCOMPARE(Title(), QString("Para (Generate MCH07)"));
+    const QStringList fit = Matrix();
+    page->SetPageActive(false);
+    OtherWindowWrites();
+
+    bool clicked = false;
+    bool armed = true;
+    QObject scope;
+    QString asked;
+    qxPublicConfig::SetTransportTap([&](const ProbeTransportCall& call) {
+        if (!armed || call.command != "STR,3\r")
+            return;
+        armed = false;
+        probe->Sim().SetDelayMs(1500);
+        QTimer::singleShot(TintaroTest::Scaled(300), &scope, [&] {
+            clicked = page->TakeUpState() == QXFactoryCalibration::TakeUp::Running;
+            probe->Sim().SetDelayMs(0); // the reply owed still takes its time
+            if (click == "leave") {
+                page->SetPageActive(false);
+                return;
+            }
+            ModalAnswerer::Run([&](QWidget* box) {
+                asked = ModalAnswerer::VisibleTexts(box).join(' ');
+                ModalAnswerer::ClickButton(box, "pbOK");
+            });
+            ModalAnswerer::AcceptNext(); // the outcome
+            ui().pbDownload->click();
+        });
+    });
+    probe->Sim().ClearReceived();
+    page->SetPageActive(true);
+    QVERIFY(WaitFor([&] { return !armed; }, 10000));
+    QVERIFY(WaitFor([&] { return clicked; }, 10000));
+    if (click == "leave") {
+        QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Read; }));
+        QCOMPARE(Title(), QString("Para (Generate MCH07)"));
+        page->SetPageActive(true);
+        QVERIFY(
+            WaitFor([this] { return Settled() && ui().le_memorychannelname->text() == kOtherName; }, 20000));
+        QCOMPARE(Title(), QString("Para (Generate MCH07)"));
+        QCOMPARE(Matrix(), fit);
+        ModalAnswerer::Run([&](QWidget* box) {
+            asked = ModalAnswerer::VisibleTexts(box).join(' ');
+            ModalAnswerer::ClickButton(box, "pbOK");
+        });
+        ModalAnswerer::AcceptNext();
+        ui().pbDownload->click();
+    }
+    QVERIFY(WaitFor([this] { return !Downloading() && ModalAnswerer::AnsweredCount() >= 2; }, 30000));
+    QVERIFY2(
+        asked.startsWith("Another window wrote memory channel MCH07 after the values shown were made for it"),
+        qPrintable(asked));
+    QCOMPARE(ModalAnswerer::LastTexts().join(' '), QString("Download color matrix parameter succeed!"));
+    QCOMPARE(Title(), QString("Para (Generate MCH07)"));
+    Model([&](ProbeModel& m) {
+        for (int k = 0; k < 9; ++k)
+            QCOMPARE(m.channels[7].matrix[k], fit[k].toDouble());
+        QCOMPARE(m.channels[7].name, kOtherName);
+        QCOMPARE(m.channels[7].date, kOtherDate);
+    });
+}
+
+// Another window wrote MCH07 while the probe was silent: the page's read of
+// it fails, and says so once. Once the probe answers again the page reads
+// the channel by itself, without a click: the title is the read's again and
+// the failure line goes. A fit made afterwards is written with the name the
+// other window wrote, asking nothing.
+void tst_FactoryReadAgainGivesWay::failedReadIsTriedAgain()
+{
+    StartPage();
+    probe->Sim().SetMute(true);
+    OtherWindowWrites();
+    QVERIFY(WaitFor([this] { return page->FailureText() == "Read memory channel failed!"; }, 10000));
+    QCOMPARE(Title(), QString("Para (Read MCH07, since written by another window)"));
+    // Silent a while longer: the line is said once.
+    WaitMs(TintaroTest::Scaled(5000) + 2500);
+    QCOMPARE(PaneText().count("Read memory channel failed!"), 1);
+    probe->Sim().SetMute(false);
+    QVERIFY2(WaitFor([this] { return ShowsTheOthersWrite(); }, TintaroTest::Scaled(5000) + 6000),
+        qPrintable(Title() + " " + Matrix().join(' ')));
+    QCOMPARE(page->FailureText(), QString());
+
+    ui().cb_mode->setCurrentIndex(0);
+    ui().cb_datagroupcount->setCurrentText("3");
+    TypeThreeGroupsLowInX();
+    ui().pbGenerate->click();
+    const QStringList fit = Matrix();
+    Download("Download color matrix parameter succeed!");
+    QCOMPARE(ModalAnswerer::AllTexts().size(), 1); // no question
+    Model([&](ProbeModel& m) {
+        for (int k = 0; k < 9; ++k)
+            QCOMPARE(m.channels[7].matrix[k], fit[k].toDouble());
+        QCOMPARE(m.channels[7].name, kOtherName);
+    });
 }
 
 TINTARO_TEST_MAIN(tst_FactoryReadAgainGivesWay)

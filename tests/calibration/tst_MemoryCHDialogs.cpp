@@ -5,6 +5,7 @@
 #include "FactoryPageFixture.h"
 #include "PacedWrites.h"
 #include "PanelOpen.h"
+#include "QtWarnings.h"
 #include "SimProbe.h"
 #include "TintaroTest.h"
 #include "WindowSystem.h"
@@ -14,6 +15,7 @@
 #include "calibration/qxMemeryCHInfo.h"
 #include "calibration/qxUserCaliHelp.h"
 
+#include "link/ChannelRecord.h"
 #include "link/DailyLogFile.h"
 #include "link/PageBusy.h"
 #include "link/PortKeeper.h"
@@ -274,23 +276,23 @@ private:
     bool m_visibleAtBox = false;
 };
 
-// What the hub tells the windows: each channel written, with its writer, and
-// the channel notices. Each notice records whether a write held the port as
-// it came.
-class HubNotices
+// What the windows hear: each channel written, with its writer, from the
+// record of the channels, and the hub's channel notices. Each notice records
+// whether a write held the port as it came.
+class WriteNotices
 {
 public:
     struct Written {
         int channel = -1;
-        QObject* writer = nullptr;
+        QObject* writer = nullptr; // null once gone
         bool byCopy = false; // the writer was a channel copy dialog
         bool writing = false;
     };
 
-    explicit HubNotices(qxPublicConfig* hub)
+    explicit WriteNotices(qxPublicConfig* hub)
     {
-        QObject::connect(
-            hub, &qxPublicConfig::Signal_RecvChannelWritten, &m_scope, [this](int channel, QObject* writer) {
+        QObject::connect(ChannelRecord::Instance(), &ChannelRecord::written, &m_scope,
+            [this](int channel, QObject* writer) {
                 m_written << Written{channel, writer, qobject_cast<qxDownloadCoef*>(writer) != nullptr,
                     PortKeeper::WriteRunning()};
             });
@@ -354,6 +356,7 @@ private slots:
     void copyFailures();
     void whiteWriteAnsweredEr10CountsAsWritten();
     void copyWithPortClosed();
+    void writingSaysIntoWhichChannel();
     void initRefusesOtherTargets_data();
     void initRefusesOtherTargets();
     void nameOnlyFromTheTarget_data();
@@ -821,9 +824,13 @@ void tst_MemoryCHDialogs::closedDuringSilentReadWaitsForIt()
 
 // ---- channel copy ----
 
+// Building the dialog selects MCH01 and reads its name; none of its slots is
+// connected by a name that matches no signal (Qt would say so each time).
 void tst_MemoryCHDialogs::constructionSelectsMch01()
 {
+    const QtWarnings warnings;
     qxDownloadCoef dlg(m_hub.get());
+    QCOMPARE(warnings.Containing("connectSlotsByName"), QStringList());
     QCOMPARE(Sent(), (QStringList{"MCH,01", "CMR,11"}));
     QCOMPARE(Own<QLineEdit>(&dlg, "le_memorychannelname")->text(), QStringLiteral("CH1"));
     QCOMPARE(Own<QComboBox>(&dlg, "cb_memoryCH")->count(), 99);
@@ -970,6 +977,52 @@ void tst_MemoryCHDialogs::copyWithPortClosed()
     bool copied = true;
     QCOMPARE(Initialize(dlg, QStringLiteral("MCH03"), &copied), QStringLiteral("Serial port is not opened!"));
     QVERIFY(!copied);
+}
+
+// While the writes run, also while the probe leaves one unanswered and the
+// user's close is held, the dialog says that it writes and into which
+// channel, in the language shown; once their outcome is told it no longer
+// does.
+void tst_MemoryCHDialogs::writingSaysIntoWhichChannel()
+{
+    qxDownloadCoef dlg(m_hub.get());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    Own<QComboBox>(&dlg, "cb_memoryCH")->setCurrentText(QStringLiteral("MCH07"));
+    Own<QComboBox>(&dlg, "cb_memoryCH_from")->setCurrentText(QStringLiteral("MCH05"));
+    QLabel* writing = Own<QLabel>(&dlg, "lb_writing");
+    QVERIFY(writing);
+    QVERIFY(!writing->isVisible());
+    CopyCases::NameWriteUnanswered(*m_probe);
+    ClearSent();
+    dlg.on_pbDownload_clicked();
+    QVERIFY(WaitFor([&] { return !Sent().filter(QRegularExpression("^CMW,11,")).isEmpty(); }, kCopyMs));
+    QVERIFY(dlg.IsCopying());
+    QVERIFY(writing->isVisible());
+    QCOMPARE(writing->text(), QStringLiteral("Writing memory channel MCH07..."));
+    struct English {
+        ~English() { TintaroTest::UseChinese(false); }
+    } english; // also when a check fails
+    QVERIFY(TintaroTest::UseChinese(true));
+    WaitMs(20); // the language change reaches the windows as a posted event
+    QVERIFY(dlg.IsCopying());
+    QCOMPARE(writing->text(), QString::fromUtf8("正在烧录通道MCH07..."));
+    QVERIFY(TintaroTest::UseChinese(false));
+    WaitMs(20);
+    QCOMPARE(writing->text(), QStringLiteral("Writing memory channel MCH07..."));
+    bool writingAtBox = true;
+    ModalAnswerer::Run([&](QWidget* box) {
+        writingAtBox = writing->isVisible();
+        ModalAnswerer::ClickButton(box, QStringLiteral("pbOK"));
+    });
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    QVERIFY(dlg.IsCopying());
+    QVERIFY(dlg.isVisible());
+    QVERIFY(writing->isVisible());
+    QVERIFY(WaitFor([&] { return !dlg.isVisible(); }, kCopyMs));
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 1); // the outcome's box
+    QVERIFY(!writingAtBox);
+    QVERIFY(Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText().contains("half-written"));
 }
 
 void tst_MemoryCHDialogs::initRefusesOtherTargets_data()
@@ -1719,7 +1772,7 @@ void tst_MemoryCHDialogs::probeFaultsDuringTheWrites()
     ClearSent();
     const auto sent
         = [&](const char* command) { return !Sent().filter(QRegularExpression(command)).isEmpty(); };
-    const HubNotices notices(m_hub.get());
+    const WriteNotices notices(m_hub.get());
     DailyLogTail log;
     log.Mark();
 
@@ -1844,54 +1897,77 @@ void tst_MemoryCHDialogs::dumpRunsTheCopyDialog()
 void tst_MemoryCHDialogs::writesToldToTheWindows_data()
 {
     QTest::addColumn<bool>("initialize");
-    // "": written whole; "name": the name write unanswered; "first": the
-    // first write refused; "source": a read of the source refused (nothing
-    // written); "closed", "deleted": the window closed, or deleted, once the
-    // third write went out.
+    // "": written whole; "name": the name write unanswered; "date": the
+    // last write, the date's, refused; "first": the first write refused;
+    // "source": a read of the source refused (nothing written); "closed",
+    // "deleted": the window closed, or deleted, once the third write went
+    // out.
     QTest::addColumn<QString>("fault");
-    QTest::addColumn<bool>("written"); // the hub tells once that MCH07 was written
+    // What the record holds of MCH07 afterwards: "whole" (written whole,
+    // with what it holds), "half" (half-written), "" (nothing written).
+    QTest::addColumn<QString>("holds");
     // The hub tells of the probe's channel once the writes have ended (the
     // copy selected the target).
     QTest::addColumn<bool>("channelAfter");
     for (bool initialize : {false, true}) {
         const char* write = initialize ? "initialize" : "copy";
-        QTest::addRow("%s, written whole", write) << initialize << "" << true << true;
-        QTest::addRow("%s, name write unanswered", write) << initialize << "name" << true << true;
-        QTest::addRow("%s, first write refused", write) << initialize << "first" << false << true;
-        QTest::addRow("%s, source read refused", write) << initialize << "source" << false << false;
-        QTest::addRow("%s, window closed during the writes", write) << initialize << "closed" << true << true;
-        // Deleted, the copy dialog tells of the channel written as it goes;
-        // the initialization goes on without its table, and tells it all.
+        QTest::addRow("%s, written whole", write) << initialize << ""
+                                                  << "whole" << true;
+        QTest::addRow("%s, name write unanswered", write) << initialize << "name"
+                                                          << "half" << true;
+        QTest::addRow("%s, last write refused", write) << initialize << "date"
+                                                       << "half" << true;
+        QTest::addRow("%s, first write refused", write) << initialize << "first"
+                                                        << "" << true;
+        QTest::addRow("%s, source read refused", write) << initialize << "source"
+                                                        << "" << false;
+        QTest::addRow("%s, window closed during the writes", write) << initialize << "closed"
+                                                                    << "whole" << true;
+        // Deleted, the copy dialog records its write as it goes: the probe
+        // may have taken what went out; the initialization goes on without
+        // its table, and records it all.
         QTest::addRow("%s, window deleted during the writes", write)
-            << initialize << "deleted" << true << initialize;
+            << initialize << "deleted" << (initialize ? "whole" : "half") << initialize;
     }
 }
 
 // Whatever the copy or the initialization writes into the target, whole or
-// part of it, the other windows hear of it once, from the copy dialog,
-// after the writes have ended (no write holds the port then): also when
-// the window was closed or deleted meanwhile. A copy that wrote nothing
-// tells nothing written. No channel notice comes while the writes hold the
-// port: the probe's selection of the target is told after them.
+// part of it, the record of the channels holds it once the writes have
+// ended, as one write of the copy dialog (also when the window was closed
+// or deleted meanwhile); a whole write with what the target holds then, the
+// source's values under the target's name and date as written. The other
+// windows hear of it once, after the writes have ended (no write holds the
+// port then). A copy that wrote nothing records nothing. No channel notice
+// comes while the writes hold the port: the probe's selection of the target
+// is told after them.
 void tst_MemoryCHDialogs::writesToldToTheWindows()
 {
     QFETCH(bool, initialize);
     QFETCH(QString, fault);
-    QFETCH(bool, written);
+    QFETCH(QString, holds);
     QFETCH(bool, channelAfter);
+    const bool written = !holds.isEmpty();
     CopyRun run(m_hub.get(), initialize);
     QVERIFY(run.Ready());
     // The copy dialog shown writes itself (the table's is one of its own).
     QObject* const copyDialog = initialize ? nullptr : run.Window();
+    const ProbeChannel source = [&] {
+        auto lock = m_probe->Sim().Lock();
+        return m_probe->Model().channels[run.Source()];
+    }();
     m_probe->Sim().SetDelayMs(TintaroTest::Unscaled(20));
     if (fault == "name")
-        CopyCases::NameWriteUnanswered(*m_probe);
+        CopyCases::Answer(*m_probe, "name unanswered");
+    if (fault == "date")
+        CopyCases::Answer(*m_probe, "date refused");
     if (fault == "first") // refused, not taken
         m_probe->Sim().Edit([](ProbeModel& m) { m.values["CMW.Refuse"] = "0"; });
     if (fault == "source")
         m_probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["CMR,3"] = "ER21"; });
     ClearSent();
-    const HubNotices notices(m_hub.get());
+    const WriteNotices notices(m_hub.get());
+    ChannelRecord* const record = ChannelRecord::Instance();
+    QCOMPARE(record->Now(), quint64(0));
     QObject scope; // the checks end with the test
     When(
         &scope, [&] { return !Sent().filter(QRegularExpression("^CMW,2,")).isEmpty(); },
@@ -1911,14 +1987,33 @@ void tst_MemoryCHDialogs::writesToldToTheWindows()
         QVERIFY(WaitFor([&] { return run.Ended() && ModalAnswerer::Pending() == 0; }, kCopyMs));
     WaitMs(TintaroTest::Unscaled(100)); // nothing more comes
 
-    const QList<HubNotices::Written>& told = notices.WrittenTold();
+    // One write recorded, into MCH07, by the copy dialog.
+    QCOMPARE(record->Now(), quint64(written ? 1 : 0));
+    const QList<WriteNotices::Written>& told = notices.WrittenTold();
     QCOMPARE(told.size(), written ? 1 : 0);
     if (written) {
         QCOMPARE(told.first().channel, 7);
-        QVERIFY(told.first().byCopy);
-        if (!initialize)
-            QCOMPARE(told.first().writer, copyDialog);
+        if (initialize)
+            QVERIFY(told.first().byCopy);
+        else
+            QCOMPARE(told.first().writer, fault == "deleted" ? nullptr : copyDialog);
         QVERIFY(!told.first().writing);
+    }
+    const ChannelRecord::Holding& held = record->Holds(7);
+    QCOMPARE(held.known, holds == "whole");
+    QCOMPARE(held.halfWritten, holds == "half");
+    if (held.known) {
+        const MemoryCHInfo& c = held.contents;
+        QCOMPARE(c.channel, 7);
+        for (int reg = 0; reg < 9; ++reg)
+            QCOMPARE(c.matrix[MemoryCHInfo::MatrixIndexOfRegister(reg)], float(source.matrix[reg]));
+        QCOMPARE(c.whiteX, float(source.whiteX));
+        QCOMPARE(c.whiteY, float(source.whiteY));
+        QCOMPARE(c.whiteLv, float(source.whiteLv));
+        // The target's name as the initialization read it, the copy's as typed.
+        QCOMPARE(c.name, initialize ? QStringLiteral("Seven") : QStringLiteral("Copied"));
+        QCOMPARE(c.date,
+            initialize ? source.date : CopyRun::kDate.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     }
     QCOMPARE(notices.ChannelsWhileWriting(), 0);
     if (channelAfter)
@@ -1927,30 +2022,64 @@ void tst_MemoryCHDialogs::writesToldToTheWindows()
 
 void tst_MemoryCHDialogs::closedDuringTheWritesShowsTheOutcome_data()
 {
-    CopyCases::AddClosedMidWriteRows();
+    CopyCases::AddClosedMidWriteColumns();
+    // Another page reads the probe's channel at once on the channel notice,
+    // in a wait of its own (as the measurement page does).
+    QTest::addColumn<bool>("listener");
+    const char* const reads = "a page reads on the channel notice";
+    for (bool initialize : {false, true}) {
+        CopyCases::AddClosedMidWriteRow(initialize, "Escape", "name unanswered") << false;
+        CopyCases::AddClosedMidWriteRow(initialize, "X", "name unanswered") << false;
+        CopyCases::AddClosedMidWriteRow(initialize, "close()", "all answered") << false;
+        CopyCases::AddClosedMidWriteRow(initialize, "Escape", "date refused") << false;
+        CopyCases::AddClosedMidWriteRow(initialize, "Escape", "all answered", reads) << true;
+        CopyCases::AddClosedMidWriteRow(initialize, "X", "all answered", reads) << true;
+        CopyCases::AddClosedMidWriteRow(initialize, "close()", "date refused", reads) << true;
+        CopyCases::AddClosedMidWriteRow(initialize, "X", "date refused", reads) << true;
+        CopyCases::AddClosedMidWriteRow(initialize, "close()", "name unanswered", reads) << true;
+        // Unplugged once the sixth write (register 5) has gone out.
+        CopyCases::AddClosedMidWriteRow(initialize, "Escape", "unplugged", reads) << true;
+    }
 }
 
 // The user closes the copy dialog, or the channel table during "Initialize
-// channel", while the writes run, and the probe leaves the name write
-// unanswered: the close waits for the writes, then the outcome shows in a
-// box while the window is still there (its information box would go with
-// it unseen), naming the half-written target and how to put it right; the
-// window goes once the box is answered. The target holds what the probe
-// took.
+// channel", while the writes run: the close waits for the writes, then the
+// outcome shows in a box while the window is still there (its information
+// box would go with it unseen), whatever the probe did with the later
+// writes (took them all, refused the last, left one unanswered, went away)
+// and whatever the other pages do on the notices of the writes' end; a
+// half-written target is named with how to put it right. The window goes
+// once the box is answered. The target holds what the probe took.
 void tst_MemoryCHDialogs::closedDuringTheWritesShowsTheOutcome()
 {
     QFETCH(bool, initialize);
     QFETCH(QString, close);
+    QFETCH(QString, answers);
+    QFETCH(bool, listener);
+    const bool unplugged = answers == "unplugged";
     const QStringList before = [&] {
         auto lock = m_probe->Sim().Lock();
         return Registers(m_probe->Model());
     }();
+    // The port opened through a settings panel, which closes it on an unplug.
+    qxSerialPortSetting panel;
+    if (unplugged) {
+        m_probe->CloseSharedPort();
+        QVERIFY(PanelOpen::On(&panel, *m_probe));
+    }
     DailyLogTail log;
     log.Mark();
     CopyRun run(m_hub.get(), initialize);
     QVERIFY(run.Ready());
+    qxPublicConfig other(nullptr);
+    if (listener) {
+        connect(m_hub.get(), &qxPublicConfig::Signal_RecvUpdateMCH, &other, [&other] {
+            QString reply;
+            other.ExecSTR(QStringLiteral("3"), reply);
+        });
+    }
     m_probe->Sim().SetDelayMs(TintaroTest::Unscaled(20));
-    CopyCases::NameWriteUnanswered(*m_probe);
+    CopyCases::Answer(*m_probe, answers);
     ClearSent();
     QObject scope; // the checks end with the test
     bool shownAfterClose = false;
@@ -1960,6 +2089,10 @@ void tst_MemoryCHDialogs::closedDuringTheWritesShowsTheOutcome()
             CopyCases::Close(run.Window(), close);
             shownAfterClose = run.Window()->isVisible();
         });
+    if (unplugged)
+        When(
+            &scope, [&] { return !Sent().filter(QRegularExpression("^CMW,5,")).isEmpty(); },
+            [&] { m_probe->Sim().Unplug(); });
     run.Start();
     run.AnswerOutcome(true);
     QVERIFY(WaitFor([&] { return !run.Box().isNull(); }, kCopyMs));
@@ -1967,15 +2100,26 @@ void tst_MemoryCHDialogs::closedDuringTheWritesShowsTheOutcome()
     QVERIFY(run.VisibleAtBox());
     const QString source = initialize ? "MCH00" : "MCH05";
     const QString half = CopyCases::HalfWritten(source);
-    QCOMPARE(run.Box(), CopyCases::NameUnansweredOutcome(source));
+    const QString outcome = unplugged ? QStringList({"Download color matrix parameter failed!",
+                                                        "Download stopped: serial port lost!", half})
+                                            .join('\n')
+                                      : CopyCases::Outcome(answers, initialize);
+    QCOMPARE(run.Box(), outcome);
     QVERIFY(WaitFor([&] { return !run.Window()->isVisible(); }, kCopyMs));
     QCOMPARE(ModalAnswerer::AnsweredCount(), initialize ? 2 : 1); // the question, the outcome
-    QVERIFY2(log.Text().contains("] " + half), qPrintable(log.Text()));
+    QCOMPARE(log.Text().contains("] " + half), answers != "all answered");
 
     // The registers read back: the matrix and the white point written, the
-    // name and the date as they were.
+    // name and the date as far as they were taken.
+    const bool whole = answers == "all answered";
+    const QString name
+        = (whole || answers == "date refused") && !initialize ? QStringLiteral("Copied") : QString();
+    const QString date = !whole ? QString()
+        : initialize            ? QStringLiteral("2026-01-01 00:00:00")
+                                : CopyRun::kDate.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     auto lock = m_probe->Sim().Lock();
-    QCOMPARE(TargetHolds(before, Registers(m_probe->Model()), run.Source(), 12), QString());
+    QCOMPARE(TargetHolds(before, Registers(m_probe->Model()), run.Source(), unplugged ? 6 : 12, name, date),
+        QString());
 }
 
 void tst_MemoryCHDialogs::measurementPageFollowsTheWrites_data()

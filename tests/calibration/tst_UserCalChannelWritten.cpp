@@ -1,35 +1,56 @@
-// The user calibration page and writes into the probe's memory channels:
-// another window's write into the channel whose values the page holds (its
-// name, its read of the matrix, its half-written state) makes the page read
-// the channel again, and Download writes nothing read or measured before that
-// write; a write into another channel, or the page's own notice, changes
-// nothing. The page's own download tells the other windows which channel it
-// wrote, whole or part of it, once its write has ended.
+// The user calibration page and writes into the probe's memory channels, as
+// the record of what each channel holds (ChannelRecord) tells them: another
+// window's write into the channel whose values the page holds (its name, its
+// read of the matrix, its half-written state) makes the page read the
+// channel again, until a read of it completes, and Download writes nothing
+// read or measured before that write; a write into another channel, or the
+// page's own, changes nothing. The page's own download records which channel
+// it wrote, whole or part of it, as its write ends.
 
 #include "UserCalPageFixture.h"
 
+#include "ClosePortClick.h"
+#include "OtherReader.h"
 #include "PortKeeper.h"
+#include "UserCalFiles.h"
+#include "link/ChannelRecord.h"
+#include "link/qxSerialPortSetting.h"
 
 class tst_UserCalChannelWritten : public QObject, public UserCalPageFixture
 {
     Q_OBJECT
 
     // Another window that writes into the probe's memory (the factory page's
-    // Download, the channel copy, Initialize): its notice reaches the page
-    // through the hub.
+    // Download, the channel copy, Initialize): it records its writes.
     std::unique_ptr<qxPublicConfig> other;
 
     // What the other window writes: another calibration's matrix and name.
     static constexpr double kOthers[9] = {1.02, 0.01, 0.0, 0.0, 0.97, 0.02, 0.01, 0.0, 1.05};
 
     // The other window writes its matrix and name into the channel the probe
-    // is on, and tells the pages that it wrote `told` (-1: not known which).
-    void OtherWrites(int told)
+    // is on, and records that it wrote `told` (-1: not known which).
+    void OtherWrites(int told = 1)
     {
         for (int k = 0; k < 9; ++k)
             QVERIFY(other->ExecCMW(QString::number(k), QString::number(kOthers[k])));
         QVERIFY(other->ExecCMW("11", "Copied"));
-        emit other->Signal_SendChannelWritten(told, other.get());
+        ChannelRecord::Instance()->Written(told, ChannelRecord::Write::Whole, nullptr, other.get());
+    }
+
+    // The page shows MCH01 as the other window left it, read whole.
+    bool ShowsTheOthersWrite()
+    {
+        return page->LastReadComplete() && Idle() && ui().le_memorychannelname->text() == "Copied"
+            && MatrixShown(ui()) == "1.02 0.97 1.05";
+    }
+
+    // The groups' measured values typed in again (as an import does): they
+    // belong to no channel, and no write makes them the channel's of before.
+    void EnterGroupsAgain()
+    {
+        const QString file = TestEnv::Current()->AppDir() + "/groups.userRef";
+        QVERIFY(page->ExportDataFile(file, 4, UserCalFiles::ReferenceFile));
+        QVERIFY(page->ImportDataFile(file, 4));
     }
 
     // Channel 1 holds what the other window wrote.
@@ -66,26 +87,31 @@ private slots:
     {
         Init();
         other.reset(new qxPublicConfig(nullptr));
-        connect(other.get(), &qxPublicConfig::Signal_SendChannelWritten, hub.get(),
-            &qxPublicConfig::Slot_ChannelWritten);
         connect(
             other.get(), &qxPublicConfig::Signal_SendUpdateMCH, hub.get(), &qxPublicConfig::Slot_UpdateMCH);
     }
     void cleanup()
     {
+        qxPublicConfig::SetTransportTap(nullptr);
+        probe->Sim().SetDelayMs(0);
         other.reset();
         Cleanup();
     }
 
     void anotherWindowsWriteIsReadAgain_data();
     void anotherWindowsWriteIsReadAgain();
+    void downloadClickedDuringTheReadAgain_data();
     void downloadClickedDuringTheReadAgain();
+    void readAgainOwedUntilItCompletes_data();
+    void readAgainOwedUntilItCompletes();
+    void nameReadBeforeTheWriteIsNotWritten_data();
+    void nameReadBeforeTheWriteIsNotWritten();
     void writtenWhileThePageWasAway_data();
     void writtenWhileThePageWasAway();
-    void noticeOfAnotherChannelOrItsOwn_data();
-    void noticeOfAnotherChannelOrItsOwn();
-    void downloadTellsTheChannelItWrote_data();
-    void downloadTellsTheChannelItWrote();
+    void writeIntoAnotherChannelOrItsOwn_data();
+    void writeIntoAnotherChannelOrItsOwn();
+    void downloadRecordsTheChannelItWrote_data();
+    void downloadRecordsTheChannelItWrote();
 };
 
 void tst_UserCalChannelWritten::anotherWindowsWriteIsReadAgain_data()
@@ -164,14 +190,27 @@ void tst_UserCalChannelWritten::anotherWindowsWriteIsReadAgain()
     ChannelReadsTheReferences();
 }
 
+void tst_UserCalChannelWritten::downloadClickedDuringTheReadAgain_data()
+{
+    QTest::addColumn<bool>("entered"); // the groups' values typed in again after the write
+    QTest::newRow("groups measured before the write") << false;
+    QTest::newRow("groups typed in again") << true;
+}
+
 // Download clicked while the page reads the channel again after another
 // window's write (a probe answering in 0.5 s): the click waits for the read
-// and then goes ahead with what it found. The groups measured before the
-// write are refused, and nothing is written.
+// and then goes ahead with what it found. Groups measured before the write
+// are refused, and nothing is written (read back); values typed in again
+// are downloaded with the name the read found, composed with the matrix the
+// other window wrote.
 void tst_UserCalChannelWritten::downloadClickedDuringTheReadAgain()
 {
+    QFETCH(bool, entered);
+    SelectMode("XYZ");
     Calibrate(4);
-    OtherWrites(1);
+    OtherWrites();
+    if (entered)
+        EnterGroupsAgain();
     probe->Sim().SetDelayMs(500);
     probe->Sim().ClearReceived();
     ModalAnswerer::AcceptNext();
@@ -183,13 +222,131 @@ void tst_UserCalChannelWritten::downloadClickedDuringTheReadAgain()
             ui().pbDownload->click();
         });
     QVERIFY(WaitFor([&] { return clicked; }, 5000));
-    QVERIFY(
-        WaitFor([this] { return ModalAnswerer::AnsweredCount() == 1 && Idle() && DownloadOver(); }, 10000));
+    QVERIFY(WaitFor([this] { return ModalAnswerer::AnsweredCount() == 1 && Idle() && DownloadOver(); },
+        DownloadBoundMs()));
     probe->Sim().SetDelayMs(0);
-    QCOMPARE(ModalAnswerer::LastTexts().join('\n'), kMeasuredBefore);
-    QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Copied"));
-    QVERIFY(CmwRegisters(Commands()).isEmpty());
-    HoldsTheOthersWrite();
+    if (!entered) {
+        QCOMPARE(ModalAnswerer::LastTexts().join('\n'), kMeasuredBefore);
+        QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Copied"));
+        QVERIFY(CmwRegisters(Commands()).isEmpty());
+        HoldsTheOthersWrite();
+        return;
+    }
+    QVERIFY2(ModalAnswerer::LastTexts().join('\n').startsWith("Download color matrix parameter succeed!"),
+        qPrintable(ModalAnswerer::LastTexts().join('\n')));
+    QCOMPARE(QSettings(RecordPath(), QSettings::IniFormat).value("MatrixParaData_Before/Z3").toString(),
+        QStringLiteral("1.05"));
+    QCOMPARE(Channel(1).name, QStringLiteral("Copied"));
+    for (int k = 0; k < 9; ++k)
+        QCOMPARE(MatrixOf(1)[k], Edit("le_RFlicker", "XYZ"[k / 3], k % 3 + 1)->text().toDouble());
+}
+
+void tst_UserCalChannelWritten::readAgainOwedUntilItCompletes_data()
+{
+    QTest::addColumn<QByteArray>("command"); // answered with `reply` ...
+    QTest::addColumn<QByteArray>("reply"); // (empty: the probe stays silent)
+    QTest::addColumn<int>("times"); // ... this many times, from the read again on
+    QTest::addColumn<bool>("reopened"); // the user closes the port inside the read and opens it again
+    QTest::newRow("device ID refused twice") << QByteArray("RPR") << QByteArray("ER10") << 2 << false;
+    QTest::newRow("device ID unanswered") << QByteArray("RPR") << QByteArray() << 1 << false;
+    QTest::newRow("name refused twice") << QByteArray("CMR,11") << QByteArray("ER10") << 2 << false;
+    QTest::newRow("register 4 refused twice") << QByteArray("CMR,4") << QByteArray("ER10") << 2 << false;
+    QTest::newRow("Close Port inside the read, Open Port") << QByteArray("RPR") << QByteArray() << 1 << true;
+}
+
+// Another window wrote MCH01, the channel the page read; the page's read of
+// it again fails (the probe refuses a step of it, or does not answer, or the
+// user closes the port inside it and opens it again). The read stays owed:
+// the page tries again by itself, the user touching nothing else, until it
+// shows what the other window wrote; Download then refuses the groups
+// measured before that write and writes nothing (read back).
+void tst_UserCalChannelWritten::readAgainOwedUntilItCompletes()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, reply);
+    QFETCH(int, times);
+    QFETCH(bool, reopened);
+    SelectMode("XYZ");
+    Calibrate(4);
+    probe->Sim().Edit([&](ProbeModel& m) {
+        m.fixedReplies[command] = reply;
+        m.fixedReplyCounts[command] = times;
+    });
+    qxSerialPortSetting panel;
+    ClosePortClick::Answer closed;
+    WatchTries();
+    if (reopened)
+        onTry = [&] {
+            if (tries.size() == 1)
+                QTimer::singleShot(
+                    TintaroTest::Scaled(300), &panel, [&] { closed = ClosePortClick::On(&panel); });
+        };
+    OtherWrites();
+    // The first try fails.
+    QVERIFY(WaitFor([this] { return !tries.isEmpty() && Idle(); }, 10000));
+    QVERIFY(WaitFor([&] { return reopened ? closed.ms >= 0 : !page->FailureText().isEmpty(); }, 10000));
+    QVERIFY(!page->LastReadComplete());
+    if (reopened) {
+        QCOMPARE(closed.said, QStringList());
+        QVERIFY(probe->OpenSharedPort());
+    }
+    QVERIFY2(WaitFor([this] { return ShowsTheOthersWrite(); }, 30000),
+        qPrintable(ui().le_memorychannelname->text() + " " + MatrixShown(ui())));
+    QVERIFY(tries.size() >= 2);
+    probe->Sim().Edit([&](ProbeModel& m) { QVERIFY(!m.fixedReplies.contains(command)); });
+    QCOMPARE(page->FailureText(), QString());
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+    RefusesTheGroupsMeasuredBefore();
+}
+
+void tst_UserCalChannelWritten::nameReadBeforeTheWriteIsNotWritten_data()
+{
+    QTest::addColumn<QString>("typed"); // the name the user typed before the write; empty: the read one
+    QTest::addColumn<QString>("written"); // the name Download writes
+    QTest::newRow("the name read before the write") << ""
+                                                    << "Copied";
+    QTest::newRow("a name typed before the write") << "Mine"
+                                                   << "Mine";
+}
+
+// The page read MCH01's name; another window writes MCH01 (another name)
+// while a query of another page's keeps the port, so the page cannot read
+// the channel again yet, and the user types the groups' values in again
+// and clicks Download. Download's own read does not keep the name read
+// before the write: it writes the name the channel holds now (read back). A
+// name the user typed stays the user's, and is written.
+void tst_UserCalChannelWritten::nameReadBeforeTheWriteIsNotWritten()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    SelectMode("XYZ");
+    Calibrate(4);
+    if (!typed.isEmpty()) {
+        ui().le_memorychannelname->clear();
+        QTest::keyClicks(ui().le_memorychannelname, typed);
+    }
+    // Another page's query the probe leaves unanswered for two and a half
+    // seconds: nothing of the page's own goes meanwhile, the user's
+    // Download waits for it.
+    probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["TYP"] = QByteArray(); });
+    OtherReader query;
+    for (int k = 0; k < 9; ++k)
+        QVERIFY(other->ExecCMW(QString::number(k), QString::number(kOthers[k])));
+    QVERIFY(other->ExecCMW("11", "Copied"));
+    query.SendAsync("TYP\r", 2500);
+    ChannelRecord::Instance()->Written(1, ChannelRecord::Write::Whole, nullptr, other.get());
+    EnterGroupsAgain();
+    // The page has heard of the write: its read is owed, and waits.
+    QVERIFY(WaitFor([this] { return page->ReadState().State() == ChannelRead::Owed; }, 1000));
+    QCOMPARE(query.Ended(), 0);
+    probe->Sim().ClearReceived();
+    Download("Download color matrix parameter succeed!");
+    QCOMPARE(Channel(1).name, written);
+    QCOMPARE(Commands().contains("CMR,11"), typed.isEmpty());
+    for (int k = 0; k < 9; ++k)
+        QCOMPARE(MatrixOf(1)[k], Edit("le_RFlicker", "XYZ"[k / 3], k % 3 + 1)->text().toDouble());
+    QCOMPARE(QSettings(RecordPath(), QSettings::IniFormat).value("MatrixParaData_Before/Z3").toString(),
+        QStringLiteral("1.05"));
 }
 
 void tst_UserCalChannelWritten::writtenWhileThePageWasAway_data()
@@ -248,19 +405,19 @@ void tst_UserCalChannelWritten::writtenWhileThePageWasAway()
     ChannelReadsTheReferences();
 }
 
-void tst_UserCalChannelWritten::noticeOfAnotherChannelOrItsOwn_data()
+void tst_UserCalChannelWritten::writeIntoAnotherChannelOrItsOwn_data()
 {
     QTest::addColumn<int>("told");
-    QTest::addColumn<bool>("own"); // the notice is the page's own
+    QTest::addColumn<bool>("own"); // the write is the page's own
     QTest::newRow("another window wrote MCH05") << 5 << false;
-    QTest::newRow("the page's own notice of MCH01") << 1 << true;
+    QTest::newRow("the page's own write of MCH01") << 1 << true;
 }
 
-// A notice of a write into another channel than the page's (MCH05, which
-// the other window changed), or the page's own notice of its channel, changes
+// A write into another channel than the page's (MCH05, which the other
+// window changed), or a write of the page's own into its channel, changes
 // nothing on the page: nothing is read or asked, the name, the groups and the
 // matrix shown stay, and Download writes them (read back).
-void tst_UserCalChannelWritten::noticeOfAnotherChannelOrItsOwn()
+void tst_UserCalChannelWritten::writeIntoAnotherChannelOrItsOwn()
 {
     QFETCH(int, told);
     QFETCH(bool, own);
@@ -270,15 +427,13 @@ void tst_UserCalChannelWritten::noticeOfAnotherChannelOrItsOwn()
     const QStringList measured = MeasuredTexts();
     const QString matrix = MatrixShown(ui());
     probe->Sim().ClearReceived();
-    if (own) {
-        emit page->Signal_SendChannelWritten(told, page.data());
-    } else {
+    if (!own)
         probe->Sim().Edit([](ProbeModel& m) {
             std::copy(kOthers, kOthers + 9, m.channels[5].matrix);
             m.channels[5].name = "Copied";
         });
-        emit other->Signal_SendChannelWritten(told, other.get());
-    }
+    ChannelRecord::Instance()->Written(
+        told, ChannelRecord::Write::Whole, nullptr, own ? static_cast<QObject*>(page.data()) : other.get());
     WaitMs(TintaroTest::Scaled(500)); // what the notice does has had its chance
     QCOMPARE(Commands(), QList<QByteArray>());
     QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
@@ -293,29 +448,30 @@ void tst_UserCalChannelWritten::noticeOfAnotherChannelOrItsOwn()
     ChannelReadsTheReferences();
 }
 
-void tst_UserCalChannelWritten::downloadTellsTheChannelItWrote_data()
+void tst_UserCalChannelWritten::downloadRecordsTheChannelItWrote_data()
 {
     QTest::addColumn<QString>("refused"); // the register the probe refuses; empty: none
     QTest::addColumn<bool>("silent"); // the first write goes unanswered
-    QTest::addColumn<bool>("told"); // the pages hear of a write into MCH01
-    QTest::newRow("written whole") << "" << false << true;
-    QTest::newRow("refused at register 5") << "5" << false << true;
-    QTest::newRow("the first write unanswered") << "" << true << true;
-    QTest::newRow("refused at the first write") << "0" << false << false;
+    QTest::addColumn<int>("how"); // how the write into MCH01 is recorded (ChannelRecord::Write); -1: not
+    QTest::newRow("written whole") << "" << false << int(ChannelRecord::Write::Whole);
+    QTest::newRow("refused at register 5") << "5" << false << int(ChannelRecord::Write::PartWay);
+    QTest::newRow("the first write unanswered") << "" << true << int(ChannelRecord::Write::Maybe);
+    QTest::newRow("refused at the first write") << "0" << false << -1;
 }
 
-// The page's download into MCH01 tells the pages, through the hub, that it
-// wrote MCH01, whatever the probe's channel is by then (another window's
-// channel command took it to MCH05 while the download's box was up). A
-// download that stopped
-// part-way tells it too, as soon as a write the probe may have taken went
-// out; one whose first write was refused changed nothing and tells nothing.
-// The notice comes once the write has ended.
-void tst_UserCalChannelWritten::downloadTellsTheChannelItWrote()
+// The page's download into MCH01 records, as its write ends, that it wrote
+// MCH01, whatever the probe's channel is by then (another window's channel
+// command took it to MCH05 while the download's box was up): whole, with
+// what the channel holds now, or stopped part-way, or perhaps taken, as soon
+// as a write the probe may have taken went out; one whose first write was
+// refused changed nothing and records nothing. The listeners hear of it once
+// the write has ended, and the page's own write overtakes none of its own
+// values.
+void tst_UserCalChannelWritten::downloadRecordsTheChannelItWrote()
 {
     QFETCH(QString, refused);
     QFETCH(bool, silent);
-    QFETCH(bool, told);
+    QFETCH(int, how);
     Calibrate(4);
     ui().le_memorychannelname->setText("Told");
     const ProbeChannel before = Channel(1);
@@ -323,9 +479,13 @@ void tst_UserCalChannelWritten::downloadTellsTheChannelItWrote()
         probe->Sim().Edit([&refused](ProbeModel& m) { m.values["CMW.Refuse"] = refused.toLatin1(); });
     if (silent)
         PaceWrites(0, 1);
+    ChannelRecord* record = ChannelRecord::Instance();
+    const quint64 start = record->Now();
+    const ChannelRecord::Made read = record->MadeNow(ChannelRecord::Source::Read, 1);
     QList<QPair<int, QObject*>> heard;
     bool writing = false;
-    connect(hub.get(), &qxPublicConfig::Signal_RecvChannelWritten, this, [&](int channel, QObject* writer) {
+    QObject listening; // ends with the case
+    connect(record, &ChannelRecord::written, &listening, [&](int channel, QObject* writer) {
         heard << qMakePair(channel, writer);
         writing = writing || page->Busy().IsWriting() || PortKeeper::WriteRunning();
     });
@@ -342,20 +502,38 @@ void tst_UserCalChannelWritten::downloadTellsTheChannelItWrote()
     const QString box = ModalAnswerer::LastTexts().join('\n');
     QCOMPARE(box.startsWith("Download color matrix parameter succeed!"), refused.isEmpty() && !silent);
     QVERIFY(WaitFor([this] { return Idle(); }, 3000));
-    WaitMs(TintaroTest::Scaled(300)); // a notice still to come has had its chance
-    if (told)
-        QCOMPARE(heard, (QList<QPair<int, QObject*>>{qMakePair(1, static_cast<QObject*>(page.data()))}));
-    else
-        QCOMPARE(heard, (QList<QPair<int, QObject*>>()));
+    WaitMs(TintaroTest::Scaled(300)); // a write still to come has had its chance
     QVERIFY(!writing);
+    const ChannelRecord::Holding& held = record->Holds(1);
+    if (how < 0) {
+        QCOMPARE(heard, (QList<QPair<int, QObject*>>()));
+        QCOMPARE(record->Now(), start);
+    } else {
+        QCOMPARE(heard, (QList<QPair<int, QObject*>>{qMakePair(1, static_cast<QObject*>(page.data()))}));
+        QCOMPARE(record->Now(), start + 1);
+        QVERIFY(record->WrittenSince(1, start));
+        QVERIFY(!record->Overtaken(read, page.data()));
+        QCOMPARE(held.halfWritten, how != int(ChannelRecord::Write::Whole));
+        QCOMPARE(held.known, how == int(ChannelRecord::Write::Whole));
+    }
 
-    // Read back: the writes the probe took, and nothing after them.
+    // Read back: the writes the probe took, and nothing after them; a whole
+    // write is what the record says the channel holds.
     const int taken = CmwRegisters(Commands()).size() - (refused.isEmpty() && !silent ? 0 : 1);
     const QList<double> now = MatrixOf(1);
-    for (int k = 0; k < 9; ++k)
+    for (int k = 0; k < 9; ++k) {
         QCOMPARE(now[k],
             k < taken ? Edit("le_RFlicker", "XYZ"[k / 3], k % 3 + 1)->text().toDouble() : before.matrix[k]);
+        if (held.known)
+            QCOMPARE(held.contents.matrix[MemoryCHInfo::MatrixIndexOfRegister(k)], float(now[k]));
+    }
     QCOMPARE(Channel(1).name, taken == 14 ? ui().le_memorychannelname->text() : before.name);
+    if (held.known) {
+        const ProbeChannel ch = Channel(1);
+        QCOMPARE(held.contents.name, ch.name);
+        QCOMPARE(held.contents.whiteX, float(ch.whiteX));
+        QCOMPARE(held.contents.whiteLv, float(ch.whiteLv));
+    }
 }
 
 TINTARO_TEST_MAIN(tst_UserCalChannelWritten)

@@ -10,6 +10,7 @@
 #include "UserCalPageFixture.h"
 
 #include "ClosePortClick.h"
+#include "link/ChannelRecord.h"
 #include "link/PortKeeper.h"
 #include "link/qxSerialPortSetting.h"
 
@@ -17,12 +18,12 @@ class tst_UserCalReadAgainGivesWay : public QObject, public UserCalPageFixture
 {
     Q_OBJECT
 
-    // Another window that writes into the probe's memory: its notice
-    // reaches the page through the hub.
+    // Another window that writes into the probe's memory: it records its
+    // writes.
     std::unique_ptr<qxPublicConfig> other;
 
     // What the other window writes into the channel the probe is on (MCH01)
-    // before it tells the pages so.
+    // before it records so.
     static constexpr double kOthers[9] = {1.02, 0.01, 0.0, 0.0, 0.97, 0.02, 0.01, 0.0, 1.05};
 
     void OtherWrites()
@@ -30,7 +31,7 @@ class tst_UserCalReadAgainGivesWay : public QObject, public UserCalPageFixture
         for (int k = 0; k < 9; ++k)
             QVERIFY(other->ExecCMW(QString::number(k), QString::number(kOthers[k])));
         QVERIFY(other->ExecCMW("11", "Copied"));
-        emit other->Signal_SendChannelWritten(1, other.get());
+        ChannelRecord::Instance()->Written(1, ChannelRecord::Write::Whole, nullptr, other.get());
     }
 
     // The page shows MCH01 as the other window left it, read whole.
@@ -48,8 +49,6 @@ private slots:
     {
         Init();
         other.reset(new qxPublicConfig(nullptr));
-        connect(other.get(), &qxPublicConfig::Signal_SendChannelWritten, hub.get(),
-            &qxPublicConfig::Slot_ChannelWritten);
     }
     void cleanup()
     {

@@ -14,6 +14,7 @@
 #include "UserErrorTable.h"
 #include "UserGroupMeasure.h"
 #include "UserMatrixGen.h"
+#include "link/ChannelRecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -550,6 +551,24 @@ void tst_UserCalUnits::downloadPlan()
     if (groups != 3)
         QCOMPARE(plan[11].value, QStringLiteral("120"));
     QCOMPARE(UserDownloadPlan::WhiteGroupIndex(groups), groups == 1 ? 0 : 3);
+
+    // What the channel holds once the plan is written whole: what it wrote,
+    // and what it held before of the rest (the white point with three
+    // groups, the name when none is written), which must then be known.
+    MemoryCHInfo before;
+    before.name = QStringLiteral("Before");
+    before.whiteX = 0.2f;
+    before.whiteLv = 50.0f;
+    before.date = QStringLiteral("2020-01-01 00:00:00");
+    MemoryCHInfo after;
+    QCOMPARE(UserDownloadPlan::Contents(plan, nullptr, after), groups != 3 && !name.isEmpty());
+    QVERIFY(UserDownloadPlan::Contents(plan, &before, after));
+    for (int reg = 0; reg < 9; ++reg)
+        QCOMPARE(after.matrix[MemoryCHInfo::MatrixIndexOfRegister(reg)], float(reg));
+    QCOMPARE(after.name, name.isEmpty() ? QStringLiteral("Before") : name);
+    QCOMPARE(after.whiteX, groups == 3 ? 0.2f : 0.31f);
+    QCOMPARE(after.whiteLv, groups == 3 ? 50.0f : 120.0f);
+    QCOMPARE(after.date, QStringLiteral("2024-05-17 08:09:10"));
 }
 
 // The matrix a half-written channel held before comes back exactly as it was
@@ -1055,29 +1074,40 @@ void tst_UserCalUnits::groupOrigins()
     QCOMPARE(o.Of(2).through, UserCalGroupOrigins::Through::NotKnown);
 
     // Another window writes into a channel: the groups measured through it
-    // (group 1's own too, while the one-group view shows the white group)
-    // were measured before that write; typed ones, and those of another
-    // channel or of none known, stay as they were.
+    // before (group 1's own too, once the one-group view gives it back) are
+    // overtaken; typed ones, and those of another channel, stay as they
+    // were, and so do they all after the page's own write. One measured
+    // while the channel was not known is overtaken by a write into any.
+    ChannelRecord* record = ChannelRecord::Instance();
+    QObject page;
+    QObject other;
     o.ClearAll();
     o.Measured(1, DisplayMode::XYZ, "MCH01");
     o.Measured(2, DisplayMode::XYZ, "MCH02");
     o.Entered(3, DisplayMode::XYZ);
     o.Measured(4, DisplayMode::XYZ, "MCH02");
-    o.Measured(5, DisplayMode::XYZ, QString());
+    record->Written(1, ChannelRecord::Write::Whole, nullptr, &page);
+    record->Written(3, ChannelRecord::Write::PartWay, nullptr, &other);
+    QCOMPARE(o.FirstOvertaken(5, &page), 0);
+    QCOMPARE(o.FirstOvertaken(5, &other), 1); // to another window the page's write is another's
     o.EnterOneGroup();
-    o.ChannelWritten("MCH01");
-    QCOMPARE(o.FirstOverwritten(1), 0);
+    record->Written(1, ChannelRecord::Write::Maybe, nullptr, &other);
+    QCOMPARE(o.FirstOvertaken(1, &page), 0); // the white group, through MCH02, in group 1's place
     o.LeaveOneGroup();
-    QCOMPARE(o.FirstOverwritten(5), 1);
+    QCOMPARE(o.FirstOvertaken(5, &page), 1);
     QCOMPARE(o.FirstThroughOtherChannel(1, "MCH01"), 0);
     o.Measured(1, DisplayMode::XYZ, "MCH01"); // measured again
-    QCOMPARE(o.FirstOverwritten(5), 0);
-    o.ChannelWritten(QString()); // not known which: any channel
-    QCOMPARE(o.FirstOverwritten(5), 1);
-    QCOMPARE(o.Of(2).through, UserCalGroupOrigins::Through::Overwritten);
-    QCOMPARE(o.Of(3).through, UserCalGroupOrigins::Through::Entered);
-    QCOMPARE(o.Of(4).through, UserCalGroupOrigins::Through::Overwritten);
-    QCOMPARE(o.Of(5).through, UserCalGroupOrigins::Through::NotKnown);
+    o.Measured(5, DisplayMode::XYZ, QString());
+    QCOMPARE(o.FirstOvertaken(5, &page), 0);
+    record->Written(7, ChannelRecord::Write::Whole, nullptr, &other);
+    QCOMPARE(o.FirstOvertaken(4, &page), 0);
+    QCOMPARE(o.FirstOvertaken(5, &page), 5);
+    o.Clear(5);
+    record->Written(-1, ChannelRecord::Write::Whole, nullptr, &other); // not known which: any channel
+    QCOMPARE(o.FirstOvertaken(5, &page), 1);
+    o.Entered(1, DisplayMode::XYZ);
+    o.Entered(2, DisplayMode::XYZ);
+    QCOMPARE(o.FirstOvertaken(5, &page), 4);
 }
 
 TINTARO_TEST_MAIN(tst_UserCalUnits)

@@ -1,15 +1,17 @@
-// The measurement page runs the reads another window's channel notice asks
-// for by itself, once the port is free: they are the weakest user of the
-// port. What the user does inside their wait for a probe gone mute (or a
-// slow one) is not kept waiting for them: Close Port in the port panel
-// closes at once, without a box and without calling it a lost port;
-// Measure measures as soon as the port lets it; leaving the page ends the
-// reads. They are owed again afterwards, and the page ends up showing the
-// channel the other window left the probe on, with its name.
+// The measurement page runs the reads another window's channel notice, or
+// its write into the channel shown, asks for by itself, once the port is
+// free: they are the weakest user of the port. What the user does inside
+// their wait for a probe gone mute (or a slow one) is not kept waiting for
+// them: Close Port in the port panel closes at once, without a box and
+// without calling it a lost port; Measure measures as soon as the port lets
+// it; leaving the page ends the reads. They are owed again afterwards, and
+// the page ends up showing the channel the other window left the probe on,
+// with its name.
 
 #include "PageFixture.h"
 
 #include "ClosePortClick.h"
+#include "link/ChannelRecord.h"
 #include "link/qxSerialPortSetting.h"
 
 #include <QElapsedTimer>
@@ -49,21 +51,27 @@ void tst_PageNoticeGivesWay::clickInsideTheNoticeReads_data()
 {
     QTest::addColumn<QString>("click"); // "close port", "measure", "leave"
     QTest::addColumn<bool>("slow"); // the probe answers in 1.5 s, else it has gone mute
+    // The other window wrote the channel the page shows (MCH07, with an
+    // older name) rather than moved the probe to it.
+    QTest::addColumn<bool>("written");
     // Close Port fails when the close waits for the reads (their 5-s
     // time-out); the page left when the reads go on, or begin again, while
     // it is not shown; the slow probe's Measure when the reads left go
     // first. The mute probe's Measure goes out no sooner either way (the
     // read's reply is drained first): it holds what follows.
-    QTest::newRow("Close Port") << "close port" << false;
-    QTest::newRow("Measure") << "measure" << false;
-    QTest::newRow("page left") << "leave" << false;
-    QTest::newRow("slow probe, Measure") << "measure" << true;
+    QTest::newRow("Close Port") << "close port" << false << false;
+    QTest::newRow("Measure") << "measure" << false << false;
+    QTest::newRow("page left") << "leave" << false << false;
+    QTest::newRow("slow probe, Measure") << "measure" << true << false;
+    QTest::newRow("channel written, Measure") << "measure" << false << true;
+    QTest::newRow("channel written, page left") << "leave" << false << true;
 }
 
-// Another window puts the probe on MCH07 ("Panel C") and says so while the
-// page's reading awaits its reply: the reads the notice asks for follow the
-// reading, in the background. The probe goes mute (or slow) at their first
-// command (the channel number), and 300 ms into that wait the user acts:
+// Another window puts the probe on MCH07 ("Panel C") and says so, or writes
+// the name "Panel C" into MCH07 that the page shows, while the page's
+// reading awaits its reply: the reads owed follow the reading, in the
+// background. The probe goes mute (or slow) at their first command (the
+// channel number), and 300 ms into that wait the user acts:
 // - Close Port: the port closes within half a second (not after the read's
 //   5-s time-out), no box shows, nothing says the port was lost; the port
 //   opened again, the page shows MCH07 and its name.
@@ -77,6 +85,15 @@ void tst_PageNoticeGivesWay::clickInsideTheNoticeReads()
 {
     QFETCH(QString, click);
     QFETCH(bool, slow);
+    QFETCH(bool, written);
+    if (written) {
+        probe->Sim().Edit([](ProbeModel& m) {
+            m.memoryChannel = 7;
+            m.channels[7].name = "Panel B";
+        });
+        ui().pbreadmemorych->click();
+        QCOMPARE(ui().le_memoryname->text(), QString("Panel B"));
+    }
     qxSerialPortSetting panel;
     ClosePortClick::Answer closePort;
     QElapsedTimer clock;
@@ -122,7 +139,10 @@ void tst_PageNoticeGivesWay::clickInsideTheNoticeReads()
         m.channels[7].name = "Panel C";
     });
     qxPublicConfig other(nullptr);
-    hub->Slot_ChannelWritten(7, &other);
+    if (written)
+        ChannelRecord::Instance()->Written(7, ChannelRecord::Write::Whole, nullptr, &other);
+    else
+        hub->Slot_UpdateMCH();
     QVERIFY(WaitFor([&] { return clicked; }, 10000));
     QCOMPARE(page->BrightRowCount(), 1); // the reading came first
     // Half a second at the probe's time, plus what a busy machine adds to
@@ -163,10 +183,6 @@ void tst_PageNoticeGivesWay::clickInsideTheNoticeReads()
         page->SetPageActive(true);
         page->UpdateWidget();
     }
-    QEXPECT_FAIL("Measure",
-        "the start takes the port up itself: after the mute read's time-out it says that the probe does "
-        "not answer, and the reads the notice owes are owed no more",
-        Abort);
     QVERIFY2(WaitFor([this] { return ShowsTheChannel() && page->FailureText().isEmpty(); }, 20000),
         qPrintable(ui().cb_memorychannnel->currentText() + " " + ui().le_memoryname->text() + " | "
             + page->FailureText()));

@@ -2,22 +2,38 @@
 
 #include <QString>
 
+class QTestData;
 class QWidget;
 class SimProbe;
 
 // What the tests of the channel copy share: the copy dialog's Download of
 // MCH05 into MCH07, or the channel table's "Initialize channel" of MCH07
-// from MCH00, closed by the user while the writes run, with the probe
-// leaving the name write unanswered.
+// from MCH00, closed by the user while the writes run (once the third write
+// has gone out), with the probe answering the later writes as a row says.
 namespace CopyCases
 {
 
-// The rows of a window closed while the writes run: `initialize` (else the
-// copy dialog copies) and `close`, how the user closes the window
-// ("Escape", or the window's close button, "X").
+// How the probe answers the writes after the close: "name unanswered" (the
+// name write goes unanswered and is not taken: the probe is silent), "date
+// refused" (the last write, the date's, is refused), "all answered".
+void Answer(SimProbe& probe, const QString& answers);
+
+// The columns of the rows of a window closed while the writes run:
+// `initialize` (else the copy dialog copies), `close` (how the user closes
+// the window: "Escape", the window's close button "X", or "close()" of the
+// window's own code) and `answers` (see Answer()).
+void AddClosedMidWriteColumns();
+// One such row, named by its values and `more`; the caller adds the values
+// of its own columns after these.
+QTestData& AddClosedMidWriteRow(
+    bool initialize, const char* close, const char* answers, const char* more = nullptr);
+// The columns and the rows of the whole program's test: the copy and the
+// initialization, closed with Escape and the close button while the name
+// write goes unanswered, with Escape while the last write is refused, with
+// Escape and close() while every write is answered.
 void AddClosedMidWriteRows();
 
-// The user closes `window` as `close` says ("Escape" or "X").
+// The user closes `window` as `close` says ("Escape", "X" or "close()").
 void Close(QWidget* window, const QString& close);
 
 // The probe leaves every write of the name register (11) unanswered, and
@@ -28,8 +44,8 @@ void NameWriteUnanswered(SimProbe& probe);
 // copy from `source` ("MCH05", "MCH00").
 QString HalfWritten(const QString& source);
 
-// The outcome of a copy from `source` whose name write went unanswered: it
-// failed there, and MCH07 is half-written.
-QString NameUnansweredOutcome(const QString& source);
+// The box that tells the outcome of a copy (`initialize`: of the
+// initialization) whose writes the probe answered as `answers` says.
+QString Outcome(const QString& answers, bool initialize);
 
 } // namespace CopyCases

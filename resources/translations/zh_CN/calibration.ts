@@ -1180,6 +1180,10 @@
         <source>%1 is half-written: Download from %2 again to put it right.</source>
         <translation>%1只写入了一部分：从%2重新烧录即可修复。</translation>
     </message>
+    <message>
+        <source>Writing memory channel %1...</source>
+        <translation>正在烧录通道%1...</translation>
+    </message>
 </context>
 <context>
     <name>qxMemeryCHInfo</name>
