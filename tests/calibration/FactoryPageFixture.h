@@ -368,6 +368,16 @@ protected:
 
     void CleanupTestCase() { QDir::setCurrent(oldCurrent); }
 
+    // The probe on MCH07, whose matrix is not the unit one: a read of it
+    // shows in the page's edits.
+    void OnChannel7OfItsOwn()
+    {
+        Model([](ProbeModel& m) {
+            m.memoryChannel = 7;
+            m.channels[7].matrix[0] = 1.5;
+            m.channels[7].matrix[8] = 0.75;
+        });
+    }
     void Init()
     {
         ModalAnswerer::Clear();

@@ -18,11 +18,7 @@ private slots:
     void init()
     {
         Init();
-        Model([](ProbeModel& m) {
-            m.memoryChannel = 7;
-            m.channels[7].matrix[0] = 1.5;
-            m.channels[7].matrix[8] = 0.75;
-        });
+        OnChannel7OfItsOwn();
     }
     void cleanup()
     {
