@@ -1465,7 +1465,7 @@ bool QXFactoryCalibration::ReadChannel(bool keep)
     }
     if (ok) {
         m_read = ChannelRecord::Made{ChannelRecord::Source::Read, found.channel, begun};
-        record->Found(found.channel, begun, found);
+        record->Found(found.channel, begun, ChannelRecord::MatrixIn(found));
         // What the reads said since the last complete one is over, and so
         // is what the page said of the channel its values belonged to.
         m_lastCompleteRead = m_readsBegun;
@@ -1584,7 +1584,7 @@ void QXFactoryCalibration::on_pbEraseFlash_clicked()
                 QT_TR_NOOP("Erase flash time out!")})) {
         // Every channel was erased: what they held is known no more. The
         // probe may sit on another channel than the box shows.
-        ChannelRecord::Instance()->Written(-1, ChannelRecord::Write::Whole, nullptr, this);
+        ChannelRecord::Instance()->Changed(-1, ChannelRecord::Cause::Erase);
         const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
         ReadChannel();
     }
@@ -1818,8 +1818,8 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
         // that download.
         const ChannelRecord* record = ChannelRecord::Instance();
         const bool halfWritten = record->Holds(m_read.channel).halfWritten;
-        MemoryCHInfo held;
-        if (!record->MatrixBefore(m_read.channel, held)) {
+        const std::optional<ChannelRecord::Matrix> held = record->MatrixOf(m_read.channel);
+        if (!held) {
             ShowLog(halfWritten ? Said(QT_TR_NOOP("The memory channel is half-written and the matrix it held "
                                                   "before is unknown: generate without ReGen or import the "
                                                   "matrix!"))
@@ -1827,7 +1827,8 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
                 kRed);
             return false;
         }
-        K = MatrixOf(held);
+        for (int reg = 0; reg < 9; ++reg)
+            K(reg / 3, reg % 3) = (*held)[reg];
         if (halfWritten)
             ShowLog(Said(QT_TR_NOOP("The memory channel is half-written: composing with the matrix it held "
                                     "before the download.")),
@@ -2306,8 +2307,7 @@ void QXFactoryCalibration::DownloadSteps()
     auto run = std::make_shared<DownloadRun>();
     run->channel = channel;
     run->keptName = name.isEmpty();
-    const ChannelRecord::Holding& held = ChannelRecord::Instance()->Holds(channel);
-    run->contents = held.known ? held.contents : MemoryCHInfo();
+    run->contents = MemoryCHInfo();
     for (int k = 0; k < 9; ++k)
         run->contents.matrix[MemoryCHInfo::MatrixIndexOfRegister(k)] = in.coefficients[k].toFloat();
     if (!name.isEmpty())
@@ -2443,9 +2443,10 @@ void QXFactoryCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Res
     const bool lastMayBeNew = stop && stop->value && result.mayBeTaken;
     // What the channel holds now: what was written whole, or half-written
     // (the record keeps the matrix it held before, for a later ReGen).
-    if (run.whole)
-        ChannelRecord::Instance()->Written(run.channel, ChannelRecord::Write::Whole, &run.contents, this);
-    else if (run.written > 0 || lastMayBeNew)
+    if (run.whole) {
+        const ChannelRecord::Matrix matrix = ChannelRecord::MatrixIn(run.contents);
+        ChannelRecord::Instance()->Written(run.channel, ChannelRecord::Write::Whole, &matrix, this);
+    } else if (run.written > 0 || lastMayBeNew)
         ChannelRecord::Instance()->Written(run.channel,
             lastMayBeNew ? ChannelRecord::Write::Maybe : ChannelRecord::Write::PartWay, nullptr, this);
     if (stop) {

@@ -1340,7 +1340,6 @@ bool QXUserCalibration::ReadChannel(TextMaker& failure, bool& unanswered)
     // Each step either goes on or ends the read with what it says (false).
     bool channelKnown = false; // the combo shows the channel this read found
     bool nameKnown = false; // the name edit holds this channel's name (or the typed one)
-    bool nameRead = false; // ... read from it by this read
     auto read = [&]() -> bool {
         if (!PortOpen()) {
             failure = [] { return tr("Serial port is not opened!"); };
@@ -1381,7 +1380,7 @@ bool QXUserCalibration::ReadChannel(TextMaker& failure, bool& unanswered)
         channelKnown = true;
         // The page reads neither the white point nor the date: they stay
         // what the record knew of the channel (blank when nothing).
-        MemoryCHInfo holds = record->Holds(found).contents;
+        ChannelRecord::Matrix holds{};
         // A name the user typed for this channel stays when it is read
         // again. A download keeps the name shown, the one it writes (one
         // shown for another channel it refuses), unless no channel holds it
@@ -1395,8 +1394,7 @@ bool QXUserCalibration::ReadChannel(TextMaker& failure, bool& unanswered)
             }
             form->le_memorychannelname->setText(reply);
             m_name = ChannelRecord::Made{ChannelRecord::Source::Read, found, begun};
-            holds.name = reply;
-            nameKnown = nameRead = true;
+            nameKnown = true;
         }
         int reg = 0;
         for (; reg < 9; ++reg) {
@@ -1405,15 +1403,14 @@ bool QXUserCalibration::ReadChannel(TextMaker& failure, bool& unanswered)
                 break;
             }
             Edit("le_RFlicker", kRows[reg / 3], reg % 3 + 1)->setText(reply);
-            holds.matrix[MemoryCHInfo::MatrixIndexOfRegister(reg)] = UserCalFloat(reply);
+            holds[reg] = UserCalFloat(reply);
         }
         SetParaTitle(QT_TR_NOOP("Para (Read %1)"), combo->currentText());
         if (reg < 9)
             return false;
         m_readMade.source = ChannelRecord::Source::Read;
         // A typed name kept tells of no channel the record does not know.
-        if (nameRead || record->Holds(found).known)
-            record->Found(found, begun, holds);
+        record->Found(found, begun, holds);
         return true;
     };
     const bool complete = read();
@@ -1990,10 +1987,10 @@ void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result
     ChannelRecord* record = ChannelRecord::Instance();
     const int channel = MemoryCHFormat::ChannelNumber(run.entry.channel);
     if (result.failed < 0) {
-        const ChannelRecord::Holding& held = record->Holds(channel);
         MemoryCHInfo holds;
-        const bool known = UserDownloadPlan::Contents(run.plan, held.known ? &held.contents : nullptr, holds);
-        record->Written(channel, ChannelRecord::Write::Whole, known ? &holds : nullptr, this);
+        UserDownloadPlan::Contents(run.plan, nullptr, holds);
+        const ChannelRecord::Matrix matrix = ChannelRecord::MatrixIn(holds);
+        record->Written(channel, ChannelRecord::Write::Whole, &matrix, this);
     } else if (result.failed > 0 || result.mayBeTaken) {
         record->Written(channel,
             result.mayBeTaken ? ChannelRecord::Write::Maybe : ChannelRecord::Write::PartWay, nullptr, this);

@@ -349,8 +349,11 @@ void qxDownloadCoef::WritesEnded(CopyWrite& copy, const WriteSteps::Result& resu
         const ChannelRecord::Write how = result.failed < 0 ? ChannelRecord::Write::Whole
             : result.mayBeTaken                            ? ChannelRecord::Write::Maybe
                                                            : ChannelRecord::Write::PartWay;
-        ChannelRecord::Instance()->Written(MemoryCHFormat::ChannelNumber(copy.target), how,
-            how == ChannelRecord::Write::Whole && copy.contents ? &*copy.contents : nullptr, this);
+        std::optional<ChannelRecord::Matrix> matrix;
+        if (how == ChannelRecord::Write::Whole && copy.contents)
+            matrix = ChannelRecord::MatrixIn(*copy.contents);
+        ChannelRecord::Instance()->Written(
+            MemoryCHFormat::ChannelNumber(copy.target), how, matrix ? &*matrix : nullptr, this);
     }
     // The write has ended: the port is free again.
     copy.writing.reset();

@@ -14,7 +14,19 @@ ChannelRecord* ChannelRecord::Instance()
 ChannelRecord::ChannelRecord()
     : m_device(ProbeState::Instance()->DeviceId())
 {
-    connect(ProbeState::Instance(), &ProbeState::deviceIdChanged, this, &ChannelRecord::DeviceIdNow);
+    ProbeState* probe = ProbeState::Instance();
+    connect(probe, &ProbeState::deviceIdChanged, this, &ChannelRecord::DeviceIdNow);
+    // While the port was closed anybody may have written the probe's memory
+    // (another program, the probe's own keys), or another probe is on it.
+    connect(probe, &ProbeState::connectionOpened, this, [this] { Changed(-1, Cause::Reopened); });
+}
+
+ChannelRecord::Matrix ChannelRecord::MatrixIn(const MemoryCHInfo& info)
+{
+    Matrix m{};
+    for (int reg = 0; reg < 9; ++reg)
+        m[reg] = info.matrix[MemoryCHInfo::MatrixIndexOfRegister(reg)];
+    return m;
 }
 
 void ChannelRecord::DeviceIdNow(const QString& id)
@@ -25,31 +37,30 @@ void ChannelRecord::DeviceIdNow(const QString& id)
     const bool another = !m_device.isEmpty();
     m_device = id;
     if (another)
-        for (Holding& h : m_holds)
-            h = Holding();
+        Changed(-1, Cause::OtherProbe);
 }
 
-bool ChannelRecord::WroteAfter(const LastWrites& writes, quint64 since, const QObject* except)
+void ChannelRecord::Latest(const LastWrites& writes, quint64 since, const QObject* except, LastWrite& latest)
 {
-    for (auto it = writes.constBegin(); it != writes.constEnd(); ++it)
-        if (it.value() > since && (except == nullptr || it.key() != except))
-            return true;
-    return false;
+    for (auto it = writes.constBegin(); it != writes.constEnd(); ++it) {
+        if (it.value().at > since && it.value().at > latest.at && (except == nullptr || it.key() != except))
+            latest = it.value();
+    }
 }
 
-bool ChannelRecord::WrittenSince(int channel, quint64 since, const QObject* except) const
+ChannelRecord::Cause ChannelRecord::ChangedSince(int channel, quint64 since, const QObject* except) const
 {
     if (since >= m_now)
-        return false;
-    if (WroteAfter(m_anyChannel, since, except))
-        return true;
+        return Cause::None;
+    LastWrite latest;
+    Latest(m_anyChannel, since, except, latest);
     if (channel < 0) {
         for (const LastWrites& writes : m_writes)
-            if (WroteAfter(writes, since, except))
-                return true;
-        return false;
+            Latest(writes, since, except, latest);
+    } else if (Valid(channel)) {
+        Latest(m_writes[channel], since, except, latest);
     }
-    return Valid(channel) && WroteAfter(m_writes[channel], since, except);
+    return latest.cause;
 }
 
 ChannelRecord::Verdict ChannelRecord::VerdictOn(const Made& made, const QObject* except) const
@@ -65,68 +76,87 @@ const ChannelRecord::Holding& ChannelRecord::Holds(int channel) const
     return Valid(channel) ? m_holds[channel] : none;
 }
 
-bool ChannelRecord::MatrixBefore(int channel, MemoryCHInfo& held) const
+ChannelRecord::Through ChannelRecord::ReadingsBegin(int channel) const
 {
-    const Holding& h = Holds(channel);
-    if (h.halfWritten) {
-        if (h.beforeKnown)
-            held = h.before;
-        return h.beforeKnown;
-    }
-    if (h.known)
-        held = h.contents;
-    return h.known;
+    Through through;
+    through.channel = Valid(channel) ? channel : -1;
+    through.at = m_now;
+    through.matrix = MatrixOf(through.channel);
+    return through;
 }
 
-quint64 ChannelRecord::Written(int channel, Write how, const MemoryCHInfo* contents, QObject* writer)
+ChannelRecord::Through ChannelRecord::ReadingsEnded(const Through& begun) const
+{
+    Through ended = begun;
+    if (ended.channel < 0 || WrittenSince(ended.channel, ended.at))
+        ended.matrix.reset();
+    return ended;
+}
+
+quint64 ChannelRecord::Record(int channel, QObject* writer, Cause cause)
 {
     const quint64 at = ++m_now;
-    if (!Valid(channel)) {
-        // Any channel may have changed: nothing is known of any of them.
-        m_anyChannel[writer] = at;
-        for (Holding& h : m_holds)
-            h = Holding();
-        channel = -1;
-    } else {
-        m_writes[channel][writer] = at;
-        Holding& h = m_holds[channel];
-        if (how == Write::Whole) {
-            h = Holding();
-            h.known = contents != nullptr;
-            if (contents) {
-                h.contents = *contents;
-                h.contents.channel = channel;
-            }
-        } else {
-            // The first write stopped part-way keeps what the channel held
-            // before it; a second one finds it half-written already.
-            if (!h.halfWritten) {
-                h.halfWritten = true;
-                h.beforeKnown = h.known;
-                h.before = h.contents;
-            }
-            h.known = false;
-            h.contents = MemoryCHInfo();
-        }
-    }
+    if (Valid(channel))
+        m_writes[channel][writer] = LastWrite{at, cause};
+    else
+        m_anyChannel[writer] = LastWrite{at, cause};
     // Listeners hear of it from the event loop, never inside the writer's
     // own step; what they ask of the record is already true now.
     QPointer<QObject> who(writer);
-    QTimer::singleShot(0, this, [this, channel, who, resets = m_resets] {
+    const int told = Valid(channel) ? channel : -1;
+    QTimer::singleShot(0, this, [this, told, who, resets = m_resets] {
         if (resets == m_resets)
-            emit written(channel, who.data());
+            emit written(told, who.data());
     });
     return at;
 }
 
-bool ChannelRecord::Found(int channel, quint64 begun, const MemoryCHInfo& found)
+quint64 ChannelRecord::Written(int channel, Write how, const Matrix* matrix, QObject* writer)
+{
+    if (!Valid(channel)) {
+        // Any channel may have changed: nothing is known of any of them.
+        for (Holding& h : m_holds)
+            h = Holding();
+    } else {
+        Holding& h = m_holds[channel];
+        if (matrix) {
+            // The matrix was written whole, whatever became of the rest.
+            h.matrix = *matrix;
+            h.halfWritten = false;
+        } else {
+            // The matrix registers go first in every write: one that stopped
+            // without them whole stopped inside the matrix.
+            h.matrix.reset();
+            h.halfWritten = how != Write::Whole;
+        }
+    }
+    return Record(channel, writer, Cause::Window);
+}
+
+quint64 ChannelRecord::Changed(int channel, Cause cause)
+{
+    if (!Valid(channel)) {
+        for (Holding& h : m_holds)
+            h.matrix.reset();
+    } else {
+        m_holds[channel].matrix.reset();
+    }
+    // An erase leaves nothing half-written; another probe's channels are
+    // none of what was known.
+    if (cause == Cause::Erase || cause == Cause::OtherProbe) {
+        for (int c = 0; c < kChannels; ++c) {
+            if (!Valid(channel) || c == channel)
+                m_holds[c].halfWritten = false;
+        }
+    }
+    return Record(channel, nullptr, cause);
+}
+
+bool ChannelRecord::Found(int channel, quint64 begun, const Matrix& matrix)
 {
     if (!Valid(channel) || WrittenSince(channel, begun))
         return false;
-    Holding& h = m_holds[channel];
-    h.known = true;
-    h.contents = found;
-    h.contents.channel = channel;
+    m_holds[channel].matrix = matrix;
     return true;
 }
 

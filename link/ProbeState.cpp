@@ -129,9 +129,13 @@ qint64 ProbeState::PortOpened(const QString& device)
 {
     // Only the run that closed the port, opening the same device again,
     // finds the channel it was on.
-    if (!m_channelThroughRun.isEmpty() && !(PortKeeper::RunActive() && device == m_channelThroughRun))
+    const bool sameRun
+        = !m_channelThroughRun.isEmpty() && PortKeeper::RunActive() && device == m_channelThroughRun;
+    if (!m_channelThroughRun.isEmpty() && !sameRun)
         SetChannel(QString());
     m_channelThroughRun.clear();
+    if (!sameRun)
+        emit connectionOpened();
     if (!m_owedClock.isValid() || device != m_owedDevice)
         return 0;
     const qint64 left = m_owedMs - m_owedClock.elapsed();

@@ -96,6 +96,10 @@ signals:
     void modeChanged(const QString& code);
     void channelChanged(const QString& channel);
     void deviceIdChanged(const QString& id);
+    // The port opened on a new connection: not the same device opened again
+    // by the continuous run that closed it. Whatever the probe's memory held
+    // may have changed while it was closed.
+    void connectionOpened();
 
 private:
     ProbeState() = default;

@@ -257,8 +257,9 @@ protected:
         bool heard = false;
         const QMetaObject::Connection listening = QObject::connect(
             ChannelRecord::Instance(), &ChannelRecord::written, &otherWindow, [&heard] { heard = true; });
+        const ChannelRecord::Matrix matrix = ChannelRecord::MatrixIn(info);
         ChannelRecord::Instance()->Written(
-            channel, ChannelRecord::Write::Whole, contentsKnown ? &info : nullptr, &otherWindow);
+            channel, ChannelRecord::Write::Whole, contentsKnown ? &matrix : nullptr, &otherWindow);
         QCoreApplication::sendPostedEvents(ChannelRecord::Instance(), QEvent::MetaCall);
         QObject::disconnect(listening);
         QVERIFY(heard);

@@ -2000,20 +2000,11 @@ void tst_MemoryCHDialogs::writesToldToTheWindows()
         QVERIFY(!told.first().writing);
     }
     const ChannelRecord::Holding& held = record->Holds(7);
-    QCOMPARE(held.known, holds == "whole");
+    QCOMPARE(bool(held.matrix), holds == "whole");
     QCOMPARE(held.halfWritten, holds == "half");
-    if (held.known) {
-        const MemoryCHInfo& c = held.contents;
-        QCOMPARE(c.channel, 7);
+    if (held.matrix) {
         for (int reg = 0; reg < 9; ++reg)
-            QCOMPARE(c.matrix[MemoryCHInfo::MatrixIndexOfRegister(reg)], float(source.matrix[reg]));
-        QCOMPARE(c.whiteX, float(source.whiteX));
-        QCOMPARE(c.whiteY, float(source.whiteY));
-        QCOMPARE(c.whiteLv, float(source.whiteLv));
-        // The target's name as the initialization read it, the copy's as typed.
-        QCOMPARE(c.name, initialize ? QStringLiteral("Seven") : QStringLiteral("Copied"));
-        QCOMPARE(c.date,
-            initialize ? source.date : CopyRun::kDate.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+            QCOMPARE(float((*held.matrix)[reg]), float(source.matrix[reg]));
     }
     QCOMPARE(notices.ChannelsWhileWriting(), 0);
     if (channelAfter)
