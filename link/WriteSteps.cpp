@@ -127,3 +127,25 @@ void WriteSteps::End(int failed, bool mayBeTaken, bool silent, bool notSent)
             finished(result);
     });
 }
+
+quint64 WriteSteps::Record(int channel, const QList<Step>& steps, const Result& result,
+    const ChannelRecord::Matrix& sent, QObject* writer)
+{
+    const int answered = result.failed < 0 ? steps.size() : result.failed;
+    bool wrote = false;
+    int matrix = 0; // matrix registers answered
+    for (int i = 0; i < answered && i < steps.size(); ++i) {
+        const int reg = steps.at(i).reg;
+        wrote = wrote || reg >= 0;
+        if (reg >= 0 && reg < 9)
+            ++matrix;
+    }
+    const bool maybe = result.failed >= 0 && result.failed < steps.size() && steps.at(result.failed).reg >= 0
+        && result.mayBeTaken;
+    if (!wrote && !maybe)
+        return 0;
+    const ChannelRecord::Write how = result.failed < 0 ? ChannelRecord::Write::Whole
+        : maybe                                        ? ChannelRecord::Write::Maybe
+                                                       : ChannelRecord::Write::PartWay;
+    return ChannelRecord::Instance()->Written(channel, how, matrix >= 9 ? &sent : nullptr, writer);
+}

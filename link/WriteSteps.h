@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChannelRecord.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -39,6 +41,9 @@ public:
         QString alsoAccepted;
         // What the step records of its own success, as its answer comes.
         std::function<void()> succeeded;
+        // The memory register of the channel the step writes ("CMW," reg);
+        // -1: it writes none.
+        int reg = -1;
     };
 
     struct Result {
@@ -68,6 +73,15 @@ public:
     // language of the moment.
     static QString UnansweredWords();
 
+    // Tells the record of the channels what the steps of a write into
+    // `channel` (-1: not known which) did, as they ended with `result`:
+    // nothing when no register write was answered or perhaps taken;
+    // otherwise a write whole, stopped part-way or perhaps taken, which
+    // leaves the channel's matrix `sent` (registers 0..8 as the steps sent
+    // them) when the steps writing all nine were answered. Returns the
+    // write's number; 0 when nothing was recorded.
+    static quint64 Record(int channel, const QList<Step>& steps, const Result& result,
+        const ChannelRecord::Matrix& sent, QObject* writer);
     // The writes under way on `dialog`, none when none.
     static bool Running(const qxPublicConfig& dialog);
 
