@@ -10,6 +10,11 @@
 // target holds what the probe took. The measurement page then shows the
 // channel the probe is on, with the name that channel holds, and none of its
 // reads failed; the main window takes a click, and Exit closes it.
+//
+// The user closes the copy dialog while its Download still reads the
+// source, and the probe is unplugged or falls silent meanwhile: nothing is
+// written, and the box that says the copy failed, and why, shows before the
+// dialog goes.
 
 #include "CopyCases.h"
 #include "MainWindowFixture.h"
@@ -217,6 +222,120 @@ private slots:
                  "Read Tag failed!", "Read Device Model failed!"})
             QVERIFY2(!said.contains(QLatin1String(failure)), qPrintable(said));
         QVERIFY2(said.contains("] " + half) == !whole, qPrintable(said));
+
+        // The main window takes a click, and Exit closes it.
+        QVERIFY(ClickNextTab(w));
+        w.Form().actionExit->trigger();
+        QVERIFY(WaitFor([&] { return !w.isVisible(); }, 3000));
+    }
+
+    void closedWhileTheCopyReadsItsSource_data()
+    {
+        QTest::addColumn<QString>("close"); // "Escape", the close button "X", "close()"
+        QTest::addColumn<bool>("unplugged"); // else the probe falls silent
+        QTest::newRow("Escape, unplugged") << "Escape" << true;
+        QTest::newRow("X, unplugged") << "X" << true;
+        QTest::newRow("close(), silent probe") << "close()" << false;
+    }
+
+    void closedWhileTheCopyReadsItsSource()
+    {
+        QFETCH(QString, close);
+        QFETCH(bool, unplugged);
+        freshAppDir(settingIni("", ""));
+        SimProbe probe;
+        probe.Sim().Edit([](ProbeModel& m) {
+            for (int ch = 0; ch < 100; ++ch)
+                m.channels[ch].name = QStringLiteral("CH%1").arg(ch);
+            m.channels[5].matrix[4] = 1.25;
+        });
+        ProbeChannel target;
+        probe.Sim().Edit([&](ProbeModel& m) { target = m.channels[7]; });
+        qxTintaro w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QXUserCalibration* page = w.UserCalibrationPage();
+        w.Form().tabWidget->setCurrentWidget(page);
+        QVERIFY(PanelOpen::On(w.PortSetting(), probe));
+        QVERIFY(WaitFor(
+            [&] {
+                return page->LastReadComplete() && page->Form().pb_ShowCHInfo->isEnabled()
+                    && !page->Busy().IsBusy() && !w.Hub()->PortBusy();
+            },
+            kStepMs));
+
+        QObject scope; // what is left to run ends with the test
+        QPointer<qxMemeryCHInfo> table;
+        QPointer<qxDownloadCoef> copy;
+        bool shownAfterClose = false;
+        bool shownAtBox = false;
+        QString box;
+        const auto reading = [&] {
+            for (const QByteArray& command : probe.Sim().ReceivedCommands()) {
+                if (command == "CMR,3")
+                    return true;
+            }
+            return false;
+        };
+        ModalAnswerer::Run([&](QWidget* modal) {
+            table = qobject_cast<qxMemeryCHInfo*>(modal);
+            if (!table)
+                return;
+            When(
+                &scope, [&] { return table && !table->IsBusy() && table->RowHasRecord(7); },
+                [&] {
+                    table->findChild<QTableWidget*>("table_CHInfo")->setCurrentCell(7, 0);
+                    table->ContextMenu()->actions().at(2)->trigger(); // Dump
+                });
+        });
+        ModalAnswerer::Run([&](QWidget* modal) {
+            copy = qobject_cast<qxDownloadCoef*>(modal);
+            if (!copy)
+                return;
+            copy->findChild<QComboBox*>("cb_memoryCH")->setCurrentText("MCH07");
+            copy->findChild<QComboBox*>("cb_memoryCH_from")->setCurrentText("MCH05");
+            probe.Sim().ClearReceived();
+            probe.Sim().SetDelayMs(TintaroTest::Unscaled(20));
+            When(&scope, reading, [&] {
+                if (!unplugged)
+                    probe.Sim().SetMute(true);
+                CopyCases::Close(copy, close);
+                shownAfterClose = copy && copy->isVisible();
+                if (unplugged)
+                    probe.Sim().Unplug();
+            });
+            WindowSystem::PostClick(copy->findChild<QPushButton*>("pbDownload"));
+        });
+        ModalAnswerer::Run([&](QWidget* shown) {
+            box = ModalAnswerer::VisibleTexts(shown).join('\n');
+            shownAtBox = copy && copy->isVisible();
+            ModalAnswerer::ClickButton(shown, "pbOK");
+            // Once the copy dialog has gone, the user closes the table.
+            When(
+                &scope, [&] { return !copy && table && !table->IsBusy(); },
+                [&] { WindowSystem::Close(table); });
+        });
+        page->Form().pb_ShowCHInfo->click(); // returns once the table has closed
+
+        QVERIFY(!table);
+        QVERIFY(shownAfterClose);
+        QVERIFY(shownAtBox);
+        const QStringList said = box.split('\n');
+        QCOMPARE(said.value(0), QStringLiteral("Download color matrix parameter failed!"));
+        QVERIFY2(said.value(1).endsWith(unplugged ? QStringLiteral("The read was ended: serial port lost!")
+                                                  : QStringLiteral("The probe did not answer.")),
+            qPrintable(box));
+        QCOMPARE(said.size(), 2); // nothing half-written
+        // Nothing was written: MCH07 as it was.
+        QStringList writes;
+        ProbeChannel held;
+        probe.Sim().Edit([&](ProbeModel& m) { held = m.channels[7]; });
+        for (const QByteArray& command : probe.Sim().ReceivedCommands()) {
+            if (command.startsWith("CMW"))
+                writes << QString::fromLatin1(command);
+        }
+        QCOMPARE(writes, QStringList());
+        QCOMPARE(Held(held), Held(target));
 
         // The main window takes a click, and Exit closes it.
         QVERIFY(ClickNextTab(w));
