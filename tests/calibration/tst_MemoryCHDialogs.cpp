@@ -2536,6 +2536,14 @@ void tst_MemoryCHDialogs::screenshots()
         QVERIFY(!TintaroTest::Grab(&copy, "memorych_copy_min" + suffix).isEmpty());
         copy.resize(413, 294);
         QVERIFY(!TintaroTest::Grab(&copy, "memorych_copy" + suffix).isEmpty());
+        {
+            // While it writes: the line that says into which channel.
+            const PacedWrites paced(*m_probe, 200);
+            copy.on_pbDownload_clicked();
+            QVERIFY(WaitFor([&] { return paced.Count() > 0; }, kCopyMs));
+            QVERIFY(!TintaroTest::Grab(&copy, "memorych_copy_writing" + suffix).isEmpty());
+            QVERIFY(WaitFor([&] { return !copy.IsCopying(); }, kCopyMs));
+        }
         qxUserCaliHelp help(nullptr);
         help.ShowHelpImage(QStringLiteral(":/Tintaro/Resources/calihelp.png"));
         help.show();
