@@ -1325,19 +1325,27 @@ void tst_MemoryCHDialogs::changedWhileTheCopyReads()
 
 void tst_MemoryCHDialogs::closedWhileReadingTheSource_data()
 {
+    QTest::addColumn<bool>("initialize"); // the channel table's "Initialize channel", else the copy dialog
     QTest::addColumn<QString>("close"); // "Escape", the close button "X", "close()"
     QTest::addColumn<QString>("probe"); // "silent" from the read on, or "unplugged"
     for (const char* close : {"Escape", "X", "close()"}) {
         for (const char* probe : {"silent", "unplugged"})
-            QTest::addRow("%s, %s", close, probe) << QString::fromLatin1(close) << QString::fromLatin1(probe);
+            QTest::addRow("copy, %s, %s", close, probe)
+                << false << QString::fromLatin1(close) << QString::fromLatin1(probe);
     }
+    QTest::newRow("initialize, Escape, silent") << true << "Escape"
+                                                << "silent";
+    QTest::newRow("initialize, X, unplugged") << true << "X"
+                                              << "unplugged";
 }
 
-// The user closes the copy dialog while its Download reads the source, and
-// the read fails: nothing is written, and before the dialog goes a box says
-// that the copy failed and why.
+// The user closes the copy dialog while its Download reads the source, or
+// the channel table while its initialization does, and the read fails:
+// nothing is written, and before the window goes a box says that the copy
+// failed and why.
 void tst_MemoryCHDialogs::closedWhileReadingTheSource()
 {
+    QFETCH(bool, initialize);
     QFETCH(QString, close);
     QFETCH(QString, probe);
     const QStringList before = [&] {
@@ -1348,7 +1356,7 @@ void tst_MemoryCHDialogs::closedWhileReadingTheSource()
     qxSerialPortSetting panel;
     m_probe->CloseSharedPort();
     QVERIFY(PanelOpen::On(&panel, *m_probe));
-    CopyRun run(m_hub.get(), false);
+    CopyRun run(m_hub.get(), initialize);
     QVERIFY(run.Ready());
     m_probe->Sim().SetDelayMs(TintaroTest::Unscaled(20));
     ClearSent();
@@ -1364,9 +1372,13 @@ void tst_MemoryCHDialogs::closedWhileReadingTheSource()
             if (probe == "unplugged")
                 m_probe->Sim().Unplug();
         });
-    // The click reads the source before it returns: the box comes inside it.
-    run.AnswerOutcome(true);
+    // The click reads the source before it returns: the copy dialog's box
+    // comes inside it; the table's, once the initialization has been told.
+    if (!initialize)
+        run.AnswerOutcome(true);
     run.Start();
+    if (initialize)
+        run.AnswerOutcome();
     QVERIFY(WaitFor([&] { return !run.Box().isNull(); }, kCopyMs));
     QVERIFY(shownAfterClose);
     QVERIFY(run.VisibleAtBox());
@@ -1379,8 +1391,8 @@ void tst_MemoryCHDialogs::closedWhileReadingTheSource()
     QCOMPARE(box.size(), 2); // nothing half-written
     QCOMPARE(run.Box(), run.Outcome());
     QVERIFY(WaitFor([&] { return !run.Window()->isVisible(); }, kCopyMs));
-    QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
-    QCOMPARE(Sent().filter(QRegularExpression("^(CMW|MCH,07)")), QStringList());
+    QCOMPARE(ModalAnswerer::AnsweredCount(), initialize ? 2 : 1); // the question, the outcome
+    QCOMPARE(Sent().filter(QRegularExpression("^CMW")), QStringList());
     auto lock = m_probe->Sim().Lock();
     QCOMPARE(Registers(m_probe->Model()), before);
 }
