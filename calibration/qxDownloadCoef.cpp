@@ -40,26 +40,25 @@ qxDownloadCoef::qxDownloadCoef(QWidget* parent)
         m_ui->cb_memoryCH->addItem(MemoryCHFormat::ChannelText(ch));
     for (int ch = 0; ch <= 99; ++ch)
         m_ui->cb_memoryCH_from->addItem(MemoryCHFormat::ChannelText(ch));
-    m_ui->lb_writing->hide();
+    // The writing line keeps one line's height while it is empty.
+    m_ui->lb_writing->setMinimumHeight(m_ui->lb_writing->fontMetrics().height());
     connect(m_ui->cb_memoryCH, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-        [this](int index) { SelectTarget(m_ui->cb_memoryCH->itemText(index)); });
-    connect(m_ui->le_memorychannelname, &QLineEdit::textEdited, this,
-        [this] { m_nameChannel = m_ui->cb_memoryCH->currentText(); });
+        [this](int index) { ReadName(m_ui->cb_memoryCH->itemText(index)); });
+    connect(m_ui->le_memorychannelname, &QLineEdit::textEdited, this, [this] {
+        m_name = ChannelRecord::Instance()->MadeNow(
+            ChannelRecord::Source::Typed, MemoryCHFormat::ChannelNumber(m_ui->cb_memoryCH->currentText()));
+    });
     if (qxPublicConfig* hub = qobject_cast<qxPublicConfig*>(parent))
         connect(this, &qxPublicConfig::Signal_SendUpdateMCH, hub, &qxPublicConfig::Slot_UpdateMCH);
-    SelectTarget(m_ui->cb_memoryCH->currentText());
+    ReadName(m_ui->cb_memoryCH->currentText());
     m_ui->dateTimeEdit->setDateTime(QDateTime::currentDateTime());
 }
 
 qxDownloadCoef::~qxDownloadCoef()
 {
-    // Going while its writes run: they end here, with nothing of the dialog
-    // hearing of it. The target may hold some of them, and no window may
-    // keep offering what it read of it.
-    if (m_unrecorded >= 0) {
-        EndForGood();
-        ChannelRecord::Instance()->Written(m_unrecorded, ChannelRecord::Write::Maybe, nullptr, this);
-    }
+    // Writes still under way end here, and are recorded as they go (see
+    // CopyWrite): none of the dialog's own code runs for them.
+    EndForGood();
     delete m_ui;
 }
 
@@ -78,19 +77,16 @@ void qxDownloadCoef::SetInformation(const TextMaker& text)
 void qxDownloadCoef::ShowWriting(const QString& target)
 {
     m_writingInto = target;
-    if (!target.isEmpty())
-        m_ui->lb_writing->setText(tr("Writing memory channel %1...").arg(target));
-    m_ui->lb_writing->setVisible(!target.isEmpty());
+    m_ui->lb_writing->setText(target.isEmpty() ? QString() : tr("Writing memory channel %1...").arg(target));
 }
 
-bool qxDownloadCoef::Fail(const TextMaker& step, const QString& source, const QString& target, int writes,
+void qxDownloadCoef::Fail(const TextMaker& step, const QString& source, const QString& target, bool half,
     int mark, PortCause::Doing doing, bool silent)
 {
     if (step)
         WriteLog(step());
-    bool refused = false; // the failed command changed nothing
     bool cut = false; // the port cut the copy short: its words say all
-    const TextMaker cause = CauseOf(mark, doing, silent, refused, cut);
+    const TextMaker cause = CauseOf(mark, doing, silent, cut);
     // The port that cut the copy short is logged after the step it cut.
     if (cut)
         WriteLog(cause());
@@ -98,7 +94,6 @@ bool qxDownloadCoef::Fail(const TextMaker& step, const QString& source, const QS
     // values, the others the target's old ones (a write that went unanswered
     // may have been stored). The source is untouched, so a second copy puts
     // the target right.
-    const bool half = writes > 1 || (writes == 1 && !refused);
     if (half)
         WriteLog(tr("%1 is half-written: Download from %2 again to put it right.").arg(target, source));
     SetInformation([step, cause, cut, half, source, target] {
@@ -108,210 +103,223 @@ bool qxDownloadCoef::Fail(const TextMaker& step, const QString& source, const QS
             lines << tr("%1 is half-written: Download from %2 again to put it right.").arg(target, source);
         return lines.join(QLatin1Char('\n'));
     });
-    return half;
 }
 
-qxDownloadCoef::TextMaker qxDownloadCoef::CauseOf(
-    int mark, PortCause::Doing doing, bool silent, bool& refused, bool& cut)
+qxDownloadCoef::TextMaker qxDownloadCoef::CauseOf(int mark, PortCause::Doing doing, bool silent, bool& cut)
 {
     // The port's rule kept the command back (another page's sequence or
     // write, a run or an upgrade holds the port), the port was closed or
     // went away, the probe stayed silent, or it answered with a refusal.
-    refused = false;
-    cut = false;
     const PortCause::Cause portCause = PortCause::Of(mark, RefusalReason());
-    if (portCause != PortCause::None) {
-        // A cut from the target's selection on stopped the download; one
-        // before it ended the read of the source.
-        refused = portCause == PortCause::Refused;
-        cut = !refused;
+    cut = portCause != PortCause::None && portCause != PortCause::Refused;
+    if (portCause != PortCause::None)
         return PortCause::WordsFollowing(doing, portCause, RefusalReason());
-    }
     if (silent)
         return [] { return WriteSteps::UnansweredWords(); };
-    refused = true;
     return [] { return tr("The probe refused it."); };
 }
 
 void qxDownloadCoef::SetControlsEnabled(bool on)
 {
-    for (QWidget* w : {static_cast<QWidget*>(m_ui->cb_memoryCH),
-             static_cast<QWidget*>(m_ui->cb_memoryCH_from), static_cast<QWidget*>(m_ui->le_memorychannelname),
-             static_cast<QWidget*>(m_ui->dateTimeEdit), static_cast<QWidget*>(m_ui->pbDownload),
-             static_cast<QWidget*>(m_ui->pbClose), static_cast<QWidget*>(m_ui->pbHelp)})
+    for (QWidget* w : QList<QWidget*>{m_ui->cb_memoryCH, m_ui->cb_memoryCH_from, m_ui->le_memorychannelname,
+             m_ui->dateTimeEdit, m_ui->pbDownload, m_ui->pbClose, m_ui->pbHelp})
         w->setEnabled(on);
 }
 
-qxDownloadCoef::TextMaker qxDownloadCoef::CopyRefusal()
+qxDownloadCoef::TextMaker qxDownloadCoef::NameFor(const QString& target)
 {
-    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
-    if (!port || !port->isOpen()) {
-        WriteLog(tr("Serial port is not opened!"));
-        return [] { return tr("Serial port is not opened!"); };
-    }
-    auto refused = [this](const char* why) -> TextMaker {
-        WriteLog(tr(why));
-        return [why] { return tr("Download color matrix parameter failed!") + QLatin1Char('\n') + tr(why); };
-    };
-    const QString source = m_ui->cb_memoryCH_from->currentText();
-    const QString target = m_ui->cb_memoryCH->currentText();
-    // Channel 00 holds the factory calibration and is never a target.
-    if (MemoryCHFormat::ChannelNumber(target) < 1 || MemoryCHFormat::ChannelNumber(source) < 0)
-        return refused(QT_TR_NOOP("Set memory channel failed!"));
-    // The name register takes only a name read from the target itself or
-    // typed for it; an empty name read from it is left as it is.
-    if (m_nameChannel != target) {
-        // The target could not be selected: that is the cause.
-        if (m_selectFailed && m_selectFailed->channel == target) {
-            const TextMaker failure = m_selectFailed->words;
-            return [failure] {
-                return tr("Download color matrix parameter failed!") + QLatin1Char('\n') + failure();
-            };
+    if (m_ui->le_memorychannelname->text().isEmpty())
+        return TextMaker();
+    ChannelRecord* const record = ChannelRecord::Instance();
+    if (m_name.channel == MemoryCHFormat::ChannelNumber(target)) {
+        const ChannelRecord::Verdict verdict = record->VerdictOn(m_name, this);
+        if (verdict == ChannelRecord::Verdict::Write)
+            return TextMaker();
+        if (verdict == ChannelRecord::Verdict::Ask) {
+            // Asked once: a later change of the target is asked about again.
+            const quint64 asked = record->Now();
+            messageDlg->SetMessage(
+                [target] {
+                    return tr("Memory channel %1 may have changed since the name shown was typed for it. "
+                              "Download writes that name over it: download anyway?")
+                        .arg(target);
+                },
+                true, true);
+            messageDlg->exec();
+            if (!messageDlg->m_bResult)
+                return [] { return tr("Cancelled: nothing was written."); };
+            m_name.at = qMax(m_name.at, asked);
+            return TextMaker();
         }
-        return refused(
-            QT_TR_NOOP("The memory channel name was not read from the target channel, download refused!"));
     }
-    if (!UserDownloadPlan::NameAllowed(m_ui->le_memorychannelname->text()))
-        return refused(QT_TR_NOOP("Invalid memory channel name: \";\", line breaks and characters outside "
-                                  "Latin-1 cannot be stored in the probe!"));
-    return TextMaker();
+    // Read before the target changed, or not read from it at all: its own
+    // name is read again, and written.
+    return ReadName(target);
 }
 
+bool qxDownloadCoef::ReadSource(const QString& source, QStringList& values, TextMaker& failedStep)
+{
+    // A short exchange of the dialog's own; the controls are off and a
+    // close waits for the whole copy.
+    const PageBusy::Scope reading(Busy(), PageBusy::Exchange);
+    if (!ExecMCH(source.right(2))) {
+        failedStep = [] { return tr("Set memory channel failed!"); };
+        return false;
+    }
+    QList<int> registers{0, 1, 2, 3, 4, 5, 6, 7, 8, 14, 15, 16};
+    if (source == QLatin1String("MCH00"))
+        registers << 12;
+    for (int r : registers) {
+        QString value;
+        if (!ExecCMR(QString::number(r), value)) {
+            if (r < 9)
+                failedStep = [r] { return tr("Read color matrix parameter %1 failed!").arg(r); };
+            else if (r >= 14)
+                failedStep = [r] { return tr("Read white color parameter %1 failed!").arg(r); };
+            return false;
+        }
+        values << value;
+    }
+    return true;
+}
+
+// A copy's writes, from their start until they are recorded. Whoever ends
+// them records what the target may hold: their outcome, or, when the
+// dialog goes meanwhile, the run's going (the command in flight may have
+// been taken).
 struct qxDownloadCoef::CopyWrite {
     QString source;
     QString target;
     int mark = -1; // the port's closes when the copy began (PortCause::Mark)
+    QObject* writer = nullptr;
     // The write's hold on the port, from the target's selection until the
     // last write has been answered or one has failed.
-    std::optional<PageBusy::Scope> writing;
-    // Of each step: the words of its failure, and how many writes the
-    // target holds when it fails (the failed one counted: it may be stored).
-    QList<TextMaker> words;
-    QList<int> writes;
+    std::optional<PageBusy::Scope> writing{};
+    QList<WriteSteps::Step> steps{};
+    QList<TextMaker> words{}; // of each step's failure
+    ChannelRecord::Matrix sent{}; // registers 0..8 as written
+    int inFlight = -1; // the step sent last
     // The probe answered the target's selection: it is on the target.
     bool selected = false;
-    // What the target holds once every write has been answered; none when
-    // the copy does not know it all (an empty name is not written: the
-    // target keeps its own).
-    std::optional<MemoryCHInfo> contents;
+    bool recorded = false;
+
+    // The number of the write recorded; 0 when the target holds nothing of
+    // the copy.
+    quint64 Record(const WriteSteps::Result& result)
+    {
+        recorded = true;
+        return WriteSteps::Record(MemoryCHFormat::ChannelNumber(target), steps, result, sent, writer);
+    }
+    ~CopyWrite()
+    {
+        if (!recorded)
+            Record({inFlight, true});
+    }
 };
 
-bool qxDownloadCoef::StartCopy(const Ended& ended, const std::function<void()>& restore)
+void qxDownloadCoef::StartCopy(const Ended& ended, const std::function<void()>& restore)
 {
-    if (Busy().IsBusy())
-        return false;
-    // Every check comes before anything is held: a refusal leaves the port,
-    // the other pages and the main window's status as they were.
-    const TextMaker refusal = CopyRefusal();
-    if (refusal) {
-        SetInformation(refusal);
-        return false;
-    }
-    SetControlsEnabled(false);
     const QString source = m_ui->cb_memoryCH_from->currentText();
     const QString target = m_ui->cb_memoryCH->currentText();
+    // A copy that ends before its writes says why (after the failure's
+    // first line; none: said already), and its end is told.
+    const auto endsHere = [&](const TextMaker& why) {
+        SetControlsEnabled(true);
+        if (why)
+            SetInformation(
+                [why] { return tr("Download color matrix parameter failed!") + QLatin1Char('\n') + why(); });
+        if (restore)
+            restore();
+        if (ended)
+            ended(false);
+    };
+    const auto refuse = [&](const char* why) {
+        WriteLog(tr(why));
+        endsHere([why] { return tr(why); });
+    };
+    // The checks that ask nothing of the probe come before anything is
+    // held: a refusal leaves the port, the other pages and the main
+    // window's status as they were.
+    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    if (!port || !port->isOpen()) {
+        WriteLog(tr("Serial port is not opened!"));
+        SetInformation([] { return tr("Serial port is not opened!"); });
+        return endsHere(TextMaker());
+    }
+    // Channel 00 holds the factory calibration and is never a target.
+    if (MemoryCHFormat::ChannelNumber(target) < 1 || MemoryCHFormat::ChannelNumber(source) < 0)
+        return refuse(QT_TR_NOOP("Set memory channel failed!"));
+    SetControlsEnabled(false);
+    if (const TextMaker refusal = NameFor(target))
+        return endsHere(refusal);
     const QString name = m_ui->le_memorychannelname->text();
+    if (!UserDownloadPlan::NameAllowed(name))
+        return refuse(QT_TR_NOOP("Invalid memory channel name: \";\", line breaks and characters outside "
+                                 "Latin-1 cannot be stored in the probe!"));
 
-    // Reading the source is a short exchange of the dialog's own; the
-    // controls are off and a close waits for the whole copy.
-    const PageBusy::Scope reading(Busy(), PageBusy::Exchange);
+    ChannelRecord* const record = ChannelRecord::Instance();
+    const ChannelRecord::Made read
+        = record->MadeNow(ChannelRecord::Source::Read, MemoryCHFormat::ChannelNumber(source));
     // A copy the port cuts short says so: the port is the cause.
     const int mark = PortCause::Mark();
-    const auto readFailed = [&](const TextMaker& step) {
-        Fail(step, source, target, 0, mark, PortCause::Read, ProbeSilent());
-        SetControlsEnabled(true);
-        return false;
-    };
-    if (!ExecMCH(source.right(2)))
-        return readFailed([] { return tr("Set memory channel failed!"); });
-    QStringList matrix;
-    for (int r = 0; r <= 8; ++r) {
-        QString value;
-        if (!ExecCMR(QString::number(r), value))
-            return readFailed([r] { return tr("Read color matrix parameter %1 failed!").arg(r); });
-        matrix << value;
+    QStringList values;
+    TextMaker failedStep;
+    if (!ReadSource(source, values, failedStep)) {
+        Fail(failedStep, source, target, false, mark, PortCause::Read, ProbeSilent());
+        return endsHere(TextMaker());
     }
-    QStringList white;
-    for (int r = 14; r <= 16; ++r) {
-        QString value;
-        if (!ExecCMR(QString::number(r), value))
-            return readFailed([r] { return tr("Read white color parameter %1 failed!").arg(r); });
-        white << value;
-    }
-    QString date = m_ui->dateTimeEdit->dateTime().toString(QLatin1String(kDateFormat));
-    if (source == QLatin1String("MCH00")) {
-        QString value;
-        if (!ExecCMR(QStringLiteral("12"), value))
-            return readFailed(TextMaker());
-        date = value;
-    }
+    // Nothing the copy sends may be older than a change of its channels
+    // since it was read: the source's values, the target's name.
+    if (record->VerdictOn(read, this) != ChannelRecord::Verdict::Write
+        || (!name.isEmpty() && record->VerdictOn(m_name, this) != ChannelRecord::Verdict::Write))
+        return refuse(QT_TR_NOOP("The probe's memory changed while the copy read it: nothing was written, "
+                                 "please download again!"));
+    const QString date = source == QLatin1String("MCH00")
+        ? values.value(12)
+        : m_ui->dateTimeEdit->dateTime().toString(QLatin1String(kDateFormat));
 
     // From the target's selection on the copy writes: it holds the port, and
     // closing the dialog or the program waits for it, so that the target is
     // never left half-written. How the writes went is owed to the user from
     // before the write ends (see on_pbDownload_clicked).
-    auto copy = std::make_shared<CopyWrite>();
-    copy->source = source;
-    copy->target = target;
-    copy->mark = mark;
-    if (!name.isEmpty()) {
-        MemoryCHInfo& held = copy->contents.emplace();
-        held.channel = MemoryCHFormat::ChannelNumber(target);
-        held.name = name;
-        held.date = date;
-        for (int r = 0; r <= 8; ++r)
-            held.matrix[MemoryCHInfo::MatrixIndexOfRegister(r)] = matrix.at(r).toFloat();
-        held.whiteX = white.at(0).toFloat();
-        held.whiteY = white.at(1).toFloat();
-        held.whiteLv = white.at(2).toFloat();
+    const std::shared_ptr<CopyWrite> copy(new CopyWrite{source, target, mark, this});
+    CopyWrite* const run = copy.get(); // the steps go with the run, which holds the copy
+    const auto add = [&](const QString& command, int reg, const TextMaker& words) {
+        WriteSteps::Step step;
+        step.command = [run, index = run->steps.size(), command] {
+            run->inFlight = index;
+            return command;
+        };
+        step.reg = reg;
+        if (reg >= 0)
+            step.timeoutMs = 8000;
+        // The white point registers answer "ER10" when the value is kept as is.
+        if (reg >= 14 && reg <= 16)
+            step.alsoAccepted = QStringLiteral("ER10");
+        run->steps << step;
+        run->words << words;
+    };
+    add(QStringLiteral("MCH,") + target.right(2), -1, [] { return tr("Set memory channel failed!"); });
+    // The pages hear of the selection once the writes have ended: a read of
+    // theirs on the notice now would find the port kept for the write.
+    run->steps[0].succeeded = [run] { run->selected = true; };
+    for (int r = 0; r <= 8; ++r) {
+        run->sent[r] = values.at(r).toDouble();
+        add(QStringLiteral("CMW,%1,").arg(r) + values.at(r), r,
+            [r] { return tr("Solidify color matrix parameter %1 failed!").arg(r); });
     }
+    for (int i = 0; i < 3; ++i)
+        add(QStringLiteral("CMW,%1,").arg(14 + i) + values.at(9 + i), 14 + i,
+            [i] { return tr("Solidify white color parameter %1 failed!").arg(i); });
+    // An empty name is not written: the target keeps its own.
+    if (!name.isEmpty())
+        add(QStringLiteral("CMW,11,") + name, 11, [] { return tr("Solidify memory channel name failed!"); });
+    add(QStringLiteral("CMW,12,") + date, 12, [] { return tr("Solidify calibration date&time failed!"); });
     if (!m_outcome)
         m_outcome.emplace(Busy());
     copy->writing.emplace(Busy(), PageBusy::Write);
-    QList<WriteSteps::Step> steps;
-    const auto add = [&](WriteSteps::Step step, const TextMaker& words, int writes) {
-        steps << step;
-        copy->words << words;
-        copy->writes << writes;
-    };
-    WriteSteps::Step select;
-    select.command = [channel = target.right(2)] { return QStringLiteral("MCH,") + channel; };
-    // The pages hear of the selection once the writes have ended: a read of
-    // theirs on the notice now would find the port kept for the write.
-    select.succeeded = [copy] { copy->selected = true; };
-    add(
-        select, [] { return tr("Set memory channel failed!"); }, 0);
-    // Each write, with the words of its failure and how many writes the
-    // target holds then.
-    const auto write = [&](const QString& reg, const QString& value, const TextMaker& words, int writes) {
-        WriteSteps::Step step;
-        step.command = [this, reg, value, channel = MemoryCHFormat::ChannelNumber(target)] {
-            // From here on the target may hold what is written.
-            m_unrecorded = channel;
-            return QStringLiteral("CMW,") + reg + QLatin1Char(',') + value;
-        };
-        step.timeoutMs = 8000;
-        // The white point registers answer "ER10" when the value is kept as is.
-        const int n = reg.toInt();
-        if (n >= 14 && n <= 16)
-            step.alsoAccepted = QStringLiteral("ER10");
-        add(step, words, writes);
-    };
-    for (int r = 0; r <= 8; ++r)
-        write(
-            QString::number(r), matrix.at(r),
-            [r] { return tr("Solidify color matrix parameter %1 failed!").arg(r); }, r + 1);
-    for (int i = 0; i < 3; ++i)
-        write(
-            QString::number(14 + i), white.at(i),
-            [i] { return tr("Solidify white color parameter %1 failed!").arg(i); }, 10 + i);
-    if (!name.isEmpty())
-        write(
-            QStringLiteral("11"), name, [] { return tr("Solidify memory channel name failed!"); }, 13);
-    write(
-        QStringLiteral("12"), date, [] { return tr("Solidify calibration date&time failed!"); }, 14);
     ShowWriting(target);
-    WriteSteps::Start(*this, steps, [this, copy, ended, restore](const WriteSteps::Result& result) {
+    WriteSteps::Start(*this, copy->steps, [this, copy, ended, restore](const WriteSteps::Result& result) {
         // From here until the outcome has been told, what the other windows
         // do on the notices below (a page reads the probe's channel at once,
         // in a wait) runs with this code beneath it: a close that came
@@ -329,31 +337,19 @@ bool qxDownloadCoef::StartCopy(const Ended& ended, const std::function<void()>& 
         if (ended)
             ended(result.failed < 0);
     });
-    return true;
 }
 
 void qxDownloadCoef::WritesEnded(CopyWrite& copy, const WriteSteps::Result& result)
 {
-    m_unrecorded = -1;
-    bool written = true; // the target may hold values of the copy
+    // Recorded as the writes end, before anything else runs: what a window
+    // reads of the target from now on is not what it held before.
+    const bool written = copy.Record(result) != 0;
     if (result.failed >= 0) {
-        written = Fail(copy.words.value(result.failed), copy.source, copy.target,
-            copy.writes.value(result.failed), copy.mark, PortCause::Write, result.silent);
+        Fail(copy.words.value(result.failed), copy.source, copy.target, written, copy.mark, PortCause::Write,
+            result.silent);
     } else {
         WriteLog(tr("Download color matrix parameter succeed!"));
         SetInformation([] { return tr("Download color matrix parameter succeed!"); });
-    }
-    // Recorded as the writes end, before anything else runs: what a window
-    // reads of the target from now on is not what it held before.
-    if (written) {
-        const ChannelRecord::Write how = result.failed < 0 ? ChannelRecord::Write::Whole
-            : result.mayBeTaken                            ? ChannelRecord::Write::Maybe
-                                                           : ChannelRecord::Write::PartWay;
-        std::optional<ChannelRecord::Matrix> matrix;
-        if (how == ChannelRecord::Write::Whole && copy.contents)
-            matrix = ChannelRecord::MatrixIn(*copy.contents);
-        ChannelRecord::Instance()->Written(
-            MemoryCHFormat::ChannelNumber(copy.target), how, matrix ? &*matrix : nullptr, this);
     }
     // The write has ended: the port is free again.
     copy.writing.reset();
@@ -363,13 +359,17 @@ void qxDownloadCoef::WritesEnded(CopyWrite& copy, const WriteSteps::Result& resu
 
 void qxDownloadCoef::on_pbDownload_clicked()
 {
+    // One copy at a time: its controls are off until it has ended.
+    if (Busy().IsBusy())
+        return;
     StartCopy([this](bool) {
         // The dialog goes now with its information box unseen: the user
-        // closed it during the copy, or a close of the main window waited
-        // for the copy's writes. It goes, or the program ends, once the user
-        // has answered the box that tells how they went, in the information
-        // box's words (which name a half-written target).
-        if (m_outcome && (Busy().ClosePending() || PortKeeper::EndingBegun()))
+        // closed it during the copy (its reads too), or a close of the main
+        // window waited for the copy's writes. It goes, or the program
+        // ends, once the user has answered the box that tells how the copy
+        // went, in the information box's words (which name a half-written
+        // target, or why nothing was written).
+        if (Busy().ClosePending() || PortKeeper::EndingBegun())
             ShowOutcome();
         m_outcome.reset();
     });
@@ -389,16 +389,10 @@ void qxDownloadCoef::InitChannelFromMCH00(const QString& target, Ended done)
                 done(copied);
         });
     };
-    const TextMaker failed = [] { return tr("Download color matrix parameter failed!"); };
-    if (Busy().IsBusy()) {
-        SetInformation(failed);
-        tell(false);
-        return;
-    }
-    const int channel = MemoryCHFormat::ChannelNumber(target);
-    if (channel < 1 || channel > 99) {
-        WriteLog(tr("Set memory channel failed!"));
-        SetInformation(failed);
+    if (Busy().IsBusy() || MemoryCHFormat::ChannelNumber(target) < 1) {
+        if (!Busy().IsBusy())
+            WriteLog(tr("Set memory channel failed!"));
+        SetInformation([] { return tr("Download color matrix parameter failed!"); });
         tell(false);
         return;
     }
@@ -408,42 +402,40 @@ void qxDownloadCoef::InitChannelFromMCH00(const QString& target, Ended done)
     m_ui->cb_memoryCH->setCurrentText(target);
     // Once the copy has ended the lists show their former channels again:
     // the target list's change selects its channel on the probe.
-    const auto restore = [this, oldSource, oldTarget] {
+    StartCopy(tell, [this, oldSource, oldTarget] {
         m_ui->cb_memoryCH_from->setCurrentText(oldSource);
         m_ui->cb_memoryCH->setCurrentText(oldTarget);
-    };
-    if (StartCopy(tell, restore))
-        return;
-    restore();
-    tell(false);
+    });
 }
 
-void qxDownloadCoef::SelectTarget(const QString& text)
+qxDownloadCoef::TextMaker qxDownloadCoef::ReadName(const QString& target)
 {
-    m_nameChannel.clear();
-    m_selectFailed.reset();
+    m_name = ChannelRecord::Made();
     // Selecting the target and reading its name is one short exchange of
     // the dialog's own: what another page does by itself on the selection's
     // notice follows it, and a close waits until the name has been read.
     const PageBusy::Scope selecting(Busy(), PageBusy::Exchange);
+    // What the name is read from is the target as it is now: a change of
+    // it while the name is read overtakes the name.
+    const ChannelRecord::Made read = ChannelRecord::Instance()->MadeNow(
+        ChannelRecord::Source::Read, MemoryCHFormat::ChannelNumber(target));
     const int mark = PortCause::Mark();
-    if (!ExecMCH(text.right(2))) {
-        bool refused = false, cut = false;
-        const TextMaker cause = CauseOf(mark, PortCause::Read, ProbeSilent(), refused, cut);
-        const TextMaker failure = [cause, cut] {
-            return cut ? cause() : tr("Set memory channel failed!") + QLatin1Char(' ') + cause();
-        };
-        m_selectFailed = SelectFailure{text, failure};
-        WriteLog(failure());
-        return;
-    }
+    TextMaker step = [] { return tr("Set memory channel failed!"); };
     QString name;
-    if (ExecCMR11(name)) {
-        m_ui->le_memorychannelname->setText(name);
-        m_nameChannel = text;
-    } else {
-        WriteLog(tr("Read memory channel name failed!"));
+    if (ExecMCH(target.right(2))) {
+        step = [] { return tr("Read memory channel name failed!"); };
+        if (ExecCMR11(name)) {
+            m_ui->le_memorychannelname->setText(name);
+            m_name = read;
+            return TextMaker();
+        }
     }
+    bool cut = false;
+    const TextMaker cause = CauseOf(mark, PortCause::Read, ProbeSilent(), cut);
+    const TextMaker failure
+        = [step, cause, cut] { return cut ? cause() : step() + QLatin1Char(' ') + cause(); };
+    WriteLog(failure());
+    return failure;
 }
 
 void qxDownloadCoef::on_pbClose_clicked()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "link/ChannelRecord.h"
 #include "link/PageBusy.h"
 #include "link/PortCause.h"
 #include "link/WriteSteps.h"
 #include "link/qxPublicConfig.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -19,9 +21,9 @@ class qxDownloadCoef;
 // into another (the target, MCH01..MCH99): matrix registers 0-8 and white
 // point 14-16 as the probe reports them, then the name field into register 11
 // and the date field (or MCH00's own date) into register 12. Reports in its
-// information box and the daily log; in its message box too when a close of
-// the main window waited for the copy (the program's end has begun), so that
-// the program ends only once the user has seen how the writes went.
+// information box and the daily log; in its message box too when the copy
+// ended while a close of the dialog, or of the main window, waited for it,
+// so that nobody closes the dialog without having seen how the copy went.
 //
 // Building it already selects MCH01 on the probe and reads its name. A copy
 // reads its source in short exchanges of its own, then starts its writes
@@ -29,13 +31,17 @@ class qxDownloadCoef;
 // returns: nothing waits beneath them, and the outcome is told once the last
 // write has been answered or one has failed. From the click to that outcome
 // the controls are disabled and a close request waits, so no other
-// selection can slip into the sequence; a dialog closed meanwhile tells the
-// outcome in its box before it goes. While the writes run the dialog says
-// into which channel it writes. Once the writes have ended, the record of
-// the channels (link/ChannelRecord) holds that the target was written, when
-// a write may have been taken (whole, with what it holds, or part of it),
-// so that no window keeps offering what it read of it; once the port is
-// free again, the other windows hear that the probe is on the target.
+// selection can slip into the sequence. While the writes run the dialog
+// says into which channel it writes.
+//
+// What the copy sends is judged by the record of the channels
+// (link/ChannelRecord), as every page's values are: the name field holds
+// the target's own name, read from it, or a name typed for it; a name read
+// before the target changed (another window's write, the console, an
+// erase, the port opened again, another probe) is read again before it is
+// written, a typed one is written over such a change only when the user
+// says so. The writes are recorded there as they end (whoever ends them:
+// their outcome, or the dialog going meanwhile).
 class qxDownloadCoef : public qxPublicConfig
 {
     Q_OBJECT
@@ -76,47 +82,56 @@ public slots:
     void changeEvent(QEvent* event) override;
 
 private:
-    // The target list's selection changed to `text`: selects that channel on
-    // the probe and reads its name into the name field. (Connected by hand:
-    // no name of a form's signal, so that nothing connects it by name.)
-    void SelectTarget(const QString& text);
+    // Selects `target` and reads its name into the name field, in a short
+    // exchange of the dialog's own: as the target list's selection changes
+    // (connected by hand: no name of a form's signal, so that nothing
+    // connects it by name) and before a copy writes a name read before.
+    // The words of the step that failed, with its cause (logged); none when
+    // the name was read.
+    TextMaker ReadName(const QString& target);
+    // Whether the name field may be written into `target`: empty (nothing
+    // is written), the target's own name read since its last change, or a
+    // name typed for it. A name read before a change, or none read, is read
+    // again; one typed before a change is asked about. Why not, none when
+    // it may.
+    TextMaker NameFor(const QString& target);
+    // Reads the source's values: matrix registers 0-8, white point 14-16,
+    // and MCH00's date (register 12), in this order, in a short exchange of
+    // the dialog's own. False when a read failed: `failedStep` says which
+    // (none for MCH00's date).
+    bool ReadSource(const QString& source, QStringList& values, TextMaker& failedStep);
     void WriteLog(const QString& text);
-    // Why a copy may not start now (said in the information box), none when
-    // it may: asks nothing of the probe and holds nothing.
-    TextMaker CopyRefusal();
-    // The copy sequence, with the controls off: the checks and the source's
-    // reads, then the writes are started. False when it ends before them
-    // (refused, busy, a read failed): the information box says so and
-    // `ended` does not run. Otherwise `ended` runs from the event loop once
-    // the writes' outcome has been told and the controls are on again.
-    // `restore` runs once the writes have ended, before the other windows
-    // hear of them (InitChannelFromMCH00 puts the lists back there).
-    bool StartCopy(const Ended& ended, const std::function<void()>& restore = {});
+    // The copy sequence, with the controls off: the checks and the reads,
+    // then the writes are started. `ended` runs once the copy has ended and
+    // the controls are on again: at once when it ended before writing (the
+    // information box says why), from the event loop once the writes'
+    // outcome has been told otherwise. `restore` runs before it
+    // (InitChannelFromMCH00 puts the lists back there); after the writes,
+    // before the other windows hear of them.
+    void StartCopy(const Ended& ended, const std::function<void()>& restore = {});
     // What the write's end needs (see StartCopy).
     struct CopyWrite;
-    // Tells the outcome of the writes in the information box, records in
-    // the record of the channels that the target was written when it may
-    // hold any value written (whole, with what it holds then, or part of
-    // the copy), and ends the write's hold on the port.
+    // Tells the outcome of the writes in the information box, records them
+    // in the record of the channels, and ends the write's hold on the port.
     void WritesEnded(CopyWrite& copy, const WriteSteps::Result& result);
     // Ends a copy that stopped at a step: logs the step, shows it with its
     // cause (when the port cut the copy after `mark`, PortCause::Mark(), the
     // port's words for `doing` in its place) and, when the target may
-    // already hold some of the source's values (`writes` counts the writes
-    // sent, the failed one included), that it is half-written and how to put
-    // it right; true then. `silent`: the failed command got no answer, the
-    // port open.
-    bool Fail(const TextMaker& step, const QString& source, const QString& target, int writes, int mark,
+    // already hold some of the source's values (`half`), that it is
+    // half-written and how to put it right. `silent`: the failed command got
+    // no answer, the port open.
+    void Fail(const TextMaker& step, const QString& source, const QString& target, bool half, int mark,
         PortCause::Doing doing, bool silent);
     // The real cause of a command begun at `mark` that failed: the port's
     // rule kept it back, the port was closed or went away (`cut`, said as
     // cutting `doing` short), the probe stayed silent (`silent`) or refused
-    // it. `refused`: the command changed nothing.
-    TextMaker CauseOf(int mark, PortCause::Doing doing, bool silent, bool& refused, bool& cut);
+    // it.
+    TextMaker CauseOf(int mark, PortCause::Doing doing, bool silent, bool& cut);
     // Shows `text` in the information box, and again at every change of
     // language.
     void SetInformation(const TextMaker& text);
-    // Says that the copy writes into `target` ("MCH07"); none: it does not.
+    // Says that the copy writes into `target` ("MCH07"); empty: it does not.
+    // The line keeps its row either way, so the dialog does not move.
     void ShowWriting(const QString& target);
     void SetControlsEnabled(bool on);
 
@@ -126,23 +141,11 @@ private:
     // waits for the box that tells it too (the end-of-program box of
     // Download, the caller's box of InitChannelFromMCH00).
     std::optional<PageBusy::Outcome> m_outcome;
-    // The channel the copy writes into, from its first register write until
-    // the write is recorded (-1: none owed). A dialog deleted meanwhile
-    // records it as it goes: the probe may have taken what went out.
-    int m_unrecorded = -1;
     // The channel the status line says the copy writes into (empty: none).
     QString m_writingInto;
-    // The target whose name the name field holds: read from it after it was
-    // selected, or typed while it was the target. Only that target's name
-    // register is written.
-    QString m_nameChannel;
-    // The target whose selection failed, with the words of that failure and
-    // its cause: the reason its name was not read. None once a selection
-    // begins.
-    struct SelectFailure {
-        QString channel;
-        TextMaker words;
-    };
-    std::optional<SelectFailure> m_selectFailed;
+    // What the name field holds: the target's name read from it, or typed
+    // for it (none: neither, the field holds another channel's name or one
+    // that was not read).
+    ChannelRecord::Made m_name;
     TextMaker m_information; // what the information box says
 };

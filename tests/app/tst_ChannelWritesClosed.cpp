@@ -10,6 +10,11 @@
 // target holds what the probe took. The measurement page then shows the
 // channel the probe is on, with the name that channel holds, and none of its
 // reads failed; the main window takes a click, and Exit closes it.
+//
+// The user closes the copy dialog while its Download still reads the
+// source, and the probe is unplugged or falls silent meanwhile: nothing is
+// written, and the box that says the copy failed, and why, shows before the
+// dialog goes.
 
 #include "CopyCases.h"
 #include "MainWindowFixture.h"
@@ -47,6 +52,95 @@ class tst_ChannelWritesClosed : public QObject, public MainWindowFixture
 
     static constexpr int kStepMs = 30000;
 
+    // The main window shown, its user calibration page current, the port
+    // opened on `probe` and the page's read done. False when it did not
+    // come to that.
+    bool Ready(qxTintaro& w, SimProbe& probe)
+    {
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w))
+            return false;
+        QXUserCalibration* page = w.UserCalibrationPage();
+        w.Form().tabWidget->setCurrentWidget(page);
+        return PanelOpen::On(w.PortSetting(), probe)
+            && WaitFor(
+                [&] {
+                    return page->LastReadComplete() && page->Form().pb_ShowCHInfo->isEnabled()
+                        && !page->Busy().IsBusy() && !w.Hub()->PortBusy();
+                },
+                kStepMs);
+    }
+
+    // What the user saw of a copy or an initialization run from the channel
+    // table.
+    struct Told {
+        QString box; // the box that told the outcome
+        bool shownAtBox = false; // the window the user closed was still shown then
+    };
+
+    // The user opens the channel table from the user calibration page of
+    // `w` and, on MCH07's row, runs "Initialize channel" (its question
+    // answered OK) or "Dump", whose copy dialog copies MCH05 into MCH07
+    // (`setUp` done first), then clicks Download. `started(window)` runs
+    // as the table or the copy dialog (the window the user may close
+    // meanwhile) starts its work. The box that tells the outcome is
+    // answered; once the copy dialog has gone the user closes the table.
+    // Returns once the table has closed. The table and the copy dialog run
+    // their own loops (modal): what the user does in them runs from
+    // callbacks inside those loops, none of which waits.
+    Told RunFromTheTable(qxTintaro& w, bool initialize, const std::function<void(qxDownloadCoef*)>& setUp,
+        const std::function<void(QWidget*)>& started)
+    {
+        QObject scope; // what is left of its own runs ends here
+        QPointer<qxMemeryCHInfo> table;
+        QPointer<qxDownloadCoef> copy;
+        Told told;
+        ModalAnswerer::Run([&, initialize](QWidget* modal) {
+            table = qobject_cast<qxMemeryCHInfo*>(modal);
+            if (!table)
+                return;
+            When(
+                &scope, [&] { return table && !table->IsBusy() && table->RowHasRecord(7); },
+                [&, initialize] {
+                    table->findChild<QTableWidget*>("table_CHInfo")->setCurrentCell(7, 0);
+                    if (initialize)
+                        started(table);
+                    table->ContextMenu()->actions().at(initialize ? 1 : 2)->trigger();
+                });
+        });
+        if (initialize) {
+            ModalAnswerer::AcceptNext(); // "Override MCH07 with MCH00?"
+            // The table on top again while the writes run.
+            ModalAnswerer::Run([](QWidget*) {});
+        } else {
+            ModalAnswerer::Run([&](QWidget* modal) {
+                copy = qobject_cast<qxDownloadCoef*>(modal);
+                if (!copy)
+                    return;
+                copy->findChild<QComboBox*>("cb_memoryCH")->setCurrentText("MCH07");
+                copy->findChild<QComboBox*>("cb_memoryCH_from")->setCurrentText("MCH05");
+                setUp(copy);
+                started(copy);
+                WindowSystem::PostClick(copy->findChild<QPushButton*>("pbDownload"));
+            });
+        }
+        ModalAnswerer::Run([&, initialize](QWidget* shown) {
+            told.box = ModalAnswerer::VisibleTexts(shown).join('\n');
+            QWidget* closed = initialize ? static_cast<QWidget*>(table.data()) : copy.data();
+            told.shownAtBox = closed && closed->isVisible();
+            ModalAnswerer::ClickButton(shown, "pbOK");
+            // Once the copy dialog has gone, the user closes the table.
+            if (!initialize)
+                When(
+                    &scope, [&] { return !copy && table && !table->IsBusy(); },
+                    [&] { WindowSystem::Close(table); });
+        });
+        w.UserCalibrationPage()->Form().pb_ShowCHInfo->click(); // returns once the table has closed
+        if (table)
+            told.box = QStringLiteral("(the table is still open)");
+        return told;
+    }
+
 private slots:
     void init() { Init(); }
     void cleanup() { Cleanup(); }
@@ -81,30 +175,12 @@ private slots:
             target = m.channels[7];
         });
         qxTintaro w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QXUserCalibration* page = w.UserCalibrationPage();
-        QTabWidget* tabs = w.Form().tabWidget;
-        tabs->setCurrentWidget(page);
-        QVERIFY(PanelOpen::On(w.PortSetting(), probe));
-        QVERIFY(WaitFor(
-            [&] {
-                return page->LastReadComplete() && page->Form().pb_ShowCHInfo->isEnabled()
-                    && !page->Busy().IsBusy() && !w.Hub()->PortBusy();
-            },
-            kStepMs));
+        QVERIFY(Ready(w, probe));
         DailyLogTail log;
         log.Mark();
 
-        // The table and the copy dialog run their own loops (modal): what the
-        // user does in them runs from callbacks inside those loops, none of
-        // which waits.
         QObject scope; // what is left to run ends with the test
-        QPointer<qxMemeryCHInfo> table;
-        QPointer<qxDownloadCoef> copy;
         bool shownAfterClose = false;
-        bool shownAtBox = false;
-        QString box;
         const auto written = [&] {
             for (const QByteArray& command : probe.Sim().ReceivedCommands()) {
                 if (command.startsWith("CMW,2,"))
@@ -112,60 +188,20 @@ private slots:
             }
             return false;
         };
-        // The window that the user closes while the writes run.
-        const auto closing = [&]() -> QWidget* {
-            return initialize ? static_cast<QWidget*>(table.data()) : static_cast<QWidget*>(copy.data());
-        };
-        const auto closeMidWrite = [&] {
-            When(&scope, written, [&] {
-                CopyCases::Close(closing(), close);
-                shownAfterClose = closing() && closing()->isVisible();
-            });
-        };
-        ModalAnswerer::Run([&](QWidget* modal) {
-            table = qobject_cast<qxMemeryCHInfo*>(modal);
-            if (!table)
-                return;
-            When(
-                &scope, [&] { return table && !table->IsBusy() && table->RowHasRecord(7); },
-                [&, initialize] {
-                    table->findChild<QTableWidget*>("table_CHInfo")->setCurrentCell(7, 0);
-                    if (initialize)
-                        closeMidWrite();
-                    table->ContextMenu()->actions().at(initialize ? 1 : 2)->trigger();
+        // The user closes the window while the writes run.
+        const Told told = RunFromTheTable(
+            w, initialize,
+            [&](qxDownloadCoef* copy) { copy->findChild<QDateTimeEdit*>("dateTimeEdit")->setDateTime(date); },
+            [&](QWidget* window) {
+                QPointer<QWidget> closing(window);
+                When(&scope, written, [&, closing] {
+                    CopyCases::Close(closing, close);
+                    shownAfterClose = closing && closing->isVisible();
                 });
-        });
-        if (initialize) {
-            ModalAnswerer::AcceptNext(); // "Override MCH07 with MCH00?"
-            // The table on top again while the writes run.
-            ModalAnswerer::Run([](QWidget*) {});
-        } else {
-            ModalAnswerer::Run([&](QWidget* modal) {
-                copy = qobject_cast<qxDownloadCoef*>(modal);
-                if (!copy)
-                    return;
-                copy->findChild<QComboBox*>("cb_memoryCH")->setCurrentText("MCH07");
-                copy->findChild<QComboBox*>("cb_memoryCH_from")->setCurrentText("MCH05");
-                copy->findChild<QDateTimeEdit*>("dateTimeEdit")->setDateTime(date);
-                closeMidWrite();
-                WindowSystem::PostClick(copy->findChild<QPushButton*>("pbDownload"));
             });
-        }
-        ModalAnswerer::Run([&](QWidget* shown) {
-            box = ModalAnswerer::VisibleTexts(shown).join('\n');
-            shownAtBox = closing() && closing()->isVisible();
-            ModalAnswerer::ClickButton(shown, "pbOK");
-            // Once the copy dialog has gone, the user closes the table.
-            if (!initialize)
-                When(
-                    &scope, [&] { return !copy && table && !table->IsBusy(); },
-                    [&] { WindowSystem::Close(table); });
-        });
-        page->Form().pb_ShowCHInfo->click(); // returns once the table has closed
-
-        QVERIFY(!table);
+        const QString box = told.box;
         QVERIFY(shownAfterClose);
-        QVERIFY(shownAtBox);
+        QVERIFY(told.shownAtBox);
         const QString from = initialize ? "MCH00" : "MCH05";
         const QString half = CopyCases::HalfWritten(from);
         QCOMPARE(box, CopyCases::Outcome(answers, initialize));
@@ -201,7 +237,7 @@ private slots:
         // name, and none of its reads failed.
         QCOMPARE(on, initialize ? 1 : 7);
         qxFlickerSet* measure = w.MeasurePage();
-        tabs->setCurrentWidget(measure);
+        w.Form().tabWidget->setCurrentWidget(measure);
         const QString channel = QStringLiteral("MCH%1").arg(on, 2, 10, QLatin1Char('0'));
         const QString name = QStringLiteral("CH%1").arg(on);
         QVERIFY2(WaitFor(
@@ -217,6 +253,84 @@ private slots:
                  "Read Tag failed!", "Read Device Model failed!"})
             QVERIFY2(!said.contains(QLatin1String(failure)), qPrintable(said));
         QVERIFY2(said.contains("] " + half) == !whole, qPrintable(said));
+
+        // The main window takes a click, and Exit closes it.
+        QVERIFY(ClickNextTab(w));
+        w.Form().actionExit->trigger();
+        QVERIFY(WaitFor([&] { return !w.isVisible(); }, 3000));
+    }
+
+    void closedWhileTheCopyReadsItsSource_data()
+    {
+        QTest::addColumn<QString>("close"); // "Escape", the close button "X", "close()"
+        QTest::addColumn<bool>("unplugged"); // else the probe falls silent
+        QTest::newRow("Escape, unplugged") << "Escape" << true;
+        QTest::newRow("X, unplugged") << "X" << true;
+        QTest::newRow("close(), silent probe") << "close()" << false;
+    }
+
+    void closedWhileTheCopyReadsItsSource()
+    {
+        QFETCH(QString, close);
+        QFETCH(bool, unplugged);
+        freshAppDir(settingIni("", ""));
+        SimProbe probe;
+        probe.Sim().Edit([](ProbeModel& m) {
+            for (int ch = 0; ch < 100; ++ch)
+                m.channels[ch].name = QStringLiteral("CH%1").arg(ch);
+            m.channels[5].matrix[4] = 1.25;
+        });
+        ProbeChannel target;
+        probe.Sim().Edit([&](ProbeModel& m) { target = m.channels[7]; });
+        qxTintaro w;
+        QVERIFY(Ready(w, probe));
+
+        QObject scope; // what is left to run ends with the test
+        bool shownAfterClose = false;
+        const auto reading = [&] {
+            for (const QByteArray& command : probe.Sim().ReceivedCommands()) {
+                if (command == "CMR,3")
+                    return true;
+            }
+            return false;
+        };
+        // The user closes the copy dialog while it reads the source.
+        const Told told = RunFromTheTable(
+            w, false,
+            [&](qxDownloadCoef*) {
+                probe.Sim().ClearReceived();
+                probe.Sim().SetDelayMs(TintaroTest::Unscaled(20));
+            },
+            [&](QWidget* window) {
+                QPointer<QWidget> copy(window);
+                When(&scope, reading, [&, copy] {
+                    if (!unplugged)
+                        probe.Sim().SetMute(true);
+                    CopyCases::Close(copy, close);
+                    shownAfterClose = copy && copy->isVisible();
+                    if (unplugged)
+                        probe.Sim().Unplug();
+                });
+            });
+        const QString box = told.box;
+        QVERIFY(shownAfterClose);
+        QVERIFY(told.shownAtBox);
+        const QStringList said = box.split('\n');
+        QCOMPARE(said.value(0), QStringLiteral("Download color matrix parameter failed!"));
+        QVERIFY2(said.value(1).endsWith(unplugged ? QStringLiteral("The read was ended: serial port lost!")
+                                                  : QStringLiteral("The probe did not answer.")),
+            qPrintable(box));
+        QCOMPARE(said.size(), 2); // nothing half-written
+        // Nothing was written: MCH07 as it was.
+        QStringList writes;
+        ProbeChannel held;
+        probe.Sim().Edit([&](ProbeModel& m) { held = m.channels[7]; });
+        for (const QByteArray& command : probe.Sim().ReceivedCommands()) {
+            if (command.startsWith("CMW"))
+                writes << QString::fromLatin1(command);
+        }
+        QCOMPARE(writes, QStringList());
+        QCOMPARE(Held(held), Held(target));
 
         // The main window takes a click, and Exit closes it.
         QVERIFY(ClickNextTab(w));

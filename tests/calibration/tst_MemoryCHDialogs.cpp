@@ -361,6 +361,12 @@ private slots:
     void initRefusesOtherTargets();
     void nameOnlyFromTheTarget_data();
     void nameOnlyFromTheTarget();
+    void nameOlderThanAChange_data();
+    void nameOlderThanAChange();
+    void changedWhileTheCopyReads_data();
+    void changedWhileTheCopyReads();
+    void closedWhileReadingTheSource_data();
+    void closedWhileReadingTheSource();
     void closeWaitsForTheTargetsSelection_data();
     void closeWaitsForTheTargetsSelection();
     void controlsDisabledDuringCopy_data();
@@ -982,7 +988,8 @@ void tst_MemoryCHDialogs::copyWithPortClosed()
 // While the writes run, also while the probe leaves one unanswered and the
 // user's close is held, the dialog says that it writes and into which
 // channel, in the language shown; once their outcome is told it no longer
-// does.
+// does. The line has its row all along: nothing of the dialog moves as it
+// comes and goes.
 void tst_MemoryCHDialogs::writingSaysIntoWhichChannel()
 {
     qxDownloadCoef dlg(m_hub.get());
@@ -992,7 +999,15 @@ void tst_MemoryCHDialogs::writingSaysIntoWhichChannel()
     Own<QComboBox>(&dlg, "cb_memoryCH_from")->setCurrentText(QStringLiteral("MCH05"));
     QLabel* writing = Own<QLabel>(&dlg, "lb_writing");
     QVERIFY(writing);
-    QVERIFY(!writing->isVisible());
+    QCOMPARE(writing->text(), QString());
+    // Where the dialog's parts are, and its size.
+    const auto places = [&] {
+        QList<QRect> rects{dlg.rect()};
+        for (const char* name : {"textEdit_information", "pbDownload", "pbClose", "pbHelp"})
+            rects << Own<QWidget>(&dlg, name)->geometry();
+        return rects;
+    };
+    const QList<QRect> before = places();
     CopyCases::NameWriteUnanswered(*m_probe);
     ClearSent();
     dlg.on_pbDownload_clicked();
@@ -1000,6 +1015,9 @@ void tst_MemoryCHDialogs::writingSaysIntoWhichChannel()
     QVERIFY(dlg.IsCopying());
     QVERIFY(writing->isVisible());
     QCOMPARE(writing->text(), QStringLiteral("Writing memory channel MCH07..."));
+    WaitMs(20); // a layout that moves does so from the event loop
+    QCOMPARE(places(), before);
+    QVERIFY(writing->geometry().height() >= writing->fontMetrics().height());
     struct English {
         ~English() { TintaroTest::UseChinese(false); }
     } english; // also when a check fails
@@ -1010,18 +1028,18 @@ void tst_MemoryCHDialogs::writingSaysIntoWhichChannel()
     QVERIFY(TintaroTest::UseChinese(false));
     WaitMs(20);
     QCOMPARE(writing->text(), QStringLiteral("Writing memory channel MCH07..."));
-    bool writingAtBox = true;
+    QString writingAtBox = QStringLiteral("(no box)");
     ModalAnswerer::Run([&](QWidget* box) {
-        writingAtBox = writing->isVisible();
+        writingAtBox = writing->text();
         ModalAnswerer::ClickButton(box, QStringLiteral("pbOK"));
     });
     QTest::keyClick(&dlg, Qt::Key_Escape);
     QVERIFY(dlg.IsCopying());
     QVERIFY(dlg.isVisible());
-    QVERIFY(writing->isVisible());
+    QCOMPARE(writing->text(), QStringLiteral("Writing memory channel MCH07..."));
     QVERIFY(WaitFor([&] { return !dlg.isVisible(); }, kCopyMs));
     QCOMPARE(ModalAnswerer::AnsweredCount(), 1); // the outcome's box
-    QVERIFY(!writingAtBox);
+    QCOMPARE(writingAtBox, QString());
     QVERIFY(Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText().contains("half-written"));
 }
 
@@ -1060,22 +1078,40 @@ void tst_MemoryCHDialogs::initRefusesOtherTargets()
 void tst_MemoryCHDialogs::nameOnlyFromTheTarget_data()
 {
     QTest::addColumn<QString>("typed"); // typed on MCH01 before the target changes ("": nothing)
-    QTest::addColumn<bool>("nameReadFails"); // the target's name read fails
+    // How the probe answers reads of the target's name: "ER10", or nothing
+    // (an empty reply), the first `faults` times; "none": as it is.
+    QTest::addColumn<QByteArray>("nameReply");
+    QTest::addColumn<int>("faults");
     QTest::addColumn<bool>("emptyName"); // the target has no name
-    QTest::addColumn<QString>("written"); // the name register write, "" for none; "refused": nothing sent
-    QTest::newRow("target's name unread, MCH01's name in the field") << "" << true << false << "refused";
-    QTest::newRow("name typed for MCH01, target's name unread") << "Mine" << true << false << "refused";
-    QTest::newRow("target without a name") << "" << false << true << "";
-    QTest::newRow("target's own name") << "" << false << false << "CMW,11,Seven";
+    QTest::addColumn<QString>("refused"); // why nothing was written; "": copied
+    QTest::addColumn<QString>("written"); // the name register write, "" for none
+    const QString refusedIt = QStringLiteral("Read memory channel name failed! The probe refused it.");
+    QTest::newRow("target's name unread, MCH01's name in the field")
+        << "" << QByteArray("ER10") << 2 << false << refusedIt << "";
+    QTest::newRow("target's name read timed out")
+        << "" << QByteArray() << 2 << false << "Read memory channel name failed! The probe did not answer."
+        << "";
+    QTest::newRow("name typed for MCH01, target's name unread")
+        << "Mine" << QByteArray("ER10") << 2 << false << refusedIt << "";
+    QTest::newRow("target's name read again once the probe answers") << "" << QByteArray() << 1 << false << ""
+                                                                     << "CMW,11,Seven";
+    QTest::newRow("target without a name") << "" << QByteArray("none") << 0 << true << ""
+                                           << "";
+    QTest::newRow("target's own name") << "" << QByteArray("none") << 0 << false << ""
+                                       << "CMW,11,Seven";
 }
 
 // The name register is written only with the target's own name (read from
-// it after selecting it) or a name typed for it; an empty name is not written.
+// it after selecting it, again before the copy when it was not read then)
+// or a name typed for it; an empty name is not written. A copy whose target
+// name cannot be read writes nothing and says why the read failed.
 void tst_MemoryCHDialogs::nameOnlyFromTheTarget()
 {
     QFETCH(QString, typed);
-    QFETCH(bool, nameReadFails);
+    QFETCH(QByteArray, nameReply);
+    QFETCH(int, faults);
     QFETCH(bool, emptyName);
+    QFETCH(QString, refused);
     QFETCH(QString, written);
     if (emptyName)
         m_probe->Sim().Edit([](ProbeModel& m) { m.channels[7].name.clear(); });
@@ -1084,8 +1120,19 @@ void tst_MemoryCHDialogs::nameOnlyFromTheTarget()
         Own<QLineEdit>(&dlg, "le_memorychannelname")->clear();
         QTest::keyClicks(Own<QLineEdit>(&dlg, "le_memorychannelname"), typed);
     }
-    if (nameReadFails)
-        m_probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["CMR,11"] = "ER10"; });
+    if (nameReply != "none") {
+        m_probe->Sim().Edit([&](ProbeModel& m) {
+            const ProbeModel::Handler answer = m.HandlerOf("CMR");
+            auto left = std::make_shared<int>(faults);
+            m.SetHandler("CMR", [answer, nameReply, left](ProbeModel& model, const QList<QByteArray>& args) {
+                if (args.value(0) == "11" && model.memoryChannel == 7 && *left > 0) {
+                    --*left;
+                    return nameReply;
+                }
+                return answer(model, args);
+            });
+        });
+    }
     const ProbeChannel before = [&] {
         auto lock = m_probe->Sim().Lock();
         return m_probe->Model().channels[7];
@@ -1095,9 +1142,8 @@ void tst_MemoryCHDialogs::nameOnlyFromTheTarget()
     const QStringList writes = Sent().filter(QRegularExpression("^CMW"));
     auto lock = m_probe->Sim().Lock();
     const ProbeChannel& after = m_probe->Model().channels[7];
-    if (written == "refused") {
-        QVERIFY2(outcome.contains("The memory channel name was not read from the target channel"),
-            qPrintable(outcome));
+    if (!refused.isEmpty()) {
+        QCOMPARE(outcome, "Download color matrix parameter failed!\n" + refused);
         QCOMPARE(writes, QStringList());
         QCOMPARE(after.name, before.name);
         QCOMPARE(after.date, before.date);
@@ -1109,6 +1155,246 @@ void tst_MemoryCHDialogs::nameOnlyFromTheTarget()
     QCOMPARE(writes.filter(QRegularExpression("^CMW,11,")),
         written.isEmpty() ? QStringList() : QStringList{written});
     QCOMPARE(after.name, before.name);
+}
+
+void tst_MemoryCHDialogs::nameOlderThanAChange_data()
+{
+    // How MCH07 changed after the dialog showed its name: another window
+    // wrote it, the console or an erase changed it, the port was closed and
+    // opened again meanwhile (its name changed while it was closed), or
+    // another window wrote another channel.
+    QTest::addColumn<QString>("change");
+    // The name in the field: "read" from MCH07, or "typed" for it (the
+    // question that follows answered "OK" or "Cancel").
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("answer");
+    // What MCH07's name is afterwards ("" : it is left as it was).
+    QTest::addColumn<QString>("nameAfter");
+    QTest::newRow("another window's write") << "window"
+                                            << "read"
+                                            << ""
+                                            << "NEW";
+    QTest::newRow("the console") << "console"
+                                 << "read"
+                                 << ""
+                                 << "NEW";
+    QTest::newRow("an erase") << "erase"
+                              << "read"
+                              << ""
+                              << "NEW";
+    QTest::newRow("the port opened again") << "reopen"
+                                           << "read"
+                                           << ""
+                                           << "NEW";
+    QTest::newRow("another channel written") << "window MCH09"
+                                             << "read"
+                                             << ""
+                                             << "Seven";
+    QTest::newRow("typed, written over the change") << "window"
+                                                    << "typed"
+                                                    << "OK"
+                                                    << "Mine";
+    QTest::newRow("typed, not written over it") << "window"
+                                                << "typed"
+                                                << "Cancel"
+                                                << "NEW";
+}
+
+// The copy dialog shows MCH07's name (read from it, or typed for it); then
+// MCH07 changes, its name becomes NEW. A name read before the change is
+// read again before the copy writes it: the target keeps NEW. A typed one
+// is written over the change only when the user says so, and asked about
+// once.
+void tst_MemoryCHDialogs::nameOlderThanAChange()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, name);
+    QFETCH(QString, answer);
+    QFETCH(QString, nameAfter);
+    qxDownloadCoef dlg(m_hub.get());
+    QLineEdit* field = Own<QLineEdit>(&dlg, "le_memorychannelname");
+    Own<QComboBox>(&dlg, "cb_memoryCH")->setCurrentText(QStringLiteral("MCH07"));
+    Own<QComboBox>(&dlg, "cb_memoryCH_from")->setCurrentText(QStringLiteral("MCH05"));
+    QCOMPARE(field->text(), QStringLiteral("Seven"));
+    if (name == "typed") {
+        field->clear();
+        QTest::keyClicks(field, QStringLiteral("Mine"));
+    }
+    const int changed = change == "window MCH09" ? 9 : 7;
+    const auto rename
+        = [&] { m_probe->Sim().Edit([&](ProbeModel& m) { m.channels[changed].name = "NEW"; }); };
+    ChannelRecord* const record = ChannelRecord::Instance();
+    QObject otherWindow;
+    if (change == "reopen") {
+        m_probe->CloseSharedPort();
+        rename();
+        QVERIFY(m_probe->OpenSharedPort());
+    } else {
+        rename();
+        if (change.startsWith("window"))
+            record->Written(changed, ChannelRecord::Write::Whole, nullptr, &otherWindow);
+        else if (change == "console")
+            record->Changed(7, ChannelRecord::Cause::Console);
+        else
+            record->Changed(-1, ChannelRecord::Cause::Erase);
+    }
+    ClearSent();
+    if (!answer.isEmpty())
+        ModalAnswerer::ClickNext(answer == "OK" ? "pbOK" : "pbCancel");
+    QVERIFY(Download(dlg));
+    const QString question
+        = QStringLiteral("Memory channel MCH07 may have changed since the name shown was "
+                         "typed for it. Download writes that name over it: download anyway?");
+    QCOMPARE(
+        ModalAnswerer::AllTexts(), answer.isEmpty() ? QList<QStringList>() : QList<QStringList>{{question}});
+    const QString said = Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText();
+    {
+        auto lock = m_probe->Sim().Lock();
+        QCOMPARE(m_probe->Model().channels[7].name, nameAfter);
+    }
+    if (answer == "Cancel") {
+        QCOMPARE(
+            said, QStringLiteral("Download color matrix parameter failed!\nCancelled: nothing was written."));
+        QCOMPARE(Sent(), QStringList());
+        return;
+    }
+    QCOMPARE(said, QStringLiteral("Download color matrix parameter succeed!"));
+    // A name read before the change is read again first, from the target.
+    const bool readAgain = name == "read" && changed == 7;
+    QCOMPARE(Sent().mid(0, 3),
+        readAgain ? (QStringList{"MCH,07", "CMR,11", "MCH,05"}) : (QStringList{"MCH,05", "CMR,0", "CMR,1"}));
+    QCOMPARE(field->text(), name == "typed" ? QStringLiteral("Mine") : nameAfter);
+    if (name == "typed") {
+        // Asked once: the next copy writes the typed name without a question.
+        ModalAnswerer::Clear();
+        QVERIFY(Download(dlg));
+        QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>());
+        QCOMPARE(Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText(),
+            QStringLiteral("Download color matrix parameter succeed!"));
+    }
+}
+
+void tst_MemoryCHDialogs::changedWhileTheCopyReads_data()
+{
+    // What changes while the copy reads its source (once it asked for
+    // matrix register 3): its source, written by another window; its
+    // target, by the console; another channel.
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<bool>("byWindow");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("the source written") << 5 << true << false;
+    QTest::newRow("the target changed by the console") << 7 << false << false;
+    QTest::newRow("another channel written") << 9 << true << true;
+}
+
+// What the copy read is older than a change of its source or target that
+// came while it read: it writes nothing and says so.
+void tst_MemoryCHDialogs::changedWhileTheCopyReads()
+{
+    QFETCH(int, channel);
+    QFETCH(bool, byWindow);
+    QFETCH(bool, copied);
+    qxDownloadCoef dlg(m_hub.get());
+    Own<QComboBox>(&dlg, "cb_memoryCH")->setCurrentText(QStringLiteral("MCH07"));
+    Own<QComboBox>(&dlg, "cb_memoryCH_from")->setCurrentText(QStringLiteral("MCH05"));
+    m_probe->Sim().SetDelayMs(TintaroTest::Unscaled(20));
+    ClearSent();
+    QObject otherWindow;
+    When(
+        &dlg, [&] { return Sent().contains(QStringLiteral("CMR,3")); },
+        [&] {
+            ChannelRecord* const record = ChannelRecord::Instance();
+            if (byWindow)
+                record->Written(channel, ChannelRecord::Write::Whole, nullptr, &otherWindow);
+            else
+                record->Changed(channel, ChannelRecord::Cause::Console);
+        });
+    QVERIFY(Download(dlg));
+    const QString said = Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText();
+    if (copied) {
+        QCOMPARE(said, QStringLiteral("Download color matrix parameter succeed!"));
+        return;
+    }
+    QCOMPARE(said,
+        QStringLiteral(
+            "Download color matrix parameter failed!\nThe probe's memory changed while the copy read "
+            "it: nothing was written, please download again!"));
+    QCOMPARE(Sent().filter(QRegularExpression("^CMW")), QStringList());
+    QVERIFY(DailyLog().contains("] The probe's memory changed while the copy read it"));
+}
+
+void tst_MemoryCHDialogs::closedWhileReadingTheSource_data()
+{
+    QTest::addColumn<bool>("initialize"); // the channel table's "Initialize channel", else the copy dialog
+    QTest::addColumn<QString>("close"); // "Escape", the close button "X", "close()"
+    QTest::addColumn<QString>("probe"); // "silent" from the read on, or "unplugged"
+    for (const char* close : {"Escape", "X", "close()"}) {
+        for (const char* probe : {"silent", "unplugged"})
+            QTest::addRow("copy, %s, %s", close, probe)
+                << false << QString::fromLatin1(close) << QString::fromLatin1(probe);
+    }
+    QTest::newRow("initialize, Escape, silent") << true << "Escape"
+                                                << "silent";
+    QTest::newRow("initialize, X, unplugged") << true << "X"
+                                              << "unplugged";
+}
+
+// The user closes the copy dialog while its Download reads the source, or
+// the channel table while its initialization does, and the read fails:
+// nothing is written, and before the window goes a box says that the copy
+// failed and why.
+void tst_MemoryCHDialogs::closedWhileReadingTheSource()
+{
+    QFETCH(bool, initialize);
+    QFETCH(QString, close);
+    QFETCH(QString, probe);
+    const QStringList before = [&] {
+        auto lock = m_probe->Sim().Lock();
+        return Registers(m_probe->Model());
+    }();
+    // The port opened through a settings panel, which closes it on an unplug.
+    qxSerialPortSetting panel;
+    m_probe->CloseSharedPort();
+    QVERIFY(PanelOpen::On(&panel, *m_probe));
+    CopyRun run(m_hub.get(), initialize);
+    QVERIFY(run.Ready());
+    m_probe->Sim().SetDelayMs(TintaroTest::Unscaled(20));
+    ClearSent();
+    QObject scope; // the checks end with the test
+    bool shownAfterClose = false;
+    When(
+        &scope, [&] { return Sent().contains(QStringLiteral("CMR,3")); },
+        [&] {
+            if (probe == "silent")
+                m_probe->Sim().SetMute(true);
+            CopyCases::Close(run.Window(), close);
+            shownAfterClose = run.Window()->isVisible();
+            if (probe == "unplugged")
+                m_probe->Sim().Unplug();
+        });
+    // The click reads the source before it returns: the copy dialog's box
+    // comes inside it; the table's, once the initialization has been told.
+    if (!initialize)
+        run.AnswerOutcome(true);
+    run.Start();
+    if (initialize)
+        run.AnswerOutcome();
+    QVERIFY(WaitFor([&] { return !run.Box().isNull(); }, kCopyMs));
+    QVERIFY(shownAfterClose);
+    QVERIFY(run.VisibleAtBox());
+    const QStringList box = run.Box().split('\n');
+    QCOMPARE(box.value(0), QStringLiteral("Download color matrix parameter failed!"));
+    QVERIFY2(
+        box.value(1).endsWith(probe == "silent" ? QStringLiteral("The probe did not answer.")
+                                                : QStringLiteral("The read was ended: serial port lost!")),
+        qPrintable(run.Box()));
+    QCOMPARE(box.size(), 2); // nothing half-written
+    QCOMPARE(run.Box(), run.Outcome());
+    QVERIFY(WaitFor([&] { return !run.Window()->isVisible(); }, kCopyMs));
+    QCOMPARE(ModalAnswerer::AnsweredCount(), initialize ? 2 : 1); // the question, the outcome
+    QCOMPARE(Sent().filter(QRegularExpression("^CMW")), QStringList());
+    auto lock = m_probe->Sim().Lock();
+    QCOMPARE(Registers(m_probe->Model()), before);
 }
 
 void tst_MemoryCHDialogs::closeWaitsForTheTargetsSelection_data()
@@ -1224,13 +1510,15 @@ void tst_MemoryCHDialogs::refusedCopyHoldsNothing_data()
     QTest::addColumn<bool>("viaInit"); // through "Initialize channel" rather than Download
     QTest::addColumn<QString>("said"); // the information box's text contains it
     QTest::newRow("port closed") << "port" << false << "Serial port is not opened!";
+    // The target's name is read again before the copy; the probe refuses
+    // that read too, or the target's selection: that is the cause said.
     QTest::newRow("target's name unread")
-        << "unread" << false << "The memory channel name was not read from the target channel";
+        << "unread" << false
+        << "Download color matrix parameter failed!\nRead memory channel name failed! The probe refused it.";
     QTest::newRow("name the probe cannot store") << "name" << false << "Invalid memory channel name";
     QTest::newRow("initialize, target's name unread")
-        << "unread" << true << "The memory channel name was not read from the target channel";
-    // The name went unread because the probe refused the target's
-    // selection: that is the cause said.
+        << "unread" << true
+        << "Download color matrix parameter failed!\nRead memory channel name failed! The probe refused it.";
     QTest::newRow("target's selection refused")
         << "selection" << false
         << "Download color matrix parameter failed!\nSet memory channel failed! The probe refused it.";
@@ -1310,9 +1598,11 @@ void tst_MemoryCHDialogs::refusedCopyHoldsNothing()
     QCOMPARE(seen.otherAnswered, portOpen);
     QCOMPARE(writes.count(), 0);
     // Selecting the target for the initialization, and the former target
-    // again afterwards, are short exchanges of their own (begun and ended);
-    // the refused copy marked nothing.
-    QCOMPARE(busy.count(), viaInit ? 4 : 0);
+    // again afterwards, are short exchanges of their own (begun and ended),
+    // as is reading the target's name again; the refused copy marked
+    // nothing else.
+    const bool readAgain = refusal == "unread" || refusal == "selection";
+    QCOMPARE(busy.count(), (viaInit ? 4 : 0) + (readAgain ? 2 : 0));
     QCOMPARE(Sent().filter(QRegularExpression("^(CMW|CMR,([0-9]|1[2-6])$|MCH,0[05])")), QStringList());
     auto lock = m_probe->Sim().Lock();
     QCOMPARE(Registers(m_probe->Model()), before);
@@ -1897,14 +2187,15 @@ void tst_MemoryCHDialogs::dumpRunsTheCopyDialog()
 void tst_MemoryCHDialogs::writesToldToTheWindows_data()
 {
     QTest::addColumn<bool>("initialize");
-    // "": written whole; "name": the name write unanswered; "date": the
-    // last write, the date's, refused; "first": the first write refused;
-    // "source": a read of the source refused (nothing written); "closed",
-    // "deleted": the window closed, or deleted, once the third write went
-    // out.
+    // "": written whole; "name unanswered", "name refused": the name write
+    // goes unanswered, or is refused; "date": the last write, the date's,
+    // refused; "first": the first write refused; "source": a read of the
+    // source refused (nothing written); "closed", "deleted": the window
+    // closed, or deleted, once the third write went out.
     QTest::addColumn<QString>("fault");
-    // What the record holds of MCH07 afterwards: "whole" (written whole,
-    // with what it holds), "half" (half-written), "" (nothing written).
+    // What the record holds of MCH07 afterwards: "matrix" (the source's
+    // matrix: all nine of its registers were answered), "half" (a write
+    // stopped inside the matrix), "" (nothing written).
     QTest::addColumn<QString>("holds");
     // The hub tells of the probe's channel once the writes have ended (the
     // copy selected the target).
@@ -1912,34 +2203,37 @@ void tst_MemoryCHDialogs::writesToldToTheWindows_data()
     for (bool initialize : {false, true}) {
         const char* write = initialize ? "initialize" : "copy";
         QTest::addRow("%s, written whole", write) << initialize << ""
-                                                  << "whole" << true;
-        QTest::addRow("%s, name write unanswered", write) << initialize << "name"
-                                                          << "half" << true;
+                                                  << "matrix" << true;
+        QTest::addRow("%s, name write unanswered", write) << initialize << "name unanswered"
+                                                          << "matrix" << true;
         QTest::addRow("%s, last write refused", write) << initialize << "date"
-                                                       << "half" << true;
+                                                       << "matrix" << true;
         QTest::addRow("%s, first write refused", write) << initialize << "first"
                                                         << "" << true;
         QTest::addRow("%s, source read refused", write) << initialize << "source"
                                                         << "" << false;
         QTest::addRow("%s, window closed during the writes", write) << initialize << "closed"
-                                                                    << "whole" << true;
+                                                                    << "matrix" << true;
         // Deleted, the copy dialog records its write as it goes: the probe
-        // may have taken what went out; the initialization goes on without
-        // its table, and records it all.
+        // may have taken the write in flight, inside the matrix; the
+        // initialization goes on without its table, and records it all.
         QTest::addRow("%s, window deleted during the writes", write)
-            << initialize << "deleted" << (initialize ? "whole" : "half") << initialize;
+            << initialize << "deleted" << (initialize ? "matrix" : "half") << initialize;
     }
+    // The copy's name write refused: the matrix went whole before it.
+    QTest::newRow("copy, name write refused") << false << "name refused"
+                                              << "matrix" << true;
 }
 
 // Whatever the copy or the initialization writes into the target, whole or
 // part of it, the record of the channels holds it once the writes have
 // ended, as one write of the copy dialog (also when the window was closed
-// or deleted meanwhile); a whole write with what the target holds then, the
-// source's values under the target's name and date as written. The other
-// windows hear of it once, after the writes have ended (no write holds the
-// port then). A copy that wrote nothing records nothing. No channel notice
-// comes while the writes hold the port: the probe's selection of the target
-// is told after them.
+// or deleted meanwhile): a write whose nine matrix registers were all
+// answered leaves the target's matrix known, the source's, whatever became
+// of the name and the date. The other windows hear of it once, after the
+// writes have ended (no write holds the port then). A copy that wrote
+// nothing records nothing. No channel notice comes while the writes hold
+// the port: the probe's selection of the target is told after them.
 void tst_MemoryCHDialogs::writesToldToTheWindows()
 {
     QFETCH(bool, initialize);
@@ -1956,10 +2250,12 @@ void tst_MemoryCHDialogs::writesToldToTheWindows()
         return m_probe->Model().channels[run.Source()];
     }();
     m_probe->Sim().SetDelayMs(TintaroTest::Unscaled(20));
-    if (fault == "name")
+    if (fault == "name unanswered")
         CopyCases::Answer(*m_probe, "name unanswered");
     if (fault == "date")
         CopyCases::Answer(*m_probe, "date refused");
+    if (fault == "name refused")
+        m_probe->Sim().Edit([](ProbeModel& m) { m.values["CMW.Refuse"] = "11"; });
     if (fault == "first") // refused, not taken
         m_probe->Sim().Edit([](ProbeModel& m) { m.values["CMW.Refuse"] = "0"; });
     if (fault == "source")
@@ -1967,7 +2263,7 @@ void tst_MemoryCHDialogs::writesToldToTheWindows()
     ClearSent();
     const WriteNotices notices(m_hub.get());
     ChannelRecord* const record = ChannelRecord::Instance();
-    QCOMPARE(record->Now(), quint64(0));
+    const quint64 start = record->Now(); // the port's opening counts
     QObject scope; // the checks end with the test
     When(
         &scope, [&] { return !Sent().filter(QRegularExpression("^CMW,2,")).isEmpty(); },
@@ -1988,7 +2284,7 @@ void tst_MemoryCHDialogs::writesToldToTheWindows()
     WaitMs(TintaroTest::Unscaled(100)); // nothing more comes
 
     // One write recorded, into MCH07, by the copy dialog.
-    QCOMPARE(record->Now(), quint64(written ? 1 : 0));
+    QCOMPARE(record->Now(), start + (written ? 1 : 0));
     const QList<WriteNotices::Written>& told = notices.WrittenTold();
     QCOMPARE(told.size(), written ? 1 : 0);
     if (written) {
@@ -2000,7 +2296,7 @@ void tst_MemoryCHDialogs::writesToldToTheWindows()
         QVERIFY(!told.first().writing);
     }
     const ChannelRecord::Holding& held = record->Holds(7);
-    QCOMPARE(bool(held.matrix), holds == "whole");
+    QCOMPARE(bool(held.matrix), holds == "matrix");
     QCOMPARE(held.halfWritten, holds == "half");
     if (held.matrix) {
         for (int reg = 0; reg < 9; ++reg)
@@ -2252,6 +2548,14 @@ void tst_MemoryCHDialogs::screenshots()
         QVERIFY(!TintaroTest::Grab(&copy, "memorych_copy_min" + suffix).isEmpty());
         copy.resize(413, 294);
         QVERIFY(!TintaroTest::Grab(&copy, "memorych_copy" + suffix).isEmpty());
+        {
+            // While it writes: the line that says into which channel.
+            const PacedWrites paced(*m_probe, 200);
+            copy.on_pbDownload_clicked();
+            QVERIFY(WaitFor([&] { return paced.Count() > 0; }, kCopyMs));
+            QVERIFY(!TintaroTest::Grab(&copy, "memorych_copy_writing" + suffix).isEmpty());
+            QVERIFY(WaitFor([&] { return !copy.IsCopying(); }, kCopyMs));
+        }
         qxUserCaliHelp help(nullptr);
         help.ShowHelpImage(QStringLiteral(":/Tintaro/Resources/calihelp.png"));
         help.show();

@@ -1169,10 +1169,6 @@
         <translation>通道名称无效：探头无法保存“;”、换行符和Latin-1以外的字符！</translation>
     </message>
     <message>
-        <source>The memory channel name was not read from the target channel, download refused!</source>
-        <translation>通道名称不是从目标通道读取的，拒绝烧录！</translation>
-    </message>
-    <message>
         <source>The probe refused it.</source>
         <translation>探头拒绝了该命令。</translation>
     </message>
@@ -1183,6 +1179,18 @@
     <message>
         <source>Writing memory channel %1...</source>
         <translation>正在烧录通道%1...</translation>
+    </message>
+    <message>
+        <source>Memory channel %1 may have changed since the name shown was typed for it. Download writes that name over it: download anyway?</source>
+        <translation>输入所示名称之后，通道%1可能已被改写。烧录会用该名称覆盖它：仍要烧录吗？</translation>
+    </message>
+    <message>
+        <source>Cancelled: nothing was written.</source>
+        <translation>已取消：未写入任何内容。</translation>
+    </message>
+    <message>
+        <source>The probe&apos;s memory changed while the copy read it: nothing was written, please download again!</source>
+        <translation>复制读取期间探头存储已被改写：未写入任何内容，请重新烧录！</translation>
     </message>
 </context>
 <context>
