@@ -1,3 +1,4 @@
+#include "link/InstrumentPort.h"
 #include "link/ProtocolTime.h"
 #include "link/SerialPortReader.h"
 
@@ -1016,6 +1017,81 @@ private slots:
         QCOMPARE(lines, QList<QByteArray>{"TYP"});
         port.close();
         ::close(master);
+    }
+
+    // A command whose bytes are still going out (the line stalled) when its
+    // connection closes may yet reach the probe, which answers within the
+    // command's time-out from whenever it got it: the reply is owed for the
+    // whole time-out and the grace from the close on, not for what was left
+    // of it since the exchange took the port. The connection opened again at
+    // once drains that reply, and the next command gets its own.
+    void owedWholeTimeOutWhileTheCommandGoesOut()
+    {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(master >= 0);
+        const auto closeMaster = qScopeGuard([master] { ::close(master); });
+        QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
+        InstrumentPort port; // the kind whose new connection drains what the last one owed
+        port.setPortName(QString::fromLatin1(ptsname(master)));
+        QVERIFY(port.open(QIODevice::ReadWrite));
+        SerialPortReader reader(&port);
+        QObject device; // the probe's side, read by nobody until the close
+
+        // In the protocol's time, from the moment the exchange takes the
+        // port: a 16 s time-out and its 2 s grace; the port closes and opens
+        // again at 8 s, with the command still going out. Owed from then on:
+        // until 26 s; what was left since the port was taken: until 18 s.
+        // The reply to the stalled command comes at 22 s; the probe answers
+        // the next command 6 s after it gets it.
+        constexpr int kTimeoutMs = 16000;
+        const int closeAt = ProtocolTime::Scaled(8000);
+        const int lateReplyAt = ProtocolTime::Scaled(22000);
+        const int answerAfter = ProtocolTime::Scaled(6000);
+        QCOMPARE(SerialPortReader::GraceMs(kTimeoutMs), ProtocolTime::Scaled(2000));
+
+        bool stillGoing = false; // the command had not gone out whole at the close
+        bool reopened = false;
+        bool wrote = true; // the device's answers went out whole
+        QByteArray line;
+        QSocketNotifier lines(master, QSocketNotifier::Read);
+        lines.setEnabled(false);
+        connect(&lines, &QSocketNotifier::activated, &device, [&] {
+            char buf[65536];
+            ssize_t got;
+            while ((got = ::read(master, buf, sizeof buf)) > 0) {
+                for (ssize_t i = 0; i < got; ++i) {
+                    if (buf[i] != '\r') {
+                        line.append(buf[i]);
+                        continue;
+                    }
+                    // Whatever the stalled command left before it, the
+                    // line is the next command's.
+                    const bool typ = line.endsWith("TYP");
+                    line.clear();
+                    if (typ)
+                        QTimer::singleShot(answerAfter, &device,
+                            [&, master] { wrote = wrote && ::write(master, "R:TYP\r", 6) == 6; });
+                }
+            }
+        });
+        QTimer::singleShot(closeAt, &device, [&] {
+            stillGoing = port.bytesToWrite() > 0;
+            port.close();
+            reopened = port.open(QIODevice::ReadWrite);
+            lines.setEnabled(true);
+        });
+        QTimer::singleShot(
+            lateReplyAt, &device, [&, master] { wrote = wrote && ::write(master, "OK00\r", 5) == 5; });
+
+        // Far more than the line and the device take before they stall.
+        QByteArray reply;
+        QVERIFY(!reader.SendCommandSync("MDS," + QByteArray(4 << 20, '0') + '\r', reply, '\r', kTimeoutMs));
+        QVERIFY(stillGoing);
+        QVERIFY(reopened);
+        QVERIFY(reader.SendCommandSync("TYP\r", reply, '\r', 10000));
+        QCOMPARE(reply, QByteArray("R:TYP"));
+        QVERIFY(wrote);
+        port.close();
     }
 
     // Runs last: once the program is told to quit, no event loop of this
