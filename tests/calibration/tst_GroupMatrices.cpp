@@ -4,6 +4,7 @@
 // not known, or through another matrix than the channel holds now or, when
 // that is not known, than the first group), in words of both languages.
 
+#include "TaggedMatrix.h"
 #include "TintaroTest.h"
 
 #include "calibration/GroupMatrices.h"
@@ -15,26 +16,6 @@ namespace
 
 using Matrix = ChannelRecord::Matrix;
 
-Matrix Tagged(const QString& tag)
-{
-    const int n = tag.at(0).unicode() - 'A' + 1;
-    Matrix m{};
-    for (int reg = 0; reg < 9; ++reg)
-        m[reg] = n + reg / 10.0;
-    return m;
-}
-
-QString TagOf(const std::optional<Matrix>& matrix)
-{
-    if (!matrix)
-        return QStringLiteral("-");
-    for (const QString& tag : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
-        if (*matrix == Tagged(tag))
-            return tag;
-    }
-    return QStringLiteral("?");
-}
-
 // "typed": values typed or imported, or raw readings; "unknown": measured
 // while the channel's matrix was not known; a tag: measured through it.
 QList<GroupMatrices::Group> Groups(const QStringList& groups)
@@ -45,7 +26,7 @@ QList<GroupMatrices::Group> Groups(const QStringList& groups)
         group.measured = g != QLatin1String("typed");
         group.through.channel = 7;
         if (group.measured && g != QLatin1String("unknown"))
-            group.through.matrix = Tagged(g);
+            group.through.matrix = TaggedMatrix::Of(g);
         out << group;
     }
     return out;
@@ -161,9 +142,9 @@ private slots:
         QFETCH(int, keptGroup);
         const std::optional<Matrix> now = current == QLatin1String("-")
             ? std::optional<Matrix>()
-            : std::optional<Matrix>(Tagged(current));
+            : std::optional<Matrix>(TaggedMatrix::Of(current));
         const GroupMatrices::Shared s = GroupMatrices::Of(Groups(groups), now);
-        QCOMPARE(TagOf(s.matrix), shared);
+        QCOMPARE(TaggedMatrix::TagOf(s.matrix), shared);
         QCOMPARE(Numbers(s.unknown), unknown);
         QCOMPARE(Numbers(s.other), other);
         QCOMPARE(s.Refused(), !unknown.isEmpty() || !other.isEmpty());
@@ -229,7 +210,7 @@ private slots:
         QFETCH(QString, chinese);
         const std::optional<Matrix> now = current == QLatin1String("-")
             ? std::optional<Matrix>()
-            : std::optional<Matrix>(Tagged(current));
+            : std::optional<Matrix>(TaggedMatrix::Of(current));
         const GroupMatrices::Shared s = GroupMatrices::Of(Groups(groups), now);
         QCOMPARE(GroupMatrices::Refusal(s), english);
         QVERIFY(TintaroTest::UseChinese(true));

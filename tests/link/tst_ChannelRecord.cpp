@@ -6,6 +6,7 @@
 // port opened again, another probe), and the notice of a change heard from
 // the event loop.
 
+#include "TaggedMatrix.h"
 #include "TintaroTest.h"
 
 #include "link/ChannelRecord.h"
@@ -27,28 +28,6 @@ using Matrix = ChannelRecord::Matrix;
 
 // The device the port is opened on in these cases.
 const QString kDevice = QStringLiteral("ttyProbe0");
-
-// Matrices told apart by a tag: every register differs from tag to tag.
-Matrix Tagged(const QString& tag)
-{
-    const int n = tag.at(0).unicode() - 'A' + 1;
-    Matrix m{};
-    for (int reg = 0; reg < 9; ++reg)
-        m[reg] = double(n) + double(reg) / 10.0;
-    return m;
-}
-
-// The tag of `matrix`: "-" for none, "?" for none of the tagged ones.
-QString TagOf(const std::optional<Matrix>& matrix)
-{
-    if (!matrix)
-        return QStringLiteral("-");
-    for (const QString& tag : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
-        if (*matrix == Tagged(tag))
-            return tag;
-    }
-    return QStringLiteral("?");
-}
 
 QString CauseName(Cause cause)
 {
@@ -123,8 +102,8 @@ class tst_ChannelRecord : public QObject
                     m_begun = Record()->Now();
                 const bool refused = w.size() > 3 && w.at(3) == QLatin1String("refused");
                 const quint64 before = Record()->Now();
-                QVERIFY2(
-                    Record()->Found(w.at(1).toInt(), m_begun, Tagged(w.at(2))) != refused, qPrintable(step));
+                QVERIFY2(Record()->Found(w.at(1).toInt(), m_begun, TaggedMatrix::Of(w.at(2))) != refused,
+                    qPrintable(step));
                 QCOMPARE(Record()->Now(), before); // a read changes nothing
             } else if (what == QLatin1String("device")) {
                 probe->SetDeviceId(w.at(1) == QLatin1String("-") ? QString() : w.at(1));
@@ -147,7 +126,7 @@ class tst_ChannelRecord : public QObject
                 const Write how = what == QLatin1String("whole") ? Write::Whole
                     : what == QLatin1String("part")              ? Write::PartWay
                                                                  : Write::Maybe;
-                const Matrix matrix = w.at(2) == QLatin1String("-") ? Matrix{} : Tagged(w.at(2));
+                const Matrix matrix = w.at(2) == QLatin1String("-") ? Matrix{} : TaggedMatrix::Of(w.at(2));
                 const quint64 at = Record()->Written(
                     w.at(1).toInt(), how, w.at(2) == QLatin1String("-") ? nullptr : &matrix, Writer(w.at(3)));
                 QCOMPARE(at, Record()->Now());
@@ -187,7 +166,7 @@ private slots:
         QCOMPARE(Record()->Changed(7, Cause::Console), quint64(4));
         QCOMPARE(Record()->Changed(-1, Cause::Erase), quint64(5));
         QCOMPARE(Record()->Now(), quint64(5));
-        QVERIFY(Record()->Found(7, Record()->Now(), Tagged("A")));
+        QVERIFY(Record()->Found(7, Record()->Now(), TaggedMatrix::Of("A")));
         QCOMPARE(Record()->Now(), quint64(5));
 
         const ChannelRecord::Made made = Record()->MadeNow(Source::Fit, 7);
@@ -412,8 +391,8 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         const ChannelRecord::Holding& h = Record()->Holds(7);
-        QCOMPARE(TagOf(h.matrix), matrix);
-        QCOMPARE(TagOf(Record()->MatrixOf(7)), matrix);
+        QCOMPARE(TaggedMatrix::TagOf(h.matrix), matrix);
+        QCOMPARE(TaggedMatrix::TagOf(Record()->MatrixOf(7)), matrix);
         QCOMPARE(h.halfWritten, halfWritten);
     }
 
@@ -475,14 +454,14 @@ private slots:
         const ChannelRecord::Through through = Record()->ReadingsBegin(channel);
         QCOMPARE(through.channel, channel);
         QCOMPARE(through.at, Record()->Now());
-        QCOMPARE(TagOf(through.matrix), begun);
+        QCOMPARE(TaggedMatrix::TagOf(through.matrix), begun);
         Run(during);
         if (QTest::currentTestFailed())
             return;
         const ChannelRecord::Through done = Record()->ReadingsEnded(through);
         QCOMPARE(done.channel, channel);
         QCOMPARE(done.at, through.at);
-        QCOMPARE(TagOf(done.matrix), ended);
+        QCOMPARE(TaggedMatrix::TagOf(done.matrix), ended);
     }
 
     // What Download does with a page's value made for a channel: writes it

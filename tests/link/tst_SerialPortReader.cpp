@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <time.h>
 
@@ -48,6 +49,43 @@ struct Recorder {
     }
     int Events() const { return replies.size() + timeouts.size(); }
 };
+
+// The device's side of a pty: each line it reads (up to a carriage return,
+// without it) goes to `line`, while `reading` is on.
+class PtyLines
+{
+public:
+    PtyLines(int master, std::function<void(const QByteArray&)> line)
+        : m_notifier(master, QSocketNotifier::Read)
+    {
+        QObject::connect(&m_notifier, &QSocketNotifier::activated, [this, master, line] {
+            char buf[65536];
+            ssize_t got;
+            while ((got = ::read(master, buf, sizeof buf)) > 0) {
+                for (ssize_t i = 0; i < got; ++i) {
+                    if (buf[i] != '\r') {
+                        m_line.append(buf[i]);
+                        continue;
+                    }
+                    const QByteArray done = m_line;
+                    m_line.clear();
+                    line(done);
+                }
+            }
+        });
+    }
+    void SetReading(bool reading) { m_notifier.setEnabled(reading); }
+
+private:
+    QSocketNotifier m_notifier;
+    QByteArray m_line;
+};
+
+// Writes `bytes` whole to the pty's device side.
+bool Answer(int master, const QByteArray& bytes)
+{
+    return ::write(master, bytes.constData(), size_t(bytes.size())) == bytes.size();
+}
 
 double ThreadCpuSeconds()
 {
@@ -993,28 +1031,16 @@ private slots:
             else
                 QThread::msleep(5);
         }
-        QByteArray line;
         QList<QByteArray> lines;
-        QSocketNotifier device(master, QSocketNotifier::Read);
-        connect(&device, &QSocketNotifier::activated, [&] {
-            char buf[65536];
-            ssize_t got;
-            while ((got = ::read(master, buf, sizeof buf)) > 0) {
-                for (ssize_t i = 0; i < got; ++i) {
-                    if (buf[i] != '\r') {
-                        line.append(buf[i]);
-                        continue;
-                    }
-                    lines << line.left(3);
-                    const QByteArray answer = "R:" + line.left(3) + '\r';
-                    line.clear();
-                    QVERIFY(::write(master, answer.constData(), size_t(answer.size())) == answer.size());
-                }
-            }
+        bool answered = true;
+        const PtyLines device(master, [&](const QByteArray& line) {
+            lines << line.left(3);
+            answered = answered && Answer(master, "R:" + line.left(3) + '\r');
         });
         QVERIFY(reader.SendCommandSync("TYP\r", reply, '\r', 3000));
         QCOMPARE(reply, QByteArray("R:TYP"));
         QCOMPARE(lines, QList<QByteArray>{"TYP"});
+        QVERIFY(answered);
         port.close();
         ::close(master);
     }
@@ -1052,36 +1078,21 @@ private slots:
         bool stillGoing = false; // the command had not gone out whole at the close
         bool reopened = false;
         bool wrote = true; // the device's answers went out whole
-        QByteArray line;
-        QSocketNotifier lines(master, QSocketNotifier::Read);
-        lines.setEnabled(false);
-        connect(&lines, &QSocketNotifier::activated, &device, [&] {
-            char buf[65536];
-            ssize_t got;
-            while ((got = ::read(master, buf, sizeof buf)) > 0) {
-                for (ssize_t i = 0; i < got; ++i) {
-                    if (buf[i] != '\r') {
-                        line.append(buf[i]);
-                        continue;
-                    }
-                    // Whatever the stalled command left before it, the
-                    // line is the next command's.
-                    const bool typ = line.endsWith("TYP");
-                    line.clear();
-                    if (typ)
-                        QTimer::singleShot(answerAfter, &device,
-                            [&, master] { wrote = wrote && ::write(master, "R:TYP\r", 6) == 6; });
-                }
-            }
+        // Whatever the stalled command left before it, the line is the next
+        // command's.
+        PtyLines lines(master, [&](const QByteArray& line) {
+            if (line.endsWith("TYP"))
+                QTimer::singleShot(
+                    answerAfter, &device, [&, master] { wrote = Answer(master, "R:TYP\r") && wrote; });
         });
+        lines.SetReading(false);
         QTimer::singleShot(closeAt, &device, [&] {
             stillGoing = port.bytesToWrite() > 0;
             port.close();
             reopened = port.open(QIODevice::ReadWrite);
-            lines.setEnabled(true);
+            lines.SetReading(true);
         });
-        QTimer::singleShot(
-            lateReplyAt, &device, [&, master] { wrote = wrote && ::write(master, "OK00\r", 5) == 5; });
+        QTimer::singleShot(lateReplyAt, &device, [&, master] { wrote = Answer(master, "OK00\r") && wrote; });
 
         // Far more than the line and the device take before they stall.
         QByteArray reply;
