@@ -50,6 +50,7 @@ QString Numbers(const QList<int>& groups)
     return numbers.join(QStringLiteral(", "));
 }
 
+// The texts are marked for the catalogue where they are written.
 QString Tr(const char* text)
 {
     return QCoreApplication::translate("GroupMatrices", text);
@@ -61,25 +62,31 @@ QString Refusal(const Shared& shared)
     QStringList said;
     if (!shared.unknown.isEmpty()) {
         said << (shared.unknown.size() == 1
-                ? Tr("Group %1 was measured while the memory channel's matrix was not known: read the "
-                     "channel, then measure the group again!")
-                : Tr("Groups %1 were measured while the memory channel's matrix was not known: read the "
-                     "channel, then measure these groups again!"))
+                ? Tr(QT_TRANSLATE_NOOP("GroupMatrices",
+                    "Group %1 was measured while the memory channel's matrix was not known: read the "
+                    "channel, then measure the group again!"))
+                : Tr(QT_TRANSLATE_NOOP("GroupMatrices",
+                    "Groups %1 were measured while the memory channel's matrix was not known: read the "
+                    "channel, then measure these groups again!")))
                     .arg(Numbers(shared.unknown));
     }
     if (!shared.other.isEmpty() && shared.keptGroup == 0) {
         said << (shared.other.size() == 1
-                ? Tr("Group %1 was measured through a matrix the memory channel no longer holds: measure the "
-                     "group again!")
-                : Tr("Groups %1 were measured through a matrix the memory channel no longer holds: measure "
-                     "these groups again!"))
+                ? Tr(QT_TRANSLATE_NOOP("GroupMatrices",
+                    "Group %1 was measured through a matrix the memory channel no longer holds: measure the "
+                    "group again!"))
+                : Tr(QT_TRANSLATE_NOOP("GroupMatrices",
+                    "Groups %1 were measured through a matrix the memory channel no longer holds: measure "
+                    "these groups again!")))
                     .arg(Numbers(shared.other));
     } else if (!shared.other.isEmpty()) {
         said << (shared.other.size() == 1
-                ? Tr("Group %1 was measured through another matrix of the memory channel than group %2: "
-                     "measure the group again!")
-                : Tr("Groups %1 were measured through another matrix of the memory channel than group %2: "
-                     "measure these groups again!"))
+                ? Tr(QT_TRANSLATE_NOOP("GroupMatrices",
+                    "Group %1 was measured through another matrix of the memory channel than group %2: "
+                    "measure the group again!"))
+                : Tr(QT_TRANSLATE_NOOP("GroupMatrices",
+                    "Groups %1 were measured through another matrix of the memory channel than group %2: "
+                    "measure these groups again!")))
                     .arg(Numbers(shared.other))
                     .arg(shared.keptGroup);
     }

@@ -9,9 +9,16 @@ Backoff::Backoff(QObject* owner, std::function<void()> due)
     , m_due(std::move(due))
 {
     m_timer.setSingleShot(true);
+    // A coarse timer may fire a little before its time: it would find the
+    // try not yet due, and nobody would be told once it is.
+    m_timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_timer, &QTimer::timeout, owner, [this] {
-        if (Due() && m_due)
-            m_due();
+        if (Due()) {
+            if (m_due)
+                m_due();
+        } else if (m_state == State::Owed) {
+            Arm(m_pauseMs); // the rest of the pause
+        }
     });
 }
 
@@ -98,6 +105,9 @@ void Backoff::Done()
 
 void Backoff::Restart()
 {
+    // The user's action took the page's failure line down: a failure that
+    // comes again is said again.
+    m_said.clear();
     m_failures = 0;
     m_pauseMs = 0;
     m_clock.invalidate();

@@ -24,8 +24,8 @@ class QObject;
 // `due` is called from the event loop whenever a try becomes due, and the
 // owner asks Due() again whenever it could run one (its page shown again,
 // the port let go). A failure is to be said once: Failed() tells when its
-// words are new since the try was owed; Cause() keeps them until a try
-// completes, for the page's failure line.
+// words are new since the try was owed or restarted; Cause() keeps them
+// until a try completes, for the page's failure line.
 //
 // Pauses follow the protocol's time scale (ProtocolTime) on a monotonic
 // clock. All of it lives on the user-interface thread.
@@ -65,12 +65,14 @@ public:
     // being left: owed as before.
     void GaveWay();
     // The try that ran failed, saying `cause`. True when that is to be said
-    // (not already said since the try was first owed).
+    // (not already said since the try was first owed or last restarted).
     bool Failed(const QString& cause);
     // The try that ran completed: nothing is owed.
     void Done();
     // A user's action or a port opened again: the pause starts at 2 s again
-    // and a try owed is due at once.
+    // and a try owed is due at once. The next failure is said again (the
+    // action took the page's failure line down); its cause stays until a try
+    // completes.
     void Restart();
     // Nothing is owed any more (the port closed, the page took up nothing).
     void Forget();

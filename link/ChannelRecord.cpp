@@ -114,9 +114,10 @@ quint64 ChannelRecord::Record(int channel, QObject* writer, Cause cause)
 quint64 ChannelRecord::Written(int channel, Write how, const Matrix* matrix, QObject* writer)
 {
     if (!Valid(channel)) {
-        // Any channel may have changed: nothing is known of any of them.
+        // Any channel may have changed: no matrix is known. A channel left
+        // half-written stays so: nobody knows whether this write rewrote it.
         for (Holding& h : m_holds)
-            h = Holding();
+            h.matrix.reset();
     } else {
         Holding& h = m_holds[channel];
         if (matrix) {

@@ -41,6 +41,7 @@ ProbeState* ProbeState::Instance()
 
 void ProbeState::Learn(const QString& command, Outcome outcome, const QString& reply)
 {
+    m_lastOutcome = outcome;
     if (outcome == Outcome::NotSent)
         return;
     QString mnemonic;
@@ -146,6 +147,7 @@ qint64 ProbeState::PortOpened(const QString& device)
 
 void ProbeState::Reset()
 {
+    m_lastOutcome = Outcome::NotSent;
     m_channelThroughRun.clear();
     m_owedDevice.clear();
     m_owedClock.invalidate();

@@ -67,6 +67,9 @@ public:
     // Learns from one command's outcome. `command` is the text as sent
     // (terminator included or not).
     void Learn(const QString& command, Outcome outcome, const QString& reply = QString());
+    // The outcome of the last command learned: what a blocking exchange's
+    // caller asks right after it has returned (did its command go out).
+    Outcome LastOutcome() const { return m_lastOutcome; }
     // The transport: `command` goes out now. What it may change in the probe
     // is unknown until its outcome is learned.
     void Sending(const QString& command);
@@ -108,6 +111,7 @@ private:
 
     QString m_mode;
     quint64 m_modeEpoch = 0;
+    Outcome m_lastOutcome = Outcome::NotSent;
     QString m_channel;
     QString m_deviceId;
     // The device last closed with a reply owed, and until when.

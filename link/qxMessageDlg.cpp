@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QHideEvent>
 #include <QLayout>
+#include <QPushButton>
 #include <QShowEvent>
 
 namespace
@@ -92,6 +93,19 @@ void qxMessageDlg::Hold(Message message)
     ShowText(m_held.text ? m_held.text() : QString());
     ui->pbCancel->setVisible(m_held.showCancel);
     ui->pbOK->setVisible(m_held.showOk);
+    FocusDefaultAnswer();
+}
+
+void qxMessageDlg::FocusDefaultAnswer()
+{
+    // Every question asks before something that erases, overwrites or
+    // clears: Return, Enter or Space (a key held down, typed on into the
+    // box) answer Cancel. A notice is answered by its OK.
+    QPushButton* answer = m_held.showCancel ? ui->pbCancel : m_held.showOk ? ui->pbOK : nullptr;
+    ui->pbOK->setDefault(answer == ui->pbOK);
+    ui->pbCancel->setDefault(answer == ui->pbCancel);
+    if (answer)
+        answer->setFocus(Qt::OtherFocusReason);
 }
 
 void qxMessageDlg::ShowText(const QString& text)
@@ -396,6 +410,9 @@ void qxMessageDlg::showEvent(QShowEvent* event)
     if (!event->spontaneous()) {
         m_bResult = false;
         m_answers.remove(m_held.question);
+        // Each showing starts on its default answer, wherever the focus was
+        // left in the last one.
+        FocusDefaultAnswer();
         TakeKeysSoon();
         FollowCondition();
         if (PortKeeper::EndingBegun() && !m_showsAtTheEnd && !shownAtTheEnd().contains(this)) {

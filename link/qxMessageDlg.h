@@ -56,7 +56,10 @@ class qxMessageDlg;
 //
 // A key pressed before a message showed (typed into another window as the
 // box opens) answers nothing: the box takes keys once the event loop has
-// delivered what was queued before it showed (see TakeKeysSoon()).
+// delivered what was queued before it showed (see TakeKeysSoon()). Every
+// question (Cancel shown) asks before something that erases, overwrites or
+// clears: Cancel is its default button and has the focus, so that Return
+// answers "no"; a notice's default is its OK.
 //
 // A message may be true only for a while (a refusal that names who holds
 // the probe's port): HoldsWhile() gives it the condition and the signal at
@@ -179,6 +182,9 @@ private:
     // Puts `message` in the form; the box grows (never shrinks) to hold all
     // its lines.
     void Hold(Message message);
+    // The default button, with the focus: Cancel for a question, OK for a
+    // notice.
+    void FocusDefaultAnswer();
     void ShowText(const QString& text);
     // The showing of `question` ended with this answer.
     void Record(quint64 question, bool consent);

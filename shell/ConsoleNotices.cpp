@@ -19,3 +19,14 @@ ConsoleNotices ConsoleNotices::For(const QString& command, const QString& reply)
     }
     return n;
 }
+
+ConsoleNotices::Memory ConsoleNotices::MemoryChangedBy(const QString& command)
+{
+    const QString text = command.trimmed();
+    const QString mnemonic = text.left(text.indexOf(QLatin1Char(','))).trimmed();
+    if (mnemonic.compare(QLatin1String("CMW"), Qt::CaseInsensitive) == 0)
+        return Memory::CurrentChannel;
+    if (mnemonic.compare(QLatin1String("CLR"), Qt::CaseInsensitive) == 0)
+        return Memory::EveryChannel;
+    return Memory::Unchanged;
+}

@@ -15,4 +15,18 @@ struct ConsoleNotices {
 
     // `command` is the text as sent, its carriage return included.
     static ConsoleNotices For(const QString& command, const QString& reply);
+
+    // What a console command may have changed in the probe's memory once it
+    // went out, whatever its answer (a refusal may come after the probe
+    // took part of it, and silence tells nothing): a register write "CMW"
+    // the channel the probe is on, "CLR" every channel. The mnemonic is read
+    // as the record of the probe's state reads it (blanks around it do not
+    // count), in either case: a probe that takes a command in lower case
+    // changes all the same.
+    enum class Memory {
+        Unchanged,
+        CurrentChannel,
+        EveryChannel,
+    };
+    static Memory MemoryChangedBy(const QString& command);
 };

@@ -3,11 +3,13 @@
 
 #include "ConsoleNotices.h"
 #include "FormSlots.h"
+#include "link/ChannelRecord.h"
 #include "link/DailyLogFile.h"
 #include "link/LogFormat.h"
 #include "link/PageBusy.h"
 #include "link/PortCause.h"
 #include "link/PortKeeper.h"
+#include "link/ProbeState.h"
 #include "link/SerialPortHolder.h"
 #include "widgets/DialogLook.h"
 #include "widgets/FormInputs.h"
@@ -75,7 +77,9 @@ void QXCommandTooler::on_pbSendCmd_clicked()
         LogSend(command);
         const int timeoutMs = m_ui->le_timeOut->text().toInt(nullptr, 10);
         QByteArray reply;
-        if (SyncRequest(command.toLatin1(), reply, '\r', timeoutMs)) {
+        const bool answered = SyncRequest(command.toLatin1(), reply, '\r', timeoutMs);
+        RecordMemoryChange(command);
+        if (answered) {
             LogRecv(reply.constData());
             const ConsoleNotices notices = ConsoleNotices::For(command, QString(reply));
             if (notices.updateMch)
@@ -90,6 +94,28 @@ void QXCommandTooler::on_pbSendCmd_clicked()
         }
     }
     m_ui->pbSendCmd->setEnabled(true);
+}
+
+void QXCommandTooler::RecordMemoryChange(const QString& command)
+{
+    // Kept back before a byte went out: the probe knows nothing of it.
+    if (ProbeState::Instance()->LastOutcome() == ProbeState::Outcome::NotSent)
+        return;
+    // What the user typed is no page's write: every page's values for the
+    // channel were made before it. The channel is the one the probe was on
+    // as the command went (the exchange held the port meanwhile), none when
+    // that is not known: then any channel may have changed.
+    switch (ConsoleNotices::MemoryChangedBy(command)) {
+    case ConsoleNotices::Memory::CurrentChannel:
+        ChannelRecord::Instance()->Changed(
+            ProbeState::Instance()->ChannelNumber(), ChannelRecord::Cause::Console);
+        break;
+    case ConsoleNotices::Memory::EveryChannel:
+        ChannelRecord::Instance()->Changed(-1, ChannelRecord::Cause::Console);
+        break;
+    case ConsoleNotices::Memory::Unchanged:
+        break;
+    }
 }
 
 qxPublicConfig::TextMaker QXCommandTooler::RefusedWords()

@@ -12,7 +12,10 @@ class QXCommandTool;
 // The command console: sends any probe command typed by the user, with a
 // time-out of their choosing, and logs the exchange. A command that changes
 // the memory channel or the display mode raises the matching notice through
-// the hub, so that the pages refresh.
+// the hub, so that the pages refresh. A command that writes the probe's
+// memory (a register write, an erase) is told to the record of the memory
+// channels once it went out, whatever its answer: what the pages made of a
+// channel before it is overtaken.
 class QXCommandTooler : public qxPublicConfig
 {
     Q_OBJECT
@@ -45,6 +48,9 @@ private slots:
 private:
     // Why a refused command did not go out, for the failure line.
     TextMaker RefusedWords();
+    // Tells the record of the memory channels what `command`, just sent,
+    // may have changed there.
+    void RecordMemoryChange(const QString& command);
 
     Ui::QXCommandTool* m_ui;
 };

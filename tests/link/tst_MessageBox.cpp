@@ -532,9 +532,10 @@ private slots:
             box.winId(); // the window the key is queued for
             QVERIFY(WindowSystem::PostKey(&box, key, text));
         } else {
-            QWidget* ok = Button(box, "pbOK"); // the box's focus once shown
-            QCoreApplication::postEvent(ok, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
-            QCoreApplication::postEvent(ok, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+            // To the box's focus once shown.
+            QWidget* focus = Button(box, question ? "pbCancel" : "pbOK");
+            QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+            QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
         }
 
         bool upAfterTheQueuedKey = false;
@@ -555,7 +556,127 @@ private slots:
         QVERIFY(upAfterTheQueuedKey);
         QVERIFY(!box.isVisible());
         QVERIFY(box.Answered(asked));
-        QCOMPARE(box.Consented(asked), key != Qt::Key_Escape);
+        // A question's default answer is Cancel.
+        QCOMPARE(box.Consented(asked), key != Qt::Key_Escape && !question);
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    }
+
+    // Every question asks before something that erases, overwrites or
+    // clears: Cancel is its default button and has the focus, so that
+    // Return, Enter or Space (a key held down on into the box) answer "no",
+    // in every showing whatever the one before left focused. A notice is
+    // answered by its OK; the user who moves to OK consents with Return.
+    void returnAnswersAQuestionNo_data()
+    {
+        QTest::addColumn<QStringList>("before"); // messages the box showed first, answered by a click
+        QTest::addColumn<bool>("question");
+        QTest::addColumn<QString>("how"); // "exec", "show", "own box": a second message while one is up
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("toOk"); // the user moves the focus to OK first
+        QTest::addColumn<bool>("consent");
+
+        const QStringList none;
+        const int ret = Qt::Key_Return;
+        QTest::newRow("question, Return") << none << true << "exec" << ret << false << false;
+        QTest::newRow("question, Enter") << none << true << "exec" << int(Qt::Key_Enter) << false << false;
+        QTest::newRow("question, Space") << none << true << "exec" << int(Qt::Key_Space) << false << false;
+        QTest::newRow("question shown without blocking, Return")
+            << none << true << "show" << ret << false << false;
+        QTest::newRow("question in a box of its own, Return")
+            << none << true << "own box" << ret << false << false;
+        QTest::newRow("question after a notice, Return")
+            << QStringList{"notice"} << true << "exec" << ret << false << false;
+        QTest::newRow("question after a question answered OK, Return")
+            << QStringList{"question"} << true << "exec" << ret << false << false;
+        QTest::newRow("question, OK chosen, Return") << none << true << "exec" << ret << true << true;
+        QTest::newRow("notice, Return") << none << false << "exec" << ret << false << true;
+        QTest::newRow("notice after a question, Return")
+            << QStringList{"question"} << false << "exec" << ret << false << true;
+    }
+
+    void returnAnswersAQuestionNo()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(bool, question);
+        QFETCH(QString, how);
+        QFETCH(int, key);
+        QFETCH(bool, toOk);
+        QFETCH(bool, consent);
+
+        QWidget owner;
+        qxMessageDlg box(&owner);
+        for (const QString& earlier : before) {
+            box.SetMessage(earlier == "question" ? "Erase all settings?" : "Download success!",
+                earlier == "question", true);
+            // Answered with a click on OK, which keeps the focus there.
+            ModalAnswerer::Run([](QWidget* w) {
+                QPushButton* ok = w->findChild<QPushButton*>("pbOK");
+                ok->setFocus();
+                ok->click();
+            });
+            box.exec();
+        }
+        QCOMPARE(ModalAnswerer::Pending(), 0);
+
+        const QString text = question ? "All settings will be erased, are you sure?" : "Download success!";
+        qxMessageDlg* shown = &box; // the box that shows the message
+        // What the box offered as it showed: its default button and focus.
+        QString defaultButton;
+        QString focus;
+        const auto answer = [&](QWidget* w) {
+            auto* dlg = static_cast<qxMessageDlg*>(w);
+            for (const char* name : {"pbOK", "pbCancel"}) {
+                if (Button(*dlg, name)->isDefault())
+                    defaultButton += QLatin1String(name);
+            }
+            focus = dlg->focusWidget() ? dlg->focusWidget()->objectName() : QString();
+            // A key that answers nothing fails the case, not the whole run.
+            QTimer::singleShot(5000, dlg, [dlg] { dlg->close(); });
+            if (toOk)
+                Button(*dlg, "pbOK")->setFocus(Qt::TabFocusReason);
+            // Pressed as the user presses it, once the box takes keys.
+            When(
+                dlg, [dlg] { return dlg->TakesKeys(); },
+                [dlg, key] {
+                    WindowSystem::PostKey(
+                        dlg, key, key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r"));
+                });
+        };
+        quint64 asked = 0;
+        if (how == "exec") {
+            box.SetMessage(text, question, true);
+            asked = box.Question();
+            ModalAnswerer::Run(answer);
+            box.exec();
+        } else if (how == "show") {
+            box.SetMessage(text, question, true);
+            asked = box.Question();
+            box.setModal(false);
+            box.show();
+            QVERIFY(WaitFor([&] { return box.isVisible(); }, 2000));
+            answer(&box);
+            QVERIFY(WaitFor([&] { return box.Answered(asked); }, 2000));
+        } else {
+            // A notice is up; the question comes while it is.
+            box.SetMessage("Serial port is not opened!", false, true);
+            box.setModal(false);
+            box.show();
+            box.SetMessage(text, question, true);
+            asked = box.Question();
+            ModalAnswerer::Run([&](QWidget* w) {
+                shown = static_cast<qxMessageDlg*>(w);
+                answer(w);
+            });
+            box.exec();
+            QVERIFY(shown != &box);
+            Button(box, "pbOK")->click();
+        }
+        QVERIFY(WaitFor([&] { return box.Answered(asked); }, 2000));
+        const QString expected = question ? QStringLiteral("pbCancel") : QStringLiteral("pbOK");
+        QCOMPARE(defaultButton, expected);
+        QCOMPARE(focus, expected);
+        QCOMPARE(box.Consented(asked), consent);
+        QCOMPARE(ModalAnswerer::Pending(), 0);
         QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
     }
 

@@ -1,3 +1,4 @@
+#include "link/InstrumentPort.h"
 #include "link/ProtocolTime.h"
 #include "link/SerialPortReader.h"
 
@@ -11,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <time.h>
 
@@ -47,6 +49,43 @@ struct Recorder {
     }
     int Events() const { return replies.size() + timeouts.size(); }
 };
+
+// The device's side of a pty: each line it reads (up to a carriage return,
+// without it) goes to `line`, while `reading` is on.
+class PtyLines
+{
+public:
+    PtyLines(int master, std::function<void(const QByteArray&)> line)
+        : m_notifier(master, QSocketNotifier::Read)
+    {
+        QObject::connect(&m_notifier, &QSocketNotifier::activated, [this, master, line] {
+            char buf[65536];
+            ssize_t got;
+            while ((got = ::read(master, buf, sizeof buf)) > 0) {
+                for (ssize_t i = 0; i < got; ++i) {
+                    if (buf[i] != '\r') {
+                        m_line.append(buf[i]);
+                        continue;
+                    }
+                    const QByteArray done = m_line;
+                    m_line.clear();
+                    line(done);
+                }
+            }
+        });
+    }
+    void SetReading(bool reading) { m_notifier.setEnabled(reading); }
+
+private:
+    QSocketNotifier m_notifier;
+    QByteArray m_line;
+};
+
+// Writes `bytes` whole to the pty's device side.
+bool Answer(int master, const QByteArray& bytes)
+{
+    return ::write(master, bytes.constData(), size_t(bytes.size())) == bytes.size();
+}
 
 double ThreadCpuSeconds()
 {
@@ -992,30 +1031,78 @@ private slots:
             else
                 QThread::msleep(5);
         }
-        QByteArray line;
         QList<QByteArray> lines;
-        QSocketNotifier device(master, QSocketNotifier::Read);
-        connect(&device, &QSocketNotifier::activated, [&] {
-            char buf[65536];
-            ssize_t got;
-            while ((got = ::read(master, buf, sizeof buf)) > 0) {
-                for (ssize_t i = 0; i < got; ++i) {
-                    if (buf[i] != '\r') {
-                        line.append(buf[i]);
-                        continue;
-                    }
-                    lines << line.left(3);
-                    const QByteArray answer = "R:" + line.left(3) + '\r';
-                    line.clear();
-                    QVERIFY(::write(master, answer.constData(), size_t(answer.size())) == answer.size());
-                }
-            }
+        bool answered = true;
+        const PtyLines device(master, [&](const QByteArray& line) {
+            lines << line.left(3);
+            answered = answered && Answer(master, "R:" + line.left(3) + '\r');
         });
         QVERIFY(reader.SendCommandSync("TYP\r", reply, '\r', 3000));
         QCOMPARE(reply, QByteArray("R:TYP"));
         QCOMPARE(lines, QList<QByteArray>{"TYP"});
+        QVERIFY(answered);
         port.close();
         ::close(master);
+    }
+
+    // A command whose bytes are still going out (the line stalled) when its
+    // connection closes may yet reach the probe, which answers within the
+    // command's time-out from whenever it got it: the reply is owed for the
+    // whole time-out and the grace from the close on, not for what was left
+    // of it since the exchange took the port. The connection opened again at
+    // once drains that reply, and the next command gets its own.
+    void owedWholeTimeOutWhileTheCommandGoesOut()
+    {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(master >= 0);
+        const auto closeMaster = qScopeGuard([master] { ::close(master); });
+        QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
+        InstrumentPort port; // the kind whose new connection drains what the last one owed
+        port.setPortName(QString::fromLatin1(ptsname(master)));
+        QVERIFY(port.open(QIODevice::ReadWrite));
+        SerialPortReader reader(&port);
+        QObject device; // the probe's side, read by nobody until the close
+
+        // In the protocol's time, from the moment the exchange takes the
+        // port: a 16 s time-out and its 2 s grace; the port closes and opens
+        // again at 8 s, with the command still going out. Owed from then on:
+        // until 26 s; what was left since the port was taken: until 18 s.
+        // The reply to the stalled command comes at 22 s; the probe answers
+        // the next command 6 s after it gets it.
+        constexpr int kTimeoutMs = 16000;
+        const int closeAt = ProtocolTime::Scaled(8000);
+        const int lateReplyAt = ProtocolTime::Scaled(22000);
+        const int answerAfter = ProtocolTime::Scaled(6000);
+        QCOMPARE(SerialPortReader::GraceMs(kTimeoutMs), ProtocolTime::Scaled(2000));
+
+        bool stillGoing = false; // the command had not gone out whole at the close
+        bool reopened = false;
+        bool wrote = true; // the device's answers went out whole
+        // Whatever the stalled command left before it, the line is the next
+        // command's.
+        PtyLines lines(master, [&](const QByteArray& line) {
+            if (line.endsWith("TYP"))
+                QTimer::singleShot(
+                    answerAfter, &device, [&, master] { wrote = Answer(master, "R:TYP\r") && wrote; });
+        });
+        lines.SetReading(false);
+        QTimer::singleShot(closeAt, &device, [&] {
+            stillGoing = port.bytesToWrite() > 0;
+            port.close();
+            reopened = port.open(QIODevice::ReadWrite);
+            lines.SetReading(true);
+        });
+        QTimer::singleShot(lateReplyAt, &device, [&, master] { wrote = Answer(master, "OK00\r") && wrote; });
+
+        // Far more than the line and the device take before they stall.
+        QByteArray reply;
+        QVERIFY(!reader.SendCommandSync("MDS," + QByteArray(4 << 20, '0') + '\r', reply, '\r', kTimeoutMs));
+        QVERIFY(stillGoing);
+        QVERIFY(reopened);
+        QVERIFY(reader.SendCommandSync("TYP\r", reply, '\r', 10000));
+        QCOMPARE(reply, QByteArray("R:TYP"));
+        QVERIFY(wrote);
+        port.close();
     }
 
     // Runs last: once the program is told to quit, no event loop of this

@@ -9,6 +9,7 @@
 
 #include "OtherReader.h"
 #include "PanelOpen.h"
+#include "link/ChannelRecord.h"
 #include "link/DailyLogFile.h"
 #include "link/PageBusy.h"
 #include "link/PortKeeper.h"
@@ -155,6 +156,8 @@ private slots:
     void consoleReturnWhileWaitingIsIgnored();
     void consoleDecidedByThePortRule_data();
     void consoleDecidedByThePortRule();
+    void consoleWritesChangeTheChannels_data();
+    void consoleWritesChangeTheChannels();
 
     void screenshots();
 
@@ -1546,6 +1549,123 @@ void tst_ShellProbe::consoleDecidedByThePortRule()
     QVERIFY2(log->toPlainText().contains(said), qPrintable(log->toPlainText()));
     QVERIFY(!log->toPlainText().contains(" Tx "));
     QCOMPARE(console.FailureText(), said);
+    QVERIFY(send->isEnabled());
+}
+
+// A command typed in the console that writes the probe's memory changes
+// what nobody's values were made against, once it went out, whatever its
+// answer: a register write the channel the probe is on (any channel when
+// that is not known), an erase every channel. What a page read of such a
+// channel before is then never written back, and the user's own values are
+// asked about first.
+void tst_ShellProbe::consoleWritesChangeTheChannels_data()
+{
+    QTest::addColumn<QString>("before"); // typed and sent first; empty: nothing
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("probe"); // "answers", "refuses", "silent"; "closed": the port is
+    QTest::addColumn<QString>("changed"); // "05", "every", "none"
+
+    QTest::newRow("a register write") << "MCH,05"
+                                      << "CMW,11,MINE"
+                                      << "answers"
+                                      << "05";
+    QTest::newRow("a register write refused") << "MCH,05"
+                                              << "CMW,11,MINE"
+                                              << "refuses"
+                                              << "05";
+    QTest::newRow("a register write unanswered") << "MCH,05"
+                                                 << "CMW,0,1.5"
+                                                 << "silent"
+                                                 << "05";
+    QTest::newRow("a register write in lower case, with blanks") << "MCH,05"
+                                                                 << " cmw,11,mine"
+                                                                 << "answers"
+                                                                 << "05";
+    QTest::newRow("a register write, the probe's channel not known") << QString() << "CMW,11,MINE"
+                                                                     << "answers"
+                                                                     << "every";
+    QTest::newRow("an erase") << "MCH,05"
+                              << "CLR"
+                              << "answers"
+                              << "every";
+    QTest::newRow("an erase refused") << "MCH,05"
+                                      << "CLR"
+                                      << "refuses"
+                                      << "every";
+    QTest::newRow("an erase unanswered") << "MCH,05"
+                                         << "CLR"
+                                         << "silent"
+                                         << "every";
+    QTest::newRow("a register read") << "MCH,05"
+                                     << "CMR,11"
+                                     << "answers"
+                                     << "none";
+    QTest::newRow("another channel made current") << "MCH,05"
+                                                  << "MCH,06"
+                                                  << "answers"
+                                                  << "none";
+    QTest::newRow("a register write, the port closed") << "MCH,05"
+                                                       << "CMW,11,MINE"
+                                                       << "closed"
+                                                       << "none";
+}
+
+void tst_ShellProbe::consoleWritesChangeTheChannels()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, command);
+    QFETCH(QString, probe);
+    QFETCH(QString, changed);
+    QXCommandTooler console(m_hub.get(), "Command Tool");
+    console.show();
+    auto* edit = Own<QLineEdit>(&console, "le_commandText");
+    auto* send = Own<QPushButton>(&console, "pbSendCmd");
+    if (!before.isEmpty()) {
+        edit->setText(before);
+        send->click();
+    }
+    QCOMPARE(ProbeState::Instance()->ChannelNumber(), before.isEmpty() ? -1 : 5);
+
+    // A page's values for channels 5 and 6, made now.
+    ChannelRecord* record = ChannelRecord::Instance();
+    QObject page;
+    const ChannelRecord::Made read5 = record->MadeNow(ChannelRecord::Source::Read, 5);
+    const ChannelRecord::Made fit5 = record->MadeNow(ChannelRecord::Source::Fit, 5);
+    const ChannelRecord::Made read6 = record->MadeNow(ChannelRecord::Source::Read, 6);
+    QCoreApplication::processEvents(); // what was told before is heard before
+    QSignalSpy heard(record, &ChannelRecord::written);
+
+    if (probe == "refuses")
+        m_probe->Sim().SetErrorFor(command.trimmed().left(3).toLatin1(), "ER10");
+    else if (probe == "silent")
+        m_probe->Sim().SetMute(true);
+    else if (probe == "closed")
+        m_probe->CloseSharedPort();
+    m_probe->Sim().ClearReceived();
+    edit->setText(command);
+    send->click();
+    QCOMPARE(Sent().size(), probe == "closed" ? 0 : 1);
+    m_probe->Sim().ClearFaults();
+
+    const auto cause
+        = [](bool changes) { return changes ? ChannelRecord::Cause::Console : ChannelRecord::Cause::None; };
+    QCOMPARE(record->ChangedSince(5, read5.at, &page), cause(changed != "none"));
+    QCOMPARE(record->ChangedSince(6, read6.at, &page), cause(changed == "every"));
+    QCOMPARE(record->VerdictOn(read5, &page),
+        changed == "none" ? ChannelRecord::Verdict::Write : ChannelRecord::Verdict::Refuse);
+    QCOMPARE(record->VerdictOn(fit5, &page),
+        changed == "none" ? ChannelRecord::Verdict::Write : ChannelRecord::Verdict::Ask);
+    QCOMPARE(record->Overtaken(read6, &page), changed == "every");
+    // Whoever listens hears of it from the event loop: nobody's write.
+    if (changed == "none") {
+        WaitMs(50);
+        QCOMPARE(heard.count(), 0);
+    } else {
+        QVERIFY(WaitFor([&] { return heard.count() > 0; }, 2000));
+        QCOMPARE(heard.count(), 1);
+        QCOMPARE(heard.first().at(0).toInt(), changed == "every" ? -1 : 5);
+        QCOMPARE(heard.first().at(1).value<QObject*>(), nullptr);
+    }
     QVERIFY(send->isEnabled());
 }
 

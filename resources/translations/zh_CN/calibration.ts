@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>GroupMatrices</name>
+    <message>
+        <source>Group %1 was measured while the memory channel&apos;s matrix was not known: read the channel, then measure the group again!</source>
+        <translation>第%1组是在通道的矩阵未知时测量的：请先读取通道，再重新测量该组！</translation>
+    </message>
+    <message>
+        <source>Groups %1 were measured while the memory channel&apos;s matrix was not known: read the channel, then measure these groups again!</source>
+        <translation>第%1组是在通道的矩阵未知时测量的：请先读取通道，再重新测量这些组！</translation>
+    </message>
+    <message>
+        <source>Group %1 was measured through a matrix the memory channel no longer holds: measure the group again!</source>
+        <translation>第%1组是通过通道已不再保存的矩阵测量的：请重新测量该组！</translation>
+    </message>
+    <message>
+        <source>Groups %1 were measured through a matrix the memory channel no longer holds: measure these groups again!</source>
+        <translation>第%1组是通过通道已不再保存的矩阵测量的：请重新测量这些组！</translation>
+    </message>
+    <message>
+        <source>Group %1 was measured through another matrix of the memory channel than group %2: measure the group again!</source>
+        <translation>第%1组与第%2组是通过通道的不同矩阵测量的：请重新测量该组！</translation>
+    </message>
+    <message>
+        <source>Groups %1 were measured through another matrix of the memory channel than group %2: measure these groups again!</source>
+        <translation>第%1组与第%2组是通过通道的不同矩阵测量的：请重新测量这些组！</translation>
+    </message>
+</context>
+<context>
     <name>HelpPictures</name>
     <message>
         <source>1  Choose the memory channel (01 to 99; 00 holds the factory values) and its name</source>
