@@ -4,6 +4,7 @@
 #include "MeasureCsv.h"
 #include "MeasureStatistics.h"
 #include "ModeReading.h"
+#include "ValueBoxWidth.h"
 #include "WhitePoint.h"
 #include "WorkerThread.h"
 #include "link/DailyLogFile.h"
@@ -39,10 +40,8 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -53,9 +52,6 @@
 #include <QPainter>
 #include <QRegExpValidator>
 #include <QSerialPort>
-#include <QSettings>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <QTableWidget>
 #include <QTableWidgetItem>
 #include <QThread>
@@ -138,7 +134,7 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
         {&refreshTimer, &followTimer, &trendTimer, &frameTimer, &startDelayTimer, &intervalTimer, &readPause})
         timer->setParent(this);
     form->setupUi(this);
-    SizeValueBoxes();
+    ValueBoxWidth::Share(ValueBoxes());
     for (QLineEdit* box : ValueBoxes())
         ValueBoxFit::Install(box);
 
@@ -2315,36 +2311,11 @@ void qxFlickerSet::DeleteSelectedRows(QTableWidget* table, int& rowCount)
     RefreshTrendChart();
 }
 
-QString qxFlickerSet::ReadMesPath()
-{
-    // The program's folder, written with the platform's separators and
-    // ending in one, so that the dialog opens inside it.
-    QString path
-        = QDir::toNativeSeparators(QDir(AppPaths::ApplicationDir()).absolutePath() + QLatin1Char('/'));
-    const QString file = AppPaths::ApplicationDir() + QStringLiteral("//sysconfig//setting.ini");
-    if (QFile::exists(file)) {
-        QSettings settings(file, QSettings::IniFormat);
-        const QString saved = settings.value(QStringLiteral("FilePath/MesPath")).toString();
-        if (!saved.isEmpty())
-            path = saved;
-    }
-    return path;
-}
-
-void qxFlickerSet::WriteMesPath(const QString& path)
-{
-    const QString file = AppPaths::ApplicationDir() + QStringLiteral("//sysconfig//setting.ini");
-    if (!QFile::exists(file))
-        return;
-    QSettings settings(file, QSettings::IniFormat);
-    settings.setValue(QStringLiteral("FilePath/MesPath"), path);
-}
-
 void qxFlickerSet::SaveTableToCsv()
 {
     FlushRows(); // rows held for the next frame first
-    const QString path = SaveChoice::Ask(this, messageDlg, tr("Save File"), ReadMesPath(), tr("file (*.csv)"),
-        QStringLiteral("csv"), SaveChoice::AskToReplace);
+    const QString path = SaveChoice::Ask(this, messageDlg, tr("Save File"), MeasureCsv::SaveFolder(),
+        tr("file (*.csv)"), QStringLiteral("csv"), SaveChoice::AskToReplace);
     if (path.isEmpty())
         return;
     const bool colour = IsColourModeChecked();
@@ -2355,63 +2326,16 @@ void qxFlickerSet::SaveTableToCsv()
         ShowNotice([] { return tr("Save failed!"); });
         return;
     }
-    WriteMesPath(QFileInfo(path).absoluteFilePath());
+    MeasureCsv::RememberSaved(QFileInfo(path).absoluteFilePath());
     ShowNotice([] { return tr("Save successfully!"); });
 }
 
 // ---------------------------------------------------------------------------
 // Language
 
-namespace
-{
-// The widest text a value box shows: a luminance or tristimulus value of an
-// HDR white, five integer digits and four decimals, drawn with the widest
-// digit of the box's font. Tcp, duv, λd and "Pe%" texts are narrower. A
-// wider value (X or Z of a saturated blue reach 13 times Lv) gives up
-// decimals (ValueBoxFit).
-int WidestValueText(const QFontMetrics& metrics)
-{
-    int digit = 0;
-    for (char c = '0'; c <= '9'; ++c)
-        digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
-    return 9 * digit + metrics.horizontalAdvance(QLatin1Char('.'));
-}
-
-// The width a value box needs to show the widest value whole: the text, the
-// box's own two-pixel margins and cursor, and what its style puts around.
-int ValueBoxWidth(const QLineEdit* box)
-{
-    const QMargins text = box->textMargins();
-    const QMargins own = box->contentsMargins();
-    const int inner = WidestValueText(box->fontMetrics()) + 2 * 2 + 1 + text.left() + text.right();
-    QStyleOptionFrame opt;
-    opt.initFrom(box);
-    opt.rect = box->contentsRect();
-    opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
-    opt.midLineWidth = 0;
-    opt.state |= QStyle::State_Sunken | QStyle::State_ReadOnly;
-    const QSize outer
-        = box->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(inner, box->height()), box);
-    return outer.width() + own.left() + own.right();
-}
-} // namespace
-
 QList<QLineEdit*> qxFlickerSet::ValueBoxes() const
 {
     return {form->le_FlickerX, form->le_FlickerY, form->le_FlickerZ, form->le_FlickerValue};
-}
-
-void qxFlickerSet::SizeValueBoxes()
-{
-    // The boxes share one column; each is wide enough for the widest value
-    // in the font it has now, in either language.
-    int width = 0;
-    for (QLineEdit* box : ValueBoxes()) {
-        box->ensurePolished();
-        width = std::max(width, ValueBoxWidth(box));
-    }
-    for (QLineEdit* box : ValueBoxes())
-        box->setMinimumWidth(width);
 }
 
 void qxFlickerSet::changeEvent(QEvent* event)
@@ -2438,6 +2362,6 @@ void qxFlickerSet::changeEvent(QEvent* event)
     }
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::FontChange
         || event->type() == QEvent::StyleChange)
-        SizeValueBoxes();
+        ValueBoxWidth::Share(ValueBoxes());
     qxPublicConfig::changeEvent(event);
 }

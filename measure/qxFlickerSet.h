@@ -222,9 +222,8 @@ private:
     void RecordColourReply(const QString& reply);
     void RecordFlickerReply(const QString& reply);
     void ShowValueLabels();
-    // The current-value boxes, and their width for the widest value.
+    // The current-value boxes.
     QList<QLineEdit*> ValueBoxes() const;
-    void SizeValueBoxes();
     void ShowZeroCalResult(bool success);
 
     // Result tables.
@@ -315,8 +314,6 @@ private:
     void InitBrightContextMenu();
     void InitFlickerContextMenu();
     void SaveTableToCsv();
-    QString ReadMesPath();
-    void WriteMesPath(const QString& path);
     void CopySelectedCells(QTableWidget* table);
     void DeleteSelectedRows(QTableWidget* table, int& rowCount);
 
