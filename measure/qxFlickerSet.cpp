@@ -1054,6 +1054,8 @@ void qxFlickerSet::StartContinuousMeasure()
     workerThread = new WorkerThread(portName, cycleCount, delaySeconds * 1000, intervalMs);
     connect(workerThread, &WorkerThread::Signal_SyncMeasure, this, &qxFlickerSet::Slot_SyncMeasure,
         Qt::QueuedConnection);
+    connect(workerThread, &WorkerThread::Signal_NoReading, this, &qxFlickerSet::Slot_NoReading,
+        Qt::QueuedConnection);
     connect(workerThread, &QThread::finished, this, &qxFlickerSet::OnWorkerFinished, Qt::QueuedConnection);
     workerThread->start(QThread::InheritPriority);
 }
@@ -1093,6 +1095,33 @@ void qxFlickerSet::Slot_SyncMeasure(QString strResult, QString deltaT)
     Slot_ProcessMeasureResult();
 }
 
+void qxFlickerSet::Slot_NoReading()
+{
+    if (!run.Runs(RunState::Threaded) || sender() != workerThread)
+        return;
+    NoCurrentValue();
+    if (run.Silent())
+        return;
+    run.ReadingMissed();
+    // Said while it lasts: the next reading takes it back.
+    const TextMaker silent = [taken = processedCount, count = cycleCount] {
+        return tr(
+            "Synchronous measurement: the probe does not answer, no reading since %1 of %2 results. The "
+            "run goes on.")
+            .arg(taken)
+            .arg(count);
+    };
+    AppendLog(silent(), QStringLiteral("red"));
+    ShowFailureLine(silent, [this] { return run.Silent(); });
+}
+
+void qxFlickerSet::NoCurrentValue()
+{
+    // The values taken stay in the table and the chart, not as current ones.
+    for (QLineEdit* box : ValueBoxes())
+        box->setText(QStringLiteral("--"));
+}
+
 void qxFlickerSet::OpenRunFrame()
 {
     if (runFrameOpen)
@@ -1119,13 +1148,21 @@ void qxFlickerSet::Slot_ProcessMeasureResult()
     // The table takes the run's rows once per frame: every result handed
     // over during a frame goes in as one block when it closes.
     OpenRunFrame();
+    // The probe answers again: its silence is over.
+    if (run.Silent()) {
+        run.ReadingCame();
+        ReviewFailureLine();
+    }
     while (pendingResults.size() > processedCount && processedCount < cycleCount) {
         const QStringList entry = pendingResults.at(processedCount);
         ++processedCount;
         elapsedText = entry.value(1);
         QString port;
         QByteArray reply = entry.value(0).toLatin1();
+        const int rows = brightRowCount + flickRowCount;
         OnMesReply(port, 0, 0, reply);
+        if (brightRowCount + flickRowCount == rows)
+            NoCurrentValue(); // a reply that is no reading
         remainingCount = std::max(remainingCount - 1, 0);
     }
     form->le_Count->setText(QString::number(remainingCount));

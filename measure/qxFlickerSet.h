@@ -139,6 +139,7 @@ public slots:
 
     // Continuous runs: the worker's results, and the steps of the timer chain.
     void Slot_SyncMeasure(QString strResult, QString deltaT);
+    void Slot_NoReading();
     void StartDelayFun();
     void IntervalFun();
 
@@ -221,6 +222,8 @@ private:
     void OnMesReply(QString& port, unsigned int type, unsigned int operation, QByteArray& reply);
     void OnJeitaReply(QString& port, unsigned int type, unsigned int operation, QByteArray& reply);
     void OnCommandReply(QString& port, int type, int operation, QByteArray& reply);
+    // A reading of a run failed: the value boxes show none until the next.
+    void NoCurrentValue();
     void RecordColourReply(const QString& reply);
     void RecordFlickerReply(const QString& reply);
     void ShowValueLabels();
