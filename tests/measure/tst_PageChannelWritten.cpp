@@ -5,7 +5,7 @@
 // tried again, after a pause that grows while the probe does not answer,
 // also on the port opened again; the page says so once. A read owed while
 // the page is left waits for it to be shown. A refusal is an answer: it
-// keeps nothing owed.
+// keeps nothing owed. A channel nobody knows any more is read as well.
 
 #include "PageFixture.h"
 
@@ -74,6 +74,7 @@ private slots:
     void owedReadWaitsForThePageShown_data();
     void owedReadWaitsForThePageShown();
     void refusalIsAnAnswer();
+    void channelNoLongerKnownIsReadAgain();
 };
 
 void tst_PageChannelWritten::writtenChannelReadAgain_data()
@@ -275,6 +276,35 @@ void tst_PageChannelWritten::refusalIsAnAnswer()
     QVERIFY(WaitFor([this] { return ui().le_memoryname->text() == "NEW9" && page->TakenUp(); }, 10000));
     WaitMs(TintaroTest::Scaled(2000 + 4000) + 1500);
     QCOMPARE(Commands(), takenUp + QStringList({"STR,3", "CMR,11"}));
+    QCOMPARE(page->FailureText(), QString());
+}
+
+// Another window's channel command goes out and gets no answer (the probe
+// took it): nobody knows the probe's channel any more, and no channel
+// notice comes. The page, which showed MCH09 and its name, reads the
+// channel and its name once the port is free, and shows MCH05 and the name
+// it holds.
+void tst_PageChannelWritten::channelNoLongerKnownIsReadAgain()
+{
+    QVERIFY(ShowStaleName());
+    probe->Sim().Edit([](ProbeModel& m) {
+        m.fixedReplies["MCH,05"] = QByteArray();
+        m.fixedReplyCounts["MCH,05"] = 1;
+        m.memoryChannel = 5;
+        m.channels[5].name = "CH05";
+    });
+    qxPublicConfig otherWindow(nullptr);
+    QVERIFY(!otherWindow.ExecMCH("05"));
+    QCOMPARE(ui().cb_memorychannnel->currentIndex(), -1);
+    QVERIFY2(WaitFor(
+                 [this] {
+                     return page->TakenUp() && ui().cb_memorychannnel->currentText() == "MCH05"
+                         && ui().le_memoryname->text() == "CH05";
+                 },
+                 10000),
+        qPrintable(Commands().join(' ')));
+    WaitMs(300);
+    QCOMPARE(Commands(), (QStringList{"MCH,05", "STR,3", "CMR,11"}));
     QCOMPARE(page->FailureText(), QString());
 }
 
