@@ -1,8 +1,11 @@
 #include "MeasureCsv.h"
 
 #include "link/MeasureReply.h"
+#include "platform/AppPaths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTextCodec>
 
@@ -17,6 +20,11 @@ QString CellText(const QVector<MeasureCsv::Cell>& row, int column)
     if (column < row.size() && row[column])
         return *row[column];
     return QString();
+}
+
+QString SettingsFile()
+{
+    return AppPaths::ApplicationDir() + QStringLiteral("//sysconfig//setting.ini");
 }
 
 void Append(QString& line, const QString& text)
@@ -113,4 +121,25 @@ bool MeasureCsv::WriteFile(const QString& path, const QString& text, QString* er
         return false;
     }
     return true;
+}
+
+QString MeasureCsv::SaveFolder()
+{
+    QString path
+        = QDir::toNativeSeparators(QDir(AppPaths::ApplicationDir()).absolutePath() + QLatin1Char('/'));
+    if (QFile::exists(SettingsFile())) {
+        QSettings settings(SettingsFile(), QSettings::IniFormat);
+        const QString saved = settings.value(QStringLiteral("FilePath/MesPath")).toString();
+        if (!saved.isEmpty())
+            path = saved;
+    }
+    return path;
+}
+
+void MeasureCsv::RememberSaved(const QString& path)
+{
+    if (!QFile::exists(SettingsFile()))
+        return;
+    QSettings settings(SettingsFile(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("FilePath/MesPath"), path);
 }

@@ -39,4 +39,13 @@ public:
 
     // A field as written: commas replaced by blanks.
     static QString Field(const QString& text);
+
+    // The folder the save dialog opens in: the file saved last, as the
+    // settings file of the application folder keeps it ("FilePath/MesPath"),
+    // else the program's folder (with the platform's separators, ending in
+    // one, so that the dialog opens inside it).
+    static QString SaveFolder();
+    // Keeps `path`, a file just saved, for the next save (only when the
+    // settings file exists).
+    static void RememberSaved(const QString& path);
 };

@@ -8,6 +8,7 @@ int RunState::Begin(Kind kind)
     m_kind = kind;
     m_cause = ByUser;
     m_portLost = false;
+    m_silent = false;
     m_ticket = ++m_lastTicket;
     return m_ticket;
 }
@@ -40,6 +41,7 @@ void RunState::End()
     m_ticket = 0;
     m_cause = ByUser;
     m_portLost = false;
+    m_silent = false;
 }
 
 RunState::StopAction RunState::Stop(Cause cause, bool workerRunning)

@@ -113,6 +113,18 @@ public:
     // threaded run begins is its own).
     bool PortLost() const { return m_portLost; }
 
+    // A reading the run asked for did not come (the probe let the command
+    // run out of time): the run goes on, and is silent until a reading
+    // comes.
+    void ReadingMissed()
+    {
+        if (m_phase == Running)
+            m_silent = true;
+    }
+    void ReadingCame() { m_silent = false; }
+    // The run goes on, and its last reading did not come.
+    bool Silent() const { return m_silent && m_phase == Running; }
+
 private:
     // The step awaiting its answer is one of the run under way now.
     bool StepOfThisRun() const;
@@ -125,4 +137,5 @@ private:
     int m_stepTicket = 0; // the run whose step awaits its answer (0: none)
     bool m_finishing = false;
     bool m_portLost = false;
+    bool m_silent = false;
 };

@@ -104,6 +104,7 @@ void WorkerThread::run()
                 portLost = true;
                 break;
             }
+            emit Signal_NoReading();
             continue;
         }
 
@@ -132,6 +133,7 @@ void WorkerThread::run()
                 portLost = true;
                 break;
             }
+            emit Signal_NoReading();
         }
     }
 

@@ -16,7 +16,8 @@
 // milliseconds from the write to the carriage return to the user-interface
 // thread through Signal_SyncMeasure (connect it queued).
 //
-// A cycle whose reply does not come within 5000 ms yields nothing. A stop
+// A cycle whose reply does not come within 5000 ms yields nothing but
+// Signal_NoReading, and the run goes on with the next cycle. A stop
 // ends the start delay, an interval or a reply wait at once; the exchange
 // it cuts short yields nothing. The run also ends early when the port does not open or is
 // lost (the device went away); the page learns how the run went from the
@@ -44,6 +45,9 @@ public:
 
 signals:
     void Signal_SyncMeasure(QString strResult, QString deltaT);
+    // A cycle ended without a reading: its command was not written, or no
+    // reply came in time.
+    void Signal_NoReading();
 
 protected:
     void run() override;

@@ -4,6 +4,7 @@
 #include "MeasureCsv.h"
 #include "MeasureStatistics.h"
 #include "ModeReading.h"
+#include "ValueBoxWidth.h"
 #include "WhitePoint.h"
 #include "WorkerThread.h"
 #include "link/DailyLogFile.h"
@@ -39,10 +40,8 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -53,9 +52,6 @@
 #include <QPainter>
 #include <QRegExpValidator>
 #include <QSerialPort>
-#include <QSettings>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <QTableWidget>
 #include <QTableWidgetItem>
 #include <QThread>
@@ -73,10 +69,9 @@ constexpr int kBrightColumns = 19;
 constexpr int kFormFlickerColumns = 6;
 constexpr int kJeitaLevels = 60;
 constexpr int kRefreshMs = 1000;
-// How soon a read owed is tried again while a user of the port that ends by
-// itself keeps it back, and after a try that did not complete (scaled).
-constexpr int kOwedReadRetryMs = 100;
-constexpr int kOwedReadPauseMs = 2000;
+// Why a read asks nothing more for now (the pace of the read owed keeps it
+// untranslated; the page says it in the language of the moment).
+const char* const kNoAnswer = QT_TRANSLATE_NOOP("qxFlickerSet", "The probe does not answer!");
 constexpr qint64 kTrendRefreshMs = 250; // the trend chart's redraw period while results stream in
 constexpr qint64 kTableFrameMs = 250; // how often a threaded run's new rows go into the table
 const char* const kRangeMarker = "Outside of measurement range!";
@@ -135,10 +130,10 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
     // The page's timers are its children, so that none runs once the
     // page's destruction has begun (its guard's retirement stops them).
     for (QTimer* timer :
-        {&refreshTimer, &followTimer, &trendTimer, &frameTimer, &startDelayTimer, &intervalTimer, &readPause})
+        {&refreshTimer, &followTimer, &trendTimer, &frameTimer, &startDelayTimer, &intervalTimer})
         timer->setParent(this);
     form->setupUi(this);
-    SizeValueBoxes();
+    ValueBoxWidth::Share(ValueBoxes());
     for (QLineEdit* box : ValueBoxes())
         ValueBoxFit::Install(box);
 
@@ -174,13 +169,13 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
         SerialPortHolder::GetInstance()->InstrumentPortSignals(), &InstrumentPort::closed, this, lookAtPort);
     connect(SerialPortHolder::GetInstance()->GetInstrumentPort(), &QIODevice::aboutToClose, this,
         &qxFlickerSet::PortClosing);
-    // Reads owed go once the write, run or sequence that kept the port has
-    // let go of it, or after a write into the channel shown.
+    // A read is owed after a write into the channel shown, or when the
+    // probe is no longer known on it; it goes once the write, run or
+    // sequence that kept the port has let go of it.
     connect(
         &PortKeeper::HolderWatch(), &PortHolderWatch::holderChanged, this, &qxFlickerSet::FollowWithTakeUp);
     connect(ChannelRecord::Instance(), &ChannelRecord::written, this, &qxFlickerSet::FollowWithTakeUp);
-    readPause.setSingleShot(true);
-    connect(&readPause, &QTimer::timeout, this, &qxFlickerSet::ContinueTakeUp);
+    connect(ProbeState::Instance(), &ProbeState::channelChanged, this, &qxFlickerSet::FollowWithTakeUp);
 
     startDelayTimer.setSingleShot(true);
     intervalTimer.setSingleShot(true);
@@ -220,10 +215,9 @@ qxFlickerSet::qxFlickerSet(QWidget* parent)
 
 qxFlickerSet::~qxFlickerSet()
 {
-    // The member timers leave the window while it is whole: their leaving
-    // is an event the window's filters still see.
-    for (QTimer* timer :
-        {&refreshTimer, &followTimer, &trendTimer, &frameTimer, &startDelayTimer, &intervalTimer, &readPause})
+    // The member timers (the pace's too) leave the window while it is
+    // whole: their leaving is an event the window's filters still see.
+    for (QTimer* timer : findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
         timer->setParent(nullptr);
     refreshTimer.stop();
     // A worker still running is stopped and waited for before it goes.
@@ -304,9 +298,7 @@ void qxFlickerSet::ClearChannelBlock()
     form->le_memoryname->clear();
     form->le_devicemodel->clear();
     form->le_rprTag->clear();
-    // A read owed is now one of the whole block.
-    if (ReadOwed())
-        shown.channel = -1;
+    shown = ChannelRecord::Made{};
 }
 
 void qxFlickerSet::ShowRecordedChannel()
@@ -463,85 +455,90 @@ void qxFlickerSet::ResetPage()
     ++portRound;
     if (!TakeUpUnderWay())
         takeUp = TakeUp::ModeOwed;
+    reads.Restart();
     ContinueTakeUp();
 }
 
 void qxFlickerSet::ContinueTakeUp()
 {
-    // What the page does by itself, while nobody else holds or uses the port
-    // and never while it runs or starts something (a start takes the port up
-    // itself): the take-up on a page shown, a read owed on any open port (on a
-    // page shown, once taken up; not at once after a try that failed, nor of
-    // a silent probe on a page left).
+    // What the page does by itself, on the port it took up and while it is
+    // shown, never while it runs or starts something (a start takes the
+    // port up itself), and only while nobody else holds or uses the port:
+    // the take-up's display mode, then the read owed once it is due.
     if (takeUp == TakeUp::ModeOwed && ProbeInMode())
-        takeUp = TakeUp::ReadsOwed; // the user's mode click has set it meanwhile
-    const TakeUp owed = takeUp;
-    const bool takingUp = (owed == TakeUp::ModeOwed || owed == TakeUp::ReadsOwed) && !pageLeft
-        && portView == PortView::TakenUp;
-    const bool reading = !takingUp && !TakeUpUnderWay() && ReadOwed() && !readPause.isActive()
-        && !(pageLeft && ProbeSilent()) && (portView == PortView::TakenUp || !refreshTimer.isActive());
-    if ((!takingUp && !reading) || !PortIsOpen() || !run.IsIdle() || RunActive())
-        return;
-    if (!PortKeeper::BackgroundMayBegin(this) || PortBusy()) {
-        // A holder that does not end by itself (a write, a run, a sequence)
-        // says when it lets go (holderChanged).
-        if (reading && PortKeeper::Decide(this).verdict != PortKeeper::Turn::Refuse)
-            QTimer::singleShot(kOwedReadRetryMs, this, &qxFlickerSet::ContinueTakeUp);
+        takeUp = TakeUp::Done; // the user's mode click has set it meanwhile
+    const bool modeOwed = takeUp == TakeUp::ModeOwed;
+    if (!modeOwed && !TakeUpUnderWay() && !ReadOwed()) {
+        reads.Forget();
         return;
     }
-    // A probe that just let a command run out of time is not asked again
-    // and again: each query would hold the port for seconds.
-    if (takingUp && ProbeSilent()) {
+    if (pageLeft || portView != PortView::TakenUp || TakeUpUnderWay() || !PortIsOpen() || !run.IsIdle()
+        || RunActive())
+        return;
+    if (!modeOwed && !reads.Due()) {
+        if (!reads.Owed())
+            reads.Owe();
+        return;
+    }
+    // A holder says when it lets go (holderChanged, a reply of the page's
+    // own); the page's tick looks again.
+    if (!PortKeeper::BackgroundMayBegin(this) || PortBusy())
+        return;
+    // A probe that has just let somebody's command run out of time is not
+    // asked at once: each query would hold the port for seconds. The try
+    // counts as failed, and the next one waits its pause.
+    if (ProbeSilent() && reads.Failures() == 0) {
         takeUp = TakeUp::Done;
-        ShowFailure([] { return tr("The probe does not answer!"); });
+        ProbeDoesNotAnswer(!modeOwed);
         return;
     }
     bool stopped = false;
     const int round = portRound;
-    const auto onPort
-        = [this, takingUp] { return PortIsOpen() && (!takingUp || portView == PortView::TakenUp); };
+    const auto onPort = [this] { return PortIsOpen() && portView == PortView::TakenUp; };
     {
         const Background stretch(*this);
         const auto going = [this, &stretch, round, &onPort] {
             return !stretch.Stopped() && takeUp != TakeUp::Yielding && onPort() && round == portRound;
         };
-        if (takeUp == TakeUp::ModeOwed && takingUp) {
-            takeUp = TakeUp::SettingMode;
+        if (modeOwed) {
+            takeUp = TakeUp::UnderWay;
             if (!SetProbeMode() && going())
                 SayModeUnknown();
         }
-        if (going() && takingUp && ProbeSilent()) {
-            ShowFailure([] { return tr("The probe does not answer!"); });
+        if (going() && modeOwed && ProbeSilent()) {
+            ProbeDoesNotAnswer(false);
         } else if (going()) {
-            takeUp = TakeUp::Reading;
-            ReadChannelBlock(going, takingUp || shown.channel < 0);
+            takeUp = TakeUp::UnderWay;
+            ReadChannelBlock(going, true);
         }
         stopped = !going();
     }
     // Ended by another user of the port, the page left, or a click on the
-    // page: what is not done is owed. A port that went owes nothing of the
-    // take-up.
-    if (round != portRound)
+    // page: what is not done is owed. A port opened meanwhile owes a
+    // take-up of its own.
+    if (round != portRound || (stopped && modeOwed && onPort() && !ProbeInMode()))
         takeUp = TakeUp::ModeOwed;
-    else if (!takingUp)
-        takeUp = owed;
-    else if (stopped && onPort())
-        takeUp = ProbeInMode() ? TakeUp::ReadsOwed : TakeUp::ModeOwed;
     else
         takeUp = TakeUp::Done;
     // Clicks that came inside the take-up's wait run now, in their order.
     putOffClicks.Run();
+    // A write during the read owes it again.
+    if (!reads.Owed() && ReadOwed())
+        reads.Owe();
 }
 
 bool qxFlickerSet::TakeUpUnderWay() const
 {
-    return takeUp == TakeUp::SettingMode || takeUp == TakeUp::Reading || takeUp == TakeUp::Yielding;
+    return takeUp == TakeUp::UnderWay || takeUp == TakeUp::Yielding;
 }
 
 bool qxFlickerSet::ReadOwed() const
 {
-    return shown.source == ChannelRecord::Source::Read
-        && (shown.channel < 0 || ChannelRecord::Instance()->Overtaken(shown, this));
+    if (portView != PortView::TakenUp)
+        return false;
+    return shown.source != ChannelRecord::Source::Read
+        || ChannelRecord::Instance()->WrittenSince(shown.channel, shown.at, this)
+        || shown.channel != ProbeState::Instance()->ChannelNumber();
 }
 
 bool qxFlickerSet::WaitsInOwnStretch() const
@@ -551,6 +548,9 @@ bool qxFlickerSet::WaitsInOwnStretch() const
 
 bool qxFlickerSet::TakeUpGivesWay(const QString& key, const std::function<void()>& action)
 {
+    // The user is at the page: a read owed is due again (a channel notice
+    // reads through here too: the probe's channel has just changed).
+    reads.Restart();
     // A click inside a wait of the page's own, which cannot end before the
     // click returns: the click runs after it.
     if (!putOffClicks.Defer(key, action))
@@ -597,20 +597,19 @@ void qxFlickerSet::PortClosing()
 
 void qxFlickerSet::Slot_UpdateCtrl()
 {
-    // The whole block is owed until a read of it completes. The reads go
-    // now when nothing keeps them back: the page's own channel command, or
-    // another window's that has been answered.
-    shown = ChannelRecord::Made{ChannelRecord::Source::Read, -1, 0};
-    if (PortIsOpen() && !RunActive() && run.IsIdle() && !PortBusy() && PortKeeper::MayExchange(this)) {
+    // The whole block is owed until a read of it completes. On a page shown
+    // the reads go now when nothing keeps them back: the page's own channel
+    // command, or another window's that has been answered. Otherwise (the
+    // page left, a write, a run, another page's sequence, a reply still
+    // awaited) they are what the page does by itself; several notices owe
+    // one read.
+    shown = ChannelRecord::Made{};
+    if (!pageLeft && !WaitsInOwnStretch() && PortIsOpen() && !RunActive() && run.IsIdle() && !PortBusy()
+        && PortKeeper::MayExchange(this)) {
         on_pbreadmemorych_clicked();
         return;
     }
-    // A write, a run or another page's sequence keeps the port, or a reply
-    // is still awaited (the page's own reading's too): the reads would be
-    // refused. The take-up's are among them; several notices owe one read.
-    if (takeUp == TakeUp::ReadsOwed)
-        takeUp = TakeUp::Done;
-    QTimer::singleShot(0, this, &qxFlickerSet::ContinueTakeUp);
+    FollowWithTakeUp();
 }
 
 // ---------------------------------------------------------------------------
@@ -870,7 +869,10 @@ bool qxFlickerSet::PrepareMeasure(int ticket)
 
 bool qxFlickerSet::TakeUpForStart(int ticket, bool& modeTried)
 {
-    if (!PortIsOpen() || (portView == PortView::TakenUp && takeUp == TakeUp::Done))
+    // A single reading needs only the mode: the reads follow it, as what the
+    // page does by itself. A run shows the probe it runs on from its start.
+    const bool readOwed = shown.source != ChannelRecord::Source::Read && run.RunKind() != RunState::Single;
+    if (!PortIsOpen() || (portView == PortView::TakenUp && takeUp == TakeUp::Done && !readOwed))
         return true;
     const auto starting
         = [this, ticket] { return run.StillStarting(ticket) && PortIsOpen() && !run.PortLost(); };
@@ -896,16 +898,13 @@ bool qxFlickerSet::TakeUpForStart(int ticket, bool& modeTried)
             if (!SetProbeMode() && starting())
                 SayModeUnknown();
         }
-        // A single reading needs only the mode: the take-up's reads
-        // (channel, model, tag) follow it, as what the page does by itself,
-        // so that a slow probe measures within a few of its replies. A run
-        // shows the probe it runs on from its start.
+        // A single reading needs only the mode: the reads (channel, model,
+        // tag) follow it, as what the page does by itself, so that a slow
+        // probe measures within a few of its replies.
         if (onPort() && ProbeSilent())
-            ShowFailure([] { return tr("The probe does not answer!"); });
-        else if (onPort() && run.RunKind() == RunState::Single)
-            takeUp = TakeUp::ReadsOwed;
-        else if (onPort())
-            ReadChannelBlock(onPort);
+            ProbeDoesNotAnswer(false);
+        else if (onPort() && run.RunKind() != RunState::Single)
+            ReadChannelBlock(onPort, false);
     }
     form->pbreadmemorych->setEnabled(true);
     return starting();
@@ -1055,6 +1054,8 @@ void qxFlickerSet::StartContinuousMeasure()
     workerThread = new WorkerThread(portName, cycleCount, delaySeconds * 1000, intervalMs);
     connect(workerThread, &WorkerThread::Signal_SyncMeasure, this, &qxFlickerSet::Slot_SyncMeasure,
         Qt::QueuedConnection);
+    connect(workerThread, &WorkerThread::Signal_NoReading, this, &qxFlickerSet::Slot_NoReading,
+        Qt::QueuedConnection);
     connect(workerThread, &QThread::finished, this, &qxFlickerSet::OnWorkerFinished, Qt::QueuedConnection);
     workerThread->start(QThread::InheritPriority);
 }
@@ -1094,6 +1095,33 @@ void qxFlickerSet::Slot_SyncMeasure(QString strResult, QString deltaT)
     Slot_ProcessMeasureResult();
 }
 
+void qxFlickerSet::Slot_NoReading()
+{
+    if (!run.Runs(RunState::Threaded) || sender() != workerThread)
+        return;
+    NoCurrentValue();
+    if (run.Silent())
+        return;
+    run.ReadingMissed();
+    // Said while it lasts: the next reading takes it back.
+    const TextMaker silent = [taken = processedCount, count = cycleCount] {
+        return tr(
+            "Synchronous measurement: the probe does not answer, no reading since %1 of %2 results. The "
+            "run goes on.")
+            .arg(taken)
+            .arg(count);
+    };
+    AppendLog(silent(), QStringLiteral("red"));
+    ShowFailureLine(silent, [this] { return run.Silent(); });
+}
+
+void qxFlickerSet::NoCurrentValue()
+{
+    // The values taken stay in the table and the chart, not as current ones.
+    for (QLineEdit* box : ValueBoxes())
+        box->setText(QStringLiteral("--"));
+}
+
 void qxFlickerSet::OpenRunFrame()
 {
     if (runFrameOpen)
@@ -1120,13 +1148,21 @@ void qxFlickerSet::Slot_ProcessMeasureResult()
     // The table takes the run's rows once per frame: every result handed
     // over during a frame goes in as one block when it closes.
     OpenRunFrame();
+    // The probe answers again: its silence is over.
+    if (run.Silent()) {
+        run.ReadingCame();
+        ReviewFailureLine();
+    }
     while (pendingResults.size() > processedCount && processedCount < cycleCount) {
         const QStringList entry = pendingResults.at(processedCount);
         ++processedCount;
         elapsedText = entry.value(1);
         QString port;
         QByteArray reply = entry.value(0).toLatin1();
+        const int rows = brightRowCount + flickRowCount;
         OnMesReply(port, 0, 0, reply);
+        if (brightRowCount + flickRowCount == rows)
+            NoCurrentValue(); // a reply that is no reading
         remainingCount = std::max(remainingCount - 1, 0);
     }
     form->le_Count->setText(QString::number(remainingCount));
@@ -1422,9 +1458,13 @@ void qxFlickerSet::Slot_RecvMessage(
 
 void qxFlickerSet::FollowWithTakeUp()
 {
-    // The take-up's reads that a single reading went before, and a read
-    // owed, follow its reply (or its time-out).
-    if ((takeUp == TakeUp::ReadsOwed || ReadOwed()) && run.IsIdle())
+    // The reads that a single reading went before, and a read owed, follow
+    // its reply (or its time-out) once they are due.
+    if (!ReadOwed() || reads.Trying())
+        return;
+    if (!reads.Owed())
+        reads.Owe();
+    else if (reads.Due() && run.IsIdle())
         QTimer::singleShot(0, this, &qxFlickerSet::ContinueTakeUp);
 }
 
@@ -1609,91 +1649,109 @@ void qxFlickerSet::on_pbreadmemorych_clicked()
     // The reads are one stretch on the probe: nothing the program does by
     // itself lands between them. They are the take-up's reads too.
     const PageBusy::Scope busy(Busy());
-    if (takeUp == TakeUp::ReadsOwed)
-        takeUp = TakeUp::Done;
-    ReadChannelBlock([] { return true; });
+    ReadChannelBlock([] { return true; }, false);
     form->pbreadmemorych->setEnabled(true);
     form->pbMeasure->setEnabled(true);
 }
 
-void qxFlickerSet::ReadChannelBlock(const std::function<bool()>& wanted, bool whole)
+void qxFlickerSet::ReadChannelBlock(const std::function<bool()>& wanted, bool byItself)
 {
-    ConnectChannelCombo(false);
-    if (PortIsOpen()) {
-        // What each read asks, where its answer goes, what its failure says.
-        struct Read {
-            std::function<bool(QString&)> ask;
-            std::function<void(const QString&)> show;
-            QString failure;
-        };
-        QComboBox* channels = form->cb_memorychannnel;
-        const quint64 begun = ChannelRecord::Instance()->Now();
-        int channel = -1;
-        const Read reads[] = {
-            {[this](QString& r) { return ExecSTR(QStringLiteral("3"), r); },
-                [this, channels, &channel](const QString& r) {
-                    // The record has learned the channel from the answer,
-                    // and the box shows it. A garbled number is no channel
-                    // 0: the page says why.
-                    if (!ProbeReply::StatusIndex(r, channels->count() - 1, channel))
-                        ShowFailure([] { return tr("Read memory channel failed!"); });
-                },
-                tr("Read memory channel failed!")},
-            {[this](QString& r) { return ExecCMR11(r); },
-                [this](const QString& r) { form->le_memoryname->setText(r); },
-                tr("Read memory channel name failed!")},
-            {[this](QString& r) { return ExecRPR(r); },
-                [this](const QString& r) { form->le_rprTag->setText(r); }, tr("Read Tag failed!")},
-            {[this](QString& r) { return ExecTYP(r); },
-                [this](const QString& r) { form->le_devicemodel->setText(r); },
-                tr("Read Device Model failed!")},
-        };
-        // A write into a channel changes its name, not the tag or the model.
-        const int asked = whole ? int(std::size(reads)) : 2;
-        int answered = 0;
-        for (int i = 0; i < asked && wanted(); ++i) {
-            const Read& read = reads[i];
-            QString reply;
-            if (read.ask(reply)) {
-                // What an earlier read of it said is over.
-                WithdrawFailureLine(read.failure);
-                read.show(reply);
-                ++answered;
-                continue;
-            }
-            if (!wanted())
-                break; // ended from outside: nothing failed
-            AppendLog(read.failure, QStringLiteral("red"));
-            // The reads stop at the first one the probe lets run out of
-            // time: each would hold the port, and the page, for seconds.
-            if (ProbeSilent()) {
-                ShowFailure([] { return tr("The probe does not answer!"); });
-                break;
-            }
-        }
-        // A read that completed: the probe answers, on an open port, and the
-        // block shows the channel's name as it was when the read began. One
-        // that did not is not tried again at once.
-        if (answered == asked) {
-            WithdrawFailureLine(tr("The probe does not answer!"));
-            WithdrawFailureLine(tr("Serial port is not opened!"));
-        }
-        if (answered == asked && channel >= 0)
-            shown = ChannelRecord::Made{ChannelRecord::Source::Read, channel, begun};
-        else if (wanted())
-            readPause.start(ProtocolTime::Scaled(kOwedReadPauseMs));
-        // A user calibration download that stopped part-way leaves a recovery
-        // file for the probe's channel until a download into it completes.
-        if (channel >= 0 && !form->le_rprTag->text().isEmpty()
-            && UserDownloadRecovery::Exists(
-                AppPaths::ApplicationDir(), form->le_rprTag->text(), channels->currentText()))
-            ShowFailure([channel = channels->currentText()] {
-                return tr("%1 may be half-written by an interrupted user calibration Download!").arg(channel);
-            });
-    } else {
+    if (!PortIsOpen()) {
         ShowFailure([] { return tr("Serial port is not opened!"); });
+        return;
     }
+    ConnectChannelCombo(false);
+    // What each read asks, the field its answer goes to (none: the channel
+    // box, which follows the record), what its failure says.
+    const struct {
+        std::function<bool(QString&)> ask;
+        QLineEdit* field;
+        QString failure;
+    } queries[] = {
+        {[this](QString& r) { return ExecSTR(QStringLiteral("3"), r); }, nullptr,
+            tr("Read memory channel failed!")},
+        {[this](QString& r) { return ExecCMR11(r); }, form->le_memoryname,
+            tr("Read memory channel name failed!")},
+        {[this](QString& r) { return ExecRPR(r); }, form->le_rprTag, tr("Read Tag failed!")},
+        {[this](QString& r) { return ExecTYP(r); }, form->le_devicemodel, tr("Read Device Model failed!")},
+    };
+    QComboBox* channels = form->cb_memorychannnel;
+    ChannelRecord* record = ChannelRecord::Instance();
+    const quint64 begun = record->Now();
+    int channel = -1;
+    // A write into a channel changes its name, not the tag or the model:
+    // those are read with the rest when nothing of this port was read yet,
+    // or the user reads.
+    const int asked = !byItself || shown.source != ChannelRecord::Source::Read ? int(std::size(queries)) : 2;
+    enum { Complete, KeptBack, Silent, Ended } outcome = Complete;
+    reads.Begin();
+    for (int i = 0; i < asked && outcome != Silent; ++i) {
+        const auto& read = queries[i];
+        QString reply;
+        if (wanted() && read.ask(reply)) {
+            // What an earlier read of it said is over. A garbled channel
+            // number is no channel 0: the page says why.
+            WithdrawFailureLine(read.failure);
+            if (read.field)
+                read.field->setText(reply);
+            else if (!ProbeReply::StatusIndex(reply, channels->count() - 1, channel))
+                ShowFailure([] { return tr("Read memory channel failed!"); });
+            continue;
+        }
+        if (!wanted()) {
+            outcome = Ended; // ended from outside: nothing failed
+            break;
+        }
+        AppendLog(read.failure, QStringLiteral("red"));
+        // The reads stop at the first one the probe lets run out of time:
+        // each would hold the port, and the page, for seconds. A refusal
+        // is the probe's answer; a command the port kept back is none.
+        if (ProbeSilent())
+            outcome = Silent;
+        else if (!RefusalReason().isEmpty() || PortBusy() || !PortIsOpen())
+            outcome = KeptBack;
+    }
+    if (outcome == Complete) {
+        // The block shows the channel's name as it was when the read began,
+        // unless another window wrote it meanwhile. What the read itself
+        // learned (another probe's ID) is of the probe it read.
+        const bool ownFinding = record->ChangedSince(-1, begun) == ChannelRecord::Cause::OtherProbe;
+        shown = record->MadeNow(ChannelRecord::Source::Read, ProbeState::Instance()->ChannelNumber());
+        if (!ownFinding)
+            shown.at = begun;
+        reads.Done();
+        WithdrawFailureLine(tr("The probe does not answer!"));
+        WithdrawFailureLine(tr("Serial port is not opened!"));
+        ReviewFailureLine();
+    } else if (outcome == Silent) {
+        ProbeDoesNotAnswer(byItself);
+    } else {
+        reads.GaveWay();
+    }
+    // A user calibration download that stopped part-way leaves a recovery
+    // file for the probe's channel until a download into it completes.
+    if (channel >= 0 && !form->le_rprTag->text().isEmpty()
+        && UserDownloadRecovery::Exists(
+            AppPaths::ApplicationDir(), form->le_rprTag->text(), channels->currentText()))
+        ShowFailure([channel = channels->currentText()] {
+            return tr("%1 may be half-written by an interrupted user calibration Download!").arg(channel);
+        });
     ConnectChannelCombo(true);
+}
+
+void qxFlickerSet::ProbeDoesNotAnswer(bool byItself)
+{
+    const bool newWords = reads.Failed(QString::fromLatin1(kNoAnswer));
+    if (!byItself) {
+        ShowFailure([] { return tr(kNoAnswer); });
+        return;
+    }
+    const TextMaker owed
+        = [] { return tr("%1 The memory channel shown will be read again by itself.").arg(tr(kNoAnswer)); };
+    if (newWords) {
+        AppendLog(owed(), QStringLiteral("red"));
+        ShowFailureLine(owed, [this] { return ReadOwed(); });
+    }
 }
 
 void qxFlickerSet::on_cb_memorychannnel_currentIndexChanged(const QString& text)
@@ -2315,36 +2373,11 @@ void qxFlickerSet::DeleteSelectedRows(QTableWidget* table, int& rowCount)
     RefreshTrendChart();
 }
 
-QString qxFlickerSet::ReadMesPath()
-{
-    // The program's folder, written with the platform's separators and
-    // ending in one, so that the dialog opens inside it.
-    QString path
-        = QDir::toNativeSeparators(QDir(AppPaths::ApplicationDir()).absolutePath() + QLatin1Char('/'));
-    const QString file = AppPaths::ApplicationDir() + QStringLiteral("//sysconfig//setting.ini");
-    if (QFile::exists(file)) {
-        QSettings settings(file, QSettings::IniFormat);
-        const QString saved = settings.value(QStringLiteral("FilePath/MesPath")).toString();
-        if (!saved.isEmpty())
-            path = saved;
-    }
-    return path;
-}
-
-void qxFlickerSet::WriteMesPath(const QString& path)
-{
-    const QString file = AppPaths::ApplicationDir() + QStringLiteral("//sysconfig//setting.ini");
-    if (!QFile::exists(file))
-        return;
-    QSettings settings(file, QSettings::IniFormat);
-    settings.setValue(QStringLiteral("FilePath/MesPath"), path);
-}
-
 void qxFlickerSet::SaveTableToCsv()
 {
     FlushRows(); // rows held for the next frame first
-    const QString path = SaveChoice::Ask(this, messageDlg, tr("Save File"), ReadMesPath(), tr("file (*.csv)"),
-        QStringLiteral("csv"), SaveChoice::AskToReplace);
+    const QString path = SaveChoice::Ask(this, messageDlg, tr("Save File"), MeasureCsv::SaveFolder(),
+        tr("file (*.csv)"), QStringLiteral("csv"), SaveChoice::AskToReplace);
     if (path.isEmpty())
         return;
     const bool colour = IsColourModeChecked();
@@ -2355,63 +2388,16 @@ void qxFlickerSet::SaveTableToCsv()
         ShowNotice([] { return tr("Save failed!"); });
         return;
     }
-    WriteMesPath(QFileInfo(path).absoluteFilePath());
+    MeasureCsv::RememberSaved(QFileInfo(path).absoluteFilePath());
     ShowNotice([] { return tr("Save successfully!"); });
 }
 
 // ---------------------------------------------------------------------------
 // Language
 
-namespace
-{
-// The widest text a value box shows: a luminance or tristimulus value of an
-// HDR white, five integer digits and four decimals, drawn with the widest
-// digit of the box's font. Tcp, duv, λd and "Pe%" texts are narrower. A
-// wider value (X or Z of a saturated blue reach 13 times Lv) gives up
-// decimals (ValueBoxFit).
-int WidestValueText(const QFontMetrics& metrics)
-{
-    int digit = 0;
-    for (char c = '0'; c <= '9'; ++c)
-        digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
-    return 9 * digit + metrics.horizontalAdvance(QLatin1Char('.'));
-}
-
-// The width a value box needs to show the widest value whole: the text, the
-// box's own two-pixel margins and cursor, and what its style puts around.
-int ValueBoxWidth(const QLineEdit* box)
-{
-    const QMargins text = box->textMargins();
-    const QMargins own = box->contentsMargins();
-    const int inner = WidestValueText(box->fontMetrics()) + 2 * 2 + 1 + text.left() + text.right();
-    QStyleOptionFrame opt;
-    opt.initFrom(box);
-    opt.rect = box->contentsRect();
-    opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
-    opt.midLineWidth = 0;
-    opt.state |= QStyle::State_Sunken | QStyle::State_ReadOnly;
-    const QSize outer
-        = box->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(inner, box->height()), box);
-    return outer.width() + own.left() + own.right();
-}
-} // namespace
-
 QList<QLineEdit*> qxFlickerSet::ValueBoxes() const
 {
     return {form->le_FlickerX, form->le_FlickerY, form->le_FlickerZ, form->le_FlickerValue};
-}
-
-void qxFlickerSet::SizeValueBoxes()
-{
-    // The boxes share one column; each is wide enough for the widest value
-    // in the font it has now, in either language.
-    int width = 0;
-    for (QLineEdit* box : ValueBoxes()) {
-        box->ensurePolished();
-        width = std::max(width, ValueBoxWidth(box));
-    }
-    for (QLineEdit* box : ValueBoxes())
-        box->setMinimumWidth(width);
 }
 
 void qxFlickerSet::changeEvent(QEvent* event)
@@ -2438,6 +2424,6 @@ void qxFlickerSet::changeEvent(QEvent* event)
     }
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::FontChange
         || event->type() == QEvent::StyleChange)
-        SizeValueBoxes();
+        ValueBoxWidth::Share(ValueBoxes());
     qxPublicConfig::changeEvent(event);
 }

@@ -11,6 +11,7 @@
 
 #include "RunState.h"
 #include "TrendChart.h"
+#include "link/Backoff.h"
 #include "link/ChannelRecord.h"
 #include "link/DeferredClicks.h"
 #include "link/MeasureReply.h"
@@ -125,7 +126,7 @@ public slots:
     void on_pbClearData_clicked();
     void on_pbSaveAs_clicked();
     // A channel notice of the hub (the probe's channel changed): the
-    // channel, its name, the tag and the model are read again.
+    // channel, its name, the tag and the model are owed a read.
     void Slot_UpdateCtrl();
     void Slot_ClosePort();
 
@@ -138,6 +139,7 @@ public slots:
 
     // Continuous runs: the worker's results, and the steps of the timer chain.
     void Slot_SyncMeasure(QString strResult, QString deltaT);
+    void Slot_NoReading();
     void StartDelayFun();
     void IntervalFun();
 
@@ -163,8 +165,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
-    // Goes on with the take-up of the open port where it stands, as what
-    // the page does by itself.
+    // What the page does by itself, where it stands: the take-up of the
+    // open port, then the read owed once it is due (FollowWithTakeUp).
     void ContinueTakeUp();
     void FollowWithTakeUp();
 
@@ -179,15 +181,16 @@ private:
     // page's own run or an upgrade closes it to open it again.
     void PortClosing();
     // A user's action on the page (named `key`): the page's own take-up
-    // gives way. True when the action came inside a wait of the page's own
-    // (the take-up's, a read's, a mode or channel command's): it runs once
-    // that wait has returned (see DeferredClicks).
+    // gives way, a read owed is due again. True when the action came inside
+    // a wait of the page's own (the take-up's, a read's, a mode or channel
+    // command's): it runs once that wait has returned (see DeferredClicks).
     bool TakeUpGivesWay(const QString& key, const std::function<void()>& action);
     // The page sits in a wait of its own that a click cannot end: its
     // take-up, or a stretch of its own exchanges entered further out.
     bool WaitsInOwnStretch() const;
     bool TakeUpUnderWay() const;
-    // The channel block is owed a read (see `shown`).
+    // The channel block is owed a read: nothing is read (see `shown`), the
+    // channel read was written since, or the probe is not known on it.
     bool ReadOwed() const;
     // Why a measurement asked for did not start when the port closed: the
     // user closed it, or it went.
@@ -219,12 +222,13 @@ private:
     void OnMesReply(QString& port, unsigned int type, unsigned int operation, QByteArray& reply);
     void OnJeitaReply(QString& port, unsigned int type, unsigned int operation, QByteArray& reply);
     void OnCommandReply(QString& port, int type, int operation, QByteArray& reply);
+    // A reading of a run failed: the value boxes show none until the next.
+    void NoCurrentValue();
     void RecordColourReply(const QString& reply);
     void RecordFlickerReply(const QString& reply);
     void ShowValueLabels();
-    // The current-value boxes, and their width for the widest value.
+    // The current-value boxes.
     QList<QLineEdit*> ValueBoxes() const;
-    void SizeValueBoxes();
     void ShowZeroCalResult(bool success);
 
     // Result tables.
@@ -265,10 +269,14 @@ private:
     // (said on the failure line). `modeTried` tells whether it sent the
     // display mode.
     bool TakeUpForStart(int ticket, bool& modeTried);
-    // Reads the probe's channel and its name, and with `whole` its tag and
-    // model, into the Channel group; the reads stop when `wanted` turns
-    // false. One that completes is what the block shows (`shown`).
-    void ReadChannelBlock(const std::function<bool()>& wanted, bool whole = true);
+    // Reads the probe's channel and its name, and its tag and model unless
+    // the page reads `byItself` after a write, into the Channel group; the
+    // reads stop when `wanted` turns false. One whose every query was
+    // answered (a refusal is an answer) is what the block shows (`shown`).
+    void ReadChannelBlock(const std::function<bool()>& wanted, bool byItself);
+    // The probe let a read run out of time: the read waits its pause. One the
+    // page does `byItself` says so once until a read completes.
+    void ProbeDoesNotAnswer(bool byItself);
     // A start that gives up: the page as before it, when the start is still
     // the page's current one. A start given up for a lost port says so.
     void AbandonStart(int ticket, RunState::Cause cause = RunState::ByUser);
@@ -315,8 +323,6 @@ private:
     void InitBrightContextMenu();
     void InitFlickerContextMenu();
     void SaveTableToCsv();
-    QString ReadMesPath();
-    void WriteMesPath(const QString& path);
     void CopySelectedCells(QTableWidget* table);
     void DeleteSelectedRows(QTableWidget* table, int& rowCount);
 
@@ -342,25 +348,21 @@ private:
     qxHorseShoe* horseShoe = nullptr;
 
     // The take-up of a newly opened port: the probe put into the page's
-    // mode, then its channel, name, tag and model read. What the page does
-    // by itself: it gives way to whoever wants the port, stops when the
-    // page is left, and is owed until done (a start does it itself).
+    // mode, then the read owed. What the page does by itself: it gives way
+    // to whoever wants the port, stops when the page is left, and is owed
+    // until done (a start does it itself).
     enum class TakeUp {
-        Done, // nothing owed
-        ModeOwed, // the mode, then the reads
-        ReadsOwed, // the reads
-        SettingMode, // under way
-        Reading, // under way
+        Done, // no mode owed, nothing under way
+        ModeOwed, // the mode, then the read
+        UnderWay,
         Yielding, // under way; ends once the command it waits for is answered
     };
     TakeUp takeUp = TakeUp::Done;
     // What the channel block shows: a complete read of `channel` when the
-    // record's count stood at `at` (Read), or nothing read yet (None). A
-    // read is owed when another window wrote that channel since (the name
-    // is read again), or (channel -1) after a channel notice; it runs once
-    // the port is free, also while the page is left, until it completes.
+    // record's count stood at `at` (Read), or nothing read since the port
+    // was taken up or the probe's channel was said to change (None).
     ChannelRecord::Made shown;
-    QTimer readPause;
+    Backoff reads{this, [this] { ContinueTakeUp(); }}; // the pace of the read owed
     // Counts the ports taken up: a take-up begun on one port does nothing
     // on the next.
     int portRound = 0;

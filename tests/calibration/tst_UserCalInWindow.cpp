@@ -1,7 +1,7 @@
 // The user calibration page in the program's main window: its read on a
 // newly opened port while the main window still asks the probe its version,
 // model and settings, and the channel's name after a download, shown on this
-// page and on the measurement page.
+// page, and on the measurement page once that is shown again.
 
 #include "UserCalPageFixture.h"
 
@@ -136,8 +136,11 @@ void tst_UserCalInWindow::namesShownAfterDownload_data()
                                 << "Old 1";
 }
 
-// After a download both pages show the name the channel holds: the typed one
-// that was written, or the one the channel kept when the edit was empty.
+// After a download the page shows the name the channel holds: the typed one
+// that was written, or the one the channel kept when the edit was empty. The
+// measurement page, left meanwhile, asks the probe nothing of it (not the
+// channel the probe was moved to, nor what the download wrote) until it is
+// shown again; then it shows the channel and that name.
 void tst_UserCalInWindow::namesShownAfterDownload()
 {
     QFETCH(QString, typed);
@@ -145,21 +148,26 @@ void tst_UserCalInWindow::namesShownAfterDownload()
     WithoutFixturePage(0);
     qxTintaro w;
     page = w.UserCalibrationPage();
-    QLineEdit* measureName = w.MeasurePage()->Form().le_memoryname;
+    qxFlickerSet* measure = w.MeasurePage();
+    QLineEdit* measureName = measure->Form().le_memoryname;
     QVERIFY(probe->OpenSharedPort());
     ShowTab(w, page);
     QVERIFY(WaitFor([this] { return page->LastReadComplete() && !page->Busy().IsBusy(); }, 20000));
     ui().le_mestimes->setText("2");
-    // Moving the probe off 00 told the measurement page.
-    QVERIFY(WaitFor([&] { return measureName->text() == "Old 1"; }, 5000));
 
     Calibrate(4);
     ui().le_memorychannelname->setText(typed);
     Download("Download color matrix parameter succeed!");
     QCOMPARE(Channel(1).name, held);
     QCOMPARE(ui().le_memorychannelname->text(), held);
-    QVERIFY(WaitFor([&] { return measureName->text() == held; }, 5000));
-    QCOMPARE(w.MeasurePage()->Form().cb_memorychannnel->currentText(), QStringLiteral("MCH01"));
+    // Longer than the pause of a read owed, and a few of the page's ticks.
+    WaitMs(TintaroTest::Scaled(2000) + 2500);
+    QVERIFY2(measureName->text() != held, qPrintable(measureName->text()));
+    QVERIFY(!measure->TakenUp());
+
+    ShowTab(w, measure);
+    QVERIFY(WaitFor([&] { return measureName->text() == held && measure->TakenUp(); }, 10000));
+    QCOMPARE(measure->Form().cb_memorychannnel->currentText(), QStringLiteral("MCH01"));
 }
 
 TINTARO_TEST_MAIN(tst_UserCalInWindow)

@@ -2,11 +2,16 @@
 // When another window writes into a channel (the record of the channels
 // tells it), the page reads the name again only if that is the channel it
 // shows, once per write; a read that does not complete stays owed and is
-// tried again until the probe answers, also on the port opened again.
+// tried again, after a pause that grows while the probe does not answer,
+// also on the port opened again; the page says so once. A read owed while
+// the page is left waits for it to be shown. A refusal is an answer: it
+// keeps nothing owed. A channel nobody knows any more is read as well.
 
 #include "PageFixture.h"
 
 #include "link/ChannelRecord.h"
+
+#include <QElapsedTimer>
 
 class tst_PageChannelWritten : public QObject, public PageFixture
 {
@@ -39,6 +44,13 @@ class tst_PageChannelWritten : public QObject, public PageFixture
             && ui().le_rprTag->text() == tag && ui().le_devicemodel->text() == model;
     }
 
+    // What the page says once of a read owed that the probe let run out of
+    // time.
+    static QString OwedLine()
+    {
+        return "The probe does not answer! The memory channel shown will be read again by itself.";
+    }
+
 private slots:
     void initTestCase() { QVERIFY(DailyLogFile::GetInstance()->Open()); }
     void init()
@@ -49,6 +61,7 @@ private slots:
     }
     void cleanup()
     {
+        qxPublicConfig::SetTransportTap(nullptr);
         Stop();
         QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
         ModalAnswerer::Clear();
@@ -57,6 +70,11 @@ private slots:
     void writtenChannelReadAgain_data();
     void writtenChannelReadAgain();
     void readOwedOnThePortOpenedAgain();
+    void owedReadTriedAgainAfterItsPause();
+    void owedReadWaitsForThePageShown_data();
+    void owedReadWaitsForThePageShown();
+    void refusalIsAnAnswer();
+    void channelNoLongerKnownIsReadAgain();
 };
 
 void tst_PageChannelWritten::writtenChannelReadAgain_data()
@@ -120,7 +138,7 @@ void tst_PageChannelWritten::readOwedOnThePortOpenedAgain()
     probe->Sim().SetMute(true);
     qxPublicConfig otherWindow(nullptr);
     ChannelRecord::Instance()->Written(9, ChannelRecord::Write::Maybe, nullptr, &otherWindow);
-    QVERIFY(WaitFor([this] { return page->FailureText() == "The probe does not answer!"; }, 10000));
+    QVERIFY(WaitFor([this] { return page->FailureText() == OwedLine(); }, 10000));
     QCOMPARE(Commands(), QStringList{"STR,3"});
 
     SharedPort()->close();
@@ -132,6 +150,162 @@ void tst_PageChannelWritten::readOwedOnThePortOpenedAgain()
     page->UpdateWidget();
     QVERIFY2(WaitFor([this] { return ShowsTheProbesName() && !page->PortBusy(); }, 10000),
         qPrintable(Commands().join(' ') + " | " + ui().le_memoryname->text() + " | " + page->FailureText()));
+}
+
+// A read owed that the mute probe lets run out of time is tried again after
+// a pause that doubles from 2 s (at the probe's time, counted from the
+// failure): not at once, not every 2 s. The page says once, with the cause,
+// that the channel shown is read again by itself. A click on the page makes
+// the read due again without the pause; once it completes, the line goes.
+void tst_PageChannelWritten::owedReadTriedAgainAfterItsPause()
+{
+    QVERIFY(ShowStaleName());
+    probe->Sim().SetMute(true);
+    QElapsedTimer clock;
+    QList<qint64> tries; // when each try's first command went out
+    qxPublicConfig::SetTransportTap([&](const ProbeTransportCall& call) {
+        if (call.command == "STR,3\r")
+            tries << clock.elapsed();
+    });
+    qxPublicConfig otherWindow(nullptr);
+    clock.start();
+    ChannelRecord::Instance()->Written(9, ChannelRecord::Write::Maybe, nullptr, &otherWindow);
+    QVERIFY(WaitFor([&] { return tries.size() == 4; }, 60000));
+
+    // Each try holds the port until its command runs out of time; the next
+    // waits its pause from there (2 s, 4 s, 8 s), and a little more when the
+    // reply the mute probe owes is still drained, or the page's next tick.
+    const int timeout = TintaroTest::Scaled(5000);
+    for (int i = 1; i < tries.size(); ++i) {
+        const qint64 gap = tries[i] - tries[i - 1];
+        const int pause = TintaroTest::Scaled(2000 << (i - 1));
+        QVERIFY2(gap >= timeout + pause, qPrintable(QString("try %1 after %2 ms").arg(i + 1).arg(gap)));
+        QVERIFY2(gap < timeout + pause + TintaroTest::Scaled(2000) + 2500,
+            qPrintable(QString("try %1 after %2 ms").arg(i + 1).arg(gap)));
+    }
+    QCOMPARE(Commands(), (QStringList{"STR,3", "STR,3", "STR,3", "STR,3"}));
+    QCOMPARE(page->FailureText(), OwedLine());
+    QCOMPARE(Log().count(OwedLine()), 1);
+
+    // The probe answers again and the user measures: the read follows the
+    // reading at once, not after the 16-s pause that runs.
+    QVERIFY(WaitFor([this] { return !page->PortBusy(); }, 10000));
+    probe->Sim().SetMute(false);
+    const qint64 clickedAt = clock.elapsed();
+    ui().pbMeasure->click();
+    QVERIFY(WaitFor([&] { return tries.size() == 5 && page->TakenUp(); }, 10000));
+    QVERIFY2(tries[4] - clickedAt < TintaroTest::Scaled(16000) / 2,
+        qPrintable(QString::number(tries[4] - clickedAt)));
+    QCOMPARE(page->BrightRowCount(), 1);
+    QVERIFY2(ShowsTheProbesName(), qPrintable(ui().le_memoryname->text()));
+    QCOMPARE(page->FailureText(), QString());
+}
+
+void tst_PageChannelWritten::owedReadWaitsForThePageShown_data()
+{
+    QTest::addColumn<bool>("duringTheRead"); // the page is left while the read waits for a slow probe
+    QTest::newRow("written while the page is left") << false;
+    QTest::newRow("left during the read") << true;
+}
+
+// Another window writes MCH09, which the page shows. The page is left (before
+// the write, or while its read waits for a slow probe, and the other window
+// writes again): nothing more goes to the probe while it is away, longer
+// than any pause; shown again, the page reads the channel and its name
+// once, and shows the name the channel holds.
+void tst_PageChannelWritten::owedReadWaitsForThePageShown()
+{
+    QFETCH(bool, duringTheRead);
+    QVERIFY(ShowStaleName());
+    QObject scope; // the check below ends with the test
+    if (duringTheRead) {
+        probe->Sim().SetDelayMs(TintaroTest::Scaled(1500));
+        When(
+            &scope, [this] { return Commands().contains("STR,3"); }, [this] { page->SetPageActive(false); });
+    } else {
+        page->SetPageActive(false);
+    }
+    qxPublicConfig otherWindow(nullptr);
+    ChannelRecord::Instance()->Written(9, ChannelRecord::Write::Maybe, nullptr, &otherWindow);
+    const QStringList whileLeft = duringTheRead ? QStringList{"STR,3"} : QStringList();
+    if (duringTheRead) {
+        QVERIFY(WaitFor([this] { return !Commands().isEmpty(); }, 10000));
+        ChannelRecord::Instance()->Written(9, ChannelRecord::Write::Whole, nullptr, &otherWindow);
+    }
+    WaitMs(TintaroTest::Scaled(5000 + 2000) + 1500);
+    QCOMPARE(Commands(), whileLeft);
+    QCOMPARE(ui().le_memoryname->text(), QString("CH07"));
+    QVERIFY(!page->TakenUp()); // the read is owed
+
+    probe->Sim().SetDelayMs(0);
+    page->SetPageActive(true);
+    QVERIFY2(WaitFor([this] { return ShowsTheProbesName() && page->TakenUp(); }, 10000),
+        qPrintable(Commands().join(' ')));
+    QCOMPARE(Commands(), whileLeft + QStringList({"STR,3", "CMR,11"}));
+    QCOMPARE(page->FailureText(), QString());
+}
+
+// A probe that refuses the model query ("ER10"): the port closed and opened
+// again (a change of every channel nobody wrote) is taken up with one read
+// of the channel, its name, the tag and the model, and nothing is owed
+// after it; after another window's write into MCH09 the channel and the
+// name are read once, and nothing more.
+void tst_PageChannelWritten::refusalIsAnAnswer()
+{
+    probe->Sim().SetErrorFor("TYP", "ER10");
+    probe->Sim().Edit([](ProbeModel& m) {
+        m.memoryChannel = 9;
+        m.channels[9].name = "CH09";
+    });
+    SharedPort()->close();
+    page->UpdateWidget();
+    QVERIFY(probe->OpenSharedPort());
+    probe->Sim().ClearReceived();
+    page->UpdateWidget();
+    const QStringList takenUp{"MDS,0", "STR,3", "CMR,11", "RPR", "TYP"};
+    QVERIFY2(WaitFor([&] { return page->TakenUp() && Commands() == takenUp; }, 10000),
+        qPrintable(Commands().join(' ')));
+    QCOMPARE(ui().le_memoryname->text(), QString("CH09"));
+    QVERIFY(Log().contains("Read Device Model failed!"));
+    WaitMs(TintaroTest::Scaled(2000 + 4000) + 1500);
+    QCOMPARE(Commands(), takenUp);
+
+    probe->Sim().Edit([](ProbeModel& m) { m.channels[9].name = "NEW9"; });
+    qxPublicConfig otherWindow(nullptr);
+    ChannelRecord::Instance()->Written(9, ChannelRecord::Write::Whole, nullptr, &otherWindow);
+    QVERIFY(WaitFor([this] { return ui().le_memoryname->text() == "NEW9" && page->TakenUp(); }, 10000));
+    WaitMs(TintaroTest::Scaled(2000 + 4000) + 1500);
+    QCOMPARE(Commands(), takenUp + QStringList({"STR,3", "CMR,11"}));
+    QCOMPARE(page->FailureText(), QString());
+}
+
+// Another window's channel command goes out and gets no answer (the probe
+// took it): nobody knows the probe's channel any more, and no channel
+// notice comes. The page, which showed MCH09 and its name, reads the
+// channel and its name once the port is free, and shows MCH05 and the name
+// it holds.
+void tst_PageChannelWritten::channelNoLongerKnownIsReadAgain()
+{
+    QVERIFY(ShowStaleName());
+    probe->Sim().Edit([](ProbeModel& m) {
+        m.fixedReplies["MCH,05"] = QByteArray();
+        m.fixedReplyCounts["MCH,05"] = 1;
+        m.memoryChannel = 5;
+        m.channels[5].name = "CH05";
+    });
+    qxPublicConfig otherWindow(nullptr);
+    QVERIFY(!otherWindow.ExecMCH("05"));
+    QCOMPARE(ui().cb_memorychannnel->currentIndex(), -1);
+    QVERIFY2(WaitFor(
+                 [this] {
+                     return page->TakenUp() && ui().cb_memorychannnel->currentText() == "MCH05"
+                         && ui().le_memoryname->text() == "CH05";
+                 },
+                 10000),
+        qPrintable(Commands().join(' ')));
+    WaitMs(300);
+    QCOMPARE(Commands(), (QStringList{"MCH,05", "STR,3", "CMR,11"}));
+    QCOMPARE(page->FailureText(), QString());
 }
 
 TINTARO_TEST_MAIN(tst_PageChannelWritten)

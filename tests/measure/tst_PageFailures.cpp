@@ -439,9 +439,10 @@ private slots:
             f.probe->Sim().SetMute(true);
             f.page->show();
             f.page->UpdateWidget();
+            // The take-up gave up (the read it owes waits its pause).
             QVERIFY(WaitFor(
                 [&] {
-                    return f.page->TakenUp() && f.ui().pbMeasure->isEnabled()
+                    return f.ui().pbMeasure->isEnabled()
                         && f.page->FailureText()
                         == QCoreApplication::translate("qxFlickerSet", "The probe does not answer!");
                 },

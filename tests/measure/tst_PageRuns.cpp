@@ -381,6 +381,73 @@ private slots:
         QVERIFY2(f.page->FailureText().contains("4 of 5"), qPrintable(f.page->FailureText()));
     }
 
+    void noCurrentValueWhileReadingsFail_data()
+    {
+        QTest::addColumn<QByteArray>("fault"); // the probe's answer to "MES": none, or this error
+        QTest::newRow("silent probe") << QByteArray();
+        QTest::newRow("error answer") << QByteArray("ER10");
+    }
+
+    // The probe stops giving readings during a threaded run: it goes silent,
+    // or answers with an error. The current-value boxes show no value while
+    // it lasts (the last reading stays in the table, not as the current
+    // one). A silence is said on the page with its cause once a cycle has
+    // gone without its reading, for as long as it lasts (said once, however
+    // many cycles it takes). The run goes on: the next reading shows its
+    // values, and takes the word of the silence back.
+    void noCurrentValueWhileReadingsFail()
+    {
+        QFETCH(QByteArray, fault);
+        const bool silent = fault.isEmpty();
+        f.SetCont("1000", "0", "100");
+        When(
+            this, [this] { return f.page->BrightRowCount() >= 3; },
+            [&] {
+                if (silent)
+                    f.probe->Sim().SetMute(true);
+                else
+                    f.probe->Sim().SetErrorFor("MES", fault);
+            });
+        f.ui().pbMeasure->click();
+        QVERIFY(WaitFor([this] { return !f.page->FailureText().isEmpty(); }, 20000));
+        const int rows = f.page->BrightRowCount();
+        const QString said = silent
+            ? QString(
+                "Synchronous measurement: the probe does not answer, no reading since %1 of 1000 results. "
+                "The run goes on.")
+                  .arg(rows)
+            : QString("Measurement failed: ER10");
+        QCOMPARE(f.page->FailureText(), said);
+        const QList<QLineEdit*> boxes{f.ui().le_FlickerX, f.ui().le_FlickerY, f.ui().le_FlickerZ};
+        for (QLineEdit* box : boxes)
+            QCOMPARE(box->text(), QString("--"));
+        QCOMPARE(PageFixture::Text(f.bright(), rows - 1, 3), QString("0.3127"));
+        QVERIFY(f.page->ThreadedRunActive());
+
+        if (silent) {
+            // Another cycle without a reading: the line stays, said once.
+            WaitMs(WorkerThread::ReplyTimeoutMs + 500);
+            QCOMPARE(f.page->FailureText(), said);
+            QCOMPARE(f.Log().count(said), 1);
+            QCOMPARE(f.page->BrightRowCount(), rows);
+            f.probe->Sim().SetMute(false);
+        } else {
+            f.probe->Sim().SetErrorFor("MES", QByteArray());
+        }
+        QVERIFY(WaitFor([&] { return f.page->BrightRowCount() > rows; }, 15000));
+        if (silent)
+            QCOMPARE(f.page->FailureText(), QString());
+        const int newest = f.page->BrightRowCount() - 1;
+        QVERIFY(WaitFor([&] { return f.bright()->item(newest, 3); }, 5000)); // the run's frame of rows
+        QCOMPARE(f.ui().le_FlickerX->text(), PageFixture::Text(f.bright(), newest, 3));
+        QCOMPARE(f.ui().le_FlickerY->text(), PageFixture::Text(f.bright(), newest, 4));
+        QCOMPARE(f.ui().le_FlickerZ->text(), PageFixture::Text(f.bright(), newest, 5));
+        QVERIFY(f.page->ThreadedRunActive());
+        f.ui().pbStop->click();
+        QVERIFY(WaitFor([this] { return !f.page->RunActive(); }, 15000));
+        ExpectIdleAfterRun("1000");
+    }
+
     void workerPortFailureEndsTheRun()
     {
         // The shared port is open under a name that no longer leads to the

@@ -191,6 +191,14 @@
         <source>A measurement is already under way: this click adds none.</source>
         <translation>已有测量正在进行：本次点击不再增加测量。</translation>
     </message>
+    <message>
+        <source>Synchronous measurement: the probe does not answer, no reading since %1 of %2 results. The run goes on.</source>
+        <translation>同步测量：探头无应答，得到 %1 / %2 个结果后再无读数。测量继续进行。</translation>
+    </message>
+    <message>
+        <source>%1 The memory channel shown will be read again by itself.</source>
+        <translation>%1 将自动重新读取当前显示的通道。</translation>
+    </message>
 </context>
 <context>
     <name>qxFlickerSetClass</name>
