@@ -10,6 +10,12 @@ Backoff::Backoff(QObject* owner, std::function<void()> due)
 {
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, owner, [this] {
+        // A coarse timer may fire a little before the pause is over: the
+        // rest of it is waited for.
+        if (m_state == State::Owed && !Due()) {
+            Arm(m_pauseMs);
+            return;
+        }
         if (Due() && m_due)
             m_due();
     });
