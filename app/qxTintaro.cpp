@@ -32,6 +32,8 @@
 
 #include "ui_qxTintaro.h"
 
+#include "ModalGate.h"
+
 #include "calibration/QXFactoryCalibration.h"
 #include "calibration/QXUserCalibration.h"
 #include "firmware/qxFirmwareUpgrade.h"
@@ -95,6 +97,10 @@ qxTintaro::qxTintaro(QWidget* parent, Qt::WindowFlags flags)
     const double scale = GetDpiScale();
     resize(int(width() * scale), int(height() * scale));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    // The window's close button ends the program whatever modal window is
+    // up (a dialog of the menu scanning, a box waiting for its answer):
+    // modal windows hold the user's input to it, not its close.
+    new ModalGate(this);
 
     m_background = new QLabel(ui->centralWidget);
     m_background->resize(size());
