@@ -69,7 +69,7 @@ private slots:
             QVERIFY(WaitFor([&] { return ChecksAsked(probe) == once; }, 5000));
             // Nothing more of the checks on this connection.
             QVERIFY(!WaitFor([&] { return ChecksAsked(probe) != once; },
-                3000 + TintaroTest::Scaled(Backoff::kFirstPauseMs)));
+                1000 + 2 * TintaroTest::Scaled(Backoff::kFirstPauseMs)));
             QCOMPARE(done.count(), connection);
             QCOMPARE(w.WaveFormJWAPage()->isEnabled(), waveEnabled);
             QCOMPARE(w.ResponseTimePage()->isEnabled(), waveEnabled);
