@@ -511,9 +511,20 @@ void qxTintaro::RunConnectChecks()
     // checks would take the port from under its read (or it from theirs).
     const bool dialogReads = m_modeSetting && m_modeSetting->isVisible() && !m_modeSetting->ReadTried();
     if (dialogReads || !PortKeeper::BackgroundMayBegin(m_hub)) {
+        m_portFree.invalidate();
         m_gapTimer.start(kCheckGapLookMs);
         return;
     }
+    // A probe that did not answer is asked again only once the port has been
+    // free for a while: what the pages ask by themselves, on their
+    // one-second tick, goes first.
+    if (!m_portFree.isValid())
+        m_portFree.start();
+    if (m_checks.Failures() > 0 && m_portFree.elapsed() < kRetryGapMs) {
+        m_gapTimer.start(kCheckGapLookMs);
+        return;
+    }
+    m_portFree.invalidate();
     const int connection = m_connection;
     m_checks.Begin();
     ChecksEnded(AskConnectChecks(connection), connection);

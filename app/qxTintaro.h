@@ -230,12 +230,16 @@ private:
     // port ended come back once it is free.
     Backoff m_checks;
     QTimer m_gapTimer; // owed checks look again for a gap in the user's work
+    QElapsedTimer m_portFree; // since the looks for a gap found the port free
     bool m_checksOwedAfterUpgrade = false; // an upgrade gave the port back
     bool m_probeSilentShown = false;
-    // How long the probe is given after its port opened, and how soon due
-    // checks look again for a gap.
+    // How long the probe is given after its port opened, how soon due
+    // checks look again for a gap, and how long the port stays free before
+    // a probe that did not answer is asked again (longer than the pages'
+    // tick).
     static constexpr int kFirstCheckDelayMs = 1000;
     static constexpr int kCheckGapLookMs = 250;
+    static constexpr int kRetryGapMs = 1250;
 
     // State of the reconnect flow after an upgrade (nothing starts it).
     int m_reconnectCount = 0;
