@@ -100,9 +100,10 @@ private slots:
         // No page of the probe in front: the checks alone ask it.
         w.Form().tabWidget->setCurrentWidget(w.GammaPage());
         QVERIFY(probe.OpenSharedPort());
-        // The version's time-out, then the pause: 2 s, 4 s, 8 s (scaled).
+        // The version's time-out, then the pause: 2 s, 4 s, 8 s (scaled),
+        // and a while with the port free.
         const int timeout = ProtocolTime::Scaled(5000);
-        QVERIFY(WaitFor([&] { return asked.size() >= 4; }, 4 * timeout + TintaroTest::Scaled(30000)));
+        QVERIFY(WaitFor([&] { return asked.size() >= 4; }, 4 * timeout + TintaroTest::Scaled(30000) + 10000));
         QStringList gaps;
         for (int i = 1; i < asked.size(); ++i)
             gaps << QString::number(asked[i] - asked[i - 1]);
