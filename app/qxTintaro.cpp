@@ -28,7 +28,11 @@
 #include <QTranslator>
 #include <QUrl>
 
+#include <optional>
+
 #include "ui_qxTintaro.h"
+
+#include "ModalGate.h"
 
 #include "calibration/QXFactoryCalibration.h"
 #include "calibration/QXUserCalibration.h"
@@ -83,6 +87,7 @@ QSettings UserStore()
 qxTintaro::qxTintaro(QWidget* parent, Qt::WindowFlags flags)
     : QMainWindow(parent)
     , ui(new Ui_qxTintaroClass())
+    , m_checks(this, [this] { RunConnectChecks(); })
 {
     Q_UNUSED(flags);
     const bool logOpened = DailyLogFile::GetInstance()->Open();
@@ -92,6 +97,10 @@ qxTintaro::qxTintaro(QWidget* parent, Qt::WindowFlags flags)
     const double scale = GetDpiScale();
     resize(int(width() * scale), int(height() * scale));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    // The window's close button ends the program whatever modal window is
+    // up (a dialog of the menu scanning, a box waiting for its answer):
+    // modal windows hold the user's input to it, not its close.
+    new ModalGate(this);
 
     m_background = new QLabel(ui->centralWidget);
     m_background->resize(size());
@@ -225,7 +234,8 @@ qxTintaro::~qxTintaro()
     delete m_colorWindow;
     m_colorWindow = nullptr;
 
-    m_checkTimer.stop();
+    m_checks.Forget();
+    m_gapTimer.stop();
     PortKeeper::CloseLost();
     if (m_translator) {
         QCoreApplication::removeTranslator(m_translator);
@@ -396,8 +406,8 @@ void qxTintaro::InitSerialPortStatus()
             m_checksOwedAfterUpgrade = true;
         LookAtPortSoon();
     });
-    m_checkTimer.setSingleShot(true);
-    connect(&m_checkTimer, &QTimer::timeout, this, &qxTintaro::RunConnectChecks);
+    m_gapTimer.setSingleShot(true);
+    connect(&m_gapTimer, &QTimer::timeout, this, &qxTintaro::RunConnectChecks);
 }
 
 void qxTintaro::LookAtPortSoon()
@@ -422,9 +432,12 @@ void qxTintaro::UpdateSerialPortStatus()
     m_connectionEnded = false;
     if (open && !m_portWasOpen) {
         ShowNewConnection();
-    } else if (open && m_checksOwedAfterUpgrade && m_checks != ConnectChecks::Asking) {
-        m_checks = ConnectChecks::Owed;
-        m_checkTimer.start(kFirstCheckDelayMs);
+    } else if (open && m_checksOwedAfterUpgrade) {
+        // The probe may be another firmware now: its checks are owed again,
+        // a second after it came back, as to a port opened again.
+        m_connectionClock.start();
+        m_checks.Restart();
+        m_checks.Owe();
     }
     m_checksOwedAfterUpgrade = false;
 }
@@ -437,15 +450,15 @@ void qxTintaro::ShowNewConnection()
     WriteLog(tr("Serial port is opened: %1!").arg(m_portName), QStringLiteral("green"));
     m_portWasOpen = true;
     ++m_connection;
-    // Checks still under way belong to the last connection: they hand over
-    // when they end.
-    if (m_checks != ConnectChecks::Asking)
-        m_checks = ConnectChecks::Owed;
+    // The probe is given a second after its port opened. Checks still under
+    // way belong to the last connection: this one's are owed once they have
+    // ended. A port opened again starts the pace afresh.
+    m_connectionClock.start();
+    m_checks.Restart();
+    m_checks.Owe();
     // The calibration page's first read on the port waits for the checks.
     if (m_userCalibrationPage)
         m_userCalibrationPage->SetConnectChecksRunning(true);
-    // Give the probe a second after its port opened.
-    m_checkTimer.start(kFirstCheckDelayMs);
 }
 
 void qxTintaro::ShowPortClosed()
@@ -459,14 +472,16 @@ void qxTintaro::ShowPortClosed()
     }
     m_portWasOpen = false;
     // Checks under way end with the connection when their wait returns.
-    if (m_checks == ConnectChecks::Asking)
+    if (m_checks.Trying())
         return;
-    const bool owed = m_checks == ConnectChecks::Owed;
-    m_checks = ConnectChecks::NotOwed;
-    m_checkTimer.stop();
+    // Checks still owed end with it: those of a probe that did not answer
+    // have been told already.
+    const bool untold = m_checks.Owed() && m_checks.Failures() == 0;
+    m_checks.Forget();
+    m_gapTimer.stop();
     if (m_userCalibrationPage)
         m_userCalibrationPage->SetConnectChecksRunning(false);
-    if (owed)
+    if (untold)
         emit Signal_ConnectChecksDone();
 }
 
@@ -474,26 +489,44 @@ void qxTintaro::RunConnectChecks()
 {
     // The probe's firmware version and model (which tabs it can serve) and
     // its settings (the status texts of the result rows) are owed to each
-    // connection until they have been asked. That is what the program does
-    // by itself: it asks only in a gap of the user's work, and whatever else
-    // wants the port ends it; ended so, the checks are still owed and are
-    // tried again.
-    if (m_checks != ConnectChecks::Owed)
-        return; // under way ones hand over when they end
+    // connection until they have been asked and answered: an answer that
+    // refuses a query is an answer too. That is what the program does by
+    // itself: it asks only in a gap of the user's work, and whatever else
+    // wants the port ends it; ended so, the checks are still owed and come
+    // back once the port is free. A probe that did not answer is asked again
+    // ever more rarely (m_checks keeps the pace).
+    if (!m_checks.Due())
+        return; // not owed, under way, or its pause is not over
     // What is waiting runs first, so that a close or a quit it brings is seen.
-    if (EventLoopWait::RunPendingEvents() == EventLoopWait::Quitting || m_checks != ConnectChecks::Owed)
+    if (EventLoopWait::RunPendingEvents() == EventLoopWait::Quitting || !m_checks.Due())
         return;
-    if (!m_portWasOpen)
+    if (!m_portWasOpen || PortKeeper::EndingBegun())
         return;
+    const qint64 settling = kFirstCheckDelayMs - m_connectionClock.elapsed();
+    if (settling > 0) {
+        m_gapTimer.start(int(settling));
+        return;
+    }
     // The mode setting dialog the user opened reads the probe first: the
     // checks would take the port from under its read (or it from theirs).
     const bool dialogReads = m_modeSetting && m_modeSetting->isVisible() && !m_modeSetting->ReadTried();
     if (dialogReads || !PortKeeper::BackgroundMayBegin(m_hub)) {
-        m_checkTimer.start(kCheckRetryMs);
+        m_portFree.invalidate();
+        m_gapTimer.start(kCheckGapLookMs);
         return;
     }
+    // A probe that did not answer is asked again only once the port has been
+    // free for a while: what the pages ask by themselves, on their
+    // one-second tick, goes first.
+    if (!m_portFree.isValid())
+        m_portFree.start();
+    if (m_checks.Failures() > 0 && m_portFree.elapsed() < kRetryGapMs) {
+        m_gapTimer.start(kCheckGapLookMs);
+        return;
+    }
+    m_portFree.invalidate();
     const int connection = m_connection;
-    m_checks = ConnectChecks::Asking;
+    m_checks.Begin();
     ChecksEnded(AskConnectChecks(connection), connection);
 }
 
@@ -504,7 +537,7 @@ qxTintaro::CheckOutcome qxTintaro::AskConnectChecks(int connection)
     CheckOutcome outcome;
     {
         const qxPublicConfig::Background stretch(*m_hub);
-        outcome = CheckDeviceCapability(connection);
+        outcome = CheckDeviceCapability(connection, stretch);
         if (outcome == CheckOutcome::Answered && stretch.Stopped())
             outcome = CheckOutcome::Ended;
     }
@@ -530,13 +563,13 @@ void qxTintaro::ChecksEnded(CheckOutcome outcome, int connection)
     const bool sameConnection = connection == m_connection && m_portWasOpen;
     if (!sameConnection) {
         // The port closed (and perhaps opened again) meanwhile: the checks
-        // ended with their connection, and a new one is owed its own.
+        // ended with their connection, and a new one is owed its own (it
+        // made them owed as it opened).
         emit Signal_ConnectChecksDone();
         if (m_portWasOpen) {
-            m_checks = ConnectChecks::Owed;
-            m_checkTimer.start(kFirstCheckDelayMs);
+            m_checks.Done();
         } else {
-            m_checks = ConnectChecks::NotOwed;
+            m_checks.Forget();
             if (m_userCalibrationPage)
                 m_userCalibrationPage->SetConnectChecksRunning(false);
         }
@@ -547,15 +580,16 @@ void qxTintaro::ChecksEnded(CheckOutcome outcome, int connection)
     case CheckOutcome::ConnectionGone:
         // Ended by a user of the port on the connection that goes on: they
         // are owed, and come back once the port is free.
-        m_checks = ConnectChecks::Owed;
-        m_checkTimer.start(kCheckRetryMs);
+        m_checks.GaveWay();
         return;
     case CheckOutcome::Unanswered:
-        m_checks = ConnectChecks::Unanswered;
-        ShowProbeSilent();
+        // Asked again after a pause that grows with every silence; said once
+        // (the pace knows the silence by a name of its own, whatever the
+        // language of the moment).
+        ShowProbeSilent(m_checks.Failed(QStringLiteral("silent")));
         break;
     case CheckOutcome::Answered:
-        m_checks = ConnectChecks::NotOwed;
+        m_checks.Done();
         break;
     }
     if (m_userCalibrationPage)
@@ -565,44 +599,57 @@ void qxTintaro::ChecksEnded(CheckOutcome outcome, int connection)
 
 void qxTintaro::ProbeAnswered()
 {
+    // The word of its silence goes: it is no longer true. What it did not
+    // answer comes back at its pace.
     if (m_probeSilentShown) {
         m_probeSilentShown = false;
         if (statusBar()->currentMessage() == tr("The probe does not answer!"))
             statusBar()->clearMessage();
     }
-    // What it did not answer is asked again.
-    if (m_checks == ConnectChecks::Unanswered) {
-        m_checks = ConnectChecks::Owed;
-        m_checkTimer.start(kCheckRetryMs);
-    }
 }
 
-qxTintaro::CheckOutcome qxTintaro::CheckDeviceCapability(int connection)
+qxTintaro::CheckOutcome qxTintaro::CheckDeviceCapability(
+    int connection, const qxPublicConfig::Background& stretch)
 {
     // The check decides for the probe connected now, on its answers only: one
     // that can serve a page enables it again after a probe that could not. A
-    // query that gets no answer decides nothing.
+    // query the probe refused decides nothing, and the next one is asked; a
+    // query that got no answer ends the checks (the probe is not asked the
+    // rest); one another user of the port kept from the probe leaves them
+    // owed.
     auto serve = [](QWidget* page, bool can) {
         if (page)
             page->setEnabled(can);
+    };
+    // A query that gave no value: ended by another user of the port or
+    // unanswered, or nothing when the probe answered it with a refusal.
+    auto notAnswered = [this, &stretch]() -> std::optional<CheckOutcome> {
+        if (stretch.Stopped())
+            return CheckOutcome::Ended;
+        if (m_hub->ProbeSilent())
+            return CheckOutcome::Unanswered;
+        return std::nullopt;
     };
     QString version;
     const bool versionRead = m_hub->ExecVER1(version);
     if (connection != m_connection)
         return CheckOutcome::ConnectionGone;
-    if (!versionRead)
-        return m_hub->ProbeSilent() ? CheckOutcome::Unanswered : CheckOutcome::Ended;
-    const bool waveforms = version.startsWith(QLatin1String("5.00"));
-    serve(m_waveFormPage, waveforms);
-    serve(m_waveFormJWAPage, waveforms);
-    serve(m_responseTimePage, waveforms);
+    if (versionRead) {
+        const bool waveforms = version.startsWith(QLatin1String("5.00"));
+        serve(m_waveFormPage, waveforms);
+        serve(m_waveFormJWAPage, waveforms);
+        serve(m_responseTimePage, waveforms);
+    } else if (const std::optional<CheckOutcome> ended = notAnswered()) {
+        return *ended;
+    }
     QString model;
     const bool modelRead = m_hub->ExecTYP(model);
     if (connection != m_connection)
         return CheckOutcome::ConnectionGone;
-    if (!modelRead)
-        return m_hub->ProbeSilent() ? CheckOutcome::Unanswered : CheckOutcome::Ended;
-    serve(m_spectrumPage, model.contains(QLatin1String("VTR2-K40")));
+    if (modelRead)
+        serve(m_spectrumPage, model.contains(QLatin1String("VTR2-K40")));
+    else if (const std::optional<CheckOutcome> ended = notAnswered())
+        return *ended;
     return CheckOutcome::Answered;
 }
 
@@ -620,10 +667,13 @@ bool qxTintaro::WaitMsec(int ms)
     return EventLoopWait::Sleep(ms) != EventLoopWait::Quitting;
 }
 
-void qxTintaro::ShowProbeSilent()
+void qxTintaro::ShowProbeSilent(bool newWord)
 {
     const QString text = tr("The probe does not answer!");
-    WriteLog(text, QStringLiteral("red"));
+    // The log tells it once while the checks stay owed; the window shows it
+    // for as long as it is true.
+    if (newWord)
+        WriteLog(text, QStringLiteral("red"));
     statusBar()->showMessage(text);
     m_probeSilentShown = true;
 }
@@ -947,7 +997,8 @@ void qxTintaro::closeEvent(QCloseEvent* event)
             // connection) and nothing begins on it by itself.
             if (QGuiApplication::quitOnLastWindowClosed()) {
                 PortKeeper::BeginEnding();
-                m_checkTimer.stop();
+                m_checks.Forget();
+                m_gapTimer.stop();
             }
         }
         // Once the write has ended, the box that tells how it went is the
@@ -994,7 +1045,8 @@ void qxTintaro::EndProgram()
     // Nothing more goes to the probe, nothing opens the port again, and the
     // port closes (once no write holds it).
     PortKeeper::EndProgram();
-    m_checkTimer.stop();
+    m_checks.Forget();
+    m_gapTimer.stop();
     // Every other window is asked to close: what the end cuts short there (a
     // reading, a wait for the port) ends without a word, rather than being
     // told as a failure in a box as the program goes; a dialog whose close

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+
+#include "link/Backoff.h"
+#include "link/qxPublicConfig.h"
 
 class QDialog;
 class QLabel;
@@ -15,7 +19,6 @@ class QSpinBox;
 class QTranslator;
 class qxSerialPortSetting;
 class qxMessageDlg;
-class qxPublicConfig;
 class qxFlickerSet;
 class QXUserCalibration;
 class QXFactoryCalibration;
@@ -148,17 +151,15 @@ private:
     // with the probe.
     enum class PortUse { Commands, Whole };
     bool RefusedWhilePortHeld(PortUse use = PortUse::Commands);
-    // What the port watch knows of the checks owed to the connection shown:
-    // none owed (no port, or the probe answered them), owed (waiting for a
-    // gap in the user's work), being asked, or asked of a probe that did not
-    // answer (owed again once it answers).
-    enum class ConnectChecks { NotOwed, Owed, Asking, Unanswered };
-    // How the checks of one connection went.
+    // How the checks of one connection went. A query the probe refused is an
+    // answer: it decides nothing, and the checks go on.
     enum class CheckOutcome { Answered, Unanswered, Ended, ConnectionGone };
     void RunConnectChecks();
     CheckOutcome AskConnectChecks(int connection);
-    // The capability gate; Unanswered when the probe did not answer.
-    CheckOutcome CheckDeviceCapability(int connection);
+    // The capability gate, asked within the checks' background stretch;
+    // Unanswered when the probe did not answer, Ended when another user of
+    // the port ended the stretch.
+    CheckOutcome CheckDeviceCapability(int connection, const qxPublicConfig::Background& stretch);
     void ChecksEnded(CheckOutcome outcome, int connection);
     // The watch looks at the port once the call that opened or closed it has
     // returned.
@@ -171,8 +172,10 @@ private:
     // the free space right of the menus and the tabs: a message that comes or
     // goes takes no room from the pages, so nothing on them moves.
     void PlaceStatusLine();
-    // Says on the window that the probe on the open port does not answer.
-    void ShowProbeSilent();
+    // Says on the window that the probe on the open port does not answer;
+    // in the daily log too when `newWord` (not said since the checks were
+    // owed).
+    void ShowProbeSilent(bool newWord);
     void WriteUpgradeLog(const QString& text);
     // Installs the program's catalogue and, when named, Qt's own from the
     // Qt installation (empty: Qt's texts stay English).
@@ -221,14 +224,22 @@ private:
     // by the time the watch looks.
     int m_connection = 0;
     bool m_connectionEnded = false;
-    ConnectChecks m_checks = ConnectChecks::NotOwed;
-    QTimer m_checkTimer; // the owed checks' next try
+    QElapsedTimer m_connectionClock; // since the probe came on the connection shown
+    // The checks owed to the connection shown, paced: a probe that did not
+    // answer is asked again ever more rarely, checks another user of the
+    // port ended come back once it is free.
+    Backoff m_checks;
+    QTimer m_gapTimer; // owed checks look again for a gap in the user's work
+    QElapsedTimer m_portFree; // since the looks for a gap found the port free
     bool m_checksOwedAfterUpgrade = false; // an upgrade gave the port back
     bool m_probeSilentShown = false;
-    // How long the probe is given after its port opened, and how soon owed
-    // checks look for a gap again.
+    // How long the probe is given after its port opened, how soon due
+    // checks look again for a gap, and how long the port stays free before
+    // a probe that did not answer is asked again (longer than the pages'
+    // tick).
     static constexpr int kFirstCheckDelayMs = 1000;
-    static constexpr int kCheckRetryMs = 250;
+    static constexpr int kCheckGapLookMs = 250;
+    static constexpr int kRetryGapMs = 1250;
 
     // State of the reconnect flow after an upgrade (nothing starts it).
     int m_reconnectCount = 0;

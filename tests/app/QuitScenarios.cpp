@@ -730,10 +730,11 @@ bool StartTheWait(qxTintaro& window, const QString& wait)
 // StartTheWait) needs in front, starts that wait once the checks of the
 // connection are done. One second after the first command that begins with
 // TINTARO_SCENARIO_SLOW went to the port after the wait began (the probe
-// takes its time with it), File > Exit. Prints, once the main window has
-// been deleted, "waited=W boxes-after-exit=[...]": whether the Exit came
-// while that command waited for its answer, and the texts of the message
-// boxes shown after the Exit.
+// takes its time with it), File > Exit (or, with
+// TINTARO_SCENARIO_CLOSE=button, the main window's close button). Prints,
+// once the main window has been deleted, "waited=W boxes-after-exit=[...]":
+// whether the Exit came while that command waited for its answer, and the
+// texts of the message boxes shown after the Exit.
 bool StartWaitingScenario(qxTintaro* window, const std::function<void()>& markQuit)
 {
     const QString wait = qEnvironmentVariable("TINTARO_SCENARIO_WAIT");
@@ -770,7 +771,10 @@ bool StartWaitingScenario(qxTintaro* window, const std::function<void()>& markQu
             Waiting().logAtExit = QFileInfo(DailyLogFile::GetInstance()->FileName()).size();
             Waiting().exited = true;
             markQuit();
-            window->Form().actionExit->trigger();
+            if (qEnvironmentVariable("TINTARO_SCENARIO_CLOSE") == QLatin1String("button"))
+                WindowSystem::Close(window);
+            else
+                window->Form().actionExit->trigger();
         });
     });
     auto checksDone = std::make_shared<bool>(false);

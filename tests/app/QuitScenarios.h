@@ -40,8 +40,9 @@
 // connection are done, starts the wait TINTARO_SCENARIO_WAIT names on a page
 // or window (a group or scan measuring, a zero calibration, a channel's
 // initialization, a firmware upgrade waiting for its turn; see
-// QuitScenarios.cpp); File > Exit one second after the command beginning
-// with TINTARO_SCENARIO_SLOW went to the probe; prints, once the main
+// QuitScenarios.cpp); File > Exit (with TINTARO_SCENARIO_CLOSE=button the
+// main window's close button) one second after the command beginning with
+// TINTARO_SCENARIO_SLOW went to the probe; prints, once the main
 // window has been deleted, "waited=W boxes-after-exit=[...]
 // log-after-exit=[...]" (whether the command still waited at the Exit, the
 // boxes shown and the daily log's lines written from then on).

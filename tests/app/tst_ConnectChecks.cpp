@@ -1,18 +1,122 @@
 // The checks the main window owes each connection (the probe's version and
 // model for the tab gate, its settings for the status texts): they wait for
 // a gap in the user's work however long it takes, and what the user ends
-// comes back.
+// comes back. A probe that refuses a query has answered: the checks end, and
+// are not asked again on that connection; a probe that does not answer is
+// asked again, ever more rarely.
 
 #include "MainWindowFixture.h"
 #include "OtherReader.h"
+
+#include "link/Backoff.h"
+#include "link/ProtocolTime.h"
+
+#include <QElapsedTimer>
 
 class tst_ConnectChecks : public QObject, public MainWindowFixture
 {
     Q_OBJECT
 
+    // The checks' own queries: the version (nothing else asks it), the model
+    // asked right after it (a page's take-up asks the model too), the
+    // settings (the first of them).
+    static QList<int> ChecksAsked(SimProbe& probe)
+    {
+        const QList<QByteArray> sent = probe.Sim().ReceivedCommands();
+        int models = 0;
+        for (int i = 1; i < sent.size(); ++i)
+            models += sent[i] == "TYP" && sent[i - 1] == "VER,1" ? 1 : 0;
+        return {sent.count("VER,1"), models, sent.count("STR,1")};
+    }
+
 private slots:
     void init() { Init(); }
-    void cleanup() { Cleanup(); }
+    void cleanup()
+    {
+        qxPublicConfig::SetTransportTap(nullptr);
+        Cleanup();
+    }
+
+    // The probe refuses one query of the checks: the gate decides on the
+    // other's answer, the settings are read, and nothing of it is asked again
+    // on that connection. A port opened again is a new connection: asked
+    // once more.
+    void refusedQueryEndsTheChecks_data()
+    {
+        QTest::addColumn<QByteArray>("refused"); // the mnemonic the probe answers "ER10"
+        QTest::addColumn<bool>("waveEnabled");
+        QTest::addColumn<bool>("spectrumEnabled");
+        // Firmware 4.01 (no waveform tabs), model VTR2-100 (no spectrum tab).
+        QTest::newRow("model refused") << QByteArray("TYP") << false << true;
+        QTest::newRow("version refused") << QByteArray("VER") << true << false;
+    }
+
+    void refusedQueryEndsTheChecks()
+    {
+        QFETCH(QByteArray, refused);
+        QFETCH(bool, waveEnabled);
+        QFETCH(bool, spectrumEnabled);
+        freshAppDir(settingIni("", "WAVEFORM_JWA,WAVERESPONSETIME_JWA,SPECTRUM"));
+        SimProbe probe;
+        probe.Sim().Edit([](ProbeModel& m) { m.SetProfile("4.01.00", "VTR2-100", false); });
+        probe.Sim().SetErrorFor(refused, "ER10");
+        qxTintaro w;
+        QSignalSpy done(&w, &qxTintaro::Signal_ConnectChecksDone);
+        for (int connection = 1; connection <= 2; ++connection) {
+            QVERIFY(probe.OpenSharedPort());
+            QVERIFY(WaitFor([&] { return done.count() == connection; }, 20000));
+            const QList<int> once{connection, connection, connection};
+            QVERIFY(WaitFor([&] { return ChecksAsked(probe) == once; }, 5000));
+            // Nothing more of the checks on this connection.
+            QVERIFY(!WaitFor([&] { return ChecksAsked(probe) != once; },
+                1000 + 2 * TintaroTest::Scaled(Backoff::kFirstPauseMs)));
+            QCOMPARE(done.count(), connection);
+            QCOMPARE(w.WaveFormJWAPage()->isEnabled(), waveEnabled);
+            QCOMPARE(w.ResponseTimePage()->isEnabled(), waveEnabled);
+            QCOMPARE(w.SpectrumPage()->isEnabled(), spectrumEnabled);
+            QVERIFY(!w.statusBar()->currentMessage().contains("The probe does not answer!"));
+            probe.CloseSharedPort();
+            QVERIFY(WaitFor([&] { return w.Form().le_port->text() == "Not Open"; }, 5000));
+        }
+    }
+
+    // A probe that answers nothing: its checks end at the first time-out
+    // and are asked again after a pause that grows with every silence; the
+    // daily log says the silence once.
+    void silentProbeAskedEverMoreRarely()
+    {
+        freshAppDir(settingIni("", ""));
+        SimProbe probe;
+        probe.Sim().SetMute(true);
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> asked; // when each "VER,1" went out
+        qxPublicConfig::SetTransportTap([&](const ProbeTransportCall& call) {
+            if (call.command.startsWith("VER,1"))
+                asked << clock.elapsed();
+        });
+        const QByteArray logBefore = dailyLog();
+        qxTintaro w;
+        // No page of the probe in front: the checks alone ask it.
+        w.Form().tabWidget->setCurrentWidget(w.GammaPage());
+        QVERIFY(probe.OpenSharedPort());
+        // The version's time-out, then the pause: 2 s, 4 s, 8 s (scaled),
+        // and a while with the port free.
+        const int timeout = ProtocolTime::Scaled(5000);
+        QVERIFY(WaitFor([&] { return asked.size() >= 4; }, 4 * timeout + TintaroTest::Scaled(30000) + 10000));
+        QStringList gaps;
+        for (int i = 1; i < asked.size(); ++i)
+            gaps << QString::number(asked[i] - asked[i - 1]);
+        for (int i = 1; i <= 3; ++i) {
+            // Timers may fire a little early.
+            const qint64 least = (timeout + ProtocolTime::Scaled(Backoff::PauseAfter(i))) * 9 / 10;
+            QVERIFY2(asked[i] - asked[i - 1] >= least, qPrintable(gaps.join(' ')));
+        }
+        QCOMPARE(probe.Sim().ReceivedCommands().count("TYP"), 0);
+        QVERIFY(w.statusBar()->currentMessage().contains("The probe does not answer!"));
+        const QByteArray log = dailyLog().mid(logBefore.size());
+        QCOMPARE(log.count("The probe does not answer!"), 1);
+    }
 
     // A user's sequence started right after the open keeps the port longer
     // than any patience would last: the checks are still owed when it ends,

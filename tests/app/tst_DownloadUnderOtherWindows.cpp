@@ -190,7 +190,10 @@ private slots:
                 QTimer::singleShot(0, closePort, [closePort] { closePort->click(); });
             });
         downloading->findChild<QPushButton*>("pbDownload")->click();
-        QVERIFY(WaitFor([&] { return !outcome.isEmpty(); }, 20000));
+        // The refusal closes by itself once the write has let the port go,
+        // and the outcome may be answered before the user's letting go has
+        // been noted: both are waited for.
+        QVERIFY(WaitFor([&] { return !outcome.isEmpty() && held.writesAtEnd >= 0; }, 20000));
         QVERIFY(clicked);
 
         QCOMPARE(held.said,

@@ -1,12 +1,14 @@
 // File > Exit while a page or a window of the menu waits for a probe that
 // takes 3 s to answer (a group or a scan measuring, a zero calibration, a
-// channel's initialization reading its source, a firmware upgrade waiting
-// for its turn on the port), in a program of its own. The end cuts the wait
-// short without a word: no box shows after the Exit, the daily log blames
-// no lost or closed port, and the program ends with code 0. Under
-// AddressSanitizer, none of the windows' code runs once they are being
-// destroyed (a box still up when the event loop ended, released as its
-// page went, ran the page's code in freed memory).
+// channel's initialization reading its source, a firmware upgrade waiting for
+// its turn on the port), in a program of its own; or the main window's close
+// button while a modal window waits so (the grey scanning window, a page's
+// channel table): a modal window holds the user's input to the main window,
+// not its close. The end cuts the wait short without a word: no box shows
+// after the Exit, the daily log blames no lost or closed port, and the
+// program ends with code 0. Under AddressSanitizer, none of the windows' code
+// runs once they are being destroyed (a box still up when the event loop
+// ended, released as its page went, ran the page's code in freed memory).
 
 #include "MainWindowFixture.h"
 
@@ -26,11 +28,16 @@ private slots:
         QTest::addColumn<QString>("wait");
         QTest::addColumn<QByteArray>("slow"); // what the probe takes 3 s to answer
         QTest::addColumn<QByteArray>("settings"); // the program's setting.ini
+        QTest::addColumn<QString>("close"); // "exit" (File > Exit) or "button" (the window's close button)
         const QByteArray plain;
         const QByteArray factory = "[sysConfig]\nFactoryCalibrationVisible=KWP7\n";
         const QByteArray responseTime = "[ExtendTab]\nextendTab=WAVERESPONSETIME_JWA\n";
         const auto row = [](const char* wait, const char* slow, const QByteArray& settings) {
-            QTest::newRow(wait) << wait << QByteArray(slow) << settings;
+            QTest::newRow(wait) << wait << QByteArray(slow) << settings << QStringLiteral("exit");
+        };
+        const auto closeButtonRow = [](const char* wait, const char* slow) {
+            QTest::addRow("close button: %s", wait)
+                << wait << QByteArray(slow) << QByteArray() << QStringLiteral("button");
         };
         row("user group", "MES", plain);
         row("factory group", "MES", factory);
@@ -42,6 +49,9 @@ private slots:
         row("response time", "JWA", responseTime);
         row("initialize", "MCH,00", plain);
         row("firmware", "RPR", factory);
+        closeButtonRow("grey scan", "MES");
+        closeButtonRow("grey zero", "ZRC");
+        closeButtonRow("initialize", "MCH,00");
     }
 
     void noWordAfterTheExit()
@@ -49,6 +59,7 @@ private slots:
         QFETCH(QString, wait);
         QFETCH(QByteArray, slow);
         QFETCH(QByteArray, settings);
+        QFETCH(QString, close);
         auto probe = std::make_unique<SimProbe>();
         QVERIFY(probe->IsStarted());
         probe->Sim().SetTimeScale(1.0);
@@ -71,6 +82,7 @@ private slots:
         env.insert("TINTARO_SCENARIO_WAIT", wait);
         env.insert("TINTARO_SCENARIO_SLOW", slow);
         env.insert("TINTARO_SCENARIO_SETTING_INI", settings);
+        env.insert("TINTARO_SCENARIO_CLOSE", close);
         // The program's own time-outs: the probe's 3 s stay within them.
         env.insert("TINTARO_TEST_TIME_SCALE", "1");
         // Only a program that hangs runs past this (from its window's start,

@@ -1,17 +1,22 @@
 // The dialogs of the main window's menu beside what runs on the probe: a
 // scan of a page goes on while one is open, the mode setting reads beside
 // the checks of a new connection, a dialog closed while it waits for the
-// probe goes without sending anything more, and closing the main window ends
-// the program with the colour gamut window still open.
+// probe goes without sending anything more, a modal one holds the user's
+// input to the main window but shows itself when the main window is
+// clicked, and closing the main window ends the program with the colour
+// gamut window still open.
 
 #include "MainWindowFixture.h"
 
+#include "WindowSystem.h"
 #include "link/qxMessageDlg.h"
 #include "shell/qxPublicConfigNEW.h"
 #include "shell/qxVersionInfo.h"
 #include "ui_qxColorGamut.h"
 #include "ui_qxGamma.h"
+#include "ui_qxMeasure.h"
 #include "views/qxColorGamut.h"
+#include "views/qxMeasure.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -184,6 +189,70 @@ private slots:
         QVERIFY(WaitFor([&] { return done.count() > 0; }, TintaroTest::Scaled(30000)));
         QCOMPARE(probe.Sim().ReceivedCommands().count("STR,1"), 3); // checks, dialog, checks again
         QVERIFY(!SerialPortHolder::GetInstance()->syncModeText.isEmpty());
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    }
+
+    // The grey scanning window scans (a modal window of the menu): the main
+    // window, brought to the front, takes no click, and the click brings the
+    // scanning window to the front again. Its close button stops the scan and
+    // the window goes; then the main window takes a click, and Exit closes
+    // it.
+    void modalWindowHoldsTheMainWindowsInput()
+    {
+        freshAppDir(settingIni("", ""));
+        SimProbe probe;
+        probe.Sim().SetDelayMs(200);
+        qxTintaro w;
+        w.show();
+        QVERIFY(Connected(w, probe));
+        ModalAnswerer::Run([](QWidget*) {}); // left open
+        w.Form().actionMeasure->trigger();
+        QPointer<qxMeasure> grey;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* shown = qobject_cast<qxMeasure*>(top); shown && shown->isVisible())
+                grey = shown;
+        }
+        QVERIFY(grey);
+        QVERIFY(QTest::qWaitForWindowActive(grey.data()));
+        // Twenty grey levels of white: the scan lasts.
+        for (int level = 0; level < 20; ++level)
+            grey->levelSelection.levels << QString::number(level * 12);
+
+        QTabWidget* tabs = w.Form().tabWidget;
+        const int tabBefore = tabs->currentIndex();
+        int clickedAt = -1;
+        int tabAfterClick = -1;
+        bool greyInFront = false;
+        bool closed = false;
+        // Once the scan has measured, the user brings the main window to the
+        // front and clicks its next tab; two readings later, the scanning
+        // window's close button.
+        When(
+            this, [&] { return Readings(probe) >= 1; }, [&] { w.activateWindow(); });
+        When(
+            this, [&] { return Readings(probe) >= 1 && QApplication::activeWindow() == &w; },
+            [&] {
+                QTabBar* bar = tabs->tabBar();
+                clickedAt = Readings(probe);
+                WindowSystem::PostClickAt(bar, bar->tabRect((tabBefore + 1) % tabs->count()).center());
+            });
+        When(
+            this, [&] { return clickedAt >= 0 && Readings(probe) >= clickedAt + 2; },
+            [&] {
+                tabAfterClick = tabs->currentIndex();
+                greyInFront = QApplication::activeWindow() == grey;
+                closed = WindowSystem::Close(grey);
+            });
+        grey->Form()->pb_measure->click(); // returns when the scan has ended
+        QVERIFY(closed);
+        QVERIFY(WaitFor([&] { return grey.isNull(); }, 5000));
+        QCOMPARE(tabAfterClick, tabBefore);
+        QVERIFY(greyInFront);
+        QVERIFY(Readings(probe) < 20);
+
+        QVERIFY(ClickNextTab(w));
+        w.Form().actionExit->trigger();
+        QVERIFY(WaitFor([&] { return !w.isVisible(); }, 5000));
         QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
     }
 
