@@ -10,8 +10,14 @@ Backoff::Backoff(QObject* owner, std::function<void()> due)
 {
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, owner, [this] {
-        if (Due() && m_due)
-            m_due();
+        if (Due()) {
+            if (m_due)
+                m_due();
+        } else if (m_state == State::Owed) {
+            // A coarse timer may fire a little early: the pause is not over
+            // yet, and the try is told once it is.
+            Arm(m_pauseMs);
+        }
     });
 }
 
