@@ -110,8 +110,8 @@ void tst_UserCalReconnect::firstActionTakesThePortUp()
 
 // A probe that leaves the device-ID query unanswered is asked ever more
 // rarely while the user stays on the page. Leaving the page and coming back
-// tries the read at once; the page's own tries after that go on at the pace
-// the probe's silence has set.
+// (the user's action) tries the read at once, and the page's own tries after
+// that start afresh at a pause of 2 s.
 void tst_UserCalReconnect::comingBackReadsAtOnce()
 {
     probe->Sim().Edit([](ProbeModel& m) {
@@ -121,10 +121,10 @@ void tst_UserCalReconnect::comingBackReadsAtOnce()
     WatchTries();
     FreshPage();
     const int timeout = TintaroTest::Scaled(5000);
-    // Two tries, then the pause of 6 s (scaled) begins.
+    // Two tries, then the pause of 4 s (scaled) begins.
     QVERIFY(WaitFor(
-        [this] { return tries.size() >= 2 && Idle(); }, 4 * timeout + TintaroTest::Scaled(3000) + 3000));
-    QCOMPARE(page->ReadState().Unanswered(), 2);
+        [this] { return tries.size() >= 2 && Idle(); }, 4 * timeout + TintaroTest::Scaled(2000) + 3000));
+    QCOMPARE(page->ReadState().pace.Failures(), 2);
     // Away from the page until the port no longer waits for the late reply
     // the last query might still get (twice its time-out, at most 2 s).
     page->SetPageActive(false);
@@ -133,13 +133,18 @@ void tst_UserCalReconnect::comingBackReadsAtOnce()
     const qint64 back = tryClock.elapsed();
     QVERIFY(WaitFor([this] { return tries.size() >= 3; }));
     QVERIFY2(tries[2] - back < 500, qPrintable(QStringLiteral("%1 ms").arg(tries[2] - back)));
-    QVERIFY2(tries[2] - tries[1] < timeout + TintaroTest::Scaled(6000),
+    QVERIFY2(tries[2] - tries[1] < timeout + TintaroTest::Scaled(4000),
         qPrintable(QStringLiteral("%1 ms").arg(tries[2] - tries[1])));
 
-    // Unanswered again: the next try of the page's own waits 12 s (scaled).
-    QVERIFY(WaitFor([this] { return tries.size() >= 4; }, 2 * timeout + TintaroTest::Scaled(12000) + 3000));
-    QVERIFY2(tries[3] - tries[2] >= timeout + TintaroTest::Scaled(12000),
+    // Unanswered again: the next try of the page's own waits 2 s (scaled),
+    // not the 8 s the three failures in a row would have set, the one after
+    // it 4 s.
+    QVERIFY(WaitFor([this] { return tries.size() >= 5; }, 4 * timeout + TintaroTest::Scaled(6000) + 3000));
+    QVERIFY2(tries[3] - tries[2] >= timeout + TintaroTest::Scaled(2000)
+            && tries[3] - tries[2] < timeout + TintaroTest::Scaled(8000),
         qPrintable(QStringLiteral("%1 ms").arg(tries[3] - tries[2])));
+    QVERIFY2(tries[4] - tries[3] >= timeout + TintaroTest::Scaled(4000),
+        qPrintable(QStringLiteral("%1 ms").arg(tries[4] - tries[3])));
     QVERIFY(!ui().pbDownload->isEnabled());
 }
 
