@@ -32,9 +32,10 @@ class QXUserCalibration;
 // The user calibration page, second tab of the main window. The user picks
 // one of the probe's memory channels 01..99, types (or imports) reference
 // colours for up to five groups and measures the same colours with the
-// probe; Download fits a correction matrix, composes it with the channel's
-// current one and writes it into the channel with the white point, the name
-// and the date, and leaves a record file in the "Datas" folder.
+// probe; Download fits a correction matrix, composes it with the matrix the
+// readings went through (the channel's) and writes it into the channel with
+// the white point, the name and the date, and leaves a record file in the
+// "Datas" folder.
 //
 // The page talks to the probe through the blocking command methods of its
 // base, but for Download's writes, which go out one after the other from

@@ -304,22 +304,30 @@ void tst_UserCalChannelWritten::nameReadBeforeTheWriteIsNotWritten_data()
 {
     QTest::addColumn<QString>("typed"); // the name the user typed before the write; empty: the read one
     QTest::addColumn<QString>("written"); // the name Download writes
+    QTest::addColumn<int>("cause"); // what the record counts the change as (ChannelRecord::Cause)
+    const int window = int(ChannelRecord::Cause::Window);
     QTest::newRow("the name read before the write") << ""
-                                                    << "Copied";
+                                                    << "Copied" << window;
+    QTest::newRow("the name read before the console's CMW") << ""
+                                                            << "Copied" << int(ChannelRecord::Cause::Console);
+    QTest::newRow("the name read before an Erase flash") << ""
+                                                         << "Copied" << int(ChannelRecord::Cause::Erase);
     QTest::newRow("a name typed before the write") << "Mine"
-                                                   << "Mine";
+                                                   << "Mine" << window;
 }
 
 // The page read MCH01's name; another window writes MCH01 (another name)
 // while a query of another page's keeps the port, so the page cannot read
 // the channel again yet, and the user types the groups' values in again
 // and clicks Download. Download's own read does not keep the name read
-// before the write: it writes the name the channel holds now (read back). A
+// before the write: it writes the name the channel holds now (read back),
+// whatever changed it (another window, the console, an Erase flash). A
 // name the user typed stays the user's, and is written.
 void tst_UserCalChannelWritten::nameReadBeforeTheWriteIsNotWritten()
 {
     QFETCH(QString, typed);
     QFETCH(QString, written);
+    QFETCH(int, cause);
     SelectMode("XYZ");
     Calibrate(4);
     if (!typed.isEmpty()) {
@@ -335,7 +343,11 @@ void tst_UserCalChannelWritten::nameReadBeforeTheWriteIsNotWritten()
         QVERIFY(other->ExecCMW(QString::number(k), QString::number(kOthers[k])));
     QVERIFY(other->ExecCMW("11", "Copied"));
     query.SendAsync("TYP\r", 2500);
-    ChannelRecord::Instance()->Written(1, ChannelRecord::Write::Whole, nullptr, other.get());
+    if (ChannelRecord::Cause(cause) == ChannelRecord::Cause::Window)
+        ChannelRecord::Instance()->Written(1, ChannelRecord::Write::Whole, nullptr, other.get());
+    else
+        ChannelRecord::Instance()->Changed(
+            ChannelRecord::Cause(cause) == ChannelRecord::Cause::Erase ? -1 : 1, ChannelRecord::Cause(cause));
     EnterGroupsAgain();
     // The page has heard of the write: its read is owed, and waits.
     QVERIFY(WaitFor([this] { return page->ReadState().pace.StateNow() == Backoff::State::Owed; }, 1000));
@@ -511,9 +523,9 @@ void tst_UserCalChannelWritten::downloadWaitsForTheReadOwed()
     ui().pbDownload->click();
     QVERIFY(
         WaitFor([this] { return DownloadOver() && ModalAnswerer::AnsweredCount() == 1; }, DownloadBoundMs()));
-    QCOMPARE(said, QStringLiteral("Reading MCH01 before the download..."));
     QVERIFY2(ModalAnswerer::LastTexts().join('\n').startsWith(box),
         qPrintable(ModalAnswerer::LastTexts().join('\n')));
+    QCOMPARE(said, QStringLiteral("Reading MCH01 before the download..."));
     QVERIFY(Commands().contains("RPR"));
     if (reply.isEmpty()) {
         QCOMPARE(Channel(1).name, QStringLiteral("Copied"));

@@ -38,6 +38,7 @@ private slots:
     void comingBackReadsAtOnce();
     void reconnectKeepsTheWork_data();
     void reconnectKeepsTheWork();
+    void groupsOnBothSidesOfAReconnect();
     void completedReadWithdrawsTheFailure_data();
     void completedReadWithdrawsTheFailure();
     void modeUnansweredAtTheTakeUp_data();
@@ -220,6 +221,37 @@ void tst_UserCalReconnect::reconnectKeepsTheWork()
     // Asked once.
     WaitMs(1200);
     QCOMPARE(ModalAnswerer::AnsweredCount(), other ? 1 : 0);
+}
+
+// The page's download wrote a matrix with more digits than the probe answers
+// a read of it with; two groups are measured through it, the port closes and
+// opens again, the page reads the channel, and two more groups are measured:
+// all four went through the one matrix the download wrote, and the next
+// download composes with it, the colours then reading as their references.
+void tst_UserCalReconnect::groupsOnBothSidesOfAReconnect()
+{
+    probe->Sim().Edit([](ProbeModel& m) { m.memoryChannel = 1; });
+    StartPage();
+    SelectMode("XYZ");
+    Calibrate(4);
+    Download("Download color matrix parameter succeed!");
+    // The probe answers a register with seven digits: not the value written.
+    bool shorter = false;
+    for (int k = 0; k < 9; ++k) {
+        const QString written = Edit("le_RFlicker", "XYZ"[k / 3], k % 3 + 1)->text();
+        shorter = shorter || written.toFloat() != QString::number(written.toDouble(), 'g', 7).toFloat();
+    }
+    QVERIFY(shorter);
+    for (int g : {1, 2})
+        Measure(g, kColours[g - 1]);
+    probe->CloseSharedPort();
+    QVERIFY(WaitFor([this] { return !page->PortInitialised(); }, 3000));
+    QVERIFY(probe->OpenSharedPort());
+    QVERIFY(WaitFor([this] { return page->LastReadComplete() && Idle(); }, 10000));
+    for (int g : {3, 4})
+        Measure(g, kColours[g - 1]);
+    Download("Download color matrix parameter succeed!");
+    ChannelReadsTheReferences();
 }
 
 void tst_UserCalReconnect::completedReadWithdrawsTheFailure_data()
