@@ -1438,6 +1438,9 @@ void QXUserCalibration::EndRead(bool complete, const TextMaker& failure)
             ShowLog(failure ? failure() : QString(), kRed);
             ShowFailureLine(said, [this] { return !LastReadComplete(); });
         }
+        // On a closed port there is nothing to read until it opens again.
+        if (!PortOpen())
+            m_pace.Forget();
     }
     NoteProbe();
     CheckRecovery();
