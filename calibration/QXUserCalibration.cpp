@@ -45,6 +45,7 @@
 #include <QSerialPort>
 #include <QShowEvent>
 
+#include <algorithm>
 #include <optional>
 
 std::function<void(QWidget*, const QString&)> QXUserCalibration::channelTableDialog
@@ -83,6 +84,16 @@ bool PortOpen()
 void Pause(int ms)
 {
     EventLoopWait::Sleep(ms);
+}
+
+// Another window's code than `own`'s waits on the call stack (its box, its
+// exchange, its wait for the port's turn): what the page does by itself
+// would run inside that wait, where the waiting window cannot end it.
+bool OtherWindowWaits(const PageBusy& own)
+{
+    const QList<const PageBusy*> guards = PageBusy::Live();
+    return std::any_of(guards.cbegin(), guards.cend(),
+        [&own](const PageBusy* guard) { return guard != &own && guard->IsWaiting(); });
 }
 
 // The channel the record of the probe's state knows it is on ("MCH05"); empty
@@ -631,7 +642,8 @@ void QXUserCalibration::MoveOff00()
     }
     // What the page does by itself waits for nobody (and for the page's own
     // question): the next time the user comes to the page it tries again.
-    if (!PortInitialised() || !PortOpen() || m_asking || !PortKeeper::BackgroundMayBegin(this))
+    if (!PortInitialised() || !PortOpen() || m_asking || OtherWindowWaits(Busy())
+        || !PortKeeper::BackgroundMayBegin(this))
         return;
     m_pace.Begin();
     bool moved = false;
@@ -708,7 +720,7 @@ void QXUserCalibration::TryOwedRead()
     // ends it at once); while the page asks the user, or a click of the
     // user's waits to run, it waits for that.
     if (m_asking || m_notices.Owed() || !m_afterRead.IsEmpty() || ReadWaitsForItsChannel()
-        || !PortKeeper::BackgroundMayBegin(this))
+        || OtherWindowWaits(Busy()) || !PortKeeper::BackgroundMayBegin(this))
         return;
     m_pace.Begin();
     TextMaker failure;
