@@ -1790,9 +1790,9 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
     // readings, whatever the channel holds now. Typed or imported values
     // ask nothing: with no group measured, the fit composes with what the
     // read found.
+    const std::optional<ChannelRecord::Matrix> found = ReadFound();
     // (Somebody changed the channel while it was read: what it holds is not
     // known.)
-    const std::optional<ChannelRecord::Matrix> found = ReadFound();
     if (!found)
         return refuse(tr("Read memory channel failed, no calibration matrix was generated!"));
     const GroupMatrices::Shared shared = GroupMatrices::Of(m_origins.Matrices(groupCount, found), found);
