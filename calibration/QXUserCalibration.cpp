@@ -2,6 +2,7 @@
 
 #include "ChannelNotice.h"
 #include "GroupAxisLabels.h"
+#include "GroupMatrices.h"
 #include "MemoryCHFormat.h"
 #include "UserCalFiles.h"
 #include "UserDownloadPlan.h"
@@ -44,6 +45,7 @@
 #include <QSerialPort>
 #include <QShowEvent>
 
+#include <algorithm>
 #include <optional>
 
 std::function<void(QWidget*, const QString&)> QXUserCalibration::channelTableDialog
@@ -82,6 +84,16 @@ bool PortOpen()
 void Pause(int ms)
 {
     EventLoopWait::Sleep(ms);
+}
+
+// Another window's code than `own`'s waits on the call stack (its box, its
+// exchange, its wait for the port's turn): what the page does by itself
+// would run inside that wait, where the waiting window cannot end it.
+bool OtherWindowWaits(const PageBusy& own)
+{
+    const QList<const PageBusy*> guards = PageBusy::Live();
+    return std::any_of(guards.cbegin(), guards.cend(),
+        [&own](const PageBusy* guard) { return guard != &own && guard->IsWaiting(); });
 }
 
 // The channel the record of the probe's state knows it is on ("MCH05"); empty
@@ -133,8 +145,8 @@ void QXUserCalibration::PostHeldNotices()
         m_afterRead.Post(QStringLiteral("owed notice"), [this] { FollowOwedNotice(); });
     if (!m_otherProbe.isEmpty())
         m_afterRead.Post(QStringLiteral("other probe"), [this] { AskAboutOtherProbe(); });
-    if (ReadOvertaken())
-        m_afterRead.Post(QStringLiteral("channel written"), [this] { FollowWrittenNotice(); });
+    if (m_pace.Due())
+        m_afterRead.Post(QStringLiteral("read owed"), [this] { TryOwedRead(); });
     if (m_groupsKept)
         m_afterRead.Post(QStringLiteral("kept line"), [this] { RestoreKeptLine(); });
 }
@@ -161,8 +173,6 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
     m_delayTimer = new QTimer(this);
     m_delayTimer->setSingleShot(true);
     connect(m_delayTimer, &QTimer::timeout, this, &QXUserCalibration::DelayTriggel);
-    m_portOpen = false;
-    m_clock.start();
     // The page's tick is the window's: it stops with the window's other
     // timers when the window is retired.
     m_updateTimer.setParent(this);
@@ -194,10 +204,7 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
     });
     for (int g = 1; g <= 5; ++g)
         for (char row : {'X', 'Y', 'Z'})
-            connect(Edit("le_MFlicker", row, g), &QLineEdit::textEdited, this, [this, g] {
-                m_mesNow[g - 1] = false;
-                NoteEntered(g);
-            });
+            connect(Edit("le_MFlicker", row, g), &QLineEdit::textEdited, this, [this, g] { NoteEntered(g); });
 
     if (m_hub) {
         connect(this, &qxPublicConfig::Signal_SendUpdateMCH, m_hub, &qxPublicConfig::Slot_UpdateMCH);
@@ -206,16 +213,14 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
         connect(m_hub, &qxPublicConfig::Signal_RecvClosePort, this, &QXUserCalibration::Slot_ClosePort);
         connect(this, &qxPublicConfig::Signal_SendChangeMDS, m_hub, &qxPublicConfig::Slot_ChangeMDS);
     }
-    // Another window wrote into the channel the page read: what the page
-    // read of it (its matrix, its name, whether an interrupted download left
-    // it half-written) may be over, and it reads the channel again, by
-    // itself, as it follows a channel notice (a page not shown owes it until
-    // it is shown). Groups measured through it, and a name read from it, the
-    // record tells of when they are used.
-    connect(ChannelRecord::Instance(), &ChannelRecord::written, this, [this](int, QObject* writer) {
-        if (writer != this && ReadOvertaken() && IsPageActive())
-            PostHeldNotices();
-    });
+    // Somebody changed the channel the page read: what the page read of it
+    // (its matrix, its name, whether an interrupted download left it
+    // half-written) may be over, and it reads the channel again, by itself
+    // (a page not shown owes the read until it is shown). A name read from
+    // it the record tells of when it is used; the groups carry the matrix
+    // they were measured through.
+    connect(
+        ChannelRecord::Instance(), &ChannelRecord::written, this, &QXUserCalibration::FollowWrittenNotice);
     // The channel shown is the one the record of the probe's state holds,
     // whoever's command or reply taught it; what the failure line says of
     // the probe's channel or mode may be over then.
@@ -228,6 +233,8 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
         // Kept groups back on their own channel: nothing is kept any more.
         if (m_groupsKept && !GroupsKeptHold())
             m_groupsKept = false;
+        // Back on the channel the page read, changed since: read it again.
+        FollowWrittenNotice();
     });
     // Whoever closes the port: the channel shown was the probe's on it.
     connect(SerialPortHolder::GetInstance()->GetInstrumentPort(), &QIODevice::aboutToClose, this,
@@ -239,8 +246,11 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
 
 QXUserCalibration::~QXUserCalibration()
 {
-    // The member timers leave the window while it is whole: their leaving
-    // is an event the window's filters still see.
+    // The member timers (the read's pace's too) leave the window as its
+    // members go: the window's filter, which reads the form, sees no more.
+    removeEventFilter(this);
+    // They leave the window while it is whole: their leaving is an event
+    // the window's filters still see.
     m_updateTimer.setParent(nullptr);
     delete m_delayTimer;
     m_delayTimer = nullptr;
@@ -375,7 +385,6 @@ void QXUserCalibration::ClearMesData()
     for (int g = 1; g <= 5; ++g)
         for (char row : {'X', 'Y', 'Z'})
             Edit("le_MFlicker", row, g)->setText(QStringLiteral("0.0"));
-    std::fill(std::begin(m_mesNow), std::end(m_mesNow), false);
     m_origins.ClearAll();
     ReviewFailureLine();
 }
@@ -436,8 +445,6 @@ void QXUserCalibration::UpdateGroupWidgets(unsigned n)
                 m_savedGroup1[i++] = Edit(prefix, row, 1)->text();
                 Edit(prefix, row, 1)->setText(Edit(prefix, row, 4)->text());
             }
-        m_savedMesNow1 = m_mesNow[0];
-        m_mesNow[0] = m_mesNow[3];
         m_origins.EnterOneGroup();
     } else if (n != m_groupCount && m_groupCount == 1) {
         form->gb_ref1->setStyleSheet(QString::fromLatin1(kIndicatorStyle).arg(QStringLiteral("255, 0, 0")));
@@ -447,8 +454,6 @@ void QXUserCalibration::UpdateGroupWidgets(unsigned n)
                 Edit(prefix, row, 4)->setText(Edit(prefix, row, 1)->text());
                 Edit(prefix, row, 1)->setText(m_savedGroup1[i++]);
             }
-        m_mesNow[3] = m_mesNow[0];
-        m_mesNow[0] = m_savedMesNow1;
         m_origins.LeaveOneGroup();
     }
     m_groupCount = n;
@@ -594,11 +599,9 @@ void QXUserCalibration::CheckeboxChanged(bool checked)
 void QXUserCalibration::SetPageActive(bool active)
 {
     if (active) {
-        // Coming to the page, a read that fails says why once more, and a
-        // read still owed is tried at once.
-        m_read.SayAgain();
-        m_read.ComeBack(Now());
-        m_cameBackMs = Now();
+        // Coming to the page is the user's: a read still owed is tried at
+        // once, its pace afresh.
+        m_pace.Restart();
         m_updateTimer.start(1000);
         m_delayTimer->start(1);
         // A channel notice that came meanwhile is followed first.
@@ -621,18 +624,8 @@ void QXUserCalibration::SetConnectChecksRunning(bool running)
 void QXUserCalibration::DelayTriggel()
 {
     // Coming to the page takes up a port opened meanwhile at once.
-    if (!m_portOpen && PortOpen()) {
+    if (!PortInitialised() && PortOpen()) {
         UpdateWidget();
-        return;
-    }
-    // Coming to the page reads a channel that no read has brought in. While
-    // the port is still draining the reply of an ended query, or another
-    // dialog's exchange ends, it looks again shortly (for a second at most;
-    // then the page's tick goes on looking).
-    if (m_read.Due(Now())) {
-        TryOwedRead();
-        if (!m_read.TryRunning() && m_read.Due(Now()) && Now() - m_cameBackMs < 1000 && IsPageActive())
-            m_delayTimer->start(100);
         return;
     }
     MoveOff00();
@@ -640,7 +633,7 @@ void QXUserCalibration::DelayTriggel()
 
 void QXUserCalibration::MoveOff00()
 {
-    if (ChannelText() != QLatin1String("MCH00") || m_read.TryRunning() || !IsPageActive())
+    if (ChannelText() != QLatin1String("MCH00") || m_pace.Trying() || !IsPageActive())
         return;
     if (Busy().IsBusy()) {
         // The probe is busy with this page; try once it is free.
@@ -649,14 +642,14 @@ void QXUserCalibration::MoveOff00()
     }
     // What the page does by itself waits for nobody (and for the page's own
     // question): the next time the user comes to the page it tries again.
-    if (!m_portOpen || !PortOpen() || m_asking || !PortKeeper::BackgroundMayBegin(this))
+    if (!PortInitialised() || !PortOpen() || m_asking || OtherWindowWaits(Busy())
+        || !PortKeeper::BackgroundMayBegin(this))
         return;
-    m_read.Begin();
+    m_pace.Begin();
     bool moved = false;
     bool stopped = false;
     bool complete = false;
     TextMaker failure;
-    bool unanswered = false;
     {
         const Background stretch(*this);
         // The page's own move is no change of the user's: the read that
@@ -665,15 +658,12 @@ void QXUserCalibration::MoveOff00()
         moved = ExecMCH(QStringLiteral("01"));
         m_movingOff00 = false;
         if (moved && !stretch.Stopped())
-            complete = ReadChannel(failure, unanswered);
+            complete = ReadChannel(failure);
         stopped = stretch.Stopped();
     }
     if (stopped || !moved) {
-        m_read.Stopped(Now()); // the read stands as it stood
-        // A move that went out without its answer leaves nobody knowing the
-        // channel: the page reads it once it may.
-        if (!ProbeState::Instance()->ChannelKnown())
-            m_read.Owe(Now());
+        // The channel may have moved: the page reads it once it may.
+        m_pace.GaveWay();
         if (!stopped) {
             ShowLog(tr("Set memory channel failed!"), kRed);
             ShowFailureLine([] { return tr("Set memory channel failed!"); },
@@ -681,7 +671,7 @@ void QXUserCalibration::MoveOff00()
         }
         ShowChannelState();
     } else {
-        EndRead(complete, failure, unanswered);
+        EndRead(complete, failure);
     }
     RunPutOffActions();
 }
@@ -698,68 +688,69 @@ void QXUserCalibration::RunPutOffActions()
 void QXUserCalibration::UpdateWidget()
 {
     // A notice whose question waited for another window is looked at again.
-    if (m_notices.Owed() || ReadOvertaken())
+    if (m_notices.Owed())
         PostHeldNotices();
-    if (Busy().IsBusy() || m_read.TryRunning())
+    if (Busy().IsBusy() || m_pace.Trying())
         return; // the next tick looks again
     if (PortKeeper::HeldWhole())
         return; // the port's holder may close and reopen it; the page goes on when it is free
     const bool open = PortOpen();
-    if (open && !m_portOpen) {
+    if (open && !PortInitialised()) {
         // The main window asks the probe first; the page starts when it has.
         if (m_connectChecks)
             return;
         InitPage();
-        m_portOpen = true;
-    } else if (!open && m_portOpen) {
-        m_portOpen = false;
+    } else if (!open && PortInitialised()) {
+        m_takeUp = TakeUp::None;
         emit Signal_SendClosePort();
     } else if (open) {
+        // A read owed that found the port held goes once it is free.
         TryOwedRead();
     }
 }
 
 void QXUserCalibration::TryOwedRead()
 {
-    if (!IsPageActive() || m_connectChecks || Busy().IsBusy() || !m_read.Due(Now()))
+    if (!IsPageActive() || m_connectChecks || Busy().IsBusy() || Busy().OwesOutcome() || !m_pace.Due())
         return;
-    if (!m_portOpen || !PortOpen())
+    if (!PortInitialised() || !PortOpen())
         return; // the next opened port is taken up afresh
     // What the page does by itself waits for nobody: while another page or
-    // dialog holds or uses the port the read waits for a later tick (and a
-    // command of theirs ends it at once); while the page asks the user, it
-    // waits for the answer.
-    if (m_asking || !PortKeeper::BackgroundMayBegin(this))
+    // dialog holds or uses the port the read waits (and a command of theirs
+    // ends it at once); while the page asks the user, or a click of the
+    // user's waits to run, it waits for that.
+    if (m_asking || m_notices.Owed() || !m_afterRead.IsEmpty() || ReadWaitsForItsChannel()
+        || OtherWindowWaits(Busy()) || !PortKeeper::BackgroundMayBegin(this))
         return;
-    m_read.Begin();
+    m_pace.Begin();
     TextMaker failure;
-    bool unanswered = false;
     bool complete = false;
     bool stopped = false;
     {
         // A probe that does not answer would add a time-out line to the log
         // at every try: the first failure has said it.
-        const Background stretch(*this, !m_read.KeepsTrying());
+        const Background stretch(*this, m_pace.Cause().isEmpty());
         // Taking the port up: the page's display mode, then the read.
-        if (m_read.ModeOwed())
+        if (m_takeUp == TakeUp::Mode)
             SendTakeUpMode([&stretch] { return stretch.Stopped(); });
         if (!stretch.Stopped())
-            complete = ReadChannel(failure, unanswered);
+            complete = ReadChannel(failure);
         stopped = stretch.Stopped();
     }
     if (stopped) {
         // Another user of the port came first: nothing is said, and the read
         // is owed as before.
-        m_read.Stopped(Now());
+        m_pace.GaveWay();
         ShowChannelState();
     } else {
-        EndRead(complete, failure, unanswered);
+        EndRead(complete, failure);
     }
     RunPutOffActions();
 }
 
 bool QXUserCalibration::DeferWhileReading(const QString& key, std::function<void()> action)
 {
+    m_pace.Restart();
     if (!m_afterRead.Defer(key, std::move(action)))
         return false;
     StopBackground();
@@ -770,17 +761,20 @@ void QXUserCalibration::TakeUpFirst()
 {
     if (!PortOpen() || PortKeeper::HeldWhole(this))
         return;
-    if (!m_portOpen)
+    if (!PortInitialised())
         InitPage();
-    if (m_read.ModeOwed() || m_read.State() == ChannelRead::Owed) {
+    // The take-up's mode, and a read owed that no try has failed yet (the
+    // take-up's, or one after a change of the channel), go first; a read
+    // that failed is the background's to try again.
+    const bool readFirst = m_pace.Owed() && m_pace.Cause().isEmpty() && !ReadWaitsForItsChannel();
+    if (m_takeUp == TakeUp::Mode || readFirst) {
         const PageBusy::Scope busy(Busy());
-        if (m_read.ModeOwed())
+        if (m_takeUp == TakeUp::Mode)
             SendTakeUpMode([] { return false; });
-        if (m_read.State() == ChannelRead::Owed) {
+        if (readFirst) {
             TextMaker failure;
-            bool unanswered = false;
-            const bool complete = ReadChannel(failure, unanswered);
-            EndRead(complete, failure, unanswered);
+            const bool complete = ReadChannel(failure);
+            EndRead(complete, failure);
         }
     }
     // Nothing holds the port now: what becomes of groups measured with
@@ -794,7 +788,7 @@ void QXUserCalibration::SendTakeUpMode(const std::function<bool()>& stopped)
     const bool set = EnsureDisplayMode(WantedMode());
     if (stopped())
         return; // still owed
-    m_read.ModeDone();
+    m_takeUp = TakeUp::FirstRead;
     if (set) {
         ReviewFailureLine();
         return;
@@ -802,7 +796,7 @@ void QXUserCalibration::SendTakeUpMode(const std::function<bool()>& stopped)
     // The next group measurement sends the page's mode again (and says so
     // on the page when that fails too). In the background the read that
     // follows says what is wrong with the probe.
-    ModeFailed(mark, !m_read.TryRunning());
+    ModeFailed(mark, !m_pace.Trying());
 }
 
 bool QXUserCalibration::MeasuredDataPresent() const
@@ -896,15 +890,15 @@ void QXUserCalibration::PortClosing()
     // other speeds: the same probe, the page's state stands.
     if (PortKeeper::HeldWhole())
         return;
-    m_read.Forget();
+    m_pace.Forget();
     ForgetChannel();
     ShowChannelState();
     // Whatever opens next is taken up afresh: its read finds its channel,
     // and the probe it is is decided once its ID is known.
     m_notices.Forget();
     m_otherProbe.clear();
-    if (m_portOpen) {
-        m_portOpen = false;
+    if (PortInitialised()) {
+        m_takeUp = TakeUp::None;
         emit Signal_SendClosePort();
     }
 }
@@ -949,21 +943,23 @@ int QXUserCalibration::NameChannel() const
 
 void QXUserCalibration::FollowWrittenNotice()
 {
-    // The page's own work and question come first, and so does another
-    // window's channel notice: their ends post this again (BusyChanged,
-    // the question's box, the page's tick).
-    if (!ReadOvertaken() || !IsPageActive() || Busy().IsBusy() || m_asking || m_notices.Owed())
-        return;
-    // The probe is on another channel (the user kept the groups against it
-    // and read nothing): the page reads the written channel again once the
-    // probe is back on it. Meanwhile the name shown is read again before a
-    // download, and the groups measured before the write are refused.
+    // Read by itself once it may (TryOwedRead): the page's own work, its
+    // question and another window's notice first, and only once the probe
+    // is on the channel (ReadWaitsForItsChannel).
+    if (ReadOvertaken() && PortInitialised()) {
+        m_pace.Owe();
+        ShowChannelState();
+    }
+}
+
+bool QXUserCalibration::ReadWaitsForItsChannel() const
+{
+    // The probe is on another channel, which the user kept the groups
+    // against and read nothing of: the page reads the changed channel again
+    // once the probe is back on it. Meanwhile the name shown is read again
+    // before a download.
     const int now = ProbeState::Instance()->ChannelNumber();
-    if (now >= 0 && now != m_readMade.channel)
-        return;
-    m_read.Owe(Now());
-    ShowChannelState();
-    TryOwedRead();
+    return LastReadComplete() && ReadOvertaken() && now >= 0 && now != m_readMade.channel;
 }
 
 void QXUserCalibration::InitPage()
@@ -972,20 +968,20 @@ void QXUserCalibration::InitPage()
     // only sets itself up; the display mode and the first read go to the
     // probe in the background (TryOwedRead), or first thing in an action of
     // the user's (TakeUpFirst). Nothing the user needs is turned off.
-    if (PortOpen())
-        m_portOpen = true;
     form->pbDownload->setEnabled(false);
     // The page's settings and groups stay as the user left them (a reconnect
     // keeps the calibration work); the probe is told the page's mode.
     ApplyModeLocally(form->cb_mode->currentText());
     m_downloading = false;
-    m_read.TakeUp(Now());
+    // The mode, then the first read, owed at once, the pace afresh.
+    m_takeUp = TakeUp::Mode;
+    m_pace.Forget();
+    m_pace.Owe();
     ForgetChannel();
     ShowChannelState();
     for (int g = 1; g <= 3; ++g)
         for (char row : {'X', 'Y', 'Z'})
             Edit("le_RFlicker", row, g)->setText(QStringLiteral("0.0"));
-    QTimer::singleShot(100, this, &QXUserCalibration::TryOwedRead);
 }
 
 void QXUserCalibration::Slot_UpdateCtrl()
@@ -1007,7 +1003,7 @@ void QXUserCalibration::Slot_UpdateCtrl()
     m_notices.Came();
     if (!IsPageActive())
         return;
-    if (m_read.TryRunning())
+    if (m_pace.Trying())
         StopBackground();
     PostHeldNotices();
 }
@@ -1057,10 +1053,11 @@ void QXUserCalibration::NoteEntered(int group)
         m_origins.Clear(group);
 }
 
-bool QXUserCalibration::GroupsLostOn(const QString& channel) const
+bool QXUserCalibration::GroupsLostOn(int channel) const
 {
+    // Typed values went through no channel: they are lost on any.
     for (int g = 1; g <= 5; ++g)
-        if (GroupHasValues(g) && (channel.isEmpty() || m_origins.Of(g).channel != channel))
+        if (GroupHasValues(g) && (channel < 0 || m_origins.Of(g).through.channel != channel))
             return true;
     return false;
 }
@@ -1073,11 +1070,10 @@ bool QXUserCalibration::OtherWindowFirst() const
 void QXUserCalibration::FollowChannelNotice()
 {
     // The channel the notice selected, as the record learned it from the
-    // command; empty when not known.
-    const QString named = RecordedChannel();
-    const int namedNumber = MemoryCHFormat::ChannelNumber(named);
+    // command; -1 when not known.
+    const int named = ProbeState::Instance()->ChannelNumber();
     // The rule every calibration page follows for another window's notice.
-    const ChannelNotice::Step step = m_notices.Next(namedNumber, m_readMade.channel, GroupsLostOn(named));
+    const ChannelNotice::Step step = m_notices.Next(named, m_readMade.channel, GroupsLostOn(named));
     // Asked once the other window has done; until then the notice stays
     // owed (the page's tick looks again).
     if (step == ChannelNotice::Step::Ask && OtherWindowFirst())
@@ -1106,8 +1102,8 @@ void QXUserCalibration::FollowChannelNotice()
             // The groups stay with the channel they were measured through; a
             // fit refuses them while the probe is on another one. The answer
             // holds while the probe stays on the channel it was asked for.
-            if (ProbeState::Instance()->ChannelNumber() == namedNumber)
-                m_notices.Kept(namedNumber);
+            if (ProbeState::Instance()->ChannelNumber() == named)
+                m_notices.Kept(named);
             ShowKeptLine(true);
             return;
         }
@@ -1115,17 +1111,21 @@ void QXUserCalibration::FollowChannelNotice()
         break;
     }
     }
-    // Read by itself, giving way to every user of the port.
-    m_read.Owe(Now());
+    // Read by itself, giving way to every user of the port. The channel the
+    // page read before no longer stands for what it reads now.
+    if (named != m_readMade.channel)
+        m_readMade.source = ChannelRecord::Source::None;
+    m_pace.Owe();
     ShowChannelState();
-    TryOwedRead();
 }
 
 bool QXUserCalibration::GroupsKeptHold() const
 {
     // Some group was measured through another channel than the probe's (or
     // through one, while the probe's is not known: it may well be another).
-    return m_origins.FirstThroughOtherChannel(UserCalGroupOrigins::Groups, ChannelText()) != 0;
+    return m_origins.FirstThroughOtherChannel(
+               UserCalGroupOrigins::Groups, ProbeState::Instance()->ChannelNumber())
+        != 0;
 }
 
 void QXUserCalibration::ShowKeptLine(bool logged)
@@ -1156,8 +1156,8 @@ void QXUserCalibration::RestoreKeptLine()
 
 void QXUserCalibration::Slot_ClosePort()
 {
-    m_portOpen = false;
-    m_read.Forget();
+    m_takeUp = TakeUp::None;
+    m_pace.Forget();
     ForgetChannel();
     ShowChannelState();
     m_notices.Forget();
@@ -1303,7 +1303,7 @@ bool QXUserCalibration::event(QEvent* event)
 {
     // Never deleted in the middle of an exchange: the deletion waits until
     // the page's operation has returned.
-    if (event->type() == QEvent::DeferredDelete && (Busy().IsBusy() || m_read.TryRunning())) {
+    if (event->type() == QEvent::DeferredDelete && (Busy().IsBusy() || m_pace.Trying())) {
         m_deleteWhenIdle = true;
         return true;
     }
@@ -1322,20 +1322,16 @@ void QXUserCalibration::pbRead_clicked()
         return;
     const PageBusy::Scope busy(Busy());
     TextMaker failure;
-    bool unanswered = false;
-    const bool complete = ReadChannel(failure, unanswered);
-    EndRead(complete, failure, unanswered);
+    const bool complete = ReadChannel(failure);
+    EndRead(complete, failure);
 }
 
-bool QXUserCalibration::ReadChannel(TextMaker& failure, bool& unanswered)
+bool QXUserCalibration::ReadChannel(TextMaker& failure)
 {
     const bool portWasOpen = PortOpen();
     m_deviceId.clear();
     QComboBox* combo = form->cb_memorychannnel;
-    // What the read finds is what the channel holds unless another window
-    // writes into it after this.
     ChannelRecord* record = ChannelRecord::Instance();
-    const quint64 begun = record->Now();
 
     // Each step either goes on or ends the read with what it says (false).
     bool channelKnown = false; // the combo shows the channel this read found
@@ -1351,6 +1347,9 @@ bool QXUserCalibration::ReadChannel(TextMaker& failure, bool& unanswered)
             return false;
         }
         m_deviceId = reply;
+        // What the read finds is what the channel holds unless somebody
+        // changes it after this (another probe is told by the answer above).
+        const quint64 begun = record->Now();
         // A garbled answer is no channel: read as 0 it would move the probe to
         // channel 01.
         int channel = 0;
@@ -1360,7 +1359,7 @@ bool QXUserCalibration::ReadChannel(TextMaker& failure, bool& unanswered)
         }
         if (channel == 0) {
             channel = 1;
-            if (m_read.FirstOnPort()) {
+            if (FirstReadOwed()) {
                 // The notice of the move comes back to this page: the read
                 // goes on with channel 01 itself.
                 m_movingOff00 = true;
@@ -1378,13 +1377,11 @@ bool QXUserCalibration::ReadChannel(TextMaker& failure, bool& unanswered)
         const int found = ProbeState::Instance()->ChannelNumber();
         m_readMade = ChannelRecord::Made{ChannelRecord::Source::None, found, begun};
         channelKnown = true;
-        // The page reads neither the white point nor the date: they stay
-        // what the record knew of the channel (blank when nothing).
         ChannelRecord::Matrix holds{};
         // A name the user typed for this channel stays when it is read
         // again. A download keeps the name shown, the one it writes (one
         // shown for another channel it refuses), unless no channel holds it
-        // any more: another window wrote into the channel it was read from.
+        // any more: somebody changed the channel it was read from.
         nameKnown = (m_name.source == ChannelRecord::Source::Typed && m_name.channel == found)
             || (m_downloading && NameChannel() >= 0);
         if (!nameKnown) {
@@ -1409,7 +1406,8 @@ bool QXUserCalibration::ReadChannel(TextMaker& failure, bool& unanswered)
         if (reg < 9)
             return false;
         m_readMade.source = ChannelRecord::Source::Read;
-        // A typed name kept tells of no channel the record does not know.
+        // What the channel holds, for every page, and for the groups the
+        // page measures through it from now on.
         record->Found(found, begun, holds);
         return true;
     };
@@ -1419,7 +1417,6 @@ bool QXUserCalibration::ReadChannel(TextMaker& failure, bool& unanswered)
         // the probe, ended it.
         if (portWasOpen && !PortOpen())
             failure = PortCause::WordsFollowing(PortCause::Read, PortCause::LastClose());
-        unanswered = ProbeSilent();
         // A channel this read did not find is not shown as read, nor a name
         // it did not read from the channel.
         if (!channelKnown) {
@@ -1432,34 +1429,32 @@ bool QXUserCalibration::ReadChannel(TextMaker& failure, bool& unanswered)
     return complete;
 }
 
-void QXUserCalibration::EndRead(bool complete, const TextMaker& failure, bool unanswered)
+void QXUserCalibration::EndRead(bool complete, const TextMaker& failure)
 {
-    ChannelRead::Outcome outcome;
-    outcome.complete = complete;
-    outcome.unanswered = unanswered;
-    TextMaker said;
-    if (!complete) {
-        said = failure ? failure : TextMaker([] { return QString(); });
+    if (complete) {
+        m_pace.Done();
+        if (m_takeUp == TakeUp::FirstRead)
+            m_takeUp = TakeUp::Done;
+    } else {
+        TextMaker said = failure ? failure : TextMaker([] { return QString(); });
         // Another page writing, a run or an upgrade kept the port: say so.
         const QString why = PortOpen() ? RefusalReason() : QString();
         if (!why.isEmpty()) {
             const TextMaker reason = PortCause::RefusalFollowing(why);
             said = [step = said, reason] { return step() + QLatin1Char(' ') + reason(); };
         }
-        outcome.said = said();
-    }
-    // A read tried again on the open port mostly fails as the one before:
-    // that is said once (the channel-state line says meanwhile that the
-    // page keeps trying), not at every try.
-    if (m_read.Ended(outcome, Now())) {
-        ShowLog(failure ? failure() : QString(), kRed);
-        ShowFailureLine(said, [this] { return !m_read.Complete(); });
+        // The read stays owed, tried again ever later. It mostly fails as the
+        // one before: that is said once (the channel-state line says
+        // meanwhile that the page keeps trying), not at every try.
+        if (m_pace.Failed(said())) {
+            ShowLog(failure ? failure() : QString(), kRed);
+            ShowFailureLine(said, [this] { return !LastReadComplete(); });
+        }
+        // On a closed port there is nothing to read until it opens again.
+        if (!PortOpen())
+            m_pace.Forget();
     }
     NoteProbe();
-    // A read that did not complete stays owed while the port is open; on a
-    // closed port there is nothing to read until it opens again.
-    if (!complete && !(m_portOpen && PortOpen()))
-        m_read.Forget();
     CheckRecovery();
     ShowChannelState();
     // A read that completes takes a read's failure off the page, and groups
@@ -1546,6 +1541,10 @@ void QXUserCalibration::MeasureGroup(QObject* button)
     }
     ReviewFailureLine();
     const quint64 epoch = probe->ModeEpoch();
+    // The readings go through the channel's matrix: the group carries it, as
+    // the record knows it while they run.
+    ChannelRecord* record = ChannelRecord::Instance();
+    const ChannelRecord::Through through = record->ReadingsBegin(probe->ChannelNumber());
 
     if (form->le_mestimes->text().isEmpty())
         form->le_mestimes->setText(QStringLiteral("10"));
@@ -1598,12 +1597,10 @@ void QXUserCalibration::MeasureGroup(QObject* button)
     ++m_measurementsStored;
     ReviewFailureLine();
     for (int g = 0; g < 5; ++g) {
-        if (box->objectName() != QStringLiteral("gb_mes%1").arg(g + 1))
-            continue;
-        m_mesNow[g] = true;
         // Through the channel the probe is known to be on; a group measured
         // while nobody knew it fits no channel.
-        m_origins.Measured(g + 1, mode, ChannelText());
+        if (box->objectName() == QStringLiteral("gb_mes%1").arg(g + 1))
+            m_origins.Measured(g + 1, mode, record->ReadingsEnded(through));
     }
     // The groups belong to the probe they were measured with (one whose ID
     // is not known yet is decided on once it is).
@@ -1640,27 +1637,35 @@ UserGroupArrays QXUserCalibration::ReadGroups() const
 
 bool QXUserCalibration::CheckGroupXY(QGroupBox* box)
 {
+    QLineEdit* invalid = nullptr; // the first x or y out of range
+    bool values = false; // the group holds any value
     for (QObject* child : box->children()) {
         QLineEdit* edit = qobject_cast<QLineEdit*>(child);
         if (!edit)
             continue;
         const QString name = edit->objectName();
-        const bool isX = name.contains(QLatin1String("FlickerX"));
-        if (!isX && !name.contains(QLatin1String("FlickerY")))
-            continue;
         const double v = edit->text().toDouble();
-        if (v >= 1.0 || v <= 0.0) {
-            // A disabled edit takes no focus: it gets it once the page is idle.
-            if (Busy().IsBusy())
-                m_focusWhenIdle = edit;
-            else
-                edit->setFocus();
-            ShowNotice(isX ? tr("Invalid calibration data, x should be in (0, 1)!")
-                           : tr("Invalid calibration data, y should be in (0, 1)!"));
-            return false;
-        }
+        values = values || v != 0.0;
+        if (!invalid && (name.contains(QLatin1String("FlickerX")) || name.contains(QLatin1String("FlickerY")))
+            && (v >= 1.0 || v <= 0.0))
+            invalid = edit;
     }
-    return true;
+    if (!invalid)
+        return true;
+    // A disabled edit takes no focus: it gets it once the page is idle.
+    if (Busy().IsBusy())
+        m_focusWhenIdle = invalid;
+    else
+        invalid->setFocus();
+    // A measured group that holds nothing (a download cleared it) was not
+    // measured: that is what is wrong with it, not its x or y.
+    if (!values && box->objectName().startsWith(QLatin1String("gb_mes")))
+        ShowNotice(tr("Measured group %1 is empty: measure it first!").arg(box->objectName().right(1)));
+    else
+        ShowNotice(invalid->objectName().contains(QLatin1String("FlickerX"))
+                ? tr("Invalid calibration data, x should be in (0, 1)!")
+                : tr("Invalid calibration data, y should be in (0, 1)!"));
+    return false;
 }
 
 bool QXUserCalibration::CheckCalibrationData()
@@ -1745,15 +1750,15 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
     log->WriteLine(UserMatrixGen::LogForm(fit.coef));
 
     pbRead_clicked();
-    // The new matrix is composed with what the channel holds now: without a
+    // The new matrix is composed with a matrix the channel held: without a
     // complete read there is nothing sound to compose with.
     // (A complete read has the device ID, which names the recovery file that
-    // keeps the channel sound through an interrupted download.)
-    if (!m_read.Complete()) {
-        // The port closed, or another page's sequence or write, a run or an
-        // upgrade kept it: that is said with the refusal.
+    // tells of an interrupted download.)
+    if (!LastReadComplete()) {
+        // What ended the read (the probe, the port's close, another page's
+        // sequence or write, a run or an upgrade) is said with the refusal.
         const QString failed = tr("Read memory channel failed, no calibration matrix was generated!");
-        const QString cause = PortOpen() ? RefusalReason() : tr("Serial port is not opened!");
+        const QString cause = PortOpen() ? m_pace.Cause() : tr("Serial port is not opened!");
         return refuse(cause.isEmpty() ? failed : failed + QLatin1Char('\n') + cause);
     }
     // The channel the probe is on, as the record holds it: the one the read
@@ -1765,8 +1770,9 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
         return refuse(tr("Memory channel 00 holds the factory calibration and cannot be calibrated!"));
     // The readings were corrected by the channel they were measured through:
     // composed with another one's matrix they would be wrong.
-    if (const int group = m_origins.FirstThroughOtherChannel(groupCount, channel)) {
-        if (m_origins.Of(group).through == UserCalGroupOrigins::Through::NotKnown)
+    if (const int group = m_origins.FirstThroughOtherChannel(groupCount, m_readMade.channel)) {
+        const ChannelRecord::Through& through = m_origins.Of(group).through;
+        if (through.channel < 0)
             return refuse(
                 tr("Group %1 was measured while the probe's memory channel was not known: measure it "
                    "again through %2")
@@ -1777,29 +1783,27 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
         ShowKeptLine(false);
         return refuse(tr("Group %1 was measured through %2: measure it again through %3")
                           .arg(group)
-                          .arg(m_origins.Of(group).channel, channel));
+                          .arg(MemoryCHFormat::ChannelText(through.channel), channel));
     }
-    // Another window wrote into the channel since: the readings were
-    // corrected by a matrix it may no longer hold.
-    if (const int group = m_origins.FirstOvertaken(groupCount, this))
-        return refuse(tr("Group %1 was measured through %2 before another window wrote into it: measure it "
-                         "again")
-                          .arg(group)
-                          .arg(channel));
-
+    // The fit maps readings taken through the matrix the measured groups
+    // went through: composed with it, the new matrix maps the probe's own
+    // readings, whatever the channel holds now. Typed or imported values
+    // ask nothing: with no group measured, the fit composes with what the
+    // read found.
+    const std::optional<ChannelRecord::Matrix> found = ReadFound();
+    // (Somebody changed the channel while it was read: what it holds is not
+    // known.)
+    if (!found)
+        return refuse(tr("Read memory channel failed, no calibration matrix was generated!"));
+    const GroupMatrices::Shared shared = GroupMatrices::Of(m_origins.Matrices(groupCount, found), found);
+    if (shared.Refused())
+        return refuse(GroupMatrices::Refusal(shared));
+    const ChannelRecord::Matrix with = shared.matrix.value_or(*found);
     Eigen::MatrixXd read(3, 3);
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) {
-            m_heldRegisters[3 * r + c] = Edit("le_RFlicker", kRows[r], c + 1)->text();
-            read(r, c) = UserCalFloat(m_heldRegisters[3 * r + c]);
-        }
-
-    if (!RecoveryAllowsFit(calcCount, read))
-        return false;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            m_before[r][c] = read(r, c);
-    m_beforeSet = true;
+    for (int reg = 0; reg < 9; ++reg) {
+        read(reg / 3, reg % 3) = with[reg];
+        m_before[reg / 3][reg % 3] = with[reg];
+    }
 
     UserMatrixGen::WriteExistingFile(QStringLiteral("log.txt"), UserMatrixGen::LogTxtDump(read, fit.coef));
 
@@ -1824,6 +1828,8 @@ struct QXUserCalibration::DownloadRun {
     std::optional<PageBusy::Outcome> outcome;
     std::optional<PageBusy::Scope> writing;
     QList<UserDownloadPlan::Write> plan;
+    QList<WriteSteps::Step> steps;
+    ChannelRecord::Matrix sent{}; // the matrix the writes of registers 0..8 send
     QString name;
     unsigned groupCount = 0;
     QString recoveryPath;
@@ -1853,40 +1859,48 @@ void QXUserCalibration::on_pbDownload_clicked()
 {
     if (RefusedWhileWriting() || Busy().IsBusy())
         return;
-    // A click while the page reads the channel in the background (after
-    // another window wrote into it, say) goes ahead once that read has
-    // ended: its own read then finds what the read found.
+    // The channel is read first (the generation reads it anyway): a read
+    // owed is said at once, and one that runs in the background now ends
+    // and the download goes ahead once it has, its own read finding what
+    // that one would have.
+    if (m_pace.Owed()) {
+        const QString shown = form->cb_memorychannnel->currentText();
+        form->lb_channelState->setText(
+            tr("Reading %1 before the download...").arg(shown.isEmpty() ? ReadChannelText() : shown));
+        form->lb_channelState->show();
+    }
     if (DeferWhileReading(QStringLiteral("download"), [this] { on_pbDownload_clicked(); }))
         return;
     // Nothing is held while the download is checked and the matrix
     // generated (the generation's read is a short exchange of its own):
     // a refusal leaves the port, the other pages and the status as they
     // were.
-    auto refuse = [this](const QString& log, const QString& box) {
-        ShowLog(log, kRed);
-        ShowNotice(box);
+    auto refuse = [this](const QString& text) {
+        ShowLog(text, kRed);
+        ShowNotice(text);
         m_downloading = false;
     };
     m_closeRequested = false;
 
     // An empty name is not written: the channel keeps the name it has.
-    const auto nameRefused = [this, &refuse](const QString& name) {
+    const auto nameRefused = [&refuse](const QString& name) {
         if (UserDownloadPlan::NameAllowed(name))
             return false;
-        const QString text = tr("Invalid memory channel name: \";\", line breaks and characters outside "
-                                "Latin-1 cannot be stored in the probe!");
-        refuse(text, text);
+        refuse(tr("Invalid memory channel name: \";\", line breaks and characters outside Latin-1 cannot be "
+                  "stored in the probe!"));
         return true;
     };
-    if (nameRefused(form->le_memorychannelname->text()))
-        return;
-
     m_downloading = true;
+    if (nameRefused(form->le_memorychannelname->text())) {
+        ShowChannelState();
+        return;
+    }
     // The generation reads the channel again and composes the new fit with
-    // its matrix (with the matrix it held before an interrupted download).
-    // A name shown from before another window wrote into the channel is
-    // read again with it.
-    if (!pbGenerate_clicked()) {
+    // the matrix the measured groups went through. A name shown from before
+    // somebody changed the channel is read again with it.
+    const bool generated = pbGenerate_clicked();
+    ShowChannelState();
+    if (!generated) {
         m_downloading = false;
         return;
     }
@@ -1894,9 +1908,8 @@ void QXUserCalibration::on_pbDownload_clicked()
     if (nameRefused(name))
         return;
     if (!name.isEmpty() && NameChannel() != ProbeState::Instance()->ChannelNumber()) {
-        const QString text = tr("The memory channel name was not read from this channel: please read the "
-                                "channel again or type the name, download refused!");
-        refuse(text, text);
+        refuse(tr("The memory channel name was not read from this channel: please read the channel again or "
+                  "type the name, download refused!"));
         return;
     }
 
@@ -1908,14 +1921,15 @@ void QXUserCalibration::on_pbDownload_clicked()
     for (int r = 0; r < 3; ++r)
         whiteTexts[r] = Edit("le_Flicker", kRows[r], white + 1)->text();
     if (run->groupCount != 3 && !UserDownloadPlan::WhitePoint(whiteTexts, !IsXyLvMode(), whiteValues)) {
-        const QString text = tr(
-            "Invalid white point: x and y should be in (0, 1) and Lv should be positive, download refused!");
-        refuse(text, text);
+        refuse(tr("Invalid white point: x and y should be in (0, 1) and Lv should be positive, download "
+                  "refused!"));
         return;
     }
     QString matrix[9];
-    for (int reg = 0; reg < 9; ++reg)
+    for (int reg = 0; reg < 9; ++reg) {
         matrix[reg] = Edit("le_RFlicker", kRows[reg / 3], reg % 3 + 1)->text();
+        run->sent[reg] = UserCalFloat(matrix[reg]);
+    }
     run->plan
         = UserDownloadPlan::Plan(matrix, run->groupCount, whiteValues, name, QDateTime::currentDateTime());
 
@@ -1924,32 +1938,30 @@ void QXUserCalibration::on_pbDownload_clicked()
         m_downloading = false;
         return;
     }
-    // Before the first write: the matrix the channel held (the one the fit
-    // was composed with) goes to the recovery file, so that a download that
-    // stops half-way can be completed later, by this page or by one started
-    // after the program was closed.
+    // Before the first write: what the channel's matrix registers hold (as
+    // the generation's read found them) and what the download writes go to
+    // the recovery file, so that a download that stops half-way is known,
+    // by this page and by one started after the program was closed, until a
+    // download into the channel completes.
     run->recoveryPath = RecoveryPath();
     run->recoveryName = QDir::toNativeSeparators(run->recoveryPath);
     // The generation's read has just looked at the channel.
     run->wasHalfWritten = m_channelState == ChannelState::HalfWritten;
+    const ChannelRecord::Matrix held = ReadFound().value_or(run->sent);
     UserDownloadRecovery::Entry& entry = run->entry;
     entry.deviceId = m_deviceId;
     entry.channel = ReadChannelText();
     entry.started = run->wasHalfWritten ? m_recovery.started : QDateTime::currentDateTime();
     for (int reg = 0; reg < 9; ++reg) {
-        entry.before[reg / 3][reg % 3] = m_before[reg / 3][reg % 3];
-        entry.original[reg] = run->wasHalfWritten ? m_recovery.original[reg] : m_heldRegisters[reg];
-        entry.held[reg] = m_heldRegisters[reg];
+        entry.held[reg] = QString::number(held[reg], 'g', 9);
+        entry.original[reg] = run->wasHalfWritten ? m_recovery.original[reg] : entry.held[reg];
         entry.written[reg] = matrix[reg];
     }
     if (!UserDownloadRecovery::Write(run->recoveryPath, entry)) {
-        const QString text = tr("Write recovery file %1 failed: download refused, nothing was written!")
-                                 .arg(run->recoveryName);
-        refuse(text, text);
+        refuse(tr("Write recovery file %1 failed: download refused, nothing was written!")
+                   .arg(run->recoveryName));
         return;
     }
-    // The measured values now belong to the matrix the recovery file keeps.
-    std::fill(std::begin(m_mesNow), std::end(m_mesNow), false);
 
     // The write holds the port from its first command on, and the main
     // window's close waits for it, so that a channel is never left
@@ -1963,20 +1975,20 @@ void QXUserCalibration::on_pbDownload_clicked()
     // A write that the port's close ended (an unplug) was not refused by
     // the probe: the failure says so, with the words every page uses.
     run->mark = PortCause::Mark();
-    QList<WriteSteps::Step> steps;
     for (const UserDownloadPlan::Write& w : run->plan) {
         WriteSteps::Step step;
         step.command = [w] { return QStringLiteral("CMW,%1,%2").arg(w.reg).arg(w.value); };
         step.timeoutMs = 8000;
+        step.reg = w.reg;
         // The white point registers answer "ER10" when the value is kept as is.
         if (w.reg >= 14 && w.reg <= 16)
             step.alsoAccepted = QStringLiteral("ER10");
-        steps << step;
+        run->steps << step;
     }
     // The outcome is told from the event loop once the last write has been
     // answered or one has failed; nothing waits for it here.
     WriteSteps::Start(
-        *this, steps, [this, run](const WriteSteps::Result& result) { DownloadEnded(*run, result); });
+        *this, run->steps, [this, run](const WriteSteps::Result& result) { DownloadEnded(*run, result); });
 }
 
 void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result& result)
@@ -1984,20 +1996,11 @@ void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result
     // The write has ended: the port and the other pages are free while its
     // box is up, and know already what it did to the channel.
     run.writing.reset();
-    ChannelRecord* record = ChannelRecord::Instance();
     const int channel = MemoryCHFormat::ChannelNumber(run.entry.channel);
-    if (result.failed < 0) {
-        MemoryCHInfo holds;
-        UserDownloadPlan::Contents(run.plan, nullptr, holds);
-        const ChannelRecord::Matrix matrix = ChannelRecord::MatrixIn(holds);
-        record->Written(channel, ChannelRecord::Write::Whole, &matrix, this);
-    } else if (result.failed > 0 || result.mayBeTaken) {
-        record->Written(channel,
-            result.mayBeTaken ? ChannelRecord::Write::Maybe : ChannelRecord::Write::PartWay, nullptr, this);
-    }
+    // The probe may have taken a write: the channel has changed.
+    const bool changed = WriteSteps::Record(channel, run.steps, result, run.sent, this) != 0;
     const QString& recoveryPath = run.recoveryPath;
     const QString& recoveryName = run.recoveryName;
-    const UserDownloadRecovery::Entry& entry = run.entry;
     if (result.failed >= 0) {
         const UserDownloadPlan::Write w = run.plan.at(result.failed);
         // A probe that did not answer is named: the channel may hold the
@@ -2019,30 +2022,22 @@ void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result
         const TextMaker said = FailureWordsFollowing(
             PortCause::Write, [w, silence] { return silence(tr(w.boxText)); }, run.mark);
         TextMaker state; // what the channel holds now, when it is not as it was
-        const int written = result.failed;
-        // The probe may have taken a write: the channel has changed.
-        const bool changed = written > 0 || result.mayBeTaken;
         if (changed) {
             // The write that got no answer may have been stored: the channel
             // may be half-written even when none was confirmed.
+            const int written = result.failed;
             const int total = run.plan.size();
             const bool lastMayBeNew = result.mayBeTaken;
             state = [written, total, lastMayBeNew, recoveryName] {
                 const QString half = lastMayBeNew
                     ? tr("The memory channel is half-written: %1 of %2 values are new, and the value sent "
-                         "last may be new too. The matrix it held before is kept; the next Download "
-                         "composes the new fit with it.")
-                    : tr("The memory channel is half-written: %1 of %2 values are new. The matrix it held "
-                         "before is kept; the next Download composes the new fit with it.");
+                         "last may be new too.")
+                    : tr("The memory channel is half-written: %1 of %2 values are new.");
                 return half.arg(written).arg(total) + QLatin1Char('\n')
-                    + tr("The matrix is kept in %1, also for after a restart.").arg(recoveryName);
+                    + tr("This is kept in %1, also for after a restart.").arg(recoveryName);
             };
         } else if (run.wasHalfWritten) {
-            state = [] {
-                return tr(
-                    "The memory channel is still half-written from an earlier download; the next Download "
-                    "composes the new fit with the matrix it held before.");
-            };
+            state = [] { return tr("The memory channel is still half-written from an earlier download."); };
         } else {
             // Nothing was written: the channel is as it was.
             UserDownloadRecovery::Remove(recoveryPath);
@@ -2051,8 +2046,8 @@ void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result
             // The half-write's own record names the channel and its file,
             // also once the port has gone and the page knows no channel.
             m_channelState = ChannelState::HalfWritten;
-            m_recovery = entry;
-            m_stateChannel = entry.channel;
+            m_recovery = run.entry;
+            m_stateChannel = run.entry.channel;
             m_statePath = recoveryPath;
             ShowChannelState();
         }
@@ -2063,14 +2058,16 @@ void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result
         ShowNotice([said, state] { return state ? said() + QLatin1Char('\n') + state() : said(); });
         m_downloading = false;
         run.outcome.reset();
+        // A channel whose matrix is no longer known is read again, so that
+        // the groups measured from now on carry the matrix they go through.
+        if (changed && !ChannelRecord::Instance()->MatrixOf(channel))
+            m_pace.Owe();
         return;
     }
     ++m_downloadsWhole;
     ReviewFailureLine();
 
     QStringList notes;
-    if (!m_composeNote.isEmpty())
-        notes << m_composeNote;
     if (run.name.isEmpty()) {
         const QString skipped
             = tr("The memory channel name is empty: the name was not written, the channel keeps its name.");
@@ -2085,9 +2082,9 @@ void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result
         notes << stale;
     }
     m_channelState = ChannelState::Whole;
-    m_stateChannel = entry.channel;
+    m_stateChannel = run.entry.channel;
     m_statePath = recoveryPath;
-    m_remeasureFor.clear();
+    m_retiredFor.clear();
     ShowChannelState();
     // The record of a download that completed.
     const QString recordPath = UserDownloadRecord::Path(
@@ -2121,12 +2118,20 @@ QString QXUserCalibration::RecoveryPath() const
     return UserDownloadRecovery::Path(AppPaths::ApplicationDir(), m_deviceId, ReadChannelText());
 }
 
+std::optional<ChannelRecord::Matrix> QXUserCalibration::ReadFound() const
+{
+    const ChannelRecord* record = ChannelRecord::Instance();
+    if (!LastReadComplete() || record->WrittenSince(m_readMade.channel, m_readMade.at))
+        return std::nullopt;
+    return record->MatrixOf(m_readMade.channel);
+}
+
 // ---------------------------------------------------------------------------
 // A channel left half-written by an interrupted download
 
 void QXUserCalibration::CheckRecovery()
 {
-    if (!m_read.Complete())
+    if (!LastReadComplete())
         return; // nothing new is known of the channel (a complete read has the device ID)
     const QString channel = ReadChannelText();
     UserDownloadRecovery::AdoptFileOfOtherName(AppPaths::ApplicationDir(), m_deviceId, channel);
@@ -2134,13 +2139,12 @@ void QXUserCalibration::CheckRecovery()
     m_stateChannel = channel;
     m_statePath = path;
     const QString key = m_deviceId + QLatin1Char('|') + channel;
-    if (!m_remeasureFor.isEmpty() && m_remeasureFor != key)
-        m_remeasureFor.clear(); // another probe or channel
+    if (m_retiredFor != key)
+        m_retiredFor.clear(); // another probe or channel
     switch (UserDownloadRecovery::Find(path, m_deviceId, channel, m_recovery)) {
     case UserDownloadRecovery::Found::None:
         // A file retired by an earlier read stays said until another channel is read.
-        if (m_channelState != ChannelState::Retired || m_remeasureFor != key)
-            m_channelState = ChannelState::Whole;
+        m_channelState = m_retiredFor.isEmpty() ? ChannelState::Whole : ChannelState::Retired;
         break;
     case UserDownloadRecovery::Found::Unreadable:
         m_channelState = ChannelState::Unreadable;
@@ -2154,13 +2158,10 @@ void QXUserCalibration::CheckRecovery()
             break;
         }
         // Rewritten since (another page, the channel copy, another computer):
-        // the matrix the file keeps is no longer the channel's, and values
-        // measured before now were measured through who knows what.
+        // the file no longer tells of the channel.
         m_channelState = ChannelState::Retired;
         m_retireFailed = !UserDownloadRecovery::Remove(path);
-        m_remeasureFor = key;
-        std::fill(std::begin(m_mesNow), std::end(m_mesNow), false);
-        m_savedMesNow1 = false;
+        m_retiredFor = key;
         break;
     }
     }
@@ -2176,8 +2177,9 @@ void QXUserCalibration::ShowChannelState()
     bool namesFile = false;
     // Without a complete read the page shows no channel: what an earlier
     // read found of a channel waits until one is read again.
-    const ChannelState state = m_read.KeepsTrying() ? ChannelState::Unknown : m_channelState;
-    if (m_read.KeepsTrying())
+    const bool keepsTrying = m_pace.Owed() && !m_pace.Cause().isEmpty() && PortInitialised() && PortOpen();
+    const ChannelState state = keepsTrying ? ChannelState::Unknown : m_channelState;
+    if (keepsTrying)
         text = tr("The memory channel is not read yet: the page keeps trying. Download stays off until it "
                   "is read.");
     switch (state) {
@@ -2213,68 +2215,6 @@ void QXUserCalibration::ShowChannelState()
     form->lb_channelState->setVisible(!text.isEmpty());
 }
 
-bool QXUserCalibration::RecoveryAllowsFit(unsigned calcCount, Eigen::MatrixXd& read)
-{
-    auto refuse = [this](const QString& text) {
-        ShowLog(text, kRed);
-        ShowNotice(text);
-        return false;
-    };
-    // Typed or imported values, and values measured before a download left
-    // the channel half-written, were measured through the matrix the
-    // recovery file keeps; values measured since, through what it holds now.
-    const unsigned used = std::max(1u, std::min(calcCount, 5u));
-    unsigned measuredNow = 0;
-    for (unsigned g = 0; g < used; ++g)
-        measuredNow += m_mesNow[g] ? 1 : 0;
-    const QString file = QDir::toNativeSeparators(RecoveryPath());
-
-    m_composeNote.clear();
-    switch (m_channelState) {
-    case ChannelState::Unknown:
-    case ChannelState::Whole:
-        return true;
-    case ChannelState::Retired:
-        if (measuredNow != used)
-            return refuse(tr("%1 was rewritten since a Download left it half-written: the groups not "
-                             "measured since may have been measured through a matrix it no longer holds. "
-                             "Please measure all groups again!")
-                              .arg(ReadChannelText()));
-        return true;
-    case ChannelState::Unreadable:
-        if (measuredNow != used)
-            return refuse(tr("The recovery file %1 cannot be read: the matrix the channel held before an "
-                             "interrupted download is unknown, and groups typed, imported or measured "
-                             "before need it. Measure all groups again, or delete the file if the "
-                             "channel was rewritten since; no calibration matrix was generated!")
-                              .arg(file));
-        m_composeNote = tr("The recovery file %1 cannot be read; every group was measured through the "
-                           "channel as it is now, so the new fit is composed with what it holds now.")
-                            .arg(file);
-        ShowLog(m_composeNote, kRed);
-        return true;
-    case ChannelState::HalfWritten:
-        break;
-    }
-    if (measuredNow != 0 && measuredNow != used)
-        return refuse(tr("Some groups were measured before an interrupted download left the memory channel "
-                         "half-written and some after it: please measure all groups again!"));
-    if (measuredNow == 0) {
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c)
-                read(r, c) = m_recovery.before[r][c];
-        m_composeNote = tr("The memory channel was left half-written by an interrupted download: the new "
-                           "fit is composed with the matrix it held before, kept in %1.")
-                            .arg(file);
-    } else {
-        m_composeNote = tr("The memory channel was left half-written by an interrupted download; the groups "
-                           "were measured through it as it is now, so the new fit is composed with what it "
-                           "holds now.");
-    }
-    ShowLog(m_composeNote, kRed);
-    return true;
-}
-
 // ---------------------------------------------------------------------------
 // Data files
 
@@ -2302,10 +2242,8 @@ void QXUserCalibration::WriteTexts(const UserCalTexts& texts, unsigned groupCoun
         }
     // Imported values are taken as the page's mode shows them: the file does
     // not say which mode they were measured in.
-    for (unsigned g = 0; g < groupCount && g < 5; ++g) {
-        m_mesNow[g] = false;
+    for (unsigned g = 0; g < groupCount && g < 5; ++g)
         NoteEntered(int(g) + 1);
-    }
 }
 
 void QXUserCalibration::on_pbImportRef_clicked()

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "ChannelNotice.h"
-#include "ChannelRead.h"
 #include "MemoryCHFormat.h"
 #include "UserCalGroupOrigins.h"
 #include "UserCalGroups.h"
+#include "link/Backoff.h"
 #include "link/ChannelRecord.h"
 #include "link/DeferredClicks.h"
 #include "link/UserDownloadRecovery.h"
@@ -13,7 +13,6 @@
 
 #include <Eigen/Dense>
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -33,9 +32,10 @@ class QXUserCalibration;
 // The user calibration page, second tab of the main window. The user picks
 // one of the probe's memory channels 01..99, types (or imports) reference
 // colours for up to five groups and measures the same colours with the
-// probe; Download fits a correction matrix, composes it with the channel's
-// current one and writes it into the channel with the white point, the name
-// and the date, and leaves a record file in the "Datas" folder.
+// probe; Download fits a correction matrix, composes it with the matrix the
+// readings went through (the channel's) and writes it into the channel with
+// the white point, the name and the date, and leaves a record file in the
+// "Datas" folder.
 //
 // The page talks to the probe through the blocking command methods of its
 // base, but for Download's writes, which go out one after the other from
@@ -49,9 +49,10 @@ class QXUserCalibration;
 // a download is the one the record of the probe's state holds (ProbeState):
 // none while nobody knows it. Until a read has completed the page keeps
 // Download off. Taking a newly opened port up (the page's display mode, then the
-// channel read), a read that failed, and leaving channel 00 on coming to the
-// page, it does by itself in the background while it is shown (see
-// ChannelRead): that marks nothing busy and leaves the controls as they are;
+// channel read), a read owed (one that failed, or after a change of the
+// channel), and leaving channel 00 on coming to the page, it does by itself
+// in the background while it is shown, paced by Backoff: that marks nothing
+// busy and leaves the controls as they are;
 // whatever else wants the port ends it, and an action of the page's own
 // that talks to the probe runs once it has ended, taking the port up first
 // if that is still owed. A group measurement is the user's own sequence:
@@ -62,8 +63,11 @@ class QXUserCalibration;
 // throughout. The measured groups belong to the probe they were measured
 // with (a reconnect of the same probe keeps them, another probe asks), to
 // the mode they were measured in and to the channel they were measured
-// through: a fit refuses a group of another mode or channel, or one measured
-// while the probe's channel was not known, and names it.
+// through, and carry the matrix their readings went through: a fit refuses
+// a group of another mode or channel, or one measured while the probe's
+// channel was not known, and names it; it composes with the matrix the
+// measured groups share (GroupMatrices), or, with none measured, with what
+// its own read of the channel found.
 // Another window's channel notice that names the channel the page's values
 // belong to changes nothing and asks nothing; one that names another channel
 // asks before it clears the measured groups (once that window has done and
@@ -71,13 +75,13 @@ class QXUserCalibration;
 // channel. Groups the user kept against a channel are not asked about again
 // while the probe stays on it. A page not shown owes the notice until it is
 // shown, and then reads in the background.
-// Another window that wrote into the channel the page has read (its Download,
-// the channel copy, Initialize; the record of the channels, ChannelRecord,
-// tells) makes the page read that channel again, the same way, until a read
-// of it completes: a name the user typed stays, a name read before that
-// write is never downloaded, and groups measured through the channel before
-// it are refused until measured again. The page records there its own
-// writes as they end, and what its complete reads found.
+// Every change of the channel the page has read that the record of the
+// channels (ChannelRecord) counts (another window's write, the console, an
+// erase, the port opened again, another probe) makes the page read that
+// channel again, the same way, until a read of it completes: a name the user
+// typed stays, a name read before the change is never downloaded. The page
+// records there its own writes as they end (WriteSteps::Record), and what
+// its complete reads found.
 // The page's failure line tells of one thing at a time, in the language of
 // the moment, and goes once what it tells of is over.
 class QXUserCalibration : public qxPublicConfig
@@ -103,7 +107,7 @@ public:
     // The channel the probe is on ("MCH05"), as the record of its state
     // holds it; empty while nobody knows it.
     QString ChannelText() const;
-    bool PortInitialised() const { return m_portOpen; }
+    bool PortInitialised() const { return m_takeUp != TakeUp::None; }
     // The display mode the page measures in (the mode box), and its code.
     DisplayMode WantedMode() const;
     QString WantedModeCode() const;
@@ -177,12 +181,20 @@ public:
 
     // Whether the last channel read got the device ID, a channel and all
     // nine registers of its matrix. Download is on only after such a read.
-    bool LastReadComplete() const { return m_read.Complete(); }
+    bool LastReadComplete() const { return m_readMade.source == ChannelRecord::Source::Read; }
     // No read has completed on the opened port yet (the next one moves the
     // probe off channel 00).
-    bool FirstReadOwed() const { return m_read.FirstOnPort(); }
-    // Where the page's channel read stands.
-    const ChannelRead& ReadState() const { return m_read; }
+    bool FirstReadOwed() const { return m_takeUp == TakeUp::Mode || m_takeUp == TakeUp::FirstRead; }
+    // The page's display mode is still to go to the probe on the port taken up.
+    bool TakeUpModeOwed() const { return m_takeUp == TakeUp::Mode; }
+    // Where the read the page owes stands (the take-up's, one that failed,
+    // one after a change of the channel): its pace, and whether a try runs
+    // in the background now.
+    struct ReadStanding {
+        const Backoff& pace;
+        bool TryRunning() const { return pace.Trying(); }
+    };
+    ReadStanding ReadState() const { return {m_pace}; }
 
     // What the last complete read found about an interrupted download into
     // the channel (its recovery file and what the channel holds).
@@ -209,21 +221,24 @@ private:
     // The page shows no channel as read: no channel in the combo, no name
     // (unless a download keeps the typed one), Download off.
     void ForgetChannel();
-    // The read owed on the port, in the background: it begins only while the
-    // page is shown, the main window's checks have ended, nobody else holds
-    // or uses the port and no other window is modal, and only when it is
-    // due; otherwise it stays owed for a later tick or activation.
+    // The read owed, in the background: the one thing that starts it, when
+    // it becomes due (Backoff) and whenever the page could run it again (its
+    // tick, its work or question ended, coming to the page). It begins only
+    // while the page is shown, the main window's checks have ended, nobody
+    // else holds or uses the port and no click of the page's waits;
+    // otherwise it stays owed.
     void TryOwedRead();
     // The read's steps: device ID, channel (off channel 00 on the first read
     // on the port), name and matrix. False with what failed in `failure`
-    // (made in the language of the moment), and whether the probe left a
-    // query unanswered.
-    bool ReadChannel(TextMaker& failure, bool& unanswered);
-    // After a read that ran to its end: says a failure once, forgets a
-    // channel it did not find, enables what a read enables.
-    void EndRead(bool complete, const TextMaker& failure, bool unanswered);
-    // While a read runs in the background, an action of the page's own that
-    // talks to the probe ends it and runs once it has ended: true when
+    // (made in the language of the moment).
+    bool ReadChannel(TextMaker& failure);
+    // After a read that ran to its end: says a failure once, keeps the read
+    // owed until one completes, forgets a channel it did not find, enables
+    // what a read enables.
+    void EndRead(bool complete, const TextMaker& failure);
+    // An action of the user's that talks to the probe: the read owed is due
+    // at once again (its pace starts afresh). While a read runs in the
+    // background the action ends it and runs once it has ended: true when
     // `action` (named `key`) was put off so (see DeferredClicks).
     bool DeferWhileReading(const QString& key, std::function<void()> action);
     // Coming to the page with the probe on channel 00 (a later read found it
@@ -283,28 +298,30 @@ private:
     // none of the page's code waits; the page's own work and question it
     // leaves to the end of that work (BusyChanged, the question's end).
     void FollowOwedNotice();
-    // Another window's write into the channel the page read, once the page
-    // is free for it and has followed the channel notices owed: the page
-    // reads that channel again, in the background, once the probe is on it.
+    // The channel the page read changed since that read began (the record
+    // counted it): the page owes a read of it, done once the probe is on it.
     void FollowWrittenNotice();
-    // Another window wrote into the channel the page read since that read
-    // began: what the page shows of it may be over.
+    // Somebody other than the page changed the channel the page read since
+    // that read began: what the page shows of it may be over.
     bool ReadOvertaken() const { return ChannelRecord::Instance()->Overtaken(m_readMade, this); }
+    // The read owed waits for the probe to be back on the channel the page
+    // read, changed since.
+    bool ReadWaitsForItsChannel() const;
     QString ReadChannelText() const { return MemoryCHFormat::ChannelText(m_readMade.channel); }
     // The channel the name shown belongs to (-1: none): the one it was
     // typed for, or read from while no other window wrote that since.
     int NameChannel() const;
-    // Puts FollowOwedNotice (when a notice is owed), FollowWrittenNotice,
-    // the other-probe question (when one waits) and the kept groups' line
-    // in the page's queue.
+    // Puts FollowOwedNotice (when a notice is owed), the read owed (when it
+    // is due), the other-probe question (when one waits) and the kept
+    // groups' line in the page's queue.
     void PostHeldNotices();
     // The combo's index for the channel the record holds; -1 when unknown.
     static int RecordedIndex();
     // The combo shows the record's channel (without running its slot).
     void ShowRecordedChannel();
-    // Some measured group would be lost on `channel` ("MCH05"; empty: not
-    // known): it holds values not measured through that channel.
-    bool GroupsLostOn(const QString& channel) const;
+    // Some measured group would be lost on `channel` (-1: not known): it
+    // holds values not measured through that channel.
+    bool GroupsLostOn(int channel) const;
     // Values typed or imported into group `group`: they count as the page's
     // mode, through no known channel (none when the group holds no values).
     void NoteEntered(int group);
@@ -321,7 +338,6 @@ private:
     // A display-mode command that failed (`mark`: PortCause::Mark() taken
     // before it): logged, and on the failure line unless `lineToo` is false.
     void ModeFailed(int mark, bool lineToo);
-    qint64 Now() const { return m_clock.elapsed(); }
     // The shared port closed: unless a run or an upgrade closed it for a
     // while, the probe may be another one when it opens again.
     void PortClosing();
@@ -352,20 +368,24 @@ private:
     void CheckRecovery();
     // The channel-state line under the channel name (in the page's language).
     void ShowChannelState();
-    // Whether the groups the fit uses may be composed with the channel as the
-    // last read found it; refuses (with the reason) otherwise.
-    bool RecoveryAllowsFit(unsigned calcCount, Eigen::MatrixXd& read);
+    // The matrix the last complete read found, while nobody changed the
+    // channel since that read began; none otherwise.
+    std::optional<ChannelRecord::Matrix> ReadFound() const;
 
     Ui::QXUserCalibration* form = nullptr;
     qxPublicConfig* m_hub = nullptr;
     QTimer* m_delayTimer = nullptr;
     QTimer m_updateTimer;
-    bool m_portOpen = false;
+    // Where the page stands with the port: not taken up (no port open, or
+    // not looked at yet), its display mode still to send, its first read
+    // still to complete (it moves the probe off channel 00), taken up.
+    enum class TakeUp { None, Mode, FirstRead, Done };
+    TakeUp m_takeUp = TakeUp::None;
     bool m_errorsHidden = false;
     const char* m_paraText = nullptr; // gb_para's title after a read or a fit; null: the form's
     QString m_paraChannel;
     bool m_settingsHidden = false;
-    bool m_beforeSet = false;
+    // The matrix the last generation composed with (the download record's).
     double m_before[3][3] = {};
     QString m_deviceId;
     // A download runs: from its click until its outcome box has been shown
@@ -378,10 +398,12 @@ private:
     unsigned m_groupCount = 0;
     QString m_savedGroup1[9];
 
-    ChannelRead m_read;
-    QElapsedTimer m_clock; // the read's clock
+    // The read owed and its pace: due at once once owed, after a failure
+    // ever later (2 s doubling up to a minute), at once again after an
+    // action of the user's or a port opened again.
+    Backoff m_pace{this, [this] { TryOwedRead(); }};
     // The page's own actions put off while a read ran in the background.
-    DeferredClicks m_afterRead{this, [this] { return m_read.TryRunning(); }};
+    DeferredClicks m_afterRead{this, [this] { return m_pace.Trying(); }};
     // The read moves the probe off channel 00: the channel notice that comes
     // back is no change of the user's.
     bool m_movingOff00 = false;
@@ -391,22 +413,12 @@ private:
     bool m_nameAfterDownload = false;
     bool m_closeRequested = false; // the window was closed while the page waited
     bool m_deleteWhenIdle = false;
-    // Per group: its measured values were measured by the page through the
-    // channel as it is now. Typed or imported values, and values measured
-    // before a download that left the channel half-written, count as measured
-    // through the matrix the recovery file keeps.
-    bool m_mesNow[5] = {};
-    bool m_savedMesNow1 = false; // group 1's flag while the page shows one group
-    // What the last generation said about the matrix it composed with (a
-    // half-written channel); the download's closing message repeats it.
-    QString m_composeNote;
     ChannelState m_channelState = ChannelState::Unknown;
     UserDownloadRecovery::Entry m_recovery; // while the channel is half-written
     bool m_retireFailed = false; // a retired recovery file could not be removed
-    // The channel was found rewritten since an interrupted download: values
-    // not measured since cannot be composed with anything known ("<ID>|<channel>").
-    QString m_remeasureFor;
-    QString m_heldRegisters[9]; // registers 0..8 as the generation's read found them
+    // The channel whose recovery file a read retired ("<ID>|<channel>"): the
+    // line says so until another channel is read or a download completes.
+    QString m_retiredFor;
     // Where the name edit's name came from: read from a channel, or typed
     // while it was the page's channel (a read of that channel keeps it).
     ChannelRecord::Made m_name;
@@ -429,7 +441,6 @@ private:
     // The page selects a channel itself: the notice that comes back is its own.
     bool m_ownChannelChange = false;
     UserCalGroupOrigins m_origins;
-    qint64 m_cameBackMs = -1000000; // when the page was last come to (the read's clock)
     // How often the page got its turn for a measurement, stored a
     // measurement, wrote a channel whole: a failure line of each kind goes
     // with the next that goes through.

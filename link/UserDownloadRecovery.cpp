@@ -15,7 +15,6 @@ namespace
 {
 const char kRows[] = "XYZ";
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-const QString kHeldFlag = QStringLiteral("MatrixParaData_Held/X1");
 const QString kOriginalFlag = QStringLiteral("MatrixParaData_Original/X1");
 
 QString Key(const char* section, int reg)
@@ -97,10 +96,6 @@ bool Write(const QString& path, const Entry& entry)
     file.setValue(QStringLiteral("MemoryChannel/DeviceId"), entry.deviceId);
     file.setValue(QStringLiteral("MemoryChannel/Channel"), entry.channel);
     file.setValue(QStringLiteral("MemoryChannel/Started"), entry.started.toString(kDateFormat));
-    // Enough digits to read back exactly what the page composed with.
-    for (int reg = 0; reg < 9; ++reg)
-        file.setValue(
-            Key("MatrixParaData_Before", reg), QString::number(entry.before[reg / 3][reg % 3], 'g', 17));
     for (int reg = 0; reg < 9; ++reg)
         file.setValue(Key("MatrixParaData_Original", reg), entry.original[reg]);
     for (int reg = 0; reg < 9; ++reg)
@@ -123,15 +118,15 @@ bool Read(const QString& path, Entry& entry)
     read.channel = file.value(QStringLiteral("MemoryChannel/Channel")).toString();
     read.started
         = QDateTime::fromString(file.value(QStringLiteral("MemoryChannel/Started")).toString(), kDateFormat);
-    const bool hasHeld = file.contains(kHeldFlag);
     const bool hasOriginal = file.contains(kOriginalFlag);
     for (int reg = 0; reg < 9; ++reg) {
+        // An earlier version kept the matrix before the download in place
+        // of what the channel held.
+        const QString held = file.value(Key("MatrixParaData_Held", reg)).toString();
+        read.held[reg] = held.isEmpty() ? file.value(Key("MatrixParaData_Before", reg)).toString() : held;
         double v = 0;
-        if (!ReadNumber(file.value(Key("MatrixParaData_Before", reg)).toString(), v))
+        if (!ReadNumber(read.held[reg], v))
             return false;
-        read.before[reg / 3][reg % 3] = v;
-        read.held[reg]
-            = hasHeld ? file.value(Key("MatrixParaData_Held", reg)).toString() : QString::number(v, 'g', 17);
         read.original[reg]
             = hasOriginal ? file.value(Key("MatrixParaData_Original", reg)).toString() : read.held[reg];
         read.written[reg] = file.value(Key("MatrixParaData", reg)).toString();

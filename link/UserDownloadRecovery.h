@@ -3,19 +3,22 @@
 #include <QDateTime>
 #include <QString>
 
-// What a user-calibration download needs to put a memory channel right when
-// it stops half-way: the matrix the channel held before the download began,
-// what its registers held when the last download into it began and what that
-// download was writing. The file is written before the first register write
-// and removed once a download into that channel completes, so a page started
-// later still finds it. One file per probe and channel, in the application's
-// "Datas" folder beside the download records: "<device ID>_<channel>.recovery"
-// (the device ID escaped, see FileName), plain INI text.
+// That a user-calibration download stopped half-way, for as long as the memory
+// channel stays so, also across a restart of the program: what the channel's
+// matrix registers held before the first interrupted download, when the last
+// download into it began, and what that download was writing. The file is
+// written before the first register write and removed once a download into
+// that channel completes, so a page started later still finds it. One file
+// per probe and channel, in the application's "Datas" folder beside the
+// download records: "<device ID>_<channel>.recovery" (the device ID escaped,
+// see FileName), plain INI text.
 //
 // Any page that knows the probe's device ID and channel can ask whether a
 // download left the channel half-written; the user calibration page, which
 // reads the channel's matrix, also tells whether the channel still holds what
-// the interrupted download left (StillHalfWritten).
+// the interrupted download left (StillHalfWritten). What a fit composes with
+// is not kept here: each measured group carries the matrix it was measured
+// through.
 namespace UserDownloadRecovery
 {
 
@@ -23,7 +26,6 @@ struct Entry {
     QString deviceId; // as the probe reported it
     QString channel; // "MCH01" .. "MCH99"
     QDateTime started; // when the download that left the channel half-written began
-    double before[3][3] = {}; // the matrix the page composes with for values measured before it
     // Registers 0..8 (texts as the probe answered them): as the channel held
     // them before the first interrupted download, when the last download into
     // it began, and what that download wrote.
@@ -48,10 +50,10 @@ QString Path(const QString& appDir, const QString& deviceId, const QString& chan
 // Replaces the file as a whole; false when it could not be written.
 bool Write(const QString& path, const Entry& entry);
 
-// False when the file is missing, unreadable or incomplete (a matrix
-// coefficient missing or no finite number). A file without the original or
-// held registers (written by an earlier version) reads them as the matrix
-// before.
+// False when the file is missing, unreadable or incomplete (a held register
+// missing or no finite number). A file of an earlier version, without the
+// held or original registers, reads them as the matrix it kept as the one
+// before the download.
 bool Read(const QString& path, Entry& entry);
 
 enum class Found {

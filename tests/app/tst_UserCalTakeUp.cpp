@@ -57,11 +57,11 @@ class tst_UserCalTakeUp : public QObject, public BackgroundFixture
                 // The page's take-up runs; a probe that answers all but the
                 // display mode keeps it in its first step.
                 return page->ReadState().TryRunning()
-                    && (shape == TakeUpProbe::Mute || page->ReadState().ModeOwed());
+                    && (shape == TakeUpProbe::Mute || page->TakeUpModeOwed());
             },
             [&] {
                 acted = true;
-                inMode = page->ReadState().ModeOwed();
+                inMode = page->TakeUpModeOwed();
                 log.Mark();
                 WriteDownModals(seen, 4);
                 clock.start();

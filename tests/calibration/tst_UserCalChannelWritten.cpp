@@ -3,9 +3,11 @@
 // window's write into the channel whose values the page holds (its name, its
 // read of the matrix, its half-written state) makes the page read the
 // channel again, until a read of it completes, and Download writes nothing
-// read or measured before that write; a write into another channel, or the
-// page's own, changes nothing. The page's own download records which channel
-// it wrote, whole or part of it, as its write ends.
+// read before that write; groups measured before it are composed with the
+// matrix they were measured through; a write into another channel, or the
+// page's own, changes nothing. The page's complete reads and its own
+// download tell the record what the channel holds, whole or part of it, as
+// they end.
 
 #include "UserCalPageFixture.h"
 
@@ -60,19 +62,25 @@ class tst_UserCalChannelWritten : public QObject, public UserCalPageFixture
         QCOMPARE(Channel(1).name, QStringLiteral("Copied"));
     }
 
-    // Download's refusal of the groups measured before the other window's
-    // write.
-    static inline const QString kMeasuredBefore = QStringLiteral(
-        "Group 1 was measured through MCH01 before another window wrote into it: measure it again");
+    // The value of the download record's matrix before the download (Z3):
+    // the matrix the fit was composed with.
+    QString RecordedBefore()
+    {
+        return QSettings(RecordPath(), QSettings::IniFormat).value("MatrixParaData_Before/Z3").toString();
+    }
 
-    // Download refuses the groups measured before the other window's write,
-    // and writes nothing: channel 1 holds that write.
-    void RefusesTheGroupsMeasuredBefore()
+    // Download of the groups measured before the other window's write: the
+    // fit is composed with the matrix they were measured through (channel
+    // 1's at the start), not with the one the other window wrote; the
+    // channel then reads the colours as their references, and holds `name`.
+    void DownloadsTheGroupsMeasuredBefore(const QString& name)
     {
         probe->Sim().ClearReceived();
-        QCOMPARE(DownloadText(), kMeasuredBefore);
-        QVERIFY(CmwRegisters(Commands()).isEmpty());
-        HoldsTheOthersWrite();
+        Download("Download color matrix parameter succeed!");
+        QCOMPARE(CmwRegisters(Commands()), kMatrixRegs + Registers({14, 15, 16, 11, 12}));
+        QCOMPARE(Channel(1).name, name);
+        QCOMPARE(RecordedBefore(), QStringLiteral("0.97"));
+        ChannelReadsTheReferences();
     }
 
     static QString MatrixShown(const Ui::QXUserCalibration& form)
@@ -110,6 +118,9 @@ private slots:
     void writtenWhileThePageWasAway();
     void writeIntoAnotherChannelOrItsOwn_data();
     void writeIntoAnotherChannelOrItsOwn();
+    void completeReadsAreRecorded();
+    void downloadWaitsForTheReadOwed_data();
+    void downloadWaitsForTheReadOwed();
     void downloadRecordsTheChannelItWrote_data();
     void downloadRecordsTheChannelItWrote();
 };
@@ -132,10 +143,9 @@ void tst_UserCalChannelWritten::anotherWindowsWriteIsReadAgain_data()
 // the channel again (a page not shown sends nothing until it is shown): the
 // name the probe now holds shows (a typed one stays), with the matrix the
 // channel holds and what an interrupted download of its own has become (its
-// recovery file retired). Download refuses the groups measured before the
-// write, and writes nothing; measured again, it writes the name shown and a
-// fit composed with what the channel holds now: the colours read as their
-// references. The registers read back hold, each time, what was written.
+// recovery file retired). Download writes the name shown and a fit composed
+// with the matrix the groups were measured through: the colours read as
+// their references. The registers read back hold what was written.
 void tst_UserCalChannelWritten::anotherWindowsWriteIsReadAgain()
 {
     QFETCH(int, told);
@@ -178,16 +188,7 @@ void tst_UserCalChannelWritten::anotherWindowsWriteIsReadAgain()
         QCOMPARE(StateLine(), QString());
     QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
 
-    RefusesTheGroupsMeasuredBefore();
-
-    Calibrate(4);
-    probe->Sim().ClearReceived();
-    Download("Download color matrix parameter succeed!");
-    QCOMPARE(CmwRegisters(Commands()), kMatrixRegs + Registers({14, 15, 16, 11, 12}));
-    QCOMPARE(Channel(1).name, name);
-    QCOMPARE(QSettings(RecordPath(), QSettings::IniFormat).value("MatrixParaData_Before/Z3").toString(),
-        QStringLiteral("1.05"));
-    ChannelReadsTheReferences();
+    DownloadsTheGroupsMeasuredBefore(name);
 }
 
 void tst_UserCalChannelWritten::downloadClickedDuringTheReadAgain_data()
@@ -198,11 +199,12 @@ void tst_UserCalChannelWritten::downloadClickedDuringTheReadAgain_data()
 }
 
 // Download clicked while the page reads the channel again after another
-// window's write (a probe answering in 0.5 s): the click waits for the read
-// and then goes ahead with what it found. Groups measured before the write
-// are refused, and nothing is written (read back); values typed in again
-// are downloaded with the name the read found, composed with the matrix the
-// other window wrote.
+// window's write (a probe answering in 0.5 s): the click says at once that
+// it reads the channel first, waits for the read and then goes ahead with
+// what it found, the name the other window wrote. Groups measured before the
+// write are composed with the matrix they were measured through; values
+// typed in again, which went through no matrix the page knows of, with the
+// matrix the other window wrote.
 void tst_UserCalChannelWritten::downloadClickedDuringTheReadAgain()
 {
     QFETCH(bool, entered);
@@ -215,30 +217,28 @@ void tst_UserCalChannelWritten::downloadClickedDuringTheReadAgain()
     probe->Sim().ClearReceived();
     ModalAnswerer::AcceptNext();
     bool clicked = false;
+    QString said; // the channel-state line as the click returned
     When(
         page, [this] { return Commands().contains("RPR") && page->ReadState().TryRunning(); },
         [&] {
             clicked = true;
             ui().pbDownload->click();
+            said = StateLine();
         });
     QVERIFY(WaitFor([&] { return clicked; }, 5000));
+    QCOMPARE(said, QStringLiteral("Reading MCH01 before the download..."));
     QVERIFY(WaitFor([this] { return ModalAnswerer::AnsweredCount() == 1 && Idle() && DownloadOver(); },
         DownloadBoundMs()));
     probe->Sim().SetDelayMs(0);
-    if (!entered) {
-        QCOMPARE(ModalAnswerer::LastTexts().join('\n'), kMeasuredBefore);
-        QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Copied"));
-        QVERIFY(CmwRegisters(Commands()).isEmpty());
-        HoldsTheOthersWrite();
-        return;
-    }
     QVERIFY2(ModalAnswerer::LastTexts().join('\n').startsWith("Download color matrix parameter succeed!"),
         qPrintable(ModalAnswerer::LastTexts().join('\n')));
-    QCOMPARE(QSettings(RecordPath(), QSettings::IniFormat).value("MatrixParaData_Before/Z3").toString(),
-        QStringLiteral("1.05"));
+    QCOMPARE(StateLine(), QString());
+    QCOMPARE(RecordedBefore(), entered ? QStringLiteral("1.05") : QStringLiteral("0.97"));
     QCOMPARE(Channel(1).name, QStringLiteral("Copied"));
     for (int k = 0; k < 9; ++k)
         QCOMPARE(MatrixOf(1)[k], Edit("le_RFlicker", "XYZ"[k / 3], k % 3 + 1)->text().toDouble());
+    if (!entered)
+        ChannelReadsTheReferences();
 }
 
 void tst_UserCalChannelWritten::readAgainOwedUntilItCompletes_data()
@@ -258,8 +258,9 @@ void tst_UserCalChannelWritten::readAgainOwedUntilItCompletes_data()
 // it again fails (the probe refuses a step of it, or does not answer, or the
 // user closes the port inside it and opens it again). The read stays owed:
 // the page tries again by itself, the user touching nothing else, until it
-// shows what the other window wrote; Download then refuses the groups
-// measured before that write and writes nothing (read back).
+// shows what the other window wrote; Download then writes the other
+// window's name and a fit composed with the matrix the groups were measured
+// through (read back).
 void tst_UserCalChannelWritten::readAgainOwedUntilItCompletes()
 {
     QFETCH(QByteArray, command);
@@ -296,29 +297,37 @@ void tst_UserCalChannelWritten::readAgainOwedUntilItCompletes()
     probe->Sim().Edit([&](ProbeModel& m) { QVERIFY(!m.fixedReplies.contains(command)); });
     QCOMPARE(page->FailureText(), QString());
     QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
-    RefusesTheGroupsMeasuredBefore();
+    DownloadsTheGroupsMeasuredBefore("Copied");
 }
 
 void tst_UserCalChannelWritten::nameReadBeforeTheWriteIsNotWritten_data()
 {
     QTest::addColumn<QString>("typed"); // the name the user typed before the write; empty: the read one
     QTest::addColumn<QString>("written"); // the name Download writes
+    QTest::addColumn<int>("cause"); // what the record counts the change as (ChannelRecord::Cause)
+    const int window = int(ChannelRecord::Cause::Window);
     QTest::newRow("the name read before the write") << ""
-                                                    << "Copied";
+                                                    << "Copied" << window;
+    QTest::newRow("the name read before the console's CMW") << ""
+                                                            << "Copied" << int(ChannelRecord::Cause::Console);
+    QTest::newRow("the name read before an Erase flash") << ""
+                                                         << "Copied" << int(ChannelRecord::Cause::Erase);
     QTest::newRow("a name typed before the write") << "Mine"
-                                                   << "Mine";
+                                                   << "Mine" << window;
 }
 
 // The page read MCH01's name; another window writes MCH01 (another name)
 // while a query of another page's keeps the port, so the page cannot read
 // the channel again yet, and the user types the groups' values in again
 // and clicks Download. Download's own read does not keep the name read
-// before the write: it writes the name the channel holds now (read back). A
+// before the write: it writes the name the channel holds now (read back),
+// whatever changed it (another window, the console, an Erase flash). A
 // name the user typed stays the user's, and is written.
 void tst_UserCalChannelWritten::nameReadBeforeTheWriteIsNotWritten()
 {
     QFETCH(QString, typed);
     QFETCH(QString, written);
+    QFETCH(int, cause);
     SelectMode("XYZ");
     Calibrate(4);
     if (!typed.isEmpty()) {
@@ -334,10 +343,14 @@ void tst_UserCalChannelWritten::nameReadBeforeTheWriteIsNotWritten()
         QVERIFY(other->ExecCMW(QString::number(k), QString::number(kOthers[k])));
     QVERIFY(other->ExecCMW("11", "Copied"));
     query.SendAsync("TYP\r", 2500);
-    ChannelRecord::Instance()->Written(1, ChannelRecord::Write::Whole, nullptr, other.get());
+    if (ChannelRecord::Cause(cause) == ChannelRecord::Cause::Window)
+        ChannelRecord::Instance()->Written(1, ChannelRecord::Write::Whole, nullptr, other.get());
+    else
+        ChannelRecord::Instance()->Changed(
+            ChannelRecord::Cause(cause) == ChannelRecord::Cause::Erase ? -1 : 1, ChannelRecord::Cause(cause));
     EnterGroupsAgain();
     // The page has heard of the write: its read is owed, and waits.
-    QVERIFY(WaitFor([this] { return page->ReadState().State() == ChannelRead::Owed; }, 1000));
+    QVERIFY(WaitFor([this] { return page->ReadState().pace.StateNow() == Backoff::State::Owed; }, 1000));
     QCOMPARE(query.Ended(), 0);
     probe->Sim().ClearReceived();
     Download("Download color matrix parameter succeed!");
@@ -345,8 +358,7 @@ void tst_UserCalChannelWritten::nameReadBeforeTheWriteIsNotWritten()
     QCOMPARE(Commands().contains("CMR,11"), typed.isEmpty());
     for (int k = 0; k < 9; ++k)
         QCOMPARE(MatrixOf(1)[k], Edit("le_RFlicker", "XYZ"[k / 3], k % 3 + 1)->text().toDouble());
-    QCOMPARE(QSettings(RecordPath(), QSettings::IniFormat).value("MatrixParaData_Before/Z3").toString(),
-        QStringLiteral("1.05"));
+    QCOMPARE(RecordedBefore(), QStringLiteral("1.05"));
 }
 
 void tst_UserCalChannelWritten::writtenWhileThePageWasAway_data()
@@ -362,9 +374,9 @@ void tst_UserCalChannelWritten::writtenWhileThePageWasAway_data()
 // shown and asks nothing. Left on MCH05, the page asks about its groups
 // first; kept (Cancel), it reads nothing, and reads MCH01 again once the
 // probe is back on it (a notice that asks nothing: the page's own channel).
-// Download writes nothing of what was read or measured
-// before the write (read back), and once the groups are measured again it
-// writes the name the channel holds and a fit composed with its matrix.
+// Download writes nothing of what was read before the write (read back): the
+// name the channel holds, and a fit composed with the matrix the groups were
+// measured through.
 void tst_UserCalChannelWritten::writtenWhileThePageWasAway()
 {
     QFETCH(QString, then);
@@ -398,11 +410,7 @@ void tst_UserCalChannelWritten::writtenWhileThePageWasAway()
     QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Copied"));
     QCOMPARE(MatrixShown(ui()), QStringLiteral("1.02 0.97 1.05"));
 
-    RefusesTheGroupsMeasuredBefore();
-    Calibrate(4);
-    Download("Download color matrix parameter succeed!");
-    QCOMPARE(Channel(1).name, QStringLiteral("Copied"));
-    ChannelReadsTheReferences();
+    DownloadsTheGroupsMeasuredBefore("Copied");
 }
 
 void tst_UserCalChannelWritten::writeIntoAnotherChannelOrItsOwn_data()
@@ -448,6 +456,86 @@ void tst_UserCalChannelWritten::writeIntoAnotherChannelOrItsOwn()
     ChannelReadsTheReferences();
 }
 
+// The page's complete reads tell the record what the channel holds: its
+// first read, and its read again after another window wrote the channel
+// without saying what it holds now. The groups measured through the
+// channel after that read carry that matrix: Download composes with it, and
+// the colours read as their references.
+void tst_UserCalChannelWritten::completeReadsAreRecorded()
+{
+    ChannelRecord* record = ChannelRecord::Instance();
+    const auto recorded = [record](const double(&expected)[9]) {
+        const std::optional<ChannelRecord::Matrix> matrix = record->MatrixOf(1);
+        if (!matrix)
+            return false;
+        for (int k = 0; k < 9; ++k)
+            if ((*matrix)[k] != double(float(expected[k])))
+                return false;
+        return true;
+    };
+    QVERIFY(recorded(kChannelStart));
+    OtherWrites();
+    QVERIFY(!record->MatrixOf(1));
+    QVERIFY(WaitFor([this] { return ShowsTheOthersWrite(); }, 5000));
+    QVERIFY(recorded(kOthers));
+    SelectMode("XYZ");
+    Calibrate(4);
+    probe->Sim().ClearReceived();
+    Download("Download color matrix parameter succeed!");
+    QCOMPARE(RecordedBefore(), QStringLiteral("1.05"));
+    ChannelReadsTheReferences();
+}
+
+void tst_UserCalChannelWritten::downloadWaitsForTheReadOwed_data()
+{
+    QTest::addColumn<QByteArray>(
+        "reply"); // the probe's answer to the read's device-ID query; empty: as usual
+    QTest::addColumn<QString>("box");
+    QTest::newRow("the read completes") << QByteArray() << "Download color matrix parameter succeed!";
+    QTest::newRow("the read fails") << QByteArray(
+        "ER10") << "Read memory channel failed, no calibration matrix was generated!\nRead Device ID failed!";
+}
+
+// Another window wrote MCH01 while another page's query keeps the port (the
+// probe leaves it unanswered for two and a half seconds): the page's read
+// owed is due and not begun. Download clicked then says at once that it
+// reads the channel first, waits for the port and reads: it downloads, or,
+// when that read fails, says why the download was refused with the read's
+// own failure, and writes nothing.
+void tst_UserCalChannelWritten::downloadWaitsForTheReadOwed()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, box);
+    SelectMode("XYZ");
+    Calibrate(4);
+    probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["TYP"] = QByteArray(); });
+    OtherReader query;
+    query.SendAsync("TYP\r", 2500);
+    OtherWrites();
+    QVERIFY(WaitFor([this] { return page->ReadState().pace.Due(); }, 1000));
+    QVERIFY(!page->ReadState().TryRunning());
+    if (!reply.isEmpty())
+        probe->Sim().Edit([&reply](ProbeModel& m) { m.fixedReplies["RPR"] = reply; });
+    probe->Sim().ClearReceived();
+    ModalAnswerer::AcceptNext();
+    QString said;
+    QTimer::singleShot(0, page, [&] { said = StateLine(); }); // as the click's wait begins
+    ui().pbDownload->click();
+    QVERIFY(
+        WaitFor([this] { return DownloadOver() && ModalAnswerer::AnsweredCount() == 1; }, DownloadBoundMs()));
+    QVERIFY2(ModalAnswerer::LastTexts().join('\n').startsWith(box),
+        qPrintable(ModalAnswerer::LastTexts().join('\n')));
+    QCOMPARE(said, QStringLiteral("Reading MCH01 before the download..."));
+    QVERIFY(Commands().contains("RPR"));
+    if (reply.isEmpty()) {
+        QCOMPARE(Channel(1).name, QStringLiteral("Copied"));
+        ChannelReadsTheReferences();
+    } else {
+        QVERIFY(CmwRegisters(Commands()).isEmpty());
+        HoldsTheOthersWrite();
+    }
+}
+
 void tst_UserCalChannelWritten::downloadRecordsTheChannelItWrote_data()
 {
     QTest::addColumn<QString>("refused"); // the register the probe refuses; empty: none
@@ -455,18 +543,21 @@ void tst_UserCalChannelWritten::downloadRecordsTheChannelItWrote_data()
     QTest::addColumn<int>("how"); // how the write into MCH01 is recorded (ChannelRecord::Write); -1: not
     QTest::newRow("written whole") << "" << false << int(ChannelRecord::Write::Whole);
     QTest::newRow("refused at register 5") << "5" << false << int(ChannelRecord::Write::PartWay);
+    QTest::newRow("refused at the name") << "11" << false << int(ChannelRecord::Write::PartWay);
     QTest::newRow("the first write unanswered") << "" << true << int(ChannelRecord::Write::Maybe);
     QTest::newRow("refused at the first write") << "0" << false << -1;
 }
 
 // The page's download into MCH01 records, as its write ends, that it wrote
 // MCH01, whatever the probe's channel is by then (another window's channel
-// command took it to MCH05 while the download's box was up): whole, with
-// what the channel holds now, or stopped part-way, or perhaps taken, as soon
-// as a write the probe may have taken went out; one whose first write was
-// refused changed nothing and records nothing. The listeners hear of it once
-// the write has ended, and the page's own write overtakes none of its own
-// values.
+// command took it to MCH05 while the download's box was up): whole, or
+// stopped part-way, or perhaps taken, as soon as a write the probe may have
+// taken went out; one whose first write was refused changed nothing and
+// records nothing. A write whose nine matrix registers were all answered
+// leaves the matrix it wrote known, whatever became of the rest; one that
+// stopped inside the matrix leaves it half-written and not known. The
+// listeners hear of it once the write has ended, and the page's own write
+// overtakes none of its own values.
 void tst_UserCalChannelWritten::downloadRecordsTheChannelItWrote()
 {
     QFETCH(QString, refused);
@@ -484,10 +575,23 @@ void tst_UserCalChannelWritten::downloadRecordsTheChannelItWrote()
     const ChannelRecord::Made read = record->MadeNow(ChannelRecord::Source::Read, 1);
     QList<QPair<int, QObject*>> heard;
     bool writing = false;
+    // What the record held of MCH01 as the write was told.
+    std::optional<ChannelRecord::Matrix> matrix;
+    bool halfWritten = false;
+    // The matrix the download wrote (the page reads the channel again once
+    // a write left its matrix not known).
+    QList<double> shown;
     QObject listening; // ends with the case
     connect(record, &ChannelRecord::written, &listening, [&](int channel, QObject* writer) {
         heard << qMakePair(channel, writer);
         writing = writing || page->Busy().IsWriting() || PortKeeper::WriteRunning();
+        matrix = record->MatrixOf(1);
+        halfWritten = record->Holds(1).halfWritten;
+    });
+    connect(&page->Busy(), &PageBusy::writingChanged, &listening, [&](bool on) {
+        if (on)
+            for (int k = 0; k < 9; ++k)
+                shown << Edit("le_RFlicker", "XYZ"[k / 3], k % 3 + 1)->text().toDouble();
     });
     // While the box is up the record of the probe's state learns that
     // another window's channel command took the probe to MCH05.
@@ -504,7 +608,8 @@ void tst_UserCalChannelWritten::downloadRecordsTheChannelItWrote()
     QVERIFY(WaitFor([this] { return Idle(); }, 3000));
     WaitMs(TintaroTest::Scaled(300)); // a write still to come has had its chance
     QVERIFY(!writing);
-    const ChannelRecord::Holding& held = record->Holds(1);
+    const QList<QByteArray> sent = Commands();
+    const bool matrixWhole = refused.isEmpty() ? !silent : refused.toInt() > 8;
     if (how < 0) {
         QCOMPARE(heard, (QList<QPair<int, QObject*>>()));
         QCOMPARE(record->Now(), start);
@@ -513,27 +618,20 @@ void tst_UserCalChannelWritten::downloadRecordsTheChannelItWrote()
         QCOMPARE(record->Now(), start + 1);
         QVERIFY(record->WrittenSince(1, start));
         QVERIFY(!record->Overtaken(read, page.data()));
-        QCOMPARE(held.halfWritten, how != int(ChannelRecord::Write::Whole));
-        QCOMPARE(held.known, how == int(ChannelRecord::Write::Whole));
+        QCOMPARE(halfWritten, !matrixWhole);
+        QCOMPARE(bool(matrix), matrixWhole);
     }
 
-    // Read back: the writes the probe took, and nothing after them; a whole
-    // write is what the record says the channel holds.
-    const int taken = CmwRegisters(Commands()).size() - (refused.isEmpty() && !silent ? 0 : 1);
+    // Read back: the writes the probe took, and nothing after them; a matrix
+    // written whole is what the record says the channel holds.
+    const int taken = CmwRegisters(sent).size() - (refused.isEmpty() && !silent ? 0 : 1);
     const QList<double> now = MatrixOf(1);
     for (int k = 0; k < 9; ++k) {
-        QCOMPARE(now[k],
-            k < taken ? Edit("le_RFlicker", "XYZ"[k / 3], k % 3 + 1)->text().toDouble() : before.matrix[k]);
-        if (held.known)
-            QCOMPARE(held.contents.matrix[MemoryCHInfo::MatrixIndexOfRegister(k)], float(now[k]));
+        QCOMPARE(now[k], k < taken ? shown.value(k) : before.matrix[k]);
+        if (matrix)
+            QCOMPARE((*matrix)[k], double(float(now[k])));
     }
     QCOMPARE(Channel(1).name, taken == 14 ? ui().le_memorychannelname->text() : before.name);
-    if (held.known) {
-        const ProbeChannel ch = Channel(1);
-        QCOMPARE(held.contents.name, ch.name);
-        QCOMPARE(held.contents.whiteX, float(ch.whiteX));
-        QCOMPARE(held.contents.whiteLv, float(ch.whiteLv));
-    }
 }
 
 TINTARO_TEST_MAIN(tst_UserCalChannelWritten)

@@ -220,8 +220,9 @@ void tst_UserCalDownload::logTxtRewrittenWhenPresent()
     QDir::setCurrent(before);
 }
 
-// An empty name is not written: the download completes and the channel keeps
-// the name it had.
+// An empty name is not written: the download completes, the channel keeps
+// the name it had, and the page reads that name once the box is answered:
+// the name field shows what the channel holds.
 void tst_UserCalDownload::emptyNameKeepsTheChannelsName()
 {
     Calibrate(4);
@@ -237,6 +238,13 @@ void tst_UserCalDownload::emptyNameKeepsTheChannelsName()
     for (int k = 0; k < 9; ++k)
         QCOMPARE(ch.matrix[k], Edit("le_RFlicker", "XYZ"[k / 3], k % 3 + 1)->text().toDouble());
     QVERIFY(QFile::exists(RecordPath()));
+    QVERIFY(WaitFor([this] { return Idle() && ui().le_memorychannelname->text() == "Old 1"; }, 3000));
+    // The name's read is all that went to the probe after the writes.
+    const QList<QByteArray> sent = Commands();
+    int lastWrite = sent.size() - 1;
+    while (lastWrite >= 0 && !sent[lastWrite].startsWith("CMW,"))
+        --lastWrite;
+    QCOMPARE(sent.mid(lastWrite + 1), QList<QByteArray>{"CMR,11"});
 }
 
 void tst_UserCalDownload::recordNameAndFailedRecord()

@@ -137,8 +137,8 @@ void tst_UserCalGivesWay::userActionsEndATry_data()
 // failed read left them, so typing keeps its field and every key; an action
 // that talks to the probe ends the try at once (no failure, no time-out line
 // of it: it counts as not done) and goes ahead right away, without waiting
-// for the query's time-out; leaving the page ends it too, and nothing more
-// is sent for it.
+// for the query's time-out; the read owed is tried again right after it, its
+// pace afresh. Leaving the page ends it too, and nothing more is sent for it.
 void tst_UserCalGivesWay::userActionsEndATry()
 {
     QFETCH(QString, action);
@@ -246,7 +246,14 @@ void tst_UserCalGivesWay::userActionsEndATry()
     // The ended try said nothing.
     QCOMPARE(Log().count(kTimeoutLine), timeoutLines);
     QCOMPARE(Log().count(QStringLiteral("Read Device ID failed!")), 1);
-    QCOMPARE(page->LastReadComplete(), action == "channel");
+    if (action == "leave") {
+        QVERIFY(!page->LastReadComplete());
+        return;
+    }
+    // The read owed follows the user's action by itself.
+    QVERIFY(WaitFor([this] { return page->LastReadComplete() && Idle(); }, 3000));
+    if (action != "channel")
+        ShowsChannelOne();
 }
 
 TINTARO_TEST_MAIN(tst_UserCalGivesWay)

@@ -82,11 +82,12 @@ void tst_UserCalHalfWritten::recoveryFileUnusable_data()
     QTest::newRow("cannot be written") << "unwritable" << true;
 }
 
-// A recovery file that cannot be read is needed only by groups measured
-// before the channel was left half-written: with every group measured again
-// the download goes and the channel is whole. Without a file that can be
-// written the page writes nothing: it could not put the channel right should
-// the download stop half-way.
+// A recovery file that cannot be read says that the channel may be
+// half-written; it asks nothing of the download, which composes the fit with
+// the matrix the measured groups went through (values typed in again, with
+// what the channel holds), makes the channel whole and removes the file.
+// Without a file that can be written the page writes nothing: should the
+// download stop half-way, nothing would tell of it after a restart.
 void tst_UserCalHalfWritten::recoveryFileUnusable()
 {
     QFETCH(QString, fault);
@@ -114,20 +115,15 @@ void tst_UserCalHalfWritten::recoveryFileUnusable()
     const ProbeChannel before = Channel(1);
     probe->Sim().ClearReceived();
     const QString text = DownloadText();
-    if (fault == "unreadable" && measuredAgain) {
-        QVERIFY2(text.startsWith("Download color matrix parameter succeed!")
-                && text.contains("cannot be read; every group was measured through the channel as it is now"),
-            qPrintable(text));
+    if (fault == "unreadable") {
+        QCOMPARE(text, QStringLiteral("Download color matrix parameter succeed!"));
         QCOMPARE(CmwRegisters(Commands()), kMatrixRegs + Registers({14, 15, 16, 11, 12}));
         QVERIFY(!QFile::exists(RecoveryPath()));
         QCOMPARE(StateLine(), QString());
         ChannelReadsTheReferences();
         return;
     }
-    QVERIFY2(text.startsWith(fault == "unreadable" ? "The recovery file" : "Write recovery file"),
-        qPrintable(text));
-    if (fault == "unreadable")
-        QVERIFY2(text.contains("Measure all groups again, or delete the file"), qPrintable(text));
+    QVERIFY2(text.startsWith("Write recovery file"), qPrintable(text));
     QVERIFY(CmwRegisters(Commands()).isEmpty());
     QCOMPARE(MatrixOf(1), QList<double>(before.matrix, before.matrix + 9));
     QCOMPARE(Channel(1).name, before.name);
@@ -164,7 +160,7 @@ void tst_UserCalHalfWritten::restartedPageSaysHalfWritten()
     const QString failed = DownloadText();
     probe->Sim().Edit([](ProbeModel& m) { m.values.remove("CMW.Refuse"); });
     const QString file = QDir::toNativeSeparators(RecoveryPath());
-    QVERIFY2(failed.contains("half-written: 3 of 14") && failed.contains("The matrix is kept in " + file)
+    QVERIFY2(failed.contains("half-written: 3 of 14") && failed.contains("This is kept in " + file)
             && !file.contains("//") && !file.contains("\\\\"),
         qPrintable(failed));
     QVERIFY2(StateLine().startsWith("MCH01 is half-written: a Download begun "), qPrintable(StateLine()));
@@ -233,9 +229,12 @@ void tst_UserCalHalfWritten::channelRewrittenElsewhere_data()
 
 // A half-written channel rewritten meanwhile by something else (the factory
 // page, the channel copy, another computer) no longer holds what the recovery
-// file describes: the next read retires the file and says so, and the page
-// composes with what the channel holds now, never with the old matrix, once
-// every group is measured through it again.
+// file describes: the next read retires the file and says so. The download
+// composes the fit with the matrix the groups were measured through, the one
+// the channel held before the half-write; values typed in after a restart
+// went through no matrix the page knows of, and are composed with what the
+// channel holds now. Measured through the channel again, the colours read
+// as their references.
 void tst_UserCalHalfWritten::channelRewrittenElsewhere()
 {
     QFETCH(QString, when);
@@ -260,23 +259,21 @@ void tst_UserCalHalfWritten::channelRewrittenElsewhere()
         TypeGroups(measured);
     }
     probe->Sim().ClearReceived();
-    const QString refused = DownloadText();
-    QVERIFY2(refused.startsWith("MCH01 was rewritten since a Download left it half-written")
-            && refused.contains("Please measure all groups again!"),
-        qPrintable(refused));
-    QVERIFY(CmwRegisters(Commands()).isEmpty());
-    QCOMPARE(MatrixOf(1), rewritten);
+    QCOMPARE(DownloadText(), QStringLiteral("Download color matrix parameter succeed!"));
+    QCOMPARE(CmwRegisters(Commands()), kMatrixRegs + Registers({14, 15, 16, 11, 12}));
     QVERIFY(!QFile::exists(recovery));
-    QVERIFY(StateLine().contains("its recovery file is retired"));
-
+    QCOMPARE(StateLine(), QString());
+    const QString before
+        = QSettings(RecordPath(), QSettings::IniFormat).value("MatrixParaData_Before/Z3").toString();
+    if (when == "waiting") {
+        QCOMPARE(before, QString::number(kChannelStart[8], 'g', 6));
+        ChannelReadsTheReferences();
+        return;
+    }
+    QCOMPARE(before, QString::number(rewritten[8], 'g', 6));
     // Measured again through the channel as it is now.
     Calibrate(4);
-    const QString done = DownloadText();
-    QVERIFY2(done.startsWith("Download color matrix parameter succeed!") && !done.contains("held before"),
-        qPrintable(done));
-    QCOMPARE(StateLine(), QString());
-    QCOMPARE(QSettings(RecordPath(), QSettings::IniFormat).value("MatrixParaData_Before/Z3").toString(),
-        QString::number(rewritten[8], 'g', 6));
+    Download("Download color matrix parameter succeed!");
     ChannelReadsTheReferences();
 }
 

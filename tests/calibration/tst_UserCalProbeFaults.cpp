@@ -89,11 +89,11 @@ void tst_UserCalProbeFaults::downloadToASilentProbe()
     const QString silence = "The probe did not answer.";
     const QString half = QString(
         "The memory channel is half-written: %1 of 14 values are new, and the value sent last may be "
-        "new too. The matrix it held before is kept; the next Download composes the new fit with it.")
+        "new too.")
                              .arg(silentAt - 1);
     const QString recovery = QDir::toNativeSeparators(RecoveryPath());
     QCOMPARE(box,
-        said + ' ' + silence + '\n' + half + '\n' + "The matrix is kept in " + recovery
+        said + ' ' + silence + '\n' + half + '\n' + "This is kept in " + recovery
             + ", also for after a restart.");
     QCOMPARE(page->FailureText(), said + ' ' + silence);
     QVERIFY2(Log().contains(logged + ' ' + silence + ' ' + half), qPrintable(Log()));

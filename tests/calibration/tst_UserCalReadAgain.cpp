@@ -1,9 +1,10 @@
 // The user calibration page after a channel read that did not complete: it
 // says so in its channel-state line and reads again by itself while it is
-// shown, in the background: a probe that refuses at the next tick, one that
-// does not answer ever more rarely. It says a failure that repeats only
-// once and takes it off the page when a read completes; the values the user
-// typed meanwhile stay when the read moves the probe off channel 00.
+// shown, in the background, ever more rarely: 2 s after the first failure,
+// the pause doubling up to a minute, whether the probe refused or did not
+// answer. It says a failure that repeats only once and takes it off the
+// page when a read completes; the values the user typed meanwhile stay when
+// the read moves the probe off channel 00.
 
 #include "UserCalPageFixture.h"
 
@@ -129,50 +130,43 @@ void tst_UserCalReadAgain::failedReadIsTriedAgain()
     // silent probe's time-out too.
     QCOMPARE(Log().count(failure), 1);
     QCOMPARE(Log().count(kTimeoutLine), reply.isEmpty() ? 1 : 0);
-    // Tried again on the page's tick, not sooner (a probe that did not
-    // answer, only after a pause of some seconds): two reads failed before
-    // the one that completed.
+    // Tried again after a pause that doubles, not sooner: two reads failed
+    // before the one that completed, 2 s and 4 s (scaled) after their
+    // failures.
     QCOMPARE(tries.size(), 3);
-    const int least = reply.isEmpty() ? TintaroTest::Scaled(ChannelRead::kFirstPauseMs) : 500;
     for (int i = 1; i < tries.size(); ++i)
-        QVERIFY2(tries[i] - tries[i - 1] >= least,
+        QVERIFY2(tries[i] - tries[i - 1] >= TintaroTest::Scaled(Backoff::PauseAfter(i)),
             qPrintable(QStringLiteral("tries at %1 and %2 ms").arg(tries[i - 1]).arg(tries[i])));
 }
 
 // A probe that does not answer at all is asked again ever more rarely, up to
-// about half a minute between tries; a probe that answers again is read at
-// its next try, and the pace starts afresh.
+// a minute between tries; a probe that answers again is read at its next
+// try, and the pace starts afresh.
 void tst_UserCalReadAgain::unansweredProbeIsAskedRarely()
 {
-    QCOMPARE(ChannelRead::PauseAfterUnansweredMs(1), 3000);
-    QCOMPARE(ChannelRead::PauseAfterUnansweredMs(2), 6000);
-    QCOMPARE(ChannelRead::PauseAfterUnansweredMs(4), 24000);
-    QCOMPARE(ChannelRead::PauseAfterUnansweredMs(5), 30000);
-    QCOMPARE(ChannelRead::PauseAfterUnansweredMs(40), 30000);
-
     probe->Sim().Edit([](ProbeModel& m) {
         m.memoryChannel = 1;
         m.fixedReplies["RPR"] = QByteArray();
     });
     WatchTries();
     FreshPage();
-    // The query's time-out, then 3 s, then 6 s between tries (scaled): the
-    // third try comes at the earliest after two time-outs and 9 s.
+    // The query's time-out, then 2 s, then 4 s between tries (scaled): the
+    // third try comes at the earliest after two time-outs and 6 s.
     const int timeout = TintaroTest::Scaled(5000);
     QVERIFY(
-        WaitFor([this] { return tries.size() >= 3; }, 2 * (3 * timeout + TintaroTest::Scaled(9000)) + 3000));
-    QVERIFY2(tries[1] - tries[0] >= timeout + TintaroTest::Scaled(3000),
+        WaitFor([this] { return tries.size() >= 3; }, 2 * (3 * timeout + TintaroTest::Scaled(6000)) + 3000));
+    QVERIFY2(tries[1] - tries[0] >= timeout + TintaroTest::Scaled(2000),
         qPrintable(QStringLiteral("%1 ms").arg(tries[1] - tries[0])));
-    QVERIFY2(tries[2] - tries[1] >= timeout + TintaroTest::Scaled(6000),
+    QVERIFY2(tries[2] - tries[1] >= timeout + TintaroTest::Scaled(4000),
         qPrintable(QStringLiteral("%1 ms").arg(tries[2] - tries[1])));
-    QVERIFY(page->ReadState().Unanswered() >= 2);
+    QVERIFY(page->ReadState().pace.Failures() >= 2);
     QCOMPARE(Log().count(kTimeoutLine), 1);
     QCOMPARE(Log().count(QStringLiteral("Read Device ID failed!")), 1);
 
     probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies.clear(); });
     QVERIFY(WaitFor([this] { return page->LastReadComplete() && Idle(); }, 2 * timeout + 30000));
     ShowsChannelOne();
-    QCOMPARE(page->ReadState().Unanswered(), 0);
+    QCOMPARE(page->ReadState().pace.Failures(), 0);
 }
 
 void tst_UserCalReadAgain::typedValuesSurviveTheMoveOffChannel00_data()

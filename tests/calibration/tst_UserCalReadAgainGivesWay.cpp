@@ -88,9 +88,10 @@ void tst_UserCalReadAgainGivesWay::clickInsideTheReadAgain_data()
 // - Mes (group 1): the measurement begins within the bound (the background
 //   wait is over); the probe answers again, the group is measured, and the
 //   read owed again shows the write.
-// - Download: it begins within the bound, and its read (of its
-//   generation) refuses the groups measured before the write: nothing is
-//   written; the read shows the write.
+// - Download: it begins within the bound; its read (of its generation)
+//   shows the write, and it writes the other window's name and a fit
+//   composed with the matrix the groups were measured through: the colours
+//   read as their references.
 // - page left: the read ends within the bound and nothing goes to the
 //   probe while the page is not shown; shown again, it reads the write.
 void tst_UserCalReadAgainGivesWay::clickInsideTheReadAgain()
@@ -178,11 +179,22 @@ void tst_UserCalReadAgainGivesWay::clickInsideTheReadAgain()
         QVERIFY2(answeredMs < bound, qPrintable(QString::number(answeredMs)));
     }
     QVERIFY(WaitFor([&] { return readEndedMs >= 0; }, 10000));
-    if (click == "download")
-        QVERIFY(WaitFor([] { return ModalAnswerer::AnsweredCount() > 0; }, 10000));
     QVERIFY2(readEndedMs < bound, qPrintable(QString::number(readEndedMs)));
     if (slow)
         probe->Sim().SetDelayMs(0); // the rest needs no slow probe
+    if (click == "download") {
+        QVERIFY(WaitFor(
+            [this] { return ModalAnswerer::AnsweredCount() > 0 && DownloadOver(); }, DownloadBoundMs()));
+        QCOMPARE(ModalAnswerer::LastTexts().join('\n'),
+            QStringLiteral("Download color matrix parameter succeed!"));
+        ModalAnswerer::Clear();
+        QCOMPARE(ui().le_memorychannelname->text(), QStringLiteral("Copied"));
+        QCOMPARE(Channel(1).name, QStringLiteral("Copied"));
+        QCOMPARE(CmwRegisters(Commands()), kMatrixRegs + Registers({14, 15, 16, 11, 12}));
+        ChannelReadsTheReferences();
+        QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>());
+        return;
+    }
 
     if (click == "close port") {
         // Nothing of the user's own close is called a lost port, in no box.
@@ -202,11 +214,6 @@ void tst_UserCalReadAgainGivesWay::clickInsideTheReadAgain()
         QCOMPARE(page->FailureText(), QString());
         probe->Sim().SetMute(false);
         page->SetPageActive(true);
-    } else if (click == "download") {
-        QCOMPARE(ModalAnswerer::LastTexts().join('\n'),
-            QStringLiteral(
-                "Group 1 was measured through MCH01 before another window wrote into it: measure it again"));
-        ModalAnswerer::Clear();
     }
     QVERIFY2(WaitFor([this] { return ShowsTheOthersWrite(); }, 20000),
         qPrintable(ui().le_memorychannelname->text() + " " + ui().le_RFlickerX1->text()));

@@ -38,6 +38,7 @@ private slots:
     void comingBackReadsAtOnce();
     void reconnectKeepsTheWork_data();
     void reconnectKeepsTheWork();
+    void groupsOnBothSidesOfAReconnect();
     void completedReadWithdrawsTheFailure_data();
     void completedReadWithdrawsTheFailure();
     void modeUnansweredAtTheTakeUp_data();
@@ -110,8 +111,8 @@ void tst_UserCalReconnect::firstActionTakesThePortUp()
 
 // A probe that leaves the device-ID query unanswered is asked ever more
 // rarely while the user stays on the page. Leaving the page and coming back
-// tries the read at once; the page's own tries after that go on at the pace
-// the probe's silence has set.
+// (the user's action) tries the read at once, and the page's own tries after
+// that start afresh at a pause of 2 s.
 void tst_UserCalReconnect::comingBackReadsAtOnce()
 {
     probe->Sim().Edit([](ProbeModel& m) {
@@ -121,10 +122,10 @@ void tst_UserCalReconnect::comingBackReadsAtOnce()
     WatchTries();
     FreshPage();
     const int timeout = TintaroTest::Scaled(5000);
-    // Two tries, then the pause of 6 s (scaled) begins.
+    // Two tries, then the pause of 4 s (scaled) begins.
     QVERIFY(WaitFor(
-        [this] { return tries.size() >= 2 && Idle(); }, 4 * timeout + TintaroTest::Scaled(3000) + 3000));
-    QCOMPARE(page->ReadState().Unanswered(), 2);
+        [this] { return tries.size() >= 2 && Idle(); }, 4 * timeout + TintaroTest::Scaled(2000) + 3000));
+    QCOMPARE(page->ReadState().pace.Failures(), 2);
     // Away from the page until the port no longer waits for the late reply
     // the last query might still get (twice its time-out, at most 2 s).
     page->SetPageActive(false);
@@ -133,13 +134,18 @@ void tst_UserCalReconnect::comingBackReadsAtOnce()
     const qint64 back = tryClock.elapsed();
     QVERIFY(WaitFor([this] { return tries.size() >= 3; }));
     QVERIFY2(tries[2] - back < 500, qPrintable(QStringLiteral("%1 ms").arg(tries[2] - back)));
-    QVERIFY2(tries[2] - tries[1] < timeout + TintaroTest::Scaled(6000),
+    QVERIFY2(tries[2] - tries[1] < timeout + TintaroTest::Scaled(4000),
         qPrintable(QStringLiteral("%1 ms").arg(tries[2] - tries[1])));
 
-    // Unanswered again: the next try of the page's own waits 12 s (scaled).
-    QVERIFY(WaitFor([this] { return tries.size() >= 4; }, 2 * timeout + TintaroTest::Scaled(12000) + 3000));
-    QVERIFY2(tries[3] - tries[2] >= timeout + TintaroTest::Scaled(12000),
+    // Unanswered again: the next try of the page's own waits 2 s (scaled),
+    // not the 8 s the three failures in a row would have set, the one after
+    // it 4 s.
+    QVERIFY(WaitFor([this] { return tries.size() >= 5; }, 4 * timeout + TintaroTest::Scaled(6000) + 3000));
+    QVERIFY2(tries[3] - tries[2] >= timeout + TintaroTest::Scaled(2000)
+            && tries[3] - tries[2] < timeout + TintaroTest::Scaled(8000),
         qPrintable(QStringLiteral("%1 ms").arg(tries[3] - tries[2])));
+    QVERIFY2(tries[4] - tries[3] >= timeout + TintaroTest::Scaled(4000),
+        qPrintable(QStringLiteral("%1 ms").arg(tries[4] - tries[3])));
     QVERIFY(!ui().pbDownload->isEnabled());
 }
 
@@ -215,6 +221,37 @@ void tst_UserCalReconnect::reconnectKeepsTheWork()
     // Asked once.
     WaitMs(1200);
     QCOMPARE(ModalAnswerer::AnsweredCount(), other ? 1 : 0);
+}
+
+// The page's download wrote a matrix with more digits than the probe answers
+// a read of it with; two groups are measured through it, the port closes and
+// opens again, the page reads the channel, and two more groups are measured:
+// all four went through the one matrix the download wrote, and the next
+// download composes with it, the colours then reading as their references.
+void tst_UserCalReconnect::groupsOnBothSidesOfAReconnect()
+{
+    probe->Sim().Edit([](ProbeModel& m) { m.memoryChannel = 1; });
+    StartPage();
+    SelectMode("XYZ");
+    Calibrate(4);
+    Download("Download color matrix parameter succeed!");
+    // The probe answers a register with seven digits: not the value written.
+    bool shorter = false;
+    for (int k = 0; k < 9; ++k) {
+        const QString written = Edit("le_RFlicker", "XYZ"[k / 3], k % 3 + 1)->text();
+        shorter = shorter || written.toFloat() != QString::number(written.toDouble(), 'g', 7).toFloat();
+    }
+    QVERIFY(shorter);
+    for (int g : {1, 2})
+        Measure(g, kColours[g - 1]);
+    probe->CloseSharedPort();
+    QVERIFY(WaitFor([this] { return !page->PortInitialised(); }, 3000));
+    QVERIFY(probe->OpenSharedPort());
+    QVERIFY(WaitFor([this] { return page->LastReadComplete() && Idle(); }, 10000));
+    for (int g : {3, 4})
+        Measure(g, kColours[g - 1]);
+    Download("Download color matrix parameter succeed!");
+    ChannelReadsTheReferences();
 }
 
 void tst_UserCalReconnect::completedReadWithdrawsTheFailure_data()

@@ -26,13 +26,13 @@ void tst_UserCalRecovery::halfWrittenChannel()
     probe->Sim().Edit([](ProbeModel& m) { m.values["CMW.Refuse"] = "5"; });
     Download("Solidify color matrix parameter failed!");
     QVERIFY(Log().contains("Solidify color matrix parameter 5 failed!"));
-    // No record of a download that did not complete; the matrix the channel
-    // held before is in the recovery file.
+    // No record of a download that did not complete; what the channel held
+    // before is in the recovery file.
     QVERIFY(!QFile::exists(RecordPath()));
     {
         QSettings recovery(RecoveryPath(), QSettings::IniFormat);
-        QCOMPARE(recovery.value("MatrixParaData_Before/Y2").toDouble(), double(1.03f));
-        QCOMPARE(recovery.value("MatrixParaData_Before/X1").toDouble(), double(0.98f));
+        QCOMPARE(recovery.value("MatrixParaData_Held/Y2").toFloat(), 1.03f);
+        QCOMPARE(recovery.value("MatrixParaData_Held/X1").toFloat(), 0.98f);
     }
     ProbeChannel ch = Channel(1);
     QVERIFY(ch.matrix[4] != 1.03); // written
@@ -47,13 +47,14 @@ void tst_UserCalRecovery::halfWrittenChannel()
     };
     const QString text = downloadRefusing("11");
     QVERIFY2(text.contains("Solidify memory channel name failed!") && text.contains("half-written: 12 of 14")
-            && text.contains("The matrix is kept in " + QDir::toNativeSeparators(RecoveryPath())),
+            && text.contains("This is kept in " + QDir::toNativeSeparators(RecoveryPath())),
         qPrintable(text));
     QCOMPARE(Channel(1).name, QStringLiteral("Old 1"));
 
     // Completed with an input changed (the same value typed differently): the
-    // fit is composed with the matrix the channel held before the
-    // interrupted download, not with the half-written one.
+    // fit is composed with the matrix the groups were measured through, the
+    // one the channel held before the interrupted download, not with the
+    // half-written one.
     probe->Sim().Edit([](ProbeModel& m) { m.values.remove("CMW.Refuse"); });
     Edit("le_Flicker", 'Z', 1)->setText(Edit("le_Flicker", 'Z', 1)->text() + "0");
     Download("Download color matrix parameter succeed!");
@@ -80,9 +81,12 @@ void tst_UserCalRecovery::restartedPageCompletesTheChannel_data()
 }
 
 // A download stopped half-way; the program is closed and started again. The
-// recovery file lets the new page compose the fit with the matrix the values
-// were measured through: the one the channel held before the download for
-// values measured then, the half-written one for values measured since.
+// recovery file tells the new page that the channel is half-written. Its
+// download composes the fit with the matrix the measured groups went
+// through, the half-written one; values typed in went through no matrix the
+// page knows of and ask nothing: the fit composes with what the channel
+// holds then too. The download makes the channel whole and the file goes;
+// with every group measured again the colours read as their references.
 void tst_UserCalRecovery::restartedPageCompletesTheChannel()
 {
     QFETCH(QString, after);
@@ -107,6 +111,7 @@ void tst_UserCalRecovery::restartedPageCompletesTheChannel()
     probe->Sim().Edit([](ProbeModel& m) { m.values.remove("CMW.Refuse"); });
     StartPage();
     QCOMPARE(page->ChannelText(), QStringLiteral("MCH01"));
+    QVERIFY2(StateLine().startsWith("MCH01 is half-written"), qPrintable(StateLine()));
     SelectMode("XYZ");
     for (int g = 1; g <= 4; ++g)
         TypeRef(g, kColours[g - 1]);
@@ -123,23 +128,14 @@ void tst_UserCalRecovery::restartedPageCompletesTheChannel()
     probe->Sim().ClearReceived();
     const QString text = DownloadText();
 
-    if (after == "mixed") {
-        QVERIFY2(
-            text.startsWith("Some groups were measured before an interrupted download"), qPrintable(text));
-        QVERIFY(CmwRegisters(Commands()).isEmpty());
-        QCOMPARE(MatrixOf(1), halfWritten);
-        QVERIFY(QFile::exists(recovery));
-        return;
-    }
-    QVERIFY2(text.startsWith("Download color matrix parameter succeed!"), qPrintable(text));
-    QVERIFY2(text.contains(after == "typed" ? "composed with the matrix it held before"
-                                            : "measured through it as it is now"),
-        qPrintable(text));
+    QCOMPARE(text, QStringLiteral("Download color matrix parameter succeed!"));
     QCOMPARE(CmwRegisters(Commands()), kMatrixRegs + Registers({14, 15, 16, 11, 12}));
     QVERIFY(!QFile::exists(recovery));
+    QCOMPARE(StateLine(), QString());
     QCOMPARE(QSettings(RecordPath(), QSettings::IniFormat).value("MatrixParaData_Before/Y2").toString(),
-        after == "typed" ? QStringLiteral("1.03") : QString::number(halfWritten[4], 'g', 6));
-    ChannelReadsTheReferences();
+        QString::number(halfWritten[4], 'g', 6));
+    if (after == "measured")
+        ChannelReadsTheReferences();
 }
 
 // The day's record of the channel's last good download stays as it was when

@@ -214,6 +214,8 @@ void tst_UserCalRefusals::refusalHoldsNothing_data()
     QTest::addColumn<QString>("box");
     QTest::newRow("nothing measured") << "nothing measured"
                                       << "Invalid calibration data, y should be in (0, 1)!";
+    QTest::newRow("the measured groups a download cleared") << "cleared"
+                                                            << "Measured group 1 is empty: measure it first!";
     QTest::newRow("a group of the other mode") << "other mode"
                                                << "Group 2 was measured in XYZ: measure it again in xyLv";
     QTest::newRow("name not allowed") << "name"
@@ -228,10 +230,10 @@ void tst_UserCalRefusals::refusalHoldsNothing_data()
         << "port closed"
         << "Read memory channel failed, no calibration matrix was generated!\nSerial "
            "port is not opened!";
-    QTest::newRow("another page measuring a group")
-        << "held"
-        << "Read memory channel failed, no calibration matrix was generated!\nThe other page is measuring a "
-           "group.";
+    QTest::newRow("another page measuring a group") << "held"
+                                                    << "Read memory channel failed, no calibration matrix "
+                                                       "was generated!\nRead Device ID failed! The other "
+                                                       "page is measuring a group.";
 }
 
 // Every check of Download, and the generation it runs, comes before the
@@ -244,7 +246,11 @@ void tst_UserCalRefusals::refusalHoldsNothing()
     QFETCH(QString, box);
     if (refusal != "nothing measured")
         Calibrate(4);
-    if (refusal == "other mode") {
+    if (refusal == "cleared") {
+        // The typed references are valid; the groups' measured values are
+        // what is missing.
+        Download("Download color matrix parameter succeed!");
+    } else if (refusal == "other mode") {
         SelectMode("XYZ");
         Measure(2, kColours[1]);
         SelectMode("xyLv");

@@ -4,7 +4,6 @@
 
 #include "TintaroTest.h"
 
-#include "ChannelRead.h"
 #include "ProtocolTime.h"
 #include "UserCalFiles.h"
 #include "UserCalGroupOrigins.h"
@@ -14,6 +13,7 @@
 #include "UserErrorTable.h"
 #include "UserGroupMeasure.h"
 #include "UserMatrixGen.h"
+#include "link/Backoff.h"
 #include "link/ChannelRecord.h"
 
 #include <QDir>
@@ -84,10 +84,9 @@ class tst_UserCalUnits : public QObject
     Q_OBJECT
 
 private slots:
-    void channelReadPace();
-    void channelReadSaysOnce();
-    void channelReadOwedAgain();
+    void readOwedPace();
     void groupOrigins();
+    void groupMatrices();
     void fitRecoversTheMatrix_data();
     void fitRecoversTheMatrix();
     void fewerThanThreeFittedGroupsAreDiagonal();
@@ -571,9 +570,9 @@ void tst_UserCalUnits::downloadPlan()
     QCOMPARE(after.date, QStringLiteral("2024-05-17 08:09:10"));
 }
 
-// The matrix a half-written channel held before comes back exactly as it was
-// composed with, for this probe and channel only, with what the channel held
-// and what was being written; a rewrite replaces the whole entry.
+// What a half-written channel held and what was being written come back as
+// they were, for this probe and channel only; a rewrite replaces the whole
+// entry.
 void tst_UserCalUnits::recoveryRoundTrip()
 {
     QTemporaryDir dir;
@@ -585,16 +584,14 @@ void tst_UserCalUnits::recoveryRoundTrip()
     entry.deviceId = "../VTR 2:7";
     entry.channel = "MCH07";
     entry.started = QDateTime(QDate(2024, 5, 17), QTime(8, 9, 10));
-    const double before[9] = {0.98, 1.0 / 3.0, -2.5e-07, 0, 1.0300000429153442, 1e300, -0.02, 0.01, 0.97};
     for (int k = 0; k < 9; ++k) {
-        entry.before[k / 3][k % 3] = before[k];
         entry.original[k] = QString::number(k) + ".25";
         entry.held[k] = QString::number(k) + ".5";
         entry.written[k] = QString::number(k) + ".0000000e+00";
     }
     QVERIFY(UserDownloadRecovery::Write(path, entry)); // makes the Datas folder
     QSettings text(path, QSettings::IniFormat);
-    QCOMPARE(text.value("MatrixParaData_Before/Y2").toString(), QStringLiteral("1.0300000429153442"));
+    QCOMPARE(text.value("MatrixParaData_Held/Y2").toString(), QStringLiteral("4.5"));
     QCOMPARE(text.value("MatrixParaData/Z3").toString(), QStringLiteral("8.0000000e+00"));
     QVERIFY(UserDownloadRecovery::Exists(dir.path(), "../VTR 2:7", "MCH07"));
     QVERIFY(!UserDownloadRecovery::Exists(dir.path(), "../VTR 2:7", "MCH08"));
@@ -602,8 +599,6 @@ void tst_UserCalUnits::recoveryRoundTrip()
     UserDownloadRecovery::Entry found;
     QCOMPARE(
         UserDownloadRecovery::Find(path, "../VTR 2:7", "MCH07", found), UserDownloadRecovery::Found::Entry);
-    for (int k = 0; k < 9; ++k)
-        QCOMPARE(found.before[k / 3][k % 3], before[k]);
     QCOMPARE(found.started, entry.started);
     QCOMPARE(found.original[3], QStringLiteral("3.25"));
     QCOMPARE(found.held[3], QStringLiteral("3.5"));
@@ -619,12 +614,12 @@ void tst_UserCalUnits::recoveryRoundTrip()
         QSettings extra(path, QSettings::IniFormat);
         extra.setValue("Other/Key", "stale");
     }
-    entry.before[1][1] = 2.0;
+    entry.held[4] = "2.0";
     QVERIFY(UserDownloadRecovery::Write(path, entry));
     QVERIFY(!QSettings(path, QSettings::IniFormat).contains("Other/Key"));
     QCOMPARE(
         UserDownloadRecovery::Find(path, "../VTR 2:7", "MCH07", found), UserDownloadRecovery::Found::Entry);
-    QCOMPARE(found.before[1][1], 2.0);
+    QCOMPARE(found.held[4], QStringLiteral("2.0"));
 
     QVERIFY(UserDownloadRecovery::Remove(path));
     QVERIFY(!QFile::exists(path));
@@ -698,8 +693,10 @@ void tst_UserCalUnits::recoveryFileNames()
     a.deviceId = id;
     b.deviceId = other;
     a.channel = b.channel = "MCH01";
-    a.before[0][0] = 1;
-    b.before[0][0] = 2;
+    for (int k = 0; k < 9; ++k) {
+        a.held[k] = "1";
+        b.held[k] = "2";
+    }
     if (other.isEmpty()) {
         QVERIFY(UserDownloadRecovery::Write(UserDownloadRecovery::Path(dir.path(), id, "MCH01"), a));
         QVERIFY(!UserDownloadRecovery::Exists(dir.path(), other, "MCH01"));
@@ -711,11 +708,11 @@ void tst_UserCalUnits::recoveryFileNames()
     QCOMPARE(
         UserDownloadRecovery::Find(UserDownloadRecovery::Path(dir.path(), id, "MCH01"), id, "MCH01", found),
         UserDownloadRecovery::Found::Entry);
-    QCOMPARE(found.before[0][0], 1.0);
+    QCOMPARE(found.held[0], QStringLiteral("1"));
     QCOMPARE(UserDownloadRecovery::Find(
                  UserDownloadRecovery::Path(dir.path(), other, "MCH01"), other, "MCH01", found),
         UserDownloadRecovery::Found::Entry);
-    QCOMPARE(found.before[0][0], 2.0);
+    QCOMPARE(found.held[0], QStringLiteral("2"));
 }
 
 // A file named before device IDs were escaped ("VTR27_MCH01.recovery" for
@@ -729,7 +726,8 @@ void tst_UserCalUnits::recoveryFileOfOtherNameTakenOver()
         UserDownloadRecovery::Entry entry;
         entry.deviceId = id;
         entry.channel = "MCH01";
-        entry.before[1][1] = 3;
+        for (QString& held : entry.held)
+            held = "3";
         return UserDownloadRecovery::Write(dir.path() + "/Datas/" + name, entry);
     };
     QVERIFY(writeOld("VTR27_MCH01.recovery", "VTR/27"));
@@ -744,7 +742,7 @@ void tst_UserCalUnits::recoveryFileOfOtherNameTakenOver()
     UserDownloadRecovery::Entry found;
     const QString path = UserDownloadRecovery::Path(dir.path(), "VTR/27", "MCH01");
     QCOMPARE(UserDownloadRecovery::Find(path, "VTR/27", "MCH01", found), UserDownloadRecovery::Found::Entry);
-    QCOMPARE(found.before[1][1], 3.0);
+    QCOMPARE(found.held[4], QStringLiteral("3"));
     // Once under its own name, nothing more is taken over.
     QVERIFY(!UserDownloadRecovery::AdoptFileOfOtherName(dir.path(), "VTR/27", "MCH01"));
 }
@@ -808,17 +806,21 @@ void tst_UserCalUnits::recoveryStillHalfWritten()
 void tst_UserCalUnits::recoveryFileFaults_data()
 {
     QTest::addColumn<QByteArray>("content");
-    const QByteArray head = "[MemoryChannel]\nDeviceId=SIM0001\nChannel=MCH01\n[MatrixParaData_Before]\n";
+    const QByteArray head = "[MemoryChannel]\nDeviceId=SIM0001\nChannel=MCH01\n[MatrixParaData_Held]\n";
     const QByteArray rest = "X2=0\nX3=0\nY1=0\nY2=1\nY3=0\nZ1=0\nZ2=0\nZ3=1\n";
     QTest::newRow("complete") << head + "X1=1\n" + rest;
-    QTest::newRow("coefficient missing") << head + rest;
-    QTest::newRow("coefficient no number") << head + "X1=abc\n" + rest;
-    QTest::newRow("coefficient infinite") << head + "X1=inf\n" + rest;
+    // An earlier version kept the matrix before the download in its place.
+    QByteArray earlier = head + "X1=1\n" + rest;
+    earlier.replace("MatrixParaData_Held", "MatrixParaData_Before");
+    QTest::newRow("complete, of an earlier version") << earlier;
+    QTest::newRow("register missing") << head + rest;
+    QTest::newRow("register no number") << head + "X1=abc\n" + rest;
+    QTest::newRow("register infinite") << head + "X1=inf\n" + rest;
     QTest::newRow("empty file") << QByteArray();
 }
 
 // A recovery file that cannot be read in full is not taken as "nothing to
-// recover": the page must not compose with a matrix it only half knows.
+// recover": the page cannot tell whether the channel is still half-written.
 void tst_UserCalUnits::recoveryFileFaults()
 {
     QFETCH(QByteArray, content);
@@ -830,11 +832,13 @@ void tst_UserCalUnits::recoveryFileFaults()
     file.write(content);
     file.close();
     UserDownloadRecovery::Entry found;
-    const bool complete = QByteArray(QTest::currentDataTag()) == "complete";
+    const bool complete = QByteArray(QTest::currentDataTag()).startsWith("complete");
     QCOMPARE(UserDownloadRecovery::Find(path, "SIM0001", "MCH01", found),
         complete ? UserDownloadRecovery::Found::Entry : UserDownloadRecovery::Found::Unreadable);
-    if (complete)
-        QCOMPARE(found.before[1][1], 1.0);
+    if (complete) {
+        QCOMPARE(found.held[4].toDouble(), 1.0);
+        QCOMPARE(found.original[4].toDouble(), 1.0); // none kept: what it held
+    }
 }
 
 void tst_UserCalUnits::channelNames_data()
@@ -905,209 +909,176 @@ void tst_UserCalUnits::mesTimes()
     QCOMPARE(UserGroupMeasure::ValidMesTimes(text), valid);
 }
 
-// The page's read on a port it took up: owed at once; after a refusal tried
-// again at the next tick, after a query the probe left unanswered only after
-// a growing pause; a try another user of the port ended is owed as before,
-// at the same pace; a complete read ends it all.
-void tst_UserCalUnits::channelReadPace()
+// The read the page owes, as it paces it (Backoff): owed at once; after
+// every failure, refused or unanswered alike, tried again ever later, 2 s
+// doubling up to a minute (scaled); a try another user of the port ended
+// is owed as before, at the same pace; the user's action or a port opened
+// again starts afresh; a failure is said once until a read completes; a
+// change owed while a try runs is owed again after it.
+void tst_UserCalUnits::readOwedPace()
 {
-    using CR = ChannelRead;
-    const auto unanswered = [](int n) { return ProtocolTime::Scaled(CR::PauseAfterUnansweredMs(n)); };
-    CR read;
-    QVERIFY(!read.Due(0));
-    read.TakeUp(1000);
-    QCOMPARE(read.State(), CR::Owed);
-    QVERIFY(read.FirstOnPort() && read.Due(1000) && !read.KeepsTrying());
+    QObject owner;
+    int due = 0;
+    Backoff read(&owner, [&due] { ++due; });
+    QVERIFY(!read.Owed() && !read.Due());
+    read.Owe();
+    QVERIFY(read.Owed() && read.Due());
+    QVERIFY(QTest::qWaitFor([&due] { return due == 1; }, 1000)); // told from the event loop
 
+    const auto pause = [](int failures) { return ProtocolTime::Scaled(Backoff::PauseAfter(failures)); };
+    QCOMPARE(Backoff::PauseAfter(1), 2000);
+    QCOMPARE(Backoff::PauseAfter(2), 4000);
+    QCOMPARE(Backoff::PauseAfter(6), 60000);
+    QCOMPARE(Backoff::PauseAfter(40), 60000);
     read.Begin();
-    QVERIFY(read.TryRunning() && !read.Due(5000));
-    read.Ended({false, "Read Device ID failed!", false}, 1100);
-    QCOMPARE(read.State(), CR::Failed);
-    QVERIFY(read.KeepsTrying() && read.FirstOnPort());
-    QVERIFY(!read.Due(1100 + CR::kTickPauseMs - 1));
-    QVERIFY(read.Due(1100 + CR::kTickPauseMs));
-
-    // Unanswered: 3 s, 6 s, ... at most 30 s (scaled) before the next try.
-    qint64 now = 3000;
-    for (int n = 1; n <= 6; ++n) {
-        read.Begin();
-        read.Ended({false, "Read Device ID failed!", true}, now);
-        QCOMPARE(read.Unanswered(), n);
-        QVERIFY2(!read.Due(now + unanswered(n) - 1), qPrintable(QString::number(n)));
-        QVERIFY(read.Due(now + unanswered(n)));
-        now += unanswered(n);
-    }
-    QCOMPARE(unanswered(6), ProtocolTime::Scaled(CR::kLongestPauseMs));
-
-    // Ended by another user of the port: owed again, the pace kept.
+    QVERIFY(read.Trying() && !read.Due());
+    QVERIFY(read.Failed("Read Device ID failed!"));
+    QVERIFY(read.Owed() && !read.Trying() && !read.Due());
+    QCOMPARE(read.Cause(), QStringLiteral("Read Device ID failed!"));
+    // Said once, however often it fails so; another failure is said.
     read.Begin();
-    read.Stopped(now);
-    QCOMPARE(read.State(), CR::Failed);
-    QCOMPARE(read.Unanswered(), 6);
-    QVERIFY(!read.Due(now + unanswered(6) - 1) && read.Due(now + unanswered(6)));
-
-    // A refusal after silence: the tick again.
+    QVERIFY(!read.Failed("Read Device ID failed!"));
+    QCOMPARE(read.Failures(), 2);
     read.Begin();
-    read.Ended({false, "Read memory channel failed!", false}, now);
-    QCOMPARE(read.Unanswered(), 0);
-    QVERIFY(read.Due(now + CR::kTickPauseMs));
-    // The first try on a port, ended by another: owed, at the next tick.
-    CR fresh;
-    fresh.TakeUp(0);
-    fresh.Begin();
-    fresh.Stopped(10);
-    QCOMPARE(fresh.State(), CR::Owed);
-    QVERIFY(
-        !fresh.KeepsTrying() && !fresh.Due(10 + CR::kTickPauseMs - 1) && fresh.Due(10 + CR::kTickPauseMs));
-
+    QVERIFY(read.Failed("Read memory channel failed!"));
+    // Ended by another user of the port: owed, at the pace the failures set.
     read.Begin();
-    read.Ended({true, QString(), false}, now + 1000);
-    QVERIFY(read.Complete() && !read.FirstOnPort() && !read.KeepsTrying() && !read.Due(now + 100000));
-    // A later read that fails is owed again, and no longer the first.
-    read.Ended({false, "Read memory channel name failed!", false}, now + 2000);
-    QVERIFY(read.KeepsTrying() && !read.FirstOnPort());
+    read.GaveWay();
+    QVERIFY(read.Owed() && !read.Due());
+    QCOMPARE(read.Failures(), 3);
+    due = 0;
+    QVERIFY(QTest::qWaitFor([&due] { return due == 1; }, pause(3) + 2000));
+    QVERIFY(read.Due());
+    // The user's action: due at once again, the pace afresh; the failure
+    // stays said until a read completes.
+    read.Begin();
+    read.Failed("Read memory channel failed!");
+    QVERIFY(!read.Due());
+    read.Restart();
+    QVERIFY(read.Due());
+    QCOMPARE(read.Failures(), 0);
+    QCOMPARE(read.Cause(), QStringLiteral("Read memory channel failed!"));
+    // A change while a try runs: owed again once it completed.
+    read.Begin();
+    read.Owe();
+    read.Done();
+    QVERIFY(read.Owed() && read.Due());
+    QCOMPARE(read.Cause(), QString());
+    read.Begin();
+    read.Done();
+    QVERIFY(!read.Owed() && !read.Due());
+    // A port closed: nothing owed any more.
+    read.Owe();
     read.Forget();
-    QCOMPARE(read.State(), CR::NotOwed);
-    QVERIFY(!read.Due(now + 100000) && !read.KeepsTrying());
+    QVERIFY(!read.Owed());
 }
 
-// A failure is said once however often a try fails the same way; a new text
-// is said, and so is the same one after the user came back to the page; a
-// complete read takes off the page what the reads said since the last one.
-void tst_UserCalUnits::channelReadSaysOnce()
-{
-    ChannelRead read;
-    read.TakeUp(0);
-    QVERIFY(read.Ended({false, "A!", false}, 0));
-    QVERIFY(!read.Ended({false, "A!", false}, 1000));
-    QVERIFY(!read.Ended({false, "A!", true}, 2000));
-    QVERIFY(read.Ended({false, "B!", false}, 3000));
-    read.SayAgain();
-    QVERIFY(read.Ended({false, "B!", false}, 4000));
-    QCOMPARE(read.Withdrawn(), QStringLiteral("B!"));
-    read.SayAgain();
-    QCOMPARE(read.Withdrawn(), QStringLiteral("B!")); // still on the page
-    QVERIFY(!read.Ended({true, QString(), false}, 5000));
-    QCOMPARE(read.Withdrawn(), QString());
-    QVERIFY(read.Ended({false, "A!", false}, 6000)); // said again after a read completed
-    read.Forget();
-    QCOMPARE(read.Withdrawn(), QString());
-    read.TakeUp(7000);
-    QVERIFY(read.Ended({false, "A!", false}, 7000));
-}
-
-// Another window's channel notice makes a read owed again at once: after a
-// complete read, and sooner than the pause a failed one waits; nothing is
-// owed on a port not taken up, nor while a try runs. The read owed so is no
-// first read on the port (it does not move the probe off channel 00).
-void tst_UserCalUnits::channelReadOwedAgain()
-{
-    using CR = ChannelRead;
-    CR read;
-    read.Owe(0);
-    QCOMPARE(read.State(), CR::NotOwed);
-    read.TakeUp(0);
-    read.Begin();
-    read.Owe(10);
-    QVERIFY(read.TryRunning());
-    read.Ended({true, QString(), false}, 20);
-    read.Owe(30);
-    QCOMPARE(read.State(), CR::Owed);
-    QVERIFY(read.Due(30) && !read.FirstOnPort() && !read.KeepsTrying());
-    read.Begin();
-    read.Ended({false, "Read Device ID failed!", true}, 40);
-    QVERIFY(!read.Due(41));
-    read.Owe(50);
-    QVERIFY(read.Due(50) && read.KeepsTrying());
-    QCOMPARE(read.Unanswered(), 1);
-}
-
-// What the page keeps of each group: the mode and the channel it was measured
-// in; a fit names the first group of another mode or channel among those it
-// uses. Typed values have no channel; values measured while the probe's
+// What the page keeps of each group: the mode it was measured in and what
+// its readings went through (channel and matrix); a fit names the first
+// group of another mode or channel among those it uses. Typed values have
+// no channel and ask for no matrix; values measured while the probe's
 // channel was not known fit none; the one-group view swaps group 1 and the
 // white group and back.
 void tst_UserCalUnits::groupOrigins()
 {
+    const auto through = [](int channel, double m0 = 1.0) {
+        ChannelRecord::Through t;
+        t.channel = channel;
+        if (channel >= 0)
+            t.matrix = ChannelRecord::Matrix{m0, 0, 0, 0, 1, 0, 0, 0, 1};
+        return t;
+    };
     UserCalGroupOrigins o;
     QCOMPARE(o.FirstInOtherMode(5, DisplayMode::XYZ), 0);
-    o.Measured(1, DisplayMode::XYZ, "MCH01");
-    o.Measured(2, DisplayMode::XyLv, "MCH01");
+    o.Measured(1, DisplayMode::XYZ, through(1));
+    o.Measured(2, DisplayMode::XyLv, through(1));
     o.Entered(3, DisplayMode::XyLv);
-    o.Measured(4, DisplayMode::XYZ, "MCH02");
+    o.Measured(4, DisplayMode::XYZ, through(2, 2.0));
     QCOMPARE(o.FirstInOtherMode(1, DisplayMode::XYZ), 0);
     QCOMPARE(o.FirstInOtherMode(4, DisplayMode::XYZ), 2);
     QCOMPARE(o.FirstInOtherMode(4, DisplayMode::XyLv), 1);
-    QCOMPARE(o.FirstThroughOtherChannel(3, "MCH01"), 0);
-    QCOMPARE(o.FirstThroughOtherChannel(4, "MCH01"), 4);
-    QCOMPARE(o.FirstThroughOtherChannel(5, "MCH02"), 1);
+    QCOMPARE(o.FirstThroughOtherChannel(3, 1), 0);
+    QCOMPARE(o.FirstThroughOtherChannel(4, 1), 4);
+    QCOMPARE(o.FirstThroughOtherChannel(5, 2), 1);
     QCOMPARE(UserCalGroupOrigins::ModeName(o.Of(2).mode), QStringLiteral("xyLv"));
     QCOMPARE(UserCalGroupOrigins::ModeName(o.Of(1).mode), QStringLiteral("XYZ"));
+    const QList<GroupMatrices::Group> groups = o.Matrices(5, std::nullopt);
+    QCOMPARE(groups.size(), 5);
+    QVERIFY(groups[0].measured && groups[1].measured && !groups[2].measured && groups[3].measured);
+    QVERIFY(!groups[4].measured);
+    QCOMPARE((*groups[3].through.matrix)[0], 2.0);
 
     o.EnterOneGroup();
-    QCOMPARE(o.Of(1).channel, QStringLiteral("MCH02"));
-    QCOMPARE(o.FirstThroughOtherChannel(1, "MCH01"), 1);
-    o.Measured(1, DisplayMode::XyLv, "MCH03"); // the white group measured again
+    QCOMPARE(o.Of(1).through.channel, 2);
+    QCOMPARE(o.FirstThroughOtherChannel(1, 1), 1);
+    o.Measured(1, DisplayMode::XyLv, through(3)); // the white group measured again
     o.LeaveOneGroup();
-    QCOMPARE(o.Of(1).channel, QStringLiteral("MCH01"));
-    QCOMPARE(o.Of(4).channel, QStringLiteral("MCH03"));
+    QCOMPARE(o.Of(1).through.channel, 1);
+    QCOMPARE(o.Of(4).through.channel, 3);
     QCOMPARE(o.FirstInOtherMode(4, DisplayMode::XyLv), 1);
 
     o.Clear(1);
     QVERIFY(!o.Of(1).known);
     o.ClearAll();
     QCOMPARE(o.FirstInOtherMode(5, DisplayMode::XYZ), 0);
-    QCOMPARE(o.FirstThroughOtherChannel(5, "MCH09"), 0);
+    QCOMPARE(o.FirstThroughOtherChannel(5, 9), 0);
+    QVERIFY(!o.Matrices(5, std::nullopt)[0].measured);
 
-    o.Measured(1, DisplayMode::XYZ, "MCH01");
-    o.Measured(2, DisplayMode::XYZ, QString());
-    QCOMPARE(o.Of(2).through, UserCalGroupOrigins::Through::NotKnown);
-    QCOMPARE(o.FirstThroughOtherChannel(1, "MCH01"), 0);
-    QCOMPARE(o.FirstThroughOtherChannel(3, "MCH01"), 2);
-    QCOMPARE(o.FirstThroughOtherChannel(3, QString()), 1);
+    o.Measured(1, DisplayMode::XYZ, through(1));
+    o.Measured(2, DisplayMode::XYZ, through(-1));
+    QVERIFY(o.Of(2).measured && !o.Of(2).through.matrix);
+    QCOMPARE(o.FirstThroughOtherChannel(1, 1), 0);
+    QCOMPARE(o.FirstThroughOtherChannel(3, 1), 2);
+    QCOMPARE(o.FirstThroughOtherChannel(3, -1), 1);
     o.Entered(2, DisplayMode::XYZ); // typed over it
-    QCOMPARE(o.Of(2).through, UserCalGroupOrigins::Through::Entered);
-    QCOMPARE(o.FirstThroughOtherChannel(3, "MCH01"), 0);
-    o.Measured(2, DisplayMode::XYZ, QString());
+    QVERIFY(!o.Of(2).measured);
+    QCOMPARE(o.FirstThroughOtherChannel(3, 1), 0);
+    o.Measured(2, DisplayMode::XYZ, through(-1));
     o.EnterOneGroup();
     o.LeaveOneGroup();
-    QCOMPARE(o.Of(2).through, UserCalGroupOrigins::Through::NotKnown);
+    QVERIFY(o.Of(2).measured && o.Of(2).through.channel < 0);
+}
 
-    // Another window writes into a channel: the groups measured through it
-    // before (group 1's own too, once the one-group view gives it back) are
-    // overtaken; typed ones, and those of another channel, stay as they
-    // were, and so do they all after the page's own write. One measured
-    // while the channel was not known is overtaken by a write into any.
-    ChannelRecord* record = ChannelRecord::Instance();
-    QObject page;
-    QObject other;
-    o.ClearAll();
-    o.Measured(1, DisplayMode::XYZ, "MCH01");
-    o.Measured(2, DisplayMode::XYZ, "MCH02");
+// The matrices the groups carry, as a fit asks about them: the probe keeps
+// a coefficient in single precision and answers it with seven digits, so a
+// matrix that differs from what the channel is known to hold, or from an
+// earlier group's, only in the digits it drops is that matrix; one that
+// differs more is another, and the groups are refused.
+void tst_UserCalUnits::groupMatrices()
+{
+    const ChannelRecord::Matrix written{1.0234568, 0.0123457, -0.0012346, 0, 0.9876543, 0, 0, 0, 1.1};
+    ChannelRecord::Matrix answered = written; // as the probe answers a read of it
+    for (double& v : answered)
+        v = double(QString::number(v, 'g', 7).toFloat());
+    QVERIFY(answered != written);
+    ChannelRecord::Matrix other = written;
+    other[4] = 0.98;
+    const auto through = [](const ChannelRecord::Matrix& m) {
+        ChannelRecord::Through t;
+        t.channel = 1;
+        t.matrix = m;
+        return t;
+    };
+    UserCalGroupOrigins o;
+    o.Measured(1, DisplayMode::XYZ, through(written));
+    o.Measured(2, DisplayMode::XYZ, through(answered));
     o.Entered(3, DisplayMode::XYZ);
-    o.Measured(4, DisplayMode::XYZ, "MCH02");
-    record->Written(1, ChannelRecord::Write::Whole, nullptr, &page);
-    record->Written(3, ChannelRecord::Write::PartWay, nullptr, &other);
-    QCOMPARE(o.FirstOvertaken(5, &page), 0);
-    QCOMPARE(o.FirstOvertaken(5, &other), 1); // to another window the page's write is another's
-    o.EnterOneGroup();
-    record->Written(1, ChannelRecord::Write::Maybe, nullptr, &other);
-    QCOMPARE(o.FirstOvertaken(1, &page), 0); // the white group, through MCH02, in group 1's place
-    o.LeaveOneGroup();
-    QCOMPARE(o.FirstOvertaken(5, &page), 1);
-    QCOMPARE(o.FirstThroughOtherChannel(1, "MCH01"), 0);
-    o.Measured(1, DisplayMode::XYZ, "MCH01"); // measured again
-    o.Measured(5, DisplayMode::XYZ, QString());
-    QCOMPARE(o.FirstOvertaken(5, &page), 0);
-    record->Written(7, ChannelRecord::Write::Whole, nullptr, &other);
-    QCOMPARE(o.FirstOvertaken(4, &page), 0);
-    QCOMPARE(o.FirstOvertaken(5, &page), 5);
-    o.Clear(5);
-    record->Written(-1, ChannelRecord::Write::Whole, nullptr, &other); // not known which: any channel
-    QCOMPARE(o.FirstOvertaken(5, &page), 1);
+    GroupMatrices::Shared shared = GroupMatrices::Of(o.Matrices(3, answered), answered);
+    QVERIFY(!shared.Refused());
+    QVERIFY(shared.matrix == answered);
+    shared = GroupMatrices::Of(o.Matrices(3, std::nullopt), std::nullopt);
+    QVERIFY(!shared.Refused());
+    QVERIFY(shared.matrix == written); // the first group's
+    o.Measured(3, DisplayMode::XYZ, through(other));
+    shared = GroupMatrices::Of(o.Matrices(3, answered), answered);
+    QVERIFY(shared.Refused());
+    QCOMPARE(shared.other, QList<int>{3});
+    // Typed values only: nothing is asked, the fit composes with what the
+    // channel holds.
+    o.ClearAll();
     o.Entered(1, DisplayMode::XYZ);
-    o.Entered(2, DisplayMode::XYZ);
-    QCOMPARE(o.FirstOvertaken(5, &page), 4);
+    shared = GroupMatrices::Of(o.Matrices(5, answered), answered);
+    QVERIFY(!shared.Refused() && !shared.matrix);
 }
 
 TINTARO_TEST_MAIN(tst_UserCalUnits)

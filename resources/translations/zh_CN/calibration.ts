@@ -993,36 +993,8 @@
         <translation>通道名称不是从该通道读取的：请重新读取通道或输入名称，拒绝烧录！</translation>
     </message>
     <message>
-        <source>The memory channel is half-written: %1 of %2 values are new. The matrix it held before is kept; the next Download composes the new fit with it.</source>
-        <translation>通道只写入了一部分：%2个数值中%1个已更新。烧录前的矩阵已保留；下次烧录将用它合成新的拟合结果。</translation>
-    </message>
-    <message>
-        <source>The memory channel is half-written: %1 of %2 values are new, and the value sent last may be new too. The matrix it held before is kept; the next Download composes the new fit with it.</source>
-        <translation>通道只写入了一部分：%2个数值中%1个已更新，最后发送的数值也可能已更新。烧录前的矩阵已保留；下次烧录将用它合成新的拟合结果。</translation>
-    </message>
-    <message>
-        <source>The memory channel is still half-written from an earlier download; the next Download composes the new fit with the matrix it held before.</source>
-        <translation>通道仍是之前烧录时只写入了一部分的状态；下次烧录将用烧录前的矩阵合成新的拟合结果。</translation>
-    </message>
-    <message>
-        <source>Some groups were measured before an interrupted download left the memory channel half-written and some after it: please measure all groups again!</source>
-        <translation>部分颜色组是在中断的烧录使通道只写入一部分之前测量的，部分是在之后测量的：请重新测量所有颜色组！</translation>
-    </message>
-    <message>
-        <source>The memory channel was left half-written by an interrupted download: the new fit is composed with the matrix it held before, kept in %1.</source>
-        <translation>通道因烧录中断只写入了一部分：新的拟合结果与烧录前通道中的矩阵合成，该矩阵保存在%1中。</translation>
-    </message>
-    <message>
-        <source>The memory channel was left half-written by an interrupted download; the groups were measured through it as it is now, so the new fit is composed with what it holds now.</source>
-        <translation>通道因烧录中断只写入了一部分；各颜色组是按通道当前状态测量的，因此新的拟合结果与通道当前的矩阵合成。</translation>
-    </message>
-    <message>
         <source>Write recovery file %1 failed: download refused, nothing was written!</source>
         <translation>写入恢复文件%1失败：拒绝烧录，未写入任何数据！</translation>
-    </message>
-    <message>
-        <source>The matrix is kept in %1, also for after a restart.</source>
-        <translation>该矩阵保存在%1中，重新启动后仍可使用。</translation>
     </message>
     <message>
         <source>The memory channel name is empty: the name was not written, the channel keeps its name.</source>
@@ -1047,18 +1019,6 @@
     <message>
         <source>%1 was rewritten since a Download left it half-written: its recovery file is retired. Measure every group again before Download.</source>
         <translation>%1在烧录中断只写入一部分之后已被重写：其恢复文件已作废。烧录前请重新测量所有颜色组。</translation>
-    </message>
-    <message>
-        <source>%1 was rewritten since a Download left it half-written: the groups not measured since may have been measured through a matrix it no longer holds. Please measure all groups again!</source>
-        <translation>%1在烧录中断只写入一部分之后已被重写：此后未重新测量的颜色组可能是通过通道已不再保存的矩阵测量的。请重新测量所有颜色组！</translation>
-    </message>
-    <message>
-        <source>The recovery file %1 cannot be read: the matrix the channel held before an interrupted download is unknown, and groups typed, imported or measured before need it. Measure all groups again, or delete the file if the channel was rewritten since; no calibration matrix was generated!</source>
-        <translation>无法读取恢复文件%1：中断的烧录之前通道中的矩阵未知，而输入、导入或之前测量的颜色组需要它。请重新测量所有颜色组；若通道此后已被重写，请删除该文件。未生成校准矩阵！</translation>
-    </message>
-    <message>
-        <source>The recovery file %1 cannot be read; every group was measured through the channel as it is now, so the new fit is composed with what it holds now.</source>
-        <translation>无法读取恢复文件%1；所有颜色组都是通过通道当前的状态测量的，因此新的拟合结果与通道当前的矩阵合成。</translation>
     </message>
     <message>
         <source>%1 may be half-written: its recovery file cannot be read. Measure every group again before Download, or delete the file if the channel was rewritten since.</source>
@@ -1105,8 +1065,28 @@
         <translation>用户校准页面正在写入设备通道：请在烧录完成后再试！</translation>
     </message>
     <message>
-        <source>Group %1 was measured through %2 before another window wrote into it: measure it again</source>
-        <translation>第%1组是在其他窗口写入%2之前通过它测量的：请重新测量</translation>
+        <source>Measured group %1 is empty: measure it first!</source>
+        <translation>测量值%1为空：请先测量该组！</translation>
+    </message>
+    <message>
+        <source>Reading %1 before the download...</source>
+        <translation>烧录前正在读取%1...</translation>
+    </message>
+    <message>
+        <source>The memory channel is half-written: %1 of %2 values are new, and the value sent last may be new too.</source>
+        <translation>通道只写入了一部分：%2个数值中%1个已更新，最后发送的数值也可能已更新。</translation>
+    </message>
+    <message>
+        <source>The memory channel is half-written: %1 of %2 values are new.</source>
+        <translation>通道只写入了一部分：%2个数值中%1个已更新。</translation>
+    </message>
+    <message>
+        <source>This is kept in %1, also for after a restart.</source>
+        <translation>此情况记录在%1中，重新启动后仍有效。</translation>
+    </message>
+    <message>
+        <source>The memory channel is still half-written from an earlier download.</source>
+        <translation>通道仍是之前烧录时只写入了一部分的状态。</translation>
     </message>
 </context>
 <context>
