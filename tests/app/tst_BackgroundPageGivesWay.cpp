@@ -85,8 +85,12 @@ private slots:
             return form.le_MFlickerX1->text().toDouble() > 0 && form.le_MFlickerY1->text().toDouble() > 0
                 && form.le_MFlickerZ1->text().toDouble() > 0;
         };
-        QVERIFY(WaitFor(measured, 2 * DeviceIdTimeoutMs()));
-        const qint64 measuredMs = clock.elapsed();
+        // The time the values come is noted as they come: a read the page
+        // owes may follow the measurement at once, inside this wait.
+        qint64 measuredMs = -1;
+        QObject noting;
+        When(&noting, measured, [&] { measuredMs = clock.elapsed(); });
+        QVERIFY(WaitFor([&] { return measuredMs >= 0; }, 2 * DeviceIdTimeoutMs()));
         QVERIFY2(endedMs < PromptMs(), qPrintable(QString::number(endedMs)));
         // It measures once the reply the ended query still owed has had its
         // time (a late reply never answers the measurement).
