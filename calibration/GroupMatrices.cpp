@@ -3,8 +3,21 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
+
 namespace GroupMatrices
 {
+bool Same(const ChannelRecord::Matrix& a, const ChannelRecord::Matrix& b)
+{
+    for (int i = 0; i < 9; ++i) {
+        const double scale = std::max({std::fabs(a[i]), std::fabs(b[i]), 0.01});
+        if (std::fabs(a[i] - b[i]) > 1e-5 * scale)
+            return false;
+    }
+    return true;
+}
+
 Shared Of(const QList<Group>& groups, const std::optional<ChannelRecord::Matrix>& current)
 {
     Shared shared;
@@ -23,7 +36,7 @@ Shared Of(const QList<Group>& groups, const std::optional<ChannelRecord::Matrix>
         if (!first) {
             first = group.through.matrix;
             firstGroup = g + 1;
-        } else if (*first != *group.through.matrix)
+        } else if (!Same(*first, *group.through.matrix))
             one = false;
     }
     if (one) {
@@ -34,7 +47,7 @@ Shared Of(const QList<Group>& groups, const std::optional<ChannelRecord::Matrix>
     shared.keptGroup = current ? 0 : firstGroup;
     for (int g = 0; g < groups.size(); ++g) {
         const Group& group = groups.at(g);
-        if (group.measured && group.through.matrix && kept && *group.through.matrix != *kept)
+        if (group.measured && group.through.matrix && kept && !Same(*group.through.matrix, *kept))
             shared.other << g + 1;
     }
     return shared;

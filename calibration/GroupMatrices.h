@@ -42,6 +42,11 @@ struct Shared {
     bool Refused() const { return !unknown.isEmpty() || !other.isEmpty(); }
 };
 
+// The same matrix as the probe keeps it: the probe stores single precision
+// and answers a read with about seven digits, so a matrix known from the
+// values a write sent and the same one read back differ in the last digits.
+bool Same(const ChannelRecord::Matrix& a, const ChannelRecord::Matrix& b);
+
 // Of `groups` (group 1 first): the matrix they share. When they do not,
 // the groups that went through another matrix than `current` (the one the
 // channel is known to hold now; when not known, the one the first known

@@ -1795,7 +1795,7 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
     // known.)
     if (!found)
         return refuse(tr("Read memory channel failed, no calibration matrix was generated!"));
-    const GroupMatrices::Shared shared = GroupMatrices::Of(m_origins.Matrices(groupCount, found), found);
+    const GroupMatrices::Shared shared = GroupMatrices::Of(m_origins.Matrices(groupCount), found);
     if (shared.Refused())
         return refuse(GroupMatrices::Refusal(shared));
     const ChannelRecord::Matrix with = shared.matrix.value_or(*found);

@@ -9,18 +9,6 @@ int Index(int group)
 {
     return std::clamp(group, 1, UserCalGroupOrigins::Groups) - 1;
 }
-
-// The same matrix as the probe keeps it (single precision, answered with
-// seven digits or so).
-bool Same(const ChannelRecord::Matrix& a, const ChannelRecord::Matrix& b)
-{
-    for (int i = 0; i < 9; ++i) {
-        const double scale = std::max({std::fabs(a[i]), std::fabs(b[i]), 0.01});
-        if (std::fabs(a[i] - b[i]) > 1e-5 * scale)
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 void UserCalGroupOrigins::Measured(int group, DisplayMode mode, const ChannelRecord::Through& through)
@@ -86,26 +74,11 @@ int UserCalGroupOrigins::FirstThroughOtherChannel(unsigned count, int channel) c
     return 0;
 }
 
-QList<GroupMatrices::Group> UserCalGroupOrigins::Matrices(
-    unsigned count, const std::optional<ChannelRecord::Matrix>& current) const
+QList<GroupMatrices::Group> UserCalGroupOrigins::Matrices(unsigned count) const
 {
-    QList<ChannelRecord::Matrix> seen;
-    if (current)
-        seen << *current;
     QList<GroupMatrices::Group> groups;
-    for (unsigned g = 0; g < count && g < unsigned(Groups); ++g) {
-        GroupMatrices::Group group{m_groups[g].known && m_groups[g].measured, m_groups[g].through};
-        std::optional<ChannelRecord::Matrix>& matrix = group.through.matrix;
-        if (group.measured && matrix) {
-            const auto same = std::find_if(seen.cbegin(), seen.cend(),
-                [&matrix](const ChannelRecord::Matrix& m) { return Same(m, *matrix); });
-            if (same != seen.cend())
-                matrix = *same;
-            else
-                seen << *matrix;
-        }
-        groups << group;
-    }
+    for (unsigned g = 0; g < count && g < unsigned(Groups); ++g)
+        groups << GroupMatrices::Group{m_groups[g].known && m_groups[g].measured, m_groups[g].through};
     return groups;
 }
 

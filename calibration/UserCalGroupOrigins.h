@@ -51,13 +51,8 @@ public:
     // `channel`, or while the probe's channel was not known; 0 when there is
     // none. Typed values count as any channel's.
     int FirstThroughOtherChannel(unsigned count, int channel) const;
-    // Groups 1..`count` as GroupMatrices takes them. The probe keeps a
-    // coefficient with fewer digits than a write sends, and answers a read
-    // with fewer still: a group's matrix that is the same as `current` (what
-    // the channel is known to hold), or as an earlier group's, to within
-    // those digits counts as that one.
-    QList<GroupMatrices::Group> Matrices(
-        unsigned count, const std::optional<ChannelRecord::Matrix>& current) const;
+    // Groups 1..`count` as GroupMatrices takes them.
+    QList<GroupMatrices::Group> Matrices(unsigned count) const;
 
     // "XYZ" or "xyLv", as the page's mode box names the modes.
     static QString ModeName(DisplayMode mode);

@@ -153,6 +153,43 @@ private slots:
         QCOMPARE(GroupMatrices::Refusal(s).isEmpty(), !s.Refused());
     }
 
+    // The probe keeps a coefficient in single precision and answers it with
+    // seven digits: a matrix that differs from what the channel is known to
+    // hold, or from another group's, only in the digits it drops is that
+    // matrix; one that differs more is another, and the groups are refused.
+    void sameAsTheProbeKeepsIt()
+    {
+        const Matrix written{1.0234568, 0.0123457, -0.0012346, 0, 0.9876543, 0, 0, 0, 1.1};
+        Matrix answered = written; // as the probe answers a read of it
+        for (double& v : answered)
+            v = double(QString::number(v, 'g', 7).toFloat());
+        QVERIFY(answered != written);
+        QVERIFY(GroupMatrices::Same(written, answered));
+        Matrix other = written;
+        other[4] = 0.98;
+        QVERIFY(!GroupMatrices::Same(written, other));
+        const auto measured = [](const Matrix& m) {
+            GroupMatrices::Group g;
+            g.measured = true;
+            g.through.channel = 1;
+            g.through.matrix = m;
+            return g;
+        };
+        const GroupMatrices::Group typed;
+        QList<GroupMatrices::Group> groups{measured(written), measured(answered), typed};
+        for (const std::optional<Matrix>& current :
+            {std::optional<Matrix>(answered), std::optional<Matrix>()}) {
+            const GroupMatrices::Shared s = GroupMatrices::Of(groups, current);
+            QVERIFY(!s.Refused());
+            QVERIFY(s.matrix && GroupMatrices::Same(*s.matrix, written));
+        }
+        groups[2] = measured(other);
+        const GroupMatrices::Shared s = GroupMatrices::Of(groups, answered);
+        QVERIFY(s.Refused());
+        QCOMPARE(s.other, QList<int>{3});
+        QVERIFY(!s.matrix);
+    }
+
     // The refusal names the groups to measure again and why, in the language
     // of the moment.
     void refusal_data()

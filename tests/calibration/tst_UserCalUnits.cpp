@@ -86,7 +86,6 @@ class tst_UserCalUnits : public QObject
 private slots:
     void readOwedPace();
     void groupOrigins();
-    void groupMatrices();
     void fitRecoversTheMatrix_data();
     void fitRecoversTheMatrix();
     void fewerThanThreeFittedGroupsAreDiagonal();
@@ -1002,7 +1001,7 @@ void tst_UserCalUnits::groupOrigins()
     QCOMPARE(o.FirstThroughOtherChannel(5, 2), 1);
     QCOMPARE(UserCalGroupOrigins::ModeName(o.Of(2).mode), QStringLiteral("xyLv"));
     QCOMPARE(UserCalGroupOrigins::ModeName(o.Of(1).mode), QStringLiteral("XYZ"));
-    const QList<GroupMatrices::Group> groups = o.Matrices(5, std::nullopt);
+    const QList<GroupMatrices::Group> groups = o.Matrices(5);
     QCOMPARE(groups.size(), 5);
     QVERIFY(groups[0].measured && groups[1].measured && !groups[2].measured && groups[3].measured);
     QVERIFY(!groups[4].measured);
@@ -1022,7 +1021,7 @@ void tst_UserCalUnits::groupOrigins()
     o.ClearAll();
     QCOMPARE(o.FirstInOtherMode(5, DisplayMode::XYZ), 0);
     QCOMPARE(o.FirstThroughOtherChannel(5, 9), 0);
-    QVERIFY(!o.Matrices(5, std::nullopt)[0].measured);
+    QVERIFY(!o.Matrices(5)[0].measured);
 
     o.Measured(1, DisplayMode::XYZ, through(1));
     o.Measured(2, DisplayMode::XYZ, through(-1));
@@ -1037,48 +1036,6 @@ void tst_UserCalUnits::groupOrigins()
     o.EnterOneGroup();
     o.LeaveOneGroup();
     QVERIFY(o.Of(2).measured && o.Of(2).through.channel < 0);
-}
-
-// The matrices the groups carry, as a fit asks about them: the probe keeps
-// a coefficient in single precision and answers it with seven digits, so a
-// matrix that differs from what the channel is known to hold, or from an
-// earlier group's, only in the digits it drops is that matrix; one that
-// differs more is another, and the groups are refused.
-void tst_UserCalUnits::groupMatrices()
-{
-    const ChannelRecord::Matrix written{1.0234568, 0.0123457, -0.0012346, 0, 0.9876543, 0, 0, 0, 1.1};
-    ChannelRecord::Matrix answered = written; // as the probe answers a read of it
-    for (double& v : answered)
-        v = double(QString::number(v, 'g', 7).toFloat());
-    QVERIFY(answered != written);
-    ChannelRecord::Matrix other = written;
-    other[4] = 0.98;
-    const auto through = [](const ChannelRecord::Matrix& m) {
-        ChannelRecord::Through t;
-        t.channel = 1;
-        t.matrix = m;
-        return t;
-    };
-    UserCalGroupOrigins o;
-    o.Measured(1, DisplayMode::XYZ, through(written));
-    o.Measured(2, DisplayMode::XYZ, through(answered));
-    o.Entered(3, DisplayMode::XYZ);
-    GroupMatrices::Shared shared = GroupMatrices::Of(o.Matrices(3, answered), answered);
-    QVERIFY(!shared.Refused());
-    QVERIFY(shared.matrix == answered);
-    shared = GroupMatrices::Of(o.Matrices(3, std::nullopt), std::nullopt);
-    QVERIFY(!shared.Refused());
-    QVERIFY(shared.matrix == written); // the first group's
-    o.Measured(3, DisplayMode::XYZ, through(other));
-    shared = GroupMatrices::Of(o.Matrices(3, answered), answered);
-    QVERIFY(shared.Refused());
-    QCOMPARE(shared.other, QList<int>{3});
-    // Typed values only: nothing is asked, the fit composes with what the
-    // channel holds.
-    o.ClearAll();
-    o.Entered(1, DisplayMode::XYZ);
-    shared = GroupMatrices::Of(o.Matrices(5, answered), answered);
-    QVERIFY(!shared.Refused() && !shared.matrix);
 }
 
 TINTARO_TEST_MAIN(tst_UserCalUnits)
