@@ -8,14 +8,22 @@
 #include "SerialPortReader.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QScopeGuard>
+
 #include <QList>
 #include <QPointer>
+#include <algorithm>
 
 namespace
 {
 
 // Close() is closing the port.
 bool closingByUser = false;
+// The askers that wait in AwaitTurnWhile for their turn, and how often each
+// (a nested wait of the same asker counts again).
+QHash<const QObject*, int> turnWaiters;
+
 // BeginEnding() or EndProgram() was called.
 bool programEnding = false;
 // EndProgram() was called: the port closes (once no write holds it).
@@ -224,6 +232,13 @@ QString PortKeeper::AwaitTurnWhile(
     // the wait: it follows once the wait has returned.
     PageBusy* guard = PageBusy::Of(asker);
     const PageBusy::Waiting waiting(guard);
+    // No background stretch begins while it waits: it would run inside this
+    // wait, and take the port the asker waits for as soon as it is free.
+    ++turnWaiters[asker];
+    const auto waited = qScopeGuard([asker] {
+        if (--turnWaiters[asker] <= 0)
+            turnWaiters.remove(asker);
+    });
     const auto wanted = [&] { return asked() && !(guard && guard->ClosePending()); };
     QElapsedTimer clock;
     clock.start();
@@ -293,8 +308,10 @@ void PortKeeper::StopBackground(const QObject* asker)
 bool PortKeeper::BackgroundMayBegin(const QObject* asker)
 {
     const QSerialPort* port = sharedPort();
+    const bool otherWaits = std::any_of(turnWaiters.keyBegin(), turnWaiters.keyEnd(),
+        [asker](const QObject* waiter) { return OwnerOf(waiter) != OwnerOf(asker); });
     return port->isOpen() && HoldNow(asker) == Free && !SerialPortReader::PortInUse(port)
-        && !SerialPortReader::AskerWaits(port);
+        && !SerialPortReader::AskerWaits(port) && !otherWaits;
 }
 
 namespace

@@ -139,8 +139,8 @@ public:
     static void StopBackground(const QObject* asker = nullptr);
     // Whether `asker` may begin a background stretch now: the port is open,
     // nobody else holds it, no exchange or drain is under way on it, no
-    // other reader waits for its turn on it and no other background stretch
-    // runs.
+    // other reader waits for its turn on it (nor another page in
+    // AwaitTurnWhile) and no other background stretch runs.
     static bool BackgroundMayBegin(const QObject* asker);
 
     // The line settings Open applies.

@@ -47,6 +47,7 @@ private slots:
     void timeoutLinesOfAStretch_data();
     void timeoutLinesOfAStretch();
     void noStretchBeginsBeneathACommandsWait();
+    void noStretchBeginsInsideAWaitForTheTurn();
 };
 
 const QString tst_BackgroundStretch::kTimeoutLine = QStringLiteral("Command execution error time out!");
@@ -297,6 +298,37 @@ void tst_BackgroundStretch::noStretchBeginsBeneathACommandsWait()
     QVERIFY(answered);
     QVERIFY(model.contains("VTR2"));
     QVERIFY2(looks > 0, "the other reader's reply came after the command");
+    QVERIFY(!mayBegin);
+    QVERIFY(PortKeeper::BackgroundMayBegin(&background));
+}
+
+// A window waits for its turn (opening a dialog's run, a scan's start)
+// behind another reader's exchange. The moment that exchange's reply has
+// come, before the waiting window has looked again, no stretch of the
+// program's own may begin inside that wait: it would take the port the
+// window waits for.
+void tst_BackgroundStretch::noStretchBeginsInsideAWaitForTheTurn()
+{
+    SimProbe probe;
+    QVERIFY(probe.OpenSharedPort());
+    probe.Sim().SetDelayMs(300);
+    OtherReader other;
+    qxPublicConfig asking(nullptr);
+    qxPublicConfig background(nullptr);
+    other.SendAsync("TYP\r", 5000);
+    QVERIFY(other.PortBusy());
+    int looks = 0;
+    bool mayBegin = true;
+    const QMetaObject::Connection seen = connect(Port(), &QSerialPort::readyRead, this, [&] {
+        if (other.Ended() == 0 || looks++ > 0)
+            return;
+        mayBegin = PortKeeper::BackgroundMayBegin(&background);
+    });
+    const QString refused = PortKeeper::AwaitTurnWhile(&asking, [] { return true; });
+    disconnect(seen);
+    QCOMPARE(refused, QString());
+    QCOMPARE(other.Ended(), 1);
+    QVERIFY2(looks > 0, "the other reader's reply came after the wait");
     QVERIFY(!mayBegin);
     QVERIFY(PortKeeper::BackgroundMayBegin(&background));
 }
