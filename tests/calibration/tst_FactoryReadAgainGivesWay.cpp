@@ -323,16 +323,18 @@ void tst_FactoryReadAgainGivesWay::fitOutlivesTheReadAgain()
 }
 
 // Another window wrote MCH07 while the probe was silent: the page's read of
-// it fails, and says so once. Once the probe answers again the page reads
-// the channel by itself, without a click: the title is the read's again and
-// the failure line goes. A fit made afterwards is written with the name the
-// other window wrote, asking nothing.
+// it fails, and says so once, with its cause. Once the probe answers again
+// the page reads the channel by itself, without a click: the title is the
+// read's again and the failure line goes. A fit made afterwards is written
+// with the name the other window wrote, asking nothing.
 void tst_FactoryReadAgainGivesWay::failedReadIsTriedAgain()
 {
     StartPage();
     probe->Sim().SetMute(true);
     OtherWindowWrites();
-    QVERIFY(WaitFor([this] { return page->FailureText() == "Read memory channel failed!"; }, 10000));
+    QVERIFY(WaitFor(
+        [this] { return page->FailureText() == "Read memory channel failed! The probe did not answer."; },
+        10000));
     QCOMPARE(Title(), QString("Para (Read MCH07, since written by another window)"));
     // Silent a while longer: the line is said once.
     WaitMs(TintaroTest::Scaled(5000) + 2500);
