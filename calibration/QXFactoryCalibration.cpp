@@ -2122,10 +2122,14 @@ bool QXFactoryCalibration::OverwriteAgreed(int channel)
             break;
         }
     }
-    if (!Confirm(
-            tr("%1 after the values shown were made for it. Download writes them over what it holds now: "
-               "download anyway?")
-                .arg(ChangeWords(made)())))
+    const bool window = record->ChangedSince(made.channel, made.at, this) == ChannelRecord::Cause::Window;
+    if (!Confirm(window
+                ? tr("Another window wrote memory channel %1 after the values shown were made for it. "
+                     "Download writes them over what it wrote: download anyway?")
+                      .arg(form->cb_memorychannnel->itemText(channel))
+                : tr("%1 after the values shown were made for it. Download writes them over what the "
+                     "channel holds now: download anyway?")
+                      .arg(ChangeWords(made)())))
         return false;
     for (ChannelRecord::Made* m : {&m_coef, &m_name, &m_date}) {
         if (m->UserMade())

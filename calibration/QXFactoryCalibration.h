@@ -38,10 +38,9 @@ class QXFactoryCalibration;
 // numeric copy of them. Download writes only coefficients that a complete
 // read, a fit or an import gave for the channel the box shows, and first asks
 // the probe whether it is still on that channel. The page's reads and
-// measurements are blocking
-// exchanges (the event loop runs while they wait); the download's writes go
-// out one after the other as the probe answers, and nothing of the page waits
-// beneath them. A click while the page's own exchanges run (a read, a fit, a
+// measurements are blocking exchanges (the event loop runs while they wait);
+// the download's writes go out one after the other as the probe answers, and
+// nothing of the page waits beneath them. A click while the page's own exchanges run (a read, a fit, a
 // channel change) is carried out once they have returned; one during a group
 // measurement, or during a download's writes until its outcome box is up, is
 // refused at once on the failure line, which names what runs; one put off
@@ -198,8 +197,6 @@ public:
     QString CurrentChannelText() const { return m_channelText; }
     // The page talks to the probe: a user's action or its own take-up.
     bool SequenceRunning() const { return Busy().IsBusy() || m_takeUp == TakeUp::Running; }
-    // The read the page owes and its pace.
-    const Backoff& ReadOwed() const { return m_readOwed; }
 
 public slots:
     void UpdateWidget();
@@ -393,7 +390,6 @@ private:
     bool HasWork() const;
     // Whether a background step that runs was ended by another user.
     bool Ended() const;
-
     // The checks, the channel query and the start of the writes; their end
     // is told by DownloadEnded, from the event loop.
     void DownloadSteps();

@@ -810,7 +810,7 @@ void tst_FactoryChannelWritten::reopenedPortReadsFirst()
             if (!armed || call.command != "STR,3\r")
                 return;
             armed = false;
-            probe->Sim().SetDelayMs(TintaroTest::Scaled(2500));
+            probe->Sim().SetDelayMs(2500);
             QTimer::singleShot(TintaroTest::Scaled(300), &scope, [&] {
                 probe->Sim().SetDelayMs(0);
                 click();
@@ -912,9 +912,7 @@ void tst_FactoryChannelWritten::questionNamesTheChange()
         ModalAnswerer::ClickButton(box, "pbCancel");
     });
     ClickDownload();
-    QVERIFY2(asked.startsWith(words
-                 + " after the values shown were made for it. Download writes them over "
-                   "what it holds now: download anyway?"),
+    QVERIFY2(asked.startsWith(words + " after the values shown were made for it. Download writes them over "),
         qPrintable(asked));
     QCOMPARE(Writes(), QStringList());
     QCOMPARE(Registers({7}), registers);

@@ -103,7 +103,7 @@ void tst_FactoryDownloadWaits::downloadWaitsForTheRead()
         if (inside == "owed, other page") {
             OtherWindowWrites();
             owed = true;
-            probe->Sim().SetDelayMs(TintaroTest::Scaled(1500));
+            probe->Sim().SetDelayMs(1500);
         } else {
             probe->Sim().SetMute(true);
         }

@@ -412,10 +412,12 @@ void tst_FactoryReadAgainGivesWay::readOwedBacksOff()
         return;
     }
     QVERIFY(WaitFor([&] { return tries.size() >= 4; }, TintaroTest::Scaled(14000) + 5000));
+    // (A try that is due goes at the latest at the page's next look at the
+    // port, once a second.)
     for (int i = 1; i < 4; ++i) {
         const qint64 pause = TintaroTest::Scaled(2000 << (i - 1));
         const qint64 gap = tries[i] - tries[i - 1];
-        QVERIFY2(gap >= pause - 20 && gap < pause + TintaroTest::Scaled(1000) + 500,
+        QVERIFY2(gap >= pause - 20 && gap < pause + 1500,
             qPrintable(QString("try %1 came %2 ms after the one before, the pause is %3 ms")
                            .arg(i)
                            .arg(gap)

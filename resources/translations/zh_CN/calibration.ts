@@ -606,10 +606,6 @@
         <translation>%1 拒绝烧录！</translation>
     </message>
     <message>
-        <source>%1 after the values shown were made for it. Download writes them over what it holds now: download anyway?</source>
-        <translation>在本页显示的数值生成之后，%1。烧录将用这些数值覆盖该通道现在的内容：仍要烧录吗？</translation>
-    </message>
-    <message>
         <source>%1 after this page read it: what the page read of it is no longer what it holds, and is read again. Download refused!</source>
         <translation>在本页读取之后，%1：本页读取的内容已不是该通道现在的内容，将重新读取。拒绝烧录！</translation>
     </message>
@@ -624,6 +620,14 @@
     <message>
         <source>The memory channel is half-written: %1 of %2 values are new. The next Download writes the values shown again; ReGen composes with the matrix the groups were measured through.</source>
         <translation>通道只写入了一部分：%2个数值中%1个已更新。下次烧录将重新写入当前显示的数值；“再生成”将与测量各组时所经过的矩阵合成。</translation>
+    </message>
+    <message>
+        <source>Another window wrote memory channel %1 after the values shown were made for it. Download writes them over what it wrote: download anyway?</source>
+        <translation>其他窗口在本页显示的数值生成后写入了通道%1。烧录将用这些数值覆盖其写入的内容：仍要烧录吗？</translation>
+    </message>
+    <message>
+        <source>%1 after the values shown were made for it. Download writes them over what the channel holds now: download anyway?</source>
+        <translation>在本页显示的数值生成之后，%1。烧录将用这些数值覆盖该通道现在的内容：仍要烧录吗？</translation>
     </message>
 </context>
 <context>
