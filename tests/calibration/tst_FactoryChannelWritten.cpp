@@ -117,6 +117,7 @@ private slots:
     void staleReadPartIsReadFirst();
     void regenComposesWithWhatTheGroupsWentThrough_data();
     void regenComposesWithWhatTheGroupsWentThrough();
+    void readAgainOnTheProbesReturn_data();
     void readAgainOnTheProbesReturn();
     void writtenInsideTheRead();
     void reopenedPortReadsFirst_data();
@@ -683,42 +684,65 @@ void tst_FactoryChannelWritten::regenComposesWithWhatTheGroupsWentThrough()
     }
 }
 
-// The page read MCH07 and holds measurements; another window selects MCH08
-// and the user keeps the page's data. Another window then writes MCH07:
-// nothing is read while the probe is on MCH08, and a Download, which cannot
-// read the channel first, is refused in words that name the write. Once the
-// probe is back on MCH07 the page reads it again by itself: the
-// measurements stay.
+void tst_FactoryChannelWritten::readAgainOnTheProbesReturn_data()
+{
+    QTest::addColumn<bool>("fit"); // the matrix shown is a fit, else the read's
+    QTest::newRow("the matrix read") << false;
+    QTest::newRow("a fit, the name and date read") << true;
+}
+
+// The page read MCH07 and holds measurements (and a fit); another window
+// selects MCH08 and the user keeps the page's data. Another window then
+// writes MCH07: nothing is read while the probe is on MCH08, and a
+// Download, which cannot read the channel first, is refused in words that
+// name the write and what of the page's read it made stale (never "read"
+// of a fit). Once the probe is back on MCH07 the page reads it again by
+// itself: the measurements (and the fit) stay.
 void tst_FactoryChannelWritten::readAgainOnTheProbesReturn()
 {
+    QFETCH(bool, fit);
     StartPage();
-    Edit("le_MFlickerX1")->setText("0.3");
+    if (fit)
+        FitThreeGroups();
+    else
+        Edit("le_MFlickerX1")->setText("0.3");
+    const QStringList measured = Measured(1);
+    const QStringList shown = Matrix();
     TypeReference(4, "0.31", "0.32", "250");
     qxPublicConfig selector(nullptr);
     connect(&selector, &qxPublicConfig::Signal_SendUpdateMCH, hub.get(), &qxPublicConfig::Slot_UpdateMCH);
     ModalAnswerer::RejectNext(); // keep the data
     QVERIFY(selector.ExecMCH("08"));
     QVERIFY(WaitFor([this] { return Settled() && ModalAnswerer::AnsweredCount() == 1; }, 20000));
-    QCOMPARE(ParaTitle(), QString("Para (Read MCH07)"));
+    QCOMPARE(ParaTitle(), QString(fit ? "Para (Generate MCH07)" : "Para (Read MCH07)"));
 
     probe->Sim().ClearReceived();
     OtherWindowWrites();
-    QCOMPARE(ParaTitle(), QString("Para (Read MCH07, since written by another window)"));
+    QCOMPARE(ParaTitle(),
+        QString(fit ? "Para (Generate MCH07)" : "Para (Read MCH07, since written by another window)"));
     WaitMs(TintaroTest::Scaled(2000) + 1500);
     QCOMPARE(Commands(), QStringList());
     const QList<QStringList> written = Registers({7});
     ModalAnswerer::AcceptNext();
     ClickDownload();
-    QCOMPARE(ModalAnswerer::LastTexts().join(' '), kStale);
+    QCOMPARE(ModalAnswerer::LastTexts().join(' '),
+        fit ? QString(
+            "Another window wrote memory channel MCH07 after this page read its name or date: what the "
+            "page read of them is no longer what it holds, and is read again. Download refused!")
+            : kStale);
     QCOMPARE(Writes(), QStringList());
     QCOMPARE(Registers({7}), written);
 
     QVERIFY(selector.ExecMCH("07"));
-    QVERIFY2(WaitFor([this] { return Settled() && ParaTitle() == "Para (Read MCH07)"; }, 20000),
-        qPrintable(ParaTitle()));
-    QVERIFY2(ShowsTheOthersMatrix(), qPrintable(Matrix().join(' ')));
-    QCOMPARE(ui().le_memorychannelname->text(), kOtherName);
-    QCOMPARE(Edit("le_MFlickerX1")->text(), QString("0.3"));
+    const QString title = fit ? "Para (Generate MCH07)" : "Para (Read MCH07)";
+    QVERIFY2(WaitFor([&] { return Settled() && ui().le_memorychannelname->text() == kOtherName; }, 20000),
+        qPrintable(ui().le_memorychannelname->text()));
+    QCOMPARE(ParaTitle(), title);
+    if (fit)
+        QCOMPARE(Matrix(), shown);
+    else
+        QVERIFY2(ShowsTheOthersMatrix(), qPrintable(Matrix().join(' ')));
+    QCOMPARE(Measured(1), measured);
     QCOMPARE(ModalAnswerer::AnsweredCount(), 2);
 }
 
