@@ -652,8 +652,14 @@ void QXFactoryCalibration::ChannelWritten(int, QObject* writer)
 
 void QXFactoryCalibration::MarkOvertakenRead()
 {
-    if (m_coef.source == ChannelRecord::Source::Read && ChannelRecord::Instance()->Overtaken(m_coef, this))
-        SetParaTitle(QT_TR_NOOP("Para (Read %1, since written by another window)"),
+    if (m_coef.source != ChannelRecord::Source::Read || m_coef.channel < 0)
+        return;
+    const ChannelRecord::Cause cause
+        = ChannelRecord::Instance()->ChangedSince(m_coef.channel, m_coef.at, this);
+    if (cause != ChannelRecord::Cause::None)
+        SetParaTitle(cause == ChannelRecord::Cause::Window
+                ? QT_TR_NOOP("Para (Read %1, since written by another window)")
+                : QT_TR_NOOP("Para (Read %1, since changed)"),
             form->cb_memorychannnel->itemText(m_coef.channel));
 }
 

@@ -340,8 +340,9 @@ private:
     // The read owed waits: the probe is known to be on another channel
     // than the one whose values it is owed for.
     bool ReadWaitsForChannel() const;
-    // The coefficients read from their channel were overtaken by another
-    // window's write: the matrix's title says so.
+    // The coefficients read from their channel were overtaken by a change
+    // of it (another window's write, or another change): the matrix's
+    // title says so.
     void MarkOvertakenRead();
     // The coefficients are a read of a channel a stopped write left
     // half-written (part new, part old): they are not written back.

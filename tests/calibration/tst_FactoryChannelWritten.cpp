@@ -860,6 +860,9 @@ void tst_FactoryChannelWritten::reopenedPortReadsFirst()
         click();
     } else if (when == "after") {
         QVERIFY(WaitFor([this] { return Settled(); }, 20000));
+        // The matrix's title no longer calls it the channel's read, and says
+        // no other window wrote it.
+        QCOMPARE(ParaTitle(), QString("Para (Read MCH03, since changed)"));
         click();
     }
     QVERIFY(WaitFor([&] { return clicked && !Downloading() && ModalAnswerer::AnsweredCount() > 0; }, 30000));

@@ -629,6 +629,10 @@
         <source>%1 after the values shown were made for it. Download writes them over what the channel holds now: download anyway?</source>
         <translation>在本页显示的数值生成之后，%1。烧录将用这些数值覆盖该通道现在的内容：仍要烧录吗？</translation>
     </message>
+    <message>
+        <source>Para (Read %1, since changed)</source>
+        <translation>参数 (读取 %1，之后已被更改)</translation>
+    </message>
 </context>
 <context>
     <name>QXUserCalibration</name>
