@@ -38,7 +38,7 @@ private slots:
     void channelChangeFailureReverts();
     void eraseFlash_data();
     void eraseFlash();
-    void heldReturnErasesAtMostOnce();
+    void heldReturnErasesNothing();
     void gainGeneration_data();
     void gainGeneration();
     void mesTimesRange_data();
@@ -531,11 +531,10 @@ void tst_FactoryPage::eraseFlash()
 }
 
 // Return pressed on Erase flash and held down: the key repeats, as a held
-// key does. The questions come up once each and are answered by no repeat
-// of the key (their default is Cancel), the focus is not left on Erase
-// flash for a repeat to press it again, and the probe is erased at most
-// once.
-void tst_FactoryPage::heldReturnErasesAtMostOnce()
+// key does. The first question comes up once and a repeat of the key
+// answers it no (its default is Cancel); the focus is not left on Erase
+// flash for a repeat to press it again, and nothing is erased.
+void tst_FactoryPage::heldReturnErasesNothing()
 {
     StartPage();
     page->show();
@@ -573,11 +572,8 @@ void tst_FactoryPage::heldReturnErasesAtMostOnce()
     QTest::keyPress(ui().pbEraseFlash, Qt::Key_Return);
     QVERIFY(
         WaitFor([&] { return !held.isActive() && !letGo.isActive() && !page->SequenceRunning(); }, 30000));
-    QCOMPARE(asked.count("All settings will be erased, are you sure?"), 1);
-    QVERIFY2(asked.size() <= 2, qPrintable(asked.join(" | ")));
-    // (No question takes the key for an OK, since their default is Cancel:
-    // the probe is not erased at all.)
-    QVERIFY(Commands().count("CLR") <= 1);
+    QCOMPARE(asked, QStringList{"All settings will be erased, are you sure?"});
+    QCOMPARE(Commands().count("CLR"), 0);
     QVERIFY(QApplication::focusWidget() != ui().pbEraseFlash);
     page->hide();
     ModalAnswerer::Clear();

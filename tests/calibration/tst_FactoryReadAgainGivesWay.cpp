@@ -374,8 +374,8 @@ void tst_FactoryReadAgainGivesWay::readOwedBacksOff_data()
 // - paced: the read is tried again after 2 s, then 4 s, then 8 s (each
 //   pause twice the one before), the failure said once and kept on the
 //   failure line; a user's action on the page (the mode box) has it tried at
-//   once, and once the probe answers, the next try completes and the line
-//   goes;
+//   once and said again, and once the probe answers, the next try completes
+//   and the line goes;
 // - left: nothing goes to the probe while the page is not shown; shown
 //   again, the read is tried;
 // - unknown: the probe's channel is not known (a channel command went out
@@ -426,14 +426,16 @@ void tst_FactoryReadAgainGivesWay::readOwedBacksOff()
     QCOMPARE(PaneText().count(failed), 1);
     QCOMPARE(page->FailureText(), failed);
 
-    // The user's action: tried at once, said no more.
+    // The user's action (which takes the failure line down): tried at once,
+    // and the failure said again, once.
     const int before = tries.size();
     const qint64 clicked = clock.elapsed();
     ui().cb_mode->setCurrentIndex(0);
     QVERIFY(WaitFor([&] { return tries.size() > before; }, TintaroTest::Scaled(8000)));
     QVERIFY2(tries.last() - clicked < TintaroTest::Scaled(1000) + 500,
         qPrintable(QString::number(tries.last() - clicked)));
-    QCOMPARE(PaneText().count(failed), 1);
+    QVERIFY(WaitFor([&] { return PaneText().count(failed) == 2; }, TintaroTest::Scaled(2000)));
+    QCOMPARE(page->FailureText(), failed);
 
     // The probe answers the date: the next try completes.
     Model([](ProbeModel& m) { m.fixedReplies.remove("CMR,12"); });
