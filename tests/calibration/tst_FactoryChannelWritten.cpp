@@ -936,7 +936,9 @@ void tst_FactoryChannelWritten::questionNamesTheChange()
     QString asked;
     ModalAnswerer::Run([&](QWidget* box) {
         asked = ModalAnswerer::VisibleTexts(box).join(' ');
-        ModalAnswerer::ClickButton(box, "pbCancel");
+        // (a refusal in its place has no Cancel)
+        if (!ModalAnswerer::ClickButton(box, "pbCancel"))
+            ModalAnswerer::Accept(box);
     });
     ClickDownload();
     QVERIFY2(asked.startsWith(words + " after the values shown were made for it. Download writes them over "),
