@@ -7,6 +7,11 @@ namespace FactoryDownload
 
 namespace
 {
+// A register write, the factory mode, the gain table.
+constexpr int kRegisterTimeoutMs = 8000;
+constexpr int kFactoryModeTimeoutMs = 5000;
+constexpr int kGainTableTimeoutMs = 5000;
+
 bool FiniteNumber(const QString& text, double& value)
 {
     bool ok = false;
@@ -80,6 +85,40 @@ QList<Step> Plan(const Input& in, const QString white[3])
     write(12, in.date);
     if (in.writeGains)
         steps << Step{Step::Gains, -1, GainText(in.gains)};
+    return steps;
+}
+
+QList<WriteSteps::Step> WriteStepsOf(const QList<Step>& plan, const std::function<QString()>& factoryMode)
+{
+    QList<WriteSteps::Step> steps;
+    for (const Step& planned : plan) {
+        WriteSteps::Step step;
+        switch (planned.kind) {
+        case Step::FactoryMode:
+            step.command = factoryMode;
+            step.timeoutMs = kFactoryModeTimeoutMs;
+            break;
+        case Step::FactoryModeAlways:
+            step.command = [] { return QStringLiteral("FCS,0"); };
+            step.timeoutMs = kFactoryModeTimeoutMs;
+            break;
+        case Step::Write:
+            step.command = [reg = planned.reg, value = planned.value] {
+                return QStringLiteral("CMW,%1,").arg(reg) + value;
+            };
+            step.timeoutMs = kRegisterTimeoutMs;
+            step.reg = planned.reg;
+            // The white point registers answer "ER10" when the value is kept as is.
+            if (planned.reg >= 14 && planned.reg <= 16)
+                step.alsoAccepted = QStringLiteral("ER10");
+            break;
+        case Step::Gains:
+            step.command = [value = planned.value] { return QStringLiteral("RGU ") + value; };
+            step.timeoutMs = kGainTableTimeoutMs;
+            break;
+        }
+        steps << step;
+    }
     return steps;
 }
 

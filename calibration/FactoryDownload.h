@@ -1,7 +1,11 @@
 #pragma once
 
+#include "link/WriteSteps.h"
+
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 // The command sequence that writes a correction matrix, white point, name,
 // date and optionally the gain table into the probe's selected channel.
@@ -46,6 +50,11 @@ Refusal Check(const Input& in, QString whiteOut[3]);
 
 // The steps in order. `white` is what Check gave.
 QList<Step> Plan(const Input& in, const QString white[3]);
+
+// The probe commands of `plan`, one write step each, with their time-outs; a
+// register write names its register. The factory mode steps before the
+// writes send what `factoryMode` makes as they start (nothing: no command).
+QList<WriteSteps::Step> WriteStepsOf(const QList<Step>& plan, const std::function<QString()>& factoryMode);
 
 // "RGU" data: each gain's text followed by ";", "1" for a text that reads as
 // 0 (empty, "0", not a number).

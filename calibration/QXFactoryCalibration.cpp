@@ -52,16 +52,9 @@ constexpr int kRefreshMs = 1000;
 // up: a probe cut off in the middle of an answer may still send it.
 constexpr int kSettleMs = 1000;
 constexpr int kReadingPauseMs = 100;
-// A probe that did not say who it is (it may still be starting) is asked
-// again after this long, unless somebody has learned it meanwhile; a read
-// owed that failed is tried again after this long.
-constexpr int kRetryMs = 2000;
 constexpr int kClearTimeoutMs = 15000;
 constexpr int kGainTimeoutMs = 20000;
-// The download's commands: a register write, the factory mode, the gain table.
-constexpr int kRegisterTimeoutMs = 8000;
 constexpr int kFactoryModeTimeoutMs = 5000;
-constexpr int kGainTableTimeoutMs = 5000;
 constexpr int kChannels = 100;
 
 const QString kRed = QStringLiteral("red");
@@ -115,7 +108,7 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     // done (and its boxes have returned: DeferredClicks).
     connect(&Busy(), &PageBusy::busyChanged, this, [this](bool busy) {
         if (!busy)
-            m_afterOwnWork.RunSoon();
+            m_clicks.RunSoon();
     });
     // A take-up owed while the page's code waited goes ahead once it has
     // returned (TryTakeUp looks whether one is owed).
@@ -149,7 +142,7 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     // A probe that has not said who it is decides what becomes of the
     // page's work as soon as anybody learns it.
     connect(ProbeState::Instance(), &ProbeState::deviceIdChanged, this, [this](const QString& id) {
-        if (m_idOwed && !id.isEmpty())
+        if (m_idOwed.Owed() && !id.isEmpty())
             QTimer::singleShot(0, this, &QXFactoryCalibration::TryTakeUp);
     });
 
@@ -160,11 +153,12 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
         &QXFactoryCalibration::ShowRecordedChannel);
     // The probe on another channel than the one the user kept the page's
     // data against: its next notice asks again.
-    // The probe back on a channel whose read is owed: it is read now.
+    // The probe back on a channel whose read is owed: it is read now (a
+    // read that runs learns the channel itself).
     connect(ProbeState::Instance(), &ProbeState::channelChanged, this, [this] {
         m_notices.ChannelNow(ProbeState::Instance()->ChannelNumber());
-        if (ReadOwedOf() >= 0)
-            QTimer::singleShot(0, this, &QXFactoryCalibration::TryTakeUp);
+        if (ReadOwedOf() >= 0 && !m_readOwed.Trying())
+            m_readOwed.Owe();
     });
     const auto typed = [this] {
         return ChannelRecord::Instance()->MadeNow(
@@ -178,8 +172,9 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     for (int g = 1; g <= 5; ++g) {
         for (const char* axis : kAxes) {
             connect(Edit(QStringLiteral("le_MFlicker") + QLatin1String(axis) + QString::number(g)),
-                &QLineEdit::textEdited, this,
-                [this, g] { m_groups[g - 1] = GroupOrigin{ProbeReply::ModeCode(WantedMode())}; });
+                &QLineEdit::textEdited, this, [this, g] {
+                    m_groups[g - 1] = GroupOrigin{ProbeReply::ModeCode(WantedMode()), {}};
+                });
         }
     }
 
@@ -195,13 +190,12 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
         // is in is ProbeState's, not a notice's.
         FollowModeNotices(h);
     }
-    // Other windows' writes into the probe's memory channels tell the page
-    // what it holds no longer.
+    // Every change of the probe's memory channels but the page's own writes
+    // tells the page what it holds no longer.
     connect(ChannelRecord::Instance(), &ChannelRecord::written, this, &QXFactoryCalibration::ChannelWritten);
-    // A Download put off while another page's exchange held the port goes
-    // once that has let go (the page's tick looks again too).
-    connect(&PortKeeper::HolderWatch(), &PortHolderWatch::holderChanged, &m_afterOthers,
-        &DeferredClicks::RunSoon);
+    // A click put off while another page's exchange held the port goes once
+    // that has let go (the page's tick looks again too).
+    connect(&PortKeeper::HolderWatch(), &PortHolderWatch::holderChanged, &m_clicks, &DeferredClicks::RunSoon);
 }
 
 QXFactoryCalibration::~QXFactoryCalibration()
@@ -270,7 +264,7 @@ bool QXFactoryCalibration::PortIsOpen() const
 void QXFactoryCalibration::UpdateWidget()
 {
     ReviewFailureLine();
-    m_afterOthers.RunSoon();
+    m_clicks.RunSoon();
     if (Busy().IsBusy() || m_takeUp == TakeUp::Running)
         return; // what runs finishes first
     // A run or an upgrade has the port whole: what it closes and reopens is
@@ -288,6 +282,8 @@ void QXFactoryCalibration::UpdateWidget()
     } else if (!open && m_portOpen) {
         m_portOpen = false;
         m_takeUp = TakeUp::NoPort;
+        m_readOwed.Forget();
+        m_idOwed.Forget();
         emit Signal_SendClosePort();
     } else if (open) {
         TryTakeUp();
@@ -304,13 +300,31 @@ void QXFactoryCalibration::InitPage()
     m_takeUp = TakeUp::Identify;
     m_reidentify = false;
     m_openedClock.start();
+    // The first probe finds the page as set up; the probe's channel is read
+    // after every opening (anything may have changed it meanwhile), at once
+    // with the first try.
+    if (!m_probeTakenUp)
+        ResetForProbe(true);
+    m_probeTakenUp = true;
+    m_readOwed.Restart();
+    m_readOwed.Owe();
+    m_idOwed.Restart();
     QTimer::singleShot(
         ProtocolTime::Scaled(kSettleMs), Qt::PreciseTimer, this, &QXFactoryCalibration::TryTakeUp);
 }
 
 bool QXFactoryCalibration::HasWork() const
 {
-    return HasMeasurements() || m_fitUnsaved || m_coef.UserMade();
+    return HasMeasurements() || m_coef.UserMade();
+}
+
+QXFactoryCalibration::TakeUp QXFactoryCalibration::TakeUpState() const
+{
+    // (A read owed while the probe is on another channel waits for it.)
+    const bool read = m_notices.Owed() || (m_readOwed.Owed() && !ReadWaitsForChannel());
+    if (m_takeUp == TakeUp::Mode && read)
+        return TakeUp::ModeThenRead;
+    return m_takeUp == TakeUp::Done && read ? TakeUp::Read : m_takeUp;
 }
 
 bool QXFactoryCalibration::Ended() const
@@ -335,23 +349,24 @@ bool QXFactoryCalibration::TakeUpStep(const std::function<bool()>& step, bool ti
 
 void QXFactoryCalibration::TryTakeUp()
 {
+    // What the user asked for meanwhile comes first.
+    if (!m_clicks.IsEmpty()) {
+        m_clicks.RunSoon();
+        return;
+    }
     for (;;) {
-        // A read owed because another window wrote the channel (also
-        // while a read of the page's ran) is done, and tried again until it
-        // completes.
-        if (m_takeUp == TakeUp::Done && ReadAgainDue())
-            m_takeUp = TakeUp::Read;
         // A probe that had not said who it is is asked again once the rest
-        // of the take-up is done and it had a moment.
-        if (m_takeUp == TakeUp::Done && m_idOwed
-            && (!ProbeState::Instance()->DeviceId().isEmpty() || !m_idAsked.isValid()
-                || m_idAsked.elapsed() >= ProtocolTime::Scaled(kRetryMs))) {
+        // of the take-up is done and the pause after its silence is over
+        // (at once when somebody has learned it meanwhile).
+        if (m_takeUp == TakeUp::Done && m_idOwed.Owed()
+            && (!ProbeState::Instance()->DeviceId().isEmpty() || m_idOwed.Due())) {
             m_takeUp = TakeUp::Identify;
             m_reidentify = true;
         }
-        const bool owed = m_takeUp == TakeUp::Identify || m_takeUp == TakeUp::Mode
-            || m_takeUp == TakeUp::ModeThenRead || m_takeUp == TakeUp::Read;
-        if (!owed || !m_active || Busy().IsBusy() || !m_portOpen || !PortIsOpen())
+        // The read owed follows the take-up's steps, once its pause is over.
+        const bool step = m_takeUp == TakeUp::Identify || m_takeUp == TakeUp::Mode;
+        const bool read = m_takeUp == TakeUp::Done && m_readOwed.Due() && !ReadWaitsForChannel();
+        if ((!step && !read) || !m_active || Busy().IsBusy() || !m_portOpen || !PortIsOpen())
             return;
         if (m_openedClock.isValid() && m_openedClock.elapsed() < ProtocolTime::Scaled(kSettleMs))
             return; // the settle's end looks again
@@ -374,8 +389,7 @@ void QXFactoryCalibration::TryTakeUp()
         // Each step either ends (done or failed, said on the page) or gives
         // way to another user of the port: then it is owed as before.
         bool gaveWay = false;
-        switch (m_takeUp) {
-        case TakeUp::Identify: {
+        if (m_takeUp == TakeUp::Identify) {
             // Whoever learned the probe's ID on this connection has told
             // the record.
             QString id = ProbeState::Instance()->DeviceId();
@@ -391,157 +405,136 @@ void QXFactoryCalibration::TryTakeUp()
                         return !known && Ended();
                     },
                     !m_reidentify);
-                m_idAsked.start();
             }
             if (!gaveWay && !Identified(known, id, silent))
                 return;
-            break;
-        }
-        case TakeUp::Mode:
-        case TakeUp::ModeThenRead: {
-            const bool read = m_takeUp == TakeUp::ModeThenRead;
+        } else if (m_takeUp == TakeUp::Mode) {
             gaveWay = TakeUpStep([this] {
                 SetDisplayMode(form->cb_mode->currentText());
                 return Ended();
             });
             if (!gaveWay)
-                m_takeUp = read ? TakeUp::Read : TakeUp::Done;
-            break;
-        }
-        case TakeUp::Read: {
-            // A channel another window selected: the page's own channel
-            // keeps everything, another one is read (asked first when the
-            // page holds work a read clears), one nobody knows is learned
-            // from the probe first. Without one, a read owed because
-            // another window wrote the channel keeps what the user made.
-            bool keep = !m_notices.Owed() && ReadOwedOf() >= 0;
-            const ChannelNotice::Step notice = m_notices.Owed() ? NoticeStep() : ChannelNotice::Step::Read;
-            if (notice == ChannelNotice::Step::Learn) {
-                int found = -1;
-                gaveWay = TakeUpStep([this, &found] {
-                    m_readSaid = false;
-                    ++m_readsBegun;
-                    found = ProbeChannelNow();
-                    if (found < 0 && !Ended())
-                        ReadFailed(ReadStepFailure(Said(QT_TR_NOOP("Read memory channel failed!"))));
-                    return found < 0 && Ended() && !m_readSaid;
-                });
-                if (gaveWay)
-                    break;
-                if (found < 0) {
-                    // Still not known: nothing is taken for a change, the
-                    // page keeps what it holds (Read reads the channel).
-                    m_notices.Followed();
-                    m_takeUp = TakeUp::Done;
-                    break;
-                }
-                continue; // decided again, with the channel the probe named
-            }
-            if (notice == ChannelNotice::Step::Keep) {
-                // The page's own channel: read again only when another
-                // window wrote it since (the page's work stays: it is still
-                // that channel's).
-                m_notices.Followed();
-                keep = ReadOwedOf() >= 0;
-                if (!keep) {
-                    m_takeUp = TakeUp::Done;
-                    ReviewFailureLine();
-                    break;
-                }
-            }
-            if (notice == ChannelNotice::Step::Ask && !m_noticeAgreed) {
-                // Another window changed the channel: the page's
-                // measurements go only when the user agrees.
-                if (QApplication::activeModalWidget())
-                    return; // asked once the other window's question is answered
-                const quint64 connection = m_connection;
-                const int asked = ProbeState::Instance()->ChannelNumber();
-                const bool agreed
-                    = Confirm(tr("Another window changed the probe's memory channel. Reading it clears the "
-                                 "measure data and the generated matrix: read it now?"));
-                if (connection != m_connection || !PortIsOpen() || m_takeUp != TakeUp::Read)
-                    return; // the port went away while the question waited
-                if (!agreed) {
-                    // The data stay with the channel they were made for: the
-                    // line goes once the probe is on that channel again or a
-                    // read has made the page the probe's channel's. The
-                    // answer holds while the probe stays on the channel it
-                    // was asked for.
-                    if (ProbeState::Instance()->ChannelNumber() == asked)
-                        m_notices.Kept(asked);
-                    const int own = m_read.channel;
-                    ShowLog(
-                        Said(QT_TR_NOOP("The page keeps its data; Download is refused while the probe is on "
-                                        "another memory channel.")),
-                        kRed, [this, own] {
-                            return m_read.channel == own && ProbeState::Instance()->ChannelNumber() != own;
-                        });
-                    m_notices.Followed();
-                    m_takeUp = TakeUp::Done;
-                    break;
-                }
-                m_noticeAgreed = true;
-            }
-            // A read owed of a channel the probe is known not to be on
-            // waits until it is back there.
-            const int owed = ReadOwedOf();
-            const int now = ProbeState::Instance()->ChannelNumber();
-            if (keep && now >= 0 && now != owed) {
                 m_takeUp = TakeUp::Done;
-                break;
-            }
-            // Tried again, a read that failed does not say so again.
-            m_retrying = keep && m_readFailed.isValid();
-            gaveWay = TakeUpStep(
-                [this, keep] {
-                    m_readSaid = false;
-                    return !ReadChannel(keep) && Ended() && !m_readSaid;
-                },
-                !m_retrying);
-            m_retrying = false;
-            if (!gaveWay) {
-                m_takeUp = TakeUp::Done;
-                if (keep && ReadOwedOf() >= 0)
-                    m_readFailed.start();
-                if (m_notices.Owed()) {
-                    m_notices.Followed();
-                    ClearMesData();
-                }
-            }
-            break;
-        }
-        default:
+        } else if (!ReadStep(gaveWay)) {
             return;
         }
         // What the user asked for meanwhile comes first.
-        if (gaveWay || !m_afterTakeUp.IsEmpty()) {
-            m_afterTakeUp.RunSoon();
+        if (gaveWay || !m_clicks.IsEmpty()) {
+            m_clicks.RunSoon();
             return;
         }
     }
+}
+
+bool QXFactoryCalibration::ReadStep(bool& gaveWay)
+{
+    // A channel another window selected: the page's own channel keeps
+    // everything, another one is read (asked first when the page holds work
+    // a read clears), one nobody knows is learned from the probe first.
+    // Without one, what the user made stays.
+    // A read that follows a notice of another channel clears the page's
+    // measurements (made through the channel it left).
+    bool clears = m_notices.Owed();
+    switch (clears ? NoticeStep() : ChannelNotice::Step::Read) {
+    case ChannelNotice::Step::Learn: {
+        int found = -1;
+        TextMaker failure;
+        gaveWay = TakeUpStep(
+            [this, &found, &failure] {
+                found = ProbeChannelNow();
+                if (found < 0 && !Ended())
+                    failure = ReadStepFailed(Said(QT_TR_NOOP("Read memory channel failed!")));
+                return found < 0 && Ended();
+            },
+            m_readOwed.Failures() == 0);
+        // Still not known: nothing is taken for a change, and the probe is
+        // asked again once the pause is over.
+        if (!gaveWay && found < 0 && m_readOwed.Failed(failure()))
+            ShowLog(failure, kRed, UntilCompleteRead());
+        return true; // decided again, with the channel the probe named
+    }
+    case ChannelNotice::Step::Keep:
+        // The page's own channel: read again only when it was written since
+        // or a read failed (the page's work stays: it is still that
+        // channel's).
+        m_notices.Followed();
+        clears = false;
+        if (ReadOwedOf() < 0 && m_readOwed.Cause().isEmpty()) {
+            m_readOwed.Done();
+            ReviewFailureLine();
+            return true;
+        }
+        break;
+    case ChannelNotice::Step::Ask:
+        if (m_noticeAgreed)
+            break;
+        {
+            // Another window changed the channel: the page's measurements
+            // go only when the user agrees.
+            if (QApplication::activeModalWidget())
+                return false; // asked once the other window's question is answered
+            const quint64 connection = m_connection;
+            const int asked = ProbeState::Instance()->ChannelNumber();
+            const bool agreed
+                = Confirm(tr("Another window changed the probe's memory channel. Reading it clears the "
+                             "measure data and the generated matrix: read it now?"));
+            if (connection != m_connection || !PortIsOpen() || m_takeUp != TakeUp::Done)
+                return false; // the port went away while the question waited
+            if (!agreed) {
+                // The data stay with the channel they were made for: the
+                // line goes once the probe is on that channel again or a
+                // read has made the page the probe's channel's. The answer
+                // holds while the probe stays on the channel it was asked
+                // for.
+                if (ProbeState::Instance()->ChannelNumber() == asked)
+                    m_notices.Kept(asked);
+                const int own = m_read.channel;
+                ShowLog(Said(QT_TR_NOOP("The page keeps its data; Download is refused while the probe is on "
+                                        "another memory channel.")),
+                    kRed, [this, own] {
+                        return m_read.channel == own && ProbeState::Instance()->ChannelNumber() != own;
+                    });
+                m_notices.Followed();
+                if (ReadOwedOf() < 0)
+                    m_readOwed.Done();
+                return true;
+            }
+            m_noticeAgreed = true;
+        }
+        break;
+    case ChannelNotice::Step::Read:
+        break;
+    }
+    const bool keep = !clears && KeepsOnRead();
+    gaveWay = TakeUpStep([this, keep] { return !ReadChannel(keep) && Ended(); }, m_readOwed.Failures() == 0);
+    if (!gaveWay && clears) {
+        m_notices.Followed();
+        ClearMesData();
+    }
+    return true;
+}
+
+bool QXFactoryCalibration::KeepsOnRead() const
+{
+    return m_read.source == ChannelRecord::Source::Read || HasWork() || m_name.UserMade()
+        || m_date.UserMade();
 }
 
 bool QXFactoryCalibration::Identified(bool known, const QString& id, bool silent)
 {
     if (!PortIsOpen())
         return false;
-    TakeUp next = TakeUp::ModeThenRead;
-    if (!m_probeTakenUp) {
-        ResetForProbe(true);
-        m_probeTakenUp = true;
-        m_deviceId = known ? id : QString();
-        m_idOwed = !known && silent;
-    } else if (!known || m_deviceId.isEmpty() || id == m_deviceId) {
-        // The same probe back, or one that has not said who it is (a probe
-        // still starting may not answer yet, and one that refuses to say is
-        // no other probe either): the page's work stands. A channel the
-        // same probe had read is the same channel; one that was not read is
-        // read now.
+    if (!known || m_deviceId.isEmpty() || id == m_deviceId) {
+        // The first probe, the same probe back, or one that has not said
+        // who it is (a probe still starting may not answer yet, and one
+        // that refuses to say is no other probe either): the page's work
+        // stands.
         if (known)
             m_deviceId = id;
-        m_idOwed = !known && silent;
-        if (HasWork() || (known && m_read.channel >= 0))
-            next = TakeUp::Mode;
+        if (known || !silent)
+            m_idOwed.Done();
+        else
+            m_idOwed.Failed(QString());
     } else if (HasWork()) {
         // The question waits while another window's is open.
         if (QApplication::activeModalWidget())
@@ -554,62 +547,54 @@ bool QXFactoryCalibration::Identified(bool known, const QString& id, bool silent
         // probe) is taken up anew, and nothing is cleared.
         if (connection != m_connection || !PortIsOpen() || m_takeUp != TakeUp::Identify)
             return false;
-        m_idOwed = false;
+        m_idOwed.Done();
         m_deviceId = id;
-        if (clear) {
+        if (clear)
             ResetForProbe(false);
-        } else {
-            ShowLog(tr("The page keeps the data of the probe connected before; Read reads this probe's "
-                       "memory channel."),
-                kGreen);
-            next = TakeUp::Mode;
-        }
+        else
+            ShowLog(tr("The page keeps the data of the probe connected before."), kGreen);
     } else {
-        m_idOwed = false;
+        m_idOwed.Done();
         m_deviceId = id;
         ResetForProbe(false);
     }
-    // A channel another window changed is read in any case, and so is one
-    // another window wrote after the page read it.
-    if ((m_notices.Owed() || ReadOwedOf() >= 0) && next == TakeUp::Mode)
-        next = TakeUp::ModeThenRead;
     // Asked again after the take-up: its mode is set already.
-    if (m_reidentify) {
-        m_reidentify = false;
-        next = next == TakeUp::ModeThenRead ? TakeUp::Read : TakeUp::Done;
-    }
-    m_takeUp = next;
+    m_takeUp = m_reidentify ? TakeUp::Done : TakeUp::Mode;
+    m_reidentify = false;
     return true;
 }
 
-bool QXFactoryCalibration::DeferWhileTakingUp(const QString& key, std::function<void()> action)
+bool QXFactoryCalibration::Later(const QString& key, std::function<void()> action)
 {
-    if (!m_afterTakeUp.Defer(key, std::move(action)))
-        return false;
-    StopBackground();
-    return true;
-}
-
-bool QXFactoryCalibration::AnswerWhileBusy(const QString& key, std::function<void()> action)
-{
-    if (!Busy().IsBusy() || !Busy().InSequence()) {
-        // A few exchanges that end by themselves: the click follows them
-        // (and their box, when one is up). Idle, it goes on at once, unless
-        // clicks that came earlier are still queued: it follows them.
-        return m_afterOwnWork.Defer(key, [this, action = std::move(action)] {
+    if (!m_clicks.Defer(key, [this, action = std::move(action)] {
             if (!Stopping())
                 action();
-        });
-    }
+        }))
+        return false;
+    // The take-up gives way: it is owed again.
+    if (m_takeUp == TakeUp::Running)
+        StopBackground();
+    return true;
+}
+
+bool QXFactoryCalibration::PutOff(const QString& key, std::function<void()> action)
+{
+    m_readOwed.Restart();
     // A group measurement or a download goes on until it is done: the click
     // is refused at once, saying what runs.
     // (The page's only sequences are a group measurement and a download.)
     // The line says so while it runs: it goes when the write or the
     // measurement has ended.
-    const bool writing = Busy().IsWriting();
-    ShowLog(Said(writing ? kWritingWords : kMeasuringWords), kRed,
-        [this, writing] { return writing ? Busy().IsWriting() : Busy().InSequence(); });
-    return true;
+    if (Busy().IsBusy() && Busy().InSequence()) {
+        const bool writing = Busy().IsWriting();
+        ShowLog(Said(writing ? kWritingWords : kMeasuringWords), kRed,
+            [this, writing] { return writing ? Busy().IsWriting() : Busy().InSequence(); });
+        return true;
+    }
+    // A few exchanges that end by themselves: the click follows them (and
+    // their box, when one is up). Idle, it goes on at once, unless clicks
+    // that came earlier are still queued: it follows them.
+    return Later(key, std::move(action));
 }
 
 void QXFactoryCalibration::ResetForProbe(bool first)
@@ -634,28 +619,20 @@ void QXFactoryCalibration::ResetForProbe(bool first)
     std::fill(std::begin(m_groups), std::end(m_groups), GroupOrigin());
     m_groupStash1 = GroupOrigin();
     m_coef = m_name = m_read = ChannelRecord::Made();
-    m_fitUnsaved = false;
+    m_readOwed.Owe();
 }
 
 void QXFactoryCalibration::OweChannelRead()
 {
     m_notices.Came();
     m_noticeAgreed = false;
-    OweRead();
+    m_readOwed.Owe();
 }
 
 void QXFactoryCalibration::ShowDate(const QDateTime& when, const ChannelRecord::Made& made)
 {
     form->dateTimeEdit->setDateTime(when);
     m_date = made;
-}
-
-void QXFactoryCalibration::OweRead()
-{
-    if (m_takeUp == TakeUp::Done)
-        m_takeUp = TakeUp::Read;
-    else if (m_takeUp == TakeUp::Mode)
-        m_takeUp = TakeUp::ModeThenRead;
 }
 
 void QXFactoryCalibration::ChannelWritten(int, QObject* writer)
@@ -668,18 +645,21 @@ void QXFactoryCalibration::ChannelWritten(int, QObject* writer)
     MarkOvertakenRead();
     // Read again in the background, as a notice is followed; what the user
     // made is kept.
-    if (ReadOwedOf() >= 0) {
-        m_readFailed.invalidate();
-        OweRead();
-        QTimer::singleShot(0, this, &QXFactoryCalibration::TryTakeUp);
-    }
+    if (ReadOwedOf() >= 0)
+        m_readOwed.Owe();
     ReviewFailureLine();
 }
 
 void QXFactoryCalibration::MarkOvertakenRead()
 {
-    if (m_coef.source == ChannelRecord::Source::Read && ChannelRecord::Instance()->Overtaken(m_coef, this))
-        SetParaTitle(QT_TR_NOOP("Para (Read %1, since written by another window)"),
+    if (m_coef.source != ChannelRecord::Source::Read || m_coef.channel < 0)
+        return;
+    const ChannelRecord::Cause cause
+        = ChannelRecord::Instance()->ChangedSince(m_coef.channel, m_coef.at, this);
+    if (cause != ChannelRecord::Cause::None)
+        SetParaTitle(cause == ChannelRecord::Cause::Window
+                ? QT_TR_NOOP("Para (Read %1, since written by another window)")
+                : QT_TR_NOOP("Para (Read %1, since changed)"),
             form->cb_memorychannnel->itemText(m_coef.channel));
 }
 
@@ -694,12 +674,18 @@ int QXFactoryCalibration::ReadOwedOf() const
     return -1;
 }
 
-bool QXFactoryCalibration::ReadAgainDue() const
+bool QXFactoryCalibration::ReadWaitsForChannel() const
 {
     const int owed = ReadOwedOf();
     const int now = ProbeState::Instance()->ChannelNumber();
-    return owed >= 0 && (now < 0 || now == owed)
-        && (!m_readFailed.isValid() || m_readFailed.elapsed() >= ProtocolTime::Scaled(kRetryMs));
+    return !m_notices.Owed() && owed >= 0 && now >= 0 && now != owed;
+}
+
+bool QXFactoryCalibration::ReadsBeforeDownload() const
+{
+    // A notice of the page's own channel asks nothing: the read keeps it.
+    return (!m_notices.Owed() || NoticeStep() == ChannelNotice::Step::Keep)
+        && (m_readOwed.Owed() || ReadOwedOf() >= 0) && !ReadWaitsForChannel();
 }
 
 bool QXFactoryCalibration::ReadOfHalfWritten() const
@@ -719,10 +705,33 @@ ChannelRecord::Verdict QXFactoryCalibration::DownloadVerdict() const
     return verdict;
 }
 
+QXFactoryCalibration::TextMaker QXFactoryCalibration::ChangeWords(const ChannelRecord::Made& made) const
+{
+    const QString channel = form->cb_memorychannnel->itemText(made.channel);
+    switch (ChannelRecord::Instance()->ChangedSince(made.channel, made.at, this)) {
+    case ChannelRecord::Cause::Console:
+        return [channel] {
+            return tr("Memory channel %1 may have been written in the command console").arg(channel);
+        };
+    case ChannelRecord::Cause::Erase:
+        return [channel] { return tr("Erase flash erased memory channel %1").arg(channel); };
+    case ChannelRecord::Cause::Reopened:
+        return [channel] {
+            return tr("Memory channel %1 may have changed while the port was closed").arg(channel);
+        };
+    case ChannelRecord::Cause::OtherProbe:
+        return [channel] {
+            return tr("Another probe answered in place of the one with memory channel %1").arg(channel);
+        };
+    default:
+        return [channel] { return tr("Another window wrote memory channel %1").arg(channel); };
+    }
+}
+
 ChannelNotice::Step QXFactoryCalibration::NoticeStep() const
 {
-    return m_notices.Next(
-        ProbeState::Instance()->ChannelNumber(), m_read.channel, HasMeasurements() || m_fitUnsaved);
+    return m_notices.Next(ProbeState::Instance()->ChannelNumber(), m_read.channel,
+        HasMeasurements() || m_coef.source == ChannelRecord::Source::Fit);
 }
 
 // A channel picked in the page's own box has asked about the measurements
@@ -740,14 +749,13 @@ void QXFactoryCalibration::Slot_UpdateCtrl()
             ReadChannel();
         }
         ClearMesData();
-        ReadOwedIsRead();
+        m_notices.Followed();
         return;
     }
-    // A notice that comes inside a step of the take-up follows that step.
-    if (DeferWhileTakingUp(QStringLiteral("channel notice"), [this] { Slot_UpdateCtrl(); }))
+    // A notice that comes while the page talks to the probe follows that.
+    if (Later(QStringLiteral("channel notice"), [this] { Slot_UpdateCtrl(); }))
         return;
     OweChannelRead();
-    QTimer::singleShot(0, this, &QXFactoryCalibration::TryTakeUp);
 }
 
 bool QXFactoryCalibration::HasMeasurements() const
@@ -835,7 +843,7 @@ void QXFactoryCalibration::ShowLog(const TextMaker& text, const QString& colour,
 
 QXFactoryCalibration::StillTrue QXFactoryCalibration::UntilCompleteRead() const
 {
-    return [this, begun = m_readsBegun] { return m_lastCompleteRead <= begun; };
+    return [this] { return !m_readOwed.Cause().isEmpty(); };
 }
 
 QXFactoryCalibration::StillTrue QXFactoryCalibration::PortClosedHolds() const
@@ -1039,11 +1047,11 @@ void QXFactoryCalibration::on_cb_datagroupcount_currentIndexChanged(const QStrin
 
 void QXFactoryCalibration::on_cb_mode_currentIndexChanged(const QString& text)
 {
-    if (DeferWhileTakingUp(QStringLiteral("mode"), [this, text] { on_cb_mode_currentIndexChanged(text); }))
+    // The mode goes to the probe once what talks to it now has returned.
+    m_readOwed.Restart();
+    if (Later(QStringLiteral("mode"), [this, text] { on_cb_mode_currentIndexChanged(text); }))
         return;
-    if (Busy().IsBusy()) {
-        SetDisplayMode(text);
-    } else {
+    {
         const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
         SetDisplayMode(text);
     }
@@ -1136,11 +1144,8 @@ void QXFactoryCalibration::ShowRecordedChannel()
 // back to the probe's channel whenever the probe did not take the new one.
 void QXFactoryCalibration::on_cb_memorychannnel_currentIndexChanged(const QString& text)
 {
-    if (DeferWhileTakingUp(
-            QStringLiteral("channel"), [this, text] { on_cb_memorychannnel_currentIndexChanged(text); }))
-        return;
     // The box shows the probe's channel until a choice put off is carried out.
-    if (AnswerWhileBusy(QStringLiteral("channel"), [this, text] {
+    if (PutOff(QStringLiteral("channel"), [this, text] {
             {
                 const QSignalBlocker quiet(form->cb_memorychannnel);
                 form->cb_memorychannnel->setCurrentIndex(form->cb_memorychannnel->findText(text));
@@ -1191,7 +1196,7 @@ void QXFactoryCalibration::on_pbLogClear_clicked()
 
 void QXFactoryCalibration::on_pb_ShowCHInfo_clicked()
 {
-    if (DeferWhileTakingUp(QStringLiteral("channel table"), [this] { on_pb_ShowCHInfo_clicked(); }))
+    if (PutOff(QStringLiteral("channel table"), [this] { on_pb_ShowCHInfo_clicked(); }))
         return;
     if (!PortIsOpen()) {
         FailureBox(Said(QT_TR_NOOP("Serial port is not opened!")));
@@ -1272,11 +1277,7 @@ void QXFactoryCalibration::on_pbmes5_clicked()
 
 void QXFactoryCalibration::MeasureFromButton(int group)
 {
-    if (DeferWhileTakingUp(
-            QStringLiteral("measure group %1").arg(group), [this, group] { MeasureFromButton(group); }))
-        return;
-    if (AnswerWhileBusy(
-            QStringLiteral("measure group %1").arg(group), [this, group] { MeasureFromButton(group); }))
+    if (PutOff(QStringLiteral("measure group %1").arg(group), [this, group] { MeasureFromButton(group); }))
         return;
     auto* button = findChild<QPushButton*>(QStringLiteral("pbmes") + QString::number(group));
     // The readings go on until they are done: whoever else asks for the
@@ -1300,11 +1301,9 @@ void QXFactoryCalibration::MeasureGroup(QWidget* box)
     const QString code = ProbeReply::ModeCode(mode);
     const bool regen = form->chb_ReGen->isChecked();
     const ProbeState* probe = ProbeState::Instance();
-    // Ordinary readings are corrected by the channel the probe is on, as it
-    // stands now: a write of another window from here on overtakes them.
-    GroupOrigin origin{code, regen ? GroupOrigin::Through::Channel : GroupOrigin::Through::Raw,
-        regen ? ChannelRecord::Instance()->MadeNow(ChannelRecord::Source::Read, probe->ChannelNumber())
-              : ChannelRecord::Made()};
+    // Ordinary readings go through the matrix of the channel the probe is
+    // on, as the record knows it now; raw ones through none.
+    const ChannelRecord::Through begun = ChannelRecord::Instance()->ReadingsBegin(probe->ChannelNumber());
 
     if (!PortIsOpen()) {
         GroupFailed(group, Said(QT_TR_NOOP("Serial port is not opened!")));
@@ -1367,7 +1366,7 @@ void QXFactoryCalibration::MeasureGroup(QWidget* box)
         s /= done;
     SetMesValues(box, FactoryMeasureReply::ValueText(sum[0]), FactoryMeasureReply::ValueText(sum[1]),
         FactoryMeasureReply::ValueText(sum[2]));
-    m_groups[group - 1] = origin;
+    m_groups[group - 1] = GroupOrigin{code, {regen, ChannelRecord::Instance()->ReadingsEnded(begun)}};
     // The mode the probe would not take before is set now.
     ReviewFailureLine();
 }
@@ -1409,22 +1408,11 @@ void QXFactoryCalibration::SetMesValues(QWidget* box, const QString& x, const QS
 void QXFactoryCalibration::on_pbRead_clicked()
 {
     // A read asked for while the take-up reads follows it.
-    if (DeferWhileTakingUp(QStringLiteral("read"), [this] { on_pbRead_clicked(); }))
-        return;
-    if (AnswerWhileBusy(QStringLiteral("read"), [this] { on_pbRead_clicked(); }))
+    if (PutOff(QStringLiteral("read"), [this] { on_pbRead_clicked(); }))
         return;
     const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
     ReadChannel();
-    ReadOwedIsRead();
-}
-
-void QXFactoryCalibration::ReadOwedIsRead()
-{
     m_notices.Followed();
-    if (m_takeUp == TakeUp::Read)
-        m_takeUp = TakeUp::Done;
-    else if (m_takeUp == TakeUp::ModeThenRead)
-        m_takeUp = TakeUp::Mode;
 }
 
 QXFactoryCalibration::TextMaker QXFactoryCalibration::ExchangeWords() const
@@ -1434,42 +1422,58 @@ QXFactoryCalibration::TextMaker QXFactoryCalibration::ExchangeWords() const
     };
 }
 
-QXFactoryCalibration::TextMaker QXFactoryCalibration::ReadStepFailure(const TextMaker& text) const
+QXFactoryCalibration::TextMaker QXFactoryCalibration::ReadStepFailed(const TextMaker& text) const
 {
-    return PortIsOpen() ? text : PortCause::WordsFollowing(PortCause::Read, PortCause::LastClose());
+    // A close of the port ended the read, or the port's rule kept a command
+    // back: that is the cause, not the probe.
+    const TextMaker failed = StepFailureFollowing(PortCause::Read, text);
+    if (!PortIsOpen() || !ProbeSilent())
+        return failed;
+    return [failed] { return failed() + QLatin1Char(' ') + WriteSteps::UnansweredWords(); };
 }
 
-bool QXFactoryCalibration::ReadChannel(bool keep)
+bool QXFactoryCalibration::ReadChannel(bool keep, TextMaker* failure)
 {
-    ++m_readsBegun;
     // What it reads is as of now: a write another window makes meanwhile
     // may come after some of it.
     ChannelRecord* record = ChannelRecord::Instance();
     const quint64 begun = record->Now();
     const bool keepMatrix = keep && m_coef.UserMade();
+    const bool background = m_stretch != nullptr;
     MemoryCHInfo found;
     found.channel = -1;
+    TextMaker failed;
+    m_readOwed.Begin();
     // The box stays live: a channel picked meanwhile is carried out after
     // the read (the read itself shows the channel without running the slot).
-    const bool ok = ReadChannelSteps(begun, keep, found);
+    const bool ok = ReadChannelSteps(begun, keep, found, failed);
     form->pbRead->setEnabled(true);
     form->pb_ShowCHInfo->setEnabled(true);
     SetMesButtonsEnabled(true);
     // Only a complete read makes the edits this channel's values; a read
     // owed that keeps the matrix shown (or did not get all of it) leaves
     // them as they were.
-    if (!keepMatrix && (ok || !keep)) {
+    if (!keepMatrix && (ok || !keep))
         m_coef = ok ? ChannelRecord::Made{ChannelRecord::Source::Read, found.channel, begun}
                     : ChannelRecord::Made();
-        m_fitUnsaved = false;
-    }
     if (ok) {
         m_read = ChannelRecord::Made{ChannelRecord::Source::Read, found.channel, begun};
         record->Found(found.channel, begun, ChannelRecord::MatrixIn(found));
         // What the reads said since the last complete one is over, and so
         // is what the page said of the channel its values belonged to.
-        m_lastCompleteRead = m_readsBegun;
-        m_readFailed.invalidate();
+        m_readOwed.Done();
+    } else if (Ended() || !failed) {
+        // Another user of the port came first, or the probe is on another
+        // channel than the one read: nothing failed.
+        m_readOwed.GaveWay();
+    } else {
+        // Owed again, after a pause; what it says is said once, and stays
+        // on the failure line until a read completes. The user's own read
+        // says it each time.
+        if (m_readOwed.Failed(failed()) || !background)
+            ShowLog(failed, kRed, UntilCompleteRead());
+        if (failure)
+            *failure = failed;
     }
     // Another window wrote the channel while it was read.
     MarkOvertakenRead();
@@ -1477,36 +1481,30 @@ bool QXFactoryCalibration::ReadChannel(bool keep)
     return ok;
 }
 
-void QXFactoryCalibration::ReadFailed(const TextMaker& text)
-{
-    if (Ended())
-        return; // given way to another user of the port: nothing failed
-    if (!m_retrying)
-        ShowLog(text, kRed, UntilCompleteRead());
-    m_readSaid = true;
-}
-
-bool QXFactoryCalibration::ReadChannelSteps(quint64 begun, bool keep, MemoryCHInfo& found)
+bool QXFactoryCalibration::ReadChannelSteps(quint64 begun, bool keep, MemoryCHInfo& found, TextMaker& failure)
 {
     if (!PortIsOpen()) {
-        ReadFailed(Said(QT_TR_NOOP("Serial port is not opened!")));
+        failure = Said(QT_TR_NOOP("Serial port is not opened!"));
         return false;
     }
     // A garbled answer is no channel: the box keeps what it showed.
-    // After every failed exchange: a close of the port ended the read, it
-    // did not fail on the probe.
     const int channel = ProbeChannelNow();
     if (channel < 0) {
-        ReadFailed(ReadStepFailure(Said(QT_TR_NOOP("Read memory channel failed!"))));
+        failure = ReadStepFailed(Said(QT_TR_NOOP("Read memory channel failed!")));
         return false;
     }
     // The record has learned the channel from the answer: the box shows it.
     ShowRecordedChannel();
+    // What the page keeps belongs to its channel: a read owed for it reads
+    // no other one (it waits for the probe's return, failing nothing).
+    const int owed = ReadOwedOf();
+    if (keep && owed >= 0 && channel != owed)
+        return false;
     found.channel = channel;
     const ChannelRecord::Made read{ChannelRecord::Source::Read, channel, begun};
 
     if (!ExecCMR11(found.name)) {
-        ReadFailed(ReadStepFailure(Said(QT_TR_NOOP("Read memory channel name failed!"))));
+        failure = ReadStepFailed(Said(QT_TR_NOOP("Read memory channel name failed!")));
         return false;
     }
     if (!(keep && m_name.UserMade())) {
@@ -1515,17 +1513,19 @@ bool QXFactoryCalibration::ReadChannelSteps(quint64 begun, bool keep, MemoryCHIn
     }
 
     if (!ExecCMR(QStringLiteral("12"), found.date)) {
-        ReadFailed(ReadStepFailure(Said(QT_TR_NOOP("Read date failed!"))));
+        failure = ReadStepFailed(Said(QT_TR_NOOP("Read date failed!")));
         return false;
     }
     const QDateTime when = found.date.contains(QLatin1Char(':'))
         ? QDateTime::fromString(found.date, kDateFormat)
         : QDateTime(QDate::fromString(found.date, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    if (when.isValid() && !(keep && m_date.UserMade()))
-        ShowDate(when, read);
+    // A date that reads as none (an erased channel's) leaves the date shown
+    // the page's own, as the set-up time is.
+    if (!(keep && m_date.UserMade()))
+        when.isValid() ? ShowDate(when, read) : void(m_date = ChannelRecord::Made());
 
     if (!ExecFCS(QStringLiteral("1"))) {
-        ReadFailed(ReadStepFailure(Said(QT_TR_NOOP("Set factory mode failed!"))));
+        failure = ReadStepFailed(Said(QT_TR_NOOP("Set factory mode failed!")));
         return false;
     }
 
@@ -1533,7 +1533,7 @@ bool QXFactoryCalibration::ReadChannelSteps(quint64 begun, bool keep, MemoryCHIn
     for (int k = 0; k < 9 && !Stopping(); ++k) {
         QString value;
         if (!ExecCMR(QString::number(k), value)) {
-            ReadFailed(ReadStepFailure([k] { return tr("Read color matrix parameter %1 failed!").arg(k); }));
+            failure = ReadStepFailed([k] { return tr("Read color matrix parameter %1 failed!").arg(k); });
             if (!PortIsOpen())
                 return false;
             break;
@@ -1551,7 +1551,7 @@ bool QXFactoryCalibration::ReadChannelSteps(quint64 begun, bool keep, MemoryCHIn
     QString gains;
     const bool gainsRead = !Stopping() && ExecRGM(gains);
     if (!gainsRead && !PortIsOpen()) {
-        ReadFailed(ReadStepFailure(TextMaker()));
+        failure = ReadStepFailed(TextMaker());
         return false;
     }
     if (gainsRead) {
@@ -1560,7 +1560,8 @@ bool QXFactoryCalibration::ReadChannelSteps(quint64 begun, bool keep, MemoryCHIn
         // not the channel's: a read owed keeps the table shown.
         QStringList parts;
         if (!ProbeReply::ParseGainTable(gains, parts)) {
-            ReadFailed(Said(QT_TR_NOOP("Read variable gain failed!")));
+            if (!Ended())
+                ShowLog(Said(QT_TR_NOOP("Read variable gain failed!")), kRed);
         } else if (!keep) {
             for (int n = 0; n < parts.size() && n < 8; ++n)
                 GainEdit(n + 1)->setText(parts[n]);
@@ -1571,20 +1572,28 @@ bool QXFactoryCalibration::ReadChannelSteps(quint64 begun, bool keep, MemoryCHIn
 
 void QXFactoryCalibration::on_pbEraseFlash_clicked()
 {
-    if (DeferWhileTakingUp(QStringLiteral("erase"), [this] { on_pbEraseFlash_clicked(); }))
+    if (PutOff(QStringLiteral("erase"), [this] { on_pbEraseFlash_clicked(); }))
         return;
-    if (AnswerWhileBusy(QStringLiteral("erase"), [this] { on_pbEraseFlash_clicked(); }))
-        return;
+    // The focus leaves the button: a key held down as it was pressed does
+    // not press it again once the questions are gone (their default is
+    // Cancel).
+    setFocus(Qt::OtherFocusReason);
     if (!Confirm(tr("All settings will be erased, are you sure?")))
         return;
     if (!Confirm(tr("All settings will be erased, please confirm again!")))
         return;
-    if (RunDirectCommand("CLR\r", kClearTimeoutMs,
-            {QT_TR_NOOP("Erase flash succeed!"), QT_TR_NOOP("Erase flash failed!"),
-                QT_TR_NOOP("Erase flash time out!")})) {
-        // Every channel was erased: what they held is known no more. The
-        // probe may sit on another channel than the box shows.
+    bool sent = false;
+    const bool erased = RunDirectCommand("CLR\r", kClearTimeoutMs,
+        {QT_TR_NOOP("Erase flash succeed!"), QT_TR_NOOP("Erase flash failed!"),
+            QT_TR_NOOP("Erase flash time out!")},
+        &sent);
+    // Once the command went out the probe may have erased any channel,
+    // whatever its answer (none, late, a refusal part-way): what they held
+    // is known no more, and every page reads again before it writes.
+    if (sent)
         ChannelRecord::Instance()->Changed(-1, ChannelRecord::Cause::Erase);
+    // Erased, the page shows what the probe holds now.
+    if (erased && !Stopping()) {
         const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
         ReadChannel();
     }
@@ -1592,9 +1601,7 @@ void QXFactoryCalibration::on_pbEraseFlash_clicked()
 
 void QXFactoryCalibration::on_pbRGE_clicked()
 {
-    if (DeferWhileTakingUp(QStringLiteral("gains"), [this] { on_pbRGE_clicked(); }))
-        return;
-    if (AnswerWhileBusy(QStringLiteral("gains"), [this] { on_pbRGE_clicked(); }))
+    if (PutOff(QStringLiteral("gains"), [this] { on_pbRGE_clicked(); }))
         return;
     ShowLog(tr("Please set the device top of display, and turn on display!"), kGreen);
     ShowBox(Said(QT_TR_NOOP("Please set the device top of display, and tune brightness to white 400nit!")));
@@ -1606,7 +1613,8 @@ void QXFactoryCalibration::on_pbRGE_clicked()
 
 // The long-running probe actions go out as single exchanges with a time-out
 // of their own; they still wait for a free port and report a refusal.
-bool QXFactoryCalibration::RunDirectCommand(const QByteArray& command, int timeoutMs, const Outcome& outcome)
+bool QXFactoryCalibration::RunDirectCommand(
+    const QByteArray& command, int timeoutMs, const Outcome& outcome, bool* sent)
 {
     if (!PortIsOpen()) {
         ShowLog(Said(QT_TR_NOOP("Serial port is not opened!")), kRed, PortClosedHolds());
@@ -1618,6 +1626,8 @@ bool QXFactoryCalibration::RunDirectCommand(const QByteArray& command, int timeo
     }
     const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
     LogSend(QString::fromLatin1(command));
+    if (sent)
+        *sent = true;
     QByteArray reply;
     if (!SyncRequest(command, reply, '\r', timeoutMs)) {
         ShowLog(Said(outcome.timedOut), kRed);
@@ -1649,9 +1659,7 @@ void QXFactoryCalibration::ReadGroups(
 
 void QXFactoryCalibration::on_pbGenerate_clicked()
 {
-    if (DeferWhileTakingUp(QStringLiteral("generate"), [this] { on_pbGenerate_clicked(); }))
-        return;
-    if (AnswerWhileBusy(QStringLiteral("generate"), [this] { on_pbGenerate_clicked(); }))
+    if (PutOff(QStringLiteral("generate"), [this] { on_pbGenerate_clicked(); }))
         return;
     const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
     const unsigned n = GroupCount();
@@ -1666,7 +1674,6 @@ void QXFactoryCalibration::on_pbGenerate_clicked()
     m_coef = fitted
         ? ChannelRecord::Made{ChannelRecord::Source::Fit, ProbeState::Instance()->ChannelNumber(), begun}
         : ChannelRecord::Made();
-    m_fitUnsaved = fitted;
     if (fitted)
         SetParaTitle(QT_TR_NOOP("Para (Generate %1)"), form->cb_memorychannnel->currentText());
     ReviewFailureLine();
@@ -1708,39 +1715,25 @@ QXFactoryCalibration::TextMaker QXFactoryCalibration::MixedModeRefusal(unsigned 
     return TextMaker();
 }
 
-QXFactoryCalibration::TextMaker QXFactoryCalibration::OverwrittenGroupRefusal(
-    unsigned groupCount, bool channelRead) const
+std::optional<ChannelRecord::Matrix> QXFactoryCalibration::ComposedWith(unsigned groupCount)
 {
-    for (unsigned g = 1; g <= groupCount && g <= FactoryFit::kGroups; ++g) {
-        const GroupOrigin& o = m_groups[g - 1];
-        if (o.through != GroupOrigin::Through::Channel)
-            continue;
-        const ChannelRecord* record = ChannelRecord::Instance();
-        if (o.made.channel < 0) {
-            // Through a channel nobody knew: any write since may have been
-            // into the one the fit composes with, which the read names.
-            if (channelRead && record->WrittenSince(-1, o.made.at, this)) {
-                const QString now = form->cb_memorychannnel->currentText();
-                return [g, now] {
-                    return tr("Group %1 was measured while the probe's memory channel was not known: measure "
-                              "it again through %2")
-                        .arg(g)
-                        .arg(now);
-                };
-            }
-            continue;
-        }
-        if (record->Overtaken(o.made, this)) {
-            const QString channel = form->cb_memorychannnel->itemText(o.made.channel);
-            return [g, channel] {
-                return tr("Group %1 was measured through %2 before another window wrote into it: measure it "
-                          "again")
-                    .arg(g)
-                    .arg(channel);
-            };
-        }
+    // The fit maps readings taken through one matrix onto the reference:
+    // composed with that matrix it maps the probe's raw readings, whatever
+    // the channel holds meanwhile. Groups of values typed or imported (or
+    // raw readings) went through none the page knows of: they compose with
+    // what the channel holds, as just read.
+    QList<GroupMatrices::Group> groups;
+    for (unsigned g = 1; g <= groupCount && g <= FactoryFit::kGroups; ++g)
+        groups << m_groups[g - 1].matrix;
+    const std::optional<ChannelRecord::Matrix> held = ChannelRecord::Instance()->MatrixOf(m_read.channel);
+    const GroupMatrices::Shared shared = GroupMatrices::Of(groups, held);
+    if (shared.Refused()) {
+        ShowLog([shared] { return GroupMatrices::Refusal(shared); }, kRed);
+        return std::nullopt;
     }
-    return TextMaker();
+    if (!shared.matrix && !held)
+        ShowLog(Said(QT_TR_NOOP("Generate calibration coefficient failed!")), kRed);
+    return shared.matrix ? shared.matrix : held;
 }
 
 bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned columns)
@@ -1752,15 +1745,7 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
         ShowLog(mixed, kRed);
         return false;
     }
-    // ReGen composes the groups' readings with the channel's matrix: they
-    // must have been corrected by that same matrix.
     const bool regen = form->chb_ReGen->isChecked();
-    if (regen) {
-        if (const TextMaker overtaken = OverwrittenGroupRefusal(groupCount, false)) {
-            ShowLog(overtaken, kRed);
-            return false;
-        }
-    }
     if (form->cb_mode->currentText().contains(QLatin1String("xyLv")) && !CheckCalibrationData())
         return false;
     FactoryGroup ref[FactoryFit::kGroups];
@@ -1798,41 +1783,20 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
     daily->WriteLine(QStringLiteral("Factory Calibration Weight:"));
     daily->WriteLine(FactoryFit::LogText(C));
 
-    // ReGen composes with the channel's matrix: without it there is nothing
-    // to compose with, so a failed read ends the generation here.
+    // ReGen reads the channel first, then composes with the matrix the
+    // groups' readings went through: without one there is nothing to
+    // compose with, and the generation ends here.
     Eigen::Matrix3d K = Eigen::Matrix3d::Identity();
     if (regen) {
         if (!ReadChannel()) {
             ShowLog(Said(QT_TR_NOOP("Generate calibration coefficient failed!")), kRed);
             return false;
         }
-        // Another window's write told while the read ran, or a group
-        // measured through a channel nobody knew.
-        if (const TextMaker overtaken = OverwrittenGroupRefusal(groupCount, true)) {
-            ShowLog(overtaken, kRed);
+        const std::optional<ChannelRecord::Matrix> with = ComposedWith(groupCount);
+        if (!with)
             return false;
-        }
-        // The matrix the readings were corrected by, as the record of the
-        // channels has it: a channel a download left half-written holds part
-        // of the new matrix, and the fit composes with what it held before
-        // that download.
-        const ChannelRecord* record = ChannelRecord::Instance();
-        const bool halfWritten = record->Holds(m_read.channel).halfWritten;
-        const std::optional<ChannelRecord::Matrix> held = record->MatrixOf(m_read.channel);
-        if (!held) {
-            ShowLog(halfWritten ? Said(QT_TR_NOOP("The memory channel is half-written and the matrix it held "
-                                                  "before is unknown: generate without ReGen or import the "
-                                                  "matrix!"))
-                                : Said(QT_TR_NOOP("Generate calibration coefficient failed!")),
-                kRed);
-            return false;
-        }
         for (int reg = 0; reg < 9; ++reg)
-            K(reg / 3, reg % 3) = (*held)[reg];
-        if (halfWritten)
-            ShowLog(Said(QT_TR_NOOP("The memory channel is half-written: composing with the matrix it held "
-                                    "before the download.")),
-                kRed);
+            K(reg / 3, reg % 3) = (*with)[reg];
     }
 
     CalculateError(C);
@@ -1973,13 +1937,12 @@ bool QXFactoryCalibration::ImportDataFile(const QString& path, unsigned groupCou
         Edit(fields[i].object)->setText(fields[i].text);
         // Measured values of a file are read as the mode the box shows.
         if (fields[i].object.startsWith(QLatin1String("le_MFlicker")))
-            m_groups[fields[i].object.right(1).toInt() - 1] = GroupOrigin{mode};
+            m_groups[fields[i].object.right(1).toInt() - 1] = GroupOrigin{mode, {}};
     }
     if (kind == FactoryCalFiles::Result) {
         m_coef = read == fields.size() ? ChannelRecord::Instance()->MadeNow(
                      ChannelRecord::Source::Import, ProbeState::Instance()->ChannelNumber())
                                        : ChannelRecord::Made();
-        m_fitUnsaved = false;
         ReviewFailureLine();
     }
     if (read == fields.size())
@@ -2058,24 +2021,20 @@ void QXFactoryCalibration::on_pbExportResult_clicked()
 struct QXFactoryCalibration::DownloadRun {
     // What a step that failed says: its log line and box (the probe's
     // failure), whether it came before the channel was whole (the gain
-    // table comes after), whether it wrote a value (a register: what went
-    // out unanswered may be stored), and whether it was the factory mode
-    // before a write, which says its own line first.
+    // table comes after), and whether it was the factory mode before a
+    // write, which says its own line first.
     struct Stop {
         TextMaker log, box;
         bool inChannel = true;
-        bool value = false;
         bool factoryMode = false;
     };
     std::optional<PageBusy::Outcome> outcome;
     std::optional<PageBusy::Scope> writing;
     int mark = -1; // the port's closes when the write began (PortCause::Mark)
     int channel = -1; // box index
-    MemoryCHInfo contents; // what the channel holds once written whole
-    bool whole = false; // the date, its last register, was written
+    ChannelRecord::Matrix matrix{}; // registers 0..8 as sent
     bool keptName = false; // the name is empty: not written
-    int writes = 0; // register writes planned
-    int written = 0; // the writes the probe confirmed
+    QList<WriteSteps::Step> steps;
     QList<Stop> stops; // one per step
 };
 
@@ -2092,32 +2051,51 @@ WriteSteps::Step QXFactoryCalibration::EnterFactoryMode() const
 
 void QXFactoryCalibration::on_pbDownload_clicked()
 {
-    // A click inside the page's own read (the first one, a read owed) ends
-    // that read: the Download does it first.
-    DownloadClicked(m_takeUp == TakeUp::Running
-        && (m_takeUpResume == TakeUp::Read || m_takeUpResume == TakeUp::ModeThenRead));
+    // A read owed (the page's first, one after the channel changed, one
+    // that failed; due, ended by the click, or not begun) goes first: what
+    // the page shows may no longer be what the channel holds. Said at once,
+    // also when the click waits for what holds the port now.
+    const bool reads = ReadsBeforeDownload() && PortIsOpen() && !(Busy().IsBusy() && Busy().InSequence());
+    if (reads)
+        SayReadingFirst();
+    if (PutOff(QStringLiteral("download"), [this, reads] { DownloadReadingFirst(reads); }))
+        return;
+    DownloadReadingFirst(reads);
 }
 
-void QXFactoryCalibration::DownloadClicked(bool readRuns)
+void QXFactoryCalibration::SayReadingFirst()
 {
-    const auto again = [this, readRuns] { DownloadClicked(readRuns); };
-    if (DeferWhileTakingUp(QStringLiteral("download"), again))
-        return;
-    if (AnswerWhileBusy(QStringLiteral("download"), again))
-        return;
-    // Another page's exchange holds the port under the click: the Download
-    // goes once it has returned.
-    if (m_afterOthers.Defer(QStringLiteral("download"), again))
-        return;
-    const bool readOwed = m_takeUp == TakeUp::Read || m_takeUp == TakeUp::ModeThenRead;
-    if (readRuns && readOwed && !m_notices.Owed() && PortIsOpen()) {
+    const QString shown = form->cb_memorychannnel->currentText();
+    const QString channel = !shown.isEmpty() ? shown : form->cb_memorychannnel->itemText(ReadOwedOf());
+    if (channel.isEmpty())
+        ShowLog(tr("Reading the probe's memory channel before the download..."), kGreen);
+    else
+        ShowLog(tr("Reading %1 before the download...").arg(channel), kGreen);
+}
+
+void QXFactoryCalibration::DownloadReadingFirst(bool said)
+{
+    if (ReadsBeforeDownload() && PortIsOpen()) {
+        if (!said)
+            SayReadingFirst();
+        TextMaker failure;
+        bool read = false;
         {
             const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
-            ReadChannel(ReadOwedOf() >= 0);
+            read = ReadChannel(KeepsOnRead(), &failure);
         }
-        ReadOwedIsRead();
         if (Stopping())
             return;
+        // (A read that found the probe on another channel says nothing: the
+        // checks below do.)
+        if (!read && failure) {
+            ReportFailure(
+                [failure] { return tr("%1 Download refused!").arg(failure()); }, UntilCompleteRead());
+            return;
+        }
+        // A notice of the page's own channel is followed by the read.
+        if (read)
+            m_notices.Followed();
     }
     DownloadSteps();
 }
@@ -2126,14 +2104,6 @@ bool QXFactoryCalibration::OtherExchangeBeneath() const
 {
     const PortKeeper::Turn turn = PortKeeper::Decide(this);
     return turn.verdict == PortKeeper::Turn::Refuse && turn.hold == PortKeeper::Exchange;
-}
-
-Eigen::Matrix3d QXFactoryCalibration::MatrixOf(const MemoryCHInfo& info)
-{
-    Eigen::Matrix3d K;
-    for (int reg = 0; reg < 9; ++reg)
-        K(reg / 3, reg % 3) = double(info.matrix[MemoryCHInfo::MatrixIndexOfRegister(reg)]);
-    return K;
 }
 
 int QXFactoryCalibration::ProbeChannelNow()
@@ -2147,18 +2117,29 @@ int QXFactoryCalibration::ProbeChannelNow()
 
 bool QXFactoryCalibration::OverwriteAgreed(int channel)
 {
-    // Written over what the other window wrote only when the user says so
-    // (then Download starts again from its checks); a later write of
-    // another window is asked about again.
-    const quint64 asked = ChannelRecord::Instance()->Now();
-    const QString written = form->cb_memorychannnel->itemText(channel);
-    if (!Confirm(tr("Another window wrote memory channel %1 after the values shown were made for it. "
-                    "Download writes them over what it wrote: download anyway?")
-                     .arg(written)))
+    // Written over the change only when the user says so (then Download
+    // starts again from its checks); a later change is asked about again.
+    const ChannelRecord* record = ChannelRecord::Instance();
+    const quint64 asked = record->Now();
+    ChannelRecord::Made made{ChannelRecord::Source::None, channel, 0};
+    for (const ChannelRecord::Made* m : {&m_coef, &m_name, &m_date}) {
+        if (m->UserMade() && record->Overtaken(*m, this)) {
+            made = *m;
+            break;
+        }
+    }
+    const bool window = record->ChangedSince(made.channel, made.at, this) == ChannelRecord::Cause::Window;
+    if (!Confirm(window
+                ? tr("Another window wrote memory channel %1 after the values shown were made for it. "
+                     "Download writes them over what it wrote: download anyway?")
+                      .arg(form->cb_memorychannnel->itemText(channel))
+                : tr("%1 after the values shown were made for it. Download writes them over what the "
+                     "channel holds now: download anyway?")
+                      .arg(ChangeWords(made)())))
         return false;
-    for (ChannelRecord::Made* made : {&m_coef, &m_name, &m_date}) {
-        if (made->UserMade())
-            made->at = qMax(made->at, asked);
+    for (ChannelRecord::Made* m : {&m_coef, &m_name, &m_date}) {
+        if (m->UserMade())
+            m->at = qMax(m->at, asked);
     }
     // Whatever came while the question was up is checked again, from the
     // start.
@@ -2186,24 +2167,39 @@ void QXFactoryCalibration::DownloadSteps()
             [this] { return m_coef.channel < 0; });
         return;
     }
-    // Nothing of a read another window's write has overtaken (the
+    // An empty name is not written: the channel keeps the name it has.
+    const QString name = form->le_memorychannelname->text();
+    // Nothing of a read the channel's change has overtaken (the
     // coefficients, the name, the date) is written back: it is read again
-    // (in the background, or with Read).
+    // (in the background, or with Read). The words name the change, and
+    // what of the page's read is stale: the matrix, else the name or the
+    // date read beside the user's matrix.
     const ChannelRecord::Verdict verdict = DownloadVerdict();
     if (verdict == ChannelRecord::Verdict::Refuse) {
-        const QString written = form->cb_memorychannnel->itemText(channel);
+        const ChannelRecord* record = ChannelRecord::Instance();
+        const auto stale = [&](const ChannelRecord::Made& m) {
+            return record->VerdictOn(m, this) == ChannelRecord::Verdict::Refuse;
+        };
+        const bool matrix = stale(m_coef);
+        const TextMaker change = ChangeWords(matrix ? m_coef
+                : !name.isEmpty() && stale(m_name)  ? m_name
+                                                    : m_date);
         ReportFailure(
-            [written] {
-                return tr("Another window wrote memory channel %1 after this page read it: what the page "
-                          "read of it is no longer what it holds, and is read again. Download refused!")
-                    .arg(written);
+            [matrix, change] {
+                return (matrix
+                        ? tr("%1 after this page read it: what the page read of it is no longer what it "
+                             "holds, and is read again. Download refused!")
+                        : tr("%1 after this page read its name or date: what the page read of them is no "
+                             "longer what it holds, and is read again. Download refused!"))
+                    .arg(change());
             },
             [this] { return DownloadVerdict() == ChannelRecord::Verdict::Refuse; });
         return;
     }
-    // Values read before a download of the page's stopped half-way are what
-    // that download was writing: the next Download writes them again. Only
-    // what was read from the half-written channel is not written back.
+    // Values read from a channel a stopped write left half-written are part
+    // new, part old: they are not written back. (Values read before a
+    // download of the page's stopped half-way are what that download was
+    // writing: the next Download writes them again.)
     if (ReadOfHalfWritten()) {
         ReportFailure(
             Said(QT_TR_NOOP(
@@ -2211,8 +2207,6 @@ void QXFactoryCalibration::DownloadSteps()
             [this] { return ReadOfHalfWritten(); });
         return;
     }
-    // An empty name is not written: the channel keeps the name it has.
-    const QString name = form->le_memorychannelname->text();
     if (!UserDownloadPlan::NameAllowed(name)) {
         ReportFailure(
             Said(QT_TR_NOOP("Invalid memory channel name: \";\", line breaks and characters outside "
@@ -2274,13 +2268,16 @@ void QXFactoryCalibration::DownloadSteps()
     if (probeChannel < 0) {
         // The port closed under the query, or another page's sequence or
         // write, a run or an upgrade kept it: that is the cause, not the
-        // probe.
-        // Said until a read has completed.
+        // probe. The channel is read again, and the refusal is said until
+        // a read has completed.
+        TextMaker cause = FailureWordsFollowing(PortCause::Read, TextMaker());
+        if (!cause && ProbeSilent())
+            cause = [] { return WriteSteps::UnansweredWords(); };
         const TextMaker failed = Said(QT_TR_NOOP("Read memory channel failed, download refused!"));
-        const TextMaker cause = FailureWordsFollowing(PortCause::Read, TextMaker());
-        ReportFailure(
-            cause ? TextMaker([failed, cause] { return failed() + QLatin1Char(' ') + cause(); }) : failed,
-            UntilCompleteRead());
+        const TextMaker said
+            = cause ? TextMaker([failed, cause] { return failed() + QLatin1Char(' ') + cause(); }) : failed;
+        m_readOwed.Failed(said());
+        ReportFailure(said, UntilCompleteRead());
         return;
     }
     if (probeChannel != channel) {
@@ -2301,87 +2298,54 @@ void QXFactoryCalibration::DownloadSteps()
 
     // What the write's end needs, kept until its outcome box has been
     // answered. The values written are taken now: what the page shows
-    // meanwhile changes nothing of this download. What the channel holds
-    // once it is whole: what was written, and of what was not (the name,
-    // the white point) what the record knew.
+    // meanwhile changes nothing of this download.
     auto run = std::make_shared<DownloadRun>();
     run->channel = channel;
     run->keptName = name.isEmpty();
-    run->contents = MemoryCHInfo();
     for (int k = 0; k < 9; ++k)
-        run->contents.matrix[MemoryCHInfo::MatrixIndexOfRegister(k)] = in.coefficients[k].toFloat();
-    if (!name.isEmpty())
-        run->contents.name = name;
-    run->contents.date = in.date;
-    if (in.groupCount != 3) {
-        run->contents.whiteX = white[0].toFloat();
-        run->contents.whiteY = white[1].toFloat();
-        run->contents.whiteLv = white[2].toFloat();
-    }
-    QList<WriteSteps::Step> steps;
+        run->matrix[k] = in.coefficients[k].toFloat();
+    const QList<FactoryDownload::Step> plan = FactoryDownload::Plan(in, white);
+    run->steps = FactoryDownload::WriteStepsOf(plan, EnterFactoryMode().command);
     const TextMaker factoryFailed = Said(QT_TR_NOOP("Set factory mode failed!"));
-    for (const FactoryDownload::Step& planned : FactoryDownload::Plan(in, white)) {
-        WriteSteps::Step step;
-        DownloadRun::Stop stop;
-        switch (planned.kind) {
+    for (int i = 0; i < plan.size(); ++i) {
+        const int reg = plan[i].reg;
+        switch (plan[i].kind) {
         case FactoryDownload::Step::FactoryMode:
-            step = EnterFactoryMode();
-            stop = DownloadRun::Stop{factoryFailed, factoryFailed, true, false, true};
-            break;
         case FactoryDownload::Step::FactoryModeAlways:
-            step.command = [] { return QStringLiteral("FCS,0"); };
-            step.timeoutMs = kFactoryModeTimeoutMs;
-            stop = DownloadRun::Stop{factoryFailed, factoryFailed, true, false, false};
+            run->stops << DownloadRun::Stop{
+                factoryFailed, factoryFailed, true, plan[i].kind == FactoryDownload::Step::FactoryMode};
             break;
-        case FactoryDownload::Step::Write: {
-            const int reg = planned.reg;
-            ++run->writes;
-            step.command
-                = [reg, value = planned.value] { return QStringLiteral("CMW,%1,").arg(reg) + value; };
-            step.timeoutMs = kRegisterTimeoutMs;
-            // The white point registers answer "ER10" when the value is kept as is.
-            if (reg >= 14 && reg <= 16)
-                step.alsoAccepted = QStringLiteral("ER10");
-            step.succeeded = [this, run, reg] {
-                ++run->written;
-                if (reg != 12)
-                    return;
-                // The date is the channel's last register: it is whole.
-                run->whole = true;
-                m_fitUnsaved = false;
-                ShowLog(tr("Download color matrix parameter succeed!"), kGreen);
-                if (run->keptName)
-                    ShowLog(
-                        tr("The memory channel name is empty: the name was not written, the channel keeps "
-                           "its name."),
-                        kGreen);
-            };
+        case FactoryDownload::Step::Gains: {
+            // The gain table comes after the channel is whole.
+            const TextMaker failure = Said(QT_TR_NOOP("WriteVariableGain error!"));
+            run->stops << DownloadRun::Stop{failure, failure, false, false};
+            break;
+        }
+        case FactoryDownload::Step::Write:
             if (reg <= 8) {
-                stop.log = [reg] { return tr("Solidify color matrix parameter %1 failed!").arg(reg); };
-                stop.box = Said(QT_TR_NOOP("Solidify color matrix parameter failed!"));
+                run->stops << DownloadRun::Stop{
+                    [reg] { return tr("Solidify color matrix parameter %1 failed!").arg(reg); },
+                    Said(QT_TR_NOOP("Solidify color matrix parameter failed!")), true, false};
             } else {
                 const char* words = reg == 14 ? QT_TR_NOOP("Solidify white color x failed!")
                     : reg == 15               ? QT_TR_NOOP("Solidify white color y failed!")
                     : reg == 16               ? QT_TR_NOOP("Solidify white color Lv failed!")
                     : reg == 11               ? QT_TR_NOOP("Solidify memory channel name failed!")
                                               : QT_TR_NOOP("Solidify calibration date&time failed!");
-                stop.log = Said(words);
-                stop.box = Said(words);
+                run->stops << DownloadRun::Stop{Said(words), Said(words), true, false};
             }
-            stop.value = true;
+            // The date is the channel's last register: it is whole.
+            if (reg == 12) {
+                run->steps[i].succeeded = [this, keptName = run->keptName] {
+                    ShowLog(tr("Download color matrix parameter succeed!"), kGreen);
+                    if (keptName)
+                        ShowLog(tr("The memory channel name is empty: the name was not written, the channel "
+                                   "keeps its name."),
+                            kGreen);
+                };
+            }
             break;
         }
-        case FactoryDownload::Step::Gains: {
-            step.command = [value = planned.value] { return QStringLiteral("RGU ") + value; };
-            step.timeoutMs = kGainTableTimeoutMs;
-            const TextMaker failure = Said(QT_TR_NOOP("WriteVariableGain error!"));
-            // The gain table comes after the channel is whole.
-            stop = DownloadRun::Stop{failure, failure, false, false, false};
-            break;
-        }
-        }
-        steps << step;
-        run->stops << stop;
     }
 
     // Everything is checked: the write holds the port from its first
@@ -2398,13 +2362,13 @@ void QXFactoryCalibration::DownloadSteps()
     run->mark = PortCause::Mark();
     // Clicks put off while the probe was asked for its channel would act
     // after the write: they are refused now, as every click during it.
-    if (!m_afterOwnWork.IsEmpty()) {
-        m_afterOwnWork.Clear();
+    if (!m_clicks.IsEmpty()) {
+        m_clicks.Clear();
         ShowLog(Said(kWritingWords), kRed, [this] { return Busy().IsWriting(); });
     }
     // The writes go out as the probe answers; nothing waits for them here.
     WriteSteps::Start(
-        *this, steps, [this, run](const WriteSteps::Result& result) { DownloadEnded(*run, result); });
+        *this, run->steps, [this, run](const WriteSteps::Result& result) { DownloadEnded(*run, result); });
 }
 
 QXFactoryCalibration::TextMaker QXFactoryCalibration::HalfWrittenNote(
@@ -2422,10 +2386,10 @@ QXFactoryCalibration::TextMaker QXFactoryCalibration::HalfWrittenNote(
         const QString note = lastMayBeNew
             ? tr("The memory channel is half-written: %1 of %2 values are new, and the value sent "
                  "last may be new too. The next Download writes the values shown again; ReGen "
-                 "composes with the matrix the channel held before the download.")
+                 "composes with the matrix the groups were measured through.")
             : tr("The memory channel is half-written: %1 of %2 values are new. The next Download "
-                 "writes the values shown again; ReGen composes with the matrix the channel held "
-                 "before the download.");
+                 "writes the values shown again; ReGen composes with the matrix the groups were "
+                 "measured through.");
         return note.arg(written).arg(writes);
     };
 }
@@ -2436,26 +2400,27 @@ void QXFactoryCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Res
     // said so only while it ran.
     run.writing.reset();
     ReviewFailureLine();
-    // Only a register write that went out without its answer may have been
-    // stored; a factory mode command holds no value, and the gain table
-    // comes after the channel is whole.
-    const DownloadRun::Stop* stop = result.failed >= 0 ? &run.stops.at(result.failed) : nullptr;
-    const bool lastMayBeNew = stop && stop->value && result.mayBeTaken;
-    // What the channel holds now: what was written whole, or half-written
-    // (the record keeps the matrix it held before, for a later ReGen).
-    if (run.whole) {
-        const ChannelRecord::Matrix matrix = ChannelRecord::MatrixIn(run.contents);
-        ChannelRecord::Instance()->Written(run.channel, ChannelRecord::Write::Whole, &matrix, this);
-    } else if (run.written > 0 || lastMayBeNew)
-        ChannelRecord::Instance()->Written(run.channel,
-            lastMayBeNew ? ChannelRecord::Write::Maybe : ChannelRecord::Write::PartWay, nullptr, this);
-    if (stop) {
+    // What the channel holds now: written whole, part-way (the matrix known
+    // when its nine registers were answered) or nothing.
+    WriteSteps::Record(run.channel, run.steps, result, run.matrix, this);
+    if (result.failed >= 0) {
+        const DownloadRun::Stop& stop = run.stops.at(result.failed);
+        // The values the probe confirmed; only a register write that went
+        // out without its answer may have been stored too.
+        int written = 0;
+        int writes = 0;
+        for (int i = 0; i < run.steps.size(); ++i) {
+            if (run.steps.at(i).reg >= 0) {
+                ++writes;
+                written += i < result.failed ? 1 : 0;
+            }
+        }
+        const bool lastMayBeNew = run.steps.at(result.failed).reg >= 0 && result.mayBeTaken;
         // The factory mode before a write says its own line first.
-        if (stop->factoryMode)
+        if (stop.factoryMode)
             ShowLog(Said(QT_TR_NOOP("Set factory mode failed!")), kRed);
-        const TextMaker half = stop->inChannel
-            ? HalfWrittenNote(run.channel, run.written, run.writes, lastMayBeNew)
-            : TextMaker();
+        const TextMaker half
+            = stop.inChannel ? HalfWrittenNote(run.channel, written, writes, lastMayBeNew) : TextMaker();
         // A probe that did not answer is named: the step did not fail on a
         // refusal of the probe's.
         const auto said = [silent = result.silent](const TextMaker& failure) -> TextMaker {
@@ -2468,16 +2433,16 @@ void QXFactoryCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Res
         // which are also the failure line and the box's first line.
         const TextMaker cause = FailureWordsFollowing(PortCause::Write, TextMaker(), run.mark);
         if (cause) {
-            WriteLogLine(stop->log(), kRed);
+            WriteLogLine(stop.log(), kRed);
             ShowLog(cause, kRed);
         } else {
-            ShowLog(said(stop->log), kRed);
+            ShowLog(said(stop.log), kRed);
         }
         // What the channel holds is a line of its own in the log, and a
         // line of the box below the failure.
         if (half)
             WriteLogLine(half(), kRed);
-        const TextMaker first = cause ? cause : said(stop->box);
+        const TextMaker first = cause ? cause : said(stop.box);
         ShowOutcome(half ? TextMaker([first, half] { return first() + QLatin1Char('\n') + half(); }) : first);
         run.outcome.reset();
         return;

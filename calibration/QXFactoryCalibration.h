@@ -2,6 +2,8 @@
 
 #include "ChannelNotice.h"
 #include "FactoryFit.h"
+#include "GroupMatrices.h"
+#include "link/Backoff.h"
 #include "link/ChannelRecord.h"
 #include "link/DeferredClicks.h"
 #include "link/PageBusy.h"
@@ -35,12 +37,10 @@ class QXFactoryCalibration;
 // Every value lives as the text of an edit of the form; the page keeps no
 // numeric copy of them. Download writes only coefficients that a complete
 // read, a fit or an import gave for the channel the box shows, and first asks
-// the probe whether it is still on that channel. A download that stops
-// half-way leaves the record of the channels the matrix the channel held
-// before, for the next ReGen. The page's reads and measurements are blocking
-// exchanges (the event loop runs while they wait); the download's writes go
-// out one after the other as the probe answers, and nothing of the page waits
-// beneath them. A click while the page's own exchanges run (a read, a fit, a
+// the probe whether it is still on that channel. The page's reads and
+// measurements are blocking exchanges (the event loop runs while they wait);
+// the download's writes go out one after the other as the probe answers, and
+// nothing of the page waits beneath them. A click while the page's own exchanges run (a read, a fit, a
 // channel change) is carried out once they have returned; one during a group
 // measurement, or during a download's writes until its outcome box is up, is
 // refused at once on the failure line, which names what runs; one put off
@@ -71,28 +71,31 @@ class QXFactoryCalibration;
 // out meanwhile; a group measurement that fails keeps what the group held.
 // Each group remembers the mode it was measured in, and the fit refuses a
 // group of the other mode. A group measured with ReGen ticked remembers the
-// channel its readings were corrected through; once another window has
-// written that channel, ReGen refuses the group until it is measured again.
+// matrix its readings went through, as the record of the channels knew it
+// (GroupMatrices): ReGen composes with the one they share, and refuses
+// groups measured through another matrix or one nobody knew until they are
+// measured again.
 //
 // The channel the box shows is the one the record holds (none while nobody
 // knows it); the values in the coefficient edits remember the channel they
 // were read, fitted or imported for, and Download writes them only into that
 // one, with the probe found on it.
 //
-// What each channel holds, and every window's write into it, is the one
-// record of the channels (ChannelRecord); the page's coefficients, name and
-// date carry only where they came from (read, fit, import, typed), the
-// channel and when. Once another window has written the channel of what the
-// page shows, what the page read of it is no longer what it holds: a read
-// is owed, done as what the page does by itself (retried until it
-// completes, also on a port opened again), and until then Download refuses
-// to write that back and the matrix's title no longer calls it the
-// channel's read. A fit, an import, a name typed or a date set before the
-// other window wrote are the user's: that read keeps them, and Download asks
-// before it writes them over what the other window wrote. A Download
-// clicked while the page reads (or while another page's short exchange
-// holds the port under the click) waits for that read, then writes or says
-// why not. The page records its own writes and complete reads the same way.
+// What each channel holds, and every way it may change (another window's
+// write, the console, Erase flash, the port closed and opened again, another
+// probe), is the one record of the channels (ChannelRecord); the page's
+// coefficients, name and date carry only where they came from (read, fit,
+// import, typed), the channel and when. Once the channel of what the page
+// shows has changed, what the page read of it is no longer what it holds: a
+// read is owed, done as what the page does by itself and paced by one
+// Backoff (a read that fails is owed too), and until then the matrix's title
+// no longer calls it the channel's read and nothing of it is written back. A
+// fit, an import, a name typed or a date set before the change are the
+// user's: that read keeps them, and Download asks before it writes them over
+// the change. A Download clicked while a read is owed (due, running, or not
+// yet begun) reads first and says so, then writes or says why not, naming
+// the failure of its read or what changed the channel. The page records its
+// own writes and complete reads the same way.
 class QXFactoryCalibration : public qxPublicConfig
 {
     Q_OBJECT
@@ -132,13 +135,13 @@ public:
         Running, // a step runs in the background
         Done, // taken up
     };
-    TakeUp TakeUpState() const { return m_takeUp; }
+    TakeUp TakeUpState() const;
     // The device ID of the probe the page took up last; empty before, or
     // while that probe has not said it.
     QString DeviceId() const { return m_deviceId; }
     // The connected probe has not said who it is yet: the page keeps its
     // work and asks again.
-    bool DeviceIdOwed() const { return m_idOwed; }
+    bool DeviceIdOwed() const { return m_idOwed.Owed(); }
     // A channel changed by another window is still to be read (the page was
     // not shown when it was told).
     bool ChannelReadOwed() const { return m_notices.Owed(); }
@@ -158,11 +161,12 @@ public:
 
     // Reads the probe's selected channel into the page (14 exchanges). True
     // when the channel number, name, date and all nine matrix registers were
-    // read; the gain table is optional. With `keep` (a read owed because
-    // another window wrote the channel) what the user made stays (a fit or
-    // an import, a typed name, a date set, the gain table), and the matrix
-    // read goes into the edits only when all of it was read.
-    bool ReadChannel(bool keep = false);
+    // read; the gain table is optional. With `keep` (a read owed while the
+    // page holds a read or the user's work) what the user made stays (a fit
+    // or an import, a typed name, a date set, the gain table), and the
+    // matrix read goes into the edits only when all of it was read. A read
+    // that fails is owed again; `failure` (when given) gets what it said.
+    bool ReadChannel(bool keep = false, TextMaker* failure = nullptr);
 
     // Fit, error table and coefficients (Generate).
     // False when it stopped (the log says why) and left the coefficients alone.
@@ -253,8 +257,8 @@ private:
     StillTrue PortClosedHolds() const;
     // Holds while the probe is not known to be in the mode the page wants.
     StillTrue ModeHolds() const;
-    // Holds while no read begun after the present one has completed: a read
-    // failure stands until a complete read puts the page right.
+    // Holds while a read that failed is owed: a read failure stands until a
+    // complete read puts the page right.
     StillTrue UntilCompleteRead() const;
     QLineEdit* Edit(const QString& objectName) const;
     // The coefficient edit of matrix register `reg` (0 to 8: row reg / 3,
@@ -271,7 +275,9 @@ private:
     struct Outcome {
         const char *succeeded, *failed, *timedOut; // log lines (QT_TR_NOOP)
     };
-    bool RunDirectCommand(const QByteArray& command, int timeoutMs, const Outcome& outcome); // true on "OK00"
+    // True on "OK00"; `sent`: the command went out, whatever its answer.
+    bool RunDirectCommand(
+        const QByteArray& command, int timeoutMs, const Outcome& outcome, bool* sent = nullptr);
     void MeasureFromButton(int group);
     void PauseBetweenReadings();
     // A group measurement that failed: said, and the group keeps its values.
@@ -279,28 +285,33 @@ private:
     // The fit's refusal of a group measured in the other mode; none when
     // the first `groupCount` groups are all of the wanted mode.
     TextMaker MixedModeRefusal(unsigned groupCount) const;
-    // ReGen's refusal of a group of the first `groupCount` whose ordinary
-    // readings another window's write has overtaken: they were corrected by
-    // a matrix the channel may no longer hold, and composed with what it
-    // holds now they would give a wrong matrix. None when there is none.
-    // A group measured through a channel nobody knew is overtaken by any
-    // write; it is refused once `channelRead` (the fit's read names the
-    // channel it composes with).
-    TextMaker OverwrittenGroupRefusal(unsigned groupCount, bool channelRead) const;
+    // The matrix ReGen composes the fit with: the one the first
+    // `groupCount` groups' readings went through, else what the channel
+    // read holds. None when there is none: said on the page.
+    std::optional<ChannelRecord::Matrix> ComposedWith(unsigned groupCount);
     static QString ModeName(const QString& code); // "xyLv" or "XYZ"
-    // What a failed exchange of a read says: `text`, or that the port's
-    // close ended the read.
-    TextMaker ReadStepFailure(const TextMaker& text) const;
     // The words said to another page refused the port while this one talks
     // to the probe.
     TextMaker ExchangeWords() const;
     // ReadChannel's exchanges: what they read goes into `found`, and into
-    // the edits as ReadChannel says. `begun`: the record's Now() as the read
-    // began.
-    bool ReadChannelSteps(quint64 begun, bool keep, MemoryCHInfo& found);
-    // The owed step of the take-up, in the background, when nobody else
-    // uses the port and the page is shown; the next tick tries again.
+    // the edits as ReadChannel says; `failure`: what a step that failed
+    // says (none when the read gave way). `begun`: the record's Now() as
+    // the read began.
+    bool ReadChannelSteps(quint64 begun, bool keep, MemoryCHInfo& found, TextMaker& failure);
+    // What a read that failed says, with the probe's silence when it did
+    // not answer.
+    TextMaker ReadStepFailed(const TextMaker& text) const;
+    // The owed step of the take-up, or the read owed once its pause is
+    // over, in the background, when nobody else uses the port and the page
+    // is shown; the next tick tries again.
     void TryTakeUp();
+    // The read owed, in the background (see TryTakeUp): false when it
+    // waits (the probe is on another channel than the one owed, a question
+    // waits for another window's) or gave way.
+    bool ReadStep(bool& gaveWay);
+    // What a read owed in the background keeps: a page that holds a read or
+    // the user's work keeps what the user made (ReadChannel's `keep`).
+    bool KeepsOnRead() const;
     // Runs `step`, the probe's part of a take-up step, in the background;
     // returns what it returns: whether it gave way to another user of the
     // port before it ended.
@@ -312,14 +323,12 @@ private:
     // question has to wait.
     // `silent`: the probe did not answer at all (it may still be starting).
     bool Identified(bool known, const QString& id, bool silent);
-    // A channel selected by another window: followed by the take-up's Read
-    // step (ChannelNotice), in the background, when the page is shown and
-    // nobody else uses the port.
+    // A channel selected by another window: followed by the read owed
+    // (ChannelNotice), in the background, when the page is shown and nobody
+    // else uses the port.
     void OweChannelRead();
-    // A read of the probe's channel is owed by the take-up's Read step.
-    void OweRead();
-    // `writer` wrote into `channel` (-1: which one is not known), as the
-    // record tells: see the class comment.
+    // `writer` (null: a change nobody wrote) wrote into `channel` (-1:
+    // which one is not known), as the record tells: see the class comment.
     void ChannelWritten(int channel, QObject* writer);
     // The page's own date (the set-up time: no source; a read's) into the
     // date edit.
@@ -328,11 +337,12 @@ private:
     // or date were made from it or for it, with no complete read of it
     // since; -1 when none: a read of it is owed.
     int ReadOwedOf() const;
-    // That read goes now: the probe is on that channel or nobody knows
-    // which, and a try that failed was long enough ago.
-    bool ReadAgainDue() const;
-    // The coefficients read from their channel were overtaken by another
-    // window's write: the matrix's title says so.
+    // The read owed waits: the probe is known to be on another channel
+    // than the one whose values it is owed for.
+    bool ReadWaitsForChannel() const;
+    // The coefficients read from their channel were overtaken by a change
+    // of it (another window's write, or another change): the matrix's
+    // title says so.
     void MarkOvertakenRead();
     // The coefficients are a read of a channel a stopped write left
     // half-written (part new, part old): they are not written back.
@@ -348,25 +358,32 @@ private:
     // Another page's short exchange holds the port beneath the click (it
     // came inside that exchange's wait): a command now would be refused.
     bool OtherExchangeBeneath() const;
-    // Download clicked; `readRuns`: the page read by itself at the click,
-    // and the Download reads first.
-    void DownloadClicked(bool readRuns);
+    // The read a Download does first: a read is owed (due, running or not
+    // yet begun) for the probe's channel, or for the one the page's values
+    // belong to while nobody knows the probe's.
+    bool ReadsBeforeDownload() const;
+    // Download clicked: the read owed first (`said`: the log said so at the
+    // click), then its checks and writes (DownloadSteps).
+    void DownloadReadingFirst(bool said);
+    // The log line that says Download reads the channel first.
+    void SayReadingFirst();
     // The take-up's Read step with a channel notice owed: what the rule
     // says of it.
     ChannelNotice::Step NoticeStep() const;
-    // The user's read (or the read of the page's own channel choice) was
-    // the one the take-up owed.
-    void ReadOwedIsRead();
-    // The user asked for `action` (named `key`) while the take-up waits for
-    // the probe: the take-up gives way (it is owed again) and the action
-    // follows it (see DeferredClicks).
-    bool DeferWhileTakingUp(const QString& key, std::function<void()> action);
-    // The user asked for `action` (named `key`) while the page itself talks
-    // to the probe: after a few exchanges (a read, a fit, a channel or mode
-    // change) the action follows them; during a group measurement or a
-    // download it is refused at once on the failure line, which says what
-    // runs. False when the page is idle: the caller goes on.
-    bool AnswerWhileBusy(const QString& key, std::function<void()> action);
+    // `action` (named `key`) waits while the take-up, the page's own
+    // exchanges or another page's exchange beneath it hold the port: the
+    // take-up gives way (it is owed again) and the action follows in the
+    // order it came (see DeferredClicks). False: the caller goes on now.
+    bool Later(const QString& key, std::function<void()> action);
+    // The user asked for `action` (named `key`): a user's action on the
+    // page (the read owed is due again at once). During a group measurement
+    // or a download it is refused at once on the failure line, which says
+    // what runs; otherwise it waits as Later() says. False when it goes on
+    // now.
+    bool PutOff(const QString& key, std::function<void()> action);
+    // What changed `channel` after `made` was made (ChangedSince), in the
+    // page's words: the first part of a refusal or question that names it.
+    TextMaker ChangeWords(const ChannelRecord::Made& made) const;
     // A new probe's values: the whole page for the first one, its
     // measurements, errors, matrix, gains and name for another one.
     void ResetForProbe(bool first);
@@ -374,8 +391,6 @@ private:
     bool HasWork() const;
     // Whether a background step that runs was ended by another user.
     bool Ended() const;
-    // A failure of a channel read: said until a read completes.
-    void ReadFailed(const TextMaker& text);
     // The checks, the channel query and the start of the writes; their end
     // is told by DownloadEnded, from the event loop.
     void DownloadSteps();
@@ -386,7 +401,7 @@ private:
     // What a download that stopped left in `channel` (empty: nothing to
     // say): `written` of `writes` values confirmed, the one sent last
     // perhaps stored too (`lastMayBeNew`).
-    TextMaker HalfWrittenNote(int channel, int written, int writes, bool lastMayBeNew);
+    static TextMaker HalfWrittenNote(int channel, int written, int writes, bool lastMayBeNew);
     bool RunFileButton(int kind, bool import);
     // gb_para's title: `text` ("Para (Read %1)", untranslated) with the channel.
     void SetParaTitle(const char* text, const QString& channel);
@@ -395,7 +410,6 @@ private:
     bool HasMeasurements() const;
     // The probe's channel as "STR,3" reports it; -1 when the query fails.
     int ProbeChannelNow();
-    static Eigen::Matrix3d MatrixOf(const MemoryCHInfo& info);
 
     Ui::QXFactoryCalibration* form = nullptr;
     QWidget* hub = nullptr;
@@ -418,43 +432,33 @@ private:
     TakeUp m_takeUpResume = TakeUp::NoPort; // the owed step while one runs
     bool m_probeTakenUp = false; // a probe was taken up since construction
     QString m_deviceId;
-    bool m_idOwed = false; // see DeviceIdOwed()
-    QElapsedTimer m_idAsked; // since the page last asked the probe's ID
-    QElapsedTimer m_readFailed; // since the read owed last failed (ReadAgainDue())
-    bool m_retrying = false; // that read is tried again: its failure was said
+    // See DeviceIdOwed(): asked again at the pace of what the page asks by
+    // itself.
+    Backoff m_idOwed{this, [this] { TryTakeUp(); }};
     bool m_reidentify = false; // the Identify step that runs asks again after the take-up
     // The notice owed (see ChannelReadOwed()), and the channel the user kept
     // the page's data against.
     ChannelNotice::Follower m_notices;
     bool m_noticeAgreed = false; // the user agreed to that read clearing the page's measurements
     // Where a group's measured values came from: the mode they were taken
-    // (typed, imported) in and what corrected them.
+    // (typed, imported) in and the matrix they went through (the probe's
+    // ordinary readings with ReGen; raw, typed or imported values went
+    // through none the page knows of).
     struct GroupOrigin {
-        enum class Through {
-            Entered, // typed, imported, or none of the page's values
-            Raw, // raw readings in factory mode: no channel's matrix
-            // The probe's ordinary readings (ReGen), corrected by the
-            // matrix of the channel as it stood when `made`.
-            Channel,
-        };
         QString mode; // see GroupMode()
-        Through through = Through::Entered;
-        // Channel: the channel the probe's state held (-1: not known) and
-        // the record's Now() as the readings began.
-        ChannelRecord::Made made{};
+        GroupMatrices::Group matrix;
     };
     GroupOrigin m_groups[5];
     GroupOrigin m_groupStash1; // group 1's while one group is shown
     const Background* m_stretch = nullptr; // the take-up's step that runs
-    // The user's clicks that came inside a take-up step's wait.
-    DeferredClicks m_afterTakeUp{this, [this] { return m_takeUp == TakeUp::Running; }};
-    // The user's clicks that came while the page's own exchanges ran.
-    DeferredClicks m_afterOwnWork{this, [this] { return Busy().IsBusy(); }};
-    // A Download that came inside another page's short exchange.
-    DeferredClicks m_afterOthers{this, [this] { return OtherExchangeBeneath(); }};
-    int m_readsBegun = 0; // channel reads begun since construction
-    int m_lastCompleteRead = 0; // the number of the last read that completed
-    bool m_readSaid = false; // the read that runs said why it failed
+    // The user's clicks (and the notices) that came inside a take-up step's
+    // wait, while the page's own exchanges ran, or inside another page's
+    // short exchange.
+    DeferredClicks m_clicks{
+        this, [this] { return m_takeUp == TakeUp::Running || Busy().IsBusy() || OtherExchangeBeneath(); }};
+    // The read the page owes: the take-up's, a notice's, one after the
+    // channel changed, one that failed; its pace.
+    Backoff m_readOwed{this, [this] { TryTakeUp(); }};
     bool m_ownChannelChange = false; // the channel box's own MCH command runs
 
     // Where the values shown came from (ChannelRecord::Made): the
@@ -469,5 +473,4 @@ private:
     ChannelRecord::Made m_date;
     // The page's last complete read of a channel.
     ChannelRecord::Made m_read;
-    bool m_fitUnsaved = false; // a fit not yet downloaded
 };

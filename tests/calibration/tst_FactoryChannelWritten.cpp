@@ -1,15 +1,16 @@
 // The factory calibration page and the record of what each memory channel
-// holds (ChannelRecord). Another window's write makes what the page read of
-// that channel no longer the channel's: it is read again (the page's
-// measurements stay), and never written back (the matrix, the name, the
-// date); what the user made for the channel before that write (a fit, a
-// typed name) goes over it only when the user agrees. The page's own
-// Download records its write once it has ended, whenever the probe may have
-// taken any of it, and the record keeps what the channel held before a
-// write that stopped half-way for ReGen. Groups measured with ReGen (the
-// probe's ordinary readings, through the channel's matrix) before another
-// window wrote that channel are refused by ReGen's fit until they are
-// measured again.
+// holds (ChannelRecord). Every change of a channel (another window's write,
+// the console, Erase flash, the port closed and opened again, another
+// probe) makes what the page read of that channel no longer the channel's:
+// it is read again (the page's measurements stay), also first by Download,
+// and never written back (the matrix, the name, the date); what the user
+// made for the channel before that change (a fit, a typed name) goes over
+// it only when the user agrees, asked in words that name the change. The
+// page's own Download records its write once it has ended, whenever the
+// probe may have taken any of it. Groups measured with ReGen (the probe's
+// ordinary readings, through the channel's matrix) carry the matrix they
+// went through: ReGen composes with it, and refuses groups measured
+// through another matrix or one nobody knew until they are measured again.
 
 #include "FactoryPageFixture.h"
 
@@ -18,6 +19,7 @@
 #include "ProbeState.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace
 {
@@ -111,12 +113,17 @@ private slots:
     void ownDownloadIsRecorded();
     void regenGroupsOvertaken_data();
     void regenGroupsOvertaken();
-    void staleReadPartRefused_data();
-    void staleReadPartRefused();
-    void halfWrittenRecord_data();
-    void halfWrittenRecord();
+    void staleReadPartIsReadFirst_data();
+    void staleReadPartIsReadFirst();
+    void regenComposesWithWhatTheGroupsWentThrough_data();
+    void regenComposesWithWhatTheGroupsWentThrough();
+    void readAgainOnTheProbesReturn_data();
     void readAgainOnTheProbesReturn();
     void writtenInsideTheRead();
+    void reopenedPortReadsFirst_data();
+    void reopenedPortReadsFirst();
+    void questionNamesTheChange_data();
+    void questionNamesTheChange();
 };
 
 void tst_FactoryChannelWritten::readIsReadAgain_data()
@@ -138,9 +145,9 @@ void tst_FactoryChannelWritten::readIsReadAgain_data()
 // MCH07 (or into a channel not known) makes the read no longer the
 // channel's: the title says so, and the page reads it again by itself once
 // it is shown (its measurements stay: they are still the channel's). A
-// Download before that read is refused and writes nothing. A write into
-// another channel, or the page's own write, changes nothing and reads
-// nothing.
+// Download before that read reads the channel first, says so, and writes
+// what the other window wrote. A write into another channel, or the page's
+// own write, changes nothing and reads nothing.
 void tst_FactoryChannelWritten::readIsReadAgain()
 {
     QFETCH(int, notice);
@@ -176,17 +183,18 @@ void tst_FactoryChannelWritten::readIsReadAgain()
         WaitMs(TintaroTest::Scaled(1000));
         QCOMPARE(Commands(), QStringList()); // nothing goes to the probe for a page not shown
         // Download on the page as it is shown, before it has read again:
-        // refused, nothing written.
+        // it reads first, and writes nothing of the earlier read.
         page->SetPageActive(true);
         ModalAnswerer::AcceptNext();
         ui().pbDownload->click();
-        QVERIFY2(
-            ModalAnswerer::LastTexts().join(' ').startsWith(
-                "Another window wrote memory channel MCH07 after this page read it: what the page read of "
-                "it is no longer what it holds, and is read again. Download refused!"),
-            qPrintable(ModalAnswerer::LastTexts().join(' ')));
-        QCOMPARE(Writes(), QStringList());
-        QCOMPARE(Registers({7}), written);
+        QVERIFY2(PaneText().contains("Reading MCH07 before the download..."), qPrintable(PaneText()));
+        QCOMPARE(Commands().mid(0, 2), (QStringList{"STR,3", "CMR,11"}));
+        QVERIFY(WaitFor([this] { return !Downloading(); }, 30000));
+        QCOMPARE(ModalAnswerer::LastTexts().join(' '), QString("Download color matrix parameter succeed!"));
+        QCOMPARE(Registers({7}).first().mid(5), written.first().mid(5));
+        QCOMPARE(Registers({7}).first().value(0), kOtherName);
+        QCOMPARE(ParaTitle(), QString("Para (Read MCH07)"));
+        return;
     }
     QVERIFY(WaitFor([this] { return Settled() && ParaTitle() == "Para (Read MCH07)"; }, 20000));
     QCOMPARE(Commands().value(0), QString("STR,3"));
@@ -417,13 +425,9 @@ void tst_FactoryChannelWritten::ownDownloadIsRecorded()
     // Whatever the page's own write would read comes now.
     WaitMs(TintaroTest::Scaled(1000));
     const ChannelRecord::Holding& holds = ChannelRecord::Instance()->Holds(channel);
-    // The matrix of what the record holds, register by register.
-    const auto registers = [](const MemoryCHInfo& info) {
-        QList<double> regs;
-        for (int reg = 0; reg < 9; ++reg)
-            regs << info.matrix[MemoryCHInfo::MatrixIndexOfRegister(reg)];
-        return regs;
-    };
+    // The matrix the record holds, register by register.
+    const auto registers
+        = [](const ChannelRecord::Matrix& matrix) { return QList<double>(matrix.begin(), matrix.end()); };
     const auto asFloats = [](const QStringList& texts) {
         QList<double> values;
         for (const QString& t : texts)
@@ -433,8 +437,8 @@ void tst_FactoryChannelWritten::ownDownloadIsRecorded()
     if (recorded.isEmpty()) {
         QCOMPARE(heard.size(), 0);
         // What the page's read found stays what the channel holds.
-        QVERIFY(holds.known && !holds.halfWritten);
-        QCOMPARE(registers(holds.contents), asFloats(read));
+        QVERIFY(holds.matrix && !holds.halfWritten);
+        QCOMPARE(registers(*holds.matrix), asFloats(read));
         return;
     }
     QCOMPARE(heard.size(), 1);
@@ -446,15 +450,12 @@ void tst_FactoryChannelWritten::ownDownloadIsRecorded()
     QCOMPARE(Commands().size(), heard[0].sent);
     QCOMPARE(ParaTitle(), QString("Para (Read %1)").arg(channel == 0 ? "ALL00" : "MCH07"));
     if (recorded == "whole") {
-        QVERIFY(holds.known && !holds.halfWritten);
-        QCOMPARE(registers(holds.contents), asFloats(Matrix()));
-        QCOMPARE(holds.contents.name, QString("Written"));
-        QCOMPARE(holds.contents.date, ui().dateTimeEdit->dateTime().toString("yyyy-MM-dd hh:mm:ss"));
-        QCOMPARE(holds.contents.whiteLv, 100.0f);
+        // The matrix written, as the page sent it.
+        QVERIFY(holds.matrix && !holds.halfWritten);
+        QCOMPARE(registers(*holds.matrix), asFloats(Matrix()));
     } else {
-        // Half-written: not known, but the matrix it held before is.
-        QVERIFY(!holds.known && holds.halfWritten && holds.beforeKnown);
-        QCOMPARE(registers(holds.before), asFloats(read));
+        // Stopped inside the matrix: what it holds is not known.
+        QVERIFY(!holds.matrix && holds.halfWritten);
     }
 }
 
@@ -467,30 +468,31 @@ void tst_FactoryChannelWritten::regenGroupsOvertaken_data()
     QTest::addColumn<bool>("fromThePage"); // the page's own write
     QTest::addColumn<QString>("refusal"); // ReGen's refusal; empty: the fit goes
 
-    const QString group1 = QStringLiteral(
-        "Group 1 was measured through MCH07 before another window wrote into it: measure it again");
-    QTest::newRow("MCH07 written") << true << true << "123" << 7 << false << group1;
-    QTest::newRow("MCH07 written after group 3 only")
-        << true << true << "3" << 7 << false
-        << "Group 3 was measured through MCH07 before another window wrote into it: measure it again";
-    QTest::newRow("not known which written") << true << true << "123" << -1 << false << group1;
+    // All measured before the write: they went through one matrix, the one
+    // the channel held then, and compose with it.
+    QTest::newRow("MCH07 written") << true << true << "123" << 7 << false << QString();
+    QTest::newRow("MCH07 written after group 3 only") << true << true << "3" << 7 << false
+                                                      << "Group 3 was measured through a matrix the memory "
+                                                         "channel no longer holds: measure the group again!";
+    QTest::newRow("not known which written") << true << true << "123" << -1 << false << QString();
     QTest::newRow("MCH08 written") << true << true << "123" << 8 << false << QString();
     QTest::newRow("the page's own write of MCH07") << true << true << "123" << 7 << true << QString();
     QTest::newRow("raw groups, MCH07 written") << false << true << "123" << 7 << false << QString();
     QTest::newRow("measured through a channel not known, MCH08 written")
         << true << false << "123" << 8 << false
-        << "Group 1 was measured while the probe's memory channel was not known: measure it again through "
-           "MCH07";
+        << "Groups 1, 2, 3 were measured while the memory channel's matrix was not known: read the channel, "
+           "then measure these groups again!";
 }
 
 // ReGen composes the fit of the groups' ordinary readings with the matrix
-// the channel holds at fit time: the readings must have been corrected by
-// that matrix. Groups measured through MCH07 before another window wrote it
-// (or a channel not known) are refused, with the first of them named, and
-// the refused fit leaves Download nothing to write; measured again, the fit
-// goes and corrects the probe. A write into another channel, the page's own
-// write and raw readings (no channel's matrix) refuse nothing. Through a
-// channel nobody knew, any write refuses the group.
+// they went through, as the record of the channels knew it when each was
+// measured: groups measured through one matrix compose with it, whatever
+// the channel holds at fit time. Groups measured through another matrix
+// than the others (before another window wrote the channel), or while the
+// channel's matrix was not known, are refused, named, and the refused fit
+// leaves Download nothing to write; measured again, the fit goes. Every fit
+// that goes, downloaded, makes the probe's ordinary readings the true
+// colours. Raw readings go through no matrix and refuse nothing.
 void tst_FactoryChannelWritten::regenGroupsOvertaken()
 {
     QFETCH(bool, regen);
@@ -558,7 +560,7 @@ void tst_FactoryChannelWritten::regenGroupsOvertaken()
     }
 }
 
-void tst_FactoryChannelWritten::staleReadPartRefused_data()
+void tst_FactoryChannelWritten::staleReadPartIsReadFirst_data()
 {
     QTest::addColumn<QString>("read"); // what of the page's read is shown: "matrix", "name" or "date"
     QTest::newRow("the matrix read") << "matrix";
@@ -569,11 +571,11 @@ void tst_FactoryChannelWritten::staleReadPartRefused_data()
 // The page shows one part of its read of MCH07 (the matrix, the name or the
 // date); the rest is the user's (a fit, a typed name, a date set). Another
 // window writes MCH07 while the page is away; a Download as the page is
-// shown again, before its read is done again, is refused for that one stale
-// part alone and writes nothing. Read again, the part is what the other
-// window wrote, the user's parts stay, and Download (asked first) writes
-// them.
-void tst_FactoryChannelWritten::staleReadPartRefused()
+// shown again, before its read is done again, reads the channel first: the
+// stale part becomes what the other window wrote, the user's parts stay,
+// and Download (asked first) writes them. Nothing of the stale part is
+// written back.
+void tst_FactoryChannelWritten::staleReadPartIsReadFirst()
 {
     QFETCH(QString, read);
     StartPage();
@@ -588,18 +590,19 @@ void tst_FactoryChannelWritten::staleReadPartRefused()
     const QStringList made = Matrix();
     page->SetPageActive(false);
     OtherWindowWrites();
-    const QList<QStringList> written = Registers({7});
     probe->Sim().ClearReceived();
     page->SetPageActive(true);
-    ModalAnswerer::AcceptNext();
-    ui().pbDownload->click();
-    QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{kStale}});
-    QCOMPARE(page->FailureText(), kStale);
-    QCOMPARE(Writes(), QStringList());
-    QCOMPARE(Registers({7}), written);
-
-    QVERIFY(WaitFor([this] { return Settled() && Commands().contains("RGM"); }, 20000));
-    QCOMPARE(page->FailureText(), QString());
+    QString asked;
+    ModalAnswerer::Run([&](QWidget* box) {
+        asked = ModalAnswerer::VisibleTexts(box).join(' ');
+        ModalAnswerer::ClickButton(box, "pbOK");
+    });
+    ModalAnswerer::AcceptNext(); // the outcome
+    ClickDownload();
+    QCOMPARE(Commands().mid(0, 2), (QStringList{"STR,3", "CMR,11"}));
+    QVERIFY2(asked.startsWith(kAsked), qPrintable(asked));
+    QCOMPARE(ModalAnswerer::AllTexts().size(), 2);
+    QCOMPARE(ModalAnswerer::LastTexts().join(' '), QString("Download color matrix parameter succeed!"));
     QCOMPARE(ui().le_memorychannelname->text(), read == "name" ? kOtherName : QString("Typed name"));
     QCOMPARE(ui().dateTimeEdit->dateTime(),
         read == "date" ? QDateTime::fromString(kOtherDate, "yyyy-MM-dd hh:mm:ss") : set);
@@ -608,13 +611,6 @@ void tst_FactoryChannelWritten::staleReadPartRefused()
     else
         QCOMPARE(Matrix(), made);
     const QStringList shown = Matrix();
-    ModalAnswerer::Clear();
-    ModalAnswerer::AcceptNext(2); // the question, the outcome
-    ClickDownload();
-    QCOMPARE(ModalAnswerer::AllTexts().size(), 2);
-    QVERIFY2(ModalAnswerer::AllTexts().first().join(' ').startsWith(kAsked),
-        qPrintable(ModalAnswerer::AllTexts().first().join(' ')));
-    QCOMPARE(ModalAnswerer::LastTexts().join(' '), QString("Download color matrix parameter succeed!"));
     Model([&](ProbeModel& m) {
         for (int k = 0; k < 9; ++k)
             QVERIFY(std::abs(m.channels[7].matrix[k] - shown[k].toDouble()) < 1e-12);
@@ -623,123 +619,137 @@ void tst_FactoryChannelWritten::staleReadPartRefused()
     });
 }
 
-void tst_FactoryChannelWritten::halfWrittenRecord_data()
+void tst_FactoryChannelWritten::regenComposesWithWhatTheGroupsWentThrough_data()
 {
-    QTest::addColumn<QString>("written"); // when another window wrote: "after the cut", "after the read",
-                                          // "inside the read"
-    QTest::addColumn<bool>("contentsKnown"); // the other window said what it wrote
-    for (const char* written : {"after the cut", "after the read", "inside the read"}) {
-        QTest::addRow("another window's write %s", written) << written << true;
-        QTest::addRow("another window's write %s, contents not said", written) << written << false;
-    }
+    QTest::addColumn<QString>("change"); // what happened to MCH07 before the groups were measured
+    QTest::newRow("a copy stopped at its name") << "copy";
+    QTest::newRow("another window's write cut inside the matrix") << "cut";
+    QTest::newRow("the page's own download cut at register 5, then Read") << "own";
 }
 
-// A Download of a fit stopped half-way (register 5 refused): ReGen composes
-// with the matrix the channel held before that download, as far as it is
-// known, never with a matrix it no longer held:
-// - another window wrote the channel whole after the cut: nothing is
-//   half-written any more, ReGen composes with what it wrote (read again);
-// - another window wrote it before the cut, after the page's read or while
-//   it ran: the matrix before the cut is what that window wrote when it
-//   said so, else it is not known and ReGen refuses (nothing written);
-//   never what the page read.
-void tst_FactoryChannelWritten::halfWrittenRecord()
+// MCH07 (a matrix of its own) changed, and the page's groups are measured
+// with ReGen through it afterwards:
+// - a copy whose nine matrix registers were answered but whose name write
+//   was refused: the record knows the copied matrix from the write;
+// - another window's write cut inside the matrix: the page reads the
+//   channel again by itself, and knows the half-written matrix so;
+// - the page's own download cut at register 5, then Read.
+// The fit composes with the matrix the readings went through; downloaded,
+// the probe's ordinary readings through the channel are the true colours.
+void tst_FactoryChannelWritten::regenComposesWithWhatTheGroupsWentThrough()
 {
-    QFETCH(QString, written);
-    QFETCH(bool, contentsKnown);
+    QFETCH(QString, change);
     StartPage();
-    QCOMPARE(MatrixValues(), (QList<double>{1.5, 0, 0, 0, 1, 0, 0, 0, 0.75}));
-    if (written == "inside the read") {
-        bool armed = true;
-        qxPublicConfig::SetTransportTap([&](const ProbeTransportCall& call) {
-            if (armed && call.command == "CMR,4\r") {
-                armed = false;
-                OtherWindowWrites(7, contentsKnown);
-            }
-        });
+    ui().cb_mode->setCurrentIndex(0);
+    ui().cb_datagroupcount->setCurrentText("3");
+    ui().le_mestimes->setText("1");
+    if (change == "own") {
+        FitThreeGroups();
+        TypeName("Half");
+        Model([](ProbeModel& m) { m.values["CMW.Refuse"] = "5"; });
+        Download("Solidify color matrix parameter failed!");
+        Model([](ProbeModel& m) { m.values.remove("CMW.Refuse"); });
         ui().pbRead->click();
-        qxPublicConfig::SetTransportTap(nullptr);
-        QVERIFY(!armed);
-    }
-    const bool writtenFirst = written != "after the cut";
-    // Away, the page does not read again before its download.
-    if (writtenFirst)
-        page->SetPageActive(false);
-    if (written == "after the read")
-        OtherWindowWrites(7, contentsKnown);
-    FitThreeGroups();
-    const QList<double> fit = MatrixValues();
-    TypeName("Half");
-    ui().dateTimeEdit->setDateTime(QDateTime(QDate(2027, 3, 4), QTime(5, 6, 7)));
-    Model([](ProbeModel& m) { m.values["CMW.Refuse"] = "5"; });
-    Download("Solidify color matrix parameter failed!");
-    QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains("half-written: 5 of 11 values are new"),
-        qPrintable(ModalAnswerer::LastTexts().join(' ')));
-    Model([](ProbeModel& m) { m.values.remove("CMW.Refuse"); });
-    if (!writtenFirst) {
+    } else {
+        ChannelRecord::Matrix matrix;
         probe->Sim().ClearReceived();
-        OtherWindowWrites(7, contentsKnown);
+        Model([&](ProbeModel& m) {
+            for (int reg = 0; reg < (change == "copy" ? 9 : 5); ++reg)
+                m.channels[7].matrix[reg] = kOtherMatrix[reg];
+            for (int reg = 0; reg < 9; ++reg)
+                matrix[reg] = m.channels[7].matrix[reg];
+        });
+        ChannelRecord::Instance()->Written(
+            7, ChannelRecord::Write::PartWay, change == "copy" ? &matrix : nullptr, &otherWindow);
+        // The page reads the channel again by itself.
         QVERIFY(WaitFor([this] { return Settled() && Commands().contains("RGM"); }, 20000));
     }
-
+    QVERIFY(WaitFor([this] { return Settled() && ParaTitle() == "Para (Read MCH07)"; }, 20000));
     ui().chb_ReGen->setChecked(true);
+    for (int g = 1; g <= 3; ++g) {
+        TypeReference(g, kColours[g - 1], true);
+        Measure(g, kColours[g - 1]);
+    }
     ui().textLog->clear();
     ui().pbGenerate->click();
-    if (writtenFirst && !contentsKnown) {
-        const QString refusal
-            = "The memory channel is half-written and the matrix it held before is unknown: "
-              "generate without ReGen or import the matrix!";
-        QVERIFY2(PaneText().contains(refusal), qPrintable(PaneText()));
-        QVERIFY(!PaneText().contains("Generate calibration coefficient succeed!"));
-        // Nothing of the refused fit reaches the channel.
-        const QList<QStringList> registers = Registers({7});
-        probe->Sim().ClearReceived();
-        ModalAnswerer::AcceptNext();
-        ClickDownload();
-        QCOMPARE(Writes(), QStringList());
-        QCOMPARE(Registers({7}), registers);
-        return;
-    }
     QVERIFY2(PaneText().contains("Generate calibration coefficient succeed!"), qPrintable(PaneText()));
-    // Composed with what the other window wrote.
-    QVERIFY2(::Near(MatrixValues(), Times(fit, Floats(kOtherMatrix))), qPrintable(Matrix().join(' ')));
-    QCOMPARE(PaneText().contains("composing with the matrix it held before the download"), writtenFirst);
+    Download("Download color matrix parameter succeed!");
+    for (int g = 1; g <= 3; ++g) {
+        Measure(g, kColours[g - 1]);
+        const QStringList m = Measured(g);
+        const Colour& c = kColours[g - 1];
+        QVERIFY2(std::abs(m[0].toDouble() - c.X) < 0.05 && std::abs(m[1].toDouble() - c.Y) < 0.05
+                && std::abs(m[2].toDouble() - c.Z) < 0.05,
+            qPrintable(QString("group %1: %2").arg(g).arg(m.join(' '))));
+    }
 }
 
-// The page read MCH07 and holds measurements; another window selects MCH08
-// and the user keeps the page's data. Another window then writes MCH07:
-// nothing is read while the probe is on MCH08. Once the probe is back on
-// MCH07 the page reads it again by itself: the measurements stay.
+void tst_FactoryChannelWritten::readAgainOnTheProbesReturn_data()
+{
+    QTest::addColumn<bool>("fit"); // the matrix shown is a fit, else the read's
+    QTest::newRow("the matrix read") << false;
+    QTest::newRow("a fit, the name and date read") << true;
+}
+
+// The page read MCH07 and holds measurements (and a fit); another window
+// selects MCH08 and the user keeps the page's data. Another window then
+// writes MCH07: nothing is read while the probe is on MCH08, and a
+// Download, which cannot read the channel first, is refused in words that
+// name the write and what of the page's read it made stale (never "read"
+// of a fit). Once the probe is back on MCH07 the page reads it again by
+// itself: the measurements (and the fit) stay.
 void tst_FactoryChannelWritten::readAgainOnTheProbesReturn()
 {
+    QFETCH(bool, fit);
     StartPage();
-    Edit("le_MFlickerX1")->setText("0.3");
+    if (fit)
+        FitThreeGroups();
+    else
+        Edit("le_MFlickerX1")->setText("0.3");
+    const QStringList measured = Measured(1);
+    const QStringList shown = Matrix();
+    TypeReference(4, "0.31", "0.32", "250");
     qxPublicConfig selector(nullptr);
     connect(&selector, &qxPublicConfig::Signal_SendUpdateMCH, hub.get(), &qxPublicConfig::Slot_UpdateMCH);
     ModalAnswerer::RejectNext(); // keep the data
     QVERIFY(selector.ExecMCH("08"));
     QVERIFY(WaitFor([this] { return Settled() && ModalAnswerer::AnsweredCount() == 1; }, 20000));
-    QCOMPARE(ParaTitle(), QString("Para (Read MCH07)"));
+    QCOMPARE(ParaTitle(), QString(fit ? "Para (Generate MCH07)" : "Para (Read MCH07)"));
 
     probe->Sim().ClearReceived();
     OtherWindowWrites();
-    QCOMPARE(ParaTitle(), QString("Para (Read MCH07, since written by another window)"));
+    QCOMPARE(ParaTitle(),
+        QString(fit ? "Para (Generate MCH07)" : "Para (Read MCH07, since written by another window)"));
     WaitMs(TintaroTest::Scaled(2000) + 1500);
     QCOMPARE(Commands(), QStringList());
+    const QList<QStringList> written = Registers({7});
+    ModalAnswerer::AcceptNext();
+    ClickDownload();
+    QCOMPARE(ModalAnswerer::LastTexts().join(' '),
+        fit ? QString(
+            "Another window wrote memory channel MCH07 after this page read its name or date: what the "
+            "page read of them is no longer what it holds, and is read again. Download refused!")
+            : kStale);
+    QCOMPARE(Writes(), QStringList());
+    QCOMPARE(Registers({7}), written);
 
     QVERIFY(selector.ExecMCH("07"));
-    QVERIFY2(WaitFor([this] { return Settled() && ParaTitle() == "Para (Read MCH07)"; }, 20000),
-        qPrintable(ParaTitle()));
-    QVERIFY2(ShowsTheOthersMatrix(), qPrintable(Matrix().join(' ')));
-    QCOMPARE(ui().le_memorychannelname->text(), kOtherName);
-    QCOMPARE(Edit("le_MFlickerX1")->text(), QString("0.3"));
-    QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
+    const QString title = fit ? "Para (Generate MCH07)" : "Para (Read MCH07)";
+    QVERIFY2(WaitFor([&] { return Settled() && ui().le_memorychannelname->text() == kOtherName; }, 20000),
+        qPrintable(ui().le_memorychannelname->text()));
+    QCOMPARE(ParaTitle(), title);
+    if (fit)
+        QCOMPARE(Matrix(), shown);
+    else
+        QVERIFY2(ShowsTheOthersMatrix(), qPrintable(Matrix().join(' ')));
+    QCOMPARE(Measured(1), measured);
+    QCOMPARE(ModalAnswerer::AnsweredCount(), 2);
 }
 
 // Another window writes MCH07 while the page's own Read of it runs (at
 // register 4): what that read found is part old, part new. The title says
-// so as the read ends, a Download at once is refused and writes nothing,
-// and the page reads the channel again by itself.
+// so as the read ends; a Download at once reads the channel first, says so,
+// and writes what the other window wrote, nothing of the part-old read.
 void tst_FactoryChannelWritten::writtenInsideTheRead()
 {
     StartPage();
@@ -756,16 +766,185 @@ void tst_FactoryChannelWritten::writtenInsideTheRead()
     QVERIFY(!armed);
     QCOMPARE(ParaTitle(), QString("Para (Read MCH07, since written by another window)"));
     QVERIFY(!ShowsTheOthersMatrix());
-    const QList<QStringList> written = Registers({7});
     probe->Sim().ClearReceived();
-    ModalAnswerer::AcceptNext();
-    ui().pbDownload->click();
-    QCOMPARE(ModalAnswerer::LastTexts().join(' '), kStale);
-    QCOMPARE(Writes(), QStringList());
-    QCOMPARE(Registers({7}), written);
-    QVERIFY2(WaitFor([this] { return Settled() && ParaTitle() == "Para (Read MCH07)"; }, 20000),
-        qPrintable(ParaTitle()));
+    Download("Download color matrix parameter succeed!");
+    QVERIFY2(PaneText().contains("Reading MCH07 before the download..."), qPrintable(PaneText()));
+    QCOMPARE(Commands().mid(0, 2), (QStringList{"STR,3", "CMR,11"}));
+    QCOMPARE(ParaTitle(), QString("Para (Read MCH07)"));
     QVERIFY2(ShowsTheOthersMatrix(), qPrintable(Matrix().join(' ')));
+    QVERIFY(HoldsTheOthersWrite());
+}
+
+void tst_FactoryChannelWritten::reopenedPortReadsFirst_data()
+{
+    QTest::addColumn<QString>("when"); // when Download is clicked after the port opened again
+    QTest::addColumn<int>("probeOn"); // the probe's channel once the port is open again
+    QTest::addColumn<QString>("said"); // empty: the download writes what the channel holds now
+    QTest::newRow("inside the opening read, the probe slow") << "inside" << 3 << QString();
+    QTest::newRow("after the opening read failed") << "failed" << 3 << QString();
+    QTest::newRow("the probe silent again at the click")
+        << "silent" << 3 << "Read memory channel failed! The probe did not answer. Download refused!";
+    QTest::newRow("the probe on another channel")
+        << "after" << 5
+        << "Memory channel MCH03 may have changed while the port was closed after this page read it: what "
+           "the "
+           "page read of it is no longer what it holds, and is read again. Download refused!";
+}
+
+// The page read MCH03 (1.0, "CH03"); the port closes, MCH03 changes while it
+// is closed (3.0, "THIRD"), and the port opens again. Download clicked
+// inside the page's opening read (the probe answering STR,3 late), or after
+// that read failed and the probe answers again, reads the channel first and
+// writes what it holds now: nothing read before the close. When it cannot
+// read, it says why: the failure of its read, or that the channel may have
+// changed while the port was closed.
+void tst_FactoryChannelWritten::reopenedPortReadsFirst()
+{
+    QFETCH(QString, when);
+    QFETCH(int, probeOn);
+    QFETCH(QString, said);
+    Model([](ProbeModel& m) {
+        m.memoryChannel = 3;
+        m.channels[3].matrix[0] = 1.0;
+        m.channels[3].name = "CH03";
+    });
+    StartPage();
+    QCOMPARE(ui().le_memorychannelname->text(), QString("CH03"));
+    TypeReference(4, "0.3127", "0.329", "100");
+    probe->CloseSharedPort();
+    page->UpdateWidget();
+    Model([probeOn](ProbeModel& m) {
+        m.channels[3].matrix[0] = 3.0;
+        m.channels[3].name = "THIRD";
+        m.memoryChannel = probeOn;
+    });
+    const QList<QStringList> before = Registers({3});
+
+    QObject scope;
+    bool clicked = false;
+    const auto click = [&] {
+        clicked = true;
+        probe->Sim().ClearReceived();
+        ModalAnswerer::AcceptNext();
+        ui().pbDownload->click();
+    };
+    bool armed = when == "inside";
+    if (armed) {
+        qxPublicConfig::SetTransportTap([&](const ProbeTransportCall& call) {
+            if (!armed || call.command != "STR,3\r")
+                return;
+            armed = false;
+            probe->Sim().SetDelayMs(2500);
+            QTimer::singleShot(TintaroTest::Scaled(300), &scope, [&] {
+                probe->Sim().SetDelayMs(0);
+                click();
+            });
+        });
+    }
+    // The probe says nothing to the channel query while this holds.
+    auto strSilent = std::make_shared<bool>(when == "failed" || when == "silent");
+    Model([strSilent](ProbeModel& m) {
+        const ProbeModel::Handler plain = m.HandlerOf("STR");
+        m.SetHandler("STR", [plain, strSilent](ProbeModel& model, const QList<QByteArray>& args) {
+            return *strSilent && args.value(0) == "3" ? QByteArray() : plain(model, args);
+        });
+    });
+    QVERIFY(probe->OpenSharedPort());
+    page->UpdateWidget();
+    if (when == "failed" || when == "silent") {
+        QVERIFY(
+            WaitFor([this] { return page->FailureText().startsWith("Read memory channel failed!"); }, 20000));
+        if (when == "failed")
+            *strSilent = false;
+        // The page's own next try is a while away.
+        click();
+    } else if (when == "after") {
+        QVERIFY(WaitFor([this] { return Settled(); }, 20000));
+        // The matrix's title no longer calls it the channel's read, and says
+        // no other window wrote it.
+        QCOMPARE(ParaTitle(), QString("Para (Read MCH03, since changed)"));
+        click();
+    }
+    QVERIFY(WaitFor([&] { return clicked && !Downloading() && ModalAnswerer::AnsweredCount() > 0; }, 30000));
+    qxPublicConfig::SetTransportTap(nullptr);
+    *strSilent = false;
+    if (!said.isEmpty()) {
+        QCOMPARE(ModalAnswerer::LastTexts().join(' '), said);
+        QCOMPARE(page->FailureText(), said);
+        QCOMPARE(Writes(), QStringList());
+        QCOMPARE(Registers({3}), before);
+        return;
+    }
+    QVERIFY2(PaneText().contains("before the download..."), qPrintable(PaneText()));
+    QCOMPARE(ModalAnswerer::LastTexts().join(' '), QString("Download color matrix parameter succeed!"));
+    Model([](ProbeModel& m) {
+        QCOMPARE(m.channels[3].matrix[0], 3.0);
+        QCOMPARE(m.channels[3].name, QString("THIRD"));
+    });
+}
+
+void tst_FactoryChannelWritten::questionNamesTheChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("words"); // the question's start
+    QTest::newRow("another window's write") << "window"
+                                            << "Another window wrote memory channel MCH07";
+    QTest::newRow("the command console")
+        << "console"
+        << "Memory channel MCH07 may have been written in the command console";
+    QTest::newRow("Erase flash, its answer never came") << "erase"
+                                                        << "Erase flash erased memory channel MCH07";
+    QTest::newRow("the port closed and opened again")
+        << "reopen"
+        << "Memory channel MCH07 may have changed while the port was closed";
+    QTest::newRow("another probe") << "probe"
+                                   << "Another probe answered in place of the one with memory channel MCH07";
+}
+
+// The page fitted a matrix for MCH07; then MCH07 may have changed, as
+// another window's write, a command typed in the console, an Erase flash
+// whose answer never came, the port closed and opened again or another
+// probe change it. Download reads the channel first and asks before it
+// writes the fit over the change, naming it; Cancel writes nothing.
+void tst_FactoryChannelWritten::questionNamesTheChange()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, words);
+    StartPage();
+    FitThreeGroups();
+    TypeReference(4, "0.3127", "0.329", "100");
+    if (change == "window") {
+        OtherWindowWrites();
+    } else if (change == "console") {
+        ChannelRecord::Instance()->Changed(7, ChannelRecord::Cause::Console);
+    } else if (change == "erase") {
+        Model([](ProbeModel& m) {
+            m.SetHandler("CLR", [](ProbeModel&, const QList<QByteArray>&) { return QByteArray(); });
+        });
+        ModalAnswerer::AcceptNext(2);
+        ui().pbEraseFlash->click();
+        QVERIFY2(PaneText().contains("Erase flash time out!"), qPrintable(PaneText()));
+    } else if (change == "reopen") {
+        Reconnect();
+    } else {
+        ModalAnswerer::RejectNext(); // the page keeps its data
+        Reconnect("SIM0002");
+    }
+    QVERIFY(WaitFor([this] { return Settled(); }, 20000));
+    const QList<QStringList> registers = Registers({7});
+    probe->Sim().ClearReceived();
+    QString asked;
+    ModalAnswerer::Run([&](QWidget* box) {
+        asked = ModalAnswerer::VisibleTexts(box).join(' ');
+        // (a refusal in its place has no Cancel)
+        if (!ModalAnswerer::ClickButton(box, "pbCancel"))
+            ModalAnswerer::Accept(box);
+    });
+    ClickDownload();
+    QVERIFY2(asked.startsWith(words + " after the values shown were made for it. Download writes them over "),
+        qPrintable(asked));
+    QCOMPARE(Writes(), QStringList());
+    QCOMPARE(Registers({7}), registers);
 }
 
 TINTARO_TEST_MAIN(tst_FactoryChannelWritten)

@@ -82,7 +82,7 @@ private slots:
     void downloadRefusedBeforeAnyWrite();
     void emptyNameIsNotWritten_data();
     void emptyNameIsNotWritten();
-    void interruptedDownloadKeepsTheMatrixBefore();
+    void regenAfterAnInterruptedDownload();
     void downloadRefusesABadMatrix_data();
     void downloadRefusesABadMatrix();
     void downloadFailures_data();
@@ -232,21 +232,23 @@ void tst_FactoryDownload::downloadRefusedBeforeAnyWrite_data()
     QTest::addColumn<bool>("fitFirst"); // a three-group fit in XYZ mode before Download
 
     const QStringList white{"0.3127", "0.329", "100"};
-    const QString readFirst = "Download refused: the matrix shown is not a complete read";
-    QTest::newRow("name read failed on MCH08")
-        << false << white << "-" << QByteArray("CMR,11") << -1 << "" << readFirst << false;
-    QTest::newRow("date read failed on MCH08")
-        << false << white << "-" << QByteArray("CMR,12") << -1 << "" << readFirst << false;
-    QTest::newRow("register 4 of MCH08 unread")
-        << false << white << "-" << QByteArray("CMR,4") << -1 << "" << readFirst << false;
-    QTest::newRow("channel query failed")
-        << false << white << "-" << QByteArray("STR,3") << -1 << "" << readFirst << false;
+    // A read that failed is owed: Download reads first, and says what its
+    // read met.
+    const QString refused = " Download refused!";
+    QTest::newRow("name read failed on MCH08") << false << white << "-" << QByteArray("CMR,11") << -1 << ""
+                                               << "Read memory channel name failed!" + refused << false;
+    QTest::newRow("date read failed on MCH08") << false << white << "-" << QByteArray("CMR,12") << -1 << ""
+                                               << "Read date failed!" + refused << false;
+    QTest::newRow("register 4 of MCH08 unread") << false << white << "-" << QByteArray("CMR,4") << -1 << ""
+                                                << "Read color matrix parameter 4 failed!" + refused << false;
+    QTest::newRow("channel query failed") << false << white << "-" << QByteArray("STR,3") << -1 << ""
+                                          << "Read memory channel failed!" + refused << false;
     QTest::newRow("probe moved to MCH09")
         << false << white << "-" << QByteArray() << 9 << ""
         << "The probe is on memory channel MCH09, not on MCH08: download refused!" << false;
     QTest::newRow("fit after the name read failed on MCH08")
         << true << white << "-" << QByteArray("CMR,11") << -1 << ""
-        << "The memory channel name was not read from this channel" << true;
+        << "Read memory channel name failed!" + refused << true;
     const QString badWhite = "Invalid white color, download refused!";
     QTest::newRow("white left at 0.0") << false << QStringList{"0.0", "0.0", "0.0"} << "New name"
                                        << QByteArray() << -1 << "" << badWhite << false;
@@ -330,7 +332,7 @@ void tst_FactoryDownload::downloadRefusedBeforeAnyWrite()
     }
     QVERIFY(!page->SequenceRunning());
     QCOMPARE(Writes(), QStringList());
-    QCOMPARE(Commands().filter(QRegularExpression("^FCS")), QStringList());
+    QCOMPARE(Commands().filter(QRegularExpression("^FCS,0")), QStringList());
     QCOMPARE(Registers(), registers);
 
     // Put right, the same page downloads into the probe's channel.
@@ -388,9 +390,11 @@ void tst_FactoryDownload::emptyNameIsNotWritten()
     });
 }
 
-// A download stopped half-way keeps the matrix the channel held before it:
-// ReGen composes the new fit with that matrix, not with the half-written one.
-void tst_FactoryDownload::interruptedDownloadKeepsTheMatrixBefore()
+// Groups measured with ReGen through the channel, a download of their fit
+// stopped half-way: ReGen composes the fit again with the matrix the groups
+// went through, not with the half-written one it reads, and the probe then
+// measures the true colours.
+void tst_FactoryDownload::regenAfterAnInterruptedDownload()
 {
     Model([](ProbeModel& m) {
         m.memoryChannel = 7;
@@ -428,8 +432,7 @@ void tst_FactoryDownload::interruptedDownloadKeepsTheMatrixBefore()
     // Generate again with ReGen: the read finds the half-written channel.
     Model([](ProbeModel& m) { m.values.remove("CMW.Refuse"); });
     ui().pbGenerate->click();
-    QVERIFY2(
-        PaneText().contains("composing with the matrix it held before the download"), qPrintable(PaneText()));
+    QVERIFY2(PaneText().contains("Generate calibration coefficient succeed!"), qPrintable(PaneText()));
     QCOMPARE(Matrix(), fitted);
     Download("Download color matrix parameter succeed!");
 
@@ -730,6 +733,10 @@ void tst_FactoryDownload::downloadStoppedMidWay()
     QFETCH(int, stored);
     Model([channel](ProbeModel& m) { m.memoryChannel = channel; });
     StartPage();
+    // The port opened again through the port panel, as in the main window:
+    // the panel closes it when its device goes.
+    qxSerialPortSetting panel;
+    OpenThroughThePanel(&panel);
     ui().cb_mode->setCurrentIndex(0);
     ui().cb_datagroupcount->setCurrentText("3");
     TypeThreeGroupsLowInX();
@@ -738,10 +745,6 @@ void tst_FactoryDownload::downloadStoppedMidWay()
     ui().le_memorychannelname->setText("Stopped");
     ui().dateTimeEdit->setDateTime(QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5)));
     ui().gb_RGE->setChecked(gains);
-    // The port opened again through the port panel, as in the main window:
-    // the panel closes it when its device goes.
-    qxSerialPortSetting panel;
-    OpenThroughThePanel(&panel);
     const QList<int> channels{channel, 8, 9};
     const QList<QStringList> before = Registers(channels);
 
@@ -820,7 +823,9 @@ void tst_FactoryDownload::cutDownloadOfReadValuesWritesThemAgain_data()
 // white point and a new name, is cut at register 4. Its box says the next
 // Download writes the values shown again, and so it does: every value, read
 // back from the probe and through Read. Values read from the channel while
-// it is half-written are still not written back.
+// it is half-written are still not written back. Unplugged, the port opened
+// again counts as a change of the channel: the page reads it again, and
+// what it read before the cut is written no more.
 void tst_FactoryDownload::cutDownloadOfReadValuesWritesThemAgain()
 {
     QFETCH(QString, cut);
@@ -861,8 +866,20 @@ void tst_FactoryDownload::cutDownloadOfReadValuesWritesThemAgain()
         QCOMPARE(m.channels[7].matrix[0], 1.5); // written before the cut
         QCOMPARE(m.channels[7].matrix[8], 1.0); // not yet
     });
-    if (cut == "unplug")
+    if (cut == "unplug") {
         ReplugThroughThePanel(&panel);
+        QCOMPARE(Matrix().value(0), QString("1.5"));
+        QCOMPARE(Matrix().value(8), QString("1"));
+        const QList<QStringList> halfWritten = Registers({7});
+        probe->Sim().ClearReceived();
+        ModalAnswerer::AcceptNext();
+        ClickDownload();
+        QCOMPARE(ModalAnswerer::LastTexts().join(' '),
+            QString("The memory channel is half-written: generate or import its matrix before downloading!"));
+        QCOMPARE(Writes(), QStringList());
+        QCOMPARE(Registers({7}), halfWritten);
+        return;
+    }
     QCOMPARE(Matrix(), read);
 
     // The next Download writes them again, whole.

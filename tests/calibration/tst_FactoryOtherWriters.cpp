@@ -134,10 +134,10 @@ void tst_FactoryOtherWriters::staleReadIsNotWrittenBack_data()
 // the copy of MCH07 into MCH09, Initialize of MCH09. The page's title no
 // longer calls the identity the channel's read. Shown, the page reads the
 // channel again by itself; not shown, a Download as it is shown again comes
-// before that read and is refused, writing nothing. Once read again, a
-// Download (the white point typed as the channel holds it) writes back
-// what the other window wrote, nothing of the earlier read: the registers
-// read back from the probe and through Read hold what it wrote.
+// before that read and does the read first. Once read again, a Download
+// (the white point typed as the channel holds it) writes back what the
+// other window wrote, nothing of the earlier read: the registers read back
+// from the probe and through Read hold what it wrote.
 void tst_FactoryOtherWriters::staleReadIsNotWrittenBack()
 {
     QFETCH(QString, writer);
@@ -182,15 +182,11 @@ void tst_FactoryOtherWriters::staleReadIsNotWrittenBack()
             qPrintable(ParaTitle()));
         probe->Sim().ClearReceived();
         page->SetPageActive(true);
-        ModalAnswerer::AcceptNext();
-        ui().pbDownload->click();
-        const QString said = ModalAnswerer::LastTexts().join(' ');
-        QVERIFY2(said.startsWith("Another window wrote memory channel " + channelText
-                     + " after this page read it: what the page read of it is no longer what it holds, and "
-                       "is read again. Download refused!"),
-            qPrintable(said));
-        QCOMPARE(Writes(), QStringList());
-        QCOMPARE(Registers({channel}).first(), written);
+        TypeReference(4, written[2], written[3], written[4]);
+        Download("Download color matrix parameter succeed!");
+        QVERIFY2(PaneText().contains("Reading " + channelText + " before the download..."),
+            qPrintable(PaneText()));
+        QCOMPARE(Commands().mid(0, 2), (QStringList{"STR,3", "CMR,11"}));
     }
     QVERIFY(WaitFor([&] { return ShowsReadOf(channelText) && !hub->PortBusy(); }, 20000));
 

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTimer>
 
 class tst_FactoryPage : public QObject, public FactoryPageFixture
 {
@@ -37,6 +38,7 @@ private slots:
     void channelChangeFailureReverts();
     void eraseFlash_data();
     void eraseFlash();
+    void heldReturnErasesNothing();
     void gainGeneration_data();
     void gainGeneration();
     void mesTimesRange_data();
@@ -186,9 +188,15 @@ void tst_FactoryPage::readFailures()
     QCOMPARE(page->ReadChannel(), matrixRead);
 
     // The probe answers again: the read that completes takes the failure it
-    // no longer stands for off the page.
+    // no longer stands for off the page. A gain table that did not read as
+    // numbers is no failure of the channel's read: it stays until the
+    // user's next action on the page.
     Model([&](ProbeModel& m) { m.fixedReplies.remove(line); });
     ui().pbRead->click();
+    if (line == "RGM" && !message.isEmpty()) {
+        QCOMPARE(page->FailureText(), message);
+        QTest::mouseClick(page.get(), Qt::LeftButton, {}, QPoint(3, 3));
+    }
     QCOMPARE(page->FailureText(), QString());
     QCOMPARE(Matrix().mid(0, 5), (QStringList{"20", "21", "22", "23", "24"}));
 }
@@ -440,7 +448,7 @@ void tst_FactoryPage::channelChangeFailureReverts()
 void tst_FactoryPage::eraseFlash_data()
 {
     QTest::addColumn<int>("okClicks"); // before the first Cancel; 2: both confirmed
-    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("reply"); // "silent": the probe erases and never answers
     QTest::addColumn<bool>("portOpen");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("sent");
@@ -448,9 +456,15 @@ void tst_FactoryPage::eraseFlash_data()
     QTest::newRow("cancel second") << 1 << QByteArray() << true << QString() << false;
     QTest::newRow("erased") << 2 << QByteArray() << true << "Erase flash succeed!" << true;
     QTest::newRow("refused") << 2 << QByteArray("ER10") << true << "Erase flash failed!" << true;
+    QTest::newRow("erased, the answer never came")
+        << 2 << QByteArray("silent") << true << "Erase flash time out!" << true;
     QTest::newRow("port closed") << 2 << QByteArray() << false << "Serial port is not opened!" << false;
 }
 
+// Erase flash asks twice. Once "CLR" went out, whatever its answer, every
+// channel may have been erased: the record of the channels says so, and a
+// Download clicked at once reads the channel first, so that nothing read
+// before the erase is written back.
 void tst_FactoryPage::eraseFlash()
 {
     QFETCH(int, okClicks);
@@ -458,12 +472,29 @@ void tst_FactoryPage::eraseFlash()
     QFETCH(bool, portOpen);
     QFETCH(QString, message);
     QFETCH(bool, sent);
-    Model([](ProbeModel& m) { m.memoryChannel = 7; });
+    Model([](ProbeModel& m) {
+        m.memoryChannel = 7;
+        m.channels[7].matrix[0] = 1.5;
+    });
     StartPage();
-    Model([&](ProbeModel& m) { m.values["CLR.Reply"] = reply; });
+    const QStringList before = Matrix();
+    if (reply == "silent") {
+        // Erased, the probe stays on MCH07 and says nothing.
+        Model([](ProbeModel& m) {
+            const ProbeModel::Handler plain = m.HandlerOf("CLR");
+            m.SetHandler("CLR", [plain](ProbeModel& model, const QList<QByteArray>& args) {
+                plain(model, args);
+                model.memoryChannel = 7;
+                return QByteArray();
+            });
+        });
+    } else {
+        Model([&](ProbeModel& m) { m.values["CLR.Reply"] = reply; });
+    }
     if (!portOpen)
         probe->CloseSharedPort();
     probe->Sim().ClearReceived();
+    const quint64 asked = ChannelRecord::Instance()->Now();
     ModalAnswerer::AcceptNext(okClicks);
     if (okClicks < 2)
         ModalAnswerer::RejectNext();
@@ -475,12 +506,77 @@ void tst_FactoryPage::eraseFlash()
     QCOMPARE(Commands().mid(0, 1), sent ? QStringList{"CLR"} : QStringList());
     if (!message.isEmpty())
         QVERIFY2(PaneText().contains(message), qPrintable(PaneText()));
-    const bool erased = sent && reply.isEmpty();
-    Model([&](ProbeModel& m) { QCOMPARE(m.memoryChannel, erased ? 0 : 7); });
+    QCOMPARE(ChannelRecord::Instance()->ChangedSince(7, asked),
+        sent ? ChannelRecord::Cause::Erase : ChannelRecord::Cause::None);
+    const bool answered = sent && reply.isEmpty();
+    Model([&](ProbeModel& m) { QCOMPARE(m.memoryChannel, answered ? 0 : 7); });
     // Erased, the probe is read again: the box shows the channel it is on
     // (none once the port is closed).
-    QCOMPARE(Commands().mid(1, 1), erased ? QStringList{"STR,3"} : QStringList());
-    QCOMPARE(ui().cb_memorychannnel->currentText(), QString(erased ? "ALL00" : portOpen ? "MCH07" : ""));
+    QCOMPARE(Commands().mid(1, 1), answered ? QStringList{"STR,3"} : QStringList());
+    QCOMPARE(ui().cb_memorychannnel->currentText(), QString(answered ? "ALL00" : portOpen ? "MCH07" : ""));
+    if (!sent || answered)
+        return;
+
+    // Download at once: the channel is read first; what is written is what
+    // the probe holds now.
+    TypeReference(4, "0.3127", "0.329", "100");
+    probe->Sim().ClearReceived();
+    Download("Download color matrix parameter succeed!");
+    QCOMPARE(Commands().mid(0, 2), (QStringList{"STR,3", "CMR,11"}));
+    const bool erased = reply == "silent";
+    Model([&](ProbeModel& m) {
+        QCOMPARE(m.channels[7].matrix[0], erased ? 1.0 : before[0].toDouble());
+        QCOMPARE(m.channels[7].name, QString(erased ? "" : "Panel 7"));
+    });
+}
+
+// Return pressed on Erase flash and held down: the key repeats, as a held
+// key does. The first question comes up once and a repeat of the key
+// answers it no (its default is Cancel); the focus is not left on Erase
+// flash for a repeat to press it again, and nothing is erased.
+void tst_FactoryPage::heldReturnErasesNothing()
+{
+    StartPage();
+    page->show();
+    QVERIFY(QTest::qWaitForWindowActive(page.get()));
+    ui().pbEraseFlash->setFocus();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ui().pbEraseFlash));
+    probe->Sim().ClearReceived();
+    QStringList asked;
+    for (int i = 0; i < 6; ++i)
+        ModalAnswerer::Run([&](QWidget* box) { asked << ModalAnswerer::VisibleTexts(box).join(' '); });
+    // The key repeats where the focus is, every 30 ms for a while; let go,
+    // what is left up is the user's to answer: Cancel.
+    QTimer held;
+    QTimer letGo;
+    int repeats = 0;
+    connect(&letGo, &QTimer::timeout, this, [&] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            ModalAnswerer::ClickButton(box, "pbCancel");
+        else
+            letGo.stop();
+    });
+    connect(&held, &QTimer::timeout, this, [&] {
+        if (++repeats > 60) {
+            held.stop();
+            letGo.start(50);
+            return;
+        }
+        // (to the focus of the window in front: the question, else the page)
+        QWidget* window = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : page.get();
+        QWidget* to = window->focusWidget() ? window->focusWidget() : window;
+        QCoreApplication::postEvent(
+            to, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true));
+    });
+    held.start(30);
+    QTest::keyPress(ui().pbEraseFlash, Qt::Key_Return);
+    QVERIFY(
+        WaitFor([&] { return !held.isActive() && !letGo.isActive() && !page->SequenceRunning(); }, 30000));
+    QCOMPARE(asked, QStringList{"All settings will be erased, are you sure?"});
+    QCOMPARE(Commands().count("CLR"), 0);
+    QVERIFY(QApplication::focusWidget() != ui().pbEraseFlash);
+    page->hide();
+    ModalAnswerer::Clear();
 }
 
 void tst_FactoryPage::gainGeneration_data()
@@ -607,13 +703,17 @@ void tst_FactoryPage::silentProbe()
     QVERIFY(PaneText().contains("Read memory channel failed!"));
     QVERIFY(ui().pbRead->isEnabled() && ui().pbmes1->isEnabled());
 
-    // After the failed read a download writes nothing.
+    // After the failed read a download reads first, says so, and writes
+    // nothing: its refusal names what its read met.
     Edit("le_MFlickerX1")->setText("0.3");
     probe->Sim().ClearReceived();
     ModalAnswerer::AcceptNext();
     ui().pbDownload->click();
-    QCOMPARE(Commands(), QStringList());
-    QVERIFY(ModalAnswerer::LastTexts().join(' ').startsWith("Download refused: the matrix shown"));
+    QCOMPARE(Commands(), QStringList{"STR,3"});
+    QVERIFY2(PaneText().contains("before the download..."), qPrintable(PaneText()));
+    QCOMPARE(ModalAnswerer::LastTexts().join(' '),
+        QString("Read memory channel failed! The probe did not answer. Download refused!"));
+    QCOMPARE(page->FailureText(), ModalAnswerer::LastTexts().join(' '));
     QCOMPARE(Edit("le_MFlickerX1")->text(), QString("0.3"));
     probe->Sim().SetMute(false);
 }
@@ -654,12 +754,18 @@ void tst_FactoryPage::portClosedAndReopened()
     ui().pb_ShowCHInfo->click();
     QCOMPARE(ModalAnswerer::LastTexts().join(' '), QString("Serial port is not opened!"));
 
+    // The probe's memory may have changed while the port was closed.
+    Model([](ProbeModel& m) { m.channels[m.memoryChannel].name = "Changed meanwhile"; });
     QVERIFY(probe->OpenSharedPort());
     probe->Sim().ClearReceived();
     page->UpdateWidget();
-    // The same probe: its channel was read, the page sets its mode again.
+    // The same probe: the page sets its mode again and reads its channel
+    // again.
     QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 5000));
-    QCOMPARE(Commands(), (QStringList{"RPR", "MDS,0"}));
+    QCOMPARE(Commands(),
+        (QStringList{"RPR", "MDS,0", "STR,3", "CMR,11", "CMR,12", "FCS,1", "CMR,0", "CMR,1", "CMR,2", "CMR,3",
+            "CMR,4", "CMR,5", "CMR,6", "CMR,7", "CMR,8", "RGM"}));
+    QCOMPARE(ui().le_memorychannelname->text(), QString("Changed meanwhile"));
     QVERIFY(page->PortOpenFlag());
 }
 
@@ -722,16 +828,29 @@ void tst_FactoryPage::reconnectKeepsTheWork()
     for (const QString& line : log)
         QVERIFY2(PaneText().contains(line), qPrintable(line));
     if (kept) {
-        QCOMPARE(Commands(), (QStringList{"RPR", "MDS,7"}));
+        // The channel is read again (anything may have changed it while the
+        // port was closed): the fit, the measurements and the errors stay.
+        QCOMPARE(Commands().mid(0, 3), (QStringList{"RPR", "MDS,7", "STR,3"}));
+        QCOMPARE(Commands().last(), QString("RGM"));
         QCOMPARE(Matrix(), fitted);
         QCOMPARE(Measured(2), measured);
         QCOMPARE(Edit("le_EFlickerY2")->text(), error);
-        // The channel of the port's new connection is not read: nobody knows it.
-        QCOMPARE(ui().cb_memorychannnel->currentText(), QString());
-        // The fit still goes where it was meant to.
+        QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH07"));
+        // The fit still goes where it was meant to, once the user agrees to
+        // write it over what may have changed the channel.
         TypeReference(4, "0.3127", "0.329", "100");
         ui().cb_datagroupcount->setCurrentText("4");
+        QString question;
+        ModalAnswerer::Run([&](QWidget* box) {
+            question = ModalAnswerer::VisibleTexts(box).join(' ');
+            ModalAnswerer::ClickButton(box, "pbOK");
+        });
         Download("Download color matrix parameter succeed!");
+        const QString change = deviceTag.isEmpty()
+            ? "Memory channel MCH07 may have changed while the port was closed"
+            : "Another probe answered in place of the one with memory channel MCH07";
+        QVERIFY2(
+            question.startsWith(change + " after the values shown were made for it."), qPrintable(question));
         QVERIFY(Writes().contains("CMW,0," + fitted[0]));
     } else {
         QCOMPARE(Commands().mid(0, 3), (QStringList{"RPR", "MDS,7", "STR,3"}));
@@ -815,9 +934,11 @@ void tst_FactoryPage::channelsSelectedByACopyAreReadAfterIt()
     }
     // Nothing of the page went out among the copy's commands: it reads the
     // channel the copy left selected once the copy has ended.
-    QVERIFY2(tapped.last().startsWith("CMW,12,"), qPrintable(tapped.join(' ')));
-    const int copyEnd = tapped.size();
     QVERIFY(WaitFor([this] { return !page->ChannelReadOwed() && !page->SequenceRunning(); }, 10000));
+    const int copyEnd = tapped.indexOf(QRegularExpression("^CMW,12,.*")) + 1;
+    QVERIFY2(copyEnd > 0, qPrintable(tapped.join(' ')));
+    for (const QString& pages : {"STR,3", "CMR,12", "FCS,1", "RGM"})
+        QVERIFY2(!tapped.mid(0, copyEnd).contains(pages), qPrintable(tapped.join(' ')));
     QVERIFY2(tapped.mid(copyEnd, 1) == QStringList{"STR,3"}, qPrintable(tapped.join(" ")));
     QCOMPARE(tapped.last(), QString("RGM"));
     QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH09"));

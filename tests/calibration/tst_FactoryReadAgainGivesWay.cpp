@@ -14,6 +14,7 @@
 #include "ClosePortClick.h"
 #include "DailyLogTail.h"
 #include "link/PortKeeper.h"
+#include "link/ProbeState.h"
 #include "link/qxSerialPortSetting.h"
 
 #include <QElapsedTimer>
@@ -56,6 +57,8 @@ private slots:
     void fitOutlivesTheReadAgain_data();
     void fitOutlivesTheReadAgain();
     void failedReadIsTriedAgain();
+    void readOwedBacksOff_data();
+    void readOwedBacksOff();
 };
 
 void tst_FactoryReadAgainGivesWay::clickInsideTheReadAgain_data()
@@ -323,16 +326,18 @@ void tst_FactoryReadAgainGivesWay::fitOutlivesTheReadAgain()
 }
 
 // Another window wrote MCH07 while the probe was silent: the page's read of
-// it fails, and says so once. Once the probe answers again the page reads
-// the channel by itself, without a click: the title is the read's again and
-// the failure line goes. A fit made afterwards is written with the name the
-// other window wrote, asking nothing.
+// it fails, and says so once, with its cause. Once the probe answers again
+// the page reads the channel by itself, without a click: the title is the
+// read's again and the failure line goes. A fit made afterwards is written
+// with the name the other window wrote, asking nothing.
 void tst_FactoryReadAgainGivesWay::failedReadIsTriedAgain()
 {
     StartPage();
     probe->Sim().SetMute(true);
     OtherWindowWrites();
-    QVERIFY(WaitFor([this] { return page->FailureText() == "Read memory channel failed!"; }, 10000));
+    QVERIFY(WaitFor(
+        [this] { return page->FailureText() == "Read memory channel failed! The probe did not answer."; },
+        10000));
     QCOMPARE(Title(), QString("Para (Read MCH07, since written by another window)"));
     // Silent a while longer: the line is said once.
     WaitMs(TintaroTest::Scaled(5000) + 2500);
@@ -354,6 +359,89 @@ void tst_FactoryReadAgainGivesWay::failedReadIsTriedAgain()
             QCOMPARE(m.channels[7].matrix[k], fit[k].toDouble());
         QCOMPARE(m.channels[7].name, kOtherName);
     });
+}
+
+void tst_FactoryReadAgainGivesWay::readOwedBacksOff_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("the date refused, a user's action, then answered") << "paced";
+    QTest::newRow("the date refused, the page left and shown again") << "left";
+    QTest::newRow("the probe's channel not known") << "unknown";
+}
+
+// Another window wrote MCH07, and the read it owes meets a probe that
+// refuses the date (CMR,12):
+// - paced: the read is tried again after 2 s, then 4 s, then 8 s (each
+//   pause twice the one before), the failure said once and kept on the
+//   failure line; a user's action on the page (the mode box) has it tried at
+//   once and said again, and once the probe answers, the next try completes
+//   and the line goes;
+// - left: nothing goes to the probe while the page is not shown; shown
+//   again, the read is tried;
+// - unknown: the probe's channel is not known (a channel command went out
+//   without its answer): the read is tried, and completes.
+void tst_FactoryReadAgainGivesWay::readOwedBacksOff()
+{
+    QFETCH(QString, what);
+    StartPage();
+    if (what == "unknown")
+        ProbeState::Instance()->Learn("MCH,07", ProbeState::Outcome::NoAnswer);
+    else
+        Model([](ProbeModel& m) { m.fixedReplies["CMR,12"] = "ER10"; });
+    QElapsedTimer clock;
+    QList<qint64> tries; // when each read sent its channel query
+    qxPublicConfig::SetTransportTap([&](const ProbeTransportCall& call) {
+        if (call.command == "STR,3\r")
+            tries << clock.elapsed();
+    });
+    clock.start();
+    OtherWindowWrites();
+    if (what == "unknown") {
+        QVERIFY2(WaitFor([this] { return ShowsTheOthersWrite(); }, 10000), qPrintable(Title()));
+        QCOMPARE(tries.size(), 1);
+        return;
+    }
+    const QString failed = "Read date failed!";
+    if (what == "left") {
+        QVERIFY(WaitFor([&] { return page->FailureText() == failed; }, 10000));
+        page->SetPageActive(false);
+        WaitMs(TintaroTest::Scaled(8000));
+        QCOMPARE(tries.size(), 1);
+        page->SetPageActive(true);
+        QVERIFY(WaitFor([&] { return tries.size() == 2; }, TintaroTest::Scaled(2000) + 2000));
+        return;
+    }
+    QVERIFY(WaitFor([&] { return tries.size() >= 4; }, TintaroTest::Scaled(14000) + 5000));
+    // (A try that is due goes at the latest at the page's next look at the
+    // port, once a second.)
+    for (int i = 1; i < 4; ++i) {
+        const qint64 pause = TintaroTest::Scaled(2000 << (i - 1));
+        const qint64 gap = tries[i] - tries[i - 1];
+        QVERIFY2(gap >= pause - 20 && gap < pause + 1500,
+            qPrintable(QString("try %1 came %2 ms after the one before, the pause is %3 ms")
+                           .arg(i)
+                           .arg(gap)
+                           .arg(pause)));
+    }
+    QCOMPARE(PaneText().count(failed), 1);
+    QCOMPARE(page->FailureText(), failed);
+
+    // The user's action (which takes the failure line down): tried at once,
+    // and the failure said again, once.
+    const int before = tries.size();
+    const qint64 clicked = clock.elapsed();
+    ui().cb_mode->setCurrentIndex(0);
+    QVERIFY(WaitFor([&] { return tries.size() > before; }, TintaroTest::Scaled(8000)));
+    QVERIFY2(tries.last() - clicked < TintaroTest::Scaled(1000) + 500,
+        qPrintable(QString::number(tries.last() - clicked)));
+    QVERIFY(WaitFor([&] { return PaneText().count(failed) == 2; }, TintaroTest::Scaled(2000)));
+    QCOMPARE(page->FailureText(), failed);
+
+    // The probe answers the date: the next try completes.
+    Model([](ProbeModel& m) { m.fixedReplies.remove("CMR,12"); });
+    QVERIFY2(WaitFor([this] { return ShowsTheOthersWrite(); }, TintaroTest::Scaled(2000) + 3000),
+        qPrintable(Title()));
+    QCOMPARE(page->FailureText(), QString());
 }
 
 TINTARO_TEST_MAIN(tst_FactoryReadAgainGivesWay)

@@ -486,10 +486,6 @@
         <translation>通道名称无效：探头无法保存“;”、换行符和Latin-1以外的字符！</translation>
     </message>
     <message>
-        <source>The memory channel is half-written: composing with the matrix it held before the download.</source>
-        <translation>通道只写入了一部分：与烧录前通道中的矩阵合成。</translation>
-    </message>
-    <message>
         <source>Another window changed the probe&apos;s memory channel. Reading it clears the measure data and the generated matrix: read it now?</source>
         <translation>其他窗口更改了设备的通道。读取该通道将清除测量数据和生成的矩阵：现在读取吗？</translation>
     </message>
@@ -502,16 +498,8 @@
         <translation>已连接另一台设备。使用该设备将清除测量数据、误差和生成的矩阵：现在清除吗？</translation>
     </message>
     <message>
-        <source>The page keeps the data of the probe connected before; Read reads this probe&apos;s memory channel.</source>
-        <translation>页面保留之前所连接设备的数据；点击“读取”可读取此设备的通道。</translation>
-    </message>
-    <message>
         <source>The memory channel is half-written: generate or import its matrix before downloading!</source>
         <translation>通道只写入了一部分：烧录前请先生成或导入矩阵！</translation>
-    </message>
-    <message>
-        <source>The memory channel is half-written and the matrix it held before is unknown: generate without ReGen or import the matrix!</source>
-        <translation>通道只写入了一部分且烧录前的矩阵未知：请不勾选“再生成”进行生成，或导入矩阵！</translation>
     </message>
     <message>
         <source>Download refused: the matrix shown is not a complete read, fit or import of this channel. Please read, generate or import it again!</source>
@@ -524,10 +512,6 @@
     <message>
         <source>The probe is on memory channel %1, not on %2: download refused!</source>
         <translation>设备当前在通道%1，不是%2：拒绝烧录！</translation>
-    </message>
-    <message>
-        <source>The memory channel is half-written: %1 of %2 values are new. The next Download writes the values shown again; ReGen composes with the matrix the channel held before the download.</source>
-        <translation>通道只写入了一部分：%2个数值中%1个已更新。下次烧录将重新写入当前显示的数值；“再生成”将与烧录前通道中的矩阵合成。</translation>
     </message>
     <message>
         <source>The memory channel name was not read from this channel: please read the channel again or type the name, download refused!</source>
@@ -582,28 +566,72 @@
         <translation>工厂校准页面正在写入设备通道：请在烧录完成后再试！</translation>
     </message>
     <message>
-        <source>The memory channel is half-written: %1 of %2 values are new, and the value sent last may be new too. The next Download writes the values shown again; ReGen composes with the matrix the channel held before the download.</source>
-        <translation>通道只写入了一部分：%2个数值中%1个已更新，最后发送的数值也可能已更新。下次烧录将重新写入当前显示的数值；“再生成”将与烧录前通道中的矩阵合成。</translation>
-    </message>
-    <message>
         <source>Para (Read %1, since written by another window)</source>
         <translation>参数 (读取 %1，之后已被其他窗口写入)</translation>
+    </message>
+    <message>
+        <source>The page keeps the data of the probe connected before.</source>
+        <translation>页面保留之前所连接设备的数据。</translation>
+    </message>
+    <message>
+        <source>Memory channel %1 may have been written in the command console</source>
+        <translation>通道%1可能已在命令控制台中被写入</translation>
+    </message>
+    <message>
+        <source>Erase flash erased memory channel %1</source>
+        <translation>擦除闪存已擦除通道%1</translation>
+    </message>
+    <message>
+        <source>Memory channel %1 may have changed while the port was closed</source>
+        <translation>串口关闭期间通道%1可能已被更改</translation>
+    </message>
+    <message>
+        <source>Another probe answered in place of the one with memory channel %1</source>
+        <translation>应答的是另一台设备，而不是读取通道%1的那台设备</translation>
+    </message>
+    <message>
+        <source>Another window wrote memory channel %1</source>
+        <translation>其他窗口写入了通道%1</translation>
+    </message>
+    <message>
+        <source>Reading the probe&apos;s memory channel before the download...</source>
+        <translation>烧录前正在读取设备的通道...</translation>
+    </message>
+    <message>
+        <source>Reading %1 before the download...</source>
+        <translation>烧录前正在读取%1...</translation>
+    </message>
+    <message>
+        <source>%1 Download refused!</source>
+        <translation>%1 拒绝烧录！</translation>
+    </message>
+    <message>
+        <source>%1 after this page read it: what the page read of it is no longer what it holds, and is read again. Download refused!</source>
+        <translation>在本页读取之后，%1：本页读取的内容已不是该通道现在的内容，将重新读取。拒绝烧录！</translation>
+    </message>
+    <message>
+        <source>%1 after this page read its name or date: what the page read of them is no longer what it holds, and is read again. Download refused!</source>
+        <translation>在本页读取其名称或日期之后，%1：本页读取的名称或日期已不是该通道现在的内容，将重新读取。拒绝烧录！</translation>
+    </message>
+    <message>
+        <source>The memory channel is half-written: %1 of %2 values are new, and the value sent last may be new too. The next Download writes the values shown again; ReGen composes with the matrix the groups were measured through.</source>
+        <translation>通道只写入了一部分：%2个数值中%1个已更新，最后发送的数值也可能已更新。下次烧录将重新写入当前显示的数值；“再生成”将与测量各组时所经过的矩阵合成。</translation>
+    </message>
+    <message>
+        <source>The memory channel is half-written: %1 of %2 values are new. The next Download writes the values shown again; ReGen composes with the matrix the groups were measured through.</source>
+        <translation>通道只写入了一部分：%2个数值中%1个已更新。下次烧录将重新写入当前显示的数值；“再生成”将与测量各组时所经过的矩阵合成。</translation>
     </message>
     <message>
         <source>Another window wrote memory channel %1 after the values shown were made for it. Download writes them over what it wrote: download anyway?</source>
         <translation>其他窗口在本页显示的数值生成后写入了通道%1。烧录将用这些数值覆盖其写入的内容：仍要烧录吗？</translation>
     </message>
     <message>
-        <source>Another window wrote memory channel %1 after this page read it: what the page read of it is no longer what it holds, and is read again. Download refused!</source>
-        <translation>其他窗口在本页读取后写入了通道%1：本页读取的内容已不是该通道现在的内容，将重新读取。拒绝烧录！</translation>
+        <source>%1 after the values shown were made for it. Download writes them over what the channel holds now: download anyway?</source>
+        <translation>在本页显示的数值生成之后，%1。烧录将用这些数值覆盖该通道现在的内容：仍要烧录吗？</translation>
     </message>
     <message>
-        <source>Group %1 was measured while the probe&apos;s memory channel was not known: measure it again through %2</source>
-        <translation>第%1组是在设备通道未知时测量的：请通过%2重新测量</translation>
-    </message>
-    <message>
-        <source>Group %1 was measured through %2 before another window wrote into it: measure it again</source>
-        <translation>第%1组是在其他窗口写入%2之前通过它测量的：请重新测量</translation>
+        <source>Para (Read %1, since changed)</source>
+        <translation>参数 (读取 %1，之后已被更改)</translation>
     </message>
 </context>
 <context>
