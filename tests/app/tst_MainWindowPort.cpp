@@ -193,7 +193,8 @@ private slots:
         const QList<QByteArray> sent = probe.Sim().ReceivedCommands();
         // The measurement page may have asked its channel once more after
         // its paced pause: that query is no check of the window's.
-        QVERIFY2(sent.size() - sent.count("STR,3") <= 2 && sent.count("STR,3") <= 1, sent.join(' ').constData());
+        QVERIFY2(
+            sent.size() - sent.count("STR,3") <= 2 && sent.count("STR,3") <= 1, sent.join(' ').constData());
         QVERIFY(!sent.contains("STR,1"));
         QVERIFY(w.statusBar()->currentMessage().contains("The probe does not answer!"));
         QCOMPARE(w.MeasurePage()->FailureText(), QString("The probe does not answer!"));
