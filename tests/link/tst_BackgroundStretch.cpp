@@ -46,8 +46,8 @@ private slots:
     void stretchGivesWayToAPortInUse();
     void timeoutLinesOfAStretch_data();
     void timeoutLinesOfAStretch();
-    void noStretchBeginsBeneathACommandsWait();
-    void noStretchBeginsInsideAWaitForTheTurn();
+    void noStretchBeginsBeneathAWait_data();
+    void noStretchBeginsBeneathAWait();
 };
 
 const QString tst_BackgroundStretch::kTimeoutLine = QStringLiteral("Command execution error time out!");
@@ -268,47 +268,23 @@ void tst_BackgroundStretch::timeoutLinesOfAStretch()
     QCOMPARE(TimeoutLines(dialog), lines + 1);
 }
 
-// A dialog's command waits for its turn behind another reader's exchange.
-// What runs inside that wait sees the port free the moment that exchange's
-// reply has come, before the waiting command has looked again: no stretch
-// of the program's own may begin there, beneath the command, which could
-// not go on before that stretch had returned.
-void tst_BackgroundStretch::noStretchBeginsBeneathACommandsWait()
+// A window waits behind another reader's exchange: a dialog's command for
+// its turn at the transport, or the window for its turn at the port (a
+// dialog's run, a scan's start). What runs inside that wait sees the port
+// free the moment that exchange's reply has come, before the waiting window
+// has looked again: no stretch of the program's own may begin there,
+// beneath the waiting window, which could not go on before that stretch
+// had returned, and which waits for the port the stretch would take.
+void tst_BackgroundStretch::noStretchBeginsBeneathAWait_data()
 {
-    SimProbe probe;
-    QVERIFY(probe.OpenSharedPort());
-    probe.Sim().SetDelayMs(300);
-    OtherReader other;
-    qxPublicConfig asking(nullptr);
-    qxPublicConfig background(nullptr);
-    other.SendAsync("TYP\r", 5000);
-    QVERIFY(other.PortBusy());
-    int looks = 0;
-    bool mayBegin = false;
-    // After the other reader's own handling of the reply.
-    const QMetaObject::Connection seen = connect(Port(), &QSerialPort::readyRead, this, [&] {
-        if (other.Ended() == 0 || looks++ > 0)
-            return;
-        mayBegin = PortKeeper::BackgroundMayBegin(&background);
-    });
-    QString model;
-    const bool answered = asking.ExecTYP(model);
-    disconnect(seen);
-    QCOMPARE(other.Ended(), 1);
-    QVERIFY(answered);
-    QVERIFY(model.contains("VTR2"));
-    QVERIFY2(looks > 0, "the other reader's reply came after the command");
-    QVERIFY(!mayBegin);
-    QVERIFY(PortKeeper::BackgroundMayBegin(&background));
+    QTest::addColumn<bool>("command"); // a command; else the wait for the turn
+    QTest::newRow("a command's wait") << true;
+    QTest::newRow("the wait for the port's turn") << false;
 }
 
-// A window waits for its turn (opening a dialog's run, a scan's start)
-// behind another reader's exchange. The moment that exchange's reply has
-// come, before the waiting window has looked again, no stretch of the
-// program's own may begin inside that wait: it would take the port the
-// window waits for.
-void tst_BackgroundStretch::noStretchBeginsInsideAWaitForTheTurn()
+void tst_BackgroundStretch::noStretchBeginsBeneathAWait()
 {
+    QFETCH(bool, command);
     SimProbe probe;
     QVERIFY(probe.OpenSharedPort());
     probe.Sim().SetDelayMs(300);
@@ -319,14 +295,20 @@ void tst_BackgroundStretch::noStretchBeginsInsideAWaitForTheTurn()
     QVERIFY(other.PortBusy());
     int looks = 0;
     bool mayBegin = true;
+    // After the other reader's own handling of the reply.
     const QMetaObject::Connection seen = connect(Port(), &QSerialPort::readyRead, this, [&] {
         if (other.Ended() == 0 || looks++ > 0)
             return;
         mayBegin = PortKeeper::BackgroundMayBegin(&background);
     });
-    const QString refused = PortKeeper::AwaitTurnWhile(&asking, [] { return true; });
+    if (command) {
+        QString model;
+        QVERIFY(asking.ExecTYP(model));
+        QVERIFY(model.contains("VTR2"));
+    } else {
+        QCOMPARE(PortKeeper::AwaitTurnWhile(&asking, [] { return true; }), QString());
+    }
     disconnect(seen);
-    QCOMPARE(refused, QString());
     QCOMPARE(other.Ended(), 1);
     QVERIFY2(looks > 0, "the other reader's reply came after the wait");
     QVERIFY(!mayBegin);
