@@ -208,6 +208,20 @@ protected:
         Button("pbmes" + QString::number(group))->click();
     }
 
+    // The probe's ordinary readings through its channel give the true
+    // colours of the first `groups` groups.
+    void MeasuresTheTrueColours(int groups)
+    {
+        for (int g = 1; g <= groups; ++g) {
+            Measure(g, kColours[g - 1]);
+            const QStringList m = Measured(g);
+            const Colour& c = kColours[g - 1];
+            QVERIFY2(std::abs(m[0].toDouble() - c.X) < 0.05 && std::abs(m[1].toDouble() - c.Y) < 0.05
+                    && std::abs(m[2].toDouble() - c.Z) < 0.05,
+                qPrintable(QString("group %1: %2").arg(g).arg(m.join(' '))));
+        }
+    }
+
     // Everything the channels hold (7, 8 and 9 unless named), register by
     // register: name, date, white x, y, Lv, matrix registers 0 to 8.
     QList<QStringList> Registers(const QList<int>& channels = {7, 8, 9})

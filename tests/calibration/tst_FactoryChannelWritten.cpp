@@ -549,15 +549,7 @@ void tst_FactoryChannelWritten::regenGroupsOvertaken()
     if (!regen)
         return; // raw readings composed with the channel's matrix correct nothing here
     Download("Download color matrix parameter succeed!");
-    // The probe's ordinary readings through the channel give the true colours.
-    for (int g = 1; g <= 3; ++g) {
-        Measure(g, kColours[g - 1]);
-        const QStringList m = Measured(g);
-        const Colour& c = kColours[g - 1];
-        QVERIFY2(std::abs(m[0].toDouble() - c.X) < 0.05 && std::abs(m[1].toDouble() - c.Y) < 0.05
-                && std::abs(m[2].toDouble() - c.Z) < 0.05,
-            qPrintable(QString("group %1: %2").arg(g).arg(m.join(' '))));
-    }
+    MeasuresTheTrueColours(3);
 }
 
 void tst_FactoryChannelWritten::staleReadPartIsReadFirst_data()
@@ -674,14 +666,7 @@ void tst_FactoryChannelWritten::regenComposesWithWhatTheGroupsWentThrough()
     ui().pbGenerate->click();
     QVERIFY2(PaneText().contains("Generate calibration coefficient succeed!"), qPrintable(PaneText()));
     Download("Download color matrix parameter succeed!");
-    for (int g = 1; g <= 3; ++g) {
-        Measure(g, kColours[g - 1]);
-        const QStringList m = Measured(g);
-        const Colour& c = kColours[g - 1];
-        QVERIFY2(std::abs(m[0].toDouble() - c.X) < 0.05 && std::abs(m[1].toDouble() - c.Y) < 0.05
-                && std::abs(m[2].toDouble() - c.Z) < 0.05,
-            qPrintable(QString("group %1: %2").arg(g).arg(m.join(' '))));
-    }
+    MeasuresTheTrueColours(3);
 }
 
 void tst_FactoryChannelWritten::readAgainOnTheProbesReturn_data()
