@@ -204,6 +204,7 @@ QXFactoryCalibration::~QXFactoryCalibration()
     delayTimer = nullptr;
     updateTimer.stop();
     delete form;
+    form = nullptr; // members that go after this still send the page events
 }
 
 // The value edits are meant for "Arial Narrow"; where that face is missing a
@@ -267,6 +268,11 @@ void QXFactoryCalibration::UpdateWidget()
     m_clicks.RunSoon();
     if (Busy().IsBusy() || m_takeUp == TakeUp::Running)
         return; // what runs finishes first
+    FollowPort();
+}
+
+void QXFactoryCalibration::FollowPort()
+{
     // A run or an upgrade has the port whole: what it closes and reopens is
     // no new connection.
     if (PortKeeper::HeldWhole())
@@ -2051,6 +2057,11 @@ WriteSteps::Step QXFactoryCalibration::EnterFactoryMode() const
 
 void QXFactoryCalibration::on_pbDownload_clicked()
 {
+    // A port opened since the shown page last looked owes the page's first
+    // read, also before the page's timer has seen it.
+    if (m_active && !Busy().IsBusy() && m_takeUp != TakeUp::Running && PortIsOpen()
+        && (!m_portOpen || m_closedSince))
+        FollowPort();
     // A read owed (the page's first, one after the channel changed, one
     // that failed; due, ended by the click, or not begun) goes first: what
     // the page shows may no longer be what the channel holds. Said at once,

@@ -124,6 +124,9 @@ public:
     void SetMesButtonsEnabled(bool enabled);
     void ClearMesData(); // measured and error edits to "0.0"
     void InitPage(); // the port opened: its take-up is owed
+    // Takes up a port opened (or opened again) since the page last looked,
+    // and lets go of one closed.
+    void FollowPort();
 
     // Where the page's take-up of the open port stands.
     enum class TakeUp {

@@ -166,9 +166,10 @@ private slots:
     }
 
     // A probe that answers nothing: after Open Port the measurement page's
-    // reset, the main window's checks and its status read each stop at the
-    // first time-out instead of trying every read; the page is usable again
-    // within 15 s (of real time-outs) and the window says why nothing came.
+    // reset, its paced channel read, the main window's checks and its status
+    // read each stop at the first time-out instead of trying every read; the
+    // page is usable again within 22 s (of real time-outs) and the window
+    // says why nothing came.
     void muteProbeFreesThePageSoon()
     {
         freshAppDir(settingIni("", "WAVEFORM_JWA,WAVERESPONSETIME_JWA,SPECTRUM"));
@@ -182,12 +183,16 @@ private slots:
         clock.start();
         QPushButton* measure = w.MeasurePage()->findChild<QPushButton*>("pbMeasure");
         QPushButton* read = w.MeasurePage()->findChild<QPushButton*>("pbreadmemorych");
+        // (The page's own read owed, paced, gives way to any user: a port
+        // it holds is as good as free.)
         auto usable = [&] {
             return done.count() > 0 && measure->isEnabled() && read->isEnabled()
-                && SimProbe::WaitSharedPortFree(0);
+                && (SimProbe::WaitSharedPortFree(0) || PortKeeper::HoldNow() == PortKeeper::Background);
         };
-        // The port watch and the checks start on fixed one-second ticks.
-        const int bound = TintaroTest::Scaled(15000 - 3000) + 3000;
+        // The port watch and the checks start on fixed one-second ticks. The
+        // page's channel read owed after its reset went unanswered may go
+        // first, 2 s after that silence, and wait out one reply time of 5 s.
+        const int bound = TintaroTest::Scaled(15000 - 3000 + 2000 + 5000) + 3000;
         QVERIFY(WaitFor(usable, 4 * bound));
         QVERIFY2(clock.elapsed() < bound, qPrintable(QString::number(clock.elapsed())));
         const QList<QByteArray> sent = probe.Sim().ReceivedCommands();

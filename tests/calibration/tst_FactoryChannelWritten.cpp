@@ -30,21 +30,6 @@ const QString kStale
                      "the page read of it is no longer what it holds, and is read again. "
                      "Download refused!");
 
-// A matrix given register by register, times another.
-QList<double> Times(const QList<double>& a, const QList<double>& b)
-{
-    QList<double> product;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            double sum = 0;
-            for (int k = 0; k < 3; ++k)
-                sum += a[3 * i + k] * b[3 * k + j];
-            product << sum;
-        }
-    }
-    return product;
-}
-
 bool Near(const QList<double>& a, const QList<double>& b)
 {
     for (int k = 0; k < 9; ++k) {
@@ -54,13 +39,6 @@ bool Near(const QList<double>& a, const QList<double>& b)
     return true;
 }
 
-QList<double> Floats(const double* values)
-{
-    QList<double> out;
-    for (int k = 0; k < 9; ++k)
-        out << double(float(values[k]));
-    return out;
-}
 } // namespace
 
 class tst_FactoryChannelWritten : public QObject, public FactoryPageFixture
