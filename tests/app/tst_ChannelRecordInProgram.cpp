@@ -98,6 +98,17 @@ class tst_ChannelRecordInProgram : public QObject, public MainWindowFixture
             kStepMs);
     }
 
+    // The main window shown with `shown` its page, and the port opened from
+    // its panel.
+    static bool Opened(qxTintaro& w, SimProbe& sim, QWidget* shown)
+    {
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w) || !shown)
+            return false;
+        w.Form().tabWidget->setCurrentWidget(shown);
+        return PanelOpen::On(w.PortSetting(), sim);
+    }
+
     // The user calibration page shown, its read complete and idle.
     static bool UserRead(qxTintaro& w)
     {
@@ -375,12 +386,8 @@ private slots:
         SimProbe sim;
         NamedChannels(sim);
         qxTintaro w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
         QXFactoryCalibration* page = w.FactoryCalibrationPage();
-        QVERIFY(page);
-        w.Form().tabWidget->setCurrentWidget(page);
-        QVERIFY(PanelOpen::On(w.PortSetting(), sim));
+        QVERIFY(Opened(w, sim, page));
         QVERIFY2(FactoryRead(w, page), qPrintable(Title(page)));
 
         QList<double> fit;
@@ -612,13 +619,10 @@ private slots:
         if (name == "unanswered")
             CopyCases::NameWriteUnanswered(sim);
         qxTintaro w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
         QXFactoryCalibration* page = w.FactoryCalibrationPage();
         QVERIFY(page);
         QXUserCalibration* user = w.UserCalibrationPage();
-        w.Form().tabWidget->setCurrentWidget(fromFactory ? static_cast<QWidget*>(page) : user);
-        QVERIFY(PanelOpen::On(w.PortSetting(), sim));
+        QVERIFY(Opened(w, sim, fromFactory ? static_cast<QWidget*>(page) : user));
         if (fromFactory)
             QVERIFY2(FactoryRead(w, page), qPrintable(Title(page)));
         else
@@ -711,13 +715,9 @@ private slots:
         NamedChannels(sim);
         sim.Sim().Edit([](ProbeModel& m) { m.memoryChannel = 3; });
         qxTintaro w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
         QXFactoryCalibration* page = w.FactoryCalibrationPage();
-        QVERIFY(page);
+        QVERIFY(Opened(w, sim, page));
         Ui::QXFactoryCalibration& form = page->Form();
-        w.Form().tabWidget->setCurrentWidget(page);
-        QVERIFY(PanelOpen::On(w.PortSetting(), sim));
         QVERIFY2(FactoryRead(w, page, "MCH03"), qPrintable(Title(page)));
         TypeWhite(page);
 
@@ -810,13 +810,9 @@ private slots:
                 return QByteArray();
             });
         qxTintaro w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
         QXFactoryCalibration* page = w.FactoryCalibrationPage();
-        QVERIFY(page);
+        QVERIFY(Opened(w, sim, page));
         Ui::QXFactoryCalibration& form = page->Form();
-        w.Form().tabWidget->setCurrentWidget(page);
-        QVERIFY(PanelOpen::On(w.PortSetting(), sim));
         QVERIFY2(FactoryRead(w, page), qPrintable(Title(page)));
         TypeWhite(page);
 
@@ -874,10 +870,7 @@ private slots:
         sim.Sim().Edit(
             [](ProbeModel& m) { std::copy(std::begin(kMatrix5), std::end(kMatrix5), m.channels[5].matrix); });
         qxTintaro w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.Form().tabWidget->setCurrentWidget(w.UserCalibrationPage());
-        QVERIFY(PanelOpen::On(w.PortSetting(), sim));
+        QVERIFY(Opened(w, sim, w.UserCalibrationPage()));
         QVERIFY(UserRead(w));
 
         QObject otherWindow;
@@ -911,12 +904,8 @@ private slots:
         Refuses(sim, "TYP", QByteArray());
         Refuses(sim, "CMR", "12");
         qxTintaro w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
         QXFactoryCalibration* page = w.FactoryCalibrationPage();
-        QVERIFY(page);
-        w.Form().tabWidget->setCurrentWidget(page);
-        QVERIFY(PanelOpen::On(w.PortSetting(), sim));
+        QVERIFY(Opened(w, sim, page));
         QVERIFY2(WaitFor([&] { return page->FailureText().startsWith("Read date failed!") && Idle(w, page); },
                      kStepMs),
             qPrintable(page->FailureText()));

@@ -829,6 +829,18 @@ void tst_FactoryDownload::cutDownloadOfReadValuesWritesThemAgain_data()
 void tst_FactoryDownload::cutDownloadOfReadValuesWritesThemAgain()
 {
     QFETCH(QString, cut);
+    // A Download of what was read of the half-written channel is refused,
+    // and writes nothing.
+    const auto RefusedAsHalfWritten = [&] {
+        const QList<QStringList> halfWritten = Registers({7});
+        probe->Sim().ClearReceived();
+        ModalAnswerer::AcceptNext();
+        ClickDownload();
+        QCOMPARE(ModalAnswerer::LastTexts().join(' '),
+            QString("The memory channel is half-written: generate or import its matrix before downloading!"));
+        QCOMPARE(Writes(), QStringList());
+        QCOMPARE(Registers({7}), halfWritten);
+    };
     Model([](ProbeModel& m) {
         m.memoryChannel = 7;
         m.channels[7].matrix[0] = 1.5;
@@ -870,14 +882,7 @@ void tst_FactoryDownload::cutDownloadOfReadValuesWritesThemAgain()
         ReplugThroughThePanel(&panel);
         QCOMPARE(Matrix().value(0), QString("1.5"));
         QCOMPARE(Matrix().value(8), QString("1"));
-        const QList<QStringList> halfWritten = Registers({7});
-        probe->Sim().ClearReceived();
-        ModalAnswerer::AcceptNext();
-        ClickDownload();
-        QCOMPARE(ModalAnswerer::LastTexts().join(' '),
-            QString("The memory channel is half-written: generate or import its matrix before downloading!"));
-        QCOMPARE(Writes(), QStringList());
-        QCOMPARE(Registers({7}), halfWritten);
+        RefusedAsHalfWritten();
         return;
     }
     QCOMPARE(Matrix(), read);
@@ -911,14 +916,7 @@ void tst_FactoryDownload::cutDownloadOfReadValuesWritesThemAgain()
     QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains("half-written"),
         qPrintable(ModalAnswerer::LastTexts().join(' ')));
     ui().pbRead->click();
-    const QList<QStringList> halfWritten = Registers({7});
-    probe->Sim().ClearReceived();
-    ModalAnswerer::AcceptNext();
-    ClickDownload();
-    QCOMPARE(ModalAnswerer::LastTexts().join(' '),
-        QString("The memory channel is half-written: generate or import its matrix before downloading!"));
-    QCOMPARE(Writes(), QStringList());
-    QCOMPARE(Registers({7}), halfWritten);
+    RefusedAsHalfWritten();
 }
 
 void tst_FactoryDownload::unplugLogsTheStepAndThePort_data()
