@@ -14,10 +14,10 @@ ModalGate::ModalGate(QWidget* mainWindow)
     qApp->installEventFilter(this);
 }
 
-bool ModalGate::WithinMain(const QWidget* window) const
+bool ModalGate::Within(const QWidget* window, const QWidget* top)
 {
     for (const QWidget* w = window; w; w = w->parentWidget()) {
-        if (w == m_main)
+        if (w == top)
             return true;
     }
     return false;
@@ -37,13 +37,7 @@ QWidget* ModalGate::WidgetOf(QWindow* window)
 bool ModalGate::Held(const QWidget* window)
 {
     const QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !window || window->windowType() == Qt::Popup)
-        return false;
-    for (const QWidget* w = window; w; w = w->parentWidget()) {
-        if (w == modal)
-            return false;
-    }
-    return true;
+    return modal && window && window->windowType() != Qt::Popup && !Within(window, modal);
 }
 
 bool ModalGate::IsInput(const QEvent* event)
@@ -80,13 +74,14 @@ bool ModalGate::eventFilter(QObject* watched, QEvent* event)
         // Before the window shows, so that Qt, as it works out whom the
         // window holds, leaves the main window and its own windows alone.
         auto* widget = static_cast<QWidget*>(watched);
-        if (widget != m_main && widget->isWindow() && widget->isModal() && WithinMain(widget))
+        if (widget != m_main && widget->isWindow() && widget->isModal() && Within(widget, m_main))
             widget->setAttribute(Qt::WA_GroupLeader);
         return false;
     }
     // The window system hands the user's input to a window first; Qt then
     // passes it on to the widget in it.
-    if (!watched->isWindowType() || !IsInput(event))
+    // (Nothing is held while no modal window is up.)
+    if (!watched->isWindowType() || !IsInput(event) || !QApplication::activeModalWidget())
         return false;
     QWidget* window = WidgetOf(static_cast<QWindow*>(watched));
     if (!Held(window))

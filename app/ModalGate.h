@@ -40,8 +40,8 @@ private:
     // Whether the user's input to `window` is held now: a modal window is up
     // and `window` is neither that window nor one of its own.
     static bool Held(const QWidget* window);
-    // Whether `window` is the main window or one of its own.
-    bool WithinMain(const QWidget* window) const;
+    // Whether `window` is `top` or one of its own.
+    static bool Within(const QWidget* window, const QWidget* top);
     // The widget whose window `window` is (or lies in); null for a window of
     // no widget.
     static QWidget* WidgetOf(QWindow* window);

@@ -537,7 +537,7 @@ qxTintaro::CheckOutcome qxTintaro::AskConnectChecks(int connection)
     CheckOutcome outcome;
     {
         const qxPublicConfig::Background stretch(*m_hub);
-        outcome = CheckDeviceCapability(connection, stretch);
+        outcome = CheckDeviceCapability(connection, [&stretch] { return stretch.Stopped(); });
         if (outcome == CheckOutcome::Answered && stretch.Stopped())
             outcome = CheckOutcome::Ended;
     }
@@ -608,8 +608,7 @@ void qxTintaro::ProbeAnswered()
     }
 }
 
-qxTintaro::CheckOutcome qxTintaro::CheckDeviceCapability(
-    int connection, const qxPublicConfig::Background& stretch)
+qxTintaro::CheckOutcome qxTintaro::CheckDeviceCapability(int connection, const std::function<bool()>& stopped)
 {
     // The check decides for the probe connected now, on its answers only: one
     // that can serve a page enables it again after a probe that could not. A
@@ -623,8 +622,8 @@ qxTintaro::CheckOutcome qxTintaro::CheckDeviceCapability(
     };
     // A query that gave no value: ended by another user of the port or
     // unanswered, or nothing when the probe answered it with a refusal.
-    auto notAnswered = [this, &stretch]() -> std::optional<CheckOutcome> {
-        if (stretch.Stopped())
+    auto notAnswered = [this, &stopped]() -> std::optional<CheckOutcome> {
+        if (stopped())
             return CheckOutcome::Ended;
         if (m_hub->ProbeSilent())
             return CheckOutcome::Unanswered;

@@ -8,8 +8,9 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 #include "link/Backoff.h"
-#include "link/qxPublicConfig.h"
 
 class QDialog;
 class QLabel;
@@ -27,6 +28,7 @@ class qxWaveFormJWA;
 class qxSpectrum;
 class qxWaveResponseTime;
 class qxGamma;
+class qxPublicConfig;
 class qxPublicConfigNEW;
 class qxShowRGB;
 class qxColorGamut;
@@ -159,7 +161,7 @@ private:
     // The capability gate, asked within the checks' background stretch;
     // Unanswered when the probe did not answer, Ended when another user of
     // the port ended the stretch.
-    CheckOutcome CheckDeviceCapability(int connection, const qxPublicConfig::Background& stretch);
+    CheckOutcome CheckDeviceCapability(int connection, const std::function<bool()>& stopped);
     void ChecksEnded(CheckOutcome outcome, int connection);
     // The watch looks at the port once the call that opened or closed it has
     // returned.

@@ -7,8 +7,7 @@ namespace FactoryDownload
 
 namespace
 {
-// A register write, the factory mode, the gain table.
-constexpr int kRegisterTimeoutMs = 8000;
+// The time-outs of the factory mode and of the gain table.
 constexpr int kFactoryModeTimeoutMs = 5000;
 constexpr int kGainTableTimeoutMs = 5000;
 
@@ -106,11 +105,7 @@ QList<WriteSteps::Step> WriteStepsOf(const QList<Step>& plan, const std::functio
             step.command = [reg = planned.reg, value = planned.value] {
                 return QStringLiteral("CMW,%1,").arg(reg) + value;
             };
-            step.timeoutMs = kRegisterTimeoutMs;
-            step.reg = planned.reg;
-            // The white point registers answer "ER10" when the value is kept as is.
-            if (planned.reg >= 14 && planned.reg <= 16)
-                step.alsoAccepted = QStringLiteral("ER10");
+            WriteSteps::WritesRegister(step, planned.reg);
             break;
         case Step::Gains:
             step.command = [value = planned.value] { return QStringLiteral("RGU ") + value; };

@@ -54,7 +54,6 @@ constexpr int kSettleMs = 1000;
 constexpr int kReadingPauseMs = 100;
 constexpr int kClearTimeoutMs = 15000;
 constexpr int kGainTimeoutMs = 20000;
-constexpr int kFactoryModeTimeoutMs = 5000;
 constexpr int kChannels = 100;
 
 const QString kRed = QStringLiteral("red");
@@ -340,7 +339,7 @@ bool QXFactoryCalibration::Ended() const
 
 bool QXFactoryCalibration::TakeUpStep(const std::function<bool()>& step, bool timeoutLines)
 {
-    m_takeUpResume = m_takeUp;
+    const TakeUp resume = m_takeUp;
     m_takeUp = TakeUp::Running;
     bool gaveWay = false;
     {
@@ -349,7 +348,7 @@ bool QXFactoryCalibration::TakeUpStep(const std::function<bool()>& step, bool ti
         gaveWay = step();
         m_stretch = nullptr;
     }
-    m_takeUp = m_takeUpResume;
+    m_takeUp = resume;
     return gaveWay;
 }
 
@@ -2044,15 +2043,12 @@ struct QXFactoryCalibration::DownloadRun {
     QList<Stop> stops; // one per step
 };
 
-WriteSteps::Step QXFactoryCalibration::EnterFactoryMode() const
+std::function<QString()> QXFactoryCalibration::EnterFactoryMode() const
 {
-    WriteSteps::Step step;
-    step.command = [this] {
+    return [this] {
         return form->cb_memorychannnel->currentText().contains(QLatin1String("00")) ? QStringLiteral("FCS,0")
                                                                                     : QString();
     };
-    step.timeoutMs = kFactoryModeTimeoutMs;
-    return step;
 }
 
 void QXFactoryCalibration::on_pbDownload_clicked()
@@ -2316,7 +2312,7 @@ void QXFactoryCalibration::DownloadSteps()
     for (int k = 0; k < 9; ++k)
         run->matrix[k] = in.coefficients[k].toFloat();
     const QList<FactoryDownload::Step> plan = FactoryDownload::Plan(in, white);
-    run->steps = FactoryDownload::WriteStepsOf(plan, EnterFactoryMode().command);
+    run->steps = FactoryDownload::WriteStepsOf(plan, EnterFactoryMode());
     const TextMaker factoryFailed = Said(QT_TR_NOOP("Set factory mode failed!"));
     for (int i = 0; i < plan.size(); ++i) {
         const int reg = plan[i].reg;

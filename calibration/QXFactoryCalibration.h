@@ -133,6 +133,8 @@ public:
         NoPort, // no open port taken up
         Identify, // the probe's device ID is owed
         Mode, // the display mode is owed
+        // (The two below only as TakeUpState() tells them: the read owed is
+        // the page's Backoff.)
         ModeThenRead, // the display mode and then the channel read are owed
         Read, // the channel read is owed
         Running, // a step runs in the background
@@ -184,10 +186,10 @@ public:
     QString GetFileDir(int kind); // 0 import, 1 export
     void SetFileDir(int kind, const QString& folder);
 
-    // The download's step that puts the probe into factory mode: "FCS,0"
-    // when the channel box shows ALL00 as the step starts; for any other
-    // channel it sends nothing.
-    WriteSteps::Step EnterFactoryMode() const;
+    // The command of the download's step that puts the probe into factory
+    // mode: "FCS,0" when the channel box shows ALL00 as the step starts; for
+    // any other channel none (the step sends nothing).
+    std::function<QString()> EnterFactoryMode() const;
 
     // Averages le_mestimes readings of the colour into the measured edits of
     // `box` (a gb_mes<g>), all taken in the wanted mode; when any of them
@@ -370,8 +372,7 @@ private:
     void DownloadReadingFirst(bool said);
     // The log line that says Download reads the channel first.
     void SayReadingFirst();
-    // The take-up's Read step with a channel notice owed: what the rule
-    // says of it.
+    // The read owed with a channel notice owed: what the rule says of it.
     ChannelNotice::Step NoticeStep() const;
     // `action` (named `key`) waits while the take-up, the page's own
     // exchanges or another page's exchange beneath it hold the port: the
@@ -432,7 +433,6 @@ private:
     bool m_closing = false;
 
     TakeUp m_takeUp = TakeUp::NoPort;
-    TakeUp m_takeUpResume = TakeUp::NoPort; // the owed step while one runs
     bool m_probeTakenUp = false; // a probe was taken up since construction
     QString m_deviceId;
     // See DeviceIdOwed(): asked again at the pace of what the page asks by

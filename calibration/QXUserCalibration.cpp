@@ -96,15 +96,6 @@ bool OtherWindowWaits(const PageBusy& own)
         [&own](const PageBusy* guard) { return guard != &own && guard->IsWaiting(); });
 }
 
-// The channel the record of the probe's state knows it is on ("MCH05"); empty
-// when it does not know.
-QString RecordedChannel()
-{
-    bool ok = false;
-    const unsigned channel = ProbeState::Instance()->Channel().toUInt(&ok, 10);
-    return ok && channel <= 99 ? UserGroupMeasure::ChannelText(channel) : QString();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -1019,7 +1010,7 @@ void QXUserCalibration::FollowOwedNotice()
 
 QString QXUserCalibration::ChannelText() const
 {
-    return RecordedChannel();
+    return MemoryCHFormat::ChannelText(ProbeState::Instance()->ChannelNumber());
 }
 
 int QXUserCalibration::RecordedIndex()
@@ -1926,12 +1917,13 @@ void QXUserCalibration::on_pbDownload_clicked()
         return;
     }
     QString matrix[9];
-    for (int reg = 0; reg < 9; ++reg) {
+    for (int reg = 0; reg < 9; ++reg)
         matrix[reg] = Edit("le_RFlicker", kRows[reg / 3], reg % 3 + 1)->text();
-        run->sent[reg] = UserCalFloat(matrix[reg]);
-    }
     run->plan
         = UserDownloadPlan::Plan(matrix, run->groupCount, whiteValues, name, QDateTime::currentDateTime());
+    MemoryCHInfo sent;
+    UserDownloadPlan::Contents(run->plan, nullptr, sent);
+    run->sent = ChannelRecord::MatrixIn(sent);
 
     // The program went away while the channel was read: nothing is written.
     if (m_closeRequested) {
@@ -1978,11 +1970,7 @@ void QXUserCalibration::on_pbDownload_clicked()
     for (const UserDownloadPlan::Write& w : run->plan) {
         WriteSteps::Step step;
         step.command = [w] { return QStringLiteral("CMW,%1,%2").arg(w.reg).arg(w.value); };
-        step.timeoutMs = 8000;
-        step.reg = w.reg;
-        // The white point registers answer "ER10" when the value is kept as is.
-        if (w.reg >= 14 && w.reg <= 16)
-            step.alsoAccepted = QStringLiteral("ER10");
+        WriteSteps::WritesRegister(step, w.reg);
         run->steps << step;
     }
     // The outcome is told from the event loop once the last write has been

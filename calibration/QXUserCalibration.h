@@ -221,8 +221,8 @@ private:
     // The page shows no channel as read: no channel in the combo, no name
     // (unless a download keeps the typed one), Download off.
     void ForgetChannel();
-    // The read owed, in the background: the one thing that starts it, when
-    // it becomes due (Backoff) and whenever the page could run it again (its
+    // The read owed, in the background: what starts it by itself, when it
+    // becomes due (Backoff) and whenever the page could run it again (its
     // tick, its work or question ended, coming to the page). It begins only
     // while the page is shown, the main window's checks have ended, nobody
     // else holds or uses the port and no click of the page's waits;

@@ -1,7 +1,6 @@
 #include "UserCalGroupOrigins.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace
 {

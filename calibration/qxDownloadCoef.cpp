@@ -290,12 +290,8 @@ void qxDownloadCoef::StartCopy(const Ended& ended, const std::function<void()>& 
             run->inFlight = index;
             return command;
         };
-        step.reg = reg;
         if (reg >= 0)
-            step.timeoutMs = 8000;
-        // The white point registers answer "ER10" when the value is kept as is.
-        if (reg >= 14 && reg <= 16)
-            step.alsoAccepted = QStringLiteral("ER10");
+            WriteSteps::WritesRegister(step, reg);
         run->steps << step;
         run->words << words;
     };

@@ -26,9 +26,9 @@ struct Entry {
     QString deviceId; // as the probe reported it
     QString channel; // "MCH01" .. "MCH99"
     QDateTime started; // when the download that left the channel half-written began
-    // Registers 0..8 (texts as the probe answered them): as the channel held
-    // them before the first interrupted download, when the last download into
-    // it began, and what that download wrote.
+    // Registers 0..8, as texts: as the channel held them before the first
+    // interrupted download, when the last download into it began (as the
+    // last complete read found them), and what that download wrote.
     QString original[9];
     QString held[9];
     QString written[9];

@@ -24,6 +24,14 @@ bool WriteSteps::Running(const qxPublicConfig& dialog)
     return false;
 }
 
+void WriteSteps::WritesRegister(Step& step, int reg)
+{
+    step.reg = reg;
+    step.timeoutMs = 8000;
+    if (reg >= 14 && reg <= 16)
+        step.alsoAccepted = QStringLiteral("ER10");
+}
+
 QString WriteSteps::UnansweredWords()
 {
     return tr("The probe did not answer.");

@@ -69,6 +69,11 @@ public:
     // the event loop, never from inside this call.
     static WriteSteps* Start(qxPublicConfig& dialog, const QList<Step>& steps, Finished finished);
 
+    // Makes `step` the write of memory register `reg` ("CMW," reg): its
+    // time-out, and for the white point registers their "ER10" (the value
+    // kept as is) as an answer. The caller gives the command.
+    static void WritesRegister(Step& step, int reg);
+
     // What every writer says of a step the probe left unanswered, in the
     // language of the moment.
     static QString UnansweredWords();

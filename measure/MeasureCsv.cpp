@@ -2,10 +2,10 @@
 
 #include "link/MeasureReply.h"
 #include "platform/AppPaths.h"
+#include "platform/ExportLocation.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTableWidget>
 #include <QTextCodec>
 
@@ -20,11 +20,6 @@ QString CellText(const QVector<MeasureCsv::Cell>& row, int column)
     if (column < row.size() && row[column])
         return *row[column];
     return QString();
-}
-
-QString SettingsFile()
-{
-    return AppPaths::ApplicationDir() + QStringLiteral("//sysconfig//setting.ini");
 }
 
 void Append(QString& line, const QString& text)
@@ -125,21 +120,11 @@ bool MeasureCsv::WriteFile(const QString& path, const QString& text, QString* er
 
 QString MeasureCsv::SaveFolder()
 {
-    QString path
-        = QDir::toNativeSeparators(QDir(AppPaths::ApplicationDir()).absolutePath() + QLatin1Char('/'));
-    if (QFile::exists(SettingsFile())) {
-        QSettings settings(SettingsFile(), QSettings::IniFormat);
-        const QString saved = settings.value(QStringLiteral("FilePath/MesPath")).toString();
-        if (!saved.isEmpty())
-            path = saved;
-    }
-    return path;
+    return ExportLocation::Load(QStringLiteral("FilePath/MesPath"),
+        QDir::toNativeSeparators(QDir(AppPaths::ApplicationDir()).absolutePath() + QLatin1Char('/')));
 }
 
 void MeasureCsv::RememberSaved(const QString& path)
 {
-    if (!QFile::exists(SettingsFile()))
-        return;
-    QSettings settings(SettingsFile(), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("FilePath/MesPath"), path);
+    ExportLocation::Save(QStringLiteral("FilePath/MesPath"), path);
 }

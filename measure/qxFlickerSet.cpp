@@ -16,7 +16,6 @@
 #include "link/PortKeeper.h"
 #include "link/ProbeReply.h"
 #include "link/ProbeState.h"
-#include "link/ProtocolTime.h"
 #include "link/SaveChoice.h"
 #include "link/SerialPortHolder.h"
 #include "link/UserDownloadRecovery.h"
@@ -1683,7 +1682,7 @@ void qxFlickerSet::ReadChannelBlock(const std::function<bool()>& wanted, bool by
     // those are read with the rest when nothing of this port was read yet,
     // or the user reads.
     const int asked = !byItself || shown.source != ChannelRecord::Source::Read ? int(std::size(queries)) : 2;
-    enum { Complete, KeptBack, Silent, Ended } outcome = Complete;
+    enum { Complete, GaveWay, Silent } outcome = Complete;
     reads.Begin();
     for (int i = 0; i < asked && outcome != Silent; ++i) {
         const auto& read = queries[i];
@@ -1699,7 +1698,7 @@ void qxFlickerSet::ReadChannelBlock(const std::function<bool()>& wanted, bool by
             continue;
         }
         if (!wanted()) {
-            outcome = Ended; // ended from outside: nothing failed
+            outcome = GaveWay; // ended from outside: nothing failed
             break;
         }
         AppendLog(read.failure, QStringLiteral("red"));
@@ -1709,7 +1708,7 @@ void qxFlickerSet::ReadChannelBlock(const std::function<bool()>& wanted, bool by
         if (ProbeSilent())
             outcome = Silent;
         else if (!RefusalReason().isEmpty() || PortBusy() || !PortIsOpen())
-            outcome = KeptBack;
+            outcome = GaveWay;
     }
     if (outcome == Complete) {
         // The block shows the channel's name as it was when the read began,
@@ -1720,7 +1719,7 @@ void qxFlickerSet::ReadChannelBlock(const std::function<bool()>& wanted, bool by
         if (!ownFinding)
             shown.at = begun;
         reads.Done();
-        WithdrawFailureLine(tr("The probe does not answer!"));
+        WithdrawFailureLine(tr(kNoAnswer));
         WithdrawFailureLine(tr("Serial port is not opened!"));
         ReviewFailureLine();
     } else if (outcome == Silent) {

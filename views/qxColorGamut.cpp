@@ -1,7 +1,6 @@
 #include "qxColorGamut.h"
 #include "ui_qxColorGamut.h"
 
-#include "ExportLocation.h"
 #include "GamutMath.h"
 #include "link/DailyLogFile.h"
 #include "link/DeferredClicks.h"
@@ -16,6 +15,7 @@
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
+#include "platform/ExportLocation.h"
 #include "qxColorGamutHoseShose.h"
 
 #include "widgets/DialogLook.h"

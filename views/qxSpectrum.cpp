@@ -1,7 +1,6 @@
 #include "qxSpectrum.h"
 #include "ui_qxSpectrum.h"
 
-#include "ExportLocation.h"
 #include "ReadingMode.h"
 #include "SpectrumChart.h"
 #include "SpectrumCsv.h"
@@ -14,6 +13,7 @@
 #include "link/SerialPortHolder.h"
 #include "link/qxMessageDlg.h"
 #include "platform/AppPaths.h"
+#include "platform/ExportLocation.h"
 
 #include "widgets/DialogLook.h"
 #include "widgets/FormInputs.h"

@@ -46,7 +46,7 @@ class tst_MenuDialogs : public QObject, public MainWindowFixture
     static bool PageExchangeUnanswered(qxTintaro& w, SimProbe& probe)
     {
         probe.Sim().Edit([](ProbeModel& m) {
-            for (const QByteArray command : {QByteArray("MES"), QByteArray("MES,1")}) {
+            for (const QByteArray& command : {QByteArray("MES"), QByteArray("MES,1")}) {
                 m.fixedReplies[command] = QByteArray();
                 m.fixedReplyCounts[command] = 1;
             }

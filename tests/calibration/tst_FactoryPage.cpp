@@ -937,7 +937,7 @@ void tst_FactoryPage::channelsSelectedByACopyAreReadAfterIt()
     QVERIFY(WaitFor([this] { return !page->ChannelReadOwed() && !page->SequenceRunning(); }, 10000));
     const int copyEnd = tapped.indexOf(QRegularExpression("^CMW,12,.*")) + 1;
     QVERIFY2(copyEnd > 0, qPrintable(tapped.join(' ')));
-    for (const QString& pages : {"STR,3", "CMR,12", "FCS,1", "RGM"})
+    for (const char* pages : {"STR,3", "CMR,12", "FCS,1", "RGM"})
         QVERIFY2(!tapped.mid(0, copyEnd).contains(pages), qPrintable(tapped.join(' ')));
     QVERIFY2(tapped.mid(copyEnd, 1) == QStringList{"STR,3"}, qPrintable(tapped.join(" ")));
     QCOMPARE(tapped.last(), QString("RGM"));

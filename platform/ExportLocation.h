@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The last export file of a view, kept in "//sysconfig//setting.ini" under a
+// Where a page last saved or exported, kept in "//sysconfig//setting.ini" under a
 // key such as "FilePath/SpectrumPath", only while that file exists (the main
 // window writes it at start-up).
 namespace ExportLocation
