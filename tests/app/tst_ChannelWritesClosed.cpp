@@ -169,6 +169,17 @@ private slots:
             m.channels[7].date = "2020-01-01 00:00:00";
         });
         CopyCases::Answer(probe, answers);
+        // The probe takes its time over the third register, so that the
+        // user's close below comes while the writes run, however busy the
+        // machine.
+        probe.Sim().Edit([](ProbeModel& m) {
+            const ProbeModel::Handler usual = m.HandlerOf("CMW");
+            m.SetHandler("CMW", [usual](ProbeModel& model, const QList<QByteArray>& args) {
+                if (args.value(0) == "2")
+                    model.replyDelayMs = 400;
+                return usual(model, args);
+            });
+        });
         ProbeChannel source, target;
         probe.Sim().Edit([&](ProbeModel& m) {
             source = m.channels[initialize ? 0 : 5];
