@@ -98,10 +98,15 @@ void qxMessageDlg::Hold(Message message)
 
 void qxMessageDlg::FocusDefaultAnswer()
 {
-    // Every question asks before something that erases, overwrites or
-    // clears: Return, Enter or Space (a key held down, typed on into the
-    // box) answer Cancel. A notice is answered by its OK.
-    QPushButton* answer = m_held.showCancel ? ui->pbCancel : m_held.showOk ? ui->pbOK : nullptr;
+    // A question asks before something that erases, overwrites or clears:
+    // Return, Enter or Space (a key held down, typed on into the box) answer
+    // Cancel. A notice, and a question that loses nothing, is answered by
+    // its OK.
+    QPushButton* answer = nullptr;
+    if (m_held.showOk && (!m_held.showCancel || m_held.okDefault))
+        answer = ui->pbOK;
+    else if (m_held.showCancel)
+        answer = ui->pbCancel;
     ui->pbOK->setDefault(answer == ui->pbOK);
     ui->pbCancel->setDefault(answer == ui->pbCancel);
     if (answer)
@@ -247,13 +252,28 @@ void qxMessageDlg::setModal(bool modal)
         QDialog::setModal(modal);
 }
 
+qxMessageDlg::Message* qxMessageDlg::Latest()
+{
+    if (m_next && m_next->question == m_question)
+        return &*m_next;
+    if (m_held.question == m_question)
+        return &m_held;
+    return nullptr;
+}
+
+void qxMessageDlg::OkByDefault()
+{
+    Message* latest = Latest();
+    if (!latest)
+        return;
+    latest->okDefault = true;
+    if (latest == &m_held)
+        FocusDefaultAnswer();
+}
+
 void qxMessageDlg::HoldsWhile(std::function<bool()> holds, const QObject* sender, const char* signal)
 {
-    Message* latest = nullptr;
-    if (m_next && m_next->question == m_question)
-        latest = &*m_next;
-    else if (m_held.question == m_question)
-        latest = &m_held;
+    Message* latest = Latest();
     if (!latest)
         return;
     latest->holds = std::move(holds);
@@ -291,6 +311,8 @@ bool qxMessageDlg::RunInOwnBox(const Message& message, bool blocking)
     QPointer<qxMessageDlg> own = new qxMessageDlg(parentWidget());
     own->SetMessage(message.text, message.showCancel, message.showOk);
     own->HoldsWhile(message.holds, message.recheckSender.data(), message.recheckSignal.constData());
+    if (message.okDefault)
+        own->OkByDefault();
     own->m_showsAtTheEnd = m_showsAtTheEnd;
     const QPointer<qxMessageDlg> owner(this);
     const quint64 question = message.question;

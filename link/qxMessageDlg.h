@@ -56,10 +56,11 @@ class qxMessageDlg;
 //
 // A key pressed before a message showed (typed into another window as the
 // box opens) answers nothing: the box takes keys once the event loop has
-// delivered what was queued before it showed (see TakeKeysSoon()). Every
+// delivered what was queued before it showed (see TakeKeysSoon()). A
 // question (Cancel shown) asks before something that erases, overwrites or
 // clears: Cancel is its default button and has the focus, so that Return
-// answers "no"; a notice's default is its OK.
+// answers "no". A question that loses nothing when answered "yes" says so
+// with OkByDefault(): OK is its default, as a notice's is.
 //
 // A message may be true only for a while (a refusal that names who holds
 // the probe's port): HoldsWhile() gives it the condition and the signal at
@@ -122,6 +123,12 @@ public:
     // shown is not shown at all.
     void HoldsWhile(std::function<bool()> holds, const QObject* sender, const char* signal);
 
+    // The message set last is a question that erases, overwrites and clears
+    // nothing (a scan's start with no results to lose): OK is its default
+    // button and has the focus, so that Return answers "yes". Every other
+    // question keeps Cancel as its default.
+    void OkByDefault();
+
     // This box tells of the program's end itself (the notice that the close
     // waits for a write into the probe's memory): it shows after the end has
     // begun, as the write's outcome does.
@@ -164,6 +171,7 @@ private:
         std::function<bool()> holds;
         QPointer<const QObject> recheckSender; // asked again at its signal
         QByteArray recheckSignal;
+        bool okDefault = false; // a question that loses nothing: OK is its default
         bool Holds() const { return !holds || holds(); }
     };
 
@@ -172,6 +180,9 @@ private:
     bool Silenced() const;
     // The message an exec() or show() would run now.
     const Message& ToRun() const { return Busy() && m_next ? *m_next : m_held; }
+    // The message set last, held or next; null once it ran in a box of its
+    // own.
+    Message* Latest();
     // exec() or show() of the message `question` that is not shown: it is
     // answered "no" at once.
     int NotShown(quint64 question);
@@ -183,7 +194,7 @@ private:
     // its lines.
     void Hold(Message message);
     // The default button, with the focus: Cancel for a question, OK for a
-    // notice.
+    // notice and for a question that loses nothing (OkByDefault).
     void FocusDefaultAnswer();
     void ShowText(const QString& text);
     // The showing of `question` ended with this answer.

@@ -561,15 +561,19 @@ private slots:
         QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
     }
 
-    // Every question asks before something that erases, overwrites or
-    // clears: Cancel is its default button and has the focus, so that
-    // Return, Enter or Space (a key held down on into the box) answer "no",
-    // in every showing whatever the one before left focused. A notice is
-    // answered by its OK; the user who moves to OK consents with Return.
-    void returnAnswersAQuestionNo_data()
+    // A question asks before something that erases, overwrites or clears:
+    // Cancel is its default button and has the focus, so that Return, Enter
+    // or Space (a key held down on into the box) answer "no", in every
+    // showing whatever the one before left focused. A question that loses
+    // nothing (OkByDefault: a scan's start with no results to clear) and a
+    // notice are answered by their OK, and the next question is not. The
+    // user who moves to OK consents with Return.
+    void returnTakesTheDefaultAnswer_data()
     {
-        QTest::addColumn<QStringList>("before"); // messages the box showed first, answered by a click
-        QTest::addColumn<bool>("question");
+        // Messages the box showed first, answered by a click on OK.
+        QTest::addColumn<QStringList>("before");
+        // "question", "loses nothing" (a question with OkByDefault), "notice"
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("how"); // "exec", "show", "own box": a second message while one is up
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("toOk"); // the user moves the focus to OK first
@@ -577,27 +581,48 @@ private slots:
 
         const QStringList none;
         const int ret = Qt::Key_Return;
-        QTest::newRow("question, Return") << none << true << "exec" << ret << false << false;
-        QTest::newRow("question, Enter") << none << true << "exec" << int(Qt::Key_Enter) << false << false;
-        QTest::newRow("question, Space") << none << true << "exec" << int(Qt::Key_Space) << false << false;
-        QTest::newRow("question shown without blocking, Return")
-            << none << true << "show" << ret << false << false;
-        QTest::newRow("question in a box of its own, Return")
-            << none << true << "own box" << ret << false << false;
-        QTest::newRow("question after a notice, Return")
-            << QStringList{"notice"} << true << "exec" << ret << false << false;
+        QTest::newRow("question, Return") << none << "question"
+                                          << "exec" << ret << false << false;
+        QTest::newRow("question, Enter") << none << "question"
+                                         << "exec" << int(Qt::Key_Enter) << false << false;
+        QTest::newRow("question, Space") << none << "question"
+                                         << "exec" << int(Qt::Key_Space) << false << false;
+        QTest::newRow("question shown without blocking, Return") << none << "question"
+                                                                 << "show" << ret << false << false;
+        QTest::newRow("question in a box of its own, Return") << none << "question"
+                                                              << "own box" << ret << false << false;
+        QTest::newRow("question after a notice, Return") << QStringList{"notice"} << "question"
+                                                         << "exec" << ret << false << false;
         QTest::newRow("question after a question answered OK, Return")
-            << QStringList{"question"} << true << "exec" << ret << false << false;
-        QTest::newRow("question, OK chosen, Return") << none << true << "exec" << ret << true << true;
-        QTest::newRow("notice, Return") << none << false << "exec" << ret << false << true;
-        QTest::newRow("notice after a question, Return")
-            << QStringList{"question"} << false << "exec" << ret << false << true;
+            << QStringList{"question"} << "question"
+            << "exec" << ret << false << false;
+        QTest::newRow("question after one that loses nothing, Return")
+            << QStringList{"loses nothing"} << "question"
+            << "exec" << ret << false << false;
+        QTest::newRow("question, OK chosen, Return") << none << "question"
+                                                     << "exec" << ret << true << true;
+        QTest::newRow("loses nothing, Return") << none << "loses nothing"
+                                               << "exec" << ret << false << true;
+        QTest::newRow("loses nothing, Enter") << none << "loses nothing"
+                                              << "exec" << int(Qt::Key_Enter) << false << true;
+        QTest::newRow("loses nothing shown without blocking, Return") << none << "loses nothing"
+                                                                      << "show" << ret << false << true;
+        QTest::newRow("loses nothing in a box of its own, Return") << none << "loses nothing"
+                                                                   << "own box" << ret << false << true;
+        QTest::newRow("loses nothing after a question, Return") << QStringList{"question"} << "loses nothing"
+                                                                << "exec" << ret << false << true;
+        QTest::newRow("loses nothing, Escape") << none << "loses nothing"
+                                               << "show" << int(Qt::Key_Escape) << false << false;
+        QTest::newRow("notice, Return") << none << "notice"
+                                        << "exec" << ret << false << true;
+        QTest::newRow("notice after a question, Return") << QStringList{"question"} << "notice"
+                                                         << "exec" << ret << false << true;
     }
 
-    void returnAnswersAQuestionNo()
+    void returnTakesTheDefaultAnswer()
     {
         QFETCH(QStringList, before);
-        QFETCH(bool, question);
+        QFETCH(QString, kind);
         QFETCH(QString, how);
         QFETCH(int, key);
         QFETCH(bool, toOk);
@@ -606,8 +631,10 @@ private slots:
         QWidget owner;
         qxMessageDlg box(&owner);
         for (const QString& earlier : before) {
-            box.SetMessage(earlier == "question" ? "Erase all settings?" : "Download success!",
-                earlier == "question", true);
+            box.SetMessage(
+                earlier == "notice" ? "Download success!" : "Erase all settings?", earlier != "notice", true);
+            if (earlier == "loses nothing")
+                box.OkByDefault();
             // Answered with a click on OK, which keeps the focus there.
             ModalAnswerer::Run([](QWidget* w) {
                 QPushButton* ok = w->findChild<QPushButton*>("pbOK");
@@ -618,7 +645,16 @@ private slots:
         }
         QCOMPARE(ModalAnswerer::Pending(), 0);
 
-        const QString text = question ? "All settings will be erased, are you sure?" : "Download success!";
+        const bool question = kind != "notice";
+        const QString text = kind == "notice" ? "Download success!"
+            : kind == "question"              ? "All settings will be erased, are you sure?"
+                                              : "Tones : 16, Interval : 100 ms ? ";
+        // The message set last, before it is shown (or given a box of its own).
+        const auto set = [&box, &text, question, kind] {
+            box.SetMessage(text, question, true);
+            if (kind == "loses nothing")
+                box.OkByDefault();
+        };
         qxMessageDlg* shown = &box; // the box that shows the message
         // What the box offered as it showed: its default button and focus.
         QString defaultButton;
@@ -638,18 +674,20 @@ private slots:
             When(
                 dlg, [dlg] { return dlg->TakesKeys(); },
                 [dlg, key] {
-                    WindowSystem::PostKey(
-                        dlg, key, key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r"));
+                    WindowSystem::PostKey(dlg, key,
+                        key == Qt::Key_Space        ? QStringLiteral(" ")
+                            : key == Qt::Key_Escape ? QStringLiteral("\x1b")
+                                                    : QStringLiteral("\r"));
                 });
         };
         quint64 asked = 0;
         if (how == "exec") {
-            box.SetMessage(text, question, true);
+            set();
             asked = box.Question();
             ModalAnswerer::Run(answer);
             box.exec();
         } else if (how == "show") {
-            box.SetMessage(text, question, true);
+            set();
             asked = box.Question();
             box.setModal(false);
             box.show();
@@ -661,7 +699,7 @@ private slots:
             box.SetMessage("Serial port is not opened!", false, true);
             box.setModal(false);
             box.show();
-            box.SetMessage(text, question, true);
+            set();
             asked = box.Question();
             ModalAnswerer::Run([&](QWidget* w) {
                 shown = static_cast<qxMessageDlg*>(w);
@@ -672,7 +710,7 @@ private slots:
             Button(box, "pbOK")->click();
         }
         QVERIFY(WaitFor([&] { return box.Answered(asked); }, 2000));
-        const QString expected = question ? QStringLiteral("pbCancel") : QStringLiteral("pbOK");
+        const QString expected = kind == "question" ? QStringLiteral("pbCancel") : QStringLiteral("pbOK");
         QCOMPARE(defaultButton, expected);
         QCOMPARE(focus, expected);
         QCOMPARE(box.Consented(asked), consent);
