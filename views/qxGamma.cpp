@@ -176,6 +176,10 @@ void qxGamma::on_pb_measure_clicked()
     };
     messageDlg->m_bResult = false;
     messageDlg->SetMessage(qxMessageDlg::TextMaker(questionText), true, true);
+    // Only a start that clears results loses anything: otherwise Return
+    // starts the scan.
+    if (!clearsResult)
+        messageDlg->OkByDefault();
     const quint64 question = messageDlg->Question();
     messageDlg->setModal(false);
     messageDlg->show();
@@ -185,6 +189,10 @@ void qxGamma::on_pb_measure_clicked()
                             EventLoopWait::kNoLimit)
         == EventLoopWait::Woken;
     if (!closed || !messageDlg->Consented(question)) {
+        // Not started (Cancel, Escape, the box closed): the colour window
+        // opened for the scan goes again; one open before stays.
+        if (opened)
+            emit signalCloseColorWindow();
         m_state = Idle;
         return;
     }

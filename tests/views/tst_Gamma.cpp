@@ -12,6 +12,7 @@
 #include "PanelOpen.h"
 #include "PortKeeper.h"
 #include "SerialPortHolder.h"
+#include "WindowSystem.h"
 #include "link/qxSerialPortSetting.h"
 #include "qxCfgData.h"
 #include "qxGamma.h"
@@ -286,17 +287,91 @@ private slots:
         QCOMPARE(table()->item(0, 0), nullptr);
     }
 
-    void cancelKeepsTheResults()
+    // The start question clears the results of the last scan when there are
+    // any: then Return answers it "no". With nothing to clear it loses
+    // nothing, and Return starts the scan. A scan not started (Return on the
+    // clearing question, Cancel, Escape, the box's close button) keeps the
+    // results and curves, says nothing, and leaves no colour window up that
+    // Measure opened (one open before stays as it was); the page takes
+    // Measure again at once.
+    void startQuestionAnswers_data()
     {
+        QTest::addColumn<bool>("results"); // a scan's results are in the table
+        QTest::addColumn<QString>("answer"); // "Return", "Escape", "close button", "Cancel"
+        QTest::addColumn<bool>("openBefore"); // the colour window was open before Measure
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("no results, Return") << false << "Return" << false << true;
+        QTest::newRow("results, Return") << true << "Return" << false << false;
+        QTest::newRow("results, Return, colour window open before") << true << "Return" << true << false;
+        QTest::newRow("no results, Escape") << false << "Escape" << false << false;
+        QTest::newRow("results, Escape") << true << "Escape" << false << false;
+        QTest::newRow("no results, close button") << false << "close button" << false << false;
+        QTest::newRow("results, Cancel") << true << "Cancel" << false << false;
+    }
+
+    void startQuestionAnswers()
+    {
+        QFETCH(bool, results);
+        QFETCH(QString, answer);
+        QFETCH(bool, openBefore);
+        QFETCH(bool, starts);
         Colours(true, false, false, false);
-        Measure();
-        fx->ClearCommands();
+        if (results)
+            Measure();
         colourWindow->hide();
-        Measure(false);
-        QVERIFY(colourWindow->isVisible());
+        if (openBefore) {
+            colourWindow->setColor("255,255,255");
+            colourWindow->show();
+        }
+        const QStringList cellsBefore = CellTexts(table());
+        const int rowsBefore = page->usedRows;
+        const QString logBefore = fx->Log();
+        fx->ClearCommands();
+
+        qxMessageDlg* box = page->messageDlg;
+        QString defaultButton;
+        When(
+            page.get(), [box] { return box->TakesKeys(); },
+            [box, answer, &defaultButton] {
+                for (const char* name : {"pbOK", "pbCancel"}) {
+                    if (box->findChild<QPushButton*>(name)->isDefault())
+                        defaultButton += QLatin1String(name);
+                }
+                if (answer == "Return")
+                    WindowSystem::PostKey(box, Qt::Key_Return, "\r");
+                else if (answer == "Escape")
+                    WindowSystem::PostKey(box, Qt::Key_Escape, "\x1b");
+                else if (answer == "close button")
+                    WindowSystem::Close(box);
+                else
+                    box->findChild<QPushButton*>("pbCancel")->click();
+            });
+        ui().pb_measure->click();
+        QVERIFY(WaitFor([this] { return !page->IsBusy(); }, 30000));
+        QCOMPARE(defaultButton, results ? QString("pbCancel") : QString("pbOK"));
+        QVERIFY(!box->isVisible());
+        QCOMPARE(ModalAnswerer::AnsweredCount(), 0);
+        QVERIFY(ui().pb_measure->isEnabled() && !ui().pb_stop->isEnabled());
+        if (starts) {
+            QCOMPARE(fx->CountOf("MES,1"), 17);
+            QCOMPARE(page->usedRows, 18);
+            QVERIFY(colourWindow->isVisible());
+            return;
+        }
+        QVERIFY(fx->Commands().isEmpty());
+        QCOMPARE(page->usedRows, rowsBefore);
+        QCOMPARE(CellTexts(table()), cellsBefore);
+        QCOMPARE(Values(GammaGraph(0)).size(), results ? 17 : 0);
+        QCOMPARE(colourWindow->isVisible(), openBefore);
+        if (openBefore)
+            QCOMPARE(colourWindow->windowTitle(), QString("255,255,255"));
+        QCOMPARE(page->FailureText(), QString());
+        QCOMPARE(fx->Log(), logBefore);
+
+        // Nothing holds the page: the next Measure asks again and scans.
+        Measure();
+        QCOMPARE(fx->CountOf("MES,1"), 17);
         QCOMPARE(page->usedRows, 18);
-        QCOMPARE(Values(GammaGraph(0)).size(), 17);
-        QCOMPARE(fx->CountOf("MES,1"), 0);
     }
 
     void refusals_data()
@@ -344,10 +419,9 @@ private slots:
     // The question holds nothing on the probe: Close Port while it waits
     // for the user closes the port, and so does the port panel when the
     // probe is unplugged meanwhile. A yes then says on the page, in the words
-    // every page says, that the port went or was closed, without a reading,
-    // and the colour window that Measure opened goes again (one open before
-    // stays; after Cancel the window stays, as the user left it). The line
-    // follows the language both ways.
+    // every page says, that the port went or was closed, without a reading;
+    // whatever the answer, the colour window that Measure opened goes again
+    // (one open before stays). The line follows the language both ways.
     void portGoesWhileAsked_data()
     {
         QTest::addColumn<bool>("unplug"); // else Close Port
@@ -400,7 +474,7 @@ private slots:
         QVERIFY(fx->Commands().isEmpty());
         QCOMPARE(page->FailureText(), ok ? line() : QString());
         QVERIFY(ui().pb_measure->isEnabled() && !ui().pb_stop->isEnabled());
-        QCOMPARE(colourWindow->isVisible(), !ok || openBefore);
+        QCOMPARE(colourWindow->isVisible(), openBefore);
         if (!ok)
             return;
         QVERIFY2(fx->Log().contains("] " + line()), qPrintable(fx->Log()));

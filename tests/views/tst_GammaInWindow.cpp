@@ -6,14 +6,18 @@
 #include "GreyPageFixture.h"
 
 #include "PortKeeper.h"
+#include "WindowSystem.h"
 
 #include "app/qxTintaro.h"
 #include "qxGamma.h"
 #include "qxMessageDlg.h"
 #include "ui_qxGamma.h"
+#include "ui_qxTintaro.h"
 #include "widgets/qxShowRGB.h"
 
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -41,7 +45,21 @@ class tst_GammaInWindow : public QObject
         poll->start();
     }
 
+    // Presses Return in the tab's question once it takes keys, as the user
+    // presses it.
+    static void ReturnWhenAsked(qxGamma* page)
+    {
+        qxMessageDlg* box = page->messageDlg;
+        When(
+            page, [box] { return box->TakesKeys(); },
+            [box] { WindowSystem::PostKey(box, Qt::Key_Return, QStringLiteral("\r")); });
+    }
+
 private slots:
+    // The test's main windows live in the test's own process: closing one
+    // must not end it.
+    void initTestCase() { QGuiApplication::setQuitOnLastWindowClosed(false); }
+
     void scanThroughTheWindowsColourWindow()
     {
         TestEnv::Current()->WriteFile("sysconfig/setting.ini", "[sysConfig]\nFactoryCalibrationVisible=\n");
@@ -111,6 +129,63 @@ private slots:
         QVERIFY(!w.ColorWindow()->isVisible());
         QCOMPARE(fx.CountOf("MES,1"), 0);
         QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+    }
+
+    // Return on the tab's question: with no results to clear it starts the
+    // scan; once results are in the table it keeps them, and the colour
+    // window that Measure opened goes again. The main window takes a click
+    // after the question, and Exit closes it.
+    void returnOnTheStartQuestion()
+    {
+        TestEnv::Current()->WriteFile("sysconfig/setting.ini", "[sysConfig]\nFactoryCalibrationVisible=\n");
+        GreyPageFixture fx;
+        qxTintaro w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        qxGamma* page = w.GammaPage();
+        QVERIFY(page);
+        w.Form().tabWidget->setCurrentWidget(page);
+        fx.Follow(w.ColorWindow());
+        page->Form()->cbGammaCurveG->setChecked(false);
+        page->Form()->cbGammaCurveB->setChecked(false);
+        page->Form()->cbGammaCurveW->setChecked(false);
+        page->Form()->le_ms->setText("0");
+        fx.ClearCommands();
+
+        ReturnWhenAsked(page);
+        page->Form()->pb_measure->click();
+        QVERIFY(WaitFor([&] { return !page->IsBusy(); }, 30000));
+        QCOMPARE(fx.CountOf("MES,1"), 17);
+        QCOMPARE(page->usedRows, 18);
+
+        // The user closes the colour window; the next question would clear
+        // the results.
+        w.ColorWindow()->close();
+        fx.ClearCommands();
+        bool shownWhileAsked = false;
+        When(
+            page, [page] { return page->messageDlg->isVisible(); },
+            [&] { shownWhileAsked = w.ColorWindow()->isVisible(); });
+        ReturnWhenAsked(page);
+        page->Form()->pb_measure->click();
+        QVERIFY(WaitFor([&] { return !page->IsBusy(); }, 10000));
+        QVERIFY(shownWhileAsked);
+        QVERIFY(!page->messageDlg->isVisible());
+        QVERIFY(!w.ColorWindow()->isVisible());
+        QVERIFY(fx.Commands().isEmpty());
+        QCOMPARE(page->usedRows, 18);
+        QCOMPARE(page->FailureText(), QString());
+        QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
+
+        // The main window takes a click, and Exit closes it.
+        QTabWidget* tabs = w.Form().tabWidget;
+        QTabBar* bar = tabs->tabBar();
+        const int next = (tabs->currentIndex() + 1) % tabs->count();
+        QTest::mouseClick(
+            w.windowHandle(), Qt::LeftButton, Qt::NoModifier, bar->mapTo(&w, bar->tabRect(next).center()));
+        QVERIFY(WaitFor([&] { return tabs->currentIndex() == next; }, 2000));
+        w.Form().actionExit->trigger();
+        QVERIFY(WaitFor([&] { return !w.isVisible(); }, 3000));
     }
 };
 
