@@ -1104,9 +1104,8 @@ void qxFlickerSet::Slot_NoReading()
     run.ReadingMissed();
     // Said while it lasts: the next reading takes it back.
     const TextMaker silent = [taken = processedCount, count = cycleCount] {
-        return tr(
-            "Synchronous measurement: the probe does not answer, no reading since %1 of %2 results. The "
-            "run goes on.")
+        return tr("The probe stopped answering after %1 of %2 results. The continuous measurement goes on: "
+                  "click Stop to end it.")
             .arg(taken)
             .arg(count);
     };
@@ -1746,7 +1745,7 @@ void qxFlickerSet::ProbeDoesNotAnswer(bool byItself)
         return;
     }
     const TextMaker owed
-        = [] { return tr("%1 The memory channel shown will be read again by itself.").arg(tr(kNoAnswer)); };
+        = [] { return tr("%1 The page keeps trying to read the memory channel.").arg(tr(kNoAnswer)); };
     if (newWords) {
         AppendLog(owed(), QStringLiteral("red"));
         ShowFailureLine(owed, [this] { return ReadOwed(); });

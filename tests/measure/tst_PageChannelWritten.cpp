@@ -48,7 +48,7 @@ class tst_PageChannelWritten : public QObject, public PageFixture
     // time.
     static QString OwedLine()
     {
-        return "The probe does not answer! The memory channel shown will be read again by itself.";
+        return "The probe does not answer! The page keeps trying to read the memory channel.";
     }
 
 private slots:
@@ -155,7 +155,7 @@ void tst_PageChannelWritten::readOwedOnThePortOpenedAgain()
 // A read owed that the mute probe lets run out of time is tried again after
 // a pause that doubles from 2 s (at the probe's time, counted from the
 // failure): not at once, not every 2 s. The page says once, with the cause,
-// that the channel shown is read again by itself. A click on the page makes
+// that it keeps trying to read the channel. A click on the page makes
 // the read due again without the pause; once it completes, the line goes.
 void tst_PageChannelWritten::owedReadTriedAgainAfterItsPause()
 {

@@ -412,9 +412,8 @@ private slots:
         QVERIFY(WaitFor([this] { return !f.page->FailureText().isEmpty(); }, 20000));
         const int rows = f.page->BrightRowCount();
         const QString said = silent
-            ? QString(
-                "Synchronous measurement: the probe does not answer, no reading since %1 of 1000 results. "
-                "The run goes on.")
+            ? QString("The probe stopped answering after %1 of 1000 results. The continuous measurement goes "
+                      "on: click Stop to end it.")
                   .arg(rows)
             : QString("Measurement failed: ER10");
         QCOMPARE(f.page->FailureText(), said);

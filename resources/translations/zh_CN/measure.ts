@@ -192,12 +192,12 @@
         <translation>已有测量正在进行：本次点击不再增加测量。</translation>
     </message>
     <message>
-        <source>Synchronous measurement: the probe does not answer, no reading since %1 of %2 results. The run goes on.</source>
-        <translation>同步测量：探头无应答，得到 %1 / %2 个结果后再无读数。测量继续进行。</translation>
+        <source>The probe stopped answering after %1 of %2 results. The continuous measurement goes on: click Stop to end it.</source>
+        <translation>探头在得到 %1 / %2 个结果后停止应答。连续测量仍在进行：点击“停止”可结束。</translation>
     </message>
     <message>
-        <source>%1 The memory channel shown will be read again by itself.</source>
-        <translation>%1 将自动重新读取当前显示的通道。</translation>
+        <source>%1 The page keeps trying to read the memory channel.</source>
+        <translation>%1 本页会持续尝试读取通道。</translation>
     </message>
 </context>
 <context>
