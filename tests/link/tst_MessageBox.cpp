@@ -404,7 +404,6 @@ private slots:
         bool secondReturnedAfterTheAnswer = false;
         int secondResult = -1;
         bool secondFlag = false;
-        bool progressReturned = false;
         bool progressShownAfter = false;
         QTimer::singleShot(0, &owner, [&] {
             box.SetMessage(text, question, true);
@@ -431,7 +430,6 @@ private slots:
             box.exec();
         });
         box.exec();
-        progressReturned = true;
 
         QVERIFY(!box.isVisible());
         QCOMPARE(warnings.Containing("Recursive call"), QStringList());
