@@ -156,7 +156,7 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     // read that runs learns the channel itself).
     connect(ProbeState::Instance(), &ProbeState::channelChanged, this, [this] {
         m_notices.ChannelNow(ProbeState::Instance()->ChannelNumber());
-        if (ReadOwedOf() >= 0 && !m_readOwed.Trying())
+        if (ReadOwed().channel >= 0 && !m_readOwed.Trying())
             m_readOwed.Owe();
     });
     const auto typed = [this] {
@@ -171,9 +171,7 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     for (int g = 1; g <= 5; ++g) {
         for (const char* axis : kAxes) {
             connect(Edit(QStringLiteral("le_MFlicker") + QLatin1String(axis) + QString::number(g)),
-                &QLineEdit::textEdited, this, [this, g] {
-                    m_groups[g - 1] = GroupOrigin{ProbeReply::ModeCode(WantedMode()), {}};
-                });
+                &QLineEdit::textEdited, this, [this, g] { m_origins.Entered(g, WantedMode()); });
         }
     }
 
@@ -323,13 +321,33 @@ bool QXFactoryCalibration::HasWork() const
     return HasMeasurements() || m_coef.UserMade();
 }
 
-QXFactoryCalibration::TakeUp QXFactoryCalibration::TakeUpState() const
+QXFactoryCalibration::OwedRead QXFactoryCalibration::ReadOwed() const
 {
-    // (A read owed while the probe is on another channel waits for it.)
-    const bool read = m_notices.Owed() || (m_readOwed.Owed() && !ReadWaitsForChannel());
-    if (m_takeUp == TakeUp::Mode && read)
-        return TakeUp::ModeThenRead;
-    return m_takeUp == TakeUp::Done && read ? TakeUp::Read : m_takeUp;
+    // Values made from or for a channel that changed since, with no
+    // complete read of it since, owe a read of that channel.
+    const ChannelRecord* record = ChannelRecord::Instance();
+    const bool readSince = !record->Overtaken(m_read, this);
+    OwedRead r;
+    for (const ChannelRecord::Made* made : {&m_coef, &m_name, &m_date}) {
+        if (record->Overtaken(*made, this) && !(readSince && m_read.channel == made->channel)) {
+            r.channel = made->channel;
+            break;
+        }
+    }
+    const bool notice = m_notices.Owed();
+    const int now = ProbeState::Instance()->ChannelNumber();
+    r.owed = notice || m_readOwed.Owed() || r.channel >= 0;
+    r.waits = !notice && r.channel >= 0 && now >= 0 && now != r.channel;
+    // A notice of the page's own channel asks nothing: the read keeps it.
+    r.beforeDownload
+        = r.owed && !r.waits && (!notice || NoticeStep() == ChannelNotice::Step::Keep);
+    return r;
+}
+
+bool QXFactoryCalibration::ChannelReadOwed() const
+{
+    const OwedRead r = ReadOwed();
+    return r.owed && !r.waits;
 }
 
 bool QXFactoryCalibration::Ended() const
@@ -370,7 +388,7 @@ void QXFactoryCalibration::TryTakeUp()
         }
         // The read owed follows the take-up's steps, once its pause is over.
         const bool step = m_takeUp == TakeUp::Identify || m_takeUp == TakeUp::Mode;
-        const bool read = m_takeUp == TakeUp::Done && m_readOwed.Due() && !ReadWaitsForChannel();
+        const bool read = m_takeUp == TakeUp::Done && m_readOwed.Due() && !ReadOwed().waits;
         if ((!step && !read) || !m_active || Busy().IsBusy() || !m_portOpen || !PortIsOpen())
             return;
         if (m_openedClock.isValid() && m_openedClock.elapsed() < ProtocolTime::Scaled(kSettleMs))
@@ -464,7 +482,7 @@ bool QXFactoryCalibration::ReadStep(bool& gaveWay)
         // channel's).
         m_notices.Followed();
         clears = false;
-        if (ReadOwedOf() < 0 && m_readOwed.Cause().isEmpty()) {
+        if (ReadOwed().channel < 0 && m_readOwed.Cause().isEmpty()) {
             m_readOwed.Done();
             ReviewFailureLine();
             return true;
@@ -500,7 +518,7 @@ bool QXFactoryCalibration::ReadStep(bool& gaveWay)
                         return m_read.channel == own && ProbeState::Instance()->ChannelNumber() != own;
                     });
                 m_notices.Followed();
-                if (ReadOwedOf() < 0)
+                if (ReadOwed().channel < 0)
                     m_readOwed.Done();
                 return true;
             }
@@ -536,10 +554,14 @@ bool QXFactoryCalibration::Identified(bool known, const QString& id, bool silent
         // stands.
         if (known)
             m_deviceId = id;
-        if (known || !silent)
+        if (known || !silent) {
             m_idOwed.Done();
-        else
-            m_idOwed.Failed(QString());
+        } else {
+            const TextMaker words = Said(QT_TR_NOOP("The probe did not say who it is: the page keeps its data, "
+                                                    "asks again and writes nothing until it has."));
+            if (m_idOwed.Failed(words()))
+                ShowLog(words, kRed, [this] { return m_idOwed.Owed(); });
+        }
     } else if (HasWork()) {
         // The question waits while another window's is open.
         if (QApplication::activeModalWidget())
@@ -621,8 +643,7 @@ void QXFactoryCalibration::ResetForProbe(bool first)
         if (!e->objectName().startsWith(QLatin1String("le_Flicker")))
             e->setText(kZero);
     }
-    std::fill(std::begin(m_groups), std::end(m_groups), GroupOrigin());
-    m_groupStash1 = GroupOrigin();
+    ClearMesData();
     m_coef = m_name = m_read = ChannelRecord::Made();
     m_readOwed.Owe();
 }
@@ -650,7 +671,7 @@ void QXFactoryCalibration::ChannelWritten(int, QObject* writer)
     MarkOvertakenRead();
     // Read again in the background, as a notice is followed; what the user
     // made is kept.
-    if (ReadOwedOf() >= 0)
+    if (ReadOwed().channel >= 0)
         m_readOwed.Owe();
     ReviewFailureLine();
 }
@@ -668,36 +689,11 @@ void QXFactoryCalibration::MarkOvertakenRead()
             form->cb_memorychannnel->itemText(m_coef.channel));
 }
 
-int QXFactoryCalibration::ReadOwedOf() const
-{
-    const ChannelRecord* record = ChannelRecord::Instance();
-    const bool readSince = !record->Overtaken(m_read, this);
-    for (const ChannelRecord::Made* made : {&m_coef, &m_name, &m_date}) {
-        if (record->Overtaken(*made, this) && !(readSince && m_read.channel == made->channel))
-            return made->channel;
-    }
-    return -1;
-}
-
-bool QXFactoryCalibration::ReadWaitsForChannel() const
-{
-    const int owed = ReadOwedOf();
-    const int now = ProbeState::Instance()->ChannelNumber();
-    return !m_notices.Owed() && owed >= 0 && now >= 0 && now != owed;
-}
-
-bool QXFactoryCalibration::ReadsBeforeDownload() const
-{
-    // A notice of the page's own channel asks nothing: the read keeps it.
-    return (!m_notices.Owed() || NoticeStep() == ChannelNotice::Step::Keep)
-        && (m_readOwed.Owed() || ReadOwedOf() >= 0) && !ReadWaitsForChannel();
-}
-
 bool QXFactoryCalibration::ReadOfHalfWritten() const
 {
     const ChannelRecord* record = ChannelRecord::Instance();
     return m_coef.source == ChannelRecord::Source::Read && record->Holds(m_coef.channel).halfWritten
-        && !record->WrittenSince(m_coef.channel, m_coef.at);
+        && !record->ChangedAfter(m_coef.channel, m_coef.at);
 }
 
 ChannelRecord::Verdict QXFactoryCalibration::DownloadVerdict() const
@@ -720,13 +716,15 @@ QXFactoryCalibration::TextMaker QXFactoryCalibration::ChangeWords(const ChannelR
         };
     case ChannelRecord::Cause::Erase:
         return [channel] { return tr("Erase flash erased memory channel %1").arg(channel); };
+    case ChannelRecord::Cause::MaybeErased:
+        return [channel] { return tr("Erase flash may have erased memory channel %1").arg(channel); };
     case ChannelRecord::Cause::Reopened:
         return [channel] {
             return tr("Memory channel %1 may have changed while the port was closed").arg(channel);
         };
     case ChannelRecord::Cause::OtherProbe:
         return [channel] {
-            return tr("Another probe answered in place of the one with memory channel %1").arg(channel);
+            return tr("Another probe replaced the one holding memory channel %1").arg(channel);
         };
     default:
         return [channel] { return tr("Another window wrote memory channel %1").arg(channel); };
@@ -951,8 +949,10 @@ void QXFactoryCalibration::ClearMesData()
                 Edit(QLatin1String(prefix) + QLatin1String(axis) + QString::number(g))->setText(kZero);
         }
     }
-    std::fill(std::begin(m_groups), std::end(m_groups), GroupOrigin());
-    m_groupStash1 = GroupOrigin();
+    // Group 1's own, kept aside while one group is shown, go too: they would
+    // come back when the page shows more groups again.
+    std::fill(std::begin(m_groupStash) + 3, std::end(m_groupStash), kZero);
+    m_origins.ClearEvery();
 }
 
 void QXFactoryCalibration::InitControls()
@@ -1024,8 +1024,7 @@ void QXFactoryCalibration::UpdateGroupWidgets(unsigned count)
             m_groupStash[i] = first[i]->text();
             first[i]->setText(fourth[i]->text());
         }
-        m_groupStash1 = m_groups[0];
-        m_groups[0] = m_groups[3];
+        m_origins.EnterOneGroup();
     }
     if (count != m_groupCount && m_groupCount == 1) {
         for (int i = 0; i < 9; ++i) {
@@ -1033,9 +1032,7 @@ void QXFactoryCalibration::UpdateGroupWidgets(unsigned count)
             fourth[i]->setText(first[i]->text());
             first[i]->setText(m_groupStash[i]);
         }
-        m_groups[3] = m_groups[0];
-        m_groups[0] = m_groupStash1;
-        m_groupStash1 = GroupOrigin();
+        m_origins.LeaveOneGroup();
     }
     m_groupCount = count;
     for (unsigned g = 1; g <= 5; ++g) {
@@ -1056,6 +1053,21 @@ void QXFactoryCalibration::on_cb_mode_currentIndexChanged(const QString& text)
     m_readOwed.Restart();
     if (Later(QStringLiteral("mode"), [this, text] { on_cb_mode_currentIndexChanged(text); }))
         return;
+    // The headings are the measured values' mode: a mode that cannot be set
+    // (the port closed) leaves them so, and values measured or typed in the
+    // other mode go first, when the user agrees.
+    if (!PortIsOpen()) {
+        ShowLog(Said(QT_TR_NOOP("Serial port is not opened!")), kRed, PortClosedHolds());
+        KeepShownMode();
+        return;
+    }
+    if (text != ShownMode() && HasMeasurements()) {
+        if (!Confirm(tr("Changing the display mode clears the measure data: change it?"))) {
+            KeepShownMode();
+            return;
+        }
+        ClearMesData();
+    }
     {
         const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
         SetDisplayMode(text);
@@ -1063,14 +1075,22 @@ void QXFactoryCalibration::on_cb_mode_currentIndexChanged(const QString& text)
     SetValidators();
 }
 
+QString QXFactoryCalibration::ShownMode() const
+{
+    // The form's labels before the page first relabelled them: x, y, Lv.
+    return m_labelMode.isEmpty() ? QStringLiteral("xyLv") : m_labelMode;
+}
+
+void QXFactoryCalibration::KeepShownMode()
+{
+    const QSignalBlocker quiet(form->cb_mode);
+    form->cb_mode->setCurrentText(ShownMode());
+    SetValidators();
+}
+
 DisplayMode QXFactoryCalibration::WantedMode() const
 {
     return IsXYZMode() ? DisplayMode::XYZ : DisplayMode::XyLv;
-}
-
-QString QXFactoryCalibration::ModeName(const QString& code)
-{
-    return code == ProbeReply::ModeCode(DisplayMode::XYZ) ? QStringLiteral("XYZ") : QStringLiteral("xyLv");
 }
 
 // The mode box is the mode the page wants; the probe is sent it unless it is
@@ -1371,7 +1391,10 @@ void QXFactoryCalibration::MeasureGroup(QWidget* box)
         s /= done;
     SetMesValues(box, FactoryMeasureReply::ValueText(sum[0]), FactoryMeasureReply::ValueText(sum[1]),
         FactoryMeasureReply::ValueText(sum[2]));
-    m_groups[group - 1] = GroupOrigin{code, {regen, ChannelRecord::Instance()->ReadingsEnded(begun)}};
+    if (regen)
+        m_origins.Measured(group, mode, ChannelRecord::Instance()->ReadingsEnded(begun));
+    else
+        m_origins.MeasuredRaw(group, mode);
     // The mode the probe would not take before is set now.
     ReviewFailureLine();
 }
@@ -1502,7 +1525,7 @@ bool QXFactoryCalibration::ReadChannelSteps(quint64 begun, bool keep, MemoryCHIn
     ShowRecordedChannel();
     // What the page keeps belongs to its channel: a read owed for it reads
     // no other one (it waits for the probe's return, failing nothing).
-    const int owed = ReadOwedOf();
+    const int owed = ReadOwed().channel;
     if (keep && owed >= 0 && channel != owed)
         return false;
     found.channel = channel;
@@ -1594,9 +1617,11 @@ void QXFactoryCalibration::on_pbEraseFlash_clicked()
         &sent);
     // Once the command went out the probe may have erased any channel,
     // whatever its answer (none, late, a refusal part-way): what they held
-    // is known no more, and every page reads again before it writes.
+    // is known no more, and every page reads again before it writes. Only
+    // an erase the probe confirmed left nothing half-written.
     if (sent)
-        ChannelRecord::Instance()->Changed(-1, ChannelRecord::Cause::Erase);
+        ChannelRecord::Instance()->Changed(
+            -1, erased ? ChannelRecord::Cause::Erase : ChannelRecord::Cause::MaybeErased);
     // Erased, the page shows what the probe holds now.
     if (erased && !Stopping()) {
         const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
@@ -1684,73 +1709,20 @@ void QXFactoryCalibration::on_pbGenerate_clicked()
     ReviewFailureLine();
 }
 
-const char* QXFactoryCalibration::CheckMessage(FactoryFit::Check check)
-{
-    switch (check) {
-    case FactoryFit::Check::Overflow:
-        return QT_TR_NOOP("Input parameter is overflow!");
-    case FactoryFit::Check::XOutOfRange:
-        return QT_TR_NOOP("Invalid calibration data, x should be in (0, 1)!");
-    case FactoryFit::Check::YOutOfRange:
-        return QT_TR_NOOP("Invalid calibration data, y should be in (0, 1)!");
-    case FactoryFit::Check::LvNotPositive:
-        return QT_TR_NOOP("Invalid calibration data, Lv should be positive!");
-    case FactoryFit::Check::ReferenceAllZero:
-        return QT_TR_NOOP("Invalid calibration reference data, all the data are 0!");
-    case FactoryFit::Check::MeasuredAllZero:
-        return QT_TR_NOOP("Invalid calibration measure data, all the data are 0!");
-    case FactoryFit::Check::Ok:
-        break;
-    }
-    return "";
-}
-
-QXFactoryCalibration::TextMaker QXFactoryCalibration::MixedModeRefusal(unsigned groupCount) const
-{
-    const QString wanted = ModeName(ProbeReply::ModeCode(WantedMode()));
-    for (unsigned g = 1; g <= groupCount && g <= FactoryFit::kGroups; ++g) {
-        const QString measured = m_groups[g - 1].mode;
-        if (!measured.isEmpty() && measured != ProbeReply::ModeCode(WantedMode())) {
-            const QString name = ModeName(measured);
-            return [g, name, wanted] {
-                return tr("Group %1 was measured in %2: measure it again in %3").arg(g).arg(name, wanted);
-            };
-        }
-    }
-    return TextMaker();
-}
-
-std::optional<ChannelRecord::Matrix> QXFactoryCalibration::ComposedWith(unsigned groupCount)
-{
-    // The fit maps readings taken through one matrix onto the reference:
-    // composed with that matrix it maps the probe's raw readings, whatever
-    // the channel holds meanwhile. Groups of values typed or imported (or
-    // raw readings) went through none the page knows of: they compose with
-    // what the channel holds, as just read.
-    QList<GroupMatrices::Group> groups;
-    for (unsigned g = 1; g <= groupCount && g <= FactoryFit::kGroups; ++g)
-        groups << m_groups[g - 1].matrix;
-    const std::optional<ChannelRecord::Matrix> held = ChannelRecord::Instance()->MatrixOf(m_read.channel);
-    const GroupMatrices::Shared shared = GroupMatrices::Of(groups, held);
-    if (shared.Refused()) {
-        ShowLog([shared] { return GroupMatrices::Refusal(shared); }, kRed);
-        return std::nullopt;
-    }
-    if (!shared.matrix && !held)
-        ShowLog(Said(QT_TR_NOOP("Generate calibration coefficient failed!")), kRed);
-    return shared.matrix ? shared.matrix : held;
-}
-
 bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned columns)
 {
-    // The mode box was switched after a group was measured: its values are
-    // of the other mode and would be read as this one's.
-    const TextMaker mixed = MixedModeRefusal(groupCount);
-    if (mixed) {
-        ShowLog(mixed, kRed);
+    // A group of the other mode would be read as this one's; without ReGen
+    // the fit is the channel's matrix and takes only raw readings, with it
+    // the fit composes with the matrix the readings went through and takes
+    // none that went through no matrix.
+    const bool regen = form->chb_ReGen->isChecked();
+    const GroupMatrices::Fit fit = regen ? GroupMatrices::Fit::Composed : GroupMatrices::Fit::Raw;
+    if (!m_origins.Refusal(groupCount, WantedMode(), fit).isEmpty()) {
+        ShowLog([origins = m_origins, groupCount, mode = WantedMode(),
+                    fit] { return origins.Refusal(groupCount, mode, fit); },
+            kRed);
         return false;
     }
-    const bool regen = form->chb_ReGen->isChecked();
     if (form->cb_mode->currentText().contains(QLatin1String("xyLv")) && !CheckCalibrationData())
         return false;
     FactoryGroup ref[FactoryFit::kGroups];
@@ -1760,7 +1732,7 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
     Eigen::MatrixXd R, M;
     const FactoryFit::Check check = FactoryFit::BuildMatrices(ref, mes, groupCount, columns, isXYZ, R, M);
     if (check != FactoryFit::Check::Ok) {
-        ShowLog(Said(CheckMessage(check)), kRed);
+        ShowLog(Said(FactoryFit::CheckText(check)), kRed);
         return false;
     }
 
@@ -1789,19 +1761,26 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
     daily->WriteLine(FactoryFit::LogText(C));
 
     // ReGen reads the channel first, then composes with the matrix the
-    // groups' readings went through: without one there is nothing to
-    // compose with, and the generation ends here.
+    // groups' readings went through; groups of values typed or imported
+    // compose with what the channel holds, as just read. Without a matrix
+    // there is nothing to compose with, and the generation ends here.
     Eigen::Matrix3d K = Eigen::Matrix3d::Identity();
     if (regen) {
+        const TextMaker failed = Said(QT_TR_NOOP("Generate calibration coefficient failed!"));
         if (!ReadChannel()) {
-            ShowLog(Said(QT_TR_NOOP("Generate calibration coefficient failed!")), kRed);
+            ShowLog(failed, kRed);
             return false;
         }
-        const std::optional<ChannelRecord::Matrix> with = ComposedWith(groupCount);
-        if (!with)
+        const std::optional<ChannelRecord::Matrix> held = ChannelRecord::Instance()->MatrixOf(m_read.channel);
+        const GroupMatrices::Shared shared = GroupMatrices::Of(m_origins.Matrices(groupCount), held);
+        if (shared.Refused() || (!shared.matrix && !held)) {
+            ShowLog(shared.Refused() ? TextMaker([shared] { return GroupMatrices::Refusal(shared); }) : failed,
+                kRed);
             return false;
+        }
+        const ChannelRecord::Matrix with = shared.matrix ? *shared.matrix : *held;
         for (int reg = 0; reg < 9; ++reg)
-            K(reg / 3, reg % 3) = (*with)[reg];
+            K(reg / 3, reg % 3) = with[reg];
     }
 
     CalculateError(C);
@@ -1935,14 +1914,13 @@ bool QXFactoryCalibration::ImportDataFile(const QString& path, unsigned groupCou
     if (fields.isEmpty())
         return false;
     const int read = FactoryCalFiles::Read(path, fields);
-    const QString mode = ProbeReply::ModeCode(WantedMode());
     for (int i = 0; i < read; ++i) {
         if (fields[i].text.isEmpty())
             continue;
         Edit(fields[i].object)->setText(fields[i].text);
         // Measured values of a file are read as the mode the box shows.
         if (fields[i].object.startsWith(QLatin1String("le_MFlicker")))
-            m_groups[fields[i].object.right(1).toInt() - 1] = GroupOrigin{mode, {}};
+            m_origins.Entered(fields[i].object.right(1).toInt(), WantedMode());
     }
     if (kind == FactoryCalFiles::Result) {
         m_coef = read == fields.size() ? ChannelRecord::Instance()->MadeNow(
@@ -2020,29 +1998,6 @@ void QXFactoryCalibration::on_pbExportResult_clicked()
 // ---------------------------------------------------------------------------
 // Download
 
-// What a download keeps from its click until its outcome box has been
-// answered: the page counts as writing and the main window's close waits
-// for the box as long as it lives.
-struct QXFactoryCalibration::DownloadRun {
-    // What a step that failed says: its log line and box (the probe's
-    // failure), whether it came before the channel was whole (the gain
-    // table comes after), and whether it was the factory mode before a
-    // write, which says its own line first.
-    struct Stop {
-        TextMaker log, box;
-        bool inChannel = true;
-        bool factoryMode = false;
-    };
-    std::optional<PageBusy::Outcome> outcome;
-    std::optional<PageBusy::Scope> writing;
-    int mark = -1; // the port's closes when the write began (PortCause::Mark)
-    int channel = -1; // box index
-    ChannelRecord::Matrix matrix{}; // registers 0..8 as sent
-    bool keptName = false; // the name is empty: not written
-    QList<WriteSteps::Step> steps;
-    QList<Stop> stops; // one per step
-};
-
 std::function<QString()> QXFactoryCalibration::EnterFactoryMode() const
 {
     return [this] {
@@ -2062,7 +2017,8 @@ void QXFactoryCalibration::on_pbDownload_clicked()
     // that failed; due, ended by the click, or not begun) goes first: what
     // the page shows may no longer be what the channel holds. Said at once,
     // also when the click waits for what holds the port now.
-    const bool reads = ReadsBeforeDownload() && PortIsOpen() && !(Busy().IsBusy() && Busy().InSequence());
+    const bool reads
+        = ReadOwed().beforeDownload && PortIsOpen() && !(Busy().IsBusy() && Busy().InSequence());
     if (reads)
         SayReadingFirst();
     if (PutOff(QStringLiteral("download"), [this, reads] { DownloadReadingFirst(reads); }))
@@ -2073,7 +2029,7 @@ void QXFactoryCalibration::on_pbDownload_clicked()
 void QXFactoryCalibration::SayReadingFirst()
 {
     const QString shown = form->cb_memorychannnel->currentText();
-    const QString channel = !shown.isEmpty() ? shown : form->cb_memorychannnel->itemText(ReadOwedOf());
+    const QString channel = !shown.isEmpty() ? shown : form->cb_memorychannnel->itemText(ReadOwed().channel);
     if (channel.isEmpty())
         ShowLog(tr("Reading the probe's memory channel before the download..."), kGreen);
     else
@@ -2082,7 +2038,9 @@ void QXFactoryCalibration::SayReadingFirst()
 
 void QXFactoryCalibration::DownloadReadingFirst(bool said)
 {
-    if (ReadsBeforeDownload() && PortIsOpen()) {
+    if (PortIsOpen() && !ProbeKnown())
+        return;
+    if (ReadOwed().beforeDownload && PortIsOpen()) {
         if (!said)
             SayReadingFirst();
         TextMaker failure;
@@ -2105,6 +2063,43 @@ void QXFactoryCalibration::DownloadReadingFirst(bool said)
             m_notices.Followed();
     }
     DownloadSteps();
+}
+
+bool QXFactoryCalibration::ProbeKnown()
+{
+    QString id = ProbeState::Instance()->DeviceId();
+    if (id.isEmpty()) {
+        const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
+        if (!ExecRPR(id))
+            id.clear();
+    }
+    if (Stopping())
+        return false;
+    if (id.isEmpty()) {
+        // Silent, refused, or the port's close or rule kept the query back.
+        const TextMaker refused = StepFailureFollowing(PortCause::Read,
+            Said(QT_TR_NOOP("The probe on the port did not say who it is: download refused!")));
+        const bool silent = PortIsOpen() && ProbeSilent();
+        ReportFailure(silent ? TextMaker([refused] { return refused() + QLatin1Char(' ')
+                                                       + WriteSteps::UnansweredWords(); })
+                             : refused,
+            [this] { return ProbeState::Instance()->DeviceId().isEmpty(); });
+        return false;
+    }
+    // The take-up's decision on the probe, now: another one is asked about
+    // before anything is written, and the page's work of the probe before
+    // is written into it by no Download that began before it was found.
+    if (m_takeUp != TakeUp::Identify && id == m_deviceId)
+        return true;
+    const QString before = m_deviceId;
+    m_takeUp = TakeUp::Identify;
+    if (!Identified(true, id, false) || Stopping())
+        return false;
+    if (before.isEmpty() || before == id)
+        return true;
+    ReportFailure(Said(QT_TR_NOOP("Another probe is connected: download refused! Click Download again to "
+                                  "write into it.")));
+    return false;
 }
 
 bool QXFactoryCalibration::OtherExchangeBeneath() const
@@ -2303,79 +2298,45 @@ void QXFactoryCalibration::DownloadSteps()
         return;
     }
 
-    // What the write's end needs, kept until its outcome box has been
-    // answered. The values written are taken now: what the page shows
-    // meanwhile changes nothing of this download.
-    auto run = std::make_shared<DownloadRun>();
-    run->channel = channel;
-    run->keptName = name.isEmpty();
+    // The values written are taken now: what the page shows meanwhile
+    // changes nothing of this download.
+    const bool keptName = name.isEmpty();
+    ChannelRecord::Matrix sent{};
     for (int k = 0; k < 9; ++k)
-        run->matrix[k] = in.coefficients[k].toFloat();
+        sent[k] = in.coefficients[k].toFloat();
     const QList<FactoryDownload::Step> plan = FactoryDownload::Plan(in, white);
-    run->steps = FactoryDownload::WriteStepsOf(plan, EnterFactoryMode());
-    const TextMaker factoryFailed = Said(QT_TR_NOOP("Set factory mode failed!"));
+    QList<WriteSteps::Step> steps = FactoryDownload::WriteStepsOf(plan, EnterFactoryMode());
+    QList<Stop> stops; // one per step
     for (int i = 0; i < plan.size(); ++i) {
+        const FactoryDownload::StopWords words = FactoryDownload::StopOf(plan[i]);
         const int reg = plan[i].reg;
-        switch (plan[i].kind) {
-        case FactoryDownload::Step::FactoryMode:
-        case FactoryDownload::Step::FactoryModeAlways:
-            run->stops << DownloadRun::Stop{
-                factoryFailed, factoryFailed, true, plan[i].kind == FactoryDownload::Step::FactoryMode};
-            break;
-        case FactoryDownload::Step::Gains: {
-            // The gain table comes after the channel is whole.
-            const TextMaker failure = Said(QT_TR_NOOP("WriteVariableGain error!"));
-            run->stops << DownloadRun::Stop{failure, failure, false, false};
-            break;
-        }
-        case FactoryDownload::Step::Write:
-            if (reg <= 8) {
-                run->stops << DownloadRun::Stop{
-                    [reg] { return tr("Solidify color matrix parameter %1 failed!").arg(reg); },
-                    Said(QT_TR_NOOP("Solidify color matrix parameter failed!")), true, false};
-            } else {
-                const char* words = reg == 14 ? QT_TR_NOOP("Solidify white color x failed!")
-                    : reg == 15               ? QT_TR_NOOP("Solidify white color y failed!")
-                    : reg == 16               ? QT_TR_NOOP("Solidify white color Lv failed!")
-                    : reg == 11               ? QT_TR_NOOP("Solidify memory channel name failed!")
-                                              : QT_TR_NOOP("Solidify calibration date&time failed!");
-                run->stops << DownloadRun::Stop{Said(words), Said(words), true, false};
-            }
-            // The date is the channel's last register: it is whole.
-            if (reg == 12) {
-                run->steps[i].succeeded = [this, keptName = run->keptName] {
-                    ShowLog(tr("Download color matrix parameter succeed!"), kGreen);
-                    if (keptName)
-                        ShowLog(tr("The memory channel name is empty: the name was not written, the channel "
-                                   "keeps its name."),
-                            kGreen);
-                };
-            }
-            break;
+        const TextMaker log = reg >= 0 && reg <= 8 ? TextMaker([reg, text = words.log] { return tr(text).arg(reg); })
+                                                   : Said(words.log);
+        stops << Stop{log, Said(words.box), words.inChannel, words.factoryMode};
+        // The date is the channel's last register: it is whole.
+        if (reg == 12) {
+            steps[i].succeeded = [this, keptName] {
+                ShowLog(tr("Download color matrix parameter succeed!"), kGreen);
+                if (keptName)
+                    ShowLog(tr("The memory channel name is empty: the name was not written, the channel keeps "
+                               "its name."),
+                        kGreen);
+            };
         }
     }
 
-    // Everything is checked: the write holds the port from its first
-    // command on, and the main window's close waits for it, so that a
-    // channel is never left half-written because the program went away.
-    // The write ends with its last command, before the box that tells how
-    // it went: the other pages and the status line are free while the box
-    // is up. The box itself is owed to the user: a close that waited for
-    // the write waits for its answer too, and the box is shown whatever
-    // else happens.
-    run->outcome.emplace(Busy());
-    run->writing.emplace(Busy(), PageBusy::Write);
-    // A download the port cut short says so: the port is the cause.
-    run->mark = PortCause::Mark();
+    // Everything is checked: the write holds the port, and the main
+    // window's close waits for it and for the box that tells how it went.
+    ChannelDownload::Start(*this, channel, steps, sent,
+        [this, stops, channel, keptName](const ChannelDownload::End& end, ChannelDownload& download) {
+            DownloadEnded(end, download, stops, channel, keptName);
+        });
     // Clicks put off while the probe was asked for its channel would act
     // after the write: they are refused now, as every click during it.
     if (!m_clicks.IsEmpty()) {
         m_clicks.Clear();
         ShowLog(Said(kWritingWords), kRed, [this] { return Busy().IsWriting(); });
     }
-    // The writes go out as the probe answers; nothing waits for them here.
-    WriteSteps::Start(
-        *this, run->steps, [this, run](const WriteSteps::Result& result) { DownloadEnded(*run, result); });
 }
 
 QXFactoryCalibration::TextMaker QXFactoryCalibration::HalfWrittenNote(
@@ -2401,60 +2362,36 @@ QXFactoryCalibration::TextMaker QXFactoryCalibration::HalfWrittenNote(
     };
 }
 
-void QXFactoryCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result& result)
+void QXFactoryCalibration::DownloadEnded(const ChannelDownload::End& end, ChannelDownload& download,
+    const QList<Stop>& stops, int channel, bool keptName)
 {
-    // The write has ended, whatever its outcome: a click refused meanwhile
-    // said so only while it ran.
-    run.writing.reset();
+    // A click refused meanwhile said so only while the write ran.
     ReviewFailureLine();
-    // What the channel holds now: written whole, part-way (the matrix known
-    // when its nine registers were answered) or nothing.
-    WriteSteps::Record(run.channel, run.steps, result, run.matrix, this);
-    if (result.failed >= 0) {
-        const DownloadRun::Stop& stop = run.stops.at(result.failed);
-        // The values the probe confirmed; only a register write that went
-        // out without its answer may have been stored too.
-        int written = 0;
-        int writes = 0;
-        for (int i = 0; i < run.steps.size(); ++i) {
-            if (run.steps.at(i).reg >= 0) {
-                ++writes;
-                written += i < result.failed ? 1 : 0;
-            }
-        }
-        const bool lastMayBeNew = run.steps.at(result.failed).reg >= 0 && result.mayBeTaken;
+    if (end.Failed()) {
+        const Stop& stop = stops.at(end.result.failed);
         // The factory mode before a write says its own line first.
         if (stop.factoryMode)
             ShowLog(Said(QT_TR_NOOP("Set factory mode failed!")), kRed);
         const TextMaker half
-            = stop.inChannel ? HalfWrittenNote(run.channel, written, writes, lastMayBeNew) : TextMaker();
-        // A probe that did not answer is named: the step did not fail on a
-        // refusal of the probe's.
-        const auto said = [silent = result.silent](const TextMaker& failure) -> TextMaker {
-            if (!silent)
-                return failure;
-            return [failure] { return failure() + QLatin1Char(' ') + WriteSteps::UnansweredWords(); };
-        };
+            = stop.inChannel ? HalfWrittenNote(channel, end.written, end.writes, end.lastMayBeNew) : TextMaker();
         // The port's close (or its rule) that cut the step short is the
         // cause: the log has the step's own line and then the port's words,
         // which are also the failure line and the box's first line.
-        const TextMaker cause = FailureWordsFollowing(PortCause::Write, TextMaker(), run.mark);
-        if (cause) {
+        if (end.cut) {
             WriteLogLine(stop.log(), kRed);
-            ShowLog(cause, kRed);
+            ShowLog(end.cut, kRed);
         } else {
-            ShowLog(said(stop.log), kRed);
+            ShowLog(end.Said(stop.log), kRed);
         }
         // What the channel holds is a line of its own in the log, and a
         // line of the box below the failure.
         if (half)
             WriteLogLine(half(), kRed);
-        const TextMaker first = cause ? cause : said(stop.box);
+        const TextMaker first = end.cut ? end.cut : end.Said(stop.box);
         ShowOutcome(half ? TextMaker([first, half] { return first() + QLatin1Char('\n') + half(); }) : first);
-        run.outcome.reset();
+        download.Told();
         return;
     }
-    const bool keptName = run.keptName;
     ShowOutcome([keptName] {
         const QString success = tr("Download color matrix parameter succeed!");
         if (!keptName)
@@ -2464,5 +2401,5 @@ void QXFactoryCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Res
     });
     ClearMesData();
     ReviewFailureLine();
-    run.outcome.reset();
+    download.Told();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ChannelDownload.h"
 #include "ChannelNotice.h"
 #include "FactoryFit.h"
-#include "GroupMatrices.h"
+#include "GroupOrigins.h"
 #include "link/Backoff.h"
 #include "link/ChannelRecord.h"
 #include "link/DeferredClicks.h"
@@ -34,68 +35,42 @@ class QXFactoryCalibration;
 // error table and writes matrix, white point, name and date (and on request
 // the variable-gain table) into the probe's selected memory channel.
 //
-// Every value lives as the text of an edit of the form; the page keeps no
-// numeric copy of them. Download writes only coefficients that a complete
-// read, a fit or an import gave for the channel the box shows, and first asks
-// the probe whether it is still on that channel. The page's reads and
-// measurements are blocking exchanges (the event loop runs while they wait);
-// the download's writes go out one after the other as the probe answers, and
-// nothing of the page waits beneath them. A click while the page's own exchanges run (a read, a fit, a
-// channel change) is carried out once they have returned; one during a group
-// measurement, or during a download's writes until its outcome box is up, is
-// refused at once on the failure line, which names what runs; one put off
-// while the download asks the probe for its channel is refused so as the
-// writes begin. None acts after a write. Closing the main window ends a read or measurement after
-// the exchange in progress, and waits for a download and its outcome box.
+// Every value lives as the text of an edit of the form. The page's reads and
+// measurements are blocking exchanges; the download's writes go out one after
+// the other as the probe answers (ChannelDownload), nothing of the page
+// waiting beneath them. A click while the page's own exchanges run is carried
+// out once they have returned; one during a group measurement or a download
+// is refused at once on the failure line, which names what runs. Closing the
+// main window ends a read or measurement after its exchange, and waits for a
+// download and its outcome box.
 //
-// Taking up a newly opened port is what the page does by itself: it asks the
-// probe who it is, sets the display mode and reads the channel in the
-// background, gives way to every other user of the port and to the user's own
-// clicks on the page, and goes on where it was when the page is next shown.
-// The same probe coming back finds the page's work as it was left; another
-// probe clears it only when the user agrees, and a probe that has not said
-// who it is yet is no other probe: the page decides once it has. A channel
-// selected by another window is followed the same way, in the background
-// once the page is shown (ChannelNotice): the channel the page's values
-// belong to changes nothing and asks nothing, another one is read (asked
-// first when that clears the page's work), and one nobody knows is asked of
-// the probe first.
+// Taking up a newly opened port is what the page does by itself (TakeUp):
+// it asks the probe who it is, sets the display mode and reads the channel in
+// the background, gives way to every other user of the port and to the
+// user's clicks, and goes on when the page is next shown. The same probe
+// coming back finds the page's work as it was left; another probe clears it
+// only when the user agrees; one that has not said who it is keeps it, is
+// asked again at a pace, and gets nothing written. A channel selected by
+// another window is followed in the background (ChannelNotice).
 //
-// A failure line that says how things stand (a refusal of Download, the data
-// kept for another channel, a closed port, a failed read) goes as soon as it
-// has stopped being true, whatever put things right.
+// What the probe is in is ProbeState's; the page keeps the mode it wants (the
+// box) and where each group came from (GroupOrigins): its mode, and raw
+// readings (ReGen not ticked) or ordinary ones through the channel's matrix
+// as the record of the channels knew it. The mode box changes the page's mode
+// only with the port open, clearing measured values first when the user
+// agrees: no group stands under the other mode's headings. Without ReGen the
+// fit is the channel's matrix and takes raw readings only; with ReGen it
+// composes with the matrix the groups went through (GroupMatrices).
 //
-// The page keeps only the display mode it wants (the mode box); what the
-// probe is in is ProbeState's. A group's readings are kept only when each was
-// taken with the probe known to be in the wanted mode and no mode command went
-// out meanwhile; a group measurement that fails keeps what the group held.
-// Each group remembers the mode it was measured in, and the fit refuses a
-// group of the other mode. A group measured with ReGen ticked remembers the
-// matrix its readings went through, as the record of the channels knew it
-// (GroupMatrices): ReGen composes with the one they share, and refuses
-// groups measured through another matrix or one nobody knew until they are
-// measured again.
-//
-// The channel the box shows is the one the record holds (none while nobody
-// knows it); the values in the coefficient edits remember the channel they
-// were read, fitted or imported for, and Download writes them only into that
-// one, with the probe found on it.
-//
-// What each channel holds, and every way it may change (another window's
-// write, the console, Erase flash, the port closed and opened again, another
-// probe), is the one record of the channels (ChannelRecord); the page's
-// coefficients, name and date carry only where they came from (read, fit,
-// import, typed), the channel and when. Once the channel of what the page
-// shows has changed, what the page read of it is no longer what it holds: a
-// read is owed, done as what the page does by itself and paced by one
-// Backoff (a read that fails is owed too), and until then the matrix's title
-// no longer calls it the channel's read and nothing of it is written back. A
-// fit, an import, a name typed or a date set before the change are the
-// user's: that read keeps them, and Download asks before it writes them over
-// the change. A Download clicked while a read is owed (due, running, or not
-// yet begun) reads first and says so, then writes or says why not, naming
-// the failure of its read or what changed the channel. The page records its
-// own writes and complete reads the same way.
+// What each channel holds, and every way it may change, is the record of the
+// channels (ChannelRecord); the coefficients, name and date carry where they
+// came from (read, fit, import, typed), the channel and when. Once that
+// channel changed, a read of it is owed (ReadOwed(), paced by a Backoff), the
+// matrix's title no longer calls it the channel's read, and nothing of the
+// stale read is written back; the user's values are asked about first.
+// Download writes only into the channel the values belong to, with the probe
+// found on it and known; it reads first when a read is owed and says so. A
+// failure line that says how things stand goes once it is no longer true.
 class QXFactoryCalibration : public qxPublicConfig
 {
     Q_OBJECT
@@ -128,34 +103,29 @@ public:
     // and lets go of one closed.
     void FollowPort();
 
-    // Where the page's take-up of the open port stands.
+    // Where the page's take-up of the open port stands (the read it owes
+    // then is ChannelReadOwed()).
     enum class TakeUp {
         NoPort, // no open port taken up
         Identify, // the probe's device ID is owed
         Mode, // the display mode is owed
-        // (The two below only as TakeUpState() tells them: the read owed is
-        // the page's Backoff.)
-        ModeThenRead, // the display mode and then the channel read are owed
-        Read, // the channel read is owed
-        Running, // a step runs in the background
+        Running, // a step runs in the background (the take-up's or the read owed)
         Done, // taken up
     };
-    TakeUp TakeUpState() const;
+    TakeUp TakeUpState() const { return m_takeUp; }
     // The device ID of the probe the page took up last; empty before, or
     // while that probe has not said it.
     QString DeviceId() const { return m_deviceId; }
     // The connected probe has not said who it is yet: the page keeps its
     // work and asks again.
     bool DeviceIdOwed() const { return m_idOwed.Owed(); }
-    // A channel changed by another window is still to be read (the page was
-    // not shown when it was told).
-    bool ChannelReadOwed() const { return m_notices.Owed(); }
+    // A read of the channel is owed and does not wait for the probe to be
+    // back on another channel (see ReadOwed()).
+    bool ChannelReadOwed() const;
     // The display mode the page wants: the mode box's.
     DisplayMode WantedMode() const;
-    // The mode code ("MDS," argument) group g (1 to 5) was measured in;
-    // empty when its measured values did not come from the page's
-    // measurement, a file or typing.
-    QString GroupMode(int group) const { return m_groups[group - 1].mode; }
+    // Where each group's measured values came from.
+    const GroupOrigins& Origins() const { return m_origins; }
     void SetDisplayMode(const QString& modeText);
     void SetValidators();
     void UpdateGroupWidgets(unsigned count);
@@ -287,14 +257,10 @@ private:
     void PauseBetweenReadings();
     // A group measurement that failed: said, and the group keeps its values.
     void GroupFailed(int group, const TextMaker& failure);
-    // The fit's refusal of a group measured in the other mode; none when
-    // the first `groupCount` groups are all of the wanted mode.
-    TextMaker MixedModeRefusal(unsigned groupCount) const;
-    // The matrix ReGen composes the fit with: the one the first
-    // `groupCount` groups' readings went through, else what the channel
-    // read holds. None when there is none: said on the page.
-    std::optional<ChannelRecord::Matrix> ComposedWith(unsigned groupCount);
-    static QString ModeName(const QString& code); // "xyLv" or "XYZ"
+    // The mode the axis labels show ("XYZ" or "xyLv"), and the mode box back
+    // at it after a choice refused or not agreed to.
+    QString ShownMode() const;
+    void KeepShownMode();
     // The words said to another page refused the port while this one talks
     // to the probe.
     TextMaker ExchangeWords() const;
@@ -338,13 +304,22 @@ private:
     // The page's own date (the set-up time: no source; a read's) into the
     // date edit.
     void ShowDate(const QDateTime& when, const ChannelRecord::Made& made);
-    // The channel another window wrote after the page's coefficients, name
-    // or date were made from it or for it, with no complete read of it
-    // since; -1 when none: a read of it is owed.
-    int ReadOwedOf() const;
-    // The read owed waits: the probe is known to be on another channel
-    // than the one whose values it is owed for.
-    bool ReadWaitsForChannel() const;
+    // The read the page owes, decided here alone: the take-up's, a notice's,
+    // one that failed, or one of the channel whose values (coefficients,
+    // name, date) a change overtook with no complete read of it since.
+    struct OwedRead {
+        bool owed = false;
+        // The channel of the values overtaken; -1: none (the probe's
+        // channel is read, whichever).
+        int channel = -1;
+        // The probe is known to be on another channel than `channel`: the
+        // read waits for its return (no notice is owed).
+        bool waits = false;
+        // Download reads first: owed, not waiting, and no notice of another
+        // channel to ask about first.
+        bool beforeDownload = false;
+    };
+    OwedRead ReadOwed() const;
     // The coefficients read from their channel were overtaken by a change
     // of it (another window's write, or another change): the matrix's
     // title says so.
@@ -363,10 +338,11 @@ private:
     // Another page's short exchange holds the port beneath the click (it
     // came inside that exchange's wait): a command now would be refused.
     bool OtherExchangeBeneath() const;
-    // The read a Download does first: a read is owed (due, running or not
-    // yet begun) for the probe's channel, or for the one the page's values
-    // belong to while nobody knows the probe's.
-    bool ReadsBeforeDownload() const;
+    // Nothing is written before the probe on the port is known: its device
+    // ID asked when nobody learned it on this connection, and another probe
+    // than the one the page's work is of asked about (Identified). False:
+    // Download ends here, said.
+    bool ProbeKnown();
     // Download clicked: the read owed first (`said`: the log said so at the
     // click), then its checks and writes (DownloadSteps).
     void DownloadReadingFirst(bool said);
@@ -398,10 +374,17 @@ private:
     // The checks, the channel query and the start of the writes; their end
     // is told by DownloadEnded, from the event loop.
     void DownloadSteps();
-    // What a download under way keeps until its outcome box has been
-    // answered (defined with the download).
-    struct DownloadRun;
-    void DownloadEnded(DownloadRun& run, const WriteSteps::Result& result);
+    // What a step of the writes says when it fails: its log line and box,
+    // whether it came before the channel was whole (the gain table comes
+    // after), and whether it was the factory mode before a write, which
+    // says its own line first.
+    struct Stop {
+        TextMaker log, box;
+        bool inChannel = true;
+        bool factoryMode = false;
+    };
+    void DownloadEnded(const ChannelDownload::End& end, ChannelDownload& download, const QList<Stop>& stops,
+        int channel, bool keptName);
     // What a download that stopped left in `channel` (empty: nothing to
     // say): `written` of `writes` values confirmed, the one sent last
     // perhaps stored too (`lastMayBeNew`).
@@ -409,7 +392,6 @@ private:
     bool RunFileButton(int kind, bool import);
     // gb_para's title: `text` ("Para (Read %1)", untranslated) with the channel.
     void SetParaTitle(const char* text, const QString& channel);
-    static const char* CheckMessage(FactoryFit::Check check); // the red line of a refused fit (QT_TR_NOOP)
     void UseNarrowValueFont();
     bool HasMeasurements() const;
     // The probe's channel as "STR,3" reports it; -1 when the query fails.
@@ -436,23 +418,14 @@ private:
     bool m_probeTakenUp = false; // a probe was taken up since construction
     QString m_deviceId;
     // See DeviceIdOwed(): asked again at the pace of what the page asks by
-    // itself.
+    // itself, said once on the failure line.
     Backoff m_idOwed{this, [this] { TryTakeUp(); }};
     bool m_reidentify = false; // the Identify step that runs asks again after the take-up
     // The notice owed (see ChannelReadOwed()), and the channel the user kept
     // the page's data against.
     ChannelNotice::Follower m_notices;
     bool m_noticeAgreed = false; // the user agreed to that read clearing the page's measurements
-    // Where a group's measured values came from: the mode they were taken
-    // (typed, imported) in and the matrix they went through (the probe's
-    // ordinary readings with ReGen; raw, typed or imported values went
-    // through none the page knows of).
-    struct GroupOrigin {
-        QString mode; // see GroupMode()
-        GroupMatrices::Group matrix;
-    };
-    GroupOrigin m_groups[5];
-    GroupOrigin m_groupStash1; // group 1's while one group is shown
+    GroupOrigins m_origins;
     const Background* m_stretch = nullptr; // the take-up's step that runs
     // The user's clicks (and the notices) that came inside a take-up step's
     // wait, while the page's own exchanges ran, or inside another page's
