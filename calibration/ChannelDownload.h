@@ -61,8 +61,7 @@ public:
     // Writes `steps` into `channel` (-1: which one is not known) for `page`;
     // `sent`: registers 0..8 as the steps send them. The first command goes
     // out before this returns; `ended` runs later, from the event loop.
-    static void Start(
-        qxPublicConfig& page, int channel, const QList<WriteSteps::Step>& steps,
+    static void Start(qxPublicConfig& page, int channel, const QList<WriteSteps::Step>& steps,
         const ChannelRecord::Matrix& sent, Ended ended);
 
     // The box that tells the outcome has been answered.

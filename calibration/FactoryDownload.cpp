@@ -154,8 +154,10 @@ StopWords StopOf(const Step& step)
     case 12:
         return words(QT_TRANSLATE_NOOP("QXFactoryCalibration", "Solidify calibration date&time failed!"));
     default:
-        return StopWords{QT_TRANSLATE_NOOP("QXFactoryCalibration", "Solidify color matrix parameter %1 failed!"),
-            QT_TRANSLATE_NOOP("QXFactoryCalibration", "Solidify color matrix parameter failed!"), true, false};
+        return StopWords{
+            QT_TRANSLATE_NOOP("QXFactoryCalibration", "Solidify color matrix parameter %1 failed!"),
+            QT_TRANSLATE_NOOP("QXFactoryCalibration", "Solidify color matrix parameter failed!"), true,
+            false};
     }
 }
 

@@ -153,7 +153,8 @@ const char* CheckText(Check check)
         return QT_TRANSLATE_NOOP(
             "QXFactoryCalibration", "Invalid calibration reference data, all the data are 0!");
     case Check::MeasuredAllZero:
-        return QT_TRANSLATE_NOOP("QXFactoryCalibration", "Invalid calibration measure data, all the data are 0!");
+        return QT_TRANSLATE_NOOP(
+            "QXFactoryCalibration", "Invalid calibration measure data, all the data are 0!");
     case Check::Ok:
         break;
     }

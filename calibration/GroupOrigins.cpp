@@ -90,7 +90,8 @@ QList<GroupMatrices::Group> GroupOrigins::Matrices(unsigned count) const
 QString GroupOrigins::Refusal(unsigned count, DisplayMode mode, GroupMatrices::Fit fit) const
 {
     if (const int group = FirstInOtherMode(count, mode))
-        return QCoreApplication::translate("GroupOrigins", "Group %1 was measured in %2: measure it again in %3")
+        return QCoreApplication::translate(
+            "GroupOrigins", "Group %1 was measured in %2: measure it again in %3")
             .arg(group)
             .arg(ModeName(m_groups[group - 1].mode), ModeName(mode));
     return GroupMatrices::Refusal(GroupMatrices::Suited(Matrices(count), fit));

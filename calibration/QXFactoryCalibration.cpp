@@ -43,6 +43,7 @@
 #include <QSignalBlocker>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <optional>
 
 namespace
@@ -339,8 +340,7 @@ QXFactoryCalibration::OwedRead QXFactoryCalibration::ReadOwed() const
     r.owed = notice || m_readOwed.Owed() || r.channel >= 0;
     r.waits = !notice && r.channel >= 0 && now >= 0 && now != r.channel;
     // A notice of the page's own channel asks nothing: the read keeps it.
-    r.beforeDownload
-        = r.owed && !r.waits && (!notice || NoticeStep() == ChannelNotice::Step::Keep);
+    r.beforeDownload = r.owed && !r.waits && (!notice || NoticeStep() == ChannelNotice::Step::Keep);
     return r;
 }
 
@@ -557,8 +557,9 @@ bool QXFactoryCalibration::Identified(bool known, const QString& id, bool silent
         if (known || !silent) {
             m_idOwed.Done();
         } else {
-            const TextMaker words = Said(QT_TR_NOOP("The probe did not say who it is: the page keeps its data, "
-                                                    "asks again and writes nothing until it has."));
+            const TextMaker words
+                = Said(QT_TR_NOOP("The probe did not say who it is: the page keeps its data, "
+                                  "asks again and writes nothing until it has."));
             if (m_idOwed.Failed(words()))
                 ShowLog(words, kRed, [this] { return m_idOwed.Owed(); });
         }
@@ -723,9 +724,8 @@ QXFactoryCalibration::TextMaker QXFactoryCalibration::ChangeWords(const ChannelR
             return tr("Memory channel %1 may have changed while the port was closed").arg(channel);
         };
     case ChannelRecord::Cause::OtherProbe:
-        return [channel] {
-            return tr("Another probe replaced the one holding memory channel %1").arg(channel);
-        };
+        return
+            [channel] { return tr("Another probe replaced the one holding memory channel %1").arg(channel); };
     default:
         return [channel] { return tr("Another window wrote memory channel %1").arg(channel); };
     }
@@ -1061,7 +1061,10 @@ void QXFactoryCalibration::on_cb_mode_currentIndexChanged(const QString& text)
         KeepShownMode();
         return;
     }
-    if (text != ShownMode() && HasMeasurements()) {
+    // (Group 1's own, kept aside while one group is shown, come back later.)
+    const bool aside = m_groupCount == 1
+        && std::any_of(m_groupStash + 3, m_groupStash + 6, [](const QString& v) { return v.toFloat() != 0; });
+    if (text != ShownMode() && (HasMeasurements() || aside)) {
         if (!Confirm(tr("Changing the display mode clears the measure data: change it?"))) {
             KeepShownMode();
             return;
@@ -1774,7 +1777,8 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
         const std::optional<ChannelRecord::Matrix> held = ChannelRecord::Instance()->MatrixOf(m_read.channel);
         const GroupMatrices::Shared shared = GroupMatrices::Of(m_origins.Matrices(groupCount), held);
         if (shared.Refused() || (!shared.matrix && !held)) {
-            ShowLog(shared.Refused() ? TextMaker([shared] { return GroupMatrices::Refusal(shared); }) : failed,
+            ShowLog(
+                shared.Refused() ? TextMaker([shared] { return GroupMatrices::Refusal(shared); }) : failed,
                 kRed);
             return false;
         }
@@ -2017,8 +2021,7 @@ void QXFactoryCalibration::on_pbDownload_clicked()
     // that failed; due, ended by the click, or not begun) goes first: what
     // the page shows may no longer be what the channel holds. Said at once,
     // also when the click waits for what holds the port now.
-    const bool reads
-        = ReadOwed().beforeDownload && PortIsOpen() && !(Busy().IsBusy() && Busy().InSequence());
+    const bool reads = ReadOwed().beforeDownload && PortIsOpen() && !(Busy().IsBusy() && Busy().InSequence());
     if (reads)
         SayReadingFirst();
     if (PutOff(QStringLiteral("download"), [this, reads] { DownloadReadingFirst(reads); }))
@@ -2080,8 +2083,8 @@ bool QXFactoryCalibration::ProbeKnown()
         const TextMaker refused = StepFailureFollowing(PortCause::Read,
             Said(QT_TR_NOOP("The probe on the port did not say who it is: download refused!")));
         const bool silent = PortIsOpen() && ProbeSilent();
-        ReportFailure(silent ? TextMaker([refused] { return refused() + QLatin1Char(' ')
-                                                       + WriteSteps::UnansweredWords(); })
+        ReportFailure(silent ? TextMaker(
+                          [refused] { return refused() + QLatin1Char(' ') + WriteSteps::UnansweredWords(); })
                              : refused,
             [this] { return ProbeState::Instance()->DeviceId().isEmpty(); });
         return false;
@@ -2310,16 +2313,18 @@ void QXFactoryCalibration::DownloadSteps()
     for (int i = 0; i < plan.size(); ++i) {
         const FactoryDownload::StopWords words = FactoryDownload::StopOf(plan[i]);
         const int reg = plan[i].reg;
-        const TextMaker log = reg >= 0 && reg <= 8 ? TextMaker([reg, text = words.log] { return tr(text).arg(reg); })
-                                                   : Said(words.log);
+        const TextMaker log = reg >= 0 && reg <= 8
+            ? TextMaker([reg, text = words.log] { return tr(text).arg(reg); })
+            : Said(words.log);
         stops << Stop{log, Said(words.box), words.inChannel, words.factoryMode};
         // The date is the channel's last register: it is whole.
         if (reg == 12) {
             steps[i].succeeded = [this, keptName] {
                 ShowLog(tr("Download color matrix parameter succeed!"), kGreen);
                 if (keptName)
-                    ShowLog(tr("The memory channel name is empty: the name was not written, the channel keeps "
-                               "its name."),
+                    ShowLog(
+                        tr("The memory channel name is empty: the name was not written, the channel keeps "
+                           "its name."),
                         kGreen);
             };
         }
@@ -2372,8 +2377,9 @@ void QXFactoryCalibration::DownloadEnded(const ChannelDownload::End& end, Channe
         // The factory mode before a write says its own line first.
         if (stop.factoryMode)
             ShowLog(Said(QT_TR_NOOP("Set factory mode failed!")), kRed);
-        const TextMaker half
-            = stop.inChannel ? HalfWrittenNote(channel, end.written, end.writes, end.lastMayBeNew) : TextMaker();
+        const TextMaker half = stop.inChannel
+            ? HalfWrittenNote(channel, end.written, end.writes, end.lastMayBeNew)
+            : TextMaker();
         // The port's close (or its rule) that cut the step short is the
         // cause: the log has the step's own line and then the port's words,
         // which are also the failure line and the box's first line.

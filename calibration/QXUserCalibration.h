@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ChannelNotice.h"
-#include "MemoryCHFormat.h"
 #include "GroupOrigins.h"
+#include "MemoryCHFormat.h"
 #include "UserCalGroups.h"
 #include "link/Backoff.h"
 #include "link/ChannelRecord.h"

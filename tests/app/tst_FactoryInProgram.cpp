@@ -58,8 +58,8 @@ class tst_FactoryInProgram : public QObject, public MainWindowFixture
         return WaitFor(
             [&] {
                 return page->Form().cb_memorychannnel->currentText() == "MCH07"
-                    && Title(page) == "Para (Read MCH07)" && page->TakeUpState() == QXFactoryCalibration::TakeUp::Done
-                    && Idle(w, page);
+                    && Title(page) == "Para (Read MCH07)"
+                    && page->TakeUpState() == QXFactoryCalibration::TakeUp::Done && Idle(w, page);
             },
             kStepMs);
     }

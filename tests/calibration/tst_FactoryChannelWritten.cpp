@@ -1011,13 +1011,13 @@ void tst_FactoryChannelWritten::readOvertakenByAChangeNobodyWrote_data()
     QTest::newRow("another probe") << "another probe";
 }
 
-// The page read MCH07; then MCH07 changes in a way nobody in the program
-// wrote: a command typed in the console, an Erase flash the probe refused
-// or left unanswered (having changed the channel all the same), the port
-// closed and opened again, another probe. The title no longer calls the
-// matrix shown the channel's read, and a Download clicked at once writes
-// nothing of the stale read: MCH07 keeps what the change left, or gets it
-// written back as read again.
+// The page read MCH07 and is not shown; then MCH07 changes in a way nobody
+// in the program wrote: a command typed in the console, an Erase flash the
+// probe refused or left unanswered (having changed the channel all the
+// same), the port closed and opened again, another probe. The title no
+// longer calls the matrix shown the channel's read, and a Download clicked
+// at once as the page is shown again writes nothing of the stale read:
+// MCH07 keeps what the change left, or gets it written back as read again.
 void tst_FactoryChannelWritten::readOvertakenByAChangeNobodyWrote()
 {
     QFETCH(QString, change);
@@ -1028,32 +1028,36 @@ void tst_FactoryChannelWritten::readOvertakenByAChangeNobodyWrote()
     QCOMPARE(stale, 1.5);
     const auto changeChannel7 = [](ProbeModel& m) { m.channels[7].matrix[0] = 2.5; };
     QXCommandTooler console(hub.get(), "Command Tool");
-    if (change.startsWith("console") || change.startsWith("erase")) {
-        // Not shown: nothing is read again before the Download.
-        page->SetPageActive(false);
-        if (change.startsWith("console")) {
-            console.findChild<QLineEdit*>("le_commandText")->setText(change == "console CMW" ? "CMW,0,2.5" : "CLR");
-            console.findChild<QPushButton*>("pbSendCmd")->click();
-        } else {
-            const QByteArray answer = change == "erase refused" ? "ER10" : "";
-            Model([=](ProbeModel& m) {
-                m.SetHandler("CLR", [=](ProbeModel& model, const QList<QByteArray>&) {
-                    changeChannel7(model);
-                    return answer;
-                });
+    // Not shown: nothing is read again before the Download.
+    page->SetPageActive(false);
+    if (change.startsWith("console")) {
+        console.findChild<QLineEdit*>("le_commandText")
+            ->setText(change == "console CMW" ? "CMW,0,2.5" : "CLR");
+        console.findChild<QPushButton*>("pbSendCmd")->click();
+    } else if (change.startsWith("erase")) {
+        const QByteArray answer = change == "erase refused" ? "ER10" : "";
+        Model([=](ProbeModel& m) {
+            m.SetHandler("CLR", [=](ProbeModel& model, const QList<QByteArray>&) {
+                changeChannel7(model);
+                return answer;
             });
-            ModalAnswerer::AcceptNext(2);
-            ui().pbEraseFlash->click();
-        }
-        QVERIFY2(WaitFor([this] { return ParaTitle() == "Para (Read MCH07, since changed)"; }, 5000),
-            qPrintable(ParaTitle()));
-        page->SetPageActive(true);
+        });
+        ModalAnswerer::AcceptNext(2);
+        ui().pbEraseFlash->click();
     } else {
         probe->CloseSharedPort();
-        page->UpdateWidget();
         Model(changeChannel7);
-        Reconnect(change == "another probe" ? QByteArray("SIM0002") : QByteArray());
+        if (change == "another probe")
+            Model([](ProbeModel& m) { m.deviceTag = "SIM0002"; });
+        QVERIFY(probe->OpenSharedPort());
+        // Another window learns who the probe is.
+        QString id;
+        if (change == "another probe")
+            QVERIFY(console.ExecRPR(id));
     }
+    QVERIFY2(WaitFor([this] { return ParaTitle() == "Para (Read MCH07, since changed)"; }, 5000),
+        qPrintable(ParaTitle()));
+    page->SetPageActive(true);
     const ProbeChannel left = [&] {
         ProbeChannel c;
         Model([&](ProbeModel& m) { c = m.channels[7]; });

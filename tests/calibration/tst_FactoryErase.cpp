@@ -62,7 +62,8 @@ void tst_FactoryErase::halfWrittenAfterAnErase_data()
     QTest::newRow("unanswered") << QByteArray() << 7 << 7 << "Erase flash time out!";
     QTest::newRow("confirmed") << QByteArray("OK00") << 7 << 7 << "Erase flash succeed!";
     // The erase concerns every channel, not the probe's alone.
-    QTest::newRow("refused, sent from another channel") << QByteArray("ER10") << 5 << 7 << "Erase flash failed!";
+    QTest::newRow("refused, sent from another channel")
+        << QByteArray("ER10") << 5 << 7 << "Erase flash failed!";
     QTest::newRow("confirmed, sent from another channel")
         << QByteArray("OK00") << 5 << 7 << "Erase flash succeed!";
 }
@@ -78,12 +79,16 @@ void tst_FactoryErase::halfWrittenAfterAnErase()
     QFETCH(int, stopped);
     QFETCH(int, erasedOn);
     QFETCH(QString, said);
-    Model([stopped](ProbeModel& m) { m.memoryChannel = stopped; });
+    Model([stopped](ProbeModel& m) {
+        m.memoryChannel = stopped;
+        m.channels[5].name = "Panel 5";
+    });
     StartPage();
     FitFourGroups();
     Model([](ProbeModel& m) { m.values["CMW.Refuse"] = "5"; });
     Download("Solidify color matrix parameter failed!");
-    QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains("The memory channel is half-written: 5 of 14 values are new"),
+    QVERIFY2(ModalAnswerer::LastTexts().join(' ').contains(
+                 "The memory channel is half-written: 5 of 14 values are new"),
         qPrintable(ModalAnswerer::LastTexts().join(' ')));
     Model([](ProbeModel& m) { m.values.remove("CMW.Refuse"); });
 

@@ -73,9 +73,6 @@ void tst_FactoryModes::readingsOnlyInTheWantedMode()
     ui().chb_ReGen->setChecked(true);
     ui().le_mestimes->setText("2");
     const QStringList held{"0.2871", "0.3012", "87.5"};
-    Edit("le_MFlickerX1")->setText(held[0]);
-    Edit("le_MFlickerY1")->setText(held[1]);
-    Edit("le_MFlickerZ1")->setText(held[2]);
     Model([](ProbeModel& m) { m.SetXYZ(41.24, 21.26, 1.93); });
     qxPublicConfig other(nullptr);
 
@@ -94,6 +91,10 @@ void tst_FactoryModes::readingsOnlyInTheWantedMode()
         probe->Sim().SetDelayMs(0);
         QVERIFY(!ProbeState::Instance()->ModeKnown());
     }
+    // What the group held before (typed in the mode the box shows now).
+    Edit("le_MFlickerX1")->setText(held[0]);
+    Edit("le_MFlickerY1")->setText(held[1]);
+    Edit("le_MFlickerZ1")->setText(held[2]);
     probe->Sim().ClearReceived();
     if (scene == "answered during") {
         // Sent before the group began, answered while its reading waits for
@@ -134,7 +135,8 @@ void tst_FactoryModes::readingsOnlyInTheWantedMode()
 void tst_FactoryModes::groupsOfTheOtherModeAreNotFitted_data()
 {
     QTest::addColumn<bool>("measuredInXYZ");
-    QTest::addColumn<QString>("change"); // the mode box switched: "closed" port, "cancel", "ok", "one group, ok"
+    QTest::addColumn<QString>(
+        "change"); // the mode box switched: "closed" port, "cancel", "ok", "one group, ok"
     QTest::newRow("measured in xyLv, the port closed") << false << "closed";
     QTest::newRow("measured in XYZ, the port closed") << true << "closed";
     QTest::newRow("measured in xyLv, the clearing not agreed") << false << "cancel";

@@ -517,8 +517,8 @@ void tst_FactoryPage::eraseFlash()
     // when the probe confirmed it, perhaps erased otherwise.
     const bool answered = sent && reply.isEmpty();
     const ChannelRecord::Cause cause = !sent ? ChannelRecord::Cause::None
-        : answered                          ? ChannelRecord::Cause::Erase
-                                            : ChannelRecord::Cause::MaybeErased;
+        : answered                           ? ChannelRecord::Cause::Erase
+                                             : ChannelRecord::Cause::MaybeErased;
     for (int channel : {7, 5, 0, 99})
         QCOMPARE(ChannelRecord::Instance()->ChangedSince(channel, asked), cause);
     Model([&](ProbeModel& m) { QCOMPARE(m.memoryChannel, answered ? 0 : 7); });
@@ -860,7 +860,7 @@ void tst_FactoryPage::reconnectKeepsTheWork()
         Download("Download color matrix parameter succeed!");
         const QString change = deviceTag.isEmpty()
             ? "Memory channel MCH07 may have changed while the port was closed"
-            : "Another probe answered in place of the one with memory channel MCH07";
+            : "Another probe replaced the one holding memory channel MCH07";
         QVERIFY2(
             question.startsWith(change + " after the values shown were made for it."), qPrintable(question));
         QVERIFY(Writes().contains("CMW,0," + fitted[0]));

@@ -30,9 +30,8 @@ class tst_FactoryReadAgainGivesWay : public QObject, public FactoryPageFixture
     // The page shows what the other window wrote, read by itself or by Read.
     bool ShowsTheOthersWrite()
     {
-        return !page->SequenceRunning() && TakenUp()
-            && Title() == "Para (Read MCH07)" && ShowsTheOthersMatrix()
-            && ui().le_memorychannelname->text() == kOtherName;
+        return !page->SequenceRunning() && TakenUp() && Title() == "Para (Read MCH07)"
+            && ShowsTheOthersMatrix() && ui().le_memorychannelname->text() == kOtherName;
     }
 
 private slots:
@@ -222,8 +221,8 @@ void tst_FactoryReadAgainGivesWay::clickInsideTheReadAgain()
         // The fit stays; the read owed again brought the channel's name.
         QVERIFY(WaitFor(
             [this] {
-                return ui().le_memorychannelname->text() == kOtherName
-                    && TakenUp() && !page->SequenceRunning();
+                return ui().le_memorychannelname->text() == kOtherName && TakenUp()
+                    && !page->SequenceRunning();
             },
             20000));
         QCOMPARE(Title(), QString("Para (Generate MCH07)"));

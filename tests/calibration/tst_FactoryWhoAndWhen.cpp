@@ -34,11 +34,7 @@ class tst_FactoryWhoAndWhen : public QObject, public FactoryPageFixture
         QVERIFY2(PaneText().contains("Generate calibration coefficient succeed!"), qPrintable(PaneText()));
     }
 
-    bool TakenUpBy(const QString& id)
-    {
-        return TakenUp() && !page->DeviceIdOwed()
-            && page->DeviceId() == id;
-    }
+    bool TakenUpBy(const QString& id) { return TakenUp() && !page->DeviceIdOwed() && page->DeviceId() == id; }
 
 private slots:
     void initTestCase() { InitTestCase(); }

@@ -376,8 +376,9 @@ private slots:
         QFETCH(bool, composed);
         QFETCH(QString, english);
         QFETCH(QString, chinese);
-        const GroupMatrices::Shared s = composed ? GroupMatrices::Of(Groups(groups), std::nullopt)
-                                                 : GroupMatrices::Suited(Groups(groups), GroupMatrices::Fit::Raw);
+        const GroupMatrices::Shared s = composed
+            ? GroupMatrices::Of(Groups(groups), std::nullopt)
+            : GroupMatrices::Suited(Groups(groups), GroupMatrices::Fit::Raw);
         QCOMPARE(GroupMatrices::Refusal(s), english);
         QVERIFY(TintaroTest::UseChinese(true));
         QCOMPARE(GroupMatrices::Refusal(s), chinese);
@@ -489,7 +490,8 @@ private slots:
         QCOMPARE(o.Refusal(3, DisplayMode::XyLv, composed),
             QString("Group 1 was measured in XYZ: measure it again in xyLv"));
         QVERIFY(TintaroTest::UseChinese(true));
-        QCOMPARE(o.Refusal(3, DisplayMode::XyLv, composed), QString::fromUtf8("组1是在XYZ模式下测量的：请在xyLv模式下重新测量"));
+        QCOMPARE(o.Refusal(3, DisplayMode::XyLv, composed),
+            QString::fromUtf8("组1是在XYZ模式下测量的：请在xyLv模式下重新测量"));
         QVERIFY(TintaroTest::UseChinese(false));
         o.Clear(1);
         QCOMPARE(o.Refusal(5, DisplayMode::XYZ, composed), QString());

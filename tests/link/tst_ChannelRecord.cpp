@@ -114,8 +114,8 @@ class tst_ChannelRecord : public QObject
             } else if (what == QLatin1String("console") || what == QLatin1String("erase")
                 || what == QLatin1String("unconfirmed")) {
                 const Cause cause = what == QLatin1String("console") ? Cause::Console
-                    : what == QLatin1String("erase")                ? Cause::Erase
-                                                                    : Cause::MaybeErased;
+                    : what == QLatin1String("erase")                 ? Cause::Erase
+                                                                     : Cause::MaybeErased;
                 const quint64 at = Record()->Changed(w.at(1).toInt(), cause);
                 QCOMPARE(at, Record()->Now());
             } else if (what == QLatin1String("reopened")) {
