@@ -131,9 +131,7 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
             if (!PortKeeper::HeldWhole()) {
                 m_closedSince = true;
                 ++m_connection;
-                // Whatever opens next is taken up afresh: a channel the
-                // user kept the page's data against is asked about again,
-                // and a notice of the closed connection is owed no more.
+                // Whatever opens next is taken up afresh.
                 m_notices.Forget();
                 m_noticeAgreed = false;
             }
@@ -151,10 +149,9 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     // whoever's command or reply taught it.
     connect(ProbeState::Instance(), &ProbeState::channelChanged, this,
         &QXFactoryCalibration::ShowRecordedChannel);
-    // The probe on another channel than the one the user kept the page's
-    // data against: its next notice asks again.
-    // The probe back on a channel whose read is owed: it is read now (a
-    // read that runs learns the channel itself).
+    // The probe on another channel than the one the page's data were kept
+    // against: its next notice asks again; back on one whose read is owed:
+    // it is read now.
     connect(ProbeState::Instance(), &ProbeState::channelChanged, this, [this] {
         m_notices.ChannelNow(ProbeState::Instance()->ChannelNumber());
         if (ReadOwed().channel >= 0 && !m_readOwed.Trying())
@@ -304,9 +301,8 @@ void QXFactoryCalibration::InitPage()
     m_takeUp = TakeUp::Identify;
     m_reidentify = false;
     m_openedClock.start();
-    // The first probe finds the page as set up; the probe's channel is read
-    // after every opening (anything may have changed it meanwhile), at once
-    // with the first try.
+    // The first probe finds the page as set up; the channel is read after
+    // every opening, at once with the first try.
     if (!m_probeTakenUp)
         ResetForProbe(true);
     m_probeTakenUp = true;
@@ -378,9 +374,8 @@ void QXFactoryCalibration::TryTakeUp()
         return;
     }
     for (;;) {
-        // A probe that had not said who it is is asked again once the rest
-        // of the take-up is done and the pause after its silence is over
-        // (at once when somebody has learned it meanwhile).
+        // A probe that had not said who it is is asked again after the rest
+        // of the take-up, once its pause is over (at once when learned).
         if (m_takeUp == TakeUp::Done && m_idOwed.Owed()
             && (!ProbeState::Instance()->DeviceId().isEmpty() || m_idOwed.Due())) {
             m_takeUp = TakeUp::Identify;
@@ -393,15 +388,12 @@ void QXFactoryCalibration::TryTakeUp()
             return;
         if (m_openedClock.isValid() && m_openedClock.elapsed() < ProtocolTime::Scaled(kSettleMs))
             return; // the settle's end looks again
-        // The page's own box or question waits for the user's answer first,
-        // and whatever else of the page's code waits on the call stack
-        // returns first (the end of its last wait looks again).
-        // (The box marks the page's wait while it is shown.)
+        // The page's own box, question or other wait returns first (the end
+        // of its last wait looks again).
         if (Busy().IsWaiting())
             return;
-        // What the page does by itself waits for nobody: while another page
-        // or dialog holds or uses the port (or a late answer is still
-        // drained), the next tick looks again.
+        // Nor while another page or dialog holds or uses the port (or a late
+        // answer is drained): the next tick looks again.
         if (!PortKeeper::BackgroundMayBegin(this) || PortBusy())
             return;
         // The port is the user's to use at once.
@@ -451,12 +443,10 @@ void QXFactoryCalibration::TryTakeUp()
 
 bool QXFactoryCalibration::ReadStep(bool& gaveWay)
 {
-    // A channel another window selected: the page's own channel keeps
-    // everything, another one is read (asked first when the page holds work
-    // a read clears), one nobody knows is learned from the probe first.
-    // Without one, what the user made stays.
-    // A read that follows a notice of another channel clears the page's
-    // measurements (made through the channel it left).
+    // A channel another window selected is followed by ChannelNotice's rule;
+    // a read that follows a notice of another channel clears the page's
+    // measurements (made through the channel it left). Without one, what
+    // the user made stays.
     bool clears = m_notices.Owed();
     switch (clears ? NoticeStep() : ChannelNotice::Step::Read) {
     case ChannelNotice::Step::Learn: {
@@ -477,9 +467,8 @@ bool QXFactoryCalibration::ReadStep(bool& gaveWay)
         return true; // decided again, with the channel the probe named
     }
     case ChannelNotice::Step::Keep:
-        // The page's own channel: read again only when it was written since
-        // or a read failed (the page's work stays: it is still that
-        // channel's).
+        // The page's own channel: read again only when it changed since or a
+        // read failed (the page's work is still that channel's).
         m_notices.Followed();
         clears = false;
         if (ReadOwed().channel < 0 && m_readOwed.Cause().isEmpty()) {
@@ -504,11 +493,9 @@ bool QXFactoryCalibration::ReadStep(bool& gaveWay)
             if (connection != m_connection || !PortIsOpen() || m_takeUp != TakeUp::Done)
                 return false; // the port went away while the question waited
             if (!agreed) {
-                // The data stay with the channel they were made for: the
-                // line goes once the probe is on that channel again or a
-                // read has made the page the probe's channel's. The answer
-                // holds while the probe stays on the channel it was asked
-                // for.
+                // The data stay with their channel: the line goes once the
+                // probe is back on it or a read made the page the probe's
+                // channel's; the answer holds while the probe stays put.
                 if (ProbeState::Instance()->ChannelNumber() == asked)
                     m_notices.Kept(asked);
                 const int own = m_read.channel;
@@ -548,10 +535,8 @@ bool QXFactoryCalibration::Identified(bool known, const QString& id, bool silent
     if (!PortIsOpen())
         return false;
     if (!known || m_deviceId.isEmpty() || id == m_deviceId) {
-        // The first probe, the same probe back, or one that has not said
-        // who it is (a probe still starting may not answer yet, and one
-        // that refuses to say is no other probe either): the page's work
-        // stands.
+        // The first probe, the same one back, or one that has not said who it
+        // is (still starting, or refusing): the page's work stands.
         if (known)
             m_deviceId = id;
         if (known || !silent) {
@@ -571,8 +556,7 @@ bool QXFactoryCalibration::Identified(bool known, const QString& id, bool silent
         const bool clear = Confirm(tr("Another probe is connected. Taking it up clears the measure data, the "
                                       "errors and the generated matrix: clear them now?"));
         // The answer is for the probe connected when it was asked: a port
-        // that went away or opened again meanwhile (perhaps on the first
-        // probe) is taken up anew, and nothing is cleared.
+        // opened again meanwhile is taken up anew, nothing cleared.
         if (connection != m_connection || !PortIsOpen() || m_takeUp != TakeUp::Identify)
             return false;
         m_idOwed.Done();
@@ -608,20 +592,16 @@ bool QXFactoryCalibration::Later(const QString& key, std::function<void()> actio
 bool QXFactoryCalibration::PutOff(const QString& key, std::function<void()> action)
 {
     m_readOwed.Restart();
-    // A group measurement or a download goes on until it is done: the click
-    // is refused at once, saying what runs.
-    // (The page's only sequences are a group measurement and a download.)
-    // The line says so while it runs: it goes when the write or the
-    // measurement has ended.
+    // A group measurement or a download (the page's only sequences) goes on
+    // until it is done: the click is refused at once, said while it runs.
     if (Busy().IsBusy() && Busy().InSequence()) {
         const bool writing = Busy().IsWriting();
         ShowLog(Said(writing ? kWritingWords : kMeasuringWords), kRed,
             [this, writing] { return writing ? Busy().IsWriting() : Busy().InSequence(); });
         return true;
     }
-    // A few exchanges that end by themselves: the click follows them (and
-    // their box, when one is up). Idle, it goes on at once, unless clicks
-    // that came earlier are still queued: it follows them.
+    // A few exchanges that end by themselves (and their box): the click
+    // follows them, and clicks queued before it.
     return Later(key, std::move(action));
 }
 
@@ -664,9 +644,7 @@ void QXFactoryCalibration::ShowDate(const QDateTime& when, const ChannelRecord::
 
 void QXFactoryCalibration::ChannelWritten(int, QObject* writer)
 {
-    // The page's own write changes nothing of what it holds. What the
-    // record says is true from the write on, also inside a read of the
-    // page's: what that read found counts as read before the write.
+    // The page's own write changes nothing of what it holds.
     if (writer == this)
         return;
     MarkOvertakenRead();
@@ -737,13 +715,9 @@ ChannelNotice::Step QXFactoryCalibration::NoticeStep() const
         HasMeasurements() || m_coef.source == ChannelRecord::Source::Fit);
 }
 
-// A channel picked in the page's own box has asked about the measurements
-// already: the channel is read at once, as part of that choice. Another
-// window's selection is followed by the one rule of ChannelNotice, as what
-// the page does by itself: in the background, once the page is shown, none
-// of its own code waits and nobody else uses the port (the other window's
-// remaining commands go first, and its question never comes while another
-// window's dialog or question is up).
+// A channel picked in the page's own box is read at once, as part of that
+// choice. Another window's selection is followed by ChannelNotice's rule, in
+// the background (its question never comes while another window's is up).
 void QXFactoryCalibration::Slot_UpdateCtrl()
 {
     if (m_ownChannelChange) {
@@ -817,9 +791,7 @@ QXFactoryCalibration::TextMaker QXFactoryCalibration::Said(const char* source)
 
 void QXFactoryCalibration::WriteLogLine(const QString& text, const QString& colour)
 {
-    // Every entry of the logs is one line with its time: a text of several
-    // lines (a name or a path with a line break in it) is an entry a line,
-    // cut as the daily log cuts its entries.
+    // A text of several lines is an entry a line, as the daily log cuts them.
     const QDateTime now = LogFormat::Now();
     for (const QString& line : LogFormat::EntryLines(text)) {
         form->textLog->append(LogFormat::PaneLine(now, line.toHtmlEscaped(), colour));
@@ -1053,9 +1025,8 @@ void QXFactoryCalibration::on_cb_mode_currentIndexChanged(const QString& text)
     m_readOwed.Restart();
     if (Later(QStringLiteral("mode"), [this, text] { on_cb_mode_currentIndexChanged(text); }))
         return;
-    // The headings are the measured values' mode: a mode that cannot be set
-    // (the port closed) leaves them so, and values measured or typed in the
-    // other mode go first, when the user agrees.
+    // The headings stay the measured values' mode: a mode that cannot be set
+    // leaves them so; values of the other mode go first, when agreed.
     if (!PortIsOpen()) {
         ShowLog(Said(QT_TR_NOOP("Serial port is not opened!")), kRed, PortClosedHolds());
         KeepShownMode();
@@ -1096,9 +1067,8 @@ DisplayMode QXFactoryCalibration::WantedMode() const
     return IsXYZMode() ? DisplayMode::XYZ : DisplayMode::XyLv;
 }
 
-// The mode box is the mode the page wants; the probe is sent it unless it is
-// known to be in it already. A probe that did not take it is in a mode
-// nobody knows: the next reading sends the mode again.
+// The probe is sent the mode the page wants unless it is known to be in it;
+// one that did not take it is sent it again by the next reading.
 void QXFactoryCalibration::SetDisplayMode(const QString& modeText)
 {
     if (!PortIsOpen()) {
@@ -1110,9 +1080,8 @@ void QXFactoryCalibration::SetDisplayMode(const QString& modeText)
     const int mark = PortCause::Mark();
     if (!EnsureDisplayMode(modeText.contains(QLatin1String("XYZ")) ? DisplayMode::XYZ : DisplayMode::XyLv)
         && !Ended()) {
-        // The port's close (or its rule) that ended the command is the
-        // cause, not the probe. Said until the probe is known to be in the
-        // mode the page wants.
+        // The port's close (or rule) is the cause when it ended the command;
+        // said until the probe is known to be in the wanted mode.
         ShowLog(
             FailureWordsFollowing(PortCause::ModeCommand, Said(QT_TR_NOOP("Set display mode failed!")), mark),
             kRed, ModeHolds());
@@ -1344,9 +1313,8 @@ void QXFactoryCalibration::MeasureGroup(QWidget* box)
         PauseBetweenReadings();
         if (Stopping())
             return; // the window goes away: the group keeps what it held
-        // A reading counts only when the probe is known to be in the page's
-        // mode and no mode command went out between that check and the
-        // reading (another dialog's late one, say).
+        // A reading counts only with the probe known to be in the page's mode
+        // and no mode command out between that check and the reading.
         if (!EnsureDisplayMode(mode)) {
             failure = QT_TR_NOOP("Set display mode failed!");
             break;
@@ -1481,9 +1449,8 @@ bool QXFactoryCalibration::ReadChannel(bool keep, TextMaker* failure)
     form->pbRead->setEnabled(true);
     form->pb_ShowCHInfo->setEnabled(true);
     SetMesButtonsEnabled(true);
-    // Only a complete read makes the edits this channel's values; a read
-    // owed that keeps the matrix shown (or did not get all of it) leaves
-    // them as they were.
+    // Only a complete read makes the edits the channel's values; a read that
+    // keeps the matrix shown (or did not get all of it) leaves them so.
     if (!keepMatrix && (ok || !keep))
         m_coef = ok ? ChannelRecord::Made{ChannelRecord::Source::Read, found.channel, begun}
                     : ChannelRecord::Made();
@@ -1498,9 +1465,8 @@ bool QXFactoryCalibration::ReadChannel(bool keep, TextMaker* failure)
         // channel than the one read: nothing failed.
         m_readOwed.GaveWay();
     } else {
-        // Owed again, after a pause; what it says is said once, and stays
-        // on the failure line until a read completes. The user's own read
-        // says it each time.
+        // Owed again after a pause; said once (the user's own read each
+        // time), on the failure line until a read completes.
         if (m_readOwed.Failed(failed()) || !background)
             ShowLog(failed, kRed, UntilCompleteRead());
         if (failure)
@@ -1586,9 +1552,8 @@ bool QXFactoryCalibration::ReadChannelSteps(quint64 begun, bool keep, MemoryCHIn
         return false;
     }
     if (gainsRead) {
-        // The gains go back to the probe with the next download: a table
-        // that does not read as numbers is not shown. They are the probe's,
-        // not the channel's: a read owed keeps the table shown.
+        // A table that does not read as numbers is not shown (it goes back
+        // with the next download); a read owed keeps the table shown.
         QStringList parts;
         if (!ProbeReply::ParseGainTable(gains, parts)) {
             if (!Ended())
@@ -1605,9 +1570,7 @@ void QXFactoryCalibration::on_pbEraseFlash_clicked()
 {
     if (PutOff(QStringLiteral("erase"), [this] { on_pbEraseFlash_clicked(); }))
         return;
-    // The focus leaves the button: a key held down as it was pressed does
-    // not press it again once the questions are gone (their default is
-    // Cancel).
+    // The focus leaves the button: a key held down does not press it again.
     setFocus(Qt::OtherFocusReason);
     if (!Confirm(tr("All settings will be erased, are you sure?")))
         return;
@@ -1618,10 +1581,9 @@ void QXFactoryCalibration::on_pbEraseFlash_clicked()
         {QT_TR_NOOP("Erase flash succeed!"), QT_TR_NOOP("Erase flash failed!"),
             QT_TR_NOOP("Erase flash time out!")},
         &sent);
-    // Once the command went out the probe may have erased any channel,
-    // whatever its answer (none, late, a refusal part-way): what they held
-    // is known no more, and every page reads again before it writes. Only
-    // an erase the probe confirmed left nothing half-written.
+    // Once sent, the probe may have erased any channel whatever its answer:
+    // what they held is known no more. Only an erase the probe confirmed
+    // left nothing half-written.
     if (sent)
         ChannelRecord::Instance()->Changed(
             -1, erased ? ChannelRecord::Cause::Erase : ChannelRecord::Cause::MaybeErased);
@@ -1699,11 +1661,8 @@ void QXFactoryCalibration::on_pbGenerate_clicked()
     // The fit is as of now (a re-generation reads the channel meanwhile).
     const quint64 begun = ChannelRecord::Instance()->Now();
     const bool fitted = GenerateMatrix(n, IsXYZMode(), n);
-    // A refused fit leaves the edits with values the user meant to replace:
-    // they are not written until a fit succeeds or values are read or
-    // imported again. The fit is for the channel the probe is on now (its
-    // measurements were taken through it, a re-generation composes with its
-    // matrix).
+    // A refused fit leaves values the user meant to replace: not written
+    // until a fit, read or import. A fit is for the probe's channel now.
     m_coef = fitted
         ? ChannelRecord::Made{ChannelRecord::Source::Fit, ProbeState::Instance()->ChannelNumber(), begun}
         : ChannelRecord::Made();
@@ -1764,9 +1723,7 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
     daily->WriteLine(FactoryFit::LogText(C));
 
     // ReGen reads the channel first, then composes with the matrix the
-    // groups' readings went through; groups of values typed or imported
-    // compose with what the channel holds, as just read. Without a matrix
-    // there is nothing to compose with, and the generation ends here.
+    // groups went through (typed or imported ones: with what it holds).
     Eigen::Matrix3d K = Eigen::Matrix3d::Identity();
     if (regen) {
         const TextMaker failed = Said(QT_TR_NOOP("Generate calibration coefficient failed!"));
@@ -1949,9 +1906,7 @@ bool QXFactoryCalibration::RunFileButton(int kind, bool import)
     const QString suffix = reference ? QStringLiteral("factoryRef") : QStringLiteral("factoryResult");
     QString path;
     if (import) {
-        // The page's code waits beneath its file dialog (the save chooser
-        // marks its own wait): what the page does by itself follows once it
-        // has returned.
+        // What the page does by itself follows its file dialog.
         const PageBusy::Waiting waiting(&Busy());
         path = FileDialogs::GetOpenFileName(this, QStringLiteral("open file dialog"), GetFileDir(0), filter);
     } else {
@@ -2017,10 +1972,7 @@ void QXFactoryCalibration::on_pbDownload_clicked()
     if (m_active && !Busy().IsBusy() && m_takeUp != TakeUp::Running && PortIsOpen()
         && (!m_portOpen || m_closedSince))
         FollowPort();
-    // A read owed (the page's first, one after the channel changed, one
-    // that failed; due, ended by the click, or not begun) goes first: what
-    // the page shows may no longer be what the channel holds. Said at once,
-    // also when the click waits for what holds the port now.
+    // A read owed goes first, said at once (also when the click waits).
     const bool reads = ReadOwed().beforeDownload && PortIsOpen() && !(Busy().IsBusy() && Busy().InSequence());
     if (reads)
         SayReadingFirst();
@@ -2174,11 +2126,8 @@ void QXFactoryCalibration::DownloadSteps()
     }
     // An empty name is not written: the channel keeps the name it has.
     const QString name = form->le_memorychannelname->text();
-    // Nothing of a read the channel's change has overtaken (the
-    // coefficients, the name, the date) is written back: it is read again
-    // (in the background, or with Read). The words name the change, and
-    // what of the page's read is stale: the matrix, else the name or the
-    // date read beside the user's matrix.
+    // Nothing of a read a change overtook is written back: the words name
+    // the change and what is stale (the matrix, else the name or date).
     const ChannelRecord::Verdict verdict = DownloadVerdict();
     if (verdict == ChannelRecord::Verdict::Refuse) {
         const ChannelRecord* record = ChannelRecord::Instance();
@@ -2201,10 +2150,8 @@ void QXFactoryCalibration::DownloadSteps()
             [this] { return DownloadVerdict() == ChannelRecord::Verdict::Refuse; });
         return;
     }
-    // Values read from a channel a stopped write left half-written are part
-    // new, part old: they are not written back. (Values read before a
-    // download of the page's stopped half-way are what that download was
-    // writing: the next Download writes them again.)
+    // A read of a half-written channel (part new, part old) is not written
+    // back; values read before the page's own stopped download are.
     if (ReadOfHalfWritten()) {
         ReportFailure(
             Said(QT_TR_NOOP(
@@ -2271,10 +2218,8 @@ void QXFactoryCalibration::DownloadSteps()
     if (Stopping())
         return;
     if (probeChannel < 0) {
-        // The port closed under the query, or another page's sequence or
-        // write, a run or an upgrade kept it: that is the cause, not the
-        // probe. The channel is read again, and the refusal is said until
-        // a read has completed.
+        // The port's close or rule, when it kept the query, is the cause;
+        // said until a read has completed.
         TextMaker cause = FailureWordsFollowing(PortCause::Read, TextMaker());
         if (!cause && ProbeSilent())
             cause = [] { return WriteSteps::UnansweredWords(); };
