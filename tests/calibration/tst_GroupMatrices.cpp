@@ -342,30 +342,32 @@ private slots:
         QTest::newRow("one raw group, composed")
             << QStringList{"raw", "A"} << true
             << "Group 1 was measured raw, with ReGen not ticked: measure it again with ReGen ticked!"
-            << QString::fromUtf8("第1组是未勾选ReGen时以原始模式测量的：请勾选ReGen后重新测量该组！");
+            << QString::fromUtf8("第1组是未勾选“再生成”时以原始模式测量的：请勾选“再生成”后重新测量该组！");
         QTest::newRow("two raw groups, composed")
             << QStringList{"A", "raw", "raw"} << true
             << "Groups 2, 3 were measured raw, with ReGen not ticked: measure these groups again with ReGen "
                "ticked!"
-            << QString::fromUtf8("第2, 3组是未勾选ReGen时以原始模式测量的：请勾选ReGen后重新测量这些组！");
+            << QString::fromUtf8(
+                   "第2, 3组是未勾选“再生成”时以原始模式测量的：请勾选“再生成”后重新测量这些组！");
         QTest::newRow("one group through a matrix, raw")
             << QStringList{"raw", "A", "typed"} << false
             << "Group 2 was measured through the memory channel's matrix, with ReGen ticked: measure it "
                "again with ReGen not ticked!"
-            << QString::fromUtf8("第2组是勾选ReGen时通过通道的矩阵测量的：请取消勾选ReGen后重新测量该组！");
+            << QString::fromUtf8(
+                   "第2组是勾选“再生成”时通过通道的矩阵测量的：请取消勾选“再生成”后重新测量该组！");
         QTest::newRow("two groups through a matrix, raw")
             << QStringList{"A", "unknown"} << false
             << "Groups 1, 2 were measured through the memory channel's matrix, with ReGen ticked: measure "
                "these groups again with ReGen not ticked!"
             << QString::fromUtf8(
-                   "第1, 2组是勾选ReGen时通过通道的矩阵测量的：请取消勾选ReGen后重新测量这些组！");
+                   "第1, 2组是勾选“再生成”时通过通道的矩阵测量的：请取消勾选“再生成”后重新测量这些组！");
         QTest::newRow("raw, unknown and another matrix, composed")
             << QStringList{"raw", "unknown", "A", "B"} << true
             << "Group 1 was measured raw, with ReGen not ticked: measure it again with ReGen ticked! Group 2 "
                "was measured while the memory channel's matrix was not known: read the channel, then "
                "measure the group again! Group 4 was measured through another matrix of the memory "
                "channel than group 3: measure the group again!"
-            << QString::fromUtf8("第1组是未勾选ReGen时以原始模式测量的：请勾选ReGen后重新测量该组！"
+            << QString::fromUtf8("第1组是未勾选“再生成”时以原始模式测量的：请勾选“再生成”后重新测量该组！"
                                  " 第2组是在通道的矩阵未知时测量的：请先读取通道，再重新测量该组！"
                                  " 第4组与第3组是通过通道的不同矩阵测量的：请重新测量该组！");
     }

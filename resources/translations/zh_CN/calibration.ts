@@ -29,19 +29,19 @@
     </message>
     <message>
         <source>Group %1 was measured raw, with ReGen not ticked: measure it again with ReGen ticked!</source>
-        <translation>第%1组是未勾选ReGen时以原始模式测量的：请勾选ReGen后重新测量该组！</translation>
+        <translation>第%1组是未勾选“再生成”时以原始模式测量的：请勾选“再生成”后重新测量该组！</translation>
     </message>
     <message>
         <source>Groups %1 were measured raw, with ReGen not ticked: measure these groups again with ReGen ticked!</source>
-        <translation>第%1组是未勾选ReGen时以原始模式测量的：请勾选ReGen后重新测量这些组！</translation>
+        <translation>第%1组是未勾选“再生成”时以原始模式测量的：请勾选“再生成”后重新测量这些组！</translation>
     </message>
     <message>
         <source>Group %1 was measured through the memory channel&apos;s matrix, with ReGen ticked: measure it again with ReGen not ticked!</source>
-        <translation>第%1组是勾选ReGen时通过通道的矩阵测量的：请取消勾选ReGen后重新测量该组！</translation>
+        <translation>第%1组是勾选“再生成”时通过通道的矩阵测量的：请取消勾选“再生成”后重新测量该组！</translation>
     </message>
     <message>
         <source>Groups %1 were measured through the memory channel&apos;s matrix, with ReGen ticked: measure these groups again with ReGen not ticked!</source>
-        <translation>第%1组是勾选ReGen时通过通道的矩阵测量的：请取消勾选ReGen后重新测量这些组！</translation>
+        <translation>第%1组是勾选“再生成”时通过通道的矩阵测量的：请取消勾选“再生成”后重新测量这些组！</translation>
     </message>
 </context>
 <context>
