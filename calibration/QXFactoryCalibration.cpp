@@ -629,13 +629,6 @@ void QXFactoryCalibration::ResetForProbe(bool first)
     m_readOwed.Owe();
 }
 
-void QXFactoryCalibration::OweChannelRead()
-{
-    m_notices.Came();
-    m_noticeAgreed = false;
-    m_readOwed.Owe();
-}
-
 void QXFactoryCalibration::ShowDate(const QDateTime& when, const ChannelRecord::Made& made)
 {
     form->dateTimeEdit->setDateTime(when);
@@ -732,7 +725,9 @@ void QXFactoryCalibration::Slot_UpdateCtrl()
     // A notice that comes while the page talks to the probe follows that.
     if (Later(QStringLiteral("channel notice"), [this] { Slot_UpdateCtrl(); }))
         return;
-    OweChannelRead();
+    m_notices.Came();
+    m_noticeAgreed = false;
+    m_readOwed.Owe();
 }
 
 bool QXFactoryCalibration::HasMeasurements() const
@@ -824,11 +819,6 @@ QXFactoryCalibration::StillTrue QXFactoryCalibration::UntilCompleteRead() const
 QXFactoryCalibration::StillTrue QXFactoryCalibration::PortClosedHolds() const
 {
     return [this] { return !PortIsOpen(); };
-}
-
-QXFactoryCalibration::StillTrue QXFactoryCalibration::ModeHolds() const
-{
-    return [this] { return !ProbeState::Instance()->InMode(ProbeReply::ModeCode(WantedMode())); };
 }
 
 void QXFactoryCalibration::ShowBox(const QString& text)
@@ -1084,7 +1074,7 @@ void QXFactoryCalibration::SetDisplayMode(const QString& modeText)
         // said until the probe is known to be in the wanted mode.
         ShowLog(
             FailureWordsFollowing(PortCause::ModeCommand, Said(QT_TR_NOOP("Set display mode failed!")), mark),
-            kRed, ModeHolds());
+            kRed, [this] { return !ProbeState::Instance()->InMode(ProbeReply::ModeCode(WantedMode())); });
     }
     ReviewFailureLine();
 }
@@ -1310,7 +1300,8 @@ void QXFactoryCalibration::MeasureGroup(QWidget* box)
     int done = 0;
     const char* failure = nullptr; // the step that failed
     for (int i = 0; i < n; ++i) {
-        PauseBetweenReadings();
+        // (in the event loop: the window stays responsive)
+        EventLoopWait::Sleep(kReadingPauseMs);
         if (Stopping())
             return; // the window goes away: the group keeps what it held
         // A reading counts only with the probe known to be in the page's mode
@@ -1376,13 +1367,6 @@ void QXFactoryCalibration::GroupFailed(int group, const TextMaker& failure)
     ShowLog(failure, kRed);
     ShowLog(kept, kRed);
     ShowFailureLine([failure, kept] { return failure() + QLatin1Char(' ') + kept(); });
-}
-
-// The pause before each reading sleeps in the event loop, so the window stays
-// responsive (the page's other sequences are held off meanwhile).
-void QXFactoryCalibration::PauseBetweenReadings()
-{
-    EventLoopWait::Sleep(kReadingPauseMs);
 }
 
 void QXFactoryCalibration::SetMesValues(QWidget* box, const QString& x, const QString& y, const QString& z)

@@ -214,7 +214,6 @@ private:
     // Red line and box; the failure line goes once `holds` no longer does.
     void ReportFailure(const TextMaker& text, const StillTrue& holds = StillTrue());
     StillTrue PortClosedHolds() const; // while the port is closed
-    StillTrue ModeHolds() const; // while the probe is not known to be in the wanted mode
     StillTrue UntilCompleteRead() const; // while a read that failed is owed
     QLineEdit* Edit(const QString& objectName) const;
     QLineEdit* CoefEdit(int reg) const; // register 0..8: row reg / 3, column reg % 3
@@ -232,7 +231,6 @@ private:
     bool RunDirectCommand(
         const QByteArray& command, int timeoutMs, const Outcome& outcome, bool* sent = nullptr);
     void MeasureFromButton(int group);
-    void PauseBetweenReadings();
     // A group measurement that failed: said, and the group keeps its values.
     void GroupFailed(int group, const TextMaker& failure);
     // The mode the axis labels show ("XYZ" or "xyLv"), and the mode box back
@@ -259,7 +257,6 @@ private:
     // it is (`silent`: not answered at all) keeps it. False when the port
     // changed meanwhile or the question has to wait.
     bool Identified(bool known, const QString& id, bool silent);
-    void OweChannelRead(); // another window selected a channel (ChannelNotice)
     // `writer` (null: nobody) changed `channel` (-1: which is not known).
     void ChannelWritten(int channel, QObject* writer);
     // The page's own date (none: the set-up time; a read's) into the edit.
