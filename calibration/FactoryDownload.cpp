@@ -1,5 +1,7 @@
 #include "FactoryDownload.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace FactoryDownload
@@ -123,6 +125,40 @@ QString GainText(const QString gains[8])
     for (int k = 0; k < 8; ++k)
         text += (gains[k].toDouble() == 0.0 ? QStringLiteral("1") : gains[k]) + QLatin1Char(';');
     return text;
+}
+
+StopWords StopOf(const Step& step)
+{
+    const auto words = [](const char* text) { return StopWords{text, text, true, false}; };
+    switch (step.kind) {
+    case Step::FactoryMode:
+    case Step::FactoryModeAlways:
+        return StopWords{QT_TRANSLATE_NOOP("QXFactoryCalibration", "Set factory mode failed!"),
+            QT_TRANSLATE_NOOP("QXFactoryCalibration", "Set factory mode failed!"), true,
+            step.kind == Step::FactoryMode};
+    case Step::Gains:
+        return StopWords{QT_TRANSLATE_NOOP("QXFactoryCalibration", "WriteVariableGain error!"),
+            QT_TRANSLATE_NOOP("QXFactoryCalibration", "WriteVariableGain error!"), false, false};
+    case Step::Write:
+        break;
+    }
+    switch (step.reg) {
+    case 14:
+        return words(QT_TRANSLATE_NOOP("QXFactoryCalibration", "Solidify white color x failed!"));
+    case 15:
+        return words(QT_TRANSLATE_NOOP("QXFactoryCalibration", "Solidify white color y failed!"));
+    case 16:
+        return words(QT_TRANSLATE_NOOP("QXFactoryCalibration", "Solidify white color Lv failed!"));
+    case 11:
+        return words(QT_TRANSLATE_NOOP("QXFactoryCalibration", "Solidify memory channel name failed!"));
+    case 12:
+        return words(QT_TRANSLATE_NOOP("QXFactoryCalibration", "Solidify calibration date&time failed!"));
+    default:
+        return StopWords{
+            QT_TRANSLATE_NOOP("QXFactoryCalibration", "Solidify color matrix parameter %1 failed!"),
+            QT_TRANSLATE_NOOP("QXFactoryCalibration", "Solidify color matrix parameter failed!"), true,
+            false};
+    }
 }
 
 } // namespace FactoryDownload

@@ -59,4 +59,17 @@ QList<WriteSteps::Step> WriteStepsOf(const QList<Step>& plan, const std::functio
 // "RGU" data: each gain's text followed by ";", "1" for a text that reads as
 // 0 (empty, "0", not a number).
 QString GainText(const QString gains[8]);
+
+// What a step of the plan says when it fails, in the factory page's words
+// (marked for its catalogue context, translated by the page): its log line
+// (a matrix register's takes the register as %1) and its box; whether it
+// comes before the channel is whole (the gain table comes after); whether it
+// is the factory mode before a write, which says its own line first.
+struct StopWords {
+    const char* log = "";
+    const char* box = "";
+    bool inChannel = true;
+    bool factoryMode = false;
+};
+StopWords StopOf(const Step& step);
 } // namespace FactoryDownload

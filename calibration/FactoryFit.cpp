@@ -1,5 +1,6 @@
 #include "FactoryFit.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -135,6 +136,29 @@ bool OverwriteExisting(const QString& path, const QByteArray& bytes)
         return false;
     const bool ok = file.write(bytes) == bytes.size();
     return file.flush() && ok;
+}
+
+const char* CheckText(Check check)
+{
+    switch (check) {
+    case Check::Overflow:
+        return QT_TRANSLATE_NOOP("QXFactoryCalibration", "Input parameter is overflow!");
+    case Check::XOutOfRange:
+        return QT_TRANSLATE_NOOP("QXFactoryCalibration", "Invalid calibration data, x should be in (0, 1)!");
+    case Check::YOutOfRange:
+        return QT_TRANSLATE_NOOP("QXFactoryCalibration", "Invalid calibration data, y should be in (0, 1)!");
+    case Check::LvNotPositive:
+        return QT_TRANSLATE_NOOP("QXFactoryCalibration", "Invalid calibration data, Lv should be positive!");
+    case Check::ReferenceAllZero:
+        return QT_TRANSLATE_NOOP(
+            "QXFactoryCalibration", "Invalid calibration reference data, all the data are 0!");
+    case Check::MeasuredAllZero:
+        return QT_TRANSLATE_NOOP(
+            "QXFactoryCalibration", "Invalid calibration measure data, all the data are 0!");
+    case Check::Ok:
+        break;
+    }
+    return "";
 }
 
 } // namespace FactoryFit

@@ -26,6 +26,10 @@ enum class Check {
     MeasuredAllZero,
 };
 
+// The red line of a refused fit, in the factory page's words (marked for its
+// catalogue context, translated by the page); empty for Ok.
+const char* CheckText(Check check);
+
 // x, y, Lv to X, Y, Z in single precision (X = x·Lv / y, Y = Lv,
 // Z = (1 − x − y)·Lv / y); a y of exactly 0 gives X = Z = 0.
 void XyLvToXYZ(float x, float y, float Lv, double out[3]);

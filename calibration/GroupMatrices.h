@@ -7,50 +7,74 @@
 
 #include <optional>
 
-// Which matrix a fit that composes with the channel's matrix (ReGen on the
-// factory page, every fit of the user page) composes with: the one the
-// measured groups' readings went through, as each group carries it
-// (ChannelRecord::Through). The fit maps readings taken through that matrix
-// onto the reference; composed with it, the new matrix maps the probe's raw
-// readings, whatever the channel holds meanwhile.
+// Which matrix a fit composes with, and which measured groups a fit may take,
+// for both calibration pages.
 //
-// A group of values typed or imported, or of raw readings, went through no
-// matrix the page knows of: it asks nothing. The others must all have gone
-// through one matrix, known when they were measured; a group measured while
-// the channel's matrix was not known (written since it was last read whole,
-// or the probe's channel not known), or through another matrix than the
-// others, is to be measured again.
+// A group's readings went through no matrix (the factory page's raw readings:
+// RAW, FCS,0, MES), or through the matrix of the channel the probe was on,
+// as each group carries it (ChannelRecord::Through); values typed or imported
+// went through no matrix the page knows of.
+//
+// A fit written as the channel's matrix itself (the factory page's Generate
+// without ReGen) maps the probe's raw readings onto the reference: it takes
+// raw readings only. A fit that composes with the channel's matrix (ReGen on
+// the factory page, every fit of the user page) maps readings taken through
+// one matrix onto the reference; composed with that matrix, the new matrix
+// maps the probe's raw readings, whatever the channel holds meanwhile. It
+// takes readings through a matrix only, all through one matrix known when
+// they were measured: a group measured while the channel's matrix was not
+// known (written since it was last read whole, or the probe's channel not
+// known), or through another matrix than the others, is to be measured
+// again. Typed or imported values ask nothing of either fit.
 namespace GroupMatrices
 {
+// What a group's values are.
+enum class Kind {
+    None, // no values of the page's own: nothing is known of them
+    Entered, // typed or imported
+    Raw, // the probe's raw readings: through no matrix
+    Through, // the probe's ordinary readings: through the channel's matrix
+};
+
+// What a fit does with the channel's matrix.
+enum class Fit {
+    Composed, // composes with the matrix the groups went through
+    Raw, // is the channel's matrix itself
+};
+
 struct Group {
-    bool measured = false; // readings through the channel's matrix
-    ChannelRecord::Through through;
+    Kind kind = Kind::None;
+    ChannelRecord::Through through; // Kind::Through only
 };
 
 struct Shared {
-    // The matrix every measured group went through; none when no group was
-    // measured through one, or when they do not share one.
+    // The matrix every group measured through one went through; none when
+    // no group was measured through one, or when they do not share one.
     std::optional<ChannelRecord::Matrix> matrix;
-    // Groups (numbered from 1) to measure again: their matrix was not known,
-    // or it is another one than the rest went through.
+    // Groups (numbered from 1) to measure again: their readings do not suit
+    // the fit `fit` (raw readings for a composed fit, readings through a
+    // matrix for a raw one), their matrix was not known, or it is another
+    // one than the rest went through.
+    Fit fit = Fit::Composed;
+    QList<int> unsuited;
     QList<int> unknown;
     QList<int> other;
     // What `other` differs from: the group whose matrix was kept (0: the
     // matrix the channel holds now).
     int keptGroup = 0;
 
-    bool Refused() const { return !unknown.isEmpty() || !other.isEmpty(); }
+    bool Refused() const { return !unsuited.isEmpty() || !unknown.isEmpty() || !other.isEmpty(); }
 };
 
-// The same matrix as the probe keeps it: the probe stores single precision
-// and answers a read with about seven digits, so a matrix known from the
-// values a write sent and the same one read back differ in the last digits.
-bool Same(const ChannelRecord::Matrix& a, const ChannelRecord::Matrix& b);
+// Of `groups` (group 1 first): the groups whose readings a fit of the kind
+// `fit` cannot take. Asks nothing of their matrices.
+Shared Suited(const QList<Group>& groups, Fit fit);
 
-// Of `groups` (group 1 first): the matrix they share. When they do not,
-// the groups that went through another matrix than `current` (the one the
-// channel is known to hold now; when not known, the one the first known
-// group went through) are the ones to measure again.
+// Of `groups`, for a composed fit: raw groups as Suited() says, and the
+// matrix the others share. When they do not share one, the groups that went
+// through another matrix than `current` (the one the channel is known to hold
+// now; when not known, the one the first known group went through) are the
+// ones to measure again.
 Shared Of(const QList<Group>& groups, const std::optional<ChannelRecord::Matrix>& current);
 
 // The refusal that says which groups to measure again, in the language of

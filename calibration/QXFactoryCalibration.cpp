@@ -43,6 +43,7 @@
 #include <QSignalBlocker>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <optional>
 
 namespace
@@ -130,9 +131,7 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
             if (!PortKeeper::HeldWhole()) {
                 m_closedSince = true;
                 ++m_connection;
-                // Whatever opens next is taken up afresh: a channel the
-                // user kept the page's data against is asked about again,
-                // and a notice of the closed connection is owed no more.
+                // Whatever opens next is taken up afresh.
                 m_notices.Forget();
                 m_noticeAgreed = false;
             }
@@ -150,13 +149,12 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     // whoever's command or reply taught it.
     connect(ProbeState::Instance(), &ProbeState::channelChanged, this,
         &QXFactoryCalibration::ShowRecordedChannel);
-    // The probe on another channel than the one the user kept the page's
-    // data against: its next notice asks again.
-    // The probe back on a channel whose read is owed: it is read now (a
-    // read that runs learns the channel itself).
+    // The probe on another channel than the one the page's data were kept
+    // against: its next notice asks again; back on one whose read is owed:
+    // it is read now.
     connect(ProbeState::Instance(), &ProbeState::channelChanged, this, [this] {
         m_notices.ChannelNow(ProbeState::Instance()->ChannelNumber());
-        if (ReadOwedOf() >= 0 && !m_readOwed.Trying())
+        if (ReadOwed().channel >= 0 && !m_readOwed.Trying())
             m_readOwed.Owe();
     });
     const auto typed = [this] {
@@ -171,9 +169,7 @@ QXFactoryCalibration::QXFactoryCalibration(QWidget* parent)
     for (int g = 1; g <= 5; ++g) {
         for (const char* axis : kAxes) {
             connect(Edit(QStringLiteral("le_MFlicker") + QLatin1String(axis) + QString::number(g)),
-                &QLineEdit::textEdited, this, [this, g] {
-                    m_groups[g - 1] = GroupOrigin{ProbeReply::ModeCode(WantedMode()), {}};
-                });
+                &QLineEdit::textEdited, this, [this, g] { m_origins.Entered(g, WantedMode()); });
         }
     }
 
@@ -305,9 +301,8 @@ void QXFactoryCalibration::InitPage()
     m_takeUp = TakeUp::Identify;
     m_reidentify = false;
     m_openedClock.start();
-    // The first probe finds the page as set up; the probe's channel is read
-    // after every opening (anything may have changed it meanwhile), at once
-    // with the first try.
+    // The first probe finds the page as set up; the channel is read after
+    // every opening, at once with the first try.
     if (!m_probeTakenUp)
         ResetForProbe(true);
     m_probeTakenUp = true;
@@ -323,13 +318,32 @@ bool QXFactoryCalibration::HasWork() const
     return HasMeasurements() || m_coef.UserMade();
 }
 
-QXFactoryCalibration::TakeUp QXFactoryCalibration::TakeUpState() const
+QXFactoryCalibration::OwedRead QXFactoryCalibration::ReadOwed() const
 {
-    // (A read owed while the probe is on another channel waits for it.)
-    const bool read = m_notices.Owed() || (m_readOwed.Owed() && !ReadWaitsForChannel());
-    if (m_takeUp == TakeUp::Mode && read)
-        return TakeUp::ModeThenRead;
-    return m_takeUp == TakeUp::Done && read ? TakeUp::Read : m_takeUp;
+    // Values made from or for a channel that changed since, with no
+    // complete read of it since, owe a read of that channel.
+    const ChannelRecord* record = ChannelRecord::Instance();
+    const bool readSince = !record->Overtaken(m_read, this);
+    OwedRead r;
+    for (const ChannelRecord::Made* made : {&m_coef, &m_name, &m_date}) {
+        if (record->Overtaken(*made, this) && !(readSince && m_read.channel == made->channel)) {
+            r.channel = made->channel;
+            break;
+        }
+    }
+    const bool notice = m_notices.Owed();
+    const int now = ProbeState::Instance()->ChannelNumber();
+    r.owed = notice || m_readOwed.Owed() || r.channel >= 0;
+    r.waits = !notice && r.channel >= 0 && now >= 0 && now != r.channel;
+    // A notice of the page's own channel asks nothing: the read keeps it.
+    r.beforeDownload = r.owed && !r.waits && (!notice || NoticeStep() == ChannelNotice::Step::Keep);
+    return r;
+}
+
+bool QXFactoryCalibration::ChannelReadOwed() const
+{
+    const OwedRead r = ReadOwed();
+    return r.owed && !r.waits;
 }
 
 bool QXFactoryCalibration::Ended() const
@@ -360,9 +374,8 @@ void QXFactoryCalibration::TryTakeUp()
         return;
     }
     for (;;) {
-        // A probe that had not said who it is is asked again once the rest
-        // of the take-up is done and the pause after its silence is over
-        // (at once when somebody has learned it meanwhile).
+        // A probe that had not said who it is is asked again after the rest
+        // of the take-up, once its pause is over (at once when learned).
         if (m_takeUp == TakeUp::Done && m_idOwed.Owed()
             && (!ProbeState::Instance()->DeviceId().isEmpty() || m_idOwed.Due())) {
             m_takeUp = TakeUp::Identify;
@@ -370,20 +383,17 @@ void QXFactoryCalibration::TryTakeUp()
         }
         // The read owed follows the take-up's steps, once its pause is over.
         const bool step = m_takeUp == TakeUp::Identify || m_takeUp == TakeUp::Mode;
-        const bool read = m_takeUp == TakeUp::Done && m_readOwed.Due() && !ReadWaitsForChannel();
+        const bool read = m_takeUp == TakeUp::Done && m_readOwed.Due() && !ReadOwed().waits;
         if ((!step && !read) || !m_active || Busy().IsBusy() || !m_portOpen || !PortIsOpen())
             return;
         if (m_openedClock.isValid() && m_openedClock.elapsed() < ProtocolTime::Scaled(kSettleMs))
             return; // the settle's end looks again
-        // The page's own box or question waits for the user's answer first,
-        // and whatever else of the page's code waits on the call stack
-        // returns first (the end of its last wait looks again).
-        // (The box marks the page's wait while it is shown.)
+        // The page's own box, question or other wait returns first (the end
+        // of its last wait looks again).
         if (Busy().IsWaiting())
             return;
-        // What the page does by itself waits for nobody: while another page
-        // or dialog holds or uses the port (or a late answer is still
-        // drained), the next tick looks again.
+        // Nor while another page or dialog holds or uses the port (or a late
+        // answer is drained): the next tick looks again.
         if (!PortKeeper::BackgroundMayBegin(this) || PortBusy())
             return;
         // The port is the user's to use at once.
@@ -433,12 +443,10 @@ void QXFactoryCalibration::TryTakeUp()
 
 bool QXFactoryCalibration::ReadStep(bool& gaveWay)
 {
-    // A channel another window selected: the page's own channel keeps
-    // everything, another one is read (asked first when the page holds work
-    // a read clears), one nobody knows is learned from the probe first.
-    // Without one, what the user made stays.
-    // A read that follows a notice of another channel clears the page's
-    // measurements (made through the channel it left).
+    // A channel another window selected is followed by ChannelNotice's rule;
+    // a read that follows a notice of another channel clears the page's
+    // measurements (made through the channel it left). Without one, what
+    // the user made stays.
     bool clears = m_notices.Owed();
     switch (clears ? NoticeStep() : ChannelNotice::Step::Read) {
     case ChannelNotice::Step::Learn: {
@@ -459,12 +467,11 @@ bool QXFactoryCalibration::ReadStep(bool& gaveWay)
         return true; // decided again, with the channel the probe named
     }
     case ChannelNotice::Step::Keep:
-        // The page's own channel: read again only when it was written since
-        // or a read failed (the page's work stays: it is still that
-        // channel's).
+        // The page's own channel: read again only when it changed since or a
+        // read failed (the page's work is still that channel's).
         m_notices.Followed();
         clears = false;
-        if (ReadOwedOf() < 0 && m_readOwed.Cause().isEmpty()) {
+        if (ReadOwed().channel < 0 && m_readOwed.Cause().isEmpty()) {
             m_readOwed.Done();
             ReviewFailureLine();
             return true;
@@ -486,11 +493,9 @@ bool QXFactoryCalibration::ReadStep(bool& gaveWay)
             if (connection != m_connection || !PortIsOpen() || m_takeUp != TakeUp::Done)
                 return false; // the port went away while the question waited
             if (!agreed) {
-                // The data stay with the channel they were made for: the
-                // line goes once the probe is on that channel again or a
-                // read has made the page the probe's channel's. The answer
-                // holds while the probe stays on the channel it was asked
-                // for.
+                // The data stay with their channel: the line goes once the
+                // probe is back on it or a read made the page the probe's
+                // channel's; the answer holds while the probe stays put.
                 if (ProbeState::Instance()->ChannelNumber() == asked)
                     m_notices.Kept(asked);
                 const int own = m_read.channel;
@@ -500,7 +505,7 @@ bool QXFactoryCalibration::ReadStep(bool& gaveWay)
                         return m_read.channel == own && ProbeState::Instance()->ChannelNumber() != own;
                     });
                 m_notices.Followed();
-                if (ReadOwedOf() < 0)
+                if (ReadOwed().channel < 0)
                     m_readOwed.Done();
                 return true;
             }
@@ -530,16 +535,19 @@ bool QXFactoryCalibration::Identified(bool known, const QString& id, bool silent
     if (!PortIsOpen())
         return false;
     if (!known || m_deviceId.isEmpty() || id == m_deviceId) {
-        // The first probe, the same probe back, or one that has not said
-        // who it is (a probe still starting may not answer yet, and one
-        // that refuses to say is no other probe either): the page's work
-        // stands.
+        // The first probe, the same one back, or one that has not said who it
+        // is (still starting, or refusing): the page's work stands.
         if (known)
             m_deviceId = id;
-        if (known || !silent)
+        if (known || !silent) {
             m_idOwed.Done();
-        else
-            m_idOwed.Failed(QString());
+        } else {
+            const TextMaker words
+                = Said(QT_TR_NOOP("The probe did not say who it is: the page keeps its data, "
+                                  "asks again and writes nothing until it has."));
+            if (m_idOwed.Failed(words()))
+                ShowLog(words, kRed, [this] { return m_idOwed.Owed(); });
+        }
     } else if (HasWork()) {
         // The question waits while another window's is open.
         if (QApplication::activeModalWidget())
@@ -548,8 +556,7 @@ bool QXFactoryCalibration::Identified(bool known, const QString& id, bool silent
         const bool clear = Confirm(tr("Another probe is connected. Taking it up clears the measure data, the "
                                       "errors and the generated matrix: clear them now?"));
         // The answer is for the probe connected when it was asked: a port
-        // that went away or opened again meanwhile (perhaps on the first
-        // probe) is taken up anew, and nothing is cleared.
+        // opened again meanwhile is taken up anew, nothing cleared.
         if (connection != m_connection || !PortIsOpen() || m_takeUp != TakeUp::Identify)
             return false;
         m_idOwed.Done();
@@ -585,20 +592,16 @@ bool QXFactoryCalibration::Later(const QString& key, std::function<void()> actio
 bool QXFactoryCalibration::PutOff(const QString& key, std::function<void()> action)
 {
     m_readOwed.Restart();
-    // A group measurement or a download goes on until it is done: the click
-    // is refused at once, saying what runs.
-    // (The page's only sequences are a group measurement and a download.)
-    // The line says so while it runs: it goes when the write or the
-    // measurement has ended.
+    // A group measurement or a download (the page's only sequences) goes on
+    // until it is done: the click is refused at once, said while it runs.
     if (Busy().IsBusy() && Busy().InSequence()) {
         const bool writing = Busy().IsWriting();
         ShowLog(Said(writing ? kWritingWords : kMeasuringWords), kRed,
             [this, writing] { return writing ? Busy().IsWriting() : Busy().InSequence(); });
         return true;
     }
-    // A few exchanges that end by themselves: the click follows them (and
-    // their box, when one is up). Idle, it goes on at once, unless clicks
-    // that came earlier are still queued: it follows them.
+    // A few exchanges that end by themselves (and their box): the click
+    // follows them, and clicks queued before it.
     return Later(key, std::move(action));
 }
 
@@ -621,16 +624,8 @@ void QXFactoryCalibration::ResetForProbe(bool first)
         if (!e->objectName().startsWith(QLatin1String("le_Flicker")))
             e->setText(kZero);
     }
-    std::fill(std::begin(m_groups), std::end(m_groups), GroupOrigin());
-    m_groupStash1 = GroupOrigin();
+    ClearMesData();
     m_coef = m_name = m_read = ChannelRecord::Made();
-    m_readOwed.Owe();
-}
-
-void QXFactoryCalibration::OweChannelRead()
-{
-    m_notices.Came();
-    m_noticeAgreed = false;
     m_readOwed.Owe();
 }
 
@@ -642,15 +637,13 @@ void QXFactoryCalibration::ShowDate(const QDateTime& when, const ChannelRecord::
 
 void QXFactoryCalibration::ChannelWritten(int, QObject* writer)
 {
-    // The page's own write changes nothing of what it holds. What the
-    // record says is true from the write on, also inside a read of the
-    // page's: what that read found counts as read before the write.
+    // The page's own write changes nothing of what it holds.
     if (writer == this)
         return;
     MarkOvertakenRead();
     // Read again in the background, as a notice is followed; what the user
     // made is kept.
-    if (ReadOwedOf() >= 0)
+    if (ReadOwed().channel >= 0)
         m_readOwed.Owe();
     ReviewFailureLine();
 }
@@ -668,36 +661,11 @@ void QXFactoryCalibration::MarkOvertakenRead()
             form->cb_memorychannnel->itemText(m_coef.channel));
 }
 
-int QXFactoryCalibration::ReadOwedOf() const
-{
-    const ChannelRecord* record = ChannelRecord::Instance();
-    const bool readSince = !record->Overtaken(m_read, this);
-    for (const ChannelRecord::Made* made : {&m_coef, &m_name, &m_date}) {
-        if (record->Overtaken(*made, this) && !(readSince && m_read.channel == made->channel))
-            return made->channel;
-    }
-    return -1;
-}
-
-bool QXFactoryCalibration::ReadWaitsForChannel() const
-{
-    const int owed = ReadOwedOf();
-    const int now = ProbeState::Instance()->ChannelNumber();
-    return !m_notices.Owed() && owed >= 0 && now >= 0 && now != owed;
-}
-
-bool QXFactoryCalibration::ReadsBeforeDownload() const
-{
-    // A notice of the page's own channel asks nothing: the read keeps it.
-    return (!m_notices.Owed() || NoticeStep() == ChannelNotice::Step::Keep)
-        && (m_readOwed.Owed() || ReadOwedOf() >= 0) && !ReadWaitsForChannel();
-}
-
 bool QXFactoryCalibration::ReadOfHalfWritten() const
 {
     const ChannelRecord* record = ChannelRecord::Instance();
     return m_coef.source == ChannelRecord::Source::Read && record->Holds(m_coef.channel).halfWritten
-        && !record->WrittenSince(m_coef.channel, m_coef.at);
+        && !record->ChangedAfter(m_coef.channel, m_coef.at);
 }
 
 ChannelRecord::Verdict QXFactoryCalibration::DownloadVerdict() const
@@ -720,14 +688,15 @@ QXFactoryCalibration::TextMaker QXFactoryCalibration::ChangeWords(const ChannelR
         };
     case ChannelRecord::Cause::Erase:
         return [channel] { return tr("Erase flash erased memory channel %1").arg(channel); };
+    case ChannelRecord::Cause::MaybeErased:
+        return [channel] { return tr("Erase flash may have erased memory channel %1").arg(channel); };
     case ChannelRecord::Cause::Reopened:
         return [channel] {
             return tr("Memory channel %1 may have changed while the port was closed").arg(channel);
         };
     case ChannelRecord::Cause::OtherProbe:
-        return [channel] {
-            return tr("Another probe answered in place of the one with memory channel %1").arg(channel);
-        };
+        return
+            [channel] { return tr("Another probe replaced the one holding memory channel %1").arg(channel); };
     default:
         return [channel] { return tr("Another window wrote memory channel %1").arg(channel); };
     }
@@ -739,13 +708,9 @@ ChannelNotice::Step QXFactoryCalibration::NoticeStep() const
         HasMeasurements() || m_coef.source == ChannelRecord::Source::Fit);
 }
 
-// A channel picked in the page's own box has asked about the measurements
-// already: the channel is read at once, as part of that choice. Another
-// window's selection is followed by the one rule of ChannelNotice, as what
-// the page does by itself: in the background, once the page is shown, none
-// of its own code waits and nobody else uses the port (the other window's
-// remaining commands go first, and its question never comes while another
-// window's dialog or question is up).
+// A channel picked in the page's own box is read at once, as part of that
+// choice. Another window's selection is followed by ChannelNotice's rule, in
+// the background (its question never comes while another window's is up).
 void QXFactoryCalibration::Slot_UpdateCtrl()
 {
     if (m_ownChannelChange) {
@@ -760,7 +725,9 @@ void QXFactoryCalibration::Slot_UpdateCtrl()
     // A notice that comes while the page talks to the probe follows that.
     if (Later(QStringLiteral("channel notice"), [this] { Slot_UpdateCtrl(); }))
         return;
-    OweChannelRead();
+    m_notices.Came();
+    m_noticeAgreed = false;
+    m_readOwed.Owe();
 }
 
 bool QXFactoryCalibration::HasMeasurements() const
@@ -819,9 +786,7 @@ QXFactoryCalibration::TextMaker QXFactoryCalibration::Said(const char* source)
 
 void QXFactoryCalibration::WriteLogLine(const QString& text, const QString& colour)
 {
-    // Every entry of the logs is one line with its time: a text of several
-    // lines (a name or a path with a line break in it) is an entry a line,
-    // cut as the daily log cuts its entries.
+    // A text of several lines is an entry a line, as the daily log cuts them.
     const QDateTime now = LogFormat::Now();
     for (const QString& line : LogFormat::EntryLines(text)) {
         form->textLog->append(LogFormat::PaneLine(now, line.toHtmlEscaped(), colour));
@@ -854,11 +819,6 @@ QXFactoryCalibration::StillTrue QXFactoryCalibration::UntilCompleteRead() const
 QXFactoryCalibration::StillTrue QXFactoryCalibration::PortClosedHolds() const
 {
     return [this] { return !PortIsOpen(); };
-}
-
-QXFactoryCalibration::StillTrue QXFactoryCalibration::ModeHolds() const
-{
-    return [this] { return !ProbeState::Instance()->InMode(ProbeReply::ModeCode(WantedMode())); };
 }
 
 void QXFactoryCalibration::ShowBox(const QString& text)
@@ -951,8 +911,10 @@ void QXFactoryCalibration::ClearMesData()
                 Edit(QLatin1String(prefix) + QLatin1String(axis) + QString::number(g))->setText(kZero);
         }
     }
-    std::fill(std::begin(m_groups), std::end(m_groups), GroupOrigin());
-    m_groupStash1 = GroupOrigin();
+    // Group 1's own, kept aside while one group is shown, go too: they would
+    // come back when the page shows more groups again.
+    std::fill(std::begin(m_groupStash) + 3, std::end(m_groupStash), kZero);
+    m_origins.ClearEvery();
 }
 
 void QXFactoryCalibration::InitControls()
@@ -1024,8 +986,7 @@ void QXFactoryCalibration::UpdateGroupWidgets(unsigned count)
             m_groupStash[i] = first[i]->text();
             first[i]->setText(fourth[i]->text());
         }
-        m_groupStash1 = m_groups[0];
-        m_groups[0] = m_groups[3];
+        m_origins.EnterOneGroup();
     }
     if (count != m_groupCount && m_groupCount == 1) {
         for (int i = 0; i < 9; ++i) {
@@ -1033,9 +994,7 @@ void QXFactoryCalibration::UpdateGroupWidgets(unsigned count)
             fourth[i]->setText(first[i]->text());
             first[i]->setText(m_groupStash[i]);
         }
-        m_groups[3] = m_groups[0];
-        m_groups[0] = m_groupStash1;
-        m_groupStash1 = GroupOrigin();
+        m_origins.LeaveOneGroup();
     }
     m_groupCount = count;
     for (unsigned g = 1; g <= 5; ++g) {
@@ -1056,10 +1015,40 @@ void QXFactoryCalibration::on_cb_mode_currentIndexChanged(const QString& text)
     m_readOwed.Restart();
     if (Later(QStringLiteral("mode"), [this, text] { on_cb_mode_currentIndexChanged(text); }))
         return;
+    // The headings stay the measured values' mode: a mode that cannot be set
+    // leaves them so; values of the other mode go first, when agreed.
+    if (!PortIsOpen()) {
+        ShowLog(Said(QT_TR_NOOP("Serial port is not opened!")), kRed, PortClosedHolds());
+        KeepShownMode();
+        return;
+    }
+    // (Group 1's own, kept aside while one group is shown, come back later.)
+    const bool aside = m_groupCount == 1
+        && std::any_of(m_groupStash + 3, m_groupStash + 6, [](const QString& v) { return v.toFloat() != 0; });
+    if (text != ShownMode() && (HasMeasurements() || aside)) {
+        if (!Confirm(tr("Changing the display mode clears the measure data: change it?"))) {
+            KeepShownMode();
+            return;
+        }
+        ClearMesData();
+    }
     {
         const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
         SetDisplayMode(text);
     }
+    SetValidators();
+}
+
+QString QXFactoryCalibration::ShownMode() const
+{
+    // The form's labels before the page first relabelled them: x, y, Lv.
+    return m_labelMode.isEmpty() ? QStringLiteral("xyLv") : m_labelMode;
+}
+
+void QXFactoryCalibration::KeepShownMode()
+{
+    const QSignalBlocker quiet(form->cb_mode);
+    form->cb_mode->setCurrentText(ShownMode());
     SetValidators();
 }
 
@@ -1068,14 +1057,8 @@ DisplayMode QXFactoryCalibration::WantedMode() const
     return IsXYZMode() ? DisplayMode::XYZ : DisplayMode::XyLv;
 }
 
-QString QXFactoryCalibration::ModeName(const QString& code)
-{
-    return code == ProbeReply::ModeCode(DisplayMode::XYZ) ? QStringLiteral("XYZ") : QStringLiteral("xyLv");
-}
-
-// The mode box is the mode the page wants; the probe is sent it unless it is
-// known to be in it already. A probe that did not take it is in a mode
-// nobody knows: the next reading sends the mode again.
+// The probe is sent the mode the page wants unless it is known to be in it;
+// one that did not take it is sent it again by the next reading.
 void QXFactoryCalibration::SetDisplayMode(const QString& modeText)
 {
     if (!PortIsOpen()) {
@@ -1087,12 +1070,11 @@ void QXFactoryCalibration::SetDisplayMode(const QString& modeText)
     const int mark = PortCause::Mark();
     if (!EnsureDisplayMode(modeText.contains(QLatin1String("XYZ")) ? DisplayMode::XYZ : DisplayMode::XyLv)
         && !Ended()) {
-        // The port's close (or its rule) that ended the command is the
-        // cause, not the probe. Said until the probe is known to be in the
-        // mode the page wants.
+        // The port's close (or rule) is the cause when it ended the command;
+        // said until the probe is known to be in the wanted mode.
         ShowLog(
             FailureWordsFollowing(PortCause::ModeCommand, Said(QT_TR_NOOP("Set display mode failed!")), mark),
-            kRed, ModeHolds());
+            kRed, [this] { return !ProbeState::Instance()->InMode(ProbeReply::ModeCode(WantedMode())); });
     }
     ReviewFailureLine();
 }
@@ -1318,12 +1300,12 @@ void QXFactoryCalibration::MeasureGroup(QWidget* box)
     int done = 0;
     const char* failure = nullptr; // the step that failed
     for (int i = 0; i < n; ++i) {
-        PauseBetweenReadings();
+        // (in the event loop: the window stays responsive)
+        EventLoopWait::Sleep(kReadingPauseMs);
         if (Stopping())
             return; // the window goes away: the group keeps what it held
-        // A reading counts only when the probe is known to be in the page's
-        // mode and no mode command went out between that check and the
-        // reading (another dialog's late one, say).
+        // A reading counts only with the probe known to be in the page's mode
+        // and no mode command out between that check and the reading.
         if (!EnsureDisplayMode(mode)) {
             failure = QT_TR_NOOP("Set display mode failed!");
             break;
@@ -1371,7 +1353,10 @@ void QXFactoryCalibration::MeasureGroup(QWidget* box)
         s /= done;
     SetMesValues(box, FactoryMeasureReply::ValueText(sum[0]), FactoryMeasureReply::ValueText(sum[1]),
         FactoryMeasureReply::ValueText(sum[2]));
-    m_groups[group - 1] = GroupOrigin{code, {regen, ChannelRecord::Instance()->ReadingsEnded(begun)}};
+    if (regen)
+        m_origins.Measured(group, mode, ChannelRecord::Instance()->ReadingsEnded(begun));
+    else
+        m_origins.MeasuredRaw(group, mode);
     // The mode the probe would not take before is set now.
     ReviewFailureLine();
 }
@@ -1382,13 +1367,6 @@ void QXFactoryCalibration::GroupFailed(int group, const TextMaker& failure)
     ShowLog(failure, kRed);
     ShowLog(kept, kRed);
     ShowFailureLine([failure, kept] { return failure() + QLatin1Char(' ') + kept(); });
-}
-
-// The pause before each reading sleeps in the event loop, so the window stays
-// responsive (the page's other sequences are held off meanwhile).
-void QXFactoryCalibration::PauseBetweenReadings()
-{
-    EventLoopWait::Sleep(kReadingPauseMs);
 }
 
 void QXFactoryCalibration::SetMesValues(QWidget* box, const QString& x, const QString& y, const QString& z)
@@ -1455,9 +1433,8 @@ bool QXFactoryCalibration::ReadChannel(bool keep, TextMaker* failure)
     form->pbRead->setEnabled(true);
     form->pb_ShowCHInfo->setEnabled(true);
     SetMesButtonsEnabled(true);
-    // Only a complete read makes the edits this channel's values; a read
-    // owed that keeps the matrix shown (or did not get all of it) leaves
-    // them as they were.
+    // Only a complete read makes the edits the channel's values; a read that
+    // keeps the matrix shown (or did not get all of it) leaves them so.
     if (!keepMatrix && (ok || !keep))
         m_coef = ok ? ChannelRecord::Made{ChannelRecord::Source::Read, found.channel, begun}
                     : ChannelRecord::Made();
@@ -1472,9 +1449,8 @@ bool QXFactoryCalibration::ReadChannel(bool keep, TextMaker* failure)
         // channel than the one read: nothing failed.
         m_readOwed.GaveWay();
     } else {
-        // Owed again, after a pause; what it says is said once, and stays
-        // on the failure line until a read completes. The user's own read
-        // says it each time.
+        // Owed again after a pause; said once (the user's own read each
+        // time), on the failure line until a read completes.
         if (m_readOwed.Failed(failed()) || !background)
             ShowLog(failed, kRed, UntilCompleteRead());
         if (failure)
@@ -1502,7 +1478,7 @@ bool QXFactoryCalibration::ReadChannelSteps(quint64 begun, bool keep, MemoryCHIn
     ShowRecordedChannel();
     // What the page keeps belongs to its channel: a read owed for it reads
     // no other one (it waits for the probe's return, failing nothing).
-    const int owed = ReadOwedOf();
+    const int owed = ReadOwed().channel;
     if (keep && owed >= 0 && channel != owed)
         return false;
     found.channel = channel;
@@ -1560,9 +1536,8 @@ bool QXFactoryCalibration::ReadChannelSteps(quint64 begun, bool keep, MemoryCHIn
         return false;
     }
     if (gainsRead) {
-        // The gains go back to the probe with the next download: a table
-        // that does not read as numbers is not shown. They are the probe's,
-        // not the channel's: a read owed keeps the table shown.
+        // A table that does not read as numbers is not shown (it goes back
+        // with the next download); a read owed keeps the table shown.
         QStringList parts;
         if (!ProbeReply::ParseGainTable(gains, parts)) {
             if (!Ended())
@@ -1579,9 +1554,7 @@ void QXFactoryCalibration::on_pbEraseFlash_clicked()
 {
     if (PutOff(QStringLiteral("erase"), [this] { on_pbEraseFlash_clicked(); }))
         return;
-    // The focus leaves the button: a key held down as it was pressed does
-    // not press it again once the questions are gone (their default is
-    // Cancel).
+    // The focus leaves the button: a key held down does not press it again.
     setFocus(Qt::OtherFocusReason);
     if (!Confirm(tr("All settings will be erased, are you sure?")))
         return;
@@ -1592,11 +1565,12 @@ void QXFactoryCalibration::on_pbEraseFlash_clicked()
         {QT_TR_NOOP("Erase flash succeed!"), QT_TR_NOOP("Erase flash failed!"),
             QT_TR_NOOP("Erase flash time out!")},
         &sent);
-    // Once the command went out the probe may have erased any channel,
-    // whatever its answer (none, late, a refusal part-way): what they held
-    // is known no more, and every page reads again before it writes.
+    // Once sent, the probe may have erased any channel whatever its answer:
+    // what they held is known no more. Only an erase the probe confirmed
+    // left nothing half-written.
     if (sent)
-        ChannelRecord::Instance()->Changed(-1, ChannelRecord::Cause::Erase);
+        ChannelRecord::Instance()->Changed(
+            -1, erased ? ChannelRecord::Cause::Erase : ChannelRecord::Cause::MaybeErased);
     // Erased, the page shows what the probe holds now.
     if (erased && !Stopping()) {
         const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
@@ -1671,11 +1645,8 @@ void QXFactoryCalibration::on_pbGenerate_clicked()
     // The fit is as of now (a re-generation reads the channel meanwhile).
     const quint64 begun = ChannelRecord::Instance()->Now();
     const bool fitted = GenerateMatrix(n, IsXYZMode(), n);
-    // A refused fit leaves the edits with values the user meant to replace:
-    // they are not written until a fit succeeds or values are read or
-    // imported again. The fit is for the channel the probe is on now (its
-    // measurements were taken through it, a re-generation composes with its
-    // matrix).
+    // A refused fit leaves values the user meant to replace: not written
+    // until a fit, read or import. A fit is for the probe's channel now.
     m_coef = fitted
         ? ChannelRecord::Made{ChannelRecord::Source::Fit, ProbeState::Instance()->ChannelNumber(), begun}
         : ChannelRecord::Made();
@@ -1684,73 +1655,20 @@ void QXFactoryCalibration::on_pbGenerate_clicked()
     ReviewFailureLine();
 }
 
-const char* QXFactoryCalibration::CheckMessage(FactoryFit::Check check)
-{
-    switch (check) {
-    case FactoryFit::Check::Overflow:
-        return QT_TR_NOOP("Input parameter is overflow!");
-    case FactoryFit::Check::XOutOfRange:
-        return QT_TR_NOOP("Invalid calibration data, x should be in (0, 1)!");
-    case FactoryFit::Check::YOutOfRange:
-        return QT_TR_NOOP("Invalid calibration data, y should be in (0, 1)!");
-    case FactoryFit::Check::LvNotPositive:
-        return QT_TR_NOOP("Invalid calibration data, Lv should be positive!");
-    case FactoryFit::Check::ReferenceAllZero:
-        return QT_TR_NOOP("Invalid calibration reference data, all the data are 0!");
-    case FactoryFit::Check::MeasuredAllZero:
-        return QT_TR_NOOP("Invalid calibration measure data, all the data are 0!");
-    case FactoryFit::Check::Ok:
-        break;
-    }
-    return "";
-}
-
-QXFactoryCalibration::TextMaker QXFactoryCalibration::MixedModeRefusal(unsigned groupCount) const
-{
-    const QString wanted = ModeName(ProbeReply::ModeCode(WantedMode()));
-    for (unsigned g = 1; g <= groupCount && g <= FactoryFit::kGroups; ++g) {
-        const QString measured = m_groups[g - 1].mode;
-        if (!measured.isEmpty() && measured != ProbeReply::ModeCode(WantedMode())) {
-            const QString name = ModeName(measured);
-            return [g, name, wanted] {
-                return tr("Group %1 was measured in %2: measure it again in %3").arg(g).arg(name, wanted);
-            };
-        }
-    }
-    return TextMaker();
-}
-
-std::optional<ChannelRecord::Matrix> QXFactoryCalibration::ComposedWith(unsigned groupCount)
-{
-    // The fit maps readings taken through one matrix onto the reference:
-    // composed with that matrix it maps the probe's raw readings, whatever
-    // the channel holds meanwhile. Groups of values typed or imported (or
-    // raw readings) went through none the page knows of: they compose with
-    // what the channel holds, as just read.
-    QList<GroupMatrices::Group> groups;
-    for (unsigned g = 1; g <= groupCount && g <= FactoryFit::kGroups; ++g)
-        groups << m_groups[g - 1].matrix;
-    const std::optional<ChannelRecord::Matrix> held = ChannelRecord::Instance()->MatrixOf(m_read.channel);
-    const GroupMatrices::Shared shared = GroupMatrices::Of(groups, held);
-    if (shared.Refused()) {
-        ShowLog([shared] { return GroupMatrices::Refusal(shared); }, kRed);
-        return std::nullopt;
-    }
-    if (!shared.matrix && !held)
-        ShowLog(Said(QT_TR_NOOP("Generate calibration coefficient failed!")), kRed);
-    return shared.matrix ? shared.matrix : held;
-}
-
 bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned columns)
 {
-    // The mode box was switched after a group was measured: its values are
-    // of the other mode and would be read as this one's.
-    const TextMaker mixed = MixedModeRefusal(groupCount);
-    if (mixed) {
-        ShowLog(mixed, kRed);
+    // A group of the other mode would be read as this one's; without ReGen
+    // the fit is the channel's matrix and takes only raw readings, with it
+    // the fit composes with the matrix the readings went through and takes
+    // none that went through no matrix.
+    const bool regen = form->chb_ReGen->isChecked();
+    const GroupMatrices::Fit fit = regen ? GroupMatrices::Fit::Composed : GroupMatrices::Fit::Raw;
+    if (!m_origins.Refusal(groupCount, WantedMode(), fit).isEmpty()) {
+        ShowLog([origins = m_origins, groupCount, mode = WantedMode(),
+                    fit] { return origins.Refusal(groupCount, mode, fit); },
+            kRed);
         return false;
     }
-    const bool regen = form->chb_ReGen->isChecked();
     if (form->cb_mode->currentText().contains(QLatin1String("xyLv")) && !CheckCalibrationData())
         return false;
     FactoryGroup ref[FactoryFit::kGroups];
@@ -1760,7 +1678,7 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
     Eigen::MatrixXd R, M;
     const FactoryFit::Check check = FactoryFit::BuildMatrices(ref, mes, groupCount, columns, isXYZ, R, M);
     if (check != FactoryFit::Check::Ok) {
-        ShowLog(Said(CheckMessage(check)), kRed);
+        ShowLog(Said(FactoryFit::CheckText(check)), kRed);
         return false;
     }
 
@@ -1789,19 +1707,25 @@ bool QXFactoryCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsig
     daily->WriteLine(FactoryFit::LogText(C));
 
     // ReGen reads the channel first, then composes with the matrix the
-    // groups' readings went through: without one there is nothing to
-    // compose with, and the generation ends here.
+    // groups went through (typed or imported ones: with what it holds).
     Eigen::Matrix3d K = Eigen::Matrix3d::Identity();
     if (regen) {
+        const TextMaker failed = Said(QT_TR_NOOP("Generate calibration coefficient failed!"));
         if (!ReadChannel()) {
-            ShowLog(Said(QT_TR_NOOP("Generate calibration coefficient failed!")), kRed);
+            ShowLog(failed, kRed);
             return false;
         }
-        const std::optional<ChannelRecord::Matrix> with = ComposedWith(groupCount);
-        if (!with)
+        const std::optional<ChannelRecord::Matrix> held = ChannelRecord::Instance()->MatrixOf(m_read.channel);
+        const GroupMatrices::Shared shared = GroupMatrices::Of(m_origins.Matrices(groupCount), held);
+        if (shared.Refused() || (!shared.matrix && !held)) {
+            ShowLog(
+                shared.Refused() ? TextMaker([shared] { return GroupMatrices::Refusal(shared); }) : failed,
+                kRed);
             return false;
+        }
+        const ChannelRecord::Matrix with = shared.matrix ? *shared.matrix : *held;
         for (int reg = 0; reg < 9; ++reg)
-            K(reg / 3, reg % 3) = (*with)[reg];
+            K(reg / 3, reg % 3) = with[reg];
     }
 
     CalculateError(C);
@@ -1935,14 +1859,13 @@ bool QXFactoryCalibration::ImportDataFile(const QString& path, unsigned groupCou
     if (fields.isEmpty())
         return false;
     const int read = FactoryCalFiles::Read(path, fields);
-    const QString mode = ProbeReply::ModeCode(WantedMode());
     for (int i = 0; i < read; ++i) {
         if (fields[i].text.isEmpty())
             continue;
         Edit(fields[i].object)->setText(fields[i].text);
         // Measured values of a file are read as the mode the box shows.
         if (fields[i].object.startsWith(QLatin1String("le_MFlicker")))
-            m_groups[fields[i].object.right(1).toInt() - 1] = GroupOrigin{mode, {}};
+            m_origins.Entered(fields[i].object.right(1).toInt(), WantedMode());
     }
     if (kind == FactoryCalFiles::Result) {
         m_coef = read == fields.size() ? ChannelRecord::Instance()->MadeNow(
@@ -1967,9 +1890,7 @@ bool QXFactoryCalibration::RunFileButton(int kind, bool import)
     const QString suffix = reference ? QStringLiteral("factoryRef") : QStringLiteral("factoryResult");
     QString path;
     if (import) {
-        // The page's code waits beneath its file dialog (the save chooser
-        // marks its own wait): what the page does by itself follows once it
-        // has returned.
+        // What the page does by itself follows its file dialog.
         const PageBusy::Waiting waiting(&Busy());
         path = FileDialogs::GetOpenFileName(this, QStringLiteral("open file dialog"), GetFileDir(0), filter);
     } else {
@@ -2020,29 +1941,6 @@ void QXFactoryCalibration::on_pbExportResult_clicked()
 // ---------------------------------------------------------------------------
 // Download
 
-// What a download keeps from its click until its outcome box has been
-// answered: the page counts as writing and the main window's close waits
-// for the box as long as it lives.
-struct QXFactoryCalibration::DownloadRun {
-    // What a step that failed says: its log line and box (the probe's
-    // failure), whether it came before the channel was whole (the gain
-    // table comes after), and whether it was the factory mode before a
-    // write, which says its own line first.
-    struct Stop {
-        TextMaker log, box;
-        bool inChannel = true;
-        bool factoryMode = false;
-    };
-    std::optional<PageBusy::Outcome> outcome;
-    std::optional<PageBusy::Scope> writing;
-    int mark = -1; // the port's closes when the write began (PortCause::Mark)
-    int channel = -1; // box index
-    ChannelRecord::Matrix matrix{}; // registers 0..8 as sent
-    bool keptName = false; // the name is empty: not written
-    QList<WriteSteps::Step> steps;
-    QList<Stop> stops; // one per step
-};
-
 std::function<QString()> QXFactoryCalibration::EnterFactoryMode() const
 {
     return [this] {
@@ -2058,11 +1956,8 @@ void QXFactoryCalibration::on_pbDownload_clicked()
     if (m_active && !Busy().IsBusy() && m_takeUp != TakeUp::Running && PortIsOpen()
         && (!m_portOpen || m_closedSince))
         FollowPort();
-    // A read owed (the page's first, one after the channel changed, one
-    // that failed; due, ended by the click, or not begun) goes first: what
-    // the page shows may no longer be what the channel holds. Said at once,
-    // also when the click waits for what holds the port now.
-    const bool reads = ReadsBeforeDownload() && PortIsOpen() && !(Busy().IsBusy() && Busy().InSequence());
+    // A read owed goes first, said at once (also when the click waits).
+    const bool reads = ReadOwed().beforeDownload && PortIsOpen() && !(Busy().IsBusy() && Busy().InSequence());
     if (reads)
         SayReadingFirst();
     if (PutOff(QStringLiteral("download"), [this, reads] { DownloadReadingFirst(reads); }))
@@ -2073,7 +1968,7 @@ void QXFactoryCalibration::on_pbDownload_clicked()
 void QXFactoryCalibration::SayReadingFirst()
 {
     const QString shown = form->cb_memorychannnel->currentText();
-    const QString channel = !shown.isEmpty() ? shown : form->cb_memorychannnel->itemText(ReadOwedOf());
+    const QString channel = !shown.isEmpty() ? shown : form->cb_memorychannnel->itemText(ReadOwed().channel);
     if (channel.isEmpty())
         ShowLog(tr("Reading the probe's memory channel before the download..."), kGreen);
     else
@@ -2082,7 +1977,9 @@ void QXFactoryCalibration::SayReadingFirst()
 
 void QXFactoryCalibration::DownloadReadingFirst(bool said)
 {
-    if (ReadsBeforeDownload() && PortIsOpen()) {
+    if (PortIsOpen() && !ProbeKnown())
+        return;
+    if (ReadOwed().beforeDownload && PortIsOpen()) {
         if (!said)
             SayReadingFirst();
         TextMaker failure;
@@ -2105,6 +2002,43 @@ void QXFactoryCalibration::DownloadReadingFirst(bool said)
             m_notices.Followed();
     }
     DownloadSteps();
+}
+
+bool QXFactoryCalibration::ProbeKnown()
+{
+    QString id = ProbeState::Instance()->DeviceId();
+    if (id.isEmpty()) {
+        const PageBusy::Scope busy(Busy(), PageBusy::Exchange, ExchangeWords());
+        if (!ExecRPR(id))
+            id.clear();
+    }
+    if (Stopping())
+        return false;
+    if (id.isEmpty()) {
+        // Silent, refused, or the port's close or rule kept the query back.
+        const TextMaker refused = StepFailureFollowing(PortCause::Read,
+            Said(QT_TR_NOOP("The probe on the port did not say who it is: download refused!")));
+        const bool silent = PortIsOpen() && ProbeSilent();
+        ReportFailure(silent ? TextMaker(
+                          [refused] { return refused() + QLatin1Char(' ') + WriteSteps::UnansweredWords(); })
+                             : refused,
+            [this] { return ProbeState::Instance()->DeviceId().isEmpty(); });
+        return false;
+    }
+    // The take-up's decision on the probe, now: another one is asked about
+    // before anything is written, and the page's work of the probe before
+    // is written into it by no Download that began before it was found.
+    if (m_takeUp != TakeUp::Identify && id == m_deviceId)
+        return true;
+    const QString before = m_deviceId;
+    m_takeUp = TakeUp::Identify;
+    if (!Identified(true, id, false) || Stopping())
+        return false;
+    if (before.isEmpty() || before == id)
+        return true;
+    ReportFailure(Said(QT_TR_NOOP("Another probe is connected: download refused! Click Download again to "
+                                  "write into it.")));
+    return false;
 }
 
 bool QXFactoryCalibration::OtherExchangeBeneath() const
@@ -2176,11 +2110,8 @@ void QXFactoryCalibration::DownloadSteps()
     }
     // An empty name is not written: the channel keeps the name it has.
     const QString name = form->le_memorychannelname->text();
-    // Nothing of a read the channel's change has overtaken (the
-    // coefficients, the name, the date) is written back: it is read again
-    // (in the background, or with Read). The words name the change, and
-    // what of the page's read is stale: the matrix, else the name or the
-    // date read beside the user's matrix.
+    // Nothing of a read a change overtook is written back: the words name
+    // the change and what is stale (the matrix, else the name or date).
     const ChannelRecord::Verdict verdict = DownloadVerdict();
     if (verdict == ChannelRecord::Verdict::Refuse) {
         const ChannelRecord* record = ChannelRecord::Instance();
@@ -2203,10 +2134,8 @@ void QXFactoryCalibration::DownloadSteps()
             [this] { return DownloadVerdict() == ChannelRecord::Verdict::Refuse; });
         return;
     }
-    // Values read from a channel a stopped write left half-written are part
-    // new, part old: they are not written back. (Values read before a
-    // download of the page's stopped half-way are what that download was
-    // writing: the next Download writes them again.)
+    // A read of a half-written channel (part new, part old) is not written
+    // back; values read before the page's own stopped download are.
     if (ReadOfHalfWritten()) {
         ReportFailure(
             Said(QT_TR_NOOP(
@@ -2273,10 +2202,8 @@ void QXFactoryCalibration::DownloadSteps()
     if (Stopping())
         return;
     if (probeChannel < 0) {
-        // The port closed under the query, or another page's sequence or
-        // write, a run or an upgrade kept it: that is the cause, not the
-        // probe. The channel is read again, and the refusal is said until
-        // a read has completed.
+        // The port's close or rule, when it kept the query, is the cause;
+        // said until a read has completed.
         TextMaker cause = FailureWordsFollowing(PortCause::Read, TextMaker());
         if (!cause && ProbeSilent())
             cause = [] { return WriteSteps::UnansweredWords(); };
@@ -2303,79 +2230,47 @@ void QXFactoryCalibration::DownloadSteps()
         return;
     }
 
-    // What the write's end needs, kept until its outcome box has been
-    // answered. The values written are taken now: what the page shows
-    // meanwhile changes nothing of this download.
-    auto run = std::make_shared<DownloadRun>();
-    run->channel = channel;
-    run->keptName = name.isEmpty();
+    // The values written are taken now: what the page shows meanwhile
+    // changes nothing of this download.
+    const bool keptName = name.isEmpty();
+    ChannelRecord::Matrix sent{};
     for (int k = 0; k < 9; ++k)
-        run->matrix[k] = in.coefficients[k].toFloat();
+        sent[k] = in.coefficients[k].toFloat();
     const QList<FactoryDownload::Step> plan = FactoryDownload::Plan(in, white);
-    run->steps = FactoryDownload::WriteStepsOf(plan, EnterFactoryMode());
-    const TextMaker factoryFailed = Said(QT_TR_NOOP("Set factory mode failed!"));
+    QList<WriteSteps::Step> steps = FactoryDownload::WriteStepsOf(plan, EnterFactoryMode());
+    QList<Stop> stops; // one per step
     for (int i = 0; i < plan.size(); ++i) {
+        const FactoryDownload::StopWords words = FactoryDownload::StopOf(plan[i]);
         const int reg = plan[i].reg;
-        switch (plan[i].kind) {
-        case FactoryDownload::Step::FactoryMode:
-        case FactoryDownload::Step::FactoryModeAlways:
-            run->stops << DownloadRun::Stop{
-                factoryFailed, factoryFailed, true, plan[i].kind == FactoryDownload::Step::FactoryMode};
-            break;
-        case FactoryDownload::Step::Gains: {
-            // The gain table comes after the channel is whole.
-            const TextMaker failure = Said(QT_TR_NOOP("WriteVariableGain error!"));
-            run->stops << DownloadRun::Stop{failure, failure, false, false};
-            break;
-        }
-        case FactoryDownload::Step::Write:
-            if (reg <= 8) {
-                run->stops << DownloadRun::Stop{
-                    [reg] { return tr("Solidify color matrix parameter %1 failed!").arg(reg); },
-                    Said(QT_TR_NOOP("Solidify color matrix parameter failed!")), true, false};
-            } else {
-                const char* words = reg == 14 ? QT_TR_NOOP("Solidify white color x failed!")
-                    : reg == 15               ? QT_TR_NOOP("Solidify white color y failed!")
-                    : reg == 16               ? QT_TR_NOOP("Solidify white color Lv failed!")
-                    : reg == 11               ? QT_TR_NOOP("Solidify memory channel name failed!")
-                                              : QT_TR_NOOP("Solidify calibration date&time failed!");
-                run->stops << DownloadRun::Stop{Said(words), Said(words), true, false};
-            }
-            // The date is the channel's last register: it is whole.
-            if (reg == 12) {
-                run->steps[i].succeeded = [this, keptName = run->keptName] {
-                    ShowLog(tr("Download color matrix parameter succeed!"), kGreen);
-                    if (keptName)
-                        ShowLog(tr("The memory channel name is empty: the name was not written, the channel "
-                                   "keeps its name."),
-                            kGreen);
-                };
-            }
-            break;
+        const TextMaker log = reg >= 0 && reg <= 8
+            ? TextMaker([reg, text = words.log] { return tr(text).arg(reg); })
+            : Said(words.log);
+        stops << Stop{log, Said(words.box), words.inChannel, words.factoryMode};
+        // The date is the channel's last register: it is whole.
+        if (reg == 12) {
+            steps[i].succeeded = [this, keptName] {
+                ShowLog(tr("Download color matrix parameter succeed!"), kGreen);
+                if (keptName)
+                    ShowLog(
+                        tr("The memory channel name is empty: the name was not written, the channel keeps "
+                           "its name."),
+                        kGreen);
+            };
         }
     }
 
-    // Everything is checked: the write holds the port from its first
-    // command on, and the main window's close waits for it, so that a
-    // channel is never left half-written because the program went away.
-    // The write ends with its last command, before the box that tells how
-    // it went: the other pages and the status line are free while the box
-    // is up. The box itself is owed to the user: a close that waited for
-    // the write waits for its answer too, and the box is shown whatever
-    // else happens.
-    run->outcome.emplace(Busy());
-    run->writing.emplace(Busy(), PageBusy::Write);
-    // A download the port cut short says so: the port is the cause.
-    run->mark = PortCause::Mark();
+    // Everything is checked: the write holds the port, and the main
+    // window's close waits for it and for the box that tells how it went.
+    ChannelDownload::Start(*this, channel, steps, sent,
+        [this, stops, channel, keptName](const ChannelDownload::End& end, ChannelDownload& download) {
+            DownloadEnded(end, download, stops, channel, keptName);
+        });
     // Clicks put off while the probe was asked for its channel would act
     // after the write: they are refused now, as every click during it.
     if (!m_clicks.IsEmpty()) {
         m_clicks.Clear();
         ShowLog(Said(kWritingWords), kRed, [this] { return Busy().IsWriting(); });
     }
-    // The writes go out as the probe answers; nothing waits for them here.
-    WriteSteps::Start(
-        *this, run->steps, [this, run](const WriteSteps::Result& result) { DownloadEnded(*run, result); });
 }
 
 QXFactoryCalibration::TextMaker QXFactoryCalibration::HalfWrittenNote(
@@ -2401,60 +2296,37 @@ QXFactoryCalibration::TextMaker QXFactoryCalibration::HalfWrittenNote(
     };
 }
 
-void QXFactoryCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result& result)
+void QXFactoryCalibration::DownloadEnded(const ChannelDownload::End& end, ChannelDownload& download,
+    const QList<Stop>& stops, int channel, bool keptName)
 {
-    // The write has ended, whatever its outcome: a click refused meanwhile
-    // said so only while it ran.
-    run.writing.reset();
+    // A click refused meanwhile said so only while the write ran.
     ReviewFailureLine();
-    // What the channel holds now: written whole, part-way (the matrix known
-    // when its nine registers were answered) or nothing.
-    WriteSteps::Record(run.channel, run.steps, result, run.matrix, this);
-    if (result.failed >= 0) {
-        const DownloadRun::Stop& stop = run.stops.at(result.failed);
-        // The values the probe confirmed; only a register write that went
-        // out without its answer may have been stored too.
-        int written = 0;
-        int writes = 0;
-        for (int i = 0; i < run.steps.size(); ++i) {
-            if (run.steps.at(i).reg >= 0) {
-                ++writes;
-                written += i < result.failed ? 1 : 0;
-            }
-        }
-        const bool lastMayBeNew = run.steps.at(result.failed).reg >= 0 && result.mayBeTaken;
+    if (end.Failed()) {
+        const Stop& stop = stops.at(end.result.failed);
         // The factory mode before a write says its own line first.
         if (stop.factoryMode)
             ShowLog(Said(QT_TR_NOOP("Set factory mode failed!")), kRed);
-        const TextMaker half
-            = stop.inChannel ? HalfWrittenNote(run.channel, written, writes, lastMayBeNew) : TextMaker();
-        // A probe that did not answer is named: the step did not fail on a
-        // refusal of the probe's.
-        const auto said = [silent = result.silent](const TextMaker& failure) -> TextMaker {
-            if (!silent)
-                return failure;
-            return [failure] { return failure() + QLatin1Char(' ') + WriteSteps::UnansweredWords(); };
-        };
+        const TextMaker half = stop.inChannel
+            ? HalfWrittenNote(channel, end.written, end.writes, end.lastMayBeNew)
+            : TextMaker();
         // The port's close (or its rule) that cut the step short is the
         // cause: the log has the step's own line and then the port's words,
         // which are also the failure line and the box's first line.
-        const TextMaker cause = FailureWordsFollowing(PortCause::Write, TextMaker(), run.mark);
-        if (cause) {
+        if (end.cut) {
             WriteLogLine(stop.log(), kRed);
-            ShowLog(cause, kRed);
+            ShowLog(end.cut, kRed);
         } else {
-            ShowLog(said(stop.log), kRed);
+            ShowLog(end.Said(stop.log), kRed);
         }
         // What the channel holds is a line of its own in the log, and a
         // line of the box below the failure.
         if (half)
             WriteLogLine(half(), kRed);
-        const TextMaker first = cause ? cause : said(stop.box);
+        const TextMaker first = end.cut ? end.cut : end.Said(stop.box);
         ShowOutcome(half ? TextMaker([first, half] { return first() + QLatin1Char('\n') + half(); }) : first);
-        run.outcome.reset();
+        download.Told();
         return;
     }
-    const bool keptName = run.keptName;
     ShowOutcome([keptName] {
         const QString success = tr("Download color matrix parameter succeed!");
         if (!keptName)
@@ -2464,5 +2336,5 @@ void QXFactoryCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Res
     });
     ClearMesData();
     ReviewFailureLine();
-    run.outcome.reset();
+    download.Told();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ChannelDownload.h"
 #include "ChannelNotice.h"
 #include "FactoryFit.h"
-#include "GroupMatrices.h"
+#include "GroupOrigins.h"
 #include "link/Backoff.h"
 #include "link/ChannelRecord.h"
 #include "link/DeferredClicks.h"
@@ -34,68 +35,42 @@ class QXFactoryCalibration;
 // error table and writes matrix, white point, name and date (and on request
 // the variable-gain table) into the probe's selected memory channel.
 //
-// Every value lives as the text of an edit of the form; the page keeps no
-// numeric copy of them. Download writes only coefficients that a complete
-// read, a fit or an import gave for the channel the box shows, and first asks
-// the probe whether it is still on that channel. The page's reads and
-// measurements are blocking exchanges (the event loop runs while they wait);
-// the download's writes go out one after the other as the probe answers, and
-// nothing of the page waits beneath them. A click while the page's own exchanges run (a read, a fit, a
-// channel change) is carried out once they have returned; one during a group
-// measurement, or during a download's writes until its outcome box is up, is
-// refused at once on the failure line, which names what runs; one put off
-// while the download asks the probe for its channel is refused so as the
-// writes begin. None acts after a write. Closing the main window ends a read or measurement after
-// the exchange in progress, and waits for a download and its outcome box.
+// Every value lives as the text of an edit of the form. The page's reads and
+// measurements are blocking exchanges; the download's writes go out one after
+// the other as the probe answers (ChannelDownload), nothing of the page
+// waiting beneath them. A click while the page's own exchanges run is carried
+// out once they have returned; one during a group measurement or a download
+// is refused at once on the failure line, which names what runs. Closing the
+// main window ends a read or measurement after its exchange, and waits for a
+// download and its outcome box.
 //
-// Taking up a newly opened port is what the page does by itself: it asks the
-// probe who it is, sets the display mode and reads the channel in the
-// background, gives way to every other user of the port and to the user's own
-// clicks on the page, and goes on where it was when the page is next shown.
-// The same probe coming back finds the page's work as it was left; another
-// probe clears it only when the user agrees, and a probe that has not said
-// who it is yet is no other probe: the page decides once it has. A channel
-// selected by another window is followed the same way, in the background
-// once the page is shown (ChannelNotice): the channel the page's values
-// belong to changes nothing and asks nothing, another one is read (asked
-// first when that clears the page's work), and one nobody knows is asked of
-// the probe first.
+// Taking up a newly opened port is what the page does by itself (TakeUp):
+// it asks the probe who it is, sets the display mode and reads the channel in
+// the background, gives way to every other user of the port and to the
+// user's clicks, and goes on when the page is next shown. The same probe
+// coming back finds the page's work as it was left; another probe clears it
+// only when the user agrees; one that has not said who it is keeps it, is
+// asked again at a pace, and gets nothing written. A channel selected by
+// another window is followed in the background (ChannelNotice).
 //
-// A failure line that says how things stand (a refusal of Download, the data
-// kept for another channel, a closed port, a failed read) goes as soon as it
-// has stopped being true, whatever put things right.
+// What the probe is in is ProbeState's; the page keeps the mode it wants (the
+// box) and where each group came from (GroupOrigins): its mode, and raw
+// readings (ReGen not ticked) or ordinary ones through the channel's matrix
+// as the record of the channels knew it. The mode box changes the page's mode
+// only with the port open, clearing measured values first when the user
+// agrees: no group stands under the other mode's headings. Without ReGen the
+// fit is the channel's matrix and takes raw readings only; with ReGen it
+// composes with the matrix the groups went through (GroupMatrices).
 //
-// The page keeps only the display mode it wants (the mode box); what the
-// probe is in is ProbeState's. A group's readings are kept only when each was
-// taken with the probe known to be in the wanted mode and no mode command went
-// out meanwhile; a group measurement that fails keeps what the group held.
-// Each group remembers the mode it was measured in, and the fit refuses a
-// group of the other mode. A group measured with ReGen ticked remembers the
-// matrix its readings went through, as the record of the channels knew it
-// (GroupMatrices): ReGen composes with the one they share, and refuses
-// groups measured through another matrix or one nobody knew until they are
-// measured again.
-//
-// The channel the box shows is the one the record holds (none while nobody
-// knows it); the values in the coefficient edits remember the channel they
-// were read, fitted or imported for, and Download writes them only into that
-// one, with the probe found on it.
-//
-// What each channel holds, and every way it may change (another window's
-// write, the console, Erase flash, the port closed and opened again, another
-// probe), is the one record of the channels (ChannelRecord); the page's
-// coefficients, name and date carry only where they came from (read, fit,
-// import, typed), the channel and when. Once the channel of what the page
-// shows has changed, what the page read of it is no longer what it holds: a
-// read is owed, done as what the page does by itself and paced by one
-// Backoff (a read that fails is owed too), and until then the matrix's title
-// no longer calls it the channel's read and nothing of it is written back. A
-// fit, an import, a name typed or a date set before the change are the
-// user's: that read keeps them, and Download asks before it writes them over
-// the change. A Download clicked while a read is owed (due, running, or not
-// yet begun) reads first and says so, then writes or says why not, naming
-// the failure of its read or what changed the channel. The page records its
-// own writes and complete reads the same way.
+// What each channel holds, and every way it may change, is the record of the
+// channels (ChannelRecord); the coefficients, name and date carry where they
+// came from (read, fit, import, typed), the channel and when. Once that
+// channel changed, a read of it is owed (ReadOwed(), paced by a Backoff), the
+// matrix's title no longer calls it the channel's read, and nothing of the
+// stale read is written back; the user's values are asked about first.
+// Download writes only into the channel the values belong to, with the probe
+// found on it and known; it reads first when a read is owed and says so. A
+// failure line that says how things stand goes once it is no longer true.
 class QXFactoryCalibration : public qxPublicConfig
 {
     Q_OBJECT
@@ -111,51 +86,39 @@ public:
     Ui::QXFactoryCalibration& Form() { return *form; }
 
     QTextEdit* GetTextLog() override;
-    // "[time] text" in the colour ("green"/"red") in the log pane, the text
-    // shown as it is (never read as markup), and in the daily log file. A
-    // red line is also the page's failure line (its first line of text).
+    // "[time] text" in the colour ("green"/"red") in the log pane (as plain
+    // text) and the daily log file; a red line is also the failure line (its
+    // first line). A maker's line follows the language, and goes once
+    // `holds` (when given) no longer does.
     void ShowLog(const QString& text, const QString& colour);
-    // The same for a text made anew in the language of the moment: the log
-    // keeps the words it was written in, the failure line follows every
-    // change of language. The failure line goes once `holds` (when given)
-    // no longer does: what it says has stopped being true.
     void ShowLog(const TextMaker& text, const QString& colour, const StillTrue& holds = StillTrue());
 
     void SetMesButtonsEnabled(bool enabled);
     void ClearMesData(); // measured and error edits to "0.0"
     void InitPage(); // the port opened: its take-up is owed
-    // Takes up a port opened (or opened again) since the page last looked,
-    // and lets go of one closed.
-    void FollowPort();
+    void FollowPort(); // takes up a port opened since the page looked, lets go of one closed
 
-    // Where the page's take-up of the open port stands.
+    // Where the page's take-up of the open port stands (the read it owes
+    // then is ChannelReadOwed()).
     enum class TakeUp {
         NoPort, // no open port taken up
         Identify, // the probe's device ID is owed
         Mode, // the display mode is owed
-        // (The two below only as TakeUpState() tells them: the read owed is
-        // the page's Backoff.)
-        ModeThenRead, // the display mode and then the channel read are owed
-        Read, // the channel read is owed
-        Running, // a step runs in the background
+        Running, // a step runs in the background (the take-up's or the read owed)
         Done, // taken up
     };
-    TakeUp TakeUpState() const;
-    // The device ID of the probe the page took up last; empty before, or
-    // while that probe has not said it.
+    TakeUp TakeUpState() const { return m_takeUp; }
+    // The device ID of the probe the page took up last (empty: none said).
     QString DeviceId() const { return m_deviceId; }
-    // The connected probe has not said who it is yet: the page keeps its
-    // work and asks again.
+    // The connected probe has not said who it is yet: asked again.
     bool DeviceIdOwed() const { return m_idOwed.Owed(); }
-    // A channel changed by another window is still to be read (the page was
-    // not shown when it was told).
-    bool ChannelReadOwed() const { return m_notices.Owed(); }
+    // A read of the channel is owed and does not wait for the probe to be
+    // back on another channel (see ReadOwed()).
+    bool ChannelReadOwed() const;
     // The display mode the page wants: the mode box's.
     DisplayMode WantedMode() const;
-    // The mode code ("MDS," argument) group g (1 to 5) was measured in;
-    // empty when its measured values did not come from the page's
-    // measurement, a file or typing.
-    QString GroupMode(int group) const { return m_groups[group - 1].mode; }
+    // Where each group's measured values came from.
+    const GroupOrigins& Origins() const { return m_origins; }
     void SetDisplayMode(const QString& modeText);
     void SetValidators();
     void UpdateGroupWidgets(unsigned count);
@@ -166,15 +129,13 @@ public:
 
     // Reads the probe's selected channel into the page (14 exchanges). True
     // when the channel number, name, date and all nine matrix registers were
-    // read; the gain table is optional. With `keep` (a read owed while the
-    // page holds a read or the user's work) what the user made stays (a fit
-    // or an import, a typed name, a date set, the gain table), and the
-    // matrix read goes into the edits only when all of it was read. A read
-    // that fails is owed again; `failure` (when given) gets what it said.
+    // read. With `keep` what the user made stays (a fit or an import, a typed
+    // name, a date set, the gain table), and a matrix goes into the edits
+    // only whole. A read that fails is owed again; `failure` gets its words.
     bool ReadChannel(bool keep = false, TextMaker* failure = nullptr);
 
-    // Fit, error table and coefficients (Generate).
-    // False when it stopped (the log says why) and left the coefficients alone.
+    // Fit, error table and coefficients (Generate); false when it stopped
+    // (said) and left the coefficients alone.
     bool GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned columns);
     bool CheckCalibrationData();
     bool CheckGroupXY(QWidget* box);
@@ -186,14 +147,12 @@ public:
     QString GetFileDir(int kind); // 0 import, 1 export
     void SetFileDir(int kind, const QString& folder);
 
-    // The command of the download's step that puts the probe into factory
-    // mode: "FCS,0" when the channel box shows ALL00 as the step starts; for
-    // any other channel none (the step sends nothing).
+    // The download's factory mode command: "FCS,0" when the box shows ALL00
+    // as the step starts, else none.
     std::function<QString()> EnterFactoryMode() const;
 
-    // Averages le_mestimes readings of the colour into the measured edits of
-    // `box` (a gb_mes<g>), all taken in the wanted mode; when any of them
-    // fails the group keeps what it held.
+    // Averages le_mestimes readings into the measured edits of `box` (a
+    // gb_mes<g>), all in the wanted mode; a failure keeps what it held.
     void MeasureGroup(QWidget* box);
     void SetMesValues(QWidget* box, const QString& x, const QString& y, const QString& z);
 
@@ -245,37 +204,25 @@ protected slots:
 private:
     bool PortIsOpen() const;
     bool Stopping() const { return m_closing; }
-    // tr(source) made in the language of the moment (`source` marked with
-    // QT_TR_NOOP).
-    static TextMaker Said(const char* source);
+    static TextMaker Said(const char* source); // tr(source) in the language of the moment
     void WriteLogLine(const QString& text, const QString& colour); // pane and daily log
     void ShowBox(const QString& text); // OK only
     void ShowBox(const TextMaker& text);
-    // The box that tells how a write into the probe's memory went. It is
-    // owed to the user (PageBusy::Outcome): shown whatever else happens.
-    void ShowOutcome(const TextMaker& text);
+    void ShowOutcome(const TextMaker& text); // a box shown whatever else happens
     void FailureBox(const TextMaker& text); // failure line and box
     bool Confirm(const QString& text); // OK and Cancel; true only for OK
     // Red line and box; the failure line goes once `holds` no longer does.
     void ReportFailure(const TextMaker& text, const StillTrue& holds = StillTrue());
-    // Holds while the port is closed.
-    StillTrue PortClosedHolds() const;
-    // Holds while the probe is not known to be in the mode the page wants.
-    StillTrue ModeHolds() const;
-    // Holds while a read that failed is owed: a read failure stands until a
-    // complete read puts the page right.
-    StillTrue UntilCompleteRead() const;
+    StillTrue PortClosedHolds() const; // while the port is closed
+    StillTrue UntilCompleteRead() const; // while a read that failed is owed
     QLineEdit* Edit(const QString& objectName) const;
-    // The coefficient edit of matrix register `reg` (0 to 8: row reg / 3,
-    // column reg % 3), and gain `n` (1 to 9).
-    QLineEdit* CoefEdit(int reg) const;
+    QLineEdit* CoefEdit(int reg) const; // register 0..8: row reg / 3, column reg % 3
     QLineEdit* GainEdit(int n) const;
     QList<QLineEdit*> ValueEdits() const; // the 63 value edits
     void ReadGroups(FactoryGroup ref[FactoryFit::kGroups], FactoryGroup mes[FactoryFit::kGroups]) const;
     unsigned GroupCount() const;
     bool IsXYZMode() const;
-    // The box shows the channel the record of the probe's state holds (none
-    // while it is not known), without running its slot.
+    // The box shows ProbeState's channel (none: not known), quietly.
     void ShowRecordedChannel();
     struct Outcome {
         const char *succeeded, *failed, *timedOut; // log lines (QT_TR_NOOP)
@@ -284,132 +231,101 @@ private:
     bool RunDirectCommand(
         const QByteArray& command, int timeoutMs, const Outcome& outcome, bool* sent = nullptr);
     void MeasureFromButton(int group);
-    void PauseBetweenReadings();
     // A group measurement that failed: said, and the group keeps its values.
     void GroupFailed(int group, const TextMaker& failure);
-    // The fit's refusal of a group measured in the other mode; none when
-    // the first `groupCount` groups are all of the wanted mode.
-    TextMaker MixedModeRefusal(unsigned groupCount) const;
-    // The matrix ReGen composes the fit with: the one the first
-    // `groupCount` groups' readings went through, else what the channel
-    // read holds. None when there is none: said on the page.
-    std::optional<ChannelRecord::Matrix> ComposedWith(unsigned groupCount);
-    static QString ModeName(const QString& code); // "xyLv" or "XYZ"
-    // The words said to another page refused the port while this one talks
-    // to the probe.
-    TextMaker ExchangeWords() const;
-    // ReadChannel's exchanges: what they read goes into `found`, and into
-    // the edits as ReadChannel says; `failure`: what a step that failed
-    // says (none when the read gave way). `begun`: the record's Now() as
-    // the read began.
+    // The mode the axis labels show ("XYZ" or "xyLv"), and the mode box back
+    // at it after a choice refused or not agreed to.
+    QString ShownMode() const;
+    void KeepShownMode();
+    TextMaker ExchangeWords() const; // to another page refused the port meanwhile
+    // ReadChannel's exchanges into `found` (and the edits); `failure`: a
+    // failed step's words (none when the read gave way); `begun`: Now().
     bool ReadChannelSteps(quint64 begun, bool keep, MemoryCHInfo& found, TextMaker& failure);
-    // What a read that failed says, with the probe's silence when it did
-    // not answer.
+    // A failed read's words, with the probe's silence when it did not answer.
     TextMaker ReadStepFailed(const TextMaker& text) const;
-    // The owed step of the take-up, or the read owed once its pause is
-    // over, in the background, when nobody else uses the port and the page
-    // is shown; the next tick tries again.
+    // The take-up's owed step, or the read owed once its pause is over, in
+    // the background while the page is shown and nobody else uses the port.
     void TryTakeUp();
-    // The read owed, in the background (see TryTakeUp): false when it
-    // waits (the probe is on another channel than the one owed, a question
-    // waits for another window's) or gave way.
+    // The read owed, in the background: false when it waits (the probe on
+    // another channel, a question behind another window's) or gave way.
     bool ReadStep(bool& gaveWay);
-    // What a read owed in the background keeps: a page that holds a read or
-    // the user's work keeps what the user made (ReadChannel's `keep`).
-    bool KeepsOnRead() const;
-    // Runs `step`, the probe's part of a take-up step, in the background;
-    // returns what it returns: whether it gave way to another user of the
-    // port before it ended.
+    bool KeepsOnRead() const; // ReadChannel's `keep` for a read owed
+    // Runs `step` in the background; returns whether it gave way.
     bool TakeUpStep(const std::function<bool()>& step, bool timeoutLines = true);
-    // What the take-up does with the probe it found: the same one keeps the
-    // page's work, another one clears it when the user agrees, one that has
-    // not said who it is keeps it until it has. False when the port went
-    // away or changed meanwhile (the answer then counts for nothing), or the
-    // question has to wait.
-    // `silent`: the probe did not answer at all (it may still be starting).
+    // What the take-up does with the probe found: the same one keeps the
+    // work, another clears it when the user agrees, one that has not said who
+    // it is (`silent`: not answered at all) keeps it. False when the port
+    // changed meanwhile or the question has to wait.
     bool Identified(bool known, const QString& id, bool silent);
-    // A channel selected by another window: followed by the read owed
-    // (ChannelNotice), in the background, when the page is shown and nobody
-    // else uses the port.
-    void OweChannelRead();
-    // `writer` (null: a change nobody wrote) wrote into `channel` (-1:
-    // which one is not known), as the record tells: see the class comment.
+    // `writer` (null: nobody) changed `channel` (-1: which is not known).
     void ChannelWritten(int channel, QObject* writer);
-    // The page's own date (the set-up time: no source; a read's) into the
-    // date edit.
+    // The page's own date (none: the set-up time; a read's) into the edit.
     void ShowDate(const QDateTime& when, const ChannelRecord::Made& made);
-    // The channel another window wrote after the page's coefficients, name
-    // or date were made from it or for it, with no complete read of it
-    // since; -1 when none: a read of it is owed.
-    int ReadOwedOf() const;
-    // The read owed waits: the probe is known to be on another channel
-    // than the one whose values it is owed for.
-    bool ReadWaitsForChannel() const;
-    // The coefficients read from their channel were overtaken by a change
-    // of it (another window's write, or another change): the matrix's
-    // title says so.
-    void MarkOvertakenRead();
-    // The coefficients are a read of a channel a stopped write left
-    // half-written (part new, part old): they are not written back.
+    // The read the page owes, decided here alone: the take-up's, a notice's,
+    // one that failed, or one of the channel whose values (coefficients,
+    // name, date) a change overtook with no complete read of it since.
+    struct OwedRead {
+        bool owed = false;
+        // The channel of the values overtaken; -1: none (the probe's
+        // channel is read, whichever).
+        int channel = -1;
+        // The probe is known to be on another channel than `channel`: the
+        // read waits for its return (no notice is owed).
+        bool waits = false;
+        // Download reads first: owed, not waiting, and no notice of another
+        // channel to ask about first.
+        bool beforeDownload = false;
+    };
+    OwedRead ReadOwed() const;
+    void MarkOvertakenRead(); // the title says a change overtook the read shown
+    // A read of a channel a stopped write left half-written: not written back.
     bool ReadOfHalfWritten() const;
-    // What Download does with what the page shows for the channel: the
-    // coefficients, the name (unless empty) and the date (ChannelRecord).
+    // What Download does with the coefficients, name (unless empty) and date.
     ChannelRecord::Verdict DownloadVerdict() const;
-    // Values the user made for the channel (a fit, an import, a typed name
-    // or date) before another window wrote it are written over what it
-    // wrote only when the user agrees. Returns false: Download ends here
-    // (Cancel), or started again from its checks (OK).
+    // The user's values made before a change are written over it only when
+    // the user agrees: false, Download ends (Cancel) or starts again (OK).
     bool OverwriteAgreed(int channel);
-    // Another page's short exchange holds the port beneath the click (it
-    // came inside that exchange's wait): a command now would be refused.
+    // Another page's short exchange holds the port beneath the click.
     bool OtherExchangeBeneath() const;
-    // The read a Download does first: a read is owed (due, running or not
-    // yet begun) for the probe's channel, or for the one the page's values
-    // belong to while nobody knows the probe's.
-    bool ReadsBeforeDownload() const;
-    // Download clicked: the read owed first (`said`: the log said so at the
-    // click), then its checks and writes (DownloadSteps).
+    // Nothing is written before the probe on the port is known: its device
+    // ID asked when nobody learned it on this connection, and another probe
+    // than the one the page's work is of asked about (Identified). False:
+    // Download ends here, said.
+    bool ProbeKnown();
+    // Download clicked: the read owed first (`said`: said at the click),
+    // then its checks and writes (DownloadSteps).
     void DownloadReadingFirst(bool said);
-    // The log line that says Download reads the channel first.
     void SayReadingFirst();
-    // The read owed with a channel notice owed: what the rule says of it.
-    ChannelNotice::Step NoticeStep() const;
+    ChannelNotice::Step NoticeStep() const; // the rule for the notice owed
     // `action` (named `key`) waits while the take-up, the page's own
-    // exchanges or another page's exchange beneath it hold the port: the
-    // take-up gives way (it is owed again) and the action follows in the
-    // order it came (see DeferredClicks). False: the caller goes on now.
+    // exchanges or another page's beneath it hold the port (DeferredClicks);
+    // the take-up gives way. False: the caller goes on now.
     bool Later(const QString& key, std::function<void()> action);
-    // The user asked for `action` (named `key`): a user's action on the
-    // page (the read owed is due again at once). During a group measurement
-    // or a download it is refused at once on the failure line, which says
-    // what runs; otherwise it waits as Later() says. False when it goes on
-    // now.
+    // A user's action: refused at once on the failure line during a group
+    // measurement or a download, else as Later(). False: it goes on now.
     bool PutOff(const QString& key, std::function<void()> action);
-    // What changed `channel` after `made` was made (ChangedSince), in the
-    // page's words: the first part of a refusal or question that names it.
+    // What changed the channel of `made` since, in the page's words.
     TextMaker ChangeWords(const ChannelRecord::Made& made) const;
     // A new probe's values: the whole page for the first one, its
     // measurements, errors, matrix, gains and name for another one.
     void ResetForProbe(bool first);
-    // Measurements, a fit or an imported matrix the user would lose.
-    bool HasWork() const;
-    // Whether a background step that runs was ended by another user.
-    bool Ended() const;
-    // The checks, the channel query and the start of the writes; their end
-    // is told by DownloadEnded, from the event loop.
+    bool HasWork() const; // measurements, a fit or an import the user would lose
+    bool Ended() const; // another user ended the background step that runs
+    // The checks, the channel query and the start of the writes.
     void DownloadSteps();
-    // What a download under way keeps until its outcome box has been
-    // answered (defined with the download).
-    struct DownloadRun;
-    void DownloadEnded(DownloadRun& run, const WriteSteps::Result& result);
-    // What a download that stopped left in `channel` (empty: nothing to
-    // say): `written` of `writes` values confirmed, the one sent last
-    // perhaps stored too (`lastMayBeNew`).
+    // A failed step's words (FactoryDownload::StopOf).
+    struct Stop {
+        TextMaker log, box;
+        bool inChannel = true;
+        bool factoryMode = false;
+    };
+    void DownloadEnded(const ChannelDownload::End& end, ChannelDownload& download, const QList<Stop>& stops,
+        int channel, bool keptName);
+    // What a stopped download left in `channel` (empty: nothing to say).
     static TextMaker HalfWrittenNote(int channel, int written, int writes, bool lastMayBeNew);
     bool RunFileButton(int kind, bool import);
     // gb_para's title: `text` ("Para (Read %1)", untranslated) with the channel.
     void SetParaTitle(const char* text, const QString& channel);
-    static const char* CheckMessage(FactoryFit::Check check); // the red line of a refused fit (QT_TR_NOOP)
     void UseNarrowValueFont();
     bool HasMeasurements() const;
     // The probe's channel as "STR,3" reports it; -1 when the query fails.
@@ -436,27 +352,16 @@ private:
     bool m_probeTakenUp = false; // a probe was taken up since construction
     QString m_deviceId;
     // See DeviceIdOwed(): asked again at the pace of what the page asks by
-    // itself.
+    // itself, said once on the failure line.
     Backoff m_idOwed{this, [this] { TryTakeUp(); }};
     bool m_reidentify = false; // the Identify step that runs asks again after the take-up
     // The notice owed (see ChannelReadOwed()), and the channel the user kept
     // the page's data against.
     ChannelNotice::Follower m_notices;
     bool m_noticeAgreed = false; // the user agreed to that read clearing the page's measurements
-    // Where a group's measured values came from: the mode they were taken
-    // (typed, imported) in and the matrix they went through (the probe's
-    // ordinary readings with ReGen; raw, typed or imported values went
-    // through none the page knows of).
-    struct GroupOrigin {
-        QString mode; // see GroupMode()
-        GroupMatrices::Group matrix;
-    };
-    GroupOrigin m_groups[5];
-    GroupOrigin m_groupStash1; // group 1's while one group is shown
+    GroupOrigins m_origins;
     const Background* m_stretch = nullptr; // the take-up's step that runs
-    // The user's clicks (and the notices) that came inside a take-up step's
-    // wait, while the page's own exchanges ran, or inside another page's
-    // short exchange.
+    // Clicks (and notices) put off (see Later()).
     DeferredClicks m_clicks{
         this, [this] { return m_takeUp == TakeUp::Running || Busy().IsBusy() || OtherExchangeBeneath(); }};
     // The read the page owes: the take-up's, a notice's, one after the
@@ -464,13 +369,9 @@ private:
     Backoff m_readOwed{this, [this] { TryTakeUp(); }};
     bool m_ownChannelChange = false; // the channel box's own MCH command runs
 
-    // Where the values shown came from (ChannelRecord::Made): the
-    // coefficient edits' (Download writes only a complete read, a fit or an
-    // import: none after a failed or partial read, a refused fit or a failed
-    // import), the name edit's (read or typed) and the date edit's (read or
-    // set by the user; none: the page's own set-up time). Their channel is
-    // the one they were read, fitted, imported or typed for (-1: none, or
-    // not known then).
+    // Where the coefficients (none after a failed read, fit or import), the
+    // name and the date (none: the set-up time) came from, and for which
+    // channel (-1: none, or not known then).
     ChannelRecord::Made m_coef;
     ChannelRecord::Made m_name;
     ChannelRecord::Made m_date;

@@ -1114,8 +1114,7 @@ bool QXUserCalibration::GroupsKeptHold() const
 {
     // Some group was measured through another channel than the probe's (or
     // through one, while the probe's is not known: it may well be another).
-    return m_origins.FirstThroughOtherChannel(
-               UserCalGroupOrigins::Groups, ProbeState::Instance()->ChannelNumber())
+    return m_origins.FirstThroughOtherChannel(GroupOrigins::Groups, ProbeState::Instance()->ChannelNumber())
         != 0;
 }
 
@@ -1709,10 +1708,10 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
     // page's mode only relabels it.
     const DisplayMode mode = isXYZ ? DisplayMode::XYZ : DisplayMode::XyLv;
     if (const int group = m_origins.FirstInOtherMode(groupCount, mode))
-        return refuse(tr("Group %1 was measured in %2: measure it again in %3")
-                          .arg(group)
-                          .arg(UserCalGroupOrigins::ModeName(m_origins.Of(group).mode),
-                              UserCalGroupOrigins::ModeName(mode)));
+        return refuse(
+            tr("Group %1 was measured in %2: measure it again in %3")
+                .arg(group)
+                .arg(GroupOrigins::ModeName(m_origins.Of(group).mode), GroupOrigins::ModeName(mode)));
     if (IsXyLvMode() && !CheckCalibrationData())
         return false;
 
@@ -2109,7 +2108,7 @@ QString QXUserCalibration::RecoveryPath() const
 std::optional<ChannelRecord::Matrix> QXUserCalibration::ReadFound() const
 {
     const ChannelRecord* record = ChannelRecord::Instance();
-    if (!LastReadComplete() || record->WrittenSince(m_readMade.channel, m_readMade.at))
+    if (!LastReadComplete() || record->ChangedAfter(m_readMade.channel, m_readMade.at))
         return std::nullopt;
     return record->MatrixOf(m_readMade.channel);
 }

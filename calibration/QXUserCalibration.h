@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ChannelNotice.h"
+#include "GroupOrigins.h"
 #include "MemoryCHFormat.h"
-#include "UserCalGroupOrigins.h"
 #include "UserCalGroups.h"
 #include "link/Backoff.h"
 #include "link/ChannelRecord.h"
@@ -112,7 +112,7 @@ public:
     DisplayMode WantedMode() const;
     QString WantedModeCode() const;
     // Where each group's measured values came from.
-    const UserCalGroupOrigins& Origins() const { return m_origins; }
+    const GroupOrigins& Origins() const { return m_origins; }
     // Another window's channel notice waits for the page to be shown.
     bool ChannelNoticeOwed() const { return m_notices.Owed(); }
     // The probe the measured groups were measured with (its device ID).
@@ -440,7 +440,7 @@ private:
     bool m_groupsKept = false;
     // The page selects a channel itself: the notice that comes back is its own.
     bool m_ownChannelChange = false;
-    UserCalGroupOrigins m_origins;
+    GroupOrigins m_origins;
     // How often the page got its turn for a measurement, stored a
     // measurement, wrote a channel whole: a failure line of each kind goes
     // with the next that goes through.

@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
 ChannelRecord* ChannelRecord::Instance()
 {
     static ChannelRecord* record = new ChannelRecord();
@@ -19,6 +22,25 @@ ChannelRecord::ChannelRecord()
     // While the port was closed anybody may have written the probe's memory
     // (another program, the probe's own keys), or another probe is on it.
     connect(probe, &ProbeState::connectionOpened, this, [this] { Changed(-1, Cause::Reopened); });
+}
+
+bool ChannelRecord::SameCoefficient(double a, double b)
+{
+    if (a == b)
+        return true;
+    if (!std::isfinite(a) || !std::isfinite(b))
+        return false;
+    const double scale = std::max({std::fabs(a), std::fabs(b), 0.01});
+    return std::fabs(a - b) <= 1e-5 * scale;
+}
+
+bool ChannelRecord::SameMatrix(const Matrix& a, const Matrix& b)
+{
+    for (int i = 0; i < 9; ++i) {
+        if (!SameCoefficient(a[i], b[i]))
+            return false;
+    }
+    return true;
 }
 
 ChannelRecord::Matrix ChannelRecord::MatrixIn(const MemoryCHInfo& info)
@@ -88,7 +110,7 @@ ChannelRecord::Through ChannelRecord::ReadingsBegin(int channel) const
 ChannelRecord::Through ChannelRecord::ReadingsEnded(const Through& begun) const
 {
     Through ended = begun;
-    if (ended.channel < 0 || WrittenSince(ended.channel, ended.at))
+    if (ended.channel < 0 || ChangedAfter(ended.channel, ended.at))
         ended.matrix.reset();
     return ended;
 }
@@ -142,8 +164,9 @@ quint64 ChannelRecord::Changed(int channel, Cause cause)
     } else {
         m_holds[channel].matrix.reset();
     }
-    // An erase leaves nothing half-written; another probe's channels are
-    // none of what was known.
+    // A confirmed erase leaves nothing half-written; another probe's
+    // channels are none of what was known. Anything else may have left a
+    // half-written channel as it was: it stays so.
     if (cause == Cause::Erase || cause == Cause::OtherProbe) {
         for (int c = 0; c < kChannels; ++c) {
             if (!Valid(channel) || c == channel)
@@ -155,7 +178,7 @@ quint64 ChannelRecord::Changed(int channel, Cause cause)
 
 bool ChannelRecord::Found(int channel, quint64 begun, const Matrix& matrix)
 {
-    if (!Valid(channel) || WrittenSince(channel, begun))
+    if (!Valid(channel) || ChangedAfter(channel, begun))
         return false;
     m_holds[channel].matrix = matrix;
     return true;

@@ -18,8 +18,9 @@
 //   Initialize), recorded by its writer as it ends: whole, stopped part-way,
 //   or perhaps taken (a value sent without its answer);
 // - what nobody's values were made against (Changed()): the console's CMW and
-//   CLR, an Erase flash whatever its answer, the port closed and opened again
-//   (anything may have changed meanwhile), another probe.
+//   CLR, an Erase flash whatever its answer (erased when the probe confirmed
+//   it, else perhaps), the port closed and opened again (anything may have
+//   changed meanwhile), another probe.
 // A page's values carry their source and the number Now() gave when they
 // were made (Made); one rule then answers, for every page:
 // - do the values still match the channel (nobody but the page wrote it
@@ -32,7 +33,9 @@
 // correction matrix, known after a complete read or after a write whose nine
 // matrix registers were all answered (whatever became of the rest of that
 // write), not known after any other change; and whether a write stopped
-// inside the matrix (part of it new, part old). Readings the probe takes
+// inside the matrix (part of it new, part old): only a write of the whole
+// matrix, an erase the probe confirmed or another probe ends that. Readings
+// the probe takes
 // through a channel go through the matrix it holds then: a measured group
 // carries that matrix as the record knew it (ReadingsBegin / ReadingsEnded).
 //
@@ -49,6 +52,12 @@ public:
     // A correction matrix as the probe's registers 0..8 hold it: row by row
     // (register 3 · row + column).
     using Matrix = std::array<double, 9>;
+    // The same coefficient as the probe keeps it: it stores single precision
+    // and answers a read with about seven digits, so a value written and the
+    // same one read back differ in the last digits. A value that is no
+    // number is the same as none, an infinite one only as itself.
+    static bool SameCoefficient(double a, double b);
+    static bool SameMatrix(const Matrix& a, const Matrix& b);
     // The matrix of `info` (held there column by column), as the registers
     // hold it.
     static Matrix MatrixIn(const MemoryCHInfo& info);
@@ -65,7 +74,8 @@ public:
         None, // nothing
         Window, // a window's write
         Console, // CMW or CLR typed in the command console
-        Erase, // Erase flash
+        Erase, // Erase flash, confirmed by the probe: every channel erased
+        MaybeErased, // Erase flash sent, not confirmed (refused, unanswered): perhaps erased
         Reopened, // the port closed and opened again
         OtherProbe, // another probe answered
     };
@@ -75,7 +85,8 @@ public:
         // Its matrix, when known.
         std::optional<Matrix> matrix;
         // A write stopped inside the matrix since the last write that wrote
-        // it whole (a read since does not undo that: part is new, part old).
+        // it whole or a confirmed erase (a read since does not undo that:
+        // part is new, part old).
         bool halfWritten = false;
     };
 
@@ -122,20 +133,21 @@ public:
     // Made now for `channel`.
     Made MadeNow(Source source, int channel) const { return Made{source, channel, m_now}; }
 
-    // Whether anybody other than `except` wrote `channel` after the write
-    // numbered `since` (-1: into any channel). A write whose channel nobody
-    // knew counts for every channel.
-    bool WrittenSince(int channel, quint64 since, const QObject* except = nullptr) const
+    // Whether anything but `except`'s writes changed `channel` (-1: any
+    // channel) after the change numbered `since`: another window's write or
+    // any change nobody wrote. A change whose channel nobody knew counts for
+    // every channel.
+    bool ChangedAfter(int channel, quint64 since, const QObject* except = nullptr) const
     {
         return ChangedSince(channel, since, except) != Cause::None;
     }
-    // What made the latest such write; None when there was none.
+    // What made the latest such change; None when there was none.
     Cause ChangedSince(int channel, quint64 since, const QObject* except = nullptr) const;
     // Whether the channel of `made` was written by anybody other than
     // `except` after it was made. False for values made for no channel.
     bool Overtaken(const Made& made, const QObject* except = nullptr) const
     {
-        return made.channel >= 0 && WrittenSince(made.channel, made.at, except);
+        return made.channel >= 0 && ChangedAfter(made.channel, made.at, except);
     }
     // What Download does with `made` (see Verdict).
     Verdict VerdictOn(const Made& made, const QObject* except) const;
@@ -159,7 +171,10 @@ public:
     quint64 Written(int channel, Write how, const Matrix* matrix, QObject* writer);
     // `channel` (-1: every channel) may have changed for `cause` (not Window):
     // nothing is known of what it holds, and everybody's values made before
-    // are overtaken. Numbers it and tells every listener. Returns its number.
+    // are overtaken. A channel left half-written stays so, unless the cause
+    // is an erase the probe confirmed or another probe (whose channels carry
+    // none of the marks). Numbers it and tells every listener. Returns its
+    // number.
     quint64 Changed(int channel, Cause cause);
     // A complete read of `channel`, begun when Now() was `begun`, found its
     // matrix to be `matrix`. False (nothing recorded) when the channel was

@@ -1,11 +1,12 @@
 #include "UserDownloadRecovery.h"
 
+#include "ChannelRecord.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
-#include <algorithm>
 #include <cmath>
 
 namespace UserDownloadRecovery
@@ -33,20 +34,10 @@ bool ReadNumber(const QString& text, double& value)
     return true;
 }
 
-// The probe keeps a coefficient in single precision and answers it with
-// fewer digits than the page wrote: the same value within that.
-bool SameCoefficient(double a, double b)
-{
-    if (a == b)
-        return true;
-    const double scale = std::max({std::fabs(a), std::fabs(b), 0.01});
-    return std::fabs(a - b) <= 1e-5 * scale;
-}
-
 bool Holds(double value, const QString& text)
 {
     double v = 0;
-    return ReadNumber(text, v) && SameCoefficient(value, v);
+    return ReadNumber(text, v) && ChannelRecord::SameCoefficient(value, v);
 }
 } // namespace
 

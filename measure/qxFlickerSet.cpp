@@ -536,7 +536,7 @@ bool qxFlickerSet::ReadOwed() const
     if (portView != PortView::TakenUp)
         return false;
     return shown.source != ChannelRecord::Source::Read
-        || ChannelRecord::Instance()->WrittenSince(shown.channel, shown.at, this)
+        || ChannelRecord::Instance()->ChangedAfter(shown.channel, shown.at, this)
         || shown.channel != ProbeState::Instance()->ChannelNumber();
 }
 

@@ -215,6 +215,13 @@ int main(int argc, char** argv)
     ui.le_FlickerY4->setText("0.329");
     ui.le_FlickerZ4->setText("100");
     SerialPortReader bare(port);
+    // The probe says who it is, as the page's take-up asks it: nothing is
+    // written before it has, and every round's Download finds it known.
+    QString deviceId;
+    if (!page.ExecRPR(deviceId)) {
+        std::fprintf(stderr, "bench_factorycal: the probe did not say who it is\n");
+        return 1;
+    }
 
     // The write ends with its scope, after its last command was answered.
     QElapsedTimer clock;

@@ -109,7 +109,11 @@ private slots:
         probe.Sim().SetDelayMs(0);
         w.Form().tabWidget->setCurrentWidget(page);
         QVERIFY(probe.OpenSharedPort());
-        QVERIFY(WaitFor([&] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 30000));
+        QVERIFY(WaitFor(
+            [&] {
+                return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done && !page->ChannelReadOwed();
+            },
+            30000));
         QCOMPARE(page->Form().cb_memorychannnel->currentText(), QString("MCH07"));
         QCOMPARE(page->Form().le_RFlickerX1->text(), QString("1.5"));
         QCOMPARE(page->FailureText(), QString());

@@ -115,12 +115,21 @@ protected:
     // The matrix's title: where the coefficients shown came from.
     QString ParaTitle() { return ui().gb_para->title(); }
 
+    // The page has taken the port up and owes no read (one that waits for
+    // the probe to be back on another channel aside).
+    bool TakenUp()
+    {
+        return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done && !page->ChannelReadOwed();
+    }
+
     // The page has followed everything it owes (a channel notice, a read
     // done again).
-    bool Settled()
+    bool Settled() { return TakenUp() && !page->SequenceRunning(); }
+
+    // The port taken up, and a read owed (not begun).
+    bool ReadOwedAfterTakeUp()
     {
-        return !page->ChannelReadOwed() && !page->SequenceRunning()
-            && page->TakeUpState() == QXFactoryCalibration::TakeUp::Done;
+        return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done && page->ChannelReadOwed();
     }
 
     QPushButton* Button(const QString& name) { return page->findChild<QPushButton*>(name); }
@@ -139,7 +148,7 @@ protected:
         NewPage();
         page->SetPageActive(true);
         page->UpdateWidget();
-        QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
+        QVERIFY(WaitFor([this] { return TakenUp(); }, 10000));
     }
 
     // The port closed and the same probe, or another one (`deviceTag`),
@@ -153,7 +162,7 @@ protected:
             Model([&](ProbeModel& m) { m.deviceTag = deviceTag; });
         QVERIFY(probe->OpenSharedPort());
         page->UpdateWidget();
-        QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
+        QVERIFY(WaitFor([this] { return TakenUp(); }, 10000));
     }
 
     void TypeReference(int group, const QString& a, const QString& b, const QString& c)

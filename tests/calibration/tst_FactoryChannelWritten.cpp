@@ -14,6 +14,8 @@
 
 #include "FactoryPageFixture.h"
 
+#include "shell/QXCommandTooler.h"
+
 #include "PageBusy.h"
 #include "PortKeeper.h"
 #include "ProbeState.h"
@@ -91,6 +93,8 @@ private slots:
     void ownDownloadIsRecorded();
     void regenGroupsOvertaken_data();
     void regenGroupsOvertaken();
+    void fitTakesTheReadingsItComposesWith_data();
+    void fitTakesTheReadingsItComposesWith();
     void staleReadPartIsReadFirst_data();
     void staleReadPartIsReadFirst();
     void regenComposesWithWhatTheGroupsWentThrough_data();
@@ -102,6 +106,8 @@ private slots:
     void reopenedPortReadsFirst();
     void questionNamesTheChange_data();
     void questionNamesTheChange();
+    void readOvertakenByAChangeNobodyWrote_data();
+    void readOvertakenByAChangeNobodyWrote();
 };
 
 void tst_FactoryChannelWritten::readIsReadAgain_data()
@@ -455,7 +461,11 @@ void tst_FactoryChannelWritten::regenGroupsOvertaken_data()
     QTest::newRow("not known which written") << true << true << "123" << -1 << false << QString();
     QTest::newRow("MCH08 written") << true << true << "123" << 8 << false << QString();
     QTest::newRow("the page's own write of MCH07") << true << true << "123" << 7 << true << QString();
-    QTest::newRow("raw groups, MCH07 written") << false << true << "123" << 7 << false << QString();
+    // Raw readings went through no matrix: ReGen composes none of them.
+    QTest::newRow("raw groups, MCH07 written")
+        << false << true << "123" << 7 << false
+        << "Groups 1, 2, 3 were measured raw, with ReGen not ticked: measure these groups again with ReGen "
+           "ticked!";
     QTest::newRow("measured through a channel not known, MCH08 written")
         << true << false << "123" << 8 << false
         << "Groups 1, 2, 3 were measured while the memory channel's matrix was not known: read the channel, "
@@ -470,7 +480,8 @@ void tst_FactoryChannelWritten::regenGroupsOvertaken_data()
 // channel's matrix was not known, are refused, named, and the refused fit
 // leaves Download nothing to write; measured again, the fit goes. Every fit
 // that goes, downloaded, makes the probe's ordinary readings the true
-// colours. Raw readings go through no matrix and refuse nothing.
+// colours. Raw readings went through no matrix: ReGen refuses them until
+// they are measured again with ReGen ticked.
 void tst_FactoryChannelWritten::regenGroupsOvertaken()
 {
     QFETCH(bool, regen);
@@ -524,9 +535,81 @@ void tst_FactoryChannelWritten::regenGroupsOvertaken()
     ui().pbGenerate->click();
     QVERIFY2(PaneText().contains("Generate calibration coefficient succeed!"), qPrintable(PaneText()));
     QCOMPARE(page->FailureText(), QString());
-    if (!regen)
-        return; // raw readings composed with the channel's matrix correct nothing here
     Download("Download color matrix parameter succeed!");
+    MeasuresTheTrueColours(3);
+}
+
+void tst_FactoryChannelWritten::fitTakesTheReadingsItComposesWith_data()
+{
+    QTest::addColumn<QString>("measured"); // per group: "r" raw (ReGen not ticked), "t" through the matrix
+    QTest::addColumn<bool>("regen"); // ReGen ticked at Generate
+    QTest::addColumn<QString>("refusal"); // empty: the fit goes
+    QTest::newRow("raw groups, fitted as the channel's matrix") << "rrr" << false << QString();
+    QTest::newRow("groups through the matrix, composed with it") << "ttt" << true << QString();
+    QTest::newRow("raw groups, ReGen ticked")
+        << "rrr" << true
+        << "Groups 1, 2, 3 were measured raw, with ReGen not ticked: measure these groups again with ReGen "
+           "ticked!";
+    QTest::newRow("one raw group, ReGen ticked")
+        << "trt" << true
+        << "Group 2 was measured raw, with ReGen not ticked: measure it again with ReGen ticked!";
+    QTest::newRow("groups through the matrix, ReGen not ticked")
+        << "ttt" << false
+        << "Groups 1, 2, 3 were measured through the memory channel's matrix, with ReGen ticked: measure "
+           "these groups again with ReGen not ticked!";
+    QTest::newRow("one group through the matrix, ReGen not ticked")
+        << "rrt" << false
+        << "Group 3 was measured through the memory channel's matrix, with ReGen ticked: measure it again "
+           "with ReGen not ticked!";
+}
+
+// A fit composes only readings that went through the matrix it composes
+// with. Without ReGen the fit is written as the channel's matrix: it takes
+// raw readings only (RAW, FCS,0, MES). With ReGen it is composed with the
+// channel's matrix: it takes the probe's ordinary readings only. A group of
+// the other kind is refused, named, and nothing of the refused fit reaches
+// the channel; measured again as the fit takes it, the fit goes, and
+// downloaded, the probe's ordinary readings are the true colours.
+void tst_FactoryChannelWritten::fitTakesTheReadingsItComposesWith()
+{
+    QFETCH(QString, measured);
+    QFETCH(bool, regen);
+    QFETCH(QString, refusal);
+    StartPage();
+    ui().cb_mode->setCurrentIndex(0);
+    ui().cb_datagroupcount->setCurrentText("3");
+    ui().le_mestimes->setText("1");
+    const auto measure = [&](int g, bool through) {
+        ui().chb_ReGen->setChecked(through);
+        TypeReference(g, kColours[g - 1], true);
+        Measure(g, kColours[g - 1]);
+    };
+    for (int g = 1; g <= 3; ++g)
+        measure(g, measured.at(g - 1) == 't');
+    ui().chb_ReGen->setChecked(regen);
+    ui().textLog->clear();
+    ui().pbGenerate->click();
+    if (!refusal.isEmpty()) {
+        QVERIFY2(PaneText().contains(refusal), qPrintable(PaneText()));
+        QCOMPARE(page->FailureText(), refusal);
+        QVERIFY(!PaneText().contains("Generate calibration coefficient succeed!"));
+        const QList<QStringList> held = Registers({7});
+        probe->Sim().ClearReceived();
+        ModalAnswerer::AcceptNext();
+        ClickDownload();
+        QCOMPARE(Writes(), QStringList());
+        QCOMPARE(Registers({7}), held);
+        // Measured again as the fit takes them.
+        for (int g = 1; g <= 3; ++g)
+            measure(g, regen);
+        ui().textLog->clear();
+        ui().pbGenerate->click();
+    }
+    QVERIFY2(PaneText().contains("Generate calibration coefficient succeed!"), qPrintable(PaneText()));
+    QCOMPARE(page->FailureText(), QString());
+    TypeReference(4, kColours[3], true);
+    Download("Download color matrix parameter succeed!");
+    ui().chb_ReGen->setChecked(true); // the probe's ordinary readings
     MeasuresTheTrueColours(3);
 }
 
@@ -855,19 +938,22 @@ void tst_FactoryChannelWritten::questionNamesTheChange_data()
     QTest::newRow("the command console")
         << "console"
         << "Memory channel MCH07 may have been written in the command console";
+    // An erase the probe did not confirm may have erased nothing.
     QTest::newRow("Erase flash, its answer never came") << "erase"
-                                                        << "Erase flash erased memory channel MCH07";
+                                                        << "Erase flash may have erased memory channel MCH07";
+    QTest::newRow("Erase flash refused") << "erase refused"
+                                         << "Erase flash may have erased memory channel MCH07";
     QTest::newRow("the port closed and opened again")
         << "reopen"
         << "Memory channel MCH07 may have changed while the port was closed";
     QTest::newRow("another probe") << "probe"
-                                   << "Another probe answered in place of the one with memory channel MCH07";
+                                   << "Another probe replaced the one holding memory channel MCH07";
 }
 
 // The page fitted a matrix for MCH07; then MCH07 may have changed, as
 // another window's write, a command typed in the console, an Erase flash
-// whose answer never came, the port closed and opened again or another
-// probe change it. Download reads the channel first and asks before it
+// the probe refused or whose answer never came, the port closed and opened
+// again or another probe change it. Download reads the channel first and asks before it
 // writes the fit over the change, naming it; Cancel writes nothing.
 void tst_FactoryChannelWritten::questionNamesTheChange()
 {
@@ -880,13 +966,17 @@ void tst_FactoryChannelWritten::questionNamesTheChange()
         OtherWindowWrites();
     } else if (change == "console") {
         ChannelRecord::Instance()->Changed(7, ChannelRecord::Cause::Console);
-    } else if (change == "erase") {
-        Model([](ProbeModel& m) {
-            m.SetHandler("CLR", [](ProbeModel&, const QList<QByteArray>&) { return QByteArray(); });
+    } else if (change.startsWith("erase")) {
+        const bool refused = change == "erase refused";
+        Model([refused](ProbeModel& m) {
+            m.SetHandler("CLR", [refused](ProbeModel&, const QList<QByteArray>&) {
+                return refused ? QByteArray("ER10") : QByteArray();
+            });
         });
         ModalAnswerer::AcceptNext(2);
         ui().pbEraseFlash->click();
-        QVERIFY2(PaneText().contains("Erase flash time out!"), qPrintable(PaneText()));
+        const char* said = refused ? "Erase flash failed!" : "Erase flash time out!";
+        QVERIFY2(PaneText().contains(said), qPrintable(PaneText()));
     } else if (change == "reopen") {
         Reconnect();
     } else {
@@ -908,6 +998,87 @@ void tst_FactoryChannelWritten::questionNamesTheChange()
         qPrintable(asked));
     QCOMPARE(Writes(), QStringList());
     QCOMPARE(Registers({7}), registers);
+}
+
+void tst_FactoryChannelWritten::readOvertakenByAChangeNobodyWrote_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("CMW typed in the command console") << "console CMW";
+    QTest::newRow("CLR typed in the command console") << "console CLR";
+    QTest::newRow("Erase flash refused") << "erase refused";
+    QTest::newRow("Erase flash unanswered") << "erase unanswered";
+    QTest::newRow("the port closed and opened again") << "reopen";
+    QTest::newRow("another probe") << "another probe";
+}
+
+// The page read MCH07 and is not shown; then MCH07 changes in a way nobody
+// in the program wrote: a command typed in the console, an Erase flash the
+// probe refused or left unanswered (having changed the channel all the
+// same), the port closed and opened again, another probe. The title no
+// longer calls the matrix shown the channel's read, and a Download clicked
+// at once as the page is shown again writes nothing of the stale read:
+// MCH07 keeps what the change left, or gets it written back as read again.
+void tst_FactoryChannelWritten::readOvertakenByAChangeNobodyWrote()
+{
+    QFETCH(QString, change);
+    StartPage();
+    TypeReference(4, "0.3127", "0.329", "100");
+    QCOMPARE(ParaTitle(), QString("Para (Read MCH07)"));
+    const double stale = Matrix().value(0).toDouble();
+    QCOMPARE(stale, 1.5);
+    const auto changeChannel7 = [](ProbeModel& m) { m.channels[7].matrix[0] = 2.5; };
+    QXCommandTooler console(hub.get(), "Command Tool");
+    // Not shown: nothing is read again before the Download.
+    page->SetPageActive(false);
+    if (change.startsWith("console")) {
+        console.findChild<QLineEdit*>("le_commandText")
+            ->setText(change == "console CMW" ? "CMW,0,2.5" : "CLR");
+        console.findChild<QPushButton*>("pbSendCmd")->click();
+    } else if (change.startsWith("erase")) {
+        const QByteArray answer = change == "erase refused" ? "ER10" : "";
+        Model([=](ProbeModel& m) {
+            m.SetHandler("CLR", [=](ProbeModel& model, const QList<QByteArray>&) {
+                changeChannel7(model);
+                return answer;
+            });
+        });
+        ModalAnswerer::AcceptNext(2);
+        ui().pbEraseFlash->click();
+    } else {
+        probe->CloseSharedPort();
+        Model(changeChannel7);
+        if (change == "another probe")
+            Model([](ProbeModel& m) { m.deviceTag = "SIM0002"; });
+        QVERIFY(probe->OpenSharedPort());
+        // Another window learns who the probe is.
+        QString id;
+        if (change == "another probe")
+            QVERIFY(console.ExecRPR(id));
+    }
+    QVERIFY2(WaitFor([this] { return ParaTitle() == "Para (Read MCH07, since changed)"; }, 5000),
+        qPrintable(ParaTitle()));
+    page->SetPageActive(true);
+    const ProbeChannel left = [&] {
+        ProbeChannel c;
+        Model([&](ProbeModel& m) { c = m.channels[7]; });
+        return c;
+    }();
+    probe->Sim().ClearReceived();
+    QStringList boxes;
+    for (int i = 0; i < 2; ++i) {
+        ModalAnswerer::Run([&](QWidget* box) {
+            boxes << ModalAnswerer::VisibleTexts(box).join(' ');
+            ModalAnswerer::Accept(box);
+        });
+    }
+    ClickDownload();
+    ModalAnswerer::Clear();
+    for (const QString& w : Writes().filter(QRegularExpression("^CMW,0,")))
+        QVERIFY2(w.mid(6).toDouble() != stale, qPrintable(w + " | " + boxes.join(" | ")));
+    Model([&](ProbeModel& m) { QCOMPARE(m.channels[7].matrix[0], left.matrix[0]); });
+    // What the page shows is no read of the channel from before the change.
+    QVERIFY2(ParaTitle() != "Para (Read MCH07)" || Matrix().value(0).toDouble() == left.matrix[0],
+        qPrintable(ParaTitle() + " " + Matrix().join(' ')));
 }
 
 TINTARO_TEST_MAIN(tst_FactoryChannelWritten)

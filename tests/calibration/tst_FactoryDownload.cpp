@@ -35,7 +35,7 @@ class tst_FactoryDownload : public QObject, public FactoryPageFixture
         page->UpdateWidget();
         QVERIFY(PanelOpen::On(panel, *probe));
         page->UpdateWidget();
-        QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
+        QVERIFY(WaitFor([this] { return TakenUp(); }, 10000));
     }
 
     // The probe unplugged before plugged in again: the panel opens its port,
@@ -45,7 +45,7 @@ class tst_FactoryDownload : public QObject, public FactoryPageFixture
         probe->Sim().Replug();
         QVERIFY(PanelOpen::On(panel, *probe));
         page->UpdateWidget();
-        QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
+        QVERIFY(WaitFor([this] { return TakenUp(); }, 10000));
     }
 
     // The probe unplugged while the download waits for the answer to the
@@ -340,7 +340,7 @@ void tst_FactoryDownload::downloadRefusedBeforeAnyWrite()
     if (port == "closed") {
         QVERIFY(probe->OpenSharedPort());
         page->UpdateWidget();
-        QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
+        QVERIFY(WaitFor([this] { return TakenUp(); }, 10000));
     }
     ui().pbRead->click();
     TypeReference(4, "0.3127", "0.329", "100");

@@ -339,7 +339,7 @@ void tst_FactoryMeasureFit::portOrModeLostMidGroup()
     page->UpdateWidget();
     QVERIFY(PanelOpen::On(&panel, *probe));
     page->UpdateWidget();
-    QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
+    QVERIFY(WaitFor([this] { return TakenUp(); }, 10000));
     ui().chb_ReGen->setChecked(true);
     ui().le_mestimes->setText("6");
     const QStringList held{"0.2871", "0.3012", "87.5"};

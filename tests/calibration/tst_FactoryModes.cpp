@@ -1,7 +1,7 @@
 // The factory calibration page's readings and the probe's display mode: a
 // group is measured only in the mode the page wants, with the probe known to
-// be in it; a group keeps the mode it was measured in, and the fit refuses a
-// group of the other one; a group measurement keeps the port to itself and
+// be in it; a group keeps the mode it was measured in and is never shown
+// under the other mode's headings; a group measurement keeps the port to itself and
 // tells others so in its own words.
 
 #include "ClosePortClick.h"
@@ -73,9 +73,6 @@ void tst_FactoryModes::readingsOnlyInTheWantedMode()
     ui().chb_ReGen->setChecked(true);
     ui().le_mestimes->setText("2");
     const QStringList held{"0.2871", "0.3012", "87.5"};
-    Edit("le_MFlickerX1")->setText(held[0]);
-    Edit("le_MFlickerY1")->setText(held[1]);
-    Edit("le_MFlickerZ1")->setText(held[2]);
     Model([](ProbeModel& m) { m.SetXYZ(41.24, 21.26, 1.93); });
     qxPublicConfig other(nullptr);
 
@@ -94,6 +91,10 @@ void tst_FactoryModes::readingsOnlyInTheWantedMode()
         probe->Sim().SetDelayMs(0);
         QVERIFY(!ProbeState::Instance()->ModeKnown());
     }
+    // What the group held before (typed in the mode the box shows now).
+    Edit("le_MFlickerX1")->setText(held[0]);
+    Edit("le_MFlickerY1")->setText(held[1]);
+    Edit("le_MFlickerZ1")->setText(held[2]);
     probe->Sim().ClearReceived();
     if (scene == "answered during") {
         // Sent before the group began, answered while its reading waits for
@@ -110,12 +111,12 @@ void tst_FactoryModes::readingsOnlyInTheWantedMode()
         const QStringList values = Measured(1);
         QVERIFY2(values[0].toDouble() > 0.5 && values[0].toDouble() < 1 && values[1].toDouble() < 0.5,
             qPrintable(values.join(' ')));
-        QCOMPARE(page->GroupMode(1), QString("0"));
+        QCOMPARE(page->Origins().Of(1).mode, DisplayMode::XyLv);
         QCOMPARE(page->FailureText(), QString());
         return;
     }
     QCOMPARE(Measured(1), held);
-    QCOMPARE(page->GroupMode(1), QString());
+    QCOMPARE(page->Origins().Of(1).kind, GroupOrigins::Kind::None);
     QCOMPARE(page->FailureText(), failure + kKept);
     QVERIFY2(PaneText().contains(failure), qPrintable(PaneText()));
     if (scene == "answered during") {
@@ -134,16 +135,25 @@ void tst_FactoryModes::readingsOnlyInTheWantedMode()
 void tst_FactoryModes::groupsOfTheOtherModeAreNotFitted_data()
 {
     QTest::addColumn<bool>("measuredInXYZ");
-    QTest::newRow("measured in xyLv, fitted in XYZ") << false;
-    QTest::newRow("measured in XYZ, fitted in xyLv") << true;
+    QTest::addColumn<QString>(
+        "change"); // the mode box switched: "closed" port, "cancel", "ok", "one group, ok"
+    QTest::newRow("measured in xyLv, the port closed") << false << "closed";
+    QTest::newRow("measured in XYZ, the port closed") << true << "closed";
+    QTest::newRow("measured in xyLv, the clearing not agreed") << false << "cancel";
+    QTest::newRow("measured in XYZ, the clearing agreed") << true << "ok";
+    QTest::newRow("measured in xyLv, one group shown, the clearing agreed") << false << "one group, ok";
 }
 
-// The mode box switched after measuring relabels the groups: a group keeps
-// the mode it was measured in, and the fit refuses it until it is measured
-// again in the mode the box shows.
+// Measured groups are never shown under the other mode's headings: the mode
+// box switched while the port is closed goes back to the mode the groups
+// were measured in (the labels and validators stay theirs); with the port
+// open it asks first, and Cancel puts the box back and sends nothing, OK
+// clears the measured values (group 1's own too, kept aside while one group
+// is shown) and sets the new mode. Groups measured in it are then fitted.
 void tst_FactoryModes::groupsOfTheOtherModeAreNotFitted()
 {
     QFETCH(bool, measuredInXYZ);
+    QFETCH(QString, change);
     Model([](ProbeModel& m) { m.memoryChannel = 7; });
     StartPage();
     if (measuredInXYZ)
@@ -156,22 +166,57 @@ void tst_FactoryModes::groupsOfTheOtherModeAreNotFitted()
     }
     const QString then = measuredInXYZ ? "XYZ" : "xyLv";
     const QString now = measuredInXYZ ? "xyLv" : "XYZ";
-    QCOMPARE(page->GroupMode(2), QString(measuredInXYZ ? "7" : "0"));
-
-    ui().cb_mode->setCurrentIndex(measuredInXYZ ? 1 : 0);
-    for (int g = 1; g <= 3; ++g)
-        TypeReference(g, kColours[g - 1], !measuredInXYZ);
-    const QStringList before = Matrix();
+    const DisplayMode thenMode = measuredInXYZ ? DisplayMode::XYZ : DisplayMode::XyLv;
+    QCOMPARE(page->Origins().Of(2).mode, thenMode);
+    const QString label = measuredInXYZ ? "X:" : "x:";
+    const QStringList group1 = Measured(1);
+    const QStringList group2 = Measured(2);
+    if (change.startsWith("one group"))
+        ui().cb_datagroupcount->setCurrentText("1");
+    if (change == "closed") {
+        probe->CloseSharedPort();
+        page->UpdateWidget();
+    }
+    probe->Sim().ClearReceived();
+    QStringList asked;
+    ModalAnswerer::Run([&](QWidget* box) {
+        asked << ModalAnswerer::VisibleTexts(box).join(' ');
+        ModalAnswerer::ClickButton(box, change == "cancel" ? "pbCancel" : "pbOK");
+    });
+    ui().cb_mode->setCurrentText(now);
+    const bool cleared = change.endsWith("ok");
+    if (change == "closed") {
+        QCOMPARE(asked, QStringList());
+        QCOMPARE(page->FailureText(), QString("Serial port is not opened!"));
+        ModalAnswerer::Clear();
+    } else {
+        QCOMPARE(asked, QStringList{"Changing the display mode clears the measure data: change it?"});
+    }
+    if (change.startsWith("one group"))
+        ui().cb_datagroupcount->setCurrentText("3");
+    QCOMPARE(ui().cb_mode->currentText(), cleared ? now : then);
+    QCOMPARE(ui().lb_XM1->text(), cleared ? QString(measuredInXYZ ? "x:" : "X:") : label);
+    QCOMPARE(ui().lb_X1->text(), cleared ? QString(measuredInXYZ ? "x:" : "X:") : label);
+    // The validators are the headings' mode's.
+    QCOMPARE(qobject_cast<const QDoubleValidator*>(Edit("le_MFlickerX1")->validator()) != nullptr,
+        (cleared ? now : then) == "XYZ");
+    if (!cleared) {
+        QCOMPARE(Commands(), QStringList());
+        QCOMPARE(Measured(1), group1);
+        QCOMPARE(Measured(2), group2);
+        QCOMPARE(page->Origins().Of(2).mode, thenMode);
+        return;
+    }
+    QCOMPARE(Commands().mid(0, 1), QStringList{now == "XYZ" ? "MDS,7" : "MDS,0"});
     for (int g = 1; g <= 3; ++g) {
-        ui().pbGenerate->click();
-        QCOMPARE(page->FailureText(),
-            QString("Group %1 was measured in %2: measure it again in %3").arg(g).arg(then, now));
-        QCOMPARE(Matrix(), before);
-        QVERIFY(!PaneText().contains("Generate calibration coefficient succeed!"));
+        QCOMPARE(Measured(g), (QStringList{"0.0", "0.0", "0.0"}));
+        QCOMPARE(page->Origins().Of(g).kind, GroupOrigins::Kind::None);
+    }
+    // Measured again in the mode the box shows, the groups are fitted.
+    for (int g = 1; g <= 3; ++g) {
+        TypeReference(g, kColours[g - 1], !measuredInXYZ);
         Measure(g, kColours[g - 1]);
     }
-    // Nothing fitted: nothing to write.
-    Download("Download refused: the matrix shown is not a complete read, fit or import of this channel.");
     ui().pbGenerate->click();
     QVERIFY2(PaneText().contains("Generate calibration coefficient succeed!"), qPrintable(PaneText()));
 }

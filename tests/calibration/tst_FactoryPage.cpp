@@ -93,7 +93,7 @@ void tst_FactoryPage::activationSetsUpAndReadsTheChannel()
     Edit("le_FlickerX2")->setText("0.3");
     Edit("le_MFlickerX2")->setText("0.31");
     page->SetPageActive(true);
-    QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 5000));
+    QVERIFY(WaitFor([this] { return TakenUp(); }, 5000));
     QCOMPARE(Commands(),
         (QStringList{"RPR", "MDS,0", "STR,3", "CMR,11", "CMR,12", "FCS,1", "CMR,0", "CMR,1", "CMR,2", "CMR,3",
             "CMR,4", "CMR,5", "CMR,6", "CMR,7", "CMR,8", "RGM"}));
@@ -218,16 +218,23 @@ void tst_FactoryPage::modeSwitchSetsTheProbe()
     ui().le_mestimes->setText("1");
     ui().pbmes1->click();
     QCOMPARE(Commands(), QStringList{"MES"});
-    QCOMPARE(page->GroupMode(1), QString("7"));
+    QCOMPARE(page->Origins().Of(1).mode, DisplayMode::XYZ);
 
-    // With the port closed the validators follow, the labels and probe do not.
+    // With the port closed the mode cannot be set: the box goes back to the
+    // mode the group was measured in and the labels show, and so do the
+    // validators.
+    const QStringList measured = Measured(1);
     probe->CloseSharedPort();
     probe->Sim().ClearReceived();
     ui().cb_mode->setCurrentIndex(1);
     QCOMPARE(Commands(), QStringList());
+    QCOMPARE(ui().cb_mode->currentText(), QString("XYZ"));
     QCOMPARE(ui().lb_X1->text(), QString("X:"));
-    QVERIFY(qobject_cast<const QRegularExpressionValidator*>(Edit("le_FlickerX1")->validator()));
-    QVERIFY(PaneText().contains("Serial port is not opened!"));
+    QCOMPARE(ui().lb_XM1->text(), QString("X:"));
+    QVERIFY(qobject_cast<const QDoubleValidator*>(Edit("le_FlickerX1")->validator()));
+    QCOMPARE(Measured(1), measured);
+    QCOMPARE(page->Origins().Of(1).mode, DisplayMode::XYZ);
+    QCOMPARE(page->FailureText(), QString("Serial port is not opened!"));
 }
 
 void tst_FactoryPage::groupCountMovesTheWhite()
@@ -423,7 +430,7 @@ void tst_FactoryPage::channelBoxFollowsTheProbe()
     QVERIFY(page->ChannelReadOwed());
     ModalAnswerer::AcceptNext(); // the page holds a measurement: it asks first
     page->SetPageActive(true);
-    QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
+    QVERIFY(WaitFor([this] { return TakenUp(); }, 10000));
     QCOMPARE(ui().cb_memorychannnel->currentText(), QString("MCH08"));
     QCOMPARE(ui().le_memorychannelname->text(), QString("Panel 8"));
     QCOMPARE(Edit("le_MFlickerY2")->text(), QString("0.0"));
@@ -462,9 +469,9 @@ void tst_FactoryPage::eraseFlash_data()
 }
 
 // Erase flash asks twice. Once "CLR" went out, whatever its answer, every
-// channel may have been erased: the record of the channels says so, and a
-// Download clicked at once reads the channel first, so that nothing read
-// before the erase is written back.
+// channel may have been erased: the record of the channels says so (erased
+// when the probe confirmed it), and a Download clicked at once reads the
+// channel first, so that nothing read before the erase is written back.
 void tst_FactoryPage::eraseFlash()
 {
     QFETCH(int, okClicks);
@@ -506,9 +513,14 @@ void tst_FactoryPage::eraseFlash()
     QCOMPARE(Commands().mid(0, 1), sent ? QStringList{"CLR"} : QStringList());
     if (!message.isEmpty())
         QVERIFY2(PaneText().contains(message), qPrintable(PaneText()));
-    QCOMPARE(ChannelRecord::Instance()->ChangedSince(7, asked),
-        sent ? ChannelRecord::Cause::Erase : ChannelRecord::Cause::None);
+    // Every channel, not the probe's alone, may have been erased: erased
+    // when the probe confirmed it, perhaps erased otherwise.
     const bool answered = sent && reply.isEmpty();
+    const ChannelRecord::Cause cause = !sent ? ChannelRecord::Cause::None
+        : answered                           ? ChannelRecord::Cause::Erase
+                                             : ChannelRecord::Cause::MaybeErased;
+    for (int channel : {7, 5, 0, 99})
+        QCOMPARE(ChannelRecord::Instance()->ChangedSince(channel, asked), cause);
     Model([&](ProbeModel& m) { QCOMPARE(m.memoryChannel, answered ? 0 : 7); });
     // Erased, the probe is read again: the box shows the channel it is on
     // (none once the port is closed).
@@ -761,7 +773,7 @@ void tst_FactoryPage::portClosedAndReopened()
     page->UpdateWidget();
     // The same probe: the page sets its mode again and reads its channel
     // again.
-    QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 5000));
+    QVERIFY(WaitFor([this] { return TakenUp(); }, 5000));
     QCOMPARE(Commands(),
         (QStringList{"RPR", "MDS,0", "STR,3", "CMR,11", "CMR,12", "FCS,1", "CMR,0", "CMR,1", "CMR,2", "CMR,3",
             "CMR,4", "CMR,5", "CMR,6", "CMR,7", "CMR,8", "RGM"}));
@@ -848,7 +860,7 @@ void tst_FactoryPage::reconnectKeepsTheWork()
         Download("Download color matrix parameter succeed!");
         const QString change = deviceTag.isEmpty()
             ? "Memory channel MCH07 may have changed while the port was closed"
-            : "Another probe answered in place of the one with memory channel MCH07";
+            : "Another probe replaced the one holding memory channel MCH07";
         QVERIFY2(
             question.startsWith(change + " after the values shown were made for it."), qPrintable(question));
         QVERIFY(Writes().contains("CMW,0," + fitted[0]));
@@ -903,7 +915,7 @@ void tst_FactoryPage::takeUpGivesWayToABox()
     QVERIFY2(hold == PortKeeper::Free || hold == PortKeeper::Drain, qPrintable(QString::number(int(hold))));
     QCOMPARE(sentAtBox, tapped.indexOf("CMR,11") + 1); // nothing went out while it waited
     QCOMPARE(ui().le_mestimes->text(), QString("10"));
-    QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
+    QVERIFY(WaitFor([this] { return TakenUp(); }, 10000));
     QCOMPARE(tapped.count("STR,3"), 2);
     QCOMPARE(ui().le_memorychannelname->text(), QString("Panel 7"));
 }
@@ -985,7 +997,7 @@ void tst_FactoryPage::takeUpGivesWay()
     QVERIFY2(WaitFor([&] { return sent >= 0; }, 10000), qPrintable(tapped.join(' ')));
     QVERIFY(running);
     QVERIFY(free);
-    QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Read; }));
+    QVERIFY(WaitFor([this] { return ReadOwedAfterTakeUp(); }));
     WaitMs(TintaroTest::Scaled(800) * 4);
     QCOMPARE(tapped.mid(sent), QStringList());
     QVERIFY2(!PaneText().contains("failed"), qPrintable(PaneText()));
@@ -1014,7 +1026,7 @@ void tst_FactoryPage::takeUpGivesWay()
     WaitMs(TintaroTest::Scaled(800) * 2);
     QCOMPARE(tapped.count("STR,3"), 2);
     QCOMPARE(tapped.last(), QString("RGM"));
-    QVERIFY(page->TakeUpState() == QXFactoryCalibration::TakeUp::Done);
+    QVERIFY(TakenUp());
     QCOMPARE(ui().le_memorychannelname->text(), QString("Panel 7"));
     QVERIFY2(!PaneText().contains("failed"), qPrintable(PaneText()));
     QCOMPARE(page->FailureText(), QString());

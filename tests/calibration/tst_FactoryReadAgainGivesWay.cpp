@@ -30,9 +30,8 @@ class tst_FactoryReadAgainGivesWay : public QObject, public FactoryPageFixture
     // The page shows what the other window wrote, read by itself or by Read.
     bool ShowsTheOthersWrite()
     {
-        return !page->SequenceRunning() && page->TakeUpState() == QXFactoryCalibration::TakeUp::Done
-            && Title() == "Para (Read MCH07)" && ShowsTheOthersMatrix()
-            && ui().le_memorychannelname->text() == kOtherName;
+        return !page->SequenceRunning() && TakenUp() && Title() == "Para (Read MCH07)"
+            && ShowsTheOthersMatrix() && ui().le_memorychannelname->text() == kOtherName;
     }
 
 private slots:
@@ -200,12 +199,12 @@ void tst_FactoryReadAgainGivesWay::clickInsideTheReadAgain()
         QVERIFY2(WaitFor([this] { return ShowsTheOthersWrite(); }, TintaroTest::Scaled(5000) + 2000),
             qPrintable(Title() + " " + Matrix().join(' ')));
     } else if (click == "leave") {
-        QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Read; }));
+        QVERIFY(WaitFor([this] { return ReadOwedAfterTakeUp(); }));
         const QStringList sentAtLeaving = Commands();
         // Longer than the mute read's time-out and the drain of its reply.
         WaitMs(TintaroTest::Scaled(5000) + TintaroTest::Scaled(2000) + 300);
         QCOMPARE(Commands(), sentAtLeaving);
-        QCOMPARE(page->TakeUpState(), QXFactoryCalibration::TakeUp::Read);
+        QVERIFY(ReadOwedAfterTakeUp());
         QCOMPARE(page->FailureText(), QString());
         probe->Sim().SetMute(false);
         page->SetPageActive(true);
@@ -222,8 +221,8 @@ void tst_FactoryReadAgainGivesWay::clickInsideTheReadAgain()
         // The fit stays; the read owed again brought the channel's name.
         QVERIFY(WaitFor(
             [this] {
-                return ui().le_memorychannelname->text() == kOtherName
-                    && page->TakeUpState() == QXFactoryCalibration::TakeUp::Done && !page->SequenceRunning();
+                return ui().le_memorychannelname->text() == kOtherName && TakenUp()
+                    && !page->SequenceRunning();
             },
             20000));
         QCOMPARE(Title(), QString("Para (Generate MCH07)"));
@@ -297,7 +296,7 @@ void tst_FactoryReadAgainGivesWay::fitOutlivesTheReadAgain()
     QVERIFY(WaitFor([&] { return !armed; }, 10000));
     QVERIFY(WaitFor([&] { return clicked; }, 10000));
     if (click == "leave") {
-        QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Read; }));
+        QVERIFY(WaitFor([this] { return ReadOwedAfterTakeUp(); }));
         QCOMPARE(Title(), QString("Para (Generate MCH07)"));
         page->SetPageActive(true);
         QVERIFY(

@@ -34,11 +34,7 @@ class tst_FactoryWhoAndWhen : public QObject, public FactoryPageFixture
         QVERIFY2(PaneText().contains("Generate calibration coefficient succeed!"), qPrintable(PaneText()));
     }
 
-    bool TakenUp(const QString& id)
-    {
-        return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done && !page->DeviceIdOwed()
-            && page->DeviceId() == id;
-    }
+    bool TakenUpBy(const QString& id) { return TakenUp() && !page->DeviceIdOwed() && page->DeviceId() == id; }
 
 private slots:
     void initTestCase() { InitTestCase(); }
@@ -70,6 +66,8 @@ private slots:
     void readEndedByThePortsClose();
     void takeUpWaitsForThePagesDialog_data();
     void takeUpWaitsForThePagesDialog();
+    void nothingWrittenToAProbeThatDoesNotSayWhoItIs_data();
+    void nothingWrittenToAProbeThatDoesNotSayWhoItIs();
 };
 
 void tst_FactoryWhoAndWhen::unansweredDeviceIdKeepsTheWork_data()
@@ -121,7 +119,7 @@ void tst_FactoryWhoAndWhen::unansweredDeviceIdKeepsTheWork()
     QCOMPARE(ui().cb_mode->currentText(), QString("XYZ"));
     if (!answersLater)
         ProbeState::Instance()->SetDeviceId(QString::fromLatin1(deviceTag));
-    QVERIFY(WaitFor([&] { return TakenUp(QString::fromLatin1(deviceTag)); }, 15000));
+    QVERIFY(WaitFor([&] { return TakenUpBy(QString::fromLatin1(deviceTag)); }, 15000));
     // Asked once more when the probe had a moment.
     if (answersLater)
         QVERIFY2(tapped.count("RPR") == 2, qPrintable(tapped.join(" ")));
@@ -163,7 +161,7 @@ void tst_FactoryWhoAndWhen::answerAfterTheFirstProbeCameBackClearsNothing()
     page->UpdateWidget();
     QVERIFY(WaitFor([this] { return ModalAnswerer::AnsweredCount() == 1; }, 10000));
     QVERIFY2(asked.contains("Another probe is connected"), qPrintable(asked));
-    QVERIFY(WaitFor([this] { return TakenUp("SIM0001"); }, 15000));
+    QVERIFY(WaitFor([this] { return TakenUpBy("SIM0001"); }, 15000));
     QCOMPARE(Matrix(), fitted);
     QCOMPARE(Measured(2), measured);
     QCOMPARE(ModalAnswerer::AnsweredCount(), 1);
@@ -393,8 +391,43 @@ void tst_FactoryWhoAndWhen::takeUpWaitsForThePagesDialog()
     }
     QVERIFY(opened);
     QCOMPARE(sentWhileOpen, QStringList());
-    QVERIFY(WaitFor([this] { return page->TakeUpState() == QXFactoryCalibration::TakeUp::Done; }, 10000));
+    QVERIFY(WaitFor([this] { return TakenUp(); }, 10000));
     QCOMPARE(tapped.value(0), QString("RPR")); // the same probe: its work stands
+}
+
+void tst_FactoryWhoAndWhen::nothingWrittenToAProbeThatDoesNotSayWhoItIs_data()
+{
+    QTest::addColumn<QByteArray>("answer"); // to "RPR": "" none, or a refusal
+    QTest::addColumn<QString>("said");
+    QTest::newRow("silent") << QByteArray()
+                            << "The probe on the port did not say who it is: download refused! The probe did "
+                               "not answer.";
+    QTest::newRow("refused") << QByteArray("ER10")
+                             << "The probe on the port did not say who it is: download refused!";
+}
+
+// The port opened again and Download clicked at once, before the page took
+// the probe up: the probe is asked who it is first, and one that does not
+// say gets nothing written; the fit stays.
+void tst_FactoryWhoAndWhen::nothingWrittenToAProbeThatDoesNotSayWhoItIs()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, said);
+    Fitted();
+    TypeReference(4, "0.3127", "0.329", "100");
+    const QStringList fitted = Matrix();
+    probe->CloseSharedPort();
+    page->UpdateWidget();
+    Model([&](ProbeModel& m) { m.fixedReplies["RPR"] = answer; });
+    QVERIFY(probe->OpenSharedPort());
+    const QList<QStringList> held = Registers({7});
+    probe->Sim().ClearReceived();
+    Download(said.section('!', 0, 0));
+    QCOMPARE(ModalAnswerer::LastTexts().join(' '), said);
+    QCOMPARE(Commands().value(0), QString("RPR"));
+    QCOMPARE(Writes(), QStringList());
+    QCOMPARE(Registers({7}), held);
+    QCOMPARE(Matrix(), fitted);
 }
 
 TINTARO_TEST_MAIN(tst_FactoryWhoAndWhen)

@@ -616,7 +616,7 @@ void tst_UserCalChannelWritten::downloadRecordsTheChannelItWrote()
     } else {
         QCOMPARE(heard, (QList<QPair<int, QObject*>>{qMakePair(1, static_cast<QObject*>(page.data()))}));
         QCOMPARE(record->Now(), start + 1);
-        QVERIFY(record->WrittenSince(1, start));
+        QVERIFY(record->ChangedAfter(1, start));
         QVERIFY(!record->Overtaken(read, page.data()));
         QCOMPARE(halfWritten, !matrixWhole);
         QCOMPARE(bool(matrix), matrixWhole);

@@ -6,7 +6,6 @@
 
 #include "ProtocolTime.h"
 #include "UserCalFiles.h"
-#include "UserCalGroupOrigins.h"
 #include "UserDownloadPlan.h"
 #include "UserDownloadRecord.h"
 #include "UserDownloadRecovery.h"
@@ -85,7 +84,6 @@ class tst_UserCalUnits : public QObject
 
 private slots:
     void readOwedPace();
-    void groupOrigins();
     void fitRecoversTheMatrix_data();
     void fitRecoversTheMatrix();
     void fewerThanThreeFittedGroupsAreDiagonal();
@@ -970,72 +968,6 @@ void tst_UserCalUnits::readOwedPace()
     read.Owe();
     read.Forget();
     QVERIFY(!read.Owed());
-}
-
-// What the page keeps of each group: the mode it was measured in and what
-// its readings went through (channel and matrix); a fit names the first
-// group of another mode or channel among those it uses. Typed values have
-// no channel and ask for no matrix; values measured while the probe's
-// channel was not known fit none; the one-group view swaps group 1 and the
-// white group and back.
-void tst_UserCalUnits::groupOrigins()
-{
-    const auto through = [](int channel, double m0 = 1.0) {
-        ChannelRecord::Through t;
-        t.channel = channel;
-        if (channel >= 0)
-            t.matrix = ChannelRecord::Matrix{m0, 0, 0, 0, 1, 0, 0, 0, 1};
-        return t;
-    };
-    UserCalGroupOrigins o;
-    QCOMPARE(o.FirstInOtherMode(5, DisplayMode::XYZ), 0);
-    o.Measured(1, DisplayMode::XYZ, through(1));
-    o.Measured(2, DisplayMode::XyLv, through(1));
-    o.Entered(3, DisplayMode::XyLv);
-    o.Measured(4, DisplayMode::XYZ, through(2, 2.0));
-    QCOMPARE(o.FirstInOtherMode(1, DisplayMode::XYZ), 0);
-    QCOMPARE(o.FirstInOtherMode(4, DisplayMode::XYZ), 2);
-    QCOMPARE(o.FirstInOtherMode(4, DisplayMode::XyLv), 1);
-    QCOMPARE(o.FirstThroughOtherChannel(3, 1), 0);
-    QCOMPARE(o.FirstThroughOtherChannel(4, 1), 4);
-    QCOMPARE(o.FirstThroughOtherChannel(5, 2), 1);
-    QCOMPARE(UserCalGroupOrigins::ModeName(o.Of(2).mode), QStringLiteral("xyLv"));
-    QCOMPARE(UserCalGroupOrigins::ModeName(o.Of(1).mode), QStringLiteral("XYZ"));
-    const QList<GroupMatrices::Group> groups = o.Matrices(5);
-    QCOMPARE(groups.size(), 5);
-    QVERIFY(groups[0].measured && groups[1].measured && !groups[2].measured && groups[3].measured);
-    QVERIFY(!groups[4].measured);
-    QCOMPARE((*groups[3].through.matrix)[0], 2.0);
-
-    o.EnterOneGroup();
-    QCOMPARE(o.Of(1).through.channel, 2);
-    QCOMPARE(o.FirstThroughOtherChannel(1, 1), 1);
-    o.Measured(1, DisplayMode::XyLv, through(3)); // the white group measured again
-    o.LeaveOneGroup();
-    QCOMPARE(o.Of(1).through.channel, 1);
-    QCOMPARE(o.Of(4).through.channel, 3);
-    QCOMPARE(o.FirstInOtherMode(4, DisplayMode::XyLv), 1);
-
-    o.Clear(1);
-    QVERIFY(!o.Of(1).known);
-    o.ClearAll();
-    QCOMPARE(o.FirstInOtherMode(5, DisplayMode::XYZ), 0);
-    QCOMPARE(o.FirstThroughOtherChannel(5, 9), 0);
-    QVERIFY(!o.Matrices(5)[0].measured);
-
-    o.Measured(1, DisplayMode::XYZ, through(1));
-    o.Measured(2, DisplayMode::XYZ, through(-1));
-    QVERIFY(o.Of(2).measured && !o.Of(2).through.matrix);
-    QCOMPARE(o.FirstThroughOtherChannel(1, 1), 0);
-    QCOMPARE(o.FirstThroughOtherChannel(3, 1), 2);
-    QCOMPARE(o.FirstThroughOtherChannel(3, -1), 1);
-    o.Entered(2, DisplayMode::XYZ); // typed over it
-    QVERIFY(!o.Of(2).measured);
-    QCOMPARE(o.FirstThroughOtherChannel(3, 1), 0);
-    o.Measured(2, DisplayMode::XYZ, through(-1));
-    o.EnterOneGroup();
-    o.LeaveOneGroup();
-    QVERIFY(o.Of(2).measured && o.Of(2).through.channel < 0);
 }
 
 TINTARO_TEST_MAIN(tst_UserCalUnits)

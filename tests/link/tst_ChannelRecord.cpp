@@ -40,6 +40,8 @@ QString CauseName(Cause cause)
         return QStringLiteral("console");
     case Cause::Erase:
         return QStringLiteral("erase");
+    case Cause::MaybeErased:
+        return QStringLiteral("erase not confirmed");
     case Cause::Reopened:
         return QStringLiteral("reopened");
     case Cause::OtherProbe:
@@ -78,7 +80,9 @@ class tst_ChannelRecord : public QObject
     //   "whole|part|maybe <channel> <tag or -> <writer>"
     //        a window's write ended so; the tag is the matrix when its nine
     //        matrix registers were all answered
-    //   "console|erase <channel>"   a change nobody's values were made against
+    //   "console|erase|unconfirmed <channel>"
+    //                               a change nobody's values were made against
+    //                               (unconfirmed: an erase the probe did not confirm)
     //   "mark"                      since = Now()
     //   "begin"                     a read begins now
     //   "found <channel> <tag>"     the read found it ("... refused": not recorded)
@@ -107,9 +111,12 @@ class tst_ChannelRecord : public QObject
                 QCOMPARE(Record()->Now(), before); // a read changes nothing
             } else if (what == QLatin1String("device")) {
                 probe->SetDeviceId(w.at(1) == QLatin1String("-") ? QString() : w.at(1));
-            } else if (what == QLatin1String("console") || what == QLatin1String("erase")) {
-                const quint64 at = Record()->Changed(
-                    w.at(1).toInt(), what == QLatin1String("console") ? Cause::Console : Cause::Erase);
+            } else if (what == QLatin1String("console") || what == QLatin1String("erase")
+                || what == QLatin1String("unconfirmed")) {
+                const Cause cause = what == QLatin1String("console") ? Cause::Console
+                    : what == QLatin1String("erase")                 ? Cause::Erase
+                                                                     : Cause::MaybeErased;
+                const quint64 at = Record()->Changed(w.at(1).toInt(), cause);
                 QCOMPARE(at, Record()->Now());
             } else if (what == QLatin1String("reopened")) {
                 probe->PortClosing(kDevice, 0);
@@ -231,6 +238,8 @@ private slots:
         QTest::newRow("the console cleared every channel")
             << QStringList{"mark", "console -1"} << 7 << page << "console";
         QTest::newRow("erased") << QStringList{"mark", "erase -1"} << 7 << page << "erase";
+        QTest::newRow("an erase not confirmed")
+            << QStringList{"mark", "unconfirmed -1"} << 7 << page << "erase not confirmed";
         QTest::newRow("the port closed and opened again")
             << QStringList{"mark", "reopened"} << 7 << page << "reopened";
         QTest::newRow("a run closed the port and opened the same device again")
@@ -280,7 +289,7 @@ private slots:
             return;
         QCOMPARE(CauseName(Record()->ChangedSince(channel, m_mark, Writer(except))), cause);
         const bool changed = cause != QLatin1String("-");
-        QCOMPARE(Record()->WrittenSince(channel, m_mark, Writer(except)), changed);
+        QCOMPARE(Record()->ChangedAfter(channel, m_mark, Writer(except)), changed);
         // A page's value made at the mark for the channel is overtaken alike.
         ChannelRecord::Made made{Source::Read, channel, m_mark};
         QCOMPARE(Record()->Overtaken(made, Writer(except)), changed && channel >= 0);
@@ -336,6 +345,13 @@ private slots:
         QTest::newRow("erased") << QStringList{"read 7 A", "erase -1"} << "-" << false;
         QTest::newRow("a half-written channel erased")
             << QStringList{"read 7 A", "part 7 - page", "read 7 B", "erase -1"} << "-" << false;
+        // An erase the probe refused or did not answer may have erased
+        // nothing: what is half-written stays so.
+        QTest::newRow("an erase not confirmed") << QStringList{"read 7 A", "unconfirmed -1"} << "-" << false;
+        QTest::newRow("a half-written channel, an erase not confirmed")
+            << QStringList{"read 7 A", "part 7 - page", "read 7 B", "unconfirmed -1"} << "-" << true;
+        QTest::newRow("a half-written channel, an erase not confirmed, then one confirmed")
+            << QStringList{"part 7 - page", "unconfirmed -1", "read 7 B", "erase -1"} << "-" << false;
         QTest::newRow("the port closed and opened again")
             << QStringList{"read 7 A", "reopened"} << "-" << false;
         QTest::newRow("a half-written channel, the port opened again")
@@ -491,6 +507,10 @@ private slots:
         QTest::newRow("read, the console wrote it since")
             << read << 7 << QStringList{"console 7"} << int(Verdict::Refuse);
         QTest::newRow("read, erased since") << read << 7 << QStringList{"erase -1"} << int(Verdict::Refuse);
+        QTest::newRow("read, an erase not confirmed since")
+            << read << 7 << QStringList{"unconfirmed -1"} << int(Verdict::Refuse);
+        QTest::newRow("fit, an erase not confirmed since")
+            << fit << 7 << QStringList{"unconfirmed -1"} << int(Verdict::Ask);
         QTest::newRow("read, the port opened again since")
             << read << 7 << QStringList{"reopened"} << int(Verdict::Refuse);
         QTest::newRow("read, a run's own close and open since")
@@ -575,7 +595,7 @@ private slots:
         const quint64 since = Record()->Now();
         QObject listener;
         connect(Record(), &ChannelRecord::written, &listener, [&](int c, QObject* writer) {
-            notices << Heard{c, writer, writer == nullptr, Record()->WrittenSince(c < 0 ? 42 : c, since)};
+            notices << Heard{c, writer, writer == nullptr, Record()->ChangedAfter(c < 0 ? 42 : c, since)};
         });
         auto* writer = new QObject;
         QPointer<QObject> watch(writer);

@@ -27,6 +27,29 @@
         <source>Groups %1 were measured through another matrix of the memory channel than group %2: measure these groups again!</source>
         <translation>第%1组与第%2组是通过通道的不同矩阵测量的：请重新测量这些组！</translation>
     </message>
+    <message>
+        <source>Group %1 was measured raw, with ReGen not ticked: measure it again with ReGen ticked!</source>
+        <translation>第%1组是未勾选“再生成”时以原始模式测量的：请勾选“再生成”后重新测量该组！</translation>
+    </message>
+    <message>
+        <source>Groups %1 were measured raw, with ReGen not ticked: measure these groups again with ReGen ticked!</source>
+        <translation>第%1组是未勾选“再生成”时以原始模式测量的：请勾选“再生成”后重新测量这些组！</translation>
+    </message>
+    <message>
+        <source>Group %1 was measured through the memory channel&apos;s matrix, with ReGen ticked: measure it again with ReGen not ticked!</source>
+        <translation>第%1组是勾选“再生成”时通过通道的矩阵测量的：请取消勾选“再生成”后重新测量该组！</translation>
+    </message>
+    <message>
+        <source>Groups %1 were measured through the memory channel&apos;s matrix, with ReGen ticked: measure these groups again with ReGen not ticked!</source>
+        <translation>第%1组是勾选“再生成”时通过通道的矩阵测量的：请取消勾选“再生成”后重新测量这些组！</translation>
+    </message>
+</context>
+<context>
+    <name>GroupOrigins</name>
+    <message>
+        <source>Group %1 was measured in %2: measure it again in %3</source>
+        <translation>组%1是在%2模式下测量的：请在%3模式下重新测量</translation>
+    </message>
 </context>
 <context>
     <name>HelpPictures</name>
@@ -554,10 +577,6 @@
         <translation>工厂校准页面正在与探头通信：请在其结束后重试！</translation>
     </message>
     <message>
-        <source>Group %1 was measured in %2: measure it again in %3</source>
-        <translation>组%1是在%2模式下测量的：请在%3模式下重新测量</translation>
-    </message>
-    <message>
         <source>The probe&apos;s memory channel was not known when the values shown were made: download refused!</source>
         <translation>生成所示数值时设备通道未知：拒绝烧录！</translation>
     </message>
@@ -584,10 +603,6 @@
     <message>
         <source>Memory channel %1 may have changed while the port was closed</source>
         <translation>串口关闭期间通道%1可能已被更改</translation>
-    </message>
-    <message>
-        <source>Another probe answered in place of the one with memory channel %1</source>
-        <translation>应答的是另一台设备，而不是读取通道%1的那台设备</translation>
     </message>
     <message>
         <source>Another window wrote memory channel %1</source>
@@ -632,6 +647,30 @@
     <message>
         <source>Para (Read %1, since changed)</source>
         <translation>参数 (读取 %1，之后已被更改)</translation>
+    </message>
+    <message>
+        <source>The probe did not say who it is: the page keeps its data, asks again and writes nothing until it has.</source>
+        <translation>设备未告知其身份：页面保留其数据并将再次询问，在得知之前不写入任何内容。</translation>
+    </message>
+    <message>
+        <source>Erase flash may have erased memory channel %1</source>
+        <translation>擦除闪存可能已擦除通道%1</translation>
+    </message>
+    <message>
+        <source>Another probe replaced the one holding memory channel %1</source>
+        <translation>现在应答的是另一台设备，它取代了保存通道%1的设备</translation>
+    </message>
+    <message>
+        <source>Changing the display mode clears the measure data: change it?</source>
+        <translation>更改显示模式将清除测量数据：确定更改吗？</translation>
+    </message>
+    <message>
+        <source>The probe on the port did not say who it is: download refused!</source>
+        <translation>串口上的设备未告知其身份：拒绝烧录！</translation>
+    </message>
+    <message>
+        <source>Another probe is connected: download refused! Click Download again to write into it.</source>
+        <translation>已连接另一台设备：拒绝烧录！请再次点击烧录以写入该设备。</translation>
     </message>
 </context>
 <context>
