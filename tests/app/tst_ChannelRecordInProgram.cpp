@@ -846,7 +846,8 @@ private slots:
             // The probe is on MCH00 now: the values are no longer MCH07's.
             QVERIFY2(firstWrite == sent.end(), qPrintable(sent.join(' ')));
             QCOMPARE(outcome,
-                QString("Erase flash erased memory channel MCH07 after this page read it: what the page read "
+                QString("Erase flash may have erased memory channel MCH07 after this page read it: what the "
+                        "page read "
                         "of it is no longer what it holds, and is read again. Download refused!"));
         } else {
             QVERIFY2(outcome.startsWith("Download color matrix parameter succeed!"), qPrintable(outcome));
