@@ -588,12 +588,10 @@ void tst_ProbeState::answersAgainOncePerSilence_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("told");
     QTest::newRow("answers all along") << QStringList{"answer", "refusal", "answer"} << "0 0 0";
-    QTest::newRow("a silence, then answers") << QStringList{"silence", "answer", "answer"} << "0 1 1";
-    QTest::newRow("a refusal ends a silence") << QStringList{"silence", "refusal", "answer"} << "0 1 1";
-    QTest::newRow("silences in a row are one") << QStringList{"silence", "silence", "answer"} << "0 0 1";
-    QTest::newRow("each silence") << QStringList{"silence", "answer", "silence", "answer"} << "0 1 1 2";
-    QTest::newRow("typed exchanges") << QStringList{"typed silence", "typed answer", "typed silence",
-        "answer"} << "0 1 1 2";
+    QTest::newRow("silences in a row, ended by a refusal")
+        << QStringList{"silence", "silence", "refusal", "answer"} << "0 0 1 1";
+    QTest::newRow("each silence, in either form")
+        << QStringList{"typed silence", "typed answer", "silence", "answer"} << "0 1 1 2";
     QTest::newRow("what never went out") << QStringList{"silence", "kept back", "answer"} << "0 0 1";
 }
 
