@@ -267,7 +267,7 @@ private slots:
                 QCOMPARE(p.backoff->Failures(), 7);
             }
             QVERIFY(!p.backoff->Due());
-            QVERIFY(!p.NextDue(kLateMs));
+            QVERIFY(!p.NextDue(200)); // nothing made it due meanwhile
             return;
         }
         QCOMPARE(p.backoff->Failures(), 0);
