@@ -408,13 +408,6 @@ void qxTintaro::InitSerialPortStatus()
     });
     m_gapTimer.setSingleShot(true);
     connect(&m_gapTimer, &QTimer::timeout, this, &qxTintaro::RunConnectChecks);
-    // Due checks that look for a gap in the user's work look again as soon
-    // as who holds the port changes (from the event loop), not only at
-    // their next look.
-    connect(&PortKeeper::HolderWatch(), &PortHolderWatch::holderChanged, this, [this] {
-        if (m_gapTimer.isActive() && m_checks.Due())
-            m_gapTimer.start(0);
-    });
 }
 
 void qxTintaro::LookAtPortSoon()

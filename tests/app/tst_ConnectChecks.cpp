@@ -152,12 +152,11 @@ private slots:
         // Another page's short reads keep the port past the pause, let it go
         // for a moment, and take it again.
         PageBusy other;
-        PortKeeper::HolderWatch(); // its holds are followed as every page's
         std::optional<PageBusy::Scope> reading;
         reading.emplace(other, PageBusy::Exchange);
         WaitMs(TintaroTest::Scaled(Backoff::kFirstPauseMs) + 500);
         reading.reset();
-        WaitMs(400);
+        WaitMs(600);
         reading.emplace(other, PageBusy::Exchange);
         WaitMs(500);
         QCOMPARE(asked.size(), 1);
