@@ -466,10 +466,7 @@ void qxTintaro::ShowPortClosed()
     ui->le_port->setText(tr("Not Open"));
     SetLampStyle(ui->pbportstatus, QStringLiteral("RED"));
     WriteLog(tr("Serial port is not opened: %1!").arg(m_portName), QStringLiteral("red"));
-    if (m_probeSilentShown) {
-        m_probeSilentShown = false;
-        statusBar()->clearMessage(); // no word of a probe that is no longer there
-    }
+    ClearStatus(StatusWord::ProbeSilent); // no word of a probe that is no longer there
     m_portWasOpen = false;
     // Checks under way end with the connection when their wait returns.
     if (m_checks.Trying())
@@ -599,13 +596,24 @@ void qxTintaro::ChecksEnded(CheckOutcome outcome, int connection)
 
 void qxTintaro::ProbeAnswered()
 {
-    // The word of its silence goes: it is no longer true. What it did not
-    // answer comes back at its pace.
-    if (m_probeSilentShown) {
-        m_probeSilentShown = false;
-        if (statusBar()->currentMessage() == tr("The probe does not answer!"))
-            statusBar()->clearMessage();
-    }
+    // The word of its silence goes: it is no longer true. Its first answer
+    // to a command starts the pace of the checks afresh (m_checks hears of
+    // it from the record of the probe).
+    ClearStatus(StatusWord::ProbeSilent);
+}
+
+void qxTintaro::ShowStatus(StatusWord word, const QString& text)
+{
+    m_statusWord = word;
+    statusBar()->showMessage(text);
+}
+
+void qxTintaro::ClearStatus(StatusWord word)
+{
+    if (m_statusWord != word)
+        return;
+    m_statusWord = StatusWord::None;
+    statusBar()->clearMessage();
 }
 
 qxTintaro::CheckOutcome qxTintaro::CheckDeviceCapability(int connection, const std::function<bool()>& stopped)
@@ -673,8 +681,7 @@ void qxTintaro::ShowProbeSilent(bool newWord)
     // for as long as it is true.
     if (newWord)
         WriteLog(text, QStringLiteral("red"));
-    statusBar()->showMessage(text);
-    m_probeSilentShown = true;
+    ShowStatus(StatusWord::ProbeSilent, text);
 }
 
 void qxTintaro::WriteLog(QString text, QString colour)
@@ -939,8 +946,7 @@ void qxTintaro::FollowWrites(bool writing)
             page->setEnabled(false);
             m_pagesWaitingForWrite << page;
         }
-        m_writeNotice = PortKeeper::Reason(PortKeeper::Write);
-        statusBar()->showMessage(m_writeNotice);
+        ShowStatus(StatusWord::PagesWaitForWrite, PortKeeper::Reason(PortKeeper::Write));
         return;
     }
     for (const QPointer<QWidget>& page : qAsConst(m_pagesWaitingForWrite)) {
@@ -948,9 +954,7 @@ void qxTintaro::FollowWrites(bool writing)
             page->setEnabled(true);
     }
     m_pagesWaitingForWrite.clear();
-    if (!m_writeNotice.isEmpty() && statusBar()->currentMessage() == m_writeNotice)
-        statusBar()->clearMessage();
-    m_writeNotice.clear();
+    ClearStatus(StatusWord::PagesWaitForWrite);
 }
 
 bool qxTintaro::RefusedWhilePortHeld(PortUse use)

@@ -178,6 +178,13 @@ private:
     // in the daily log too when `newWord` (not said since the checks were
     // owed).
     void ShowProbeSilent(bool newWord);
+    // What the status bar's message says: its words are the language's of
+    // the moment they were shown, so what shows is told by this, not by
+    // its text.
+    enum class StatusWord { None, ProbeSilent, PagesWaitForWrite };
+    void ShowStatus(StatusWord word, const QString& text);
+    // Takes the message down when it is `word`'s.
+    void ClearStatus(StatusWord word);
     void WriteUpgradeLog(const QString& text);
     // Installs the program's catalogue and, when named, Qt's own from the
     // Qt installation (empty: Qt's texts stay English).
@@ -220,7 +227,7 @@ private:
     QList<QPointer<QDialog>> m_menuDialogs; // shown by ShowMenuDialog, until deleted
     QPointer<qxPublicConfigNEW> m_modeSetting; // the mode setting dialog of the menu, while open
     QPointer<qxColorGamut> m_colorGamut; // the colour gamut window of the menu, until deleted
-    QString m_writeNotice; // the status bar's text while they wait
+    StatusWord m_statusWord = StatusWord::None; // what the status bar's message says
     // The connection shown: counted up at each newly opened port. A close
     // that no run or upgrade made ends it, also when the port is open again
     // by the time the watch looks.
@@ -234,7 +241,6 @@ private:
     QTimer m_gapTimer; // owed checks look again for a gap in the user's work
     QElapsedTimer m_portFree; // since the looks for a gap found the port free
     bool m_checksOwedAfterUpgrade = false; // an upgrade gave the port back
-    bool m_probeSilentShown = false;
     // How long the probe is given after its port opened, how soon due
     // checks look again for a gap, and how long the port stays free before
     // a probe that did not answer is asked again (longer than the pages'

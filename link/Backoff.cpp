@@ -1,5 +1,6 @@
 #include "Backoff.h"
 
+#include "ProbeState.h"
 #include "ProtocolTime.h"
 
 #include <algorithm>
@@ -20,6 +21,13 @@ Backoff::Backoff(QObject* owner, std::function<void()> due)
             Arm(m_pauseMs); // the rest of the pause
         }
     });
+    m_answers = QObject::connect(
+        ProbeState::Instance(), &ProbeState::answersAgain, owner, [this] { ProbeAnswersAgain(); });
+}
+
+Backoff::~Backoff()
+{
+    QObject::disconnect(m_answers);
 }
 
 int Backoff::PauseAfter(int failures)
@@ -108,11 +116,26 @@ void Backoff::Restart()
     // The user's action took the page's failure line down: a failure that
     // comes again is said again.
     m_said.clear();
+    StartPaceAfresh();
+}
+
+void Backoff::StartPaceAfresh()
+{
     m_failures = 0;
     m_pauseMs = 0;
     m_clock.invalidate();
     if (m_state == State::Owed)
         Arm(0);
+}
+
+void Backoff::ProbeAnswersAgain()
+{
+    // What was asked in vain is asked at once: the probe answers. A try
+    // that runs tells how it went itself (a probe that answered one of its
+    // commands and not the next has failed it). The failure line stays as
+    // it is: its words are said again only once they change.
+    if (m_state != State::Trying)
+        StartPaceAfresh();
 }
 
 void Backoff::Forget()

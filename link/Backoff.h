@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QMetaObject>
 #include <QString>
 #include <QTimer>
 
@@ -18,7 +19,10 @@ class QObject;
 // again starts the pause at 2 s again, and a try owed is then due at once. A
 // try another user of the port ended is no failure: it is owed as before,
 // due once the pause that ran before it is over. A try that completes owes
-// nothing more.
+// nothing more. The probe's first answer after a silence (ProbeState's
+// answersAgain, whoever asked) starts every pace afresh as a user's action
+// does: a try owed is due at once, and the next failure pauses 2 s. A try
+// under way then is judged by its own outcome.
 //
 // The owner decides when a due try may run (its page shown, the port free):
 // `due` is called from the event loop whenever a try becomes due, and the
@@ -38,13 +42,10 @@ public:
     // `owner` keeps the timer; `due` runs from the event loop as a try
     // becomes due.
     Backoff(QObject* owner, std::function<void()> due);
+    ~Backoff();
+    Backoff(const Backoff&) = delete;
+    Backoff& operator=(const Backoff&) = delete;
 
-    enum class State {
-        NotOwed, // nothing to ask
-        Owed, // a try is owed (due once its pause is over)
-        Trying, // a try runs
-    };
-    State StateNow() const { return m_state; }
     bool Owed() const { return m_state != State::NotOwed; }
     bool Trying() const { return m_state == State::Trying; }
     // A try is owed and its pause is over.
@@ -78,7 +79,18 @@ public:
     void Forget();
 
 private:
+    enum class State {
+        NotOwed, // nothing to ask
+        Owed, // a try is owed (due once its pause is over)
+        Trying, // a try runs
+    };
+
     void Arm(int pauseMs);
+    // The pause starts afresh: the failures in a row are forgotten, and a
+    // try owed is due at once.
+    void StartPaceAfresh();
+    // The probe answered after a silence.
+    void ProbeAnswersAgain();
 
     QTimer m_timer;
     QElapsedTimer m_clock; // since the last failure
@@ -89,4 +101,5 @@ private:
     int m_pauseMs = 0; // scaled; 0: due at once
     QString m_cause;
     QString m_said; // the failure said since the try was first owed
+    QMetaObject::Connection m_answers; // follows the probe's answers
 };

@@ -24,6 +24,14 @@ DeferredClicks::DeferredClicks(const QObject* page, Waiting waiting, QObject* pa
     // Clicks queued for one connection are not carried to the next.
     connect(SerialPortHolder::GetInstance()->InstrumentPortSignals(), &InstrumentPort::opened, this,
         &DeferredClicks::Clear);
+    // What another window's write held goes ahead once the last write and
+    // the box that tells how it went are over.
+    const auto over = [this](bool on) {
+        if (!on)
+            RunSoon();
+    };
+    connect(&PageBusy::AnyWrite(), &PageBusy::writingChanged, this, over);
+    connect(&PageBusy::AnyWrite(), &PageBusy::outcomeOwedChanged, this, over);
 }
 
 DeferredClicks::~DeferredClicks()
@@ -52,6 +60,16 @@ bool DeferredClicks::PageWaits()
     return guard && guard->IsWaiting();
 }
 
+bool DeferredClicks::OtherWindowWrites()
+{
+    const PageBusy* own = Guard();
+    for (const PageBusy* guard : PageBusy::Live()) {
+        if (guard != own && (guard->IsWriting() || guard->OwesOutcome()))
+            return true;
+    }
+    return false;
+}
+
 bool DeferredClicks::Ended()
 {
     const PageBusy* guard = Guard();
@@ -72,7 +90,7 @@ bool DeferredClicks::Defer(const QString& key, Action action)
         if (m_queue.isEmpty())
             return false;
         // What came earlier goes first: now, when nothing holds it.
-        if (!m_running && !PageWaits()) {
+        if (!m_running && !Held()) {
             Run();
             if (m_queue.isEmpty() && !OwnerWaits())
                 return false;

@@ -25,6 +25,14 @@ class PageBusy;
 //   where its own question would find that box running. The page calls
 //   Run() (or RunSoon()) when its own wait is over; when the guard's last
 //   wait ends the queue runs by itself, from the event loop.
+// - Another window's write. While any other window writes into the probe's
+//   memory (a PageBusy Write scope), or owes the box that tells how its
+//   write went (PageBusy::Outcome), nothing queued runs: not from the
+//   page's run, nor inside a wait of the writer's (its command's wait for
+//   the port runs what the event loop holds), where a click that opens a
+//   window of its own would hold the write beneath it. Once the last such
+//   write and its box are over, the queue runs by itself, from the event
+//   loop. A click that comes meanwhile goes behind the queued ones.
 // - Order. Queued clicks run in the order they came, each after the one
 //   before has returned (also when it waited itself). A click that comes
 //   while earlier ones are still queued goes behind them, also one that
@@ -90,7 +98,12 @@ private:
     bool OwnerWaits() const { return m_waiting && m_waiting(); }
     // Code of the page waits on the call stack.
     bool PageWaits();
-    bool Waits() { return OwnerWaits() || PageWaits(); }
+    // Another window writes into the probe's memory, or owes the box that
+    // tells how its write went.
+    bool OtherWindowWrites();
+    // What holds the queue besides the page's own wait.
+    bool Held() { return PageWaits() || OtherWindowWrites(); }
+    bool Waits() { return OwnerWaits() || Held(); }
     // The page goes or the program ends: the queue is dropped for good.
     bool Ended();
     PageBusy* Guard();

@@ -63,6 +63,13 @@ void ProbeState::Learn(const QString& command, Outcome outcome, const QString& r
         if (ProbeReply::DeviceId(reply, id))
             SetDeviceId(id);
     }
+    // Any answer, a refusal too, ends a silence: told once.
+    if (outcome == Outcome::NoAnswer) {
+        m_silent = true;
+    } else if (m_silent) {
+        m_silent = false;
+        emit answersAgain();
+    }
 }
 
 void ProbeState::Sending(const QString& command)
@@ -120,6 +127,8 @@ void ProbeState::PortClosing(const QString& device, qint64 owedMs)
     // it ends; its worker only measures, so the channel stays known across
     // it. Any other close forgets it.
     m_channelThroughRun = PortKeeper::RunActive() ? device : QString();
+    // What comes on the next connection is told of its own silences.
+    m_silent = false;
     SetMode(QString());
     if (m_channelThroughRun.isEmpty())
         SetChannel(QString());
@@ -148,6 +157,7 @@ qint64 ProbeState::PortOpened(const QString& device)
 void ProbeState::Reset()
 {
     m_lastOutcome = Outcome::NotSent;
+    m_silent = false;
     m_channelThroughRun.clear();
     m_owedDevice.clear();
     m_owedClock.invalidate();

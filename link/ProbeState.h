@@ -30,6 +30,10 @@
 //   A continuous run, which closes the port for its worker and opens the
 //   same device again at its end, keeps the channel known across it (its
 //   worker only measures).
+// - A command that went out and got no answer leaves the probe silent until
+//   it answers one (an error answer is an answer): its first answer after a
+//   silence is told once (answersAgain), so that what the program asks by
+//   itself stops waiting out the pauses it took for the silence.
 //
 // All of it lives on the user-interface thread.
 class ProbeState : public QObject
@@ -103,6 +107,10 @@ signals:
     // by the continuous run that closed it. Whatever the probe's memory held
     // may have changed while it was closed.
     void connectionOpened();
+    // The probe answered a command after one went unanswered on the same
+    // connection: once for each silence, after what was learned from the
+    // answer.
+    void answersAgain();
 
 private:
     ProbeState() = default;
@@ -114,6 +122,9 @@ private:
     Outcome m_lastOutcome = Outcome::NotSent;
     QString m_channel;
     QString m_deviceId;
+    // A command went out and got no answer, and none has been answered since
+    // (on this connection).
+    bool m_silent = false;
     // The device last closed with a reply owed, and until when.
     QString m_owedDevice;
     QElapsedTimer m_owedClock;

@@ -14,16 +14,6 @@ WriteSteps* WriteSteps::Start(qxPublicConfig& dialog, const QList<Step>& steps, 
     return run;
 }
 
-bool WriteSteps::Running(const qxPublicConfig& dialog)
-{
-    const QList<WriteSteps*> runs = dialog.findChildren<WriteSteps*>(QString(), Qt::FindDirectChildrenOnly);
-    for (const WriteSteps* run : runs) {
-        if (!run->m_ended)
-            return true;
-    }
-    return false;
-}
-
 void WriteSteps::WritesRegister(Step& step, int reg)
 {
     step.reg = reg;

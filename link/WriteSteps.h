@@ -87,8 +87,6 @@ public:
     // write's number; 0 when nothing was recorded.
     static quint64 Record(int channel, const QList<Step>& steps, const Result& result,
         const ChannelRecord::Matrix& sent, QObject* writer);
-    // The writes under way on `dialog`, none when none.
-    static bool Running(const qxPublicConfig& dialog);
 
     ~WriteSteps() override;
 

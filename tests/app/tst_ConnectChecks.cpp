@@ -3,7 +3,8 @@
 // a gap in the user's work however long it takes, and what the user ends
 // comes back. A probe that refuses a query has answered: the checks end, and
 // are not asked again on that connection; a probe that does not answer is
-// asked again, ever more rarely.
+// asked again, ever more rarely, once the port has stayed free a while, and
+// at once when it answers again.
 
 #include "MainWindowFixture.h"
 #include "OtherReader.h"
@@ -12,6 +13,8 @@
 #include "link/ProtocolTime.h"
 
 #include <QElapsedTimer>
+
+#include <optional>
 
 class tst_ConnectChecks : public QObject, public MainWindowFixture
 {
@@ -116,6 +119,116 @@ private slots:
         QVERIFY(w.statusBar()->currentMessage().contains("The probe does not answer!"));
         const QByteArray log = dailyLog().mid(logBefore.size());
         QCOMPARE(log.count("The probe does not answer!"), 1);
+    }
+
+    // A probe that did not answer is asked again only once the port has
+    // stayed free a while after its pause (what the pages ask by themselves
+    // on their tick goes first): a free moment shorter than that asks
+    // nothing, and the port let go for good is asked no sooner than that.
+    void retryWaitsForThePortToStayFree()
+    {
+        freshAppDir(settingIni("", ""));
+        SimProbe probe;
+        // The version goes unanswered once.
+        probe.Sim().Edit([](ProbeModel& m) {
+            m.fixedReplies["VER,1"] = QByteArray();
+            m.fixedReplyCounts["VER,1"] = 1;
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> asked; // when each "VER,1" went out
+        qxPublicConfig::SetTransportTap([&](const ProbeTransportCall& call) {
+            if (call.command.startsWith("VER,1"))
+                asked << clock.elapsed();
+        });
+        qxTintaro w;
+        // No page of the probe in front: the checks alone ask it.
+        w.Form().tabWidget->setCurrentWidget(w.GammaPage());
+        QSignalSpy done(&w, &qxTintaro::Signal_ConnectChecksDone);
+        QVERIFY(probe.OpenSharedPort());
+        QVERIFY(WaitFor([&] { return done.count() == 1; }, ProtocolTime::Scaled(5000) + 10000));
+        QCOMPARE(asked.size(), 1);
+
+        // Another page's short reads keep the port past the pause, let it go
+        // for a moment, and take it again.
+        PageBusy other;
+        std::optional<PageBusy::Scope> reading;
+        reading.emplace(other, PageBusy::Exchange);
+        WaitMs(TintaroTest::Scaled(Backoff::kFirstPauseMs) + 500);
+        reading.reset();
+        WaitMs(600);
+        reading.emplace(other, PageBusy::Exchange);
+        WaitMs(500);
+        QCOMPARE(asked.size(), 1);
+        const qint64 free = clock.elapsed();
+        reading.reset();
+        QVERIFY(WaitFor([&] { return asked.size() == 2; }, 10000));
+        QVERIFY2(asked[1] - free >= 1240, qPrintable(QString::number(asked[1] - free)));
+        QVERIFY(WaitFor([&] { return done.count() == 2; }, 10000));
+        QVERIFY(!w.statusBar()->currentMessage().contains("The probe does not answer!"));
+    }
+
+    // A probe silent from its port's opening on, long enough for the checks
+    // to pause long between tries (five silences: 32 s to the next), then
+    // answering the factory page's Read: its version is asked within 5 s
+    // (scaled) of its first answer, the tabs' gate follows it, and the
+    // silence is no longer said.
+    void probeAnsweringAgainIsCheckedAtOnce()
+    {
+        freshAppDir(settingIni("KWP7", "WAVEFORM_JWA,WAVERESPONSETIME_JWA,SPECTRUM"));
+        SimProbe probe;
+        probe.Sim().Edit([](ProbeModel& m) { m.SetProfile("4.01.00", "VTR2-100", false); });
+        probe.Sim().SetMute(true);
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> asked; // when each "VER,1" went out
+        qxPublicConfig::SetTransportTap([&](const ProbeTransportCall& call) {
+            if (call.command.startsWith("VER,1"))
+                asked << clock.elapsed();
+        });
+        qxTintaro w;
+        // The checks alone ask the silent probe at first.
+        w.Form().tabWidget->setCurrentWidget(w.GammaPage());
+        QSignalSpy done(&w, &qxTintaro::Signal_ConnectChecksDone);
+        QVERIFY(probe.OpenSharedPort());
+        // Some 80 s (scaled): the time-outs, the pauses of 2, 4, 8 and 16 s
+        // and the port free a while before each try.
+        const int timeout = ProtocolTime::Scaled(5000);
+        QVERIFY(WaitFor([&] { return done.count() == 5; }, 5 * timeout + TintaroTest::Scaled(30000) + 20000));
+        QCOMPARE(asked.size(), 5);
+        QVERIFY(w.statusBar()->currentMessage().contains("The probe does not answer!"));
+        QVERIFY(w.WaveFormJWAPage()->isEnabled() && w.SpectrumPage()->isEnabled());
+
+        // The user shows the factory page, and reads the channel as the
+        // probe answers again.
+        QXFactoryCalibration* page = w.FactoryCalibrationPage();
+        w.Form().tabWidget->setCurrentWidget(page);
+        QVERIFY(WaitFor([&] { return page->Form().pbRead->isEnabled(); }, 10000));
+        qint64 firstAnswer = -1;
+        QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+        const QMetaObject::Connection answer = QObject::connect(port, &QIODevice::readyRead, [&] {
+            if (firstAnswer < 0)
+                firstAnswer = clock.elapsed();
+        });
+        probe.Sim().SetMute(false);
+        QTimer::singleShot(0, page->Form().pbRead, &QPushButton::click);
+        const bool askedAgain = WaitFor([&] { return asked.size() > 5; }, TintaroTest::Scaled(60000) + 10000);
+        QObject::disconnect(answer);
+        QVERIFY(askedAgain);
+        QVERIFY(firstAnswer >= 0);
+        // What a busy machine adds to the program's own steps.
+        const int slackMs = 1000;
+        QVERIFY2(asked[5] - firstAnswer <= TintaroTest::Scaled(5000) + slackMs,
+            qPrintable(QStringLiteral("VER,1 %1 ms after the first answer").arg(asked[5] - firstAnswer)));
+        // The gate decides on the answers: this probe serves neither the
+        // waveform tabs nor the spectrum.
+        QVERIFY(WaitFor([&] { return done.count() == 6; }, 10000));
+        QVERIFY(!w.WaveFormJWAPage()->isEnabled() && !w.ResponseTimePage()->isEnabled());
+        QVERIFY(!w.SpectrumPage()->isEnabled());
+        QVERIFY(!w.statusBar()->currentMessage().contains("The probe does not answer!"));
+        // The user's read was answered.
+        QVERIFY2(page->Form().gb_para->title().startsWith("Para (Read "),
+            qPrintable(page->Form().gb_para->title()));
     }
 
     // A user's sequence started right after the open keeps the port longer

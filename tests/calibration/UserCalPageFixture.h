@@ -268,11 +268,7 @@ protected:
     // The page has told how its download went: no write of it runs and no
     // outcome box is owed (a refusal's box has been answered when the click
     // returns; a write's box comes from the event loop once it has ended).
-    bool DownloadOver()
-    {
-        return page && !page->Busy().IsWriting() && !page->Busy().OwesOutcome()
-            && !WriteSteps::Running(*page);
-    }
+    bool DownloadOver() { return page && !page->Busy().IsWriting() && !page->Busy().OwesOutcome(); }
 
     // As long as a download of 14 writes may take when each waits its
     // whole time-out, with room to spare.

@@ -73,8 +73,7 @@ class tst_FactoryOtherWriters : public QObject, public FactoryPageFixture
         user->Form().pbDownload->click();
         QVERIFY(WaitFor(
             [this] {
-                return !user->Busy().IsWriting() && !user->Busy().OwesOutcome() && !WriteSteps::Running(*user)
-                    && !user->Busy().IsBusy();
+                return !user->Busy().IsWriting() && !user->Busy().OwesOutcome() && !user->Busy().IsBusy();
             },
             60000));
         QCOMPARE(ModalAnswerer::LastTexts().join(' '), QString("Download color matrix parameter succeed!"));

@@ -350,7 +350,8 @@ void tst_UserCalChannelWritten::nameReadBeforeTheWriteIsNotWritten()
             ChannelRecord::Cause(cause) == ChannelRecord::Cause::Erase ? -1 : 1, ChannelRecord::Cause(cause));
     EnterGroupsAgain();
     // The page has heard of the write: its read is owed, and waits.
-    QVERIFY(WaitFor([this] { return page->ReadState().pace.StateNow() == Backoff::State::Owed; }, 1000));
+    QVERIFY(
+        WaitFor([this] { return page->ReadState().pace.Owed() && !page->ReadState().pace.Trying(); }, 1000));
     QCOMPARE(query.Ended(), 0);
     probe->Sim().ClearReceived();
     Download("Download color matrix parameter succeed!");

@@ -2,12 +2,14 @@
 // once; after failures in a row it waits 2 s, doubling up to a minute; a
 // user's action or a port opened again starts again at 2 s; a try another
 // user of the port ended is no failure; a failure is said once while its
-// words stay the same; the owner hears that a try is due from the event
-// loop, once its pause is over and never before.
+// words stay the same; the probe's first answer after a silence starts the
+// pace afresh; the owner hears that a try is due from the event loop, once
+// its pause is over and never before.
 
 #include "TintaroTest.h"
 
 #include "link/Backoff.h"
+#include "link/ProbeState.h"
 #include "link/ProtocolTime.h"
 
 #include <QElapsedTimer>
@@ -95,6 +97,9 @@ class tst_Backoff : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { ProbeState::Instance()->Reset(); }
+    void cleanup() { ProbeState::Instance()->Reset(); }
+
     // The pause after so many failures in a row, before the protocol's time
     // scale: 2 s, doubling, never more than a minute.
     void pauseAfterFailures_data()
@@ -131,7 +136,7 @@ private slots:
         const auto restore = qScopeGuard([testScale] { ProtocolTime::SetScale(testScale); });
 
         Paced p;
-        QCOMPARE(p.backoff->StateNow(), Backoff::State::NotOwed);
+        QVERIFY(!p.backoff->Owed());
         QVERIFY(!p.backoff->Due());
         p.Owe();
         QVERIFY(p.backoff->Due()); // owed: due at once
@@ -162,7 +167,7 @@ private slots:
         // Once the try completes nothing is owed, and nothing is called.
         p.Begin();
         p.Done();
-        QCOMPARE(p.backoff->StateNow(), Backoff::State::NotOwed);
+        QVERIFY(!p.backoff->Owed());
         QCOMPARE(p.backoff->Failures(), 0);
         QVERIFY(!p.NextDue(ProtocolTime::Scaled(Backoff::kFirstPauseMs) + 100));
     }
@@ -208,6 +213,81 @@ private slots:
         QVERIFY(!p.NextDue(100));
     }
 
+    // The probe's first answer after a silence, whoever asked, starts the
+    // pace afresh as a user's action does: a try owed is due at once (the
+    // owner is called from the event loop, not inside the exchange that
+    // learned the answer), and its next failure pauses 2 s again. A refusal
+    // is an answer. An answer with no silence before it changes nothing, nor
+    // does a second answer; a try that runs as the probe answers is judged
+    // by its own outcome. The failure line the pace keeps stays: the same
+    // failure is not said again.
+    void probeAnsweringAgainStartsThePaceAfresh_data()
+    {
+        QTest::addColumn<bool>("silentBefore"); // the probe left a command unanswered before
+        QTest::addColumn<bool>("trying"); // a try runs as the answer comes
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("afresh");
+        QTest::newRow("after a silence") << true << false << "OK00,03" << true;
+        QTest::newRow("a refusal after a silence") << true << false << "ER10" << true;
+        QTest::newRow("no silence before") << false << false << "OK00,03" << false;
+        QTest::newRow("a try under way") << true << true << "OK00,03" << false;
+    }
+
+    void probeAnsweringAgainStartsThePaceAfresh()
+    {
+        QFETCH(bool, silentBefore);
+        QFETCH(bool, trying);
+        QFETCH(QString, answer);
+        QFETCH(bool, afresh);
+        const QString failure = QStringLiteral("Read memory channel failed!");
+        Paced p;
+        p.Owe();
+        for (int i = 0; i < 6; ++i) {
+            p.Begin();
+            p.Failed(failure);
+        }
+        // A minute (scaled) to go, longer than a call may be late.
+        QVERIFY(ProtocolTime::Scaled(Backoff::PauseAfter(6)) > 2 * kLateMs);
+        ProbeState* state = ProbeState::Instance();
+        using Outcome = ProbeState::Outcome;
+        if (silentBefore)
+            state->Learn(QStringLiteral("STR,3\r"), Outcome::NoAnswer);
+        else
+            state->Learn(QStringLiteral("STR,3\r"), Outcome::Answered, QStringLiteral("OK00,03"));
+        if (trying)
+            p.Begin();
+        const int calls = p.dueCalls;
+        p.Step([&](Backoff&) { state->Learn(QStringLiteral("STR,3\r"), Outcome::Answered, answer); });
+        QCOMPARE(p.dueCalls, calls);
+        if (!afresh) {
+            QCOMPARE(p.backoff->Failures(), 6);
+            if (trying) {
+                // Its own failure counts on from the ones before.
+                p.Failed(failure);
+                QCOMPARE(p.backoff->Failures(), 7);
+            }
+            QVERIFY(!p.backoff->Due());
+            QVERIFY(!p.NextDue(200)); // nothing made it due meanwhile
+            return;
+        }
+        QCOMPARE(p.backoff->Failures(), 0);
+        QVERIFY(p.backoff->Due());
+        QVERIFY(p.NextDue(kLateMs));
+        QVERIFY(!p.calledInsideAStep);
+        // Told once: a second answer restarts nothing.
+        p.Begin();
+        QElapsedTimer sinceTheFailure;
+        sinceTheFailure.start();
+        QVERIFY(!p.Failed(failure)); // said before, and still shown
+        QCOMPARE(p.backoff->Failures(), 1);
+        state->Learn(QStringLiteral("STR,3\r"), Outcome::Answered, answer);
+        QVERIFY(
+            !p.backoff->Due() || sinceTheFailure.elapsed() >= ProtocolTime::Scaled(Backoff::kFirstPauseMs));
+        const int pauseMs = ProtocolTime::Scaled(Backoff::kFirstPauseMs);
+        QVERIFY(p.NextDue(pauseMs + kLateMs));
+        QVERIFY(sinceTheFailure.elapsed() >= pauseMs);
+    }
+
     // A try another user of the port ended (or that ended as its page was
     // left) is no failure: the try is owed as before, the failures and
     // their cause stay as they were, and it is due once the pause that ran
@@ -236,7 +316,7 @@ private slots:
         // ended by another user of the port.
         p.Begin();
         p.GaveWay();
-        QCOMPARE(p.backoff->StateNow(), Backoff::State::Owed);
+        QVERIFY(p.backoff->Owed() && !p.backoff->Trying());
         QCOMPARE(p.backoff->Failures(), failuresBefore);
         QCOMPARE(p.backoff->Cause(),
             failuresBefore > 0 ? QStringLiteral("Command execution error time out!") : QString());

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 // The clicks a page puts off while it waits in a stretch of its own.
 //
@@ -286,6 +287,87 @@ private slots:
         // The page takes the next click at once.
         QVERIFY(!click("d"));
         QCOMPARE(log.size(), 4); // not queued: the caller runs it
+    }
+
+    // While another window writes into the probe's memory, or owes the box
+    // that tells how its write went, nothing queued runs: not from the
+    // page's run, nor from the event loop inside a wait of the writer's (its
+    // command's wait for the port runs what the event loop holds), where a
+    // click that opens a window would hold the write beneath it. A click
+    // that comes meanwhile goes behind the queued ones, as does work the page
+    // posts. Once the write and its box are over the queue runs by itself,
+    // from the event loop, in its order. The page's own write holds nothing
+    // of its own queue.
+    void heldWhileAnotherWindowWrites_data()
+    {
+        QTest::addColumn<bool>("write"); // a write scope is open
+        QTest::addColumn<bool>("outcome"); // the box that tells how it went is owed
+        QTest::addColumn<bool>("own"); // the page's own
+        QTest::newRow("another window writes") << true << false << false;
+        QTest::newRow("another window writes, then owes its box") << true << true << false;
+        QTest::newRow("another window owes the box of its write") << false << true << false;
+        QTest::newRow("the page's own write") << true << true << true;
+    }
+
+    void heldWhileAnotherWindowWrites()
+    {
+        QFETCH(bool, write);
+        QFETCH(bool, outcome);
+        QFETCH(bool, own);
+        qxPublicConfig page;
+        qxPublicConfig writer;
+        PageBusy& writing = own ? page.Busy() : writer.Busy();
+        bool ownWait = true;
+        DeferredClicks clicks(&page, [&ownWait] { return ownWait; });
+        QStringList log;
+        const auto click
+            = [&](const QString& name) { return clicks.Defer(name, [&log, name] { log << name; }); };
+        QVERIFY(click("a"));
+        QVERIFY(click("b"));
+
+        // As a writer holds them: the box owed from before the write begins
+        // until it has been answered, after the write.
+        std::optional<PageBusy::Outcome> box;
+        std::optional<PageBusy::Scope> scope;
+        if (outcome)
+            box.emplace(writing);
+        if (write)
+            scope.emplace(writing, PageBusy::Write);
+        ownWait = false;
+        clicks.Run();
+        clicks.RunSoon();
+        {
+            // The writer's command waits for its turn on the port.
+            const PageBusy::Waiting waiting(&writer.Busy());
+            EventLoopWait::RunPendingEvents();
+            QTest::qWait(TintaroTest::Scaled(30));
+        }
+        if (own) {
+            QCOMPARE(log, (QStringList{"a", "b"}));
+            QVERIFY(!click("c"));
+            return;
+        }
+        QCOMPARE(log, QStringList());
+        QVERIFY(click("c"));
+        clicks.Post("p", [&log] { log << "p"; });
+        QTest::qWait(TintaroTest::Scaled(50));
+        QCOMPARE(log, QStringList());
+        if (write) {
+            scope.reset();
+            QCOMPARE(log, QStringList()); // not inside the write's end
+            if (outcome) {
+                QTest::qWait(TintaroTest::Scaled(50));
+                QCOMPARE(log, QStringList());
+            }
+        }
+        if (outcome) {
+            box.reset();
+            QCOMPARE(log, QStringList()); // not inside the box's return
+        }
+        QVERIFY(WaitFor([&] { return log.size() >= 4; }, 2000));
+        QCOMPARE(log, (QStringList{"a", "b", "c", "p"}));
+        // The page takes the next click at once.
+        QVERIFY(!click("d"));
     }
 
     // A click that closes its page (the window's close, a tab torn down)

@@ -68,6 +68,13 @@ private slots:
     // A probe answering in 1.5 s gets its mode set.
     void slowProbeConfirmsItsMode();
 
+    // A command that went out and got no answer leaves the probe silent
+    // until it answers one: its first answer (a refusal too), in either form
+    // of exchange, is told once, after the record has learned from it. A
+    // command that never went out is neither silence nor answer.
+    void answersAgainOncePerSilence_data();
+    void answersAgainOncePerSilence();
+
     // A reply owed when the port closed never answers a command of the
     // device's next connection: the new connection drains it first, also
     // when it opens in the same step as the close, while the exchange that
@@ -560,3 +567,87 @@ void tst_ProbeState::owedReplyIsDrainedOnReopen()
 
 TINTARO_TEST_MAIN(tst_ProbeState)
 #include "tst_ProbeState.moc"
+
+namespace
+{
+// A dialog whose blocking exchanges the test makes itself.
+class ExchangingDialog : public qxPublicConfig
+{
+public:
+    using qxPublicConfig::SyncRequest;
+};
+} // namespace
+
+void tst_ProbeState::answersAgainOncePerSilence_data()
+{
+    // Steps: "answer" (STR,3 answered with the channel), "refusal" (STR,8
+    // answered "ER10"), "silence" (STR,9 unanswered), each blocking or, with
+    // "typed " before it, in the typed form; "kept back" (refused before a
+    // byte went out). `told`: how often the probe was told to answer again
+    // after each step.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("answers all along") << QStringList{"answer", "refusal", "answer"} << "0 0 0";
+    QTest::newRow("silences in a row, ended by a refusal")
+        << QStringList{"silence", "silence", "refusal", "answer"} << "0 0 1 1";
+    QTest::newRow("each silence, in either form")
+        << QStringList{"typed silence", "typed answer", "silence", "answer"} << "0 1 1 2";
+    QTest::newRow("what never went out") << QStringList{"silence", "kept back", "answer"} << "0 0 1";
+}
+
+void tst_ProbeState::answersAgainOncePerSilence()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, told);
+    SimProbe probe;
+    QVERIFY(probe.IsStarted());
+    probe.Sim().Edit([](ProbeModel& m) {
+        m.memoryChannel = 5;
+        m.fixedReplies["STR,8"] = "ER10";
+        m.fixedReplies["STR,9"] = QByteArray(); // no answer
+    });
+    QVERIFY(probe.OpenSharedPort());
+    ExchangingDialog dialog;
+    ProbeState* state = ProbeState::Instance();
+    QVERIFY(state->Channel().isEmpty());
+    int answers = 0;
+    QStringList channelWhenTold;
+    const auto watch = QObject::connect(state, &ProbeState::answersAgain, [&] {
+        ++answers;
+        channelWhenTold << state->Channel();
+    });
+    // Long enough for an answer on a busy machine at any time scale.
+    const int timeoutMs = 2000;
+    QStringList counts;
+    for (const QString& step : steps) {
+        const int toldBefore = answers;
+        const QString what = step.section(QLatin1Char(' '), -1);
+        const QByteArray command = what == QLatin1String("answer") ? "STR,3\r"
+            : what == QLatin1String("refusal")                     ? "STR,8\r"
+                                                                   : "STR,9\r";
+        QVERIFY(SimProbe::WaitSharedPortFree(TintaroTest::Scaled(timeoutMs) + 5000));
+        if (step == QLatin1String("kept back")) {
+            const qxPublicConfig::Background stretch(dialog);
+            dialog.StopBackground();
+            QByteArray reply;
+            QVERIFY(!dialog.SyncRequest("STR,3\r", reply, '\r', timeoutMs));
+            QCOMPARE(state->LastOutcome(), ProbeState::Outcome::NotSent);
+        } else if (step.startsWith(QLatin1String("typed "))) {
+            QSignalSpy answered(&dialog, &qxPublicConfig::Signal_WriteAnswered);
+            QSignalSpy unanswered(&dialog, &qxPublicConfig::Signal_WriteUnanswered);
+            QVERIFY(dialog.SendWriteCommand(QString::fromLatin1(command), timeoutMs));
+            QVERIFY(WaitFor([&] { return answered.count() + unanswered.count() > 0; },
+                TintaroTest::Scaled(timeoutMs) + 5000));
+            QCOMPARE(unanswered.count(), what == QLatin1String("silence") ? 1 : 0);
+        } else {
+            QByteArray reply;
+            QCOMPARE(dialog.SyncRequest(command, reply, '\r', timeoutMs), what != QLatin1String("silence"));
+        }
+        // Told once the answer's channel was learned.
+        if (what == QLatin1String("answer") && answers > toldBefore)
+            QCOMPARE(channelWhenTold.last(), QStringLiteral("05"));
+        counts << QString::number(answers);
+    }
+    QObject::disconnect(watch);
+    QCOMPARE(counts.join(' '), told);
+}

@@ -151,10 +151,10 @@ private slots:
         Start(dialog, run);
         // The first command is out, nothing is told yet.
         QVERIFY(!run.finished);
-        QVERIFY(WriteSteps::Running(dialog));
+        QVERIFY(WaitFor([&] { return !Writes().isEmpty(); }, 5000));
+        QCOMPARE(Writes().first(), QByteArray("CMW,0,1.5"));
         QVERIFY(WaitFor([&] { return run.finished; }, TintaroTest::Scaled(8000) + 5000));
         QVERIFY(!run.finishedInsideStart);
-        QVERIFY(!WriteSteps::Running(dialog));
         QCOMPARE(run.result.failed, failed);
         QCOMPARE(run.result.mayBeTaken, mayBeTaken);
         QCOMPARE(run.result.silent, silent);
