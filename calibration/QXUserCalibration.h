@@ -15,6 +15,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -60,14 +61,15 @@ class QXUserCalibration;
 // keeps the display mode it wants (the mode box); before every reading it
 // makes sure the probe is in it (the record of the probe's state), and it
 // keeps a reading only when the probe was known to be in that mode
-// throughout. The measured groups belong to the probe they were measured
-// with (a reconnect of the same probe keeps them, another probe asks), to
-// the mode they were measured in and to the channel they were measured
-// through, and carry the matrix their readings went through: a fit refuses
-// a group of another mode or channel, or one measured while the probe's
-// channel was not known, and names it; it composes with the matrix the
-// measured groups share (GroupMatrices), or, with none measured, with what
-// its own read of the channel found.
+// throughout. The groups follow the mode box: a change of it shows them in
+// its coordinates at once. The measured groups belong to the probe they
+// were measured with (a reconnect of the same probe keeps them, another
+// probe asks) and to the channel they were measured through, and carry the
+// matrix their readings went through: a fit refuses a group of another
+// channel, or one measured while the probe's channel was not known, and
+// names it; it composes with the matrix the measured groups share
+// (GroupMatrices), or, with none measured, with what its own read of the
+// channel found.
 // Another window's channel notice that names the channel the page's values
 // belong to changes nothing and asks nothing; one that names another channel
 // asks before it clears the measured groups (once that window has done and
@@ -111,8 +113,6 @@ public:
     // The display mode the page measures in (the mode box), and its code.
     DisplayMode WantedMode() const;
     QString WantedModeCode() const;
-    // Where each group's measured values came from.
-    const UserCalGroupOrigins& Origins() const { return m_origins; }
     // Another window's channel notice waits for the page to be shown.
     bool ChannelNoticeOwed() const { return m_notices.Owed(); }
     // The probe the measured groups were measured with (its device ID).
@@ -144,11 +144,12 @@ public slots:
     // Channel read: device ID, channel number, name and matrix of the probe's
     // selected channel. Returns nothing to its callers (see LastReadComplete).
     void pbRead_clicked();
-    void on_pbmes1_clicked();
-    void on_pbmes2_clicked();
-    void on_pbmes3_clicked();
-    void on_pbmes4_clicked();
-    void on_pbmes5_clicked();
+    // Each measures the group of its button.
+    void on_pbmes1_clicked() { MeasureGroup(MesButton(1)); }
+    void on_pbmes2_clicked() { MeasureGroup(MesButton(2)); }
+    void on_pbmes3_clicked() { MeasureGroup(MesButton(3)); }
+    void on_pbmes4_clicked() { MeasureGroup(MesButton(4)); }
+    void on_pbmes5_clicked() { MeasureGroup(MesButton(5)); }
     bool pbGenerate_clicked();
     void on_pbDownload_clicked();
     void on_pbImportRef_clicked();
@@ -187,14 +188,6 @@ public:
     bool FirstReadOwed() const { return m_takeUp == TakeUp::Mode || m_takeUp == TakeUp::FirstRead; }
     // The page's display mode is still to go to the probe on the port taken up.
     bool TakeUpModeOwed() const { return m_takeUp == TakeUp::Mode; }
-    // Where the read the page owes stands (the take-up's, one that failed,
-    // one after a change of the channel): its pace, and whether a try runs
-    // in the background now.
-    struct ReadStanding {
-        const Backoff& pace;
-        bool TryRunning() const { return pace.Trying(); }
-    };
-    ReadStanding ReadState() const { return {m_pace}; }
 
     // What the last complete read found about an interrupted download into
     // the channel (its recovery file and what the channel holds).
@@ -204,6 +197,7 @@ public:
         HalfWritten, // the channel still holds what an interrupted download left
         Unreadable, // a recovery file that cannot be read
         Retired, // the channel was rewritten since; its recovery file was removed
+        RetiredFileLeft, // the same, but the recovery file could not be removed
     };
     ChannelState LastChannelState() const { return m_channelState; }
 
@@ -216,6 +210,9 @@ protected:
 private:
     // gb_para's title: `text` ("Para (Read %1)", untranslated) with the channel.
     void SetParaTitle(const char* text, const QString& channel);
+    // A refusal of the generation or the download: logged and in the box.
+    // False.
+    bool Refuse(const QString& text);
     void BusyChanged(bool busy);
     void SetControlsEnabled(bool enabled);
     // The page shows no channel as read: no channel in the combo, no name
@@ -228,6 +225,10 @@ private:
     // else holds or uses the port and no click of the page's waits;
     // otherwise it stays owed.
     void TryOwedRead();
+    // A try of the read owed, in a background stretch: `first` (the
+    // take-up's mode, the move off channel 00) and, when it went, the read;
+    // then what was put off meanwhile runs.
+    void ReadInBackground(const std::function<bool(const Background&)>& first);
     // The read's steps: device ID, channel (off channel 00 on the first read
     // on the port), name and matrix. False with what failed in `failure`
     // (made in the language of the moment).
@@ -245,8 +246,6 @@ private:
     // there): the page moves it to channel 01 and reads that, in the
     // background.
     void MoveOff00();
-    // Runs the actions put off while the page worked in the background.
-    void RunPutOffActions();
     // An action of the user's that talks to the probe on a port the page has
     // not taken up yet takes it up first, as the user's own exchange: the
     // page's display mode and the first read, so that what the action does
@@ -259,12 +258,17 @@ private:
     // The page's display mode `text` ("XYZ" or "xyLv") on the page alone:
     // labels and validators (the probe is told before a reading).
     void ApplyModeLocally(const QString& text);
-    // After a read that got the device ID: the measured groups belong to the
-    // probe they were measured with; another probe's read asks what to do
-    // with them (once nothing holds the port).
-    void NoteProbe();
-    // Decides what the probe `id` connected now means for the page's work
-    // (an empty ID: not known yet, decided once it is).
+    // The reference and measured groups' values in the coordinates of
+    // `mode`, the box's new mode (see UserGroupMeasure::ConvertGroup); each
+    // group is then of that mode.
+    void ShowGroupsIn(DisplayMode mode);
+    // Into (true) or out of the one-group view: group 1 shows the white
+    // group (4) while its own values wait aside.
+    void SwapOneGroup(bool enter);
+    // Decides what the probe `id` connected now means for the page's work:
+    // the measured groups belong to the probe they were measured with;
+    // another probe's read asks what to do with them (once nothing holds the
+    // port). An empty ID: not known yet, decided once it is.
     void DecideProbe(const QString& id);
     void AskAboutOtherProbe();
     // The device ID of the probe connected now; empty when no port is open
@@ -358,6 +362,9 @@ private:
     unsigned GroupCount() const;
     bool IsXyLvMode() const;
     QLineEdit* Edit(const char* prefix, char row, int index) const;
+    QLineEdit* Para(int reg) const; // the edit of matrix register `reg` (0..8, row by row)
+    QPushButton* MesButton(int group) const;
+    QGroupBox* Box(const char* prefix, int group) const; // gb_ref<group>, gb_mes<group>, gb_err<group>
     UserGroupArrays ReadGroups() const;
     UserCalTexts ReadTexts() const;
     void WriteTexts(const UserCalTexts& texts, unsigned groupCount);
@@ -367,6 +374,7 @@ private:
     // half-written, and whether it still holds what that download left.
     void CheckRecovery();
     // The channel-state line under the channel name (in the page's language).
+    void SetChannelState(ChannelState state, const QString& channel, const QString& path);
     void ShowChannelState();
     // The matrix the last complete read found, while nobody changed the
     // channel since that read began; none otherwise.
@@ -382,8 +390,7 @@ private:
     enum class TakeUp { None, Mode, FirstRead, Done };
     TakeUp m_takeUp = TakeUp::None;
     bool m_errorsHidden = false;
-    const char* m_paraText = nullptr; // gb_para's title after a read or a fit; null: the form's
-    QString m_paraChannel;
+    TextMaker m_paraTitle; // gb_para's title after a read or a fit; none: the form's
     bool m_settingsHidden = false;
     // The matrix the last generation composed with (the download record's).
     double m_before[3][3] = {};
@@ -404,9 +411,11 @@ private:
     Backoff m_pace{this, [this] { TryOwedRead(); }};
     // The page's own actions put off while a read ran in the background.
     DeferredClicks m_afterRead{this, [this] { return m_pace.Trying(); }};
-    // The read moves the probe off channel 00: the channel notice that comes
-    // back is no change of the user's.
-    bool m_movingOff00 = false;
+    // The page selects a channel itself: the notice that comes back is its
+    // own, of the user's choice or of its move off channel 00 (no change of
+    // the user's).
+    enum class OwnMove { None, Chosen, Off00 };
+    OwnMove m_ownMove = OwnMove::None;
     bool m_connectChecks = false; // the main window checks a newly opened port
     // A download that kept the channel's name has ended: the name it holds
     // is read once the page is idle after the download's box.
@@ -415,7 +424,6 @@ private:
     bool m_deleteWhenIdle = false;
     ChannelState m_channelState = ChannelState::Unknown;
     UserDownloadRecovery::Entry m_recovery; // while the channel is half-written
-    bool m_retireFailed = false; // a retired recovery file could not be removed
     // The channel whose recovery file a read retired ("<ID>|<channel>"): the
     // line says so until another channel is read or a download completes.
     QString m_retiredFor;
@@ -438,8 +446,6 @@ private:
     // The user kept the measured groups against another channel: the line
     // that says so stays, or comes back, while that holds.
     bool m_groupsKept = false;
-    // The page selects a channel itself: the notice that comes back is its own.
-    bool m_ownChannelChange = false;
     UserCalGroupOrigins m_origins;
     // How often the page got its turn for a measurement, stored a
     // measurement, wrote a channel whole: a failure line of each kind goes
