@@ -1,10 +1,6 @@
 #include "QXUserCalibration.h"
 
-#include "ChannelNotice.h"
-#include "GroupAxisLabels.h"
 #include "GroupMatrices.h"
-#include "MemoryCHFormat.h"
-#include "UserCalFiles.h"
 #include "UserDownloadPlan.h"
 #include "UserDownloadRecord.h"
 #include "UserErrorTable.h"
@@ -31,7 +27,6 @@
 #include "platform/FileDialogs.h"
 #include "widgets/DialogLook.h"
 #include "widgets/FormInputs.h"
-#include "widgets/LanguageTexts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -40,7 +35,6 @@
 #include <QDoubleValidator>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QRegExpValidator>
 #include <QScopeGuard>
 #include <QSerialPort>
@@ -97,27 +91,22 @@ bool OtherWindowWaits(const PageBusy& own)
 // Construction
 
 // The controls are off while the page talks to the probe; once it is idle
-// again they come back, a field that asked for the focus gets it and a
-// deletion that arrived meanwhile goes ahead.
+// again they come back, what waited for that goes ahead, and a deletion that
+// arrived meanwhile.
 void QXUserCalibration::BusyChanged(bool busy)
 {
-    SetControlsEnabled(!busy);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             form->groupBox_CaliData, form->groupBox_Setting, form->pbHelp, form->gb_ref, form->gb_mes})
+        w->setEnabled(!busy);
     if (busy)
         return;
-    if (m_nameAfterDownload) {
-        m_nameAfterDownload = false;
-        // A page on its way out reads nothing more.
-        if (!m_deleteWhenIdle)
-            ReadNameAfterDownload();
-    }
-    if (m_focusWhenIdle) {
-        m_focusWhenIdle->setFocus();
-        m_focusWhenIdle = nullptr;
-    }
+    // A page on its way out does nothing more.
     if (m_deleteWhenIdle) {
         deleteLater();
         return;
     }
+    for (const std::function<void()>& act : std::exchange(m_whenIdle, {}))
+        act();
     PostHeldNotices();
 }
 
@@ -128,7 +117,7 @@ void QXUserCalibration::PostHeldNotices()
     // background. Each then looks whether the page's own work or question
     // comes first; their ends post it again.
     if (m_notices.Owed())
-        m_afterRead.Post(QStringLiteral("owed notice"), [this] { FollowOwedNotice(); });
+        m_afterRead.Post(QStringLiteral("owed notice"), [this] { FollowChannelNotice(); });
     if (!m_otherProbe.isEmpty())
         m_afterRead.Post(QStringLiteral("other probe"), [this] { AskAboutOtherProbe(); });
     // The read is tried from the event loop: a click that runs the queue
@@ -250,9 +239,6 @@ QXUserCalibration::~QXUserCalibration()
 void QXUserCalibration::InitControls()
 {
     form->le_mestimes->setText(QStringLiteral("10"));
-    for (QString& text : m_savedGroup1)
-        text.clear();
-
     SetDefaultGroupCount();
     // The page measures in xyLv until the user picks another mode; the
     // probe is told when the page takes its port up.
@@ -261,18 +247,19 @@ void QXUserCalibration::InitControls()
         form->cb_mode->setCurrentIndex(form->cb_mode->findText(QStringLiteral("xyLv")));
     }
     ApplyModeLocally(form->cb_mode->currentText());
-
-    AttachChannelCombo(false);
     form->gb_para->hide();
-    HidePanels();
-    m_downloading = false;
-    for (int n = 1; n <= 99; ++n)
-        form->cb_memorychannnel->addItem(UserGroupMeasure::ChannelText(n));
-    // The channel shown is the record's (none while it is not known); nothing
-    // is downloaded before the page has read it.
-    form->cb_memorychannnel->setCurrentIndex(RecordedIndex());
+    HideError(m_errorsHidden = true);
+    HideSetting(m_settingsHidden = true);
+    {
+        // The page fills the combo: no choice of the user's.
+        const QSignalBlocker quiet(form->cb_memorychannnel);
+        for (int n = 1; n <= 99; ++n)
+            form->cb_memorychannnel->addItem(UserGroupMeasure::ChannelText(n));
+        // The channel shown is the record's (none while it is not known);
+        // nothing is downloaded before the page has read it.
+        form->cb_memorychannnel->setCurrentIndex(RecordedIndex());
+    }
     form->pbDownload->setEnabled(false);
-    AttachChannelCombo(true);
     for (int g = 1; g <= 5; ++g)
         connect(Box("gb_ref", g), &QGroupBox::clicked, this, &QXUserCalibration::CheckeboxChanged);
 }
@@ -315,11 +302,6 @@ DisplayMode QXUserCalibration::WantedMode() const
     return form->cb_mode->currentText().contains(QLatin1String("XYZ")) ? DisplayMode::XYZ : DisplayMode::XyLv;
 }
 
-QString QXUserCalibration::WantedModeCode() const
-{
-    return ProbeReply::ModeCode(WantedMode());
-}
-
 void QXUserCalibration::ShowLog(const QString& text, const QString& colour)
 {
     Q_UNUSED(colour);
@@ -330,33 +312,6 @@ void QXUserCalibration::ShowLog(const QString& text, const QString& colour)
     DailyLogFile::GetInstance()->WriteLine(QLatin1Char('[')
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))
         + QStringLiteral("] ") + line);
-}
-
-void QXUserCalibration::HidePanels()
-{
-    m_errorsHidden = true;
-    HideError(true);
-    m_settingsHidden = true;
-    HideSetting(true);
-}
-
-void QXUserCalibration::AttachChannelCombo(bool attach)
-{
-    // The user's choice of a channel, not the page setting the combo.
-    if (attach)
-        connect(form->cb_memorychannnel, SIGNAL(currentIndexChanged(QString)), this,
-            SLOT(on_cb_memorychannnel_currentIndexChanged(QString)), Qt::UniqueConnection);
-    else
-        disconnect(form->cb_memorychannnel, SIGNAL(currentIndexChanged(QString)), this,
-            SLOT(on_cb_memorychannnel_currentIndexChanged(QString)));
-}
-
-void QXUserCalibration::SetControlsEnabled(bool enabled)
-{
-    for (QWidget* w : {static_cast<QWidget*>(form->groupBox_CaliData),
-             static_cast<QWidget*>(form->groupBox_Setting), static_cast<QWidget*>(form->pbHelp),
-             static_cast<QWidget*>(form->gb_ref), static_cast<QWidget*>(form->gb_mes)})
-        w->setEnabled(enabled);
 }
 
 void QXUserCalibration::SetMesValues(
@@ -417,11 +372,6 @@ void QXUserCalibration::SetDefaultGroupCount()
     form->cb_datagroupcount->setCurrentIndex(2);
     m_groupCount = GroupCount();
     UpdateGroupWidgets(m_groupCount);
-}
-
-void QXUserCalibration::on_cb_datagroupcount_currentIndexChanged(const QString& text)
-{
-    UpdateGroupWidgets(text.toUInt(nullptr, 10));
 }
 
 void QXUserCalibration::UpdateGroupWidgets(unsigned n)
@@ -553,29 +503,12 @@ void QXUserCalibration::ModeFailed(int mark, bool lineToo)
         ShowFailureLine(failed, ModeNotSet());
 }
 
-void QXUserCalibration::RelabelAxes(QGroupBox* box, const QString& mode)
-{
-    GroupAxisLabels::Relabel(box, mode.contains(QLatin1String("XYZ")));
-}
-
-void QXUserCalibration::on_pbHideError_clicked()
-{
-    m_errorsHidden = !m_errorsHidden;
-    HideError(m_errorsHidden);
-}
-
 void QXUserCalibration::HideError(bool hidden)
 {
     form->pbHideError->setText(hidden ? tr("Show Error") : tr("Hide Error"));
     form->gb_err->setVisible(!hidden);
     for (unsigned k = 1; k <= 5 && !hidden; ++k)
         Box("gb_err", k)->setVisible(k <= GroupCount());
-}
-
-void QXUserCalibration::on_pbSetting_clicked()
-{
-    m_settingsHidden = !m_settingsHidden;
-    HideSetting(m_settingsHidden);
 }
 
 void QXUserCalibration::HideSetting(bool hidden)
@@ -797,28 +730,20 @@ bool QXUserCalibration::MeasuredDataPresent() const
     return false;
 }
 
-QString QXUserCalibration::ConnectedProbe() const
-{
-    return PortOpen() ? ProbeState::Instance()->DeviceId() : QString();
-}
-
 void QXUserCalibration::DecideProbe(const QString& id)
 {
     // A probe whose ID is not known is no other probe: the work stays, and
     // is decided on once a read gets the ID.
     if (id.isEmpty())
         return;
-    if (id == m_workProbe) {
-        m_otherProbe.clear(); // the probe of the page's work came back
+    if (id != m_workProbe && !m_workProbe.isEmpty() && MeasuredDataPresent()) {
+        m_otherProbe = id;
+        PostHeldNotices();
         return;
     }
-    if (m_workProbe.isEmpty() || !MeasuredDataPresent()) {
-        m_workProbe = id;
-        m_otherProbe.clear();
-        return;
-    }
-    m_otherProbe = id;
-    PostHeldNotices();
+    // The probe of the page's work came back, or there is no work to ask about.
+    m_workProbe = id;
+    m_otherProbe.clear();
 }
 
 void QXUserCalibration::AskAboutOtherProbe()
@@ -841,7 +766,7 @@ void QXUserCalibration::AskAboutOtherProbe()
     // counts only while that one still is. Unplugged meanwhile (the first
     // one back, or none yet), the page decides again for the probe connected
     // now, once its ID is known.
-    const QString now = ConnectedProbe();
+    const QString now = PortOpen() ? ProbeState::Instance()->DeviceId() : QString();
     if (m_otherProbe != other || now != other) {
         m_otherProbe.clear();
         DecideProbe(now);
@@ -860,7 +785,7 @@ void QXUserCalibration::AskAboutOtherProbe()
 
 QXUserCalibration::StillTrue QXUserCalibration::ModeNotSet() const
 {
-    return [this] { return !ProbeState::Instance()->InMode(WantedModeCode()); };
+    return [this] { return !ProbeState::Instance()->InMode(ProbeReply::ModeCode(WantedMode())); };
 }
 
 QXUserCalibration::StillTrue QXUserCalibration::UntilNext(const int& done) const
@@ -987,20 +912,6 @@ void QXUserCalibration::Slot_UpdateCtrl()
     PostHeldNotices();
 }
 
-void QXUserCalibration::FollowOwedNotice()
-{
-    // The page's own work and question come first: their ends post the
-    // notice again (BusyChanged, the question's box).
-    if (!m_notices.Owed() || !IsPageActive() || Busy().IsBusy() || m_asking)
-        return;
-    FollowChannelNotice();
-}
-
-QString QXUserCalibration::ChannelText() const
-{
-    return MemoryCHFormat::ChannelText(ProbeState::Instance()->ChannelNumber());
-}
-
 int QXUserCalibration::RecordedIndex()
 {
     // The combo holds MCH01..MCH99; a probe on channel 00 shows as MCH01,
@@ -1041,21 +952,23 @@ bool QXUserCalibration::GroupsLostOn(int channel) const
     return false;
 }
 
-bool QXUserCalibration::OtherWindowFirst() const
-{
-    return QApplication::activeModalWidget() || !PortKeeper::BackgroundMayBegin(this);
-}
-
 void QXUserCalibration::FollowChannelNotice()
 {
+    // The page's own work and question come first: their ends post the
+    // notice again (BusyChanged, the question's box).
+    if (!m_notices.Owed() || !IsPageActive() || Busy().IsBusy() || m_asking)
+        return;
     // The channel the notice selected, as the record learned it from the
     // command; -1 when not known.
     const int named = ProbeState::Instance()->ChannelNumber();
     // The rule every calibration page follows for another window's notice.
     const ChannelNotice::Step step = m_notices.Next(named, m_readMade.channel, GroupsLostOn(named));
-    // Asked once the other window has done; until then the notice stays
-    // owed (the page's tick looks again).
-    if (step == ChannelNotice::Step::Ask && OtherWindowFirst())
+    // Asked once the other window has done (no window of another's is up,
+    // nobody else holds or uses the port: that window's remaining commands
+    // go first); until then the notice stays owed (the page's tick looks
+    // again).
+    if (step == ChannelNotice::Step::Ask
+        && (QApplication::activeModalWidget() || !PortKeeper::BackgroundMayBegin(this)))
         return;
     m_notices.Followed();
     switch (step) {
@@ -1303,22 +1216,21 @@ bool QXUserCalibration::ReadChannel(TextMaker& failure)
 {
     const bool portWasOpen = PortOpen();
     m_deviceId.clear();
-    QComboBox* combo = form->cb_memorychannnel;
     ChannelRecord* record = ChannelRecord::Instance();
 
     // Each step either goes on or ends the read with what it says (false).
     bool channelKnown = false; // the combo shows the channel this read found
     bool nameKnown = false; // the name edit holds this channel's name (or the typed one)
+    const auto fail = [&failure](TextMaker said) {
+        failure = std::move(said);
+        return false;
+    };
     auto read = [&]() -> bool {
-        if (!PortOpen()) {
-            failure = [] { return tr("Serial port is not opened!"); };
-            return false;
-        }
+        if (!PortOpen())
+            return fail([] { return tr("Serial port is not opened!"); });
         QString reply;
-        if (!ExecRPR(reply)) {
-            failure = [] { return tr("Read Device ID failed!"); };
-            return false;
-        }
+        if (!ExecRPR(reply))
+            return fail([] { return tr("Read Device ID failed!"); });
         m_deviceId = reply;
         // What the read finds is what the channel holds unless somebody
         // changes it after this (another probe is told by the answer above).
@@ -1326,10 +1238,8 @@ bool QXUserCalibration::ReadChannel(TextMaker& failure)
         // A garbled answer is no channel: read as 0 it would move the probe to
         // channel 01.
         int channel = 0;
-        if (!ExecSTR(QStringLiteral("3"), reply) || !ProbeReply::StatusIndex(reply, 99, channel)) {
-            failure = [] { return tr("Read memory channel failed!"); };
-            return false;
-        }
+        if (!ExecSTR(QStringLiteral("3"), reply) || !ProbeReply::StatusIndex(reply, 99, channel))
+            return fail([] { return tr("Read memory channel failed!"); });
         if (channel == 0) {
             channel = 1;
             if (FirstReadOwed()) {
@@ -1338,10 +1248,8 @@ bool QXUserCalibration::ReadChannel(TextMaker& failure)
                 m_ownMove = OwnMove::Off00;
                 const bool moved = ExecMCH(QStringLiteral("01"));
                 m_ownMove = OwnMove::None;
-                if (!moved) {
-                    failure = [] { return tr("Set memory channel failed!"); };
-                    return false;
-                }
+                if (!moved)
+                    return fail([] { return tr("Set memory channel failed!"); });
             }
         }
         // The record has learned the channel from the answers: the combo
@@ -1358,26 +1266,20 @@ bool QXUserCalibration::ReadChannel(TextMaker& failure)
         nameKnown = (m_name.source == ChannelRecord::Source::Typed && m_name.channel == found)
             || (m_downloading && NameChannel() >= 0);
         if (!nameKnown) {
-            if (!ExecCMR11(reply)) {
-                failure = [] { return tr("Read memory channel name failed!"); };
-                return false;
-            }
+            if (!ExecCMR11(reply))
+                return fail([] { return tr("Read memory channel name failed!"); });
             form->le_memorychannelname->setText(reply);
             m_name = ChannelRecord::Made{ChannelRecord::Source::Read, found, begun};
             nameKnown = true;
         }
         int reg = 0;
-        for (; reg < 9; ++reg) {
-            if (!ExecCMR(QString::number(reg), reply)) {
-                failure = [reg] { return tr("Read color matrix parameter %1 failed!").arg(reg); };
-                break;
-            }
+        for (; reg < 9 && ExecCMR(QString::number(reg), reply); ++reg) {
             Para(reg)->setText(reply);
             holds[reg] = UserCalFloat(reply);
         }
-        SetParaTitle(QT_TR_NOOP("Para (Read %1)"), combo->currentText());
+        SetParaTitle(QT_TR_NOOP("Para (Read %1)"), form->cb_memorychannnel->currentText());
         if (reg < 9)
-            return false;
+            return fail([reg] { return tr("Read color matrix parameter %1 failed!").arg(reg); });
         m_readMade.source = ChannelRecord::Source::Read;
         // What the channel holds, for every page, and for the groups the
         // page measures through it from now on.
@@ -1602,7 +1504,10 @@ bool QXUserCalibration::CheckGroupXY(QGroupBox* box)
         return true;
     // A disabled edit takes no focus: it gets it once the page is idle.
     if (Busy().IsBusy())
-        m_focusWhenIdle = invalid;
+        m_whenIdle << [edit = QPointer<QLineEdit>(invalid)] {
+            if (edit)
+                edit->setFocus();
+        };
     else
         invalid->setFocus();
     // A measured group that holds nothing (a download cleared it) was not
@@ -1632,21 +1537,6 @@ bool QXUserCalibration::CheckCalibrationData()
     return true;
 }
 
-bool QXUserCalibration::CalculateError(const Eigen::MatrixXd& coef)
-{
-    Eigen::MatrixXd err;
-    if (!UserErrorTable::Calculate(coef, ReadGroups(), GroupCount(), !IsXyLvMode(), err)) {
-        const QString text = tr(UserMatrixGen::RefusalText(UserMatrixGen::Refusal::ResultAllZero));
-        ShowLog(text, kRed);
-        ShowNotice(text);
-        return false;
-    }
-    for (int r = 0; r < 3; ++r)
-        for (int j = 0; j < err.cols(); ++j)
-            Edit("le_EFlicker", kRows[r], j + 1)->setText(UserErrorTable::Text(err(r, j)));
-    return true;
-}
-
 bool QXUserCalibration::pbGenerate_clicked()
 {
     const bool ok = GenerateMatrix(GroupCount(), form->cb_mode->currentText().contains(QLatin1String("XYZ")),
@@ -1664,8 +1554,8 @@ bool QXUserCalibration::Refuse(const QString& text)
 
 bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned calcCount)
 {
-    // A group holds the values of the mode it was measured in: switching the
-    // page's mode only relabels it.
+    // Every group follows the mode box (ShowGroupsIn): one of another mode
+    // would be read in the wrong coordinates.
     const DisplayMode mode = isXYZ ? DisplayMode::XYZ : DisplayMode::XyLv;
     if (const int group = m_origins.FirstInOtherMode(groupCount, mode))
         return Refuse(tr("Group %1 was measured in %2: measure it again in %3")
@@ -1675,12 +1565,7 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
     if (IsXyLvMode() && !CheckCalibrationData())
         return false;
 
-    UserMatrixGen::FitInput input;
-    input.groups = ReadGroups();
-    input.groupCount = groupCount;
-    input.isXYZ = isXYZ;
-    input.calcCount = calcCount;
-    const UserMatrixGen::FitResult fit = UserMatrixGen::Fit(input);
+    const UserMatrixGen::FitResult fit = UserMatrixGen::Fit({ReadGroups(), groupCount, isXYZ, calcCount});
     DailyLogFile* log = DailyLogFile::GetInstance();
     if (fit.logRefMes) {
         log->WriteLine(QStringLiteral("UserCalibration Calibration Ref:"));
@@ -1701,9 +1586,8 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
 
     pbRead_clicked();
     // The new matrix is composed with a matrix the channel held: without a
-    // complete read there is nothing sound to compose with.
-    // (A complete read has the device ID, which names the recovery file that
-    // tells of an interrupted download.)
+    // complete read (which also names the recovery file by the device ID)
+    // there is nothing sound to compose with.
     if (!LastReadComplete()) {
         // What ended the read (the probe, the port's close, another page's
         // sequence or write, a run or an upgrade) is said with the refusal.
@@ -1739,10 +1623,8 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
     // went through: composed with it, the new matrix maps the probe's own
     // readings, whatever the channel holds now. Typed or imported values
     // ask nothing: with no group measured, the fit composes with what the
-    // read found.
+    // read found (not known when somebody changed the channel meanwhile).
     const std::optional<ChannelRecord::Matrix> found = ReadFound();
-    // (Somebody changed the channel while it was read: what it holds is not
-    // known.)
     if (!found)
         return Refuse(tr("Read memory channel failed, no calibration matrix was generated!"));
     const GroupMatrices::Shared shared = GroupMatrices::Of(m_origins.Matrices(groupCount), found);
@@ -2022,7 +1904,8 @@ void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result
     // The channel kept its name: the page shows it once idle after the box
     // (at once when it is idle already), and what waited for the box (a
     // notice owed) follows.
-    m_nameAfterDownload = run.name.isEmpty();
+    if (run.name.isEmpty())
+        m_whenIdle << [this] { ReadNameAfterDownload(); };
     if (!Busy().IsBusy())
         BusyChanged(false);
 }
@@ -2151,19 +2034,6 @@ UserCalTexts QXUserCalibration::ReadTexts() const
     return t;
 }
 
-void QXUserCalibration::WriteTexts(const UserCalTexts& texts, unsigned groupCount)
-{
-    for (unsigned g = 0; g < groupCount && g < 5; ++g)
-        for (int r = 0; r < 3; ++r) {
-            Edit("le_Flicker", kRows[r], g + 1)->setText(texts.ref[g][r]);
-            Edit("le_MFlicker", kRows[r], g + 1)->setText(texts.mes[g][r]);
-        }
-    // Imported values are taken as the page's mode shows them: the file does
-    // not say which mode they were measured in.
-    for (unsigned g = 0; g < groupCount && g < 5; ++g)
-        NoteEntered(int(g) + 1);
-}
-
 void QXUserCalibration::on_pbImportRef_clicked()
 {
     const QString path = FileDialogs::GetOpenFileName(
@@ -2187,7 +2057,15 @@ bool QXUserCalibration::ImportDataFile(const QString& path, unsigned groupCount)
     UserCalTexts texts = ReadTexts();
     UserCalFiles::ImportFault fault;
     const bool ok = UserCalFiles::Import(path, groupCount, IsXyLvMode(), texts, &fault);
-    WriteTexts(texts, groupCount);
+    for (unsigned g = 0; g < groupCount && g < 5; ++g) {
+        for (int r = 0; r < 3; ++r) {
+            Edit("le_Flicker", kRows[r], g + 1)->setText(texts.ref[g][r]);
+            Edit("le_MFlicker", kRows[r], g + 1)->setText(texts.mes[g][r]);
+        }
+        // Imported values are taken as the page's mode shows them: the file
+        // does not say which mode they were measured in.
+        NoteEntered(int(g) + 1);
+    }
     if (!ok)
         ShowLog((fault.chroma ? tr("data %1 error, should be in (0, 1)!") : tr("data %1 error!"))
                     .arg(fault.value),
@@ -2216,14 +2094,4 @@ bool QXUserCalibration::ExportDataFile(const QString& path, unsigned groupCount,
         SetFileDir(1, UserCalFiles::FolderOf(path));
     return UserCalFiles::Export(
         path, groupCount, static_cast<UserCalFiles::Kind>(kind), ReadTexts(), m_before);
-}
-
-QString QXUserCalibration::GetFileDir(int which)
-{
-    return UserCalFiles::GetFileDir(which);
-}
-
-void QXUserCalibration::SetFileDir(int which, const QString& folder)
-{
-    UserCalFiles::SetFileDir(which, folder);
 }
