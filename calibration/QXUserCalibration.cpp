@@ -201,12 +201,11 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
         ChannelRecord::Instance(), &ChannelRecord::written, this, &QXUserCalibration::FollowWrittenNotice);
     // The channel shown is the one the record of the probe's state holds,
     // whoever's command or reply taught it; what the failure line says of
-    // the probe's channel or mode may be over then.
-    connect(
-        ProbeState::Instance(), &ProbeState::channelChanged, this, &QXUserCalibration::ShowRecordedChannel);
-    // The probe on another channel than the one the user kept the groups
-    // against: its next notice asks again.
+    // the probe's channel or mode may be over then. The probe on another
+    // channel than the one the user kept the groups against: its next notice
+    // asks again.
     connect(ProbeState::Instance(), &ProbeState::channelChanged, this, [this] {
+        ShowRecordedChannel();
         m_notices.ChannelNow(ProbeState::Instance()->ChannelNumber());
         // Kept groups back on their own channel: nothing is kept any more.
         if (m_groupsKept && !GroupsKeptHold())
@@ -2040,13 +2039,10 @@ void QXUserCalibration::on_pbImportRef_clicked()
         this, QStringLiteral("open file dialog"), GetFileDir(0), tr("file (*.userRef)"));
     if (path.isEmpty())
         return;
-    if (ImportDataFile(path, GroupCount())) {
-        ShowLog(tr("Import data file %1 succeed!").arg(path), kGreen);
-        ShowNotice(tr("Import data file succeed!"));
-    } else {
-        ShowLog(tr("Import data file %1 failed!").arg(path), kRed);
-        ShowNotice(tr("Import data file failed!"));
-    }
+    const bool ok = ImportDataFile(path, GroupCount());
+    ShowLog((ok ? tr("Import data file %1 succeed!") : tr("Import data file %1 failed!")).arg(path),
+        ok ? kGreen : kRed);
+    ShowNotice(ok ? tr("Import data file succeed!") : tr("Import data file failed!"));
 }
 
 bool QXUserCalibration::ImportDataFile(const QString& path, unsigned groupCount)
@@ -2079,13 +2075,10 @@ void QXUserCalibration::on_pbExportRef_clicked()
         tr("file (*.userRef)"), QStringLiteral("userRef"), SaveChoice::AskToReplace, FileNames::AlwaysOfType);
     if (path.isEmpty())
         return;
-    if (ExportDataFile(path, GroupCount(), UserCalFiles::ReferenceFile)) {
-        ShowLog(tr("Export data file %1 succeed!").arg(path), kGreen);
-        ShowNotice(tr("Export data file succeed!"));
-    } else {
-        ShowLog(tr("Export data file %1 failed!").arg(path), kRed);
-        ShowNotice(tr("Export data file failed!"));
-    }
+    const bool ok = ExportDataFile(path, GroupCount(), UserCalFiles::ReferenceFile);
+    ShowLog((ok ? tr("Export data file %1 succeed!") : tr("Export data file %1 failed!")).arg(path),
+        ok ? kGreen : kRed);
+    ShowNotice(ok ? tr("Export data file succeed!") : tr("Export data file failed!"));
 }
 
 bool QXUserCalibration::ExportDataFile(const QString& path, unsigned groupCount, int kind)
