@@ -1360,6 +1360,7 @@ void QXUserCalibration::MeasureGroup(QObject* button)
         return tr("The user calibration page is measuring a group: try again when its readings are done!");
     }));
     SetMesButtonsEnabled(false);
+    const auto enableAgain = qScopeGuard([this] { SetMesButtonsEnabled(true); });
     m_closeRequested = false;
 
     // Another window's exchange (a mode command on its way, say) is waited
@@ -1402,13 +1403,10 @@ void QXUserCalibration::MeasureGroup(QObject* button)
     UserGroupMeasure::Average average;
     TextMaker failure;
     bool modeLost = false;
-    bool closed = false;
     for (int i = 0; i < count; ++i) {
         EventLoopWait::Sleep(100);
-        if (m_closeRequested) {
-            closed = true;
-            break;
-        }
+        if (m_closeRequested)
+            return; // the window went away: the group keeps what it had
         QString reply;
         if (!ExecMES(reply)) {
             failure
@@ -1427,10 +1425,6 @@ void QXUserCalibration::MeasureGroup(QObject* button)
         }
         average.Add(reading.value);
     }
-    SetMesButtonsEnabled(true);
-
-    if (closed)
-        return; // the window went away: the group keeps what it had
     if (failure) {
         // A failed measurement stores nothing: not the readings before the
         // failure either.
@@ -1467,7 +1461,6 @@ void QXUserCalibration::MeasureFailed(const TextMaker& text, bool box, StillTrue
     if (box)
         ShowNotice(
             [text] { return text() + QLatin1Char('\n') + tr("The group keeps its previous values."); });
-    SetMesButtonsEnabled(true);
 }
 
 // ---------------------------------------------------------------------------
