@@ -79,8 +79,8 @@ inline const QString kNotRead = QStringLiteral(
 inline const QString kTimeoutLine = QStringLiteral("Command execution error time out!");
 
 // The page reads by itself (its take-up, a read owed, its move off channel
-// 00): its reader is in a background stretch, from the read's first command
-// until the page has told how the read went.
+// 00): its reader is in a background stretch. The page tells how the read
+// went as the stretch ends, before the event loop runs again.
 inline bool ReadsInBackground(const QObject* page)
 {
     const SerialPortReader* reader
