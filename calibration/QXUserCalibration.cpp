@@ -1,10 +1,6 @@
 #include "QXUserCalibration.h"
 
-#include "ChannelNotice.h"
-#include "GroupAxisLabels.h"
 #include "GroupMatrices.h"
-#include "MemoryCHFormat.h"
-#include "UserCalFiles.h"
 #include "UserDownloadPlan.h"
 #include "UserDownloadRecord.h"
 #include "UserErrorTable.h"
@@ -31,7 +27,6 @@
 #include "platform/FileDialogs.h"
 #include "widgets/DialogLook.h"
 #include "widgets/FormInputs.h"
-#include "widgets/LanguageTexts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -40,8 +35,8 @@
 #include <QDoubleValidator>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QRegExpValidator>
+#include <QScopeGuard>
 #include <QSerialPort>
 #include <QShowEvent>
 
@@ -80,12 +75,6 @@ bool PortOpen()
     return SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen();
 }
 
-// Sleeps in the event loop (the page's controls are disabled meanwhile).
-void Pause(int ms)
-{
-    EventLoopWait::Sleep(ms);
-}
-
 // Another window's code than `own`'s waits on the call stack (its box, its
 // exchange, its wait for the port's turn): what the page does by itself
 // would run inside that wait, where the waiting window cannot end it.
@@ -102,27 +91,22 @@ bool OtherWindowWaits(const PageBusy& own)
 // Construction
 
 // The controls are off while the page talks to the probe; once it is idle
-// again they come back, a field that asked for the focus gets it and a
-// deletion that arrived meanwhile goes ahead.
+// again they come back, what waited for that goes ahead, and a deletion that
+// arrived meanwhile.
 void QXUserCalibration::BusyChanged(bool busy)
 {
-    SetControlsEnabled(!busy);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             form->groupBox_CaliData, form->groupBox_Setting, form->pbHelp, form->gb_ref, form->gb_mes})
+        w->setEnabled(!busy);
     if (busy)
         return;
-    if (m_nameAfterDownload) {
-        m_nameAfterDownload = false;
-        // A page on its way out reads nothing more.
-        if (!m_deleteWhenIdle)
-            ReadNameAfterDownload();
-    }
-    if (m_focusWhenIdle) {
-        m_focusWhenIdle->setFocus();
-        m_focusWhenIdle = nullptr;
-    }
+    // A page on its way out does nothing more.
     if (m_deleteWhenIdle) {
         deleteLater();
         return;
     }
+    for (const std::function<void()>& act : std::exchange(m_whenIdle, {}))
+        act();
     PostHeldNotices();
 }
 
@@ -133,11 +117,14 @@ void QXUserCalibration::PostHeldNotices()
     // background. Each then looks whether the page's own work or question
     // comes first; their ends post it again.
     if (m_notices.Owed())
-        m_afterRead.Post(QStringLiteral("owed notice"), [this] { FollowOwedNotice(); });
+        m_afterRead.Post(QStringLiteral("owed notice"), [this] { FollowChannelNotice(); });
     if (!m_otherProbe.isEmpty())
         m_afterRead.Post(QStringLiteral("other probe"), [this] { AskAboutOtherProbe(); });
+    // The read is tried from the event loop: a click that runs the queue
+    // first goes ahead of it (and reads the channel itself when it needs it).
     if (m_pace.Due())
-        m_afterRead.Post(QStringLiteral("read owed"), [this] { TryOwedRead(); });
+        m_afterRead.Post(QStringLiteral("read owed"),
+            [this] { QTimer::singleShot(0, this, &QXUserCalibration::TryOwedRead); });
     if (m_groupsKept)
         m_afterRead.Post(QStringLiteral("kept line"), [this] { RestoreKeptLine(); });
 }
@@ -214,12 +201,11 @@ QXUserCalibration::QXUserCalibration(QWidget* parent)
         ChannelRecord::Instance(), &ChannelRecord::written, this, &QXUserCalibration::FollowWrittenNotice);
     // The channel shown is the one the record of the probe's state holds,
     // whoever's command or reply taught it; what the failure line says of
-    // the probe's channel or mode may be over then.
-    connect(
-        ProbeState::Instance(), &ProbeState::channelChanged, this, &QXUserCalibration::ShowRecordedChannel);
-    // The probe on another channel than the one the user kept the groups
-    // against: its next notice asks again.
+    // the probe's channel or mode may be over then. The probe on another
+    // channel than the one the user kept the groups against: its next notice
+    // asks again.
     connect(ProbeState::Instance(), &ProbeState::channelChanged, this, [this] {
+        ShowRecordedChannel();
         m_notices.ChannelNow(ProbeState::Instance()->ChannelNumber());
         // Kept groups back on their own channel: nothing is kept any more.
         if (m_groupsKept && !GroupsKeptHold())
@@ -252,9 +238,6 @@ QXUserCalibration::~QXUserCalibration()
 void QXUserCalibration::InitControls()
 {
     form->le_mestimes->setText(QStringLiteral("10"));
-    for (QString& text : m_savedGroup1)
-        text.clear();
-
     SetDefaultGroupCount();
     // The page measures in xyLv until the user picks another mode; the
     // probe is told when the page takes its port up.
@@ -262,23 +245,22 @@ void QXUserCalibration::InitControls()
         const QSignalBlocker quiet(form->cb_mode);
         form->cb_mode->setCurrentIndex(form->cb_mode->findText(QStringLiteral("xyLv")));
     }
-    RelabelAxes(form->gb_ref, form->cb_mode->currentText());
-    RelabelAxes(form->gb_mes, form->cb_mode->currentText());
-
-    AttachChannelCombo(false);
+    ApplyModeLocally(form->cb_mode->currentText());
     form->gb_para->hide();
-    HidePanels();
-    m_downloading = false;
-    for (int n = 1; n <= 99; ++n)
-        form->cb_memorychannnel->addItem(UserGroupMeasure::ChannelText(n));
-    // The channel shown is the record's (none while it is not known); nothing
-    // is downloaded before the page has read it.
-    form->cb_memorychannnel->setCurrentIndex(RecordedIndex());
+    HideError(m_errorsHidden = true);
+    HideSetting(m_settingsHidden = true);
+    {
+        // The page fills the combo: no choice of the user's.
+        const QSignalBlocker quiet(form->cb_memorychannnel);
+        for (int n = 1; n <= 99; ++n)
+            form->cb_memorychannnel->addItem(UserGroupMeasure::ChannelText(n));
+        // The channel shown is the record's (none while it is not known);
+        // nothing is downloaded before the page has read it.
+        form->cb_memorychannnel->setCurrentIndex(RecordedIndex());
+    }
     form->pbDownload->setEnabled(false);
-    AttachChannelCombo(true);
-    SetValidators();
-    for (QGroupBox* box : {form->gb_ref1, form->gb_ref2, form->gb_ref3, form->gb_ref4, form->gb_ref5})
-        connect(box, &QGroupBox::clicked, this, &QXUserCalibration::CheckeboxChanged);
+    for (int g = 1; g <= 5; ++g)
+        connect(Box("gb_ref", g), &QGroupBox::clicked, this, &QXUserCalibration::CheckeboxChanged);
 }
 
 // ---------------------------------------------------------------------------
@@ -287,6 +269,21 @@ void QXUserCalibration::InitControls()
 QLineEdit* QXUserCalibration::Edit(const char* prefix, char row, int index) const
 {
     return findChild<QLineEdit*>(QLatin1String(prefix) + QLatin1Char(row) + QString::number(index));
+}
+
+QLineEdit* QXUserCalibration::Para(int reg) const
+{
+    return Edit("le_RFlicker", kRows[reg / 3], reg % 3 + 1);
+}
+
+QPushButton* QXUserCalibration::MesButton(int group) const
+{
+    return findChild<QPushButton*>(QStringLiteral("pbmes%1").arg(group));
+}
+
+QGroupBox* QXUserCalibration::Box(const char* prefix, int group) const
+{
+    return findChild<QGroupBox*>(QLatin1String(prefix) + QString::number(group));
 }
 
 unsigned QXUserCalibration::GroupCount() const
@@ -304,11 +301,6 @@ DisplayMode QXUserCalibration::WantedMode() const
     return form->cb_mode->currentText().contains(QLatin1String("XYZ")) ? DisplayMode::XYZ : DisplayMode::XyLv;
 }
 
-QString QXUserCalibration::WantedModeCode() const
-{
-    return ProbeReply::ModeCode(WantedMode());
-}
-
 void QXUserCalibration::ShowLog(const QString& text, const QString& colour)
 {
     Q_UNUSED(colour);
@@ -319,33 +311,6 @@ void QXUserCalibration::ShowLog(const QString& text, const QString& colour)
     DailyLogFile::GetInstance()->WriteLine(QLatin1Char('[')
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))
         + QStringLiteral("] ") + line);
-}
-
-void QXUserCalibration::HidePanels()
-{
-    m_errorsHidden = true;
-    HideError(true);
-    m_settingsHidden = true;
-    HideSetting(true);
-}
-
-void QXUserCalibration::AttachChannelCombo(bool attach)
-{
-    // The user's choice of a channel, not the page setting the combo.
-    if (attach)
-        connect(form->cb_memorychannnel, SIGNAL(currentIndexChanged(QString)), this,
-            SLOT(on_cb_memorychannnel_currentIndexChanged(QString)), Qt::UniqueConnection);
-    else
-        disconnect(form->cb_memorychannnel, SIGNAL(currentIndexChanged(QString)), this,
-            SLOT(on_cb_memorychannnel_currentIndexChanged(QString)));
-}
-
-void QXUserCalibration::SetControlsEnabled(bool enabled)
-{
-    for (QWidget* w : {static_cast<QWidget*>(form->groupBox_CaliData),
-             static_cast<QWidget*>(form->groupBox_Setting), static_cast<QWidget*>(form->pbHelp),
-             static_cast<QWidget*>(form->gb_ref), static_cast<QWidget*>(form->gb_mes)})
-        w->setEnabled(enabled);
 }
 
 void QXUserCalibration::SetMesValues(
@@ -367,8 +332,8 @@ void QXUserCalibration::SetMesValues(
 
 void QXUserCalibration::SetMesButtonsEnabled(bool enabled)
 {
-    for (QPushButton* b : {form->pbmes1, form->pbmes2, form->pbmes3, form->pbmes4, form->pbmes5})
-        b->setEnabled(enabled);
+    for (int g = 1; g <= 5; ++g)
+        MesButton(g)->setEnabled(enabled);
 }
 
 void QXUserCalibration::ClearMesData()
@@ -382,30 +347,20 @@ void QXUserCalibration::ClearMesData()
 
 void QXUserCalibration::SetValidators()
 {
-    const bool xyLv = form->cb_mode->currentText().contains(QLatin1String("xyLv"));
-    const bool xyz = form->cb_mode->currentText().contains(QLatin1String("XYZ"));
-    for (char row : {'X', 'Y'}) {
-        for (int g = 1; g <= 5; ++g) {
+    // One validator per group and row, shared by its reference and measured edit.
+    for (int g = 1; g <= 5; ++g)
+        for (char row : {'X', 'Y', 'Z'}) {
             QValidator* v = nullptr;
-            if (xyLv)
+            if (IsXyLvMode() && row != 'Z') {
                 v = new QRegExpValidator(QRegExp(QStringLiteral("(0{0,1})\\.(\\d+)")), this);
-            else if (xyz) {
+            } else {
                 auto* d = new QDoubleValidator(0, 10000, 10, this);
                 d->setNotation(QDoubleValidator::StandardNotation);
                 v = d;
             }
-            if (!v)
-                continue;
             Edit("le_Flicker", row, g)->setValidator(v);
             Edit("le_MFlicker", row, g)->setValidator(v);
         }
-    }
-    for (int g = 1; g <= 5; ++g) {
-        auto* d = new QDoubleValidator(0, 10000, 10, this);
-        d->setNotation(QDoubleValidator::StandardNotation);
-        Edit("le_Flicker", 'Z', g)->setValidator(d);
-        Edit("le_MFlicker", 'Z', g)->setValidator(d);
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -418,81 +373,70 @@ void QXUserCalibration::SetDefaultGroupCount()
     UpdateGroupWidgets(m_groupCount);
 }
 
-void QXUserCalibration::on_cb_datagroupcount_currentIndexChanged(const QString& text)
-{
-    UpdateGroupWidgets(text.toUInt(nullptr, 10));
-}
-
 void QXUserCalibration::UpdateGroupWidgets(unsigned n)
 {
     FillCalcuGroupCount(static_cast<int>(n));
-    const char* prefixes[3] = {"le_Flicker", "le_MFlicker", "le_EFlicker"};
-    if (n != m_groupCount && n == 1) {
-        form->gb_ref1->setStyleSheet(
-            QString::fromLatin1(kIndicatorStyle).arg(QStringLiteral("255, 255, 255")));
-        int i = 0;
-        for (const char* prefix : prefixes)
-            for (char row : {'X', 'Y', 'Z'}) {
-                m_savedGroup1[i++] = Edit(prefix, row, 1)->text();
-                Edit(prefix, row, 1)->setText(Edit(prefix, row, 4)->text());
-            }
-        m_origins.EnterOneGroup();
-    } else if (n != m_groupCount && m_groupCount == 1) {
-        form->gb_ref1->setStyleSheet(QString::fromLatin1(kIndicatorStyle).arg(QStringLiteral("255, 0, 0")));
-        int i = 0;
-        for (const char* prefix : prefixes)
-            for (char row : {'X', 'Y', 'Z'}) {
-                Edit(prefix, row, 4)->setText(Edit(prefix, row, 1)->text());
-                Edit(prefix, row, 1)->setText(m_savedGroup1[i++]);
-            }
-        m_origins.LeaveOneGroup();
-    }
+    if (n != m_groupCount && (n == 1 || m_groupCount == 1))
+        SwapOneGroup(n == 1);
     m_groupCount = n;
-    QGroupBox* refs[5] = {form->gb_ref1, form->gb_ref2, form->gb_ref3, form->gb_ref4, form->gb_ref5};
-    QGroupBox* mes[5] = {form->gb_mes1, form->gb_mes2, form->gb_mes3, form->gb_mes4, form->gb_mes5};
-    QGroupBox* errs[5] = {form->gb_err1, form->gb_err2, form->gb_err3, form->gb_err4, form->gb_err5};
     for (unsigned k = 1; k <= 5; ++k) {
-        const bool used = k <= n;
-        refs[k - 1]->setVisible(used);
-        mes[k - 1]->setVisible(used);
-        errs[k - 1]->setVisible(used && !m_errorsHidden);
+        Box("gb_ref", k)->setVisible(k <= n);
+        Box("gb_mes", k)->setVisible(k <= n);
+        Box("gb_err", k)->setVisible(k <= n && !m_errorsHidden);
     }
+}
+
+void QXUserCalibration::SwapOneGroup(bool enter)
+{
+    form->gb_ref1->setStyleSheet(
+        QString::fromLatin1(kIndicatorStyle)
+            .arg(enter ? QStringLiteral("255, 255, 255") : QStringLiteral("255, 0, 0")));
+    int i = 0;
+    for (const char* prefix : {"le_Flicker", "le_MFlicker", "le_EFlicker"})
+        for (char row : {'X', 'Y', 'Z'}) {
+            QLineEdit* one = Edit(prefix, row, 1);
+            QLineEdit* four = Edit(prefix, row, 4);
+            if (enter) {
+                m_savedGroup1[i++] = one->text();
+                one->setText(four->text());
+            } else {
+                four->setText(one->text());
+                one->setText(m_savedGroup1[i++]);
+            }
+        }
+    if (enter)
+        m_origins.EnterOneGroup();
+    else
+        m_origins.LeaveOneGroup();
 }
 
 void QXUserCalibration::FillCalcuGroupCount(int count)
 {
     QComboBox* box = form->cb_CalcuGroupCount;
     box->clear();
-    box->setEnabled(true);
-    switch (count) {
-    case 1:
-        box->addItem(QStringLiteral("1"));
-        box->setEnabled(false);
-        break;
-    case 3:
-        box->addItems({QStringLiteral("1"), QStringLiteral("3")});
-        box->setCurrentIndex(1);
-        break;
-    case 4:
-        box->addItems({QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4")});
-        box->setCurrentIndex(1);
-        break;
-    case 5:
-        box->addItems({QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
-        box->setCurrentIndex(1);
-        break;
-    default:
-        break;
-    }
+    box->setEnabled(count != 1);
+    const QStringList counts{
+        QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")};
+    const int last = counts.indexOf(QString::number(count));
+    if (last < 0)
+        return;
+    box->addItems(counts.mid(0, last + 1));
+    box->setCurrentIndex(std::min(last, 1));
 }
 
 void QXUserCalibration::on_cb_mode_currentIndexChanged(const QString& text)
 {
-    if (DeferWhileReading(QStringLiteral("mode"), [this, text] { on_cb_mode_currentIndexChanged(text); }))
-        return;
-    TakeUpFirst();
-    SetDisplayMode(text);
-    SetValidators();
+    // The groups follow the box at once, whatever the port: they are never
+    // shown or exported under the other mode's headings. The probe is told
+    // once the page may talk to it (and before every reading anyway).
+    ShowGroupsIn(WantedMode());
+    ApplyModeLocally(text);
+    const auto tell = [this, text] {
+        TakeUpFirst();
+        SetDisplayMode(text);
+    };
+    if (!DeferWhileReading(QStringLiteral("mode"), tell))
+        tell();
 }
 
 void QXUserCalibration::ApplyModeLocally(const QString& text)
@@ -502,14 +446,37 @@ void QXUserCalibration::ApplyModeLocally(const QString& text)
     SetValidators();
 }
 
-// The mode box is the mode the page wants: the labels follow it at once (the
-// groups keep the mode they were measured in), and the probe is put in it
-// unless it is known to be in it already. Every reading makes sure of it
-// again, so a failure here loses nothing.
+void QXUserCalibration::ShowGroupsIn(DisplayMode mode)
+{
+    // The box has two modes: the groups were in the other one. Group 1's own
+    // values, kept aside while one group is shown, follow too.
+    const bool oneGroup = m_groupCount == 1;
+    if (oneGroup)
+        SwapOneGroup(false);
+    for (int g = 1; g <= 5; ++g) {
+        for (const char* prefix : {"le_Flicker", "le_MFlicker"}) {
+            QString values[3];
+            for (int r = 0; r < 3; ++r)
+                values[r] = Edit(prefix, kRows[r], g)->text();
+            UserGroupMeasure::ConvertGroup(values, mode == DisplayMode::XYZ);
+            for (int r = 0; r < 3; ++r)
+                Edit(prefix, kRows[r], g)->setText(values[r]);
+        }
+        const GroupOrigins::Origin origin = m_origins.Of(g);
+        if (origin.kind == GroupOrigins::Kind::Through)
+            m_origins.Measured(g, mode, origin.through);
+        else if (origin.kind == GroupOrigins::Kind::Entered)
+            m_origins.Entered(g, mode);
+    }
+    if (oneGroup)
+        SwapOneGroup(true);
+}
+
+// The probe is put in the mode the box names unless it is known to be in it
+// already. Every reading makes sure of it again, so a failure here loses
+// nothing.
 void QXUserCalibration::SetDisplayMode(const QString& mode)
 {
-    RelabelAxes(form->gb_ref, mode);
-    RelabelAxes(form->gb_mes, mode);
     if (!PortOpen()) {
         ShowLog(tr("Serial port is not opened!"), kRed);
         return;
@@ -535,35 +502,12 @@ void QXUserCalibration::ModeFailed(int mark, bool lineToo)
         ShowFailureLine(failed, ModeNotSet());
 }
 
-void QXUserCalibration::RelabelAxes(QGroupBox* box, const QString& mode)
-{
-    GroupAxisLabels::Relabel(box, mode.contains(QLatin1String("XYZ")));
-}
-
-void QXUserCalibration::on_pbHideError_clicked()
-{
-    m_errorsHidden = !m_errorsHidden;
-    HideError(m_errorsHidden);
-}
-
 void QXUserCalibration::HideError(bool hidden)
 {
     form->pbHideError->setText(hidden ? tr("Show Error") : tr("Hide Error"));
-    const unsigned n = GroupCount();
-    if (hidden) {
-        form->gb_err->hide();
-        return;
-    }
-    form->gb_err->show();
-    QGroupBox* errs[5] = {form->gb_err1, form->gb_err2, form->gb_err3, form->gb_err4, form->gb_err5};
-    for (unsigned k = 1; k <= 5; ++k)
-        errs[k - 1]->setVisible(k <= n);
-}
-
-void QXUserCalibration::on_pbSetting_clicked()
-{
-    m_settingsHidden = !m_settingsHidden;
-    HideSetting(m_settingsHidden);
+    form->gb_err->setVisible(!hidden);
+    for (unsigned k = 1; k <= 5 && !hidden; ++k)
+        Box("gb_err", k)->setVisible(k <= GroupCount());
 }
 
 void QXUserCalibration::HideSetting(bool hidden)
@@ -576,9 +520,9 @@ void QXUserCalibration::CheckeboxChanged(bool checked)
 {
     if (checked)
         return;
-    for (QGroupBox* box : {form->gb_ref1, form->gb_ref2, form->gb_ref3, form->gb_ref4, form->gb_ref5}) {
-        if (!box->isChecked()) {
-            box->setChecked(true);
+    for (int g = 1; g <= 5; ++g) {
+        if (!Box("gb_ref", g)->isChecked()) {
+            Box("gb_ref", g)->setChecked(true);
             return;
         }
     }
@@ -636,39 +580,44 @@ void QXUserCalibration::MoveOff00()
     if (!PortInitialised() || !PortOpen() || m_asking || OtherWindowWaits(Busy())
         || !PortKeeper::BackgroundMayBegin(this))
         return;
-    m_pace.Begin();
-    bool moved = false;
-    bool stopped = false;
-    bool complete = false;
-    TextMaker failure;
-    {
-        const Background stretch(*this);
+    ReadInBackground([this](const Background& stretch) {
         // The page's own move is no change of the user's: the read that
         // follows is this stretch's, and the values on the page stay.
-        m_movingOff00 = true;
-        moved = ExecMCH(QStringLiteral("01"));
-        m_movingOff00 = false;
-        if (moved && !stretch.Stopped())
-            complete = ReadChannel(failure);
-        stopped = stretch.Stopped();
-    }
-    if (stopped || !moved) {
-        // The channel may have moved: the page reads it once it may.
-        m_pace.GaveWay();
-        if (!stopped) {
+        m_ownMove = OwnMove::Off00;
+        const bool moved = ExecMCH(QStringLiteral("01"));
+        m_ownMove = OwnMove::None;
+        if (!moved && !stretch.Stopped()) {
             ShowLog(tr("Set memory channel failed!"), kRed);
             ShowFailureLine([] { return tr("Set memory channel failed!"); },
                 [this] { return ChannelText() == QLatin1String("MCH00"); });
         }
+        return moved;
+    });
+}
+
+void QXUserCalibration::ReadInBackground(const std::function<bool(const Background&)>& first)
+{
+    m_pace.Begin();
+    TextMaker failure;
+    bool complete = false;
+    bool gaveWay = false;
+    {
+        // A probe that does not answer would add a time-out line to the log
+        // at every try: the first failure has said it.
+        const Background stretch(*this, m_pace.Cause().isEmpty());
+        const bool went = first(stretch);
+        if (went && !stretch.Stopped())
+            complete = ReadChannel(failure);
+        gaveWay = !went || stretch.Stopped();
+    }
+    if (gaveWay) {
+        // Another user of the port came first, or the channel may have
+        // moved: the read is owed as before, and nothing more is said.
+        m_pace.GaveWay();
         ShowChannelState();
     } else {
         EndRead(complete, failure);
     }
-    RunPutOffActions();
-}
-
-void QXUserCalibration::RunPutOffActions()
-{
     // What the user asked for meanwhile goes ahead now.
     PostHeldNotices();
     m_afterRead.RunSoon();
@@ -713,30 +662,12 @@ void QXUserCalibration::TryOwedRead()
     if (m_asking || m_notices.Owed() || !m_afterRead.IsEmpty() || ReadWaitsForItsChannel()
         || OtherWindowWaits(Busy()) || !PortKeeper::BackgroundMayBegin(this))
         return;
-    m_pace.Begin();
-    TextMaker failure;
-    bool complete = false;
-    bool stopped = false;
-    {
-        // A probe that does not answer would add a time-out line to the log
-        // at every try: the first failure has said it.
-        const Background stretch(*this, m_pace.Cause().isEmpty());
+    ReadInBackground([this](const Background& stretch) {
         // Taking the port up: the page's display mode, then the read.
         if (m_takeUp == TakeUp::Mode)
             SendTakeUpMode([&stretch] { return stretch.Stopped(); });
-        if (!stretch.Stopped())
-            complete = ReadChannel(failure);
-        stopped = stretch.Stopped();
-    }
-    if (stopped) {
-        // Another user of the port came first: nothing is said, and the read
-        // is owed as before.
-        m_pace.GaveWay();
-        ShowChannelState();
-    } else {
-        EndRead(complete, failure);
-    }
-    RunPutOffActions();
+        return true;
+    });
 }
 
 bool QXUserCalibration::DeferWhileReading(const QString& key, std::function<void()> action)
@@ -793,20 +724,9 @@ void QXUserCalibration::SendTakeUpMode(const std::function<bool()>& stopped)
 bool QXUserCalibration::MeasuredDataPresent() const
 {
     for (int g = 1; g <= 5; ++g)
-        for (char row : {'X', 'Y', 'Z'})
-            if (Edit("le_MFlicker", row, g)->text().toDouble() != 0.0)
-                return true;
+        if (GroupHasValues(g))
+            return true;
     return false;
-}
-
-void QXUserCalibration::NoteProbe()
-{
-    DecideProbe(m_deviceId);
-}
-
-QString QXUserCalibration::ConnectedProbe() const
-{
-    return PortOpen() ? ProbeState::Instance()->DeviceId() : QString();
 }
 
 void QXUserCalibration::DecideProbe(const QString& id)
@@ -815,17 +735,14 @@ void QXUserCalibration::DecideProbe(const QString& id)
     // is decided on once a read gets the ID.
     if (id.isEmpty())
         return;
-    if (id == m_workProbe) {
-        m_otherProbe.clear(); // the probe of the page's work came back
+    if (id != m_workProbe && !m_workProbe.isEmpty() && MeasuredDataPresent()) {
+        m_otherProbe = id;
+        PostHeldNotices();
         return;
     }
-    if (m_workProbe.isEmpty() || !MeasuredDataPresent()) {
-        m_workProbe = id;
-        m_otherProbe.clear();
-        return;
-    }
-    m_otherProbe = id;
-    PostHeldNotices();
+    // The probe of the page's work came back, or there is no work to ask about.
+    m_workProbe = id;
+    m_otherProbe.clear();
 }
 
 void QXUserCalibration::AskAboutOtherProbe()
@@ -848,7 +765,7 @@ void QXUserCalibration::AskAboutOtherProbe()
     // counts only while that one still is. Unplugged meanwhile (the first
     // one back, or none yet), the page decides again for the probe connected
     // now, once its ID is known.
-    const QString now = ConnectedProbe();
+    const QString now = PortOpen() ? ProbeState::Instance()->DeviceId() : QString();
     if (m_otherProbe != other || now != other) {
         m_otherProbe.clear();
         DecideProbe(now);
@@ -867,7 +784,7 @@ void QXUserCalibration::AskAboutOtherProbe()
 
 QXUserCalibration::StillTrue QXUserCalibration::ModeNotSet() const
 {
-    return [this] { return !ProbeState::Instance()->InMode(WantedModeCode()); };
+    return [this] { return !ProbeState::Instance()->InMode(ProbeReply::ModeCode(WantedMode())); };
 }
 
 QXUserCalibration::StillTrue QXUserCalibration::UntilNext(const int& done) const
@@ -881,17 +798,13 @@ void QXUserCalibration::PortClosing()
     // other speeds: the same probe, the page's state stands.
     if (PortKeeper::HeldWhole())
         return;
-    m_pace.Forget();
-    ForgetChannel();
-    ShowChannelState();
     // Whatever opens next is taken up afresh: its read finds its channel,
     // and the probe it is is decided once its ID is known.
-    m_notices.Forget();
     m_otherProbe.clear();
-    if (PortInitialised()) {
-        m_takeUp = TakeUp::None;
+    const bool takenUp = PortInitialised();
+    Slot_ClosePort();
+    if (takenUp)
         emit Signal_SendClosePort();
-    }
 }
 
 void QXUserCalibration::ForgetChannel()
@@ -970,19 +883,18 @@ void QXUserCalibration::InitPage()
     m_pace.Owe();
     ForgetChannel();
     ShowChannelState();
-    for (int g = 1; g <= 3; ++g)
-        for (char row : {'X', 'Y', 'Z'})
-            Edit("le_RFlicker", row, g)->setText(QStringLiteral("0.0"));
+    for (int reg = 0; reg < 9; ++reg)
+        Para(reg)->setText(QStringLiteral("0.0"));
 }
 
 void QXUserCalibration::Slot_UpdateCtrl()
 {
     // The page's own move off channel 00 is no change of the user's: the
-    // read goes on with channel 01, and the values typed stay.
-    if (m_movingOff00)
+    // read goes on with channel 01, and the values typed stay. The page's
+    // own choice has asked about the groups already.
+    if (m_ownMove == OwnMove::Off00)
         return;
-    // The page's own choice has asked about the groups already.
-    if (m_ownChannelChange) {
+    if (m_ownMove == OwnMove::Chosen) {
         pbRead_clicked();
         return;
     }
@@ -997,20 +909,6 @@ void QXUserCalibration::Slot_UpdateCtrl()
     if (m_pace.Trying())
         StopBackground();
     PostHeldNotices();
-}
-
-void QXUserCalibration::FollowOwedNotice()
-{
-    // The page's own work and question come first: their ends post the
-    // notice again (BusyChanged, the question's box).
-    if (!m_notices.Owed() || !IsPageActive() || Busy().IsBusy() || m_asking)
-        return;
-    FollowChannelNotice();
-}
-
-QString QXUserCalibration::ChannelText() const
-{
-    return MemoryCHFormat::ChannelText(ProbeState::Instance()->ChannelNumber());
 }
 
 int QXUserCalibration::RecordedIndex()
@@ -1053,21 +951,23 @@ bool QXUserCalibration::GroupsLostOn(int channel) const
     return false;
 }
 
-bool QXUserCalibration::OtherWindowFirst() const
-{
-    return QApplication::activeModalWidget() || !PortKeeper::BackgroundMayBegin(this);
-}
-
 void QXUserCalibration::FollowChannelNotice()
 {
+    // The page's own work and question come first: their ends post the
+    // notice again (BusyChanged, the question's box).
+    if (!m_notices.Owed() || !IsPageActive() || Busy().IsBusy() || m_asking)
+        return;
     // The channel the notice selected, as the record learned it from the
     // command; -1 when not known.
     const int named = ProbeState::Instance()->ChannelNumber();
     // The rule every calibration page follows for another window's notice.
     const ChannelNotice::Step step = m_notices.Next(named, m_readMade.channel, GroupsLostOn(named));
-    // Asked once the other window has done; until then the notice stays
-    // owed (the page's tick looks again).
-    if (step == ChannelNotice::Step::Ask && OtherWindowFirst())
+    // Asked once the other window has done (no window of another's is up,
+    // nobody else holds or uses the port: that window's remaining commands
+    // go first); until then the notice stays owed (the page's tick looks
+    // again).
+    if (step == ChannelNotice::Step::Ask
+        && (QApplication::activeModalWidget() || !PortKeeper::BackgroundMayBegin(this)))
         return;
     m_notices.Followed();
     switch (step) {
@@ -1171,19 +1071,14 @@ void QXUserCalibration::on_cb_memorychannnel_currentIndexChanged(const QString& 
             on_cb_memorychannnel_currentIndexChanged(text);
         }))
         return;
-    bool measured = false;
-    for (int g = 1; g <= 5 && !measured; ++g)
-        for (char row : {'X', 'Y', 'Z'})
-            if (Edit("le_MFlicker", row, g)->text().toDouble() != 0.0)
-                measured = true;
-    // Back to the channel the probe is on, as far as anybody knows.
-    auto setBack = [this] { ShowRecordedChannel(); };
-    if (measured) {
+    // Not answered OK: back to the channel the probe is on, as far as
+    // anybody knows.
+    if (MeasuredDataPresent()) {
         messageDlg->SetMessage(
             tr("Change memory channel will clear measure data,are you sure to change?"), true, true);
         messageDlg->exec();
         if (!messageDlg->m_bResult) {
-            setBack();
+            ShowRecordedChannel();
             return;
         }
         ClearMesData();
@@ -1198,15 +1093,15 @@ void QXUserCalibration::on_cb_memorychannnel_currentIndexChanged(const QString& 
     bool ok = false;
     {
         const PageBusy::Scope busy(Busy());
-        m_ownChannelChange = true;
+        m_ownMove = OwnMove::Chosen;
         ok = ExecMCH(text.right(2));
-        m_ownChannelChange = false;
+        m_ownMove = OwnMove::None;
     }
     if (ok)
         return;
     ShowLog(tr("Set memory channel failed!"), kRed);
     ShowNotice(tr("Set memory channel failed!"));
-    setBack();
+    ShowRecordedChannel();
 }
 
 void QXUserCalibration::on_pb_ShowCHInfo_clicked()
@@ -1261,8 +1156,8 @@ void QXUserCalibration::changeEvent(QEvent* event)
     // Texts the page set itself follow its state again.
     HideError(m_errorsHidden);
     HideSetting(m_settingsHidden);
-    if (m_paraText)
-        form->gb_para->setTitle(tr(m_paraText).arg(m_paraChannel));
+    if (m_paraTitle)
+        form->gb_para->setTitle(m_paraTitle());
     ShowChannelState();
     RelabelAxes(form->gb_ref, form->cb_mode->currentText());
     RelabelAxes(form->gb_mes, form->cb_mode->currentText());
@@ -1277,9 +1172,8 @@ void QXUserCalibration::showEvent(QShowEvent* event)
 
 void QXUserCalibration::SetParaTitle(const char* text, const QString& channel)
 {
-    m_paraText = text;
-    m_paraChannel = channel;
-    form->gb_para->setTitle(tr(text).arg(channel));
+    m_paraTitle = [text, channel] { return tr(text).arg(channel); };
+    form->gb_para->setTitle(m_paraTitle());
 }
 
 void QXUserCalibration::closeEvent(QCloseEvent* event)
@@ -1320,22 +1214,21 @@ bool QXUserCalibration::ReadChannel(TextMaker& failure)
 {
     const bool portWasOpen = PortOpen();
     m_deviceId.clear();
-    QComboBox* combo = form->cb_memorychannnel;
     ChannelRecord* record = ChannelRecord::Instance();
 
     // Each step either goes on or ends the read with what it says (false).
     bool channelKnown = false; // the combo shows the channel this read found
     bool nameKnown = false; // the name edit holds this channel's name (or the typed one)
+    const auto fail = [&failure](TextMaker said) {
+        failure = std::move(said);
+        return false;
+    };
     auto read = [&]() -> bool {
-        if (!PortOpen()) {
-            failure = [] { return tr("Serial port is not opened!"); };
-            return false;
-        }
+        if (!PortOpen())
+            return fail([] { return tr("Serial port is not opened!"); });
         QString reply;
-        if (!ExecRPR(reply)) {
-            failure = [] { return tr("Read Device ID failed!"); };
-            return false;
-        }
+        if (!ExecRPR(reply))
+            return fail([] { return tr("Read Device ID failed!"); });
         m_deviceId = reply;
         // What the read finds is what the channel holds unless somebody
         // changes it after this (another probe is told by the answer above).
@@ -1343,22 +1236,18 @@ bool QXUserCalibration::ReadChannel(TextMaker& failure)
         // A garbled answer is no channel: read as 0 it would move the probe to
         // channel 01.
         int channel = 0;
-        if (!ExecSTR(QStringLiteral("3"), reply) || !ProbeReply::StatusIndex(reply, 99, channel)) {
-            failure = [] { return tr("Read memory channel failed!"); };
-            return false;
-        }
+        if (!ExecSTR(QStringLiteral("3"), reply) || !ProbeReply::StatusIndex(reply, 99, channel))
+            return fail([] { return tr("Read memory channel failed!"); });
         if (channel == 0) {
             channel = 1;
             if (FirstReadOwed()) {
                 // The notice of the move comes back to this page: the read
                 // goes on with channel 01 itself.
-                m_movingOff00 = true;
+                m_ownMove = OwnMove::Off00;
                 const bool moved = ExecMCH(QStringLiteral("01"));
-                m_movingOff00 = false;
-                if (!moved) {
-                    failure = [] { return tr("Set memory channel failed!"); };
-                    return false;
-                }
+                m_ownMove = OwnMove::None;
+                if (!moved)
+                    return fail([] { return tr("Set memory channel failed!"); });
             }
         }
         // The record has learned the channel from the answers: the combo
@@ -1375,26 +1264,20 @@ bool QXUserCalibration::ReadChannel(TextMaker& failure)
         nameKnown = (m_name.source == ChannelRecord::Source::Typed && m_name.channel == found)
             || (m_downloading && NameChannel() >= 0);
         if (!nameKnown) {
-            if (!ExecCMR11(reply)) {
-                failure = [] { return tr("Read memory channel name failed!"); };
-                return false;
-            }
+            if (!ExecCMR11(reply))
+                return fail([] { return tr("Read memory channel name failed!"); });
             form->le_memorychannelname->setText(reply);
             m_name = ChannelRecord::Made{ChannelRecord::Source::Read, found, begun};
             nameKnown = true;
         }
         int reg = 0;
-        for (; reg < 9; ++reg) {
-            if (!ExecCMR(QString::number(reg), reply)) {
-                failure = [reg] { return tr("Read color matrix parameter %1 failed!").arg(reg); };
-                break;
-            }
-            Edit("le_RFlicker", kRows[reg / 3], reg % 3 + 1)->setText(reply);
+        for (; reg < 9 && ExecCMR(QString::number(reg), reply); ++reg) {
+            Para(reg)->setText(reply);
             holds[reg] = UserCalFloat(reply);
         }
-        SetParaTitle(QT_TR_NOOP("Para (Read %1)"), combo->currentText());
+        SetParaTitle(QT_TR_NOOP("Para (Read %1)"), form->cb_memorychannnel->currentText());
         if (reg < 9)
-            return false;
+            return fail([reg] { return tr("Read color matrix parameter %1 failed!").arg(reg); });
         m_readMade.source = ChannelRecord::Source::Read;
         // What the channel holds, for every page, and for the groups the
         // page measures through it from now on.
@@ -1444,7 +1327,7 @@ void QXUserCalibration::EndRead(bool complete, const TextMaker& failure)
         if (!PortOpen())
             m_pace.Forget();
     }
-    NoteProbe();
+    DecideProbe(m_deviceId);
     CheckRecovery();
     ShowChannelState();
     // A read that completes takes a read's failure off the page, and groups
@@ -1453,31 +1336,6 @@ void QXUserCalibration::EndRead(bool complete, const TextMaker& failure)
     SetMesButtonsEnabled(true);
     form->pb_ShowCHInfo->setEnabled(true);
     form->pbDownload->setEnabled(complete);
-}
-
-void QXUserCalibration::on_pbmes1_clicked()
-{
-    MeasureGroup(form->pbmes1);
-}
-
-void QXUserCalibration::on_pbmes2_clicked()
-{
-    MeasureGroup(form->pbmes2);
-}
-
-void QXUserCalibration::on_pbmes3_clicked()
-{
-    MeasureGroup(form->pbmes3);
-}
-
-void QXUserCalibration::on_pbmes4_clicked()
-{
-    MeasureGroup(form->pbmes4);
-}
-
-void QXUserCalibration::on_pbmes5_clicked()
-{
-    MeasureGroup(form->pbmes5);
 }
 
 void QXUserCalibration::MeasureGroup(QObject* button)
@@ -1501,6 +1359,7 @@ void QXUserCalibration::MeasureGroup(QObject* button)
         return tr("The user calibration page is measuring a group: try again when its readings are done!");
     }));
     SetMesButtonsEnabled(false);
+    const auto enableAgain = qScopeGuard([this] { SetMesButtonsEnabled(true); });
     m_closeRequested = false;
 
     // Another window's exchange (a mode command on its way, say) is waited
@@ -1543,13 +1402,10 @@ void QXUserCalibration::MeasureGroup(QObject* button)
     UserGroupMeasure::Average average;
     TextMaker failure;
     bool modeLost = false;
-    bool closed = false;
     for (int i = 0; i < count; ++i) {
-        Pause(100);
-        if (m_closeRequested) {
-            closed = true;
-            break;
-        }
+        EventLoopWait::Sleep(100);
+        if (m_closeRequested)
+            return; // the window went away: the group keeps what it had
         QString reply;
         if (!ExecMES(reply)) {
             failure
@@ -1568,10 +1424,6 @@ void QXUserCalibration::MeasureGroup(QObject* button)
         }
         average.Add(reading.value);
     }
-    SetMesButtonsEnabled(true);
-
-    if (closed)
-        return; // the window went away: the group keeps what it had
     if (failure) {
         // A failed measurement stores nothing: not the readings before the
         // failure either.
@@ -1608,7 +1460,6 @@ void QXUserCalibration::MeasureFailed(const TextMaker& text, bool box, StillTrue
     if (box)
         ShowNotice(
             [text] { return text() + QLatin1Char('\n') + tr("The group keeps its previous values."); });
-    SetMesButtonsEnabled(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -1644,13 +1495,16 @@ bool QXUserCalibration::CheckGroupXY(QGroupBox* box)
         return true;
     // A disabled edit takes no focus: it gets it once the page is idle.
     if (Busy().IsBusy())
-        m_focusWhenIdle = invalid;
+        m_whenIdle << [edit = QPointer<QLineEdit>(invalid)] {
+            if (edit)
+                edit->setFocus();
+        };
     else
         invalid->setFocus();
     // A measured group that holds nothing (a download cleared it) was not
     // measured: that is what is wrong with it, not its x or y.
     if (!values && box->objectName().startsWith(QLatin1String("gb_mes")))
-        ShowNotice(tr("Measured group %1 is empty: measure it first!").arg(box->objectName().right(1)));
+        ShowNotice(tr("Mes.%1 is empty: measure it first!").arg(box->objectName().right(1)));
     else
         ShowNotice(invalid->objectName().contains(QLatin1String("FlickerX"))
                 ? tr("Invalid calibration data, x should be in (0, 1)!")
@@ -1674,21 +1528,6 @@ bool QXUserCalibration::CheckCalibrationData()
     return true;
 }
 
-bool QXUserCalibration::CalculateError(const Eigen::MatrixXd& coef)
-{
-    Eigen::MatrixXd err;
-    if (!UserErrorTable::Calculate(coef, ReadGroups(), GroupCount(), !IsXyLvMode(), err)) {
-        const QString text = tr(UserMatrixGen::RefusalText(UserMatrixGen::Refusal::ResultAllZero));
-        ShowLog(text, kRed);
-        ShowNotice(text);
-        return false;
-    }
-    for (int r = 0; r < 3; ++r)
-        for (int j = 0; j < err.cols(); ++j)
-            Edit("le_EFlicker", kRows[r], j + 1)->setText(UserErrorTable::Text(err(r, j)));
-    return true;
-}
-
 bool QXUserCalibration::pbGenerate_clicked()
 {
     const bool ok = GenerateMatrix(GroupCount(), form->cb_mode->currentText().contains(QLatin1String("XYZ")),
@@ -1697,30 +1536,27 @@ bool QXUserCalibration::pbGenerate_clicked()
     return ok;
 }
 
+bool QXUserCalibration::Refuse(const QString& text)
+{
+    ShowLog(text, kRed);
+    ShowNotice(text);
+    return false;
+}
+
 bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned calcCount)
 {
-    auto refuse = [this](const QString& text) {
-        ShowLog(text, kRed);
-        ShowNotice(text);
-        return false;
-    };
-    // A group holds the values of the mode it was measured in: switching the
-    // page's mode only relabels it.
+    // Every group follows the mode box (ShowGroupsIn): one of another mode
+    // would be read in the wrong coordinates.
     const DisplayMode mode = isXYZ ? DisplayMode::XYZ : DisplayMode::XyLv;
     if (const int group = m_origins.FirstInOtherMode(groupCount, mode))
-        return refuse(
+        return Refuse(
             tr("Group %1 was measured in %2: measure it again in %3")
                 .arg(group)
                 .arg(GroupOrigins::ModeName(m_origins.Of(group).mode), GroupOrigins::ModeName(mode)));
     if (IsXyLvMode() && !CheckCalibrationData())
         return false;
 
-    UserMatrixGen::FitInput input;
-    input.groups = ReadGroups();
-    input.groupCount = groupCount;
-    input.isXYZ = isXYZ;
-    input.calcCount = calcCount;
-    const UserMatrixGen::FitResult fit = UserMatrixGen::Fit(input);
+    const UserMatrixGen::FitResult fit = UserMatrixGen::Fit({ReadGroups(), groupCount, isXYZ, calcCount});
     DailyLogFile* log = DailyLogFile::GetInstance();
     if (fit.logRefMes) {
         log->WriteLine(QStringLiteral("UserCalibration Calibration Ref:"));
@@ -1729,7 +1565,7 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
         log->WriteLine(UserMatrixGen::LogForm(fit.mes));
     }
     if (fit.refusal != UserMatrixGen::Refusal::None)
-        return refuse(tr(UserMatrixGen::RefusalText(fit.refusal)));
+        return Refuse(tr(UserMatrixGen::RefusalText(fit.refusal)));
 
     const int columns = static_cast<int>(std::min<qint64>(groupCount, fit.err.cols()));
     for (int r = 0; r < 3; ++r)
@@ -1741,29 +1577,28 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
 
     pbRead_clicked();
     // The new matrix is composed with a matrix the channel held: without a
-    // complete read there is nothing sound to compose with.
-    // (A complete read has the device ID, which names the recovery file that
-    // tells of an interrupted download.)
+    // complete read (which also names the recovery file by the device ID)
+    // there is nothing sound to compose with.
     if (!LastReadComplete()) {
         // What ended the read (the probe, the port's close, another page's
         // sequence or write, a run or an upgrade) is said with the refusal.
         const QString failed = tr("Read memory channel failed, no calibration matrix was generated!");
         const QString cause = PortOpen() ? m_pace.Cause() : tr("Serial port is not opened!");
-        return refuse(cause.isEmpty() ? failed : failed + QLatin1Char('\n') + cause);
+        return Refuse(cause.isEmpty() ? failed : failed + QLatin1Char('\n') + cause);
     }
     // The channel the probe is on, as the record holds it: the one the read
     // found, unless something changed it since.
     const QString channel = ChannelText();
     if (channel.isEmpty() || channel != ReadChannelText())
-        return refuse(tr("The probe's memory channel is not known: no calibration matrix was generated!"));
+        return Refuse(tr("The probe's memory channel is not known: no calibration matrix was generated!"));
     if (channel == QLatin1String("MCH00"))
-        return refuse(tr("Memory channel 00 holds the factory calibration and cannot be calibrated!"));
+        return Refuse(tr("Memory channel 00 holds the factory calibration and cannot be calibrated!"));
     // The readings were corrected by the channel they were measured through:
     // composed with another one's matrix they would be wrong.
     if (const int group = m_origins.FirstThroughOtherChannel(groupCount, m_readMade.channel)) {
         const ChannelRecord::Through& through = m_origins.Of(group).through;
         if (through.channel < 0)
-            return refuse(
+            return Refuse(
                 tr("Group %1 was measured while the probe's memory channel was not known: measure it "
                    "again through %2")
                     .arg(group)
@@ -1771,7 +1606,7 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
         // The user's click took the page's line off: it says again that the
         // groups are kept against another channel, for as long as they are.
         ShowKeptLine(false);
-        return refuse(tr("Group %1 was measured through %2: measure it again through %3")
+        return Refuse(tr("Group %1 was measured through %2: measure it again through %3")
                           .arg(group)
                           .arg(MemoryCHFormat::ChannelText(through.channel), channel));
     }
@@ -1779,31 +1614,25 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
     // went through: composed with it, the new matrix maps the probe's own
     // readings, whatever the channel holds now. Typed or imported values
     // ask nothing: with no group measured, the fit composes with what the
-    // read found.
+    // read found (not known when somebody changed the channel meanwhile).
     const std::optional<ChannelRecord::Matrix> found = ReadFound();
-    // (Somebody changed the channel while it was read: what it holds is not
-    // known.)
     if (!found)
-        return refuse(tr("Read memory channel failed, no calibration matrix was generated!"));
+        return Refuse(tr("Read memory channel failed, no calibration matrix was generated!"));
     const GroupMatrices::Shared shared = GroupMatrices::Of(m_origins.Matrices(groupCount), found);
     if (shared.Refused())
-        return refuse(GroupMatrices::Refusal(shared));
+        return Refuse(GroupMatrices::Refusal(shared));
     const ChannelRecord::Matrix with = shared.matrix.value_or(*found);
     Eigen::MatrixXd read(3, 3);
-    for (int reg = 0; reg < 9; ++reg) {
-        read(reg / 3, reg % 3) = with[reg];
-        m_before[reg / 3][reg % 3] = with[reg];
-    }
+    for (int reg = 0; reg < 9; ++reg)
+        read(reg / 3, reg % 3) = m_before[reg / 3][reg % 3] = with[reg];
 
     UserMatrixGen::WriteExistingFile(QStringLiteral("log.txt"), UserMatrixGen::LogTxtDump(read, fit.coef));
 
     const Eigen::MatrixXd final = fit.coef * read;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) {
-            QLineEdit* edit = Edit("le_RFlicker", kRows[r], c + 1);
-            edit->setText(UserMatrixGen::CoefText(final(r, c)));
-            ShowLog(tr("Calibration coefficient index %1: %2").arg(3 * r + c).arg(edit->text()), kGreen);
-        }
+    for (int reg = 0; reg < 9; ++reg) {
+        Para(reg)->setText(UserMatrixGen::CoefText(final(reg / 3, reg % 3)));
+        ShowLog(tr("Calibration coefficient index %1: %2").arg(reg).arg(Para(reg)->text()), kGreen);
+    }
     ShowLog(tr("Generate calibration coefficient succeed!"), kGreen);
     return true;
 }
@@ -1823,7 +1652,6 @@ struct QXUserCalibration::DownloadRun {
     QString name;
     unsigned groupCount = 0;
     QString recoveryPath;
-    QString recoveryName;
     bool wasHalfWritten = false;
     UserDownloadRecovery::Entry entry;
     int mark = -1; // PortCause::Mark() before the first write
@@ -1849,10 +1677,10 @@ void QXUserCalibration::on_pbDownload_clicked()
 {
     if (RefusedWhileWriting() || Busy().IsBusy())
         return;
-    // The channel is read first (the generation reads it anyway): a read
-    // owed is said at once, and one that runs in the background now ends
-    // and the download goes ahead once it has, its own read finding what
-    // that one would have.
+    // The channel is read first (the generation's read): a read owed is
+    // said at once, and one that runs in the background now ends and the
+    // download goes ahead once it has, its own read finding what that one
+    // would have.
     if (m_pace.Owed()) {
         const QString shown = form->cb_memorychannnel->currentText();
         form->lb_channelState->setText(
@@ -1862,25 +1690,20 @@ void QXUserCalibration::on_pbDownload_clicked()
     if (DeferWhileReading(QStringLiteral("download"), [this] { on_pbDownload_clicked(); }))
         return;
     // Nothing is held while the download is checked and the matrix
-    // generated (the generation's read is a short exchange of its own):
-    // a refusal leaves the port, the other pages and the status as they
-    // were.
-    auto refuse = [this](const QString& text) {
-        ShowLog(text, kRed);
-        ShowNotice(text);
-        m_downloading = false;
-    };
+    // generated (the generation's read is a short exchange of its own): a
+    // refusal leaves the port, the other pages and the status as they were,
+    // and ends the download once its box has been answered.
     m_closeRequested = false;
-
+    m_downloading = true;
+    auto notWriting = qScopeGuard([this] { m_downloading = false; });
     // An empty name is not written: the channel keeps the name it has.
-    const auto nameRefused = [&refuse](const QString& name) {
+    const auto nameRefused = [this](const QString& name) {
         if (UserDownloadPlan::NameAllowed(name))
             return false;
-        refuse(tr("Invalid memory channel name: \";\", line breaks and characters outside Latin-1 cannot be "
+        Refuse(tr("Invalid memory channel name: \";\", line breaks and characters outside Latin-1 cannot be "
                   "stored in the probe!"));
         return true;
     };
-    m_downloading = true;
     if (nameRefused(form->le_memorychannelname->text())) {
         ShowChannelState();
         return;
@@ -1890,15 +1713,11 @@ void QXUserCalibration::on_pbDownload_clicked()
     // somebody changed the channel is read again with it.
     const bool generated = pbGenerate_clicked();
     ShowChannelState();
-    if (!generated) {
-        m_downloading = false;
-        return;
-    }
     const QString name = form->le_memorychannelname->text();
-    if (nameRefused(name))
+    if (!generated || nameRefused(name))
         return;
     if (!name.isEmpty() && NameChannel() != ProbeState::Instance()->ChannelNumber()) {
-        refuse(tr("The memory channel name was not read from this channel: please read the channel again or "
+        Refuse(tr("The memory channel name was not read from this channel: please read the channel again or "
                   "type the name, download refused!"));
         return;
     }
@@ -1907,35 +1726,30 @@ void QXUserCalibration::on_pbDownload_clicked()
     run->name = name;
     run->groupCount = GroupCount();
     const int white = UserDownloadPlan::WhiteGroupIndex(run->groupCount);
-    QString whiteTexts[3], whiteValues[3];
+    QString whiteTexts[3], whiteValues[3], matrix[9];
     for (int r = 0; r < 3; ++r)
         whiteTexts[r] = Edit("le_Flicker", kRows[r], white + 1)->text();
     if (run->groupCount != 3 && !UserDownloadPlan::WhitePoint(whiteTexts, !IsXyLvMode(), whiteValues)) {
-        refuse(tr("Invalid white point: x and y should be in (0, 1) and Lv should be positive, download "
+        Refuse(tr("Invalid white point: x and y should be in (0, 1) and Lv should be positive, download "
                   "refused!"));
         return;
     }
-    QString matrix[9];
     for (int reg = 0; reg < 9; ++reg)
-        matrix[reg] = Edit("le_RFlicker", kRows[reg / 3], reg % 3 + 1)->text();
+        matrix[reg] = Para(reg)->text();
     run->plan
         = UserDownloadPlan::Plan(matrix, run->groupCount, whiteValues, name, QDateTime::currentDateTime());
     MemoryCHInfo sent;
     UserDownloadPlan::Contents(run->plan, nullptr, sent);
     run->sent = ChannelRecord::MatrixIn(sent);
-
     // The program went away while the channel was read: nothing is written.
-    if (m_closeRequested) {
-        m_downloading = false;
+    if (m_closeRequested)
         return;
-    }
     // Before the first write: what the channel's matrix registers hold (as
     // the generation's read found them) and what the download writes go to
     // the recovery file, so that a download that stops half-way is known,
     // by this page and by one started after the program was closed, until a
     // download into the channel completes.
     run->recoveryPath = RecoveryPath();
-    run->recoveryName = QDir::toNativeSeparators(run->recoveryPath);
     // The generation's read has just looked at the channel.
     run->wasHalfWritten = m_channelState == ChannelState::HalfWritten;
     const ChannelRecord::Matrix held = ReadFound().value_or(run->sent);
@@ -1949,8 +1763,8 @@ void QXUserCalibration::on_pbDownload_clicked()
         entry.written[reg] = matrix[reg];
     }
     if (!UserDownloadRecovery::Write(run->recoveryPath, entry)) {
-        refuse(tr("Write recovery file %1 failed: download refused, nothing was written!")
-                   .arg(run->recoveryName));
+        Refuse(tr("Write recovery file %1 failed: download refused, nothing was written!")
+                   .arg(QDir::toNativeSeparators(run->recoveryPath)));
         return;
     }
 
@@ -1961,6 +1775,7 @@ void QXUserCalibration::on_pbDownload_clicked()
     // the status line are free while the box is up. The box itself is owed
     // to the user: a close that waited for the write waits for its answer
     // too, and the page refuses its own clicks until it has been shown.
+    notWriting.dismiss();
     run->outcome.emplace(Busy());
     run->writing.emplace(Busy(), PageBusy::Write);
     // A write that the port's close ended (an unplug) was not refused by
@@ -1986,14 +1801,17 @@ void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result
     const int channel = MemoryCHFormat::ChannelNumber(run.entry.channel);
     // The probe may have taken a write: the channel has changed.
     const bool changed = WriteSteps::Record(channel, run.steps, result, run.sent, this) != 0;
-    const QString& recoveryPath = run.recoveryPath;
-    const QString& recoveryName = run.recoveryName;
+    const QString recoveryName = QDir::toNativeSeparators(run.recoveryPath);
+    // The box is answered: the page may talk to the probe again.
+    const auto told = [this, &run] {
+        m_downloading = false;
+        run.outcome.reset();
+    };
     if (result.failed >= 0) {
         const UserDownloadPlan::Write w = run.plan.at(result.failed);
         // A probe that did not answer is named: the channel may hold the
         // value sent last, and the probe may be unplugged or stuck.
-        const bool silent = result.silent;
-        const auto silence = [silent](const QString& text) {
+        const auto silence = [silent = result.silent](const QString& text) {
             return silent ? text + QLatin1Char(' ') + WriteSteps::UnansweredWords() : text;
         };
         const TextMaker stepLine = [w, silence] {
@@ -2012,39 +1830,33 @@ void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result
         if (changed) {
             // The write that got no answer may have been stored: the channel
             // may be half-written even when none was confirmed.
-            const int written = result.failed;
-            const int total = run.plan.size();
-            const bool lastMayBeNew = result.mayBeTaken;
-            state = [written, total, lastMayBeNew, recoveryName] {
+            state = [written = result.failed, total = run.plan.size(), lastMayBeNew = result.mayBeTaken,
+                        recoveryName] {
                 const QString half = lastMayBeNew
                     ? tr("The memory channel is half-written: %1 of %2 values are new, and the value sent "
                          "last may be new too.")
                     : tr("The memory channel is half-written: %1 of %2 values are new.");
                 return half.arg(written).arg(total) + QLatin1Char('\n')
-                    + tr("This is kept in %1, also for after a restart.").arg(recoveryName);
+                    + tr("%1 records this, so it is still known after a restart.").arg(recoveryName);
             };
         } else if (run.wasHalfWritten) {
             state = [] { return tr("The memory channel is still half-written from an earlier download."); };
         } else {
             // Nothing was written: the channel is as it was.
-            UserDownloadRecovery::Remove(recoveryPath);
+            UserDownloadRecovery::Remove(run.recoveryPath);
         }
+        // The half-write's own record names the channel and its file, also
+        // once the port has gone and the page knows no channel.
         if (state) {
-            // The half-write's own record names the channel and its file,
-            // also once the port has gone and the page knows no channel.
-            m_channelState = ChannelState::HalfWritten;
             m_recovery = run.entry;
-            m_stateChannel = run.entry.channel;
-            m_statePath = recoveryPath;
-            ShowChannelState();
+            SetChannelState(ChannelState::HalfWritten, run.entry.channel, run.recoveryPath);
         }
         ShowLog(state ? logged() + QLatin1Char(' ') + state().replace(QLatin1Char('\n'), QLatin1Char(' '))
                       : logged(),
             kRed);
         ShowFailureLine(said, UntilNext(m_downloadsWhole));
         ShowNotice([said, state] { return state ? said() + QLatin1Char('\n') + state() : said(); });
-        m_downloading = false;
-        run.outcome.reset();
+        told();
         // A channel whose matrix is no longer known is read again, so that
         // the groups measured from now on carry the matrix they go through.
         if (changed && !ChannelRecord::Instance()->MatrixOf(channel))
@@ -2055,47 +1867,36 @@ void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result
     ReviewFailureLine();
 
     QStringList notes;
-    if (run.name.isEmpty()) {
-        const QString skipped
-            = tr("The memory channel name is empty: the name was not written, the channel keeps its name.");
-        ShowLog(skipped, kRed);
-        notes << skipped;
-    }
-    if (!UserDownloadRecovery::Remove(recoveryPath)) {
-        const QString stale
-            = tr("Remove recovery file %1 failed: please delete it, the memory channel is whole.")
-                  .arg(recoveryName);
-        ShowLog(stale, kRed);
-        notes << stale;
-    }
-    m_channelState = ChannelState::Whole;
-    m_stateChannel = run.entry.channel;
-    m_statePath = recoveryPath;
+    const auto note = [this, &notes](const QString& text) {
+        ShowLog(text, kRed);
+        notes << text;
+    };
+    if (run.name.isEmpty())
+        note(tr("The memory channel name is empty: the name was not written, the channel keeps its name."));
+    if (!UserDownloadRecovery::Remove(run.recoveryPath))
+        note(tr("Remove recovery file %1 failed: please delete it, the memory channel is whole.")
+                 .arg(recoveryName));
     m_retiredFor.clear();
-    ShowChannelState();
+    SetChannelState(ChannelState::Whole, run.entry.channel, run.recoveryPath);
     // The record of a download that completed.
     const QString recordPath = UserDownloadRecord::Path(
         AppPaths::ApplicationDir(), QDate::currentDate(), m_deviceId, form->cb_memorychannnel->currentText());
     const bool recorded = ExportDataFile(recordPath, run.groupCount, UserCalFiles::DownloadRecord);
-
     const QString success = tr("Download color matrix parameter succeed!");
     ShowLog(success, kGreen);
-    if (!recorded) {
-        const QString failed = tr("Write download record %1 failed!")
-                                   .arg(QDir::toNativeSeparators(QDir::cleanPath(recordPath)));
-        ShowLog(failed, kRed);
-        notes << failed;
-    }
+    if (!recorded)
+        note(tr("Write download record %1 failed!")
+                 .arg(QDir::toNativeSeparators(QDir::cleanPath(recordPath))));
     ShowNotice(notes.isEmpty() ? success : success + QLatin1Char('\n') + notes.join(QLatin1Char('\n')));
     ClearMesData();
-    m_downloading = false;
-    run.outcome.reset();
+    told();
     // A click refused while the page wrote said so until now.
     ReviewFailureLine();
     // The channel kept its name: the page shows it once idle after the box
     // (at once when it is idle already), and what waited for the box (a
     // notice owed) follows.
-    m_nameAfterDownload = run.name.isEmpty();
+    if (run.name.isEmpty())
+        m_whenIdle << [this] { ReadNameAfterDownload(); };
     if (!Busy().IsBusy())
         BusyChanged(false);
 }
@@ -2123,38 +1924,42 @@ void QXUserCalibration::CheckRecovery()
     const QString channel = ReadChannelText();
     UserDownloadRecovery::AdoptFileOfOtherName(AppPaths::ApplicationDir(), m_deviceId, channel);
     const QString path = RecoveryPath();
-    m_stateChannel = channel;
-    m_statePath = path;
     const QString key = m_deviceId + QLatin1Char('|') + channel;
     if (m_retiredFor != key)
         m_retiredFor.clear(); // another probe or channel
+    QString registers[9];
+    for (int reg = 0; reg < 9; ++reg)
+        registers[reg] = Para(reg)->text();
+    ChannelState state = ChannelState::Unreadable;
     switch (UserDownloadRecovery::Find(path, m_deviceId, channel, m_recovery)) {
     case UserDownloadRecovery::Found::None:
         // A file retired by an earlier read stays said until another channel is read.
-        m_channelState = m_retiredFor.isEmpty() ? ChannelState::Whole : ChannelState::Retired;
+        state = m_retiredFor.isEmpty() ? ChannelState::Whole : ChannelState::Retired;
         break;
     case UserDownloadRecovery::Found::Unreadable:
-        m_channelState = ChannelState::Unreadable;
         break;
-    case UserDownloadRecovery::Found::Entry: {
-        QString registers[9];
-        for (int reg = 0; reg < 9; ++reg)
-            registers[reg] = Edit("le_RFlicker", kRows[reg / 3], reg % 3 + 1)->text();
+    case UserDownloadRecovery::Found::Entry:
         if (UserDownloadRecovery::StillHalfWritten(m_recovery, registers)) {
-            m_channelState = ChannelState::HalfWritten;
+            state = ChannelState::HalfWritten;
             break;
         }
         // Rewritten since (another page, the channel copy, another computer):
         // the file no longer tells of the channel.
-        m_channelState = ChannelState::Retired;
-        m_retireFailed = !UserDownloadRecovery::Remove(path);
+        state = UserDownloadRecovery::Remove(path) ? ChannelState::Retired : ChannelState::RetiredFileLeft;
         m_retiredFor = key;
         break;
     }
-    }
-    ShowChannelState();
-    if (m_channelState != ChannelState::Whole)
+    SetChannelState(state, channel, path);
+    if (state != ChannelState::Whole)
         ShowLog(form->lb_channelState->toolTip().replace(QLatin1Char('\n'), QLatin1Char(' ')), kRed);
+}
+
+void QXUserCalibration::SetChannelState(ChannelState state, const QString& channel, const QString& path)
+{
+    m_channelState = state;
+    m_stateChannel = channel;
+    m_statePath = path;
+    ShowChannelState();
 }
 
 void QXUserCalibration::ShowChannelState()
@@ -2186,8 +1991,9 @@ void QXUserCalibration::ShowChannelState()
         namesFile = true;
         break;
     case ChannelState::Retired:
-        namesFile = m_retireFailed;
-        text = m_retireFailed
+    case ChannelState::RetiredFileLeft:
+        namesFile = state == ChannelState::RetiredFileLeft;
+        text = namesFile
             ? tr("%1 was rewritten since a Download left it half-written: its recovery file could not be "
                  "removed, please delete it. Measure every group again before Download.")
                   .arg(m_stateChannel)
@@ -2214,23 +2020,9 @@ UserCalTexts QXUserCalibration::ReadTexts() const
             t.mes[g][r] = Edit("le_MFlicker", kRows[r], g + 1)->text();
             t.err[g][r] = Edit("le_EFlicker", kRows[r], g + 1)->text();
         }
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            t.para[r][c] = Edit("le_RFlicker", kRows[r], c + 1)->text();
+    for (int reg = 0; reg < 9; ++reg)
+        t.para[reg / 3][reg % 3] = Para(reg)->text();
     return t;
-}
-
-void QXUserCalibration::WriteTexts(const UserCalTexts& texts, unsigned groupCount)
-{
-    for (unsigned g = 0; g < groupCount && g < 5; ++g)
-        for (int r = 0; r < 3; ++r) {
-            Edit("le_Flicker", kRows[r], g + 1)->setText(texts.ref[g][r]);
-            Edit("le_MFlicker", kRows[r], g + 1)->setText(texts.mes[g][r]);
-        }
-    // Imported values are taken as the page's mode shows them: the file does
-    // not say which mode they were measured in.
-    for (unsigned g = 0; g < groupCount && g < 5; ++g)
-        NoteEntered(int(g) + 1);
 }
 
 void QXUserCalibration::on_pbImportRef_clicked()
@@ -2239,13 +2031,10 @@ void QXUserCalibration::on_pbImportRef_clicked()
         this, QStringLiteral("open file dialog"), GetFileDir(0), tr("file (*.userRef)"));
     if (path.isEmpty())
         return;
-    if (ImportDataFile(path, GroupCount())) {
-        ShowLog(tr("Import data file %1 succeed!").arg(path), kGreen);
-        ShowNotice(tr("Import data file succeed!"));
-    } else {
-        ShowLog(tr("Import data file %1 failed!").arg(path), kRed);
-        ShowNotice(tr("Import data file failed!"));
-    }
+    const bool ok = ImportDataFile(path, GroupCount());
+    ShowLog((ok ? tr("Import data file %1 succeed!") : tr("Import data file %1 failed!")).arg(path),
+        ok ? kGreen : kRed);
+    ShowNotice(ok ? tr("Import data file succeed!") : tr("Import data file failed!"));
 }
 
 bool QXUserCalibration::ImportDataFile(const QString& path, unsigned groupCount)
@@ -2256,7 +2045,15 @@ bool QXUserCalibration::ImportDataFile(const QString& path, unsigned groupCount)
     UserCalTexts texts = ReadTexts();
     UserCalFiles::ImportFault fault;
     const bool ok = UserCalFiles::Import(path, groupCount, IsXyLvMode(), texts, &fault);
-    WriteTexts(texts, groupCount);
+    for (unsigned g = 0; g < groupCount && g < 5; ++g) {
+        for (int r = 0; r < 3; ++r) {
+            Edit("le_Flicker", kRows[r], g + 1)->setText(texts.ref[g][r]);
+            Edit("le_MFlicker", kRows[r], g + 1)->setText(texts.mes[g][r]);
+        }
+        // Imported values are taken as the page's mode shows them: the file
+        // does not say which mode they were measured in.
+        NoteEntered(int(g) + 1);
+    }
     if (!ok)
         ShowLog((fault.chroma ? tr("data %1 error, should be in (0, 1)!") : tr("data %1 error!"))
                     .arg(fault.value),
@@ -2270,13 +2067,10 @@ void QXUserCalibration::on_pbExportRef_clicked()
         tr("file (*.userRef)"), QStringLiteral("userRef"), SaveChoice::AskToReplace, FileNames::AlwaysOfType);
     if (path.isEmpty())
         return;
-    if (ExportDataFile(path, GroupCount(), UserCalFiles::ReferenceFile)) {
-        ShowLog(tr("Export data file %1 succeed!").arg(path), kGreen);
-        ShowNotice(tr("Export data file succeed!"));
-    } else {
-        ShowLog(tr("Export data file %1 failed!").arg(path), kRed);
-        ShowNotice(tr("Export data file failed!"));
-    }
+    const bool ok = ExportDataFile(path, GroupCount(), UserCalFiles::ReferenceFile);
+    ShowLog((ok ? tr("Export data file %1 succeed!") : tr("Export data file %1 failed!")).arg(path),
+        ok ? kGreen : kRed);
+    ShowNotice(ok ? tr("Export data file succeed!") : tr("Export data file failed!"));
 }
 
 bool QXUserCalibration::ExportDataFile(const QString& path, unsigned groupCount, int kind)
@@ -2285,14 +2079,4 @@ bool QXUserCalibration::ExportDataFile(const QString& path, unsigned groupCount,
         SetFileDir(1, UserCalFiles::FolderOf(path));
     return UserCalFiles::Export(
         path, groupCount, static_cast<UserCalFiles::Kind>(kind), ReadTexts(), m_before);
-}
-
-QString QXUserCalibration::GetFileDir(int which)
-{
-    return UserCalFiles::GetFileDir(which);
-}
-
-void QXUserCalibration::SetFileDir(int which, const QString& folder)
-{
-    UserCalFiles::SetFileDir(which, folder);
 }

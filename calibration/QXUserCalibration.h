@@ -1,27 +1,29 @@
 #pragma once
 
 #include "ChannelNotice.h"
+#include "GroupAxisLabels.h"
 #include "GroupOrigins.h"
 #include "MemoryCHFormat.h"
+#include "UserCalFiles.h"
 #include "UserCalGroups.h"
 #include "link/Backoff.h"
 #include "link/ChannelRecord.h"
 #include "link/DeferredClicks.h"
+#include "link/ProbeState.h"
 #include "link/UserDownloadRecovery.h"
 #include "link/WriteSteps.h"
 #include "link/qxPublicConfig.h"
 
-#include <Eigen/Dense>
-
+#include <QGroupBox>
 #include <QList>
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
 #include <functional>
 
-class QGroupBox;
 class QLineEdit;
 
 namespace Ui
@@ -41,33 +43,32 @@ class QXUserCalibration;
 // base, but for Download's writes, which go out one after the other from
 // the event loop (WriteSteps) while nothing of the page waits beneath them.
 // While a channel read, a measurement or a download runs, the page's
-// controls are disabled, so none of them can start a second exchange; from
-// Download's click until the box that tells how the write went has been
-// shown, a click that still reaches the page is refused with the page's
-// line and never acts later.
+// controls are disabled; from Download's click until the box that tells how
+// the write went has been shown, a click that still reaches the page is
+// refused with the page's line and never acts later.
 // The channel the page shows, tags its measurements with and checks before
 // a download is the one the record of the probe's state holds (ProbeState):
 // none while nobody knows it. Until a read has completed the page keeps
-// Download off. Taking a newly opened port up (the page's display mode, then the
-// channel read), a read owed (one that failed, or after a change of the
-// channel), and leaving channel 00 on coming to the page, it does by itself
-// in the background while it is shown, paced by Backoff: that marks nothing
-// busy and leaves the controls as they are;
-// whatever else wants the port ends it, and an action of the page's own
-// that talks to the probe runs once it has ended, taking the port up first
-// if that is still owed. A group measurement is the user's own sequence:
-// whoever else asks for the port meanwhile is refused at once. The page
-// keeps the display mode it wants (the mode box); before every reading it
-// makes sure the probe is in it (the record of the probe's state), and it
-// keeps a reading only when the probe was known to be in that mode
-// throughout. The measured groups belong to the probe they were measured
-// with (a reconnect of the same probe keeps them, another probe asks), to
-// the mode they were measured in and to the channel they were measured
-// through, and carry the matrix their readings went through: a fit refuses
-// a group of another mode or channel, or one measured while the probe's
-// channel was not known, and names it; it composes with the matrix the
-// measured groups share (GroupMatrices), or, with none measured, with what
-// its own read of the channel found.
+// Download off. Taking a newly opened port up (the page's display mode,
+// then the channel read), a read owed (one that failed, or after a change of
+// the channel), and leaving channel 00 on coming to the page, it does by
+// itself in the background while it is shown, paced by Backoff: that marks
+// nothing busy; whatever else wants the port ends it, and an action of the
+// page's own that talks to the probe runs once it has ended, taking the
+// port up first if that is still owed. A group measurement is the user's
+// own sequence: whoever else asks for the port meanwhile is refused at once.
+// The page keeps the display mode it wants (the mode box); before every
+// reading it makes sure the probe is in it (the record of the probe's
+// state), and it keeps a reading only when the probe was known to be in
+// that mode throughout. The groups follow the mode box: a change of it
+// shows them in its coordinates at once. The measured groups belong to the
+// probe they were measured with (a reconnect of the same probe keeps them,
+// another probe asks) and to the channel they were measured through, and
+// carry the matrix their readings went through: a fit refuses a group of
+// another channel, or one measured while the probe's channel was not known,
+// and names it; it composes with the matrix the measured groups share
+// (GroupMatrices), or, with none measured, with what its own read of the
+// channel found.
 // Another window's channel notice that names the channel the page's values
 // belong to changes nothing and asks nothing; one that names another channel
 // asks before it clears the measured groups (once that window has done and
@@ -106,13 +107,13 @@ public:
     const QString& DeviceId() const { return m_deviceId; }
     // The channel the probe is on ("MCH05"), as the record of its state
     // holds it; empty while nobody knows it.
-    QString ChannelText() const;
+    QString ChannelText() const
+    {
+        return MemoryCHFormat::ChannelText(ProbeState::Instance()->ChannelNumber());
+    }
     bool PortInitialised() const { return m_takeUp != TakeUp::None; }
-    // The display mode the page measures in (the mode box), and its code.
+    // The display mode the page measures in (the mode box).
     DisplayMode WantedMode() const;
-    QString WantedModeCode() const;
-    // Where each group's measured values came from.
-    const GroupOrigins& Origins() const { return m_origins; }
     // Another window's channel notice waits for the page to be shown.
     bool ChannelNoticeOwed() const { return m_notices.Owed(); }
     // The probe the measured groups were measured with (its device ID).
@@ -127,11 +128,11 @@ public:
 
 public slots:
     void on_cb_memorychannnel_currentIndexChanged(const QString& text);
-    void on_cb_datagroupcount_currentIndexChanged(const QString& text);
+    void on_cb_datagroupcount_currentIndexChanged(const QString& text) { UpdateGroupWidgets(text.toUInt()); }
     void on_cb_mode_currentIndexChanged(const QString& text);
-    void on_pbHideError_clicked();
+    void on_pbHideError_clicked() { HideError(m_errorsHidden = !m_errorsHidden); }
     void HideError(bool hidden);
-    void on_pbSetting_clicked();
+    void on_pbSetting_clicked() { HideSetting(m_settingsHidden = !m_settingsHidden); }
     void HideSetting(bool hidden);
     void CheckeboxChanged(bool checked);
     void on_pb_ShowCHInfo_clicked();
@@ -144,11 +145,12 @@ public slots:
     // Channel read: device ID, channel number, name and matrix of the probe's
     // selected channel. Returns nothing to its callers (see LastReadComplete).
     void pbRead_clicked();
-    void on_pbmes1_clicked();
-    void on_pbmes2_clicked();
-    void on_pbmes3_clicked();
-    void on_pbmes4_clicked();
-    void on_pbmes5_clicked();
+    // Each measures the group of its button.
+    void on_pbmes1_clicked() { MeasureGroup(MesButton(1)); }
+    void on_pbmes2_clicked() { MeasureGroup(MesButton(2)); }
+    void on_pbmes3_clicked() { MeasureGroup(MesButton(3)); }
+    void on_pbmes4_clicked() { MeasureGroup(MesButton(4)); }
+    void on_pbmes5_clicked() { MeasureGroup(MesButton(5)); }
     bool pbGenerate_clicked();
     void on_pbDownload_clicked();
     void on_pbImportRef_clicked();
@@ -160,7 +162,10 @@ public:
     void UpdateGroupWidgets(unsigned count);
     void FillCalcuGroupCount(int count);
     void SetDisplayMode(const QString& mode);
-    void RelabelAxes(QGroupBox* box, const QString& mode);
+    void RelabelAxes(QGroupBox* box, const QString& mode)
+    {
+        GroupAxisLabels::Relabel(box, mode.contains("XYZ"));
+    }
     void InitPage();
     void ShowLog(const QString& text, const QString& colour);
     void SetMesValues(QGroupBox* box, const QString& first, const QString& second, const QString& third);
@@ -173,11 +178,10 @@ public:
     bool GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned calcCount);
     bool CheckCalibrationData();
     bool CheckGroupXY(QGroupBox* box);
-    bool CalculateError(const Eigen::MatrixXd& coef);
     bool ImportDataFile(const QString& path, unsigned groupCount);
     bool ExportDataFile(const QString& path, unsigned groupCount, int kind);
-    QString GetFileDir(int which);
-    void SetFileDir(int which, const QString& folder);
+    QString GetFileDir(int which) { return UserCalFiles::GetFileDir(which); }
+    void SetFileDir(int which, const QString& folder) { UserCalFiles::SetFileDir(which, folder); }
 
     // Whether the last channel read got the device ID, a channel and all
     // nine registers of its matrix. Download is on only after such a read.
@@ -187,14 +191,6 @@ public:
     bool FirstReadOwed() const { return m_takeUp == TakeUp::Mode || m_takeUp == TakeUp::FirstRead; }
     // The page's display mode is still to go to the probe on the port taken up.
     bool TakeUpModeOwed() const { return m_takeUp == TakeUp::Mode; }
-    // Where the read the page owes stands (the take-up's, one that failed,
-    // one after a change of the channel): its pace, and whether a try runs
-    // in the background now.
-    struct ReadStanding {
-        const Backoff& pace;
-        bool TryRunning() const { return pace.Trying(); }
-    };
-    ReadStanding ReadState() const { return {m_pace}; }
 
     // What the last complete read found about an interrupted download into
     // the channel (its recovery file and what the channel holds).
@@ -204,6 +200,7 @@ public:
         HalfWritten, // the channel still holds what an interrupted download left
         Unreadable, // a recovery file that cannot be read
         Retired, // the channel was rewritten since; its recovery file was removed
+        RetiredFileLeft, // the same, but the recovery file could not be removed
     };
     ChannelState LastChannelState() const { return m_channelState; }
 
@@ -216,25 +213,29 @@ protected:
 private:
     // gb_para's title: `text` ("Para (Read %1)", untranslated) with the channel.
     void SetParaTitle(const char* text, const QString& channel);
+    // A refusal of the generation or the download: logged and in the box.
+    // False.
+    bool Refuse(const QString& text);
     void BusyChanged(bool busy);
-    void SetControlsEnabled(bool enabled);
     // The page shows no channel as read: no channel in the combo, no name
     // (unless a download keeps the typed one), Download off.
     void ForgetChannel();
-    // The read owed, in the background: what starts it by itself, when it
-    // becomes due (Backoff) and whenever the page could run it again (its
-    // tick, its work or question ended, coming to the page). It begins only
-    // while the page is shown, the main window's checks have ended, nobody
-    // else holds or uses the port and no click of the page's waits;
-    // otherwise it stays owed.
+    // The read owed, in the background, when it becomes due (Backoff) and
+    // whenever the page could run it again (its tick, its work or question
+    // ended, coming to the page): only while the page is shown, the main
+    // window's checks have ended, nobody else holds or uses the port and no
+    // click of the page's waits; otherwise it stays owed.
     void TryOwedRead();
+    // A try of the read owed in a background stretch: `first` (the take-up's
+    // mode, the move off channel 00), the read when that went, then what was
+    // put off meanwhile.
+    void ReadInBackground(const std::function<bool(const Background&)>& first);
     // The read's steps: device ID, channel (off channel 00 on the first read
     // on the port), name and matrix. False with what failed in `failure`
     // (made in the language of the moment).
     bool ReadChannel(TextMaker& failure);
     // After a read that ran to its end: says a failure once, keeps the read
-    // owed until one completes, forgets a channel it did not find, enables
-    // what a read enables.
+    // owed until one completes, enables what a read enables.
     void EndRead(bool complete, const TextMaker& failure);
     // An action of the user's that talks to the probe: the read owed is due
     // at once again (its pace starts afresh). While a read runs in the
@@ -245,13 +246,9 @@ private:
     // there): the page moves it to channel 01 and reads that, in the
     // background.
     void MoveOff00();
-    // Runs the actions put off while the page worked in the background.
-    void RunPutOffActions();
-    // An action of the user's that talks to the probe on a port the page has
-    // not taken up yet takes it up first, as the user's own exchange: the
-    // page's display mode and the first read, so that what the action does
-    // next is done in the page's mode and nothing of the take-up follows
-    // it. A question about another probe is asked once that has ended.
+    // An action of the user's that talks to the probe takes a port not taken
+    // up yet up first, as the user's own exchange (the page's mode, the first
+    // read), then asks about another probe.
     void TakeUpFirst();
     // The take-up's display mode, inside the caller's stretch; while
     // `stopped` says the stretch was ended, it stays owed.
@@ -259,45 +256,31 @@ private:
     // The page's display mode `text` ("XYZ" or "xyLv") on the page alone:
     // labels and validators (the probe is told before a reading).
     void ApplyModeLocally(const QString& text);
-    // After a read that got the device ID: the measured groups belong to the
-    // probe they were measured with; another probe's read asks what to do
-    // with them (once nothing holds the port).
-    void NoteProbe();
-    // Decides what the probe `id` connected now means for the page's work
-    // (an empty ID: not known yet, decided once it is).
+    // The reference and measured groups' values in the coordinates of
+    // `mode`, the box's new mode (see UserGroupMeasure::ConvertGroup); each
+    // group is then of that mode.
+    void ShowGroupsIn(DisplayMode mode);
+    // Into (true) or out of the one-group view: group 1 shows the white
+    // group (4) while its own values wait aside.
+    void SwapOneGroup(bool enter);
+    // Decides what the probe `id` connected now means for the page's work:
+    // the measured groups belong to the probe they were measured with;
+    // another probe's read asks what to do with them (once nothing holds the
+    // port). An empty ID: not known yet, decided once it is.
     void DecideProbe(const QString& id);
     void AskAboutOtherProbe();
-    // The device ID of the probe connected now; empty when no port is open
-    // or the ID is not known.
-    QString ConnectedProbe() const;
     bool MeasuredDataPresent() const;
-    // Another window selected a channel: a notice that names the channel the
-    // page's values belong to changes nothing; another channel asks before
-    // the measured groups go (once the other window has done: see
-    // OtherWindowFirst), unless the user kept them against that channel
-    // already; a channel nobody knows asks nothing. What is read, the page
-    // reads by itself, giving way to every user of the port.
+    // Another window's channel notice owed, followed from the page's queue
+    // after the page's own work and question (ChannelNotice's rule); what is
+    // read, the page reads by itself.
     void FollowChannelNotice();
-    // The page's question about another window's notice waits while a
-    // window of another's is up (a dialog, its question) or another user
-    // holds or uses the port: that window's remaining commands go first.
-    bool OtherWindowFirst() const;
     // The line that the page keeps groups measured through another channel
-    // than the probe's, and refuses to download them: it stays while that
-    // holds. `logged`: the log says it too.
+    // than the probe's (GroupsKeptHold), and refuses to download them: it
+    // stays while that holds, and comes back after an action on the page
+    // (RestoreKeptLine). `logged`: the log says it too.
     void ShowKeptLine(bool logged);
-    // Whether the line that the page keeps groups against another channel
-    // holds: a group measured through another channel than the probe's.
     bool GroupsKeptHold() const;
-    // After an action on the page (its box answered): the line that the
-    // page keeps its groups comes back while it holds, and goes for good
-    // once it no longer does.
     void RestoreKeptLine();
-    // A notice owed (it came while the page was not shown, or busy), once
-    // the page is free for it. The page's queue (m_afterRead) runs it once
-    // none of the page's code waits; the page's own work and question it
-    // leaves to the end of that work (BusyChanged, the question's end).
-    void FollowOwedNotice();
     // The channel the page read changed since that read began (the record
     // counted it): the page owes a read of it, done once the probe is on it.
     void FollowWrittenNotice();
@@ -311,7 +294,7 @@ private:
     // The channel the name shown belongs to (-1: none): the one it was
     // typed for, or read from while no other window wrote that since.
     int NameChannel() const;
-    // Puts FollowOwedNotice (when a notice is owed), the read owed (when it
+    // Puts FollowChannelNotice (when a notice is owed), the read owed (when it
     // is due), the other-probe question (when one waits) and the kept
     // groups' line in the page's queue.
     void PostHeldNotices();
@@ -319,11 +302,11 @@ private:
     static int RecordedIndex();
     // The combo shows the record's channel (without running its slot).
     void ShowRecordedChannel();
-    // Some measured group would be lost on `channel` (-1: not known): it
-    // holds values not measured through that channel.
+    // Some measured group holds values not measured through `channel` (-1:
+    // not known).
     bool GroupsLostOn(int channel) const;
-    // Values typed or imported into group `group`: they count as the page's
-    // mode, through no known channel (none when the group holds no values).
+    // Values typed or imported into group `group`: of the page's mode,
+    // through no known channel.
     void NoteEntered(int group);
     bool GroupHasValues(int group) const;
     // What a failure line of the page says holds (qxPublicConfig::
@@ -353,20 +336,21 @@ private:
     // After a download that left the channel's name as it was (an empty
     // name is not written): the name shown is the one the channel holds.
     void ReadNameAfterDownload();
-    void HidePanels(); // both panels hidden, flags set
-    void AttachChannelCombo(bool attach);
     unsigned GroupCount() const;
     bool IsXyLvMode() const;
     QLineEdit* Edit(const char* prefix, char row, int index) const;
+    QLineEdit* Para(int reg) const; // the edit of matrix register `reg` (0..8, row by row)
+    QPushButton* MesButton(int group) const;
+    QGroupBox* Box(const char* prefix, int group) const; // gb_ref<group>, gb_mes<group>, gb_err<group>
     UserGroupArrays ReadGroups() const;
     UserCalTexts ReadTexts() const;
-    void WriteTexts(const UserCalTexts& texts, unsigned groupCount);
     // The recovery file of the probe's channel as the last read found it.
     QString RecoveryPath() const;
     // After a complete read: whether an interrupted download left the channel
     // half-written, and whether it still holds what that download left.
     void CheckRecovery();
     // The channel-state line under the channel name (in the page's language).
+    void SetChannelState(ChannelState state, const QString& channel, const QString& path);
     void ShowChannelState();
     // The matrix the last complete read found, while nobody changed the
     // channel since that read began; none otherwise.
@@ -382,8 +366,7 @@ private:
     enum class TakeUp { None, Mode, FirstRead, Done };
     TakeUp m_takeUp = TakeUp::None;
     bool m_errorsHidden = false;
-    const char* m_paraText = nullptr; // gb_para's title after a read or a fit; null: the form's
-    QString m_paraChannel;
+    TextMaker m_paraTitle; // gb_para's title after a read or a fit; none: the form's
     bool m_settingsHidden = false;
     // The matrix the last generation composed with (the download record's).
     double m_before[3][3] = {};
@@ -404,25 +387,25 @@ private:
     Backoff m_pace{this, [this] { TryOwedRead(); }};
     // The page's own actions put off while a read ran in the background.
     DeferredClicks m_afterRead{this, [this] { return m_pace.Trying(); }};
-    // The read moves the probe off channel 00: the channel notice that comes
-    // back is no change of the user's.
-    bool m_movingOff00 = false;
+    // The page selects a channel itself: the notice that comes back is its
+    // own, of the user's choice or of its move off channel 00 (no change of
+    // the user's).
+    enum class OwnMove { None, Chosen, Off00 };
+    OwnMove m_ownMove = OwnMove::None;
     bool m_connectChecks = false; // the main window checks a newly opened port
-    // A download that kept the channel's name has ended: the name it holds
-    // is read once the page is idle after the download's box.
-    bool m_nameAfterDownload = false;
+    // What waits for the page to be idle again: the name a download kept is
+    // read after its box, an edit a refusal named takes the focus.
+    QList<std::function<void()>> m_whenIdle;
     bool m_closeRequested = false; // the window was closed while the page waited
     bool m_deleteWhenIdle = false;
     ChannelState m_channelState = ChannelState::Unknown;
     UserDownloadRecovery::Entry m_recovery; // while the channel is half-written
-    bool m_retireFailed = false; // a retired recovery file could not be removed
     // The channel whose recovery file a read retired ("<ID>|<channel>"): the
     // line says so until another channel is read or a download completes.
     QString m_retiredFor;
     // Where the name edit's name came from: read from a channel, or typed
     // while it was the page's channel (a read of that channel keeps it).
     ChannelRecord::Made m_name;
-    QPointer<QWidget> m_focusWhenIdle; // an edit to focus once the controls are enabled again
     // The probe (device ID) the measured groups were measured with; empty
     // until a read got one. Kept when the port closes: the same probe coming
     // back finds the page's work as it was.
@@ -438,8 +421,6 @@ private:
     // The user kept the measured groups against another channel: the line
     // that says so stays, or comes back, while that holds.
     bool m_groupsKept = false;
-    // The page selects a channel itself: the notice that comes back is its own.
-    bool m_ownChannelChange = false;
     GroupOrigins m_origins;
     // How often the page got its turn for a measurement, stored a
     // measurement, wrote a channel whole: a failure line of each kind goes

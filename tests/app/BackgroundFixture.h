@@ -9,6 +9,7 @@
 #include "MainWindowFixture.h"
 
 #include "link/ProtocolTime.h"
+#include "link/SerialPortReader.h"
 #include "ui_QXUserCalibration.h"
 
 #include <QElapsedTimer>
@@ -93,11 +94,19 @@ protected:
 
     static int DeviceIdQueries(SimProbe& probe) { return probe.Sim().ReceivedCommands().count("RPR"); }
 
+    // The page reads by itself (its take-up, a read owed): its reader is in
+    // a background stretch.
+    static bool ReadsInBackground(const QObject* page)
+    {
+        const auto* reader = page->findChild<SerialPortReader*>(QString(), Qt::FindDirectChildrenOnly);
+        return reader && reader->InBackground();
+    }
+
     // The page's read runs in the background and its device-ID query (the
     // `after`-th one or later) is with the probe.
     static bool ReadWaits(qxTintaro& w, SimProbe& probe, int after = 0)
     {
-        return w.UserCalibrationPage()->ReadState().TryRunning() && DeviceIdQueries(probe) > after;
+        return ReadsInBackground(w.UserCalibrationPage()) && DeviceIdQueries(probe) > after;
     }
 
     // The calibration tab is shown, the port opened, and `act` runs once the
@@ -126,9 +135,8 @@ protected:
         QXUserCalibration* page = w.UserCalibrationPage();
         w.Form().tabWidget->setCurrentWidget(page);
         QVERIFY(probe.OpenSharedPort());
-        QVERIFY(
-            WaitFor([&] { return page->FailureText() == kDeviceIdFailed && !page->ReadState().TryRunning(); },
-                30000));
+        QVERIFY(WaitFor(
+            [&] { return page->FailureText() == kDeviceIdFailed && !ReadsInBackground(page); }, 30000));
     }
 
     // A command of the calibration page's channel read.

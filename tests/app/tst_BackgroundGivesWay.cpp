@@ -40,7 +40,7 @@ class tst_BackgroundGivesWay : public QObject, public BackgroundFixture
         });
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(WaitFor([&] { return !page->ReadState().TryRunning(); }, 2 * DeviceIdTimeoutMs()));
+        QVERIFY(WaitFor([&] { return !ReadsInBackground(page); }, 2 * DeviceIdTimeoutMs()));
         const qint64 endedMs = clock.elapsed();
         w.PortSetting()->hide();
 

@@ -59,7 +59,7 @@ private slots:
                 QTest::keyClicks(ref, "0.64");
                 typed = true;
             });
-        QVERIFY(WaitFor([&] { return typed && !page->ReadState().TryRunning(); }, 30000));
+        QVERIFY(WaitFor([&] { return typed && !ReadsInBackground(page); }, 30000));
         QVERIFY2(off.isEmpty(), qPrintable(off.join(", ")));
         QCOMPARE(ref->text(), QString("0.64"));
         QVERIFY(ref->hasFocus());
@@ -79,7 +79,7 @@ private slots:
                 clicked = true;
             });
         QVERIFY(WaitFor([&] { return clicked; }, 30000));
-        QVERIFY(WaitFor([&] { return !page->ReadState().TryRunning(); }, 2 * DeviceIdTimeoutMs()));
+        QVERIFY(WaitFor([&] { return !ReadsInBackground(page); }, 2 * DeviceIdTimeoutMs()));
         const qint64 endedMs = clock.elapsed();
         auto measured = [&] {
             return form.le_MFlickerX1->text().toDouble() > 0 && form.le_MFlickerY1->text().toDouble() > 0
@@ -174,7 +174,7 @@ private slots:
             QVERIFY(probe.OpenSharedPort());
             QVERIFY(WaitFor(
                 [&] {
-                    return !page->FailureText().isEmpty() && !page->ReadState().TryRunning()
+                    return !page->FailureText().isEmpty() && !ReadsInBackground(page)
                         && page->Form().lb_channelState->isVisibleTo(page);
                 },
                 30000));

@@ -69,7 +69,7 @@ private slots:
             return;
         QCOMPARE(seen, dialogs);
         QCOMPARE(ModalAnswerer::UnexpectedCount(), 0);
-        QVERIFY(WaitFor([&] { return !page->ReadState().TryRunning(); }, 2 * DeviceIdTimeoutMs()));
+        QVERIFY(WaitFor([&] { return !ReadsInBackground(page); }, 2 * DeviceIdTimeoutMs()));
         QCOMPARE(!port->isOpen(), closes);
         if (!closes) {
             // The read that gave way is owed still: the page asks again.

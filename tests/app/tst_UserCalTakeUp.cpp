@@ -56,8 +56,7 @@ class tst_UserCalTakeUp : public QObject, public BackgroundFixture
             [&] {
                 // The page's take-up runs; a probe that answers all but the
                 // display mode keeps it in its first step.
-                return page->ReadState().TryRunning()
-                    && (shape == TakeUpProbe::Mute || page->TakeUpModeOwed());
+                return ReadsInBackground(page) && (shape == TakeUpProbe::Mute || page->TakeUpModeOwed());
             },
             [&] {
                 acted = true;
@@ -78,7 +77,7 @@ class tst_UserCalTakeUp : public QObject, public BackgroundFixture
             });
         QVERIFY(probe.OpenSharedPort());
         QVERIFY(WaitFor([&] { return acted; }, 40000));
-        QVERIFY(WaitFor([&] { return !page->ReadState().TryRunning(); }, 2 * DeviceIdTimeoutMs()));
+        QVERIFY(WaitFor([&] { return !ReadsInBackground(page); }, 2 * DeviceIdTimeoutMs()));
         w.PortSetting()->hide();
 
         if (shape == TakeUpProbe::ModeUnanswered)
@@ -164,9 +163,7 @@ private slots:
         w.Form().tabWidget->setCurrentWidget(page);
         QVERIFY(probe.OpenSharedPort());
         QVERIFY(WaitFor(
-            [&] {
-                return page->LastReadComplete() && !page->Busy().IsBusy() && !page->ReadState().TryRunning();
-            },
+            [&] { return page->LastReadComplete() && !page->Busy().IsBusy() && !ReadsInBackground(page); },
             30000));
         w.PortSetting()->show();
         page->Form().le_mestimes->setText("10");

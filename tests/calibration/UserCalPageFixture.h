@@ -12,6 +12,7 @@
 #include "ProbeState.h"
 #include "QXUserCalibration.h"
 #include "SerialPortHolder.h"
+#include "SerialPortReader.h"
 #include "SimProbe.h"
 #include "UserDownloadRecord.h"
 #include "WindowSystem.h"
@@ -76,6 +77,16 @@ inline const QList<int> kDownloadOrder{0, 1, 2, 3, 4, 5, 6, 7, 8, 14, 15, 16, 11
 inline const QString kNotRead = QStringLiteral(
     "The memory channel is not read yet: the page keeps trying. Download stays off until it is read.");
 inline const QString kTimeoutLine = QStringLiteral("Command execution error time out!");
+
+// The page reads by itself (its take-up, a read owed, its move off channel
+// 00): its reader is in a background stretch. The page tells how the read
+// went as the stretch ends, before the event loop runs again.
+inline bool ReadsInBackground(const QObject* page)
+{
+    const SerialPortReader* reader
+        = page ? page->findChild<SerialPortReader*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return reader && reader->InBackground();
+}
 
 } // namespace UserCalFixture
 
@@ -200,7 +211,7 @@ protected:
     }
 
     // The page talks to the probe neither for the user nor by itself.
-    bool Idle() { return page && !page->Busy().IsBusy() && !page->ReadState().TryRunning(); }
+    bool Idle() { return page && !page->Busy().IsBusy() && !ReadsInBackground(page); }
 
     // A page of its own on a hub, shown, its first read still to come: the
     // probe's state is set up before it.

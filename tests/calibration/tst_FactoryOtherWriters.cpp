@@ -10,6 +10,7 @@
 
 #include "PageBusy.h"
 #include "QXUserCalibration.h"
+#include "SerialPortReader.h"
 #include "WriteSteps.h"
 #include "qxDownloadCoef.h"
 #include "ui_QXUserCalibration.h"
@@ -53,7 +54,9 @@ class tst_FactoryOtherWriters : public QObject, public FactoryPageFixture
         QVERIFY(WaitFor(
             [this] {
                 return user->PortInitialised() && user->Form().pbDownload->isEnabled()
-                    && !user->Busy().IsBusy() && !user->ReadState().TryRunning();
+                    && !user->Busy().IsBusy()
+                    && !user->findChild<SerialPortReader*>(QString(), Qt::FindDirectChildrenOnly)
+                            ->InBackground();
             },
             20000));
         QVERIFY(WaitFor([this] { return ShowsReadOf("MCH01") && !hub->PortBusy(); }, 20000));

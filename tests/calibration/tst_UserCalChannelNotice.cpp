@@ -312,7 +312,7 @@ void tst_UserCalChannelNotice::hiddenPageHoldsNothing()
         QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
     }
     QVERIFY(!Commands().contains("RPR"));
-    QVERIFY(page->Busy().IsBusy() == false && !page->ReadState().TryRunning());
+    QVERIFY(page->Busy().IsBusy() == false && !ReadsInBackground(page));
 
     probe->Sim().SetDelayMs(0);
     if (then == "close")
@@ -582,10 +582,10 @@ void tst_UserCalChannelNotice::keptLineAfterOtherRefusals_data()
     const QString y = "Invalid calibration data, y should be in (0, 1)!";
     const QString same = "Invalid calibration measure data, two groups measure the same colour (was the test "
                          "colour changed between them?)!";
-    const QString mode = "Group 2 was measured in XYZ: measure it again in xyLv";
+    const QString lv = "Invalid calibration data, Lv should be positive!";
     QTest::newRow("y out of range") << "y" << false << y;
     QTest::newRow("two groups measure the same colour") << "same" << false << same;
-    QTest::newRow("a group of the other mode") << "mode" << false << mode;
+    QTest::newRow("a reference Lv of 0") << "Lv" << false << lv;
     QTest::newRow("y out of range, back on MCH01") << "y" << true << y;
     QTest::newRow("two groups measure the same colour, back on MCH01") << "same" << true << same;
 }
@@ -601,18 +601,14 @@ void tst_UserCalChannelNotice::keptLineAfterOtherRefusals()
     QFETCH(QString, refusal);
     QFETCH(bool, backOnMCH01);
     QFETCH(QString, box);
-    if (refusal == "mode") {
-        SelectMode("XYZ");
-        Measure(2, kColours[1]);
-        SelectMode("xyLv");
-    }
     for (int g = 1; g <= 4; ++g) {
         TypeRef(g, kColours[g - 1]);
-        if (refusal != "mode" || g != 2)
-            Measure(g, kColours[refusal == "same" && g == 2 ? 0 : g - 1]);
+        Measure(g, kColours[refusal == "same" && g == 2 ? 0 : g - 1]);
     }
     if (refusal == "y")
         Edit("le_Flicker", 'Y', 3)->setText("1.5");
+    if (refusal == "Lv")
+        Edit("le_Flicker", 'Z', 3)->setText("0");
     ModalAnswerer::RejectNext();
     QVERIFY(other->ExecMCH("05"));
     QVERIFY(WaitFor([this] { return ModalAnswerer::AnsweredCount() == 1 && Idle(); }, 5000));

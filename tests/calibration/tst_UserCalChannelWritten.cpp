@@ -123,6 +123,8 @@ private slots:
     void downloadWaitsForTheReadOwed();
     void downloadRecordsTheChannelItWrote_data();
     void downloadRecordsTheChannelItWrote();
+    void groupsThroughTwoMatricesAreRefused_data();
+    void groupsThroughTwoMatricesAreRefused();
 };
 
 void tst_UserCalChannelWritten::anotherWindowsWriteIsReadAgain_data()
@@ -219,7 +221,7 @@ void tst_UserCalChannelWritten::downloadClickedDuringTheReadAgain()
     bool clicked = false;
     QString said; // the channel-state line as the click returned
     When(
-        page, [this] { return Commands().contains("RPR") && page->ReadState().TryRunning(); },
+        page, [this] { return Commands().contains("RPR") && ReadsInBackground(page); },
         [&] {
             clicked = true;
             ui().pbDownload->click();
@@ -343,15 +345,17 @@ void tst_UserCalChannelWritten::nameReadBeforeTheWriteIsNotWritten()
         QVERIFY(other->ExecCMW(QString::number(k), QString::number(kOthers[k])));
     QVERIFY(other->ExecCMW("11", "Copied"));
     query.SendAsync("TYP\r", 2500);
+    QSignalSpy heard(ChannelRecord::Instance(), &ChannelRecord::written);
     if (ChannelRecord::Cause(cause) == ChannelRecord::Cause::Window)
         ChannelRecord::Instance()->Written(1, ChannelRecord::Write::Whole, nullptr, other.get());
     else
         ChannelRecord::Instance()->Changed(
             ChannelRecord::Cause(cause) == ChannelRecord::Cause::Erase ? -1 : 1, ChannelRecord::Cause(cause));
     EnterGroupsAgain();
-    // The page has heard of the write: its read is owed, and waits.
-    QVERIFY(
-        WaitFor([this] { return page->ReadState().pace.Owed() && !page->ReadState().pace.Trying(); }, 1000));
+    // The page has heard of the write: its read is owed, and waits for the
+    // port.
+    QVERIFY(WaitFor([&] { return heard.count() == 1; }, 1000));
+    QVERIFY(!Commands().contains("RPR"));
     QCOMPARE(query.Ended(), 0);
     probe->Sim().ClearReceived();
     Download("Download color matrix parameter succeed!");
@@ -492,29 +496,45 @@ void tst_UserCalChannelWritten::downloadWaitsForTheReadOwed_data()
     QTest::addColumn<QByteArray>(
         "reply"); // the probe's answer to the read's device-ID query; empty: as usual
     QTest::addColumn<QString>("box");
-    QTest::newRow("the read completes") << QByteArray() << "Download color matrix parameter succeed!";
-    QTest::newRow("the read fails") << QByteArray(
-        "ER10") << "Read memory channel failed, no calibration matrix was generated!\nRead Device ID failed!";
+    QTest::addColumn<bool>("away"); // else another page's query keeps the port
+    const QString succeed = "Download color matrix parameter succeed!";
+    QTest::newRow("the read completes") << QByteArray() << succeed << false;
+    QTest::newRow("the read fails")
+        << QByteArray("ER10")
+        << "Read memory channel failed, no calibration matrix was generated!\nRead "
+           "Device ID failed!"
+        << false;
+    QTest::newRow("clicked as the user comes back to the page") << QByteArray() << succeed << true;
 }
 
 // Another window wrote MCH01 while another page's query keeps the port (the
-// probe leaves it unanswered for two and a half seconds): the page's read
-// owed is due and not begun. Download clicked then says at once that it
-// reads the channel first, waits for the port and reads: it downloads, or,
-// when that read fails, says why the download was refused with the read's
-// own failure, and writes nothing.
+// probe leaves it unanswered for two and a half seconds), or while the page
+// was not shown and the user clicks Download as soon as it is: the page's
+// read owed is due and not begun. Download clicked then says at once that it
+// reads the channel first, waits for the port and reads it once: it
+// downloads, or, when that read fails, says why the download was refused
+// with the read's own failure, and writes nothing.
 void tst_UserCalChannelWritten::downloadWaitsForTheReadOwed()
 {
     QFETCH(QByteArray, reply);
     QFETCH(QString, box);
+    QFETCH(bool, away);
     SelectMode("XYZ");
     Calibrate(4);
     probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies["TYP"] = QByteArray(); });
     OtherReader query;
-    query.SendAsync("TYP\r", 2500);
+    if (away)
+        page->SetPageActive(false);
+    else
+        query.SendAsync("TYP\r", 2500);
+    QSignalSpy heard(ChannelRecord::Instance(), &ChannelRecord::written);
     OtherWrites();
-    QVERIFY(WaitFor([this] { return page->ReadState().pace.Due(); }, 1000));
-    QVERIFY(!page->ReadState().TryRunning());
+    // The page has heard of the write; the read it owes waits for the port,
+    // or for the page to be shown.
+    QVERIFY(WaitFor([&] { return heard.count() == 1; }, 1000));
+    QVERIFY(!Commands().contains("RPR") && !ReadsInBackground(page));
+    if (away)
+        page->SetPageActive(true);
     if (!reply.isEmpty())
         probe->Sim().Edit([&reply](ProbeModel& m) { m.fixedReplies["RPR"] = reply; });
     probe->Sim().ClearReceived();
@@ -527,7 +547,13 @@ void tst_UserCalChannelWritten::downloadWaitsForTheReadOwed()
     QVERIFY2(ModalAnswerer::LastTexts().join('\n').startsWith(box),
         qPrintable(ModalAnswerer::LastTexts().join('\n')));
     QCOMPARE(said, QStringLiteral("Reading MCH01 before the download..."));
-    QVERIFY(Commands().contains("RPR"));
+    // One read of the channel before the first write (or the refusal).
+    const QList<QByteArray> sent = Commands();
+    int first = 0;
+    while (first < sent.size() && !sent[first].startsWith("CMW"))
+        ++first;
+    QCOMPARE(sent.mid(0, first).count("RPR"), 1);
+    QCOMPARE(sent.mid(0, first).count("CMR,0"), reply.isEmpty() ? 1 : 0);
     if (reply.isEmpty()) {
         QCOMPARE(Channel(1).name, QStringLiteral("Copied"));
         ChannelReadsTheReferences();
@@ -633,6 +659,52 @@ void tst_UserCalChannelWritten::downloadRecordsTheChannelItWrote()
             QCOMPARE((*matrix)[k], double(float(now[k])));
     }
     QCOMPARE(Channel(1).name, taken == 14 ? ui().le_memorychannelname->text() : before.name);
+}
+
+void tst_UserCalChannelWritten::groupsThroughTwoMatricesAreRefused_data()
+{
+    QTest::addColumn<QList<int>>("before"); // the groups measured before the other window's write
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("groups 1 and 2 before")
+        << QList<int>{1, 2}
+        << "Groups 1, 2 were measured through a matrix the memory channel no "
+           "longer holds: measure these groups again!";
+    QTest::newRow("group 4 before") << QList<int>{4}
+                                    << "Group 4 was measured through a matrix the memory channel no longer "
+                                       "holds: measure the group again!";
+}
+
+// Some groups are measured through MCH01's matrix; another window writes
+// another matrix into it, the page reads it again, and the other groups are
+// measured through the new one. No one matrix maps all four readings back
+// to the probe's own: Download refuses, names the groups to measure again
+// and writes nothing, the channel holding what the other window wrote (read
+// back). Those groups measured again, the download completes and the
+// channel reads the references.
+void tst_UserCalChannelWritten::groupsThroughTwoMatricesAreRefused()
+{
+    QFETCH(QList<int>, before);
+    QFETCH(QString, refused);
+    SelectMode("XYZ");
+    for (int g = 1; g <= 4; ++g)
+        TypeRef(g, kColours[g - 1]);
+    for (int g : before)
+        Measure(g, kColours[g - 1]);
+    OtherWrites();
+    QVERIFY(WaitFor([this] { return ShowsTheOthersWrite(); }, 5000));
+    for (int g = 1; g <= 4; ++g)
+        if (!before.contains(g))
+            Measure(g, kColours[g - 1]);
+    probe->Sim().ClearReceived();
+    QCOMPARE(DownloadText(), refused);
+    QVERIFY(Log().contains(refused));
+    QCOMPARE(CmwRegisters(Commands()), QStringList());
+    HoldsTheOthersWrite();
+
+    for (int g : before)
+        Measure(g, kColours[g - 1]);
+    Download("Download color matrix parameter succeed!");
+    ChannelReadsTheReferences();
 }
 
 TINTARO_TEST_MAIN(tst_UserCalChannelWritten)

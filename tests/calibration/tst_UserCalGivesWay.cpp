@@ -171,7 +171,7 @@ void tst_UserCalGivesWay::userActionsEndATry()
         QTimer::singleShot(TintaroTest::Scaled(300), this, [&] {
             acted = true;
             actedAt.start();
-            if (!page->ReadState().TryRunning())
+            if (!ReadsInBackground(page))
                 faults << QStringLiteral("the try was over before the user acted");
             for (QWidget* w : {static_cast<QWidget*>(MesButton(1)), static_cast<QWidget*>(ref),
                      static_cast<QWidget*>(ui().cb_memorychannnel), static_cast<QWidget*>(ui().cb_mode),
@@ -181,7 +181,7 @@ void tst_UserCalGivesWay::userActionsEndATry()
             if (action == "type") {
                 QTest::keyClicks(ref, "0.64");
                 // Typing takes nothing from the try.
-                if (!page->ReadState().TryRunning())
+                if (!ReadsInBackground(page))
                     faults << QStringLiteral("typing ended the try");
                 if (!ref->hasFocus())
                     faults << QStringLiteral("the reference lost the focus");
@@ -211,15 +211,17 @@ void tst_UserCalGivesWay::userActionsEndATry()
     }
     // The try ends at once (at the next look of its wait).
     // What the user asked for is done once the reply the ended query still
-    // owed can no longer come (it went out a moment before the user acted),
-    // not after a read of its own.
+    // owed can no longer come (it went out a moment before the user acted:
+    // the rest of its time and the grace of a late reply), not after a read
+    // of its own.
     const int queryLeft = unanswered - TintaroTest::Scaled(300);
-    QVERIFY(WaitFor([this] { return !page->ReadState().TryRunning(); }));
+    const int drained = queryLeft + TintaroTest::Scaled(2000);
+    QVERIFY(WaitFor([this] { return !ReadsInBackground(page); }));
     // Not once the query's time was up.
     QVERIFY2(actedAt.elapsed() < queryLeft, qPrintable(QString::number(actedAt.elapsed())));
     if (action == "measure") {
         QVERIFY(WaitFor([this] { return Idle() && Edit("le_MFlicker", 'X', 1)->text() != "0.0"; }, 3000));
-        QVERIFY2(actedAt.elapsed() < queryLeft + 1000, qPrintable(QString::number(actedAt.elapsed())));
+        QVERIFY2(actedAt.elapsed() < drained + 1000, qPrintable(QString::number(actedAt.elapsed())));
         QVERIFY(Measured(1)[2] > 1.0);
         QCOMPARE(Commands().count("MES"), 2);
     } else if (action == "two groups") {

@@ -160,7 +160,7 @@ void tst_UserCalHalfWritten::restartedPageSaysHalfWritten()
     const QString failed = DownloadText();
     probe->Sim().Edit([](ProbeModel& m) { m.values.remove("CMW.Refuse"); });
     const QString file = QDir::toNativeSeparators(RecoveryPath());
-    QVERIFY2(failed.contains("half-written: 3 of 14") && failed.contains("This is kept in " + file)
+    QVERIFY2(failed.contains("half-written: 3 of 14") && failed.contains(file + " records this")
             && !file.contains("//") && !file.contains("\\\\"),
         qPrintable(failed));
     QVERIFY2(StateLine().startsWith("MCH01 is half-written: a Download begun "), qPrintable(StateLine()));

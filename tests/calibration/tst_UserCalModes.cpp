@@ -1,7 +1,7 @@
 // The user calibration page and the probe's display mode: a reading is kept
 // only in the mode the page wants, with the probe known to be in it; a slow
-// probe measures all the same; a group keeps the mode it was measured in,
-// and the fit refuses a group of the other mode and names it.
+// probe measures all the same; the groups follow the mode box, shown and
+// exported in its coordinates.
 
 #include "UserCalPageFixture.h"
 
@@ -27,6 +27,29 @@ class tst_UserCalModes : public QObject, public UserCalPageFixture
         return v[0] > 20 && v[0] < 100 && v[1] > 10 && v[1] < 100;
     }
 
+    QStringList Texts(const char* prefix, int group)
+    {
+        return {Edit(prefix, 'X', group)->text(), Edit(prefix, 'Y', group)->text(),
+            Edit(prefix, 'Z', group)->text()};
+    }
+
+    // A group's three values in `mode`'s coordinates, from the other mode's.
+    static QList<double> Converted(const QStringList& from, const QString& mode)
+    {
+        const double a = from[0].toDouble(), b = from[1].toDouble(), c = from[2].toDouble();
+        if (mode == "XYZ")
+            return {a * c / b, c, (1 - a - b) * c / b};
+        return {a / (a + b + c), b / (a + b + c), b};
+    }
+
+    static bool SameColour(const QStringList& texts, const QList<double>& expected)
+    {
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(texts[i].toDouble() - expected[i]) > 1e-5 * std::max(std::abs(expected[i]), 1.0))
+                return false;
+        return true;
+    }
+
 private slots:
     void initTestCase() { InitTestCase(); }
     void init() { Init(); }
@@ -37,8 +60,8 @@ private slots:
     void slowProbeMeasuresAGroup();
     void mesWhileAModeCommandIsOnItsWay_data();
     void mesWhileAModeCommandIsOnItsWay();
-    void groupsKeepTheirMode_data();
-    void groupsKeepTheirMode();
+    void groupsFollowTheModeBox_data();
+    void groupsFollowTheModeBox();
     void importedGroupsTakeThePagesMode();
     void modeCommandCutShort_data();
     void modeCommandCutShort();
@@ -89,13 +112,13 @@ void tst_UserCalModes::readingOnlyInThePagesMode()
         return;
     }
     Measure(1, kColours[3]); // x, y, Lv
-    const QList<double> before = Measured(1);
     probe->Sim().Edit([&](ProbeModel& m) {
         m.fixedReplies["MDS,7"] = fault == "XYZ refused" ? QByteArray("ER10") : QByteArray();
     });
     SelectMode("XYZ");
     QCOMPARE(page->FailureText(), QStringLiteral("Set display mode failed!"));
     QCOMPARE(ui().lb_XM1->text(), QStringLiteral("X:"));
+    const QList<double> before = Measured(1); // shown as X, Y, Z
     probe->Sim().ClearReceived();
     Measure(1, kColours[0]);
     QCOMPARE(Commands(), QList<QByteArray>{"MDS,7"});
@@ -210,65 +233,97 @@ void tst_UserCalModes::mesWhileAModeCommandIsOnItsWay()
     QCOMPARE(page->FailureText(), QString());
 }
 
-void tst_UserCalModes::groupsKeepTheirMode_data()
+void tst_UserCalModes::groupsFollowTheModeBox_data()
 {
     QTest::addColumn<QString>("measuredIn");
-    QTest::addColumn<QString>("fittedIn");
-    QTest::addColumn<bool>("download"); // else the generation alone
-    QTest::newRow("xyLv group in XYZ, generation") << "xyLv"
-                                                   << "XYZ" << false;
-    QTest::newRow("xyLv group in XYZ, download") << "xyLv"
-                                                 << "XYZ" << true;
-    QTest::newRow("XYZ group in xyLv, download") << "XYZ"
-                                                 << "xyLv" << true;
+    QTest::addColumn<QString>("switchedTo");
+    QTest::addColumn<bool>("portClosed"); // the box changed while the port is closed
+    QTest::addColumn<bool>("oneGroup"); // ... while the page shows one group
+    QTest::newRow("xyLv to XYZ") << "xyLv"
+                                 << "XYZ" << false << false;
+    QTest::newRow("XYZ to xyLv") << "XYZ"
+                                 << "xyLv" << false << false;
+    QTest::newRow("xyLv to XYZ, the port closed") << "xyLv"
+                                                  << "XYZ" << true << false;
+    QTest::newRow("xyLv to XYZ, one group shown") << "xyLv"
+                                                  << "XYZ" << false << true;
 }
 
-// Four groups measured in one mode; the page switched to the other and three
-// of them measured again. Switching only relabelled the fourth: the fit
-// refuses it by name and sends nothing; measured again in the page's mode,
-// the calibration completes and the channel then reads the references.
-void tst_UserCalModes::groupsKeepTheirMode()
+// Four groups typed and measured in one mode; the mode box is switched to
+// the other. The groups follow the box at once, whatever the port: every
+// reference and measured group shows the same colour in the box's
+// coordinates under its headings (group 1's own values too, kept aside while
+// the page shows one group), and Export writes those. Download then needs no
+// group measured again: it completes, and in XYZ the channel reads the
+// references.
+void tst_UserCalModes::groupsFollowTheModeBox()
 {
     QFETCH(QString, measuredIn);
-    QFETCH(QString, fittedIn);
-    QFETCH(bool, download);
+    QFETCH(QString, switchedTo);
+    QFETCH(bool, portClosed);
+    QFETCH(bool, oneGroup);
     SelectMode(measuredIn);
     Calibrate(4);
-    SelectMode(fittedIn);
-    for (int g = 1; g <= 4; ++g) {
-        TypeRef(g, kColours[g - 1]);
-        if (g != 2)
-            Measure(g, kColours[g - 1]);
+    // What each group holds before the switch, reference and measured.
+    QList<QStringList> before;
+    for (const char* prefix : {"le_Flicker", "le_MFlicker"})
+        for (int g = 1; g <= 4; ++g)
+            before << Texts(prefix, g);
+    if (oneGroup)
+        ui().cb_datagroupcount->setCurrentText("1");
+    if (portClosed) {
+        probe->CloseSharedPort();
+        QVERIFY(WaitFor([this] { return !page->PortInitialised(); }, 3000));
     }
-    probe->Sim().ClearReceived();
-    const QString refused
-        = QStringLiteral("Group 2 was measured in %1: measure it again in %2").arg(measuredIn, fittedIn);
-    if (download) {
-        QCOMPARE(DownloadText(), refused);
-    } else {
+    logTail.Mark();
+    SelectMode(switchedTo);
+    if (oneGroup) {
+        // Group 1 shows the white group.
+        QVERIFY2(SameColour(Texts("le_MFlicker", 1), Converted(before[4 + 3], switchedTo)),
+            qPrintable(Texts("le_MFlicker", 1).join(' ')));
+        ui().cb_datagroupcount->setCurrentText("4");
+    }
+    const bool xyz = switchedTo == "XYZ";
+    for (QLabel* label : {ui().lb_X1, ui().lb_XM1})
+        QCOMPARE(label->text(), QString(xyz ? "X:" : "x:"));
+    for (QLabel* label : {ui().lb_LV1, ui().lb_LVM1})
+        QCOMPARE(label->text(), QString(xyz ? "Z:" : "Lv:"));
+    int k = 0;
+    for (const char* prefix : {"le_Flicker", "le_MFlicker"})
+        for (int g = 1; g <= 4; ++g, ++k)
+            QVERIFY2(SameColour(Texts(prefix, g), Converted(before[k], switchedTo)),
+                qPrintable(QStringLiteral("%1%2: %3 from %4")
+                               .arg(prefix)
+                               .arg(g)
+                               .arg(Texts(prefix, g).join(' '), before[k].join(' '))));
+    QCOMPARE(Log().contains("Serial port is not opened!"), portClosed);
+
+    const QString path = TestEnv::Current()->Path("refs/switched.userRef");
+    QDir().mkpath(TestEnv::Current()->Path("refs"));
+    {
+        FileDialogAnswer answer(path);
         ModalAnswerer::AcceptNext();
-        QVERIFY(!page->pbGenerate_clicked());
-        QCOMPARE(ModalAnswerer::LastTexts().join('\n'), refused);
+        ui().pbExportRef->click();
+        QCOMPARE(ModalAnswerer::LastTexts().value(0), QStringLiteral("Export data file succeed!"));
         ModalAnswerer::Clear();
     }
-    QVERIFY(Log().contains(refused));
-    QCOMPARE(Commands(), QList<QByteArray>());
-    QCOMPARE(ui().le_RFlickerY2->text().toDouble(), 1.03); // the channel's matrix as read
+    QSettings file(path, QSettings::IniFormat);
+    for (int g = 1; g <= 4; ++g)
+        QCOMPARE(
+            file.value(QStringLiteral("MatrixMesData/X%1").arg(g)).toString(), Texts("le_MFlicker", g)[0]);
 
-    Measure(2, kColours[1]);
-    if (download) {
-        Download("Download color matrix parameter succeed!");
-        if (fittedIn == "XYZ")
-            ChannelReadsTheReferences();
-    } else {
-        QVERIFY(page->pbGenerate_clicked());
+    if (portClosed) {
+        QVERIFY(probe->OpenSharedPort());
+        QVERIFY(WaitFor([this] { return page->LastReadComplete() && Idle(); }, 10000));
     }
+    Download("Download color matrix parameter succeed!");
+    if (xyz)
+        ChannelReadsTheReferences();
 }
 
-// The reference file keeps no mode: groups imported count as measured in the
-// mode the page shows at the import. Here the file was written in XYZ; a
-// group measured in xyLv afterwards is refused in XYZ until the import puts
-// the file's groups back.
+// The reference file keeps no mode: groups imported count as of the mode the
+// page shows at the import. A file written in XYZ is refused by an import
+// in xyLv (its X is no chromaticity); imported in XYZ, it calibrates.
 void tst_UserCalModes::importedGroupsTakeThePagesMode()
 {
     SelectMode("XYZ");
@@ -282,10 +337,18 @@ void tst_UserCalModes::importedGroupsTakeThePagesMode()
         QCOMPARE(ModalAnswerer::LastTexts().value(0), QStringLiteral("Export data file succeed!"));
         ModalAnswerer::Clear();
     }
+    const QString firstX = Edit("le_Flicker", 'X', 1)->text();
     SelectMode("xyLv");
     Measure(1, kColours[0]);
+    {
+        FileDialogAnswer answer(path);
+        ModalAnswerer::AcceptNext();
+        ui().pbImportRef->click();
+        QCOMPARE(ModalAnswerer::LastTexts().value(0), QStringLiteral("Import data file failed!"));
+        ModalAnswerer::Clear();
+    }
+    QVERIFY(Log().contains(QStringLiteral("data %1 error, should be in (0, 1)!").arg(firstX)));
     SelectMode("XYZ");
-    QCOMPARE(DownloadText(), QStringLiteral("Group 1 was measured in xyLv: measure it again in XYZ"));
     {
         FileDialogAnswer answer(path);
         ModalAnswerer::AcceptNext();

@@ -93,8 +93,8 @@ void tst_UserCalProbeFaults::downloadToASilentProbe()
                              .arg(silentAt - 1);
     const QString recovery = QDir::toNativeSeparators(RecoveryPath());
     QCOMPARE(box,
-        said + ' ' + silence + '\n' + half + '\n' + "This is kept in " + recovery
-            + ", also for after a restart.");
+        said + ' ' + silence + '\n' + half + '\n' + recovery + " records this, so it is still known after a "
+            + "restart.");
     QCOMPARE(page->FailureText(), said + ' ' + silence);
     QVERIFY2(Log().contains(logged + ' ' + silence + ' ' + half), qPrintable(Log()));
     QVERIFY(Log().contains(kTimeoutLine));

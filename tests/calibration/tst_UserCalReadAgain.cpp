@@ -39,6 +39,8 @@ private slots:
     void failedReadIsTriedAgain_data();
     void failedReadIsTriedAgain();
     void unansweredProbeIsAskedRarely();
+    void clickStartsThePaceAgain_data();
+    void clickStartsThePaceAgain();
     void typedValuesSurviveTheMoveOffChannel00_data();
     void typedValuesSurviveTheMoveOffChannel00();
 };
@@ -159,14 +161,60 @@ void tst_UserCalReadAgain::unansweredProbeIsAskedRarely()
         qPrintable(QStringLiteral("%1 ms").arg(tries[1] - tries[0])));
     QVERIFY2(tries[2] - tries[1] >= timeout + TintaroTest::Scaled(4000),
         qPrintable(QStringLiteral("%1 ms").arg(tries[2] - tries[1])));
-    QVERIFY(page->ReadState().pace.Failures() >= 2);
+    QCOMPARE(StateLine(), kNotRead);
     QCOMPARE(Log().count(kTimeoutLine), 1);
     QCOMPARE(Log().count(QStringLiteral("Read Device ID failed!")), 1);
 
     probe->Sim().Edit([](ProbeModel& m) { m.fixedReplies.clear(); });
     QVERIFY(WaitFor([this] { return page->LastReadComplete() && Idle(); }, 2 * timeout + 30000));
     ShowsChannelOne();
-    QCOMPARE(page->ReadState().pace.Failures(), 0);
+    QCOMPARE(page->FailureText(), QString());
+}
+
+void tst_UserCalReadAgain::clickStartsThePaceAgain_data()
+{
+    QTest::addColumn<QString>("click");
+    QTest::newRow("Mes") << "Mes";
+    QTest::newRow("the mode box") << "mode";
+    QTest::newRow("Show All") << "Show All";
+}
+
+// The probe refuses the device ID: the page's own tries back off, the third
+// failure setting a pause of 8 s (scaled). A click of the user's that talks
+// to the probe starts the pace again, as coming to the page does: the read
+// is tried as soon as the click is done, not after that pause, and the
+// pause after this try fails is 2 s again.
+void tst_UserCalReadAgain::clickStartsThePaceAgain()
+{
+    QFETCH(QString, click);
+    probe->Sim().Edit([](ProbeModel& m) {
+        m.memoryChannel = 1;
+        m.fixedReplies["RPR"] = "ER10";
+    });
+    const auto table = QXUserCalibration::channelTableDialog;
+    const auto restore = qScopeGuard([table] { QXUserCalibration::channelTableDialog = table; });
+    QXUserCalibration::channelTableDialog = [](QWidget*, const QString&) {};
+    WatchTries();
+    FreshPage();
+    // Three tries, 2 s and 4 s (scaled) apart.
+    QVERIFY(WaitFor([this] { return tries.size() >= 3 && Idle(); }, TintaroTest::Scaled(6000) + 5000));
+    ui().le_mestimes->setText("2");
+    if (click == "Mes")
+        MesButton(1)->click();
+    else if (click == "mode")
+        SelectMode("XYZ");
+    else
+        ui().pb_ShowCHInfo->click();
+    const qint64 done = tryClock.elapsed();
+    QCOMPARE(tries.size(), 3);
+    QVERIFY(WaitFor([this] { return tries.size() >= 4; }, TintaroTest::Scaled(4000)));
+    QVERIFY2(tries[3] - done < TintaroTest::Scaled(4000),
+        qPrintable(QStringLiteral("%1 ms after the click").arg(tries[3] - done)));
+    QVERIFY(WaitFor([this] { return tries.size() >= 5; }, TintaroTest::Scaled(8000) + 2000));
+    QVERIFY2(
+        tries[4] - tries[3] >= TintaroTest::Scaled(2000) && tries[4] - tries[3] < TintaroTest::Scaled(4000),
+        qPrintable(QStringLiteral("%1 ms").arg(tries[4] - tries[3])));
+    QVERIFY(!ui().pbDownload->isEnabled());
 }
 
 void tst_UserCalReadAgain::typedValuesSurviveTheMoveOffChannel00_data()

@@ -119,7 +119,7 @@ void tst_UserCalReadAgainGivesWay::clickInsideTheReadAgain()
             probe->Sim().SetMute(true);
         QTimer::singleShot(TintaroTest::Scaled(300), &scope, [&] {
             clicked = true;
-            runningAtClick = page->ReadState().TryRunning();
+            runningAtClick = ReadsInBackground(page);
             clock.start();
             if (click == "close port") {
                 closePort = ClosePortClick::On(&panel);
@@ -151,15 +151,13 @@ void tst_UserCalReadAgainGivesWay::clickInsideTheReadAgain()
     // generation.
     const auto answered = [&] {
         if (click == "measure" || click == "download")
-            return (page->Busy().IsBusy() && !page->ReadState().TryRunning())
-                || ModalAnswerer::AnsweredCount() > 0;
-        return !page->ReadState().TryRunning();
+            return (page->Busy().IsBusy() && !ReadsInBackground(page)) || ModalAnswerer::AnsweredCount() > 0;
+        return !ReadsInBackground(page);
     };
     When(
         &scope, [&] { return clicked && answered(); }, [&] { answeredMs = clock.elapsed(); });
     When(
-        &scope, [&] { return clicked && !page->ReadState().TryRunning(); },
-        [&] { readEndedMs = clock.elapsed(); });
+        &scope, [&] { return clicked && !ReadsInBackground(page); }, [&] { readEndedMs = clock.elapsed(); });
 
     logTail.Mark();
     OtherWrites();

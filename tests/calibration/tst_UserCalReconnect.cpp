@@ -78,7 +78,7 @@ void tst_UserCalReconnect::firstActionTakesThePortUp()
                 return;
             clicked = true;
             QTimer::singleShot(TintaroTest::Scaled(200), this, [this] {
-                QVERIFY(page->ReadState().TryRunning());
+                QVERIFY(ReadsInBackground(page));
                 probe->Sim().SetDelayMs(0);
                 MesButton(1)->click();
             });
@@ -125,7 +125,8 @@ void tst_UserCalReconnect::comingBackReadsAtOnce()
     // Two tries, then the pause of 4 s (scaled) begins.
     QVERIFY(WaitFor(
         [this] { return tries.size() >= 2 && Idle(); }, 4 * timeout + TintaroTest::Scaled(2000) + 3000));
-    QCOMPARE(page->ReadState().pace.Failures(), 2);
+    QCOMPARE(tries.size(), 2);
+    QCOMPARE(StateLine(), kNotRead);
     // Away from the page until the port no longer waits for the late reply
     // the last query might still get (twice its time-out, at most 2 s).
     page->SetPageActive(false);
@@ -190,7 +191,7 @@ void tst_UserCalReconnect::reconnectKeepsTheWork()
     if (other) {
         ModalAnswerer::Run([&](QWidget* modal) {
             question = ModalAnswerer::VisibleTexts(modal);
-            held = page->Busy().IsBusy() || page->ReadState().TryRunning() || page->PortBusy();
+            held = page->Busy().IsBusy() || ReadsInBackground(page) || page->PortBusy();
             ModalAnswerer::ClickButton(modal, clear ? "pbOK" : "pbCancel");
         });
     }
@@ -366,7 +367,7 @@ void tst_UserCalReconnect::leavingChannel00GivesWay()
             return;
         took = 0;
         QTimer::singleShot(TintaroTest::Scaled(100), this, [&] {
-            busy = page->Busy().IsBusy() || !page->ReadState().TryRunning();
+            busy = page->Busy().IsBusy() || !ReadsInBackground(page);
             probe->Sim().SetDelayMs(0);
             QElapsedTimer clock;
             clock.start();

@@ -47,7 +47,7 @@ void tst_UserCalRecovery::halfWrittenChannel()
     };
     const QString text = downloadRefusing("11");
     QVERIFY2(text.contains("Solidify memory channel name failed!") && text.contains("half-written: 12 of 14")
-            && text.contains("This is kept in " + QDir::toNativeSeparators(RecoveryPath())),
+            && text.contains(QDir::toNativeSeparators(RecoveryPath()) + " records this"),
         qPrintable(text));
     QCOMPARE(Channel(1).name, QStringLiteral("Old 1"));
 

@@ -215,9 +215,9 @@ void tst_UserCalRefusals::refusalHoldsNothing_data()
     QTest::newRow("nothing measured") << "nothing measured"
                                       << "Invalid calibration data, y should be in (0, 1)!";
     QTest::newRow("the measured groups a download cleared") << "cleared"
-                                                            << "Measured group 1 is empty: measure it first!";
-    QTest::newRow("a group of the other mode") << "other mode"
-                                               << "Group 2 was measured in XYZ: measure it again in xyLv";
+                                                            << "Mes.1 is empty: measure it first!";
+    QTest::newRow("a reference Lv of 0") << "Lv"
+                                         << "Invalid calibration data, Lv should be positive!";
     QTest::newRow("name not allowed") << "name"
                                       << "Invalid memory channel name";
     QTest::newRow("white point out of range") << "white"
@@ -250,10 +250,8 @@ void tst_UserCalRefusals::refusalHoldsNothing()
         // The typed references are valid; the groups' measured values are
         // what is missing.
         Download("Download color matrix parameter succeed!");
-    } else if (refusal == "other mode") {
-        SelectMode("XYZ");
-        Measure(2, kColours[1]);
-        SelectMode("xyLv");
+    } else if (refusal == "Lv") {
+        Edit("le_Flicker", 'Z', 2)->setText("0");
     } else if (refusal == "name") {
         ui().le_memorychannelname->setText("Panel;1");
     } else if (refusal == "white") {

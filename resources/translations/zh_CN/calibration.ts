@@ -1132,10 +1132,6 @@
         <translation>用户校准页面正在写入设备通道：请在烧录完成后再试！</translation>
     </message>
     <message>
-        <source>Measured group %1 is empty: measure it first!</source>
-        <translation>测量值%1为空：请先测量该组！</translation>
-    </message>
-    <message>
         <source>Reading %1 before the download...</source>
         <translation>烧录前正在读取%1...</translation>
     </message>
@@ -1148,12 +1144,16 @@
         <translation>通道只写入了一部分：%2个数值中%1个已更新。</translation>
     </message>
     <message>
-        <source>This is kept in %1, also for after a restart.</source>
-        <translation>此情况记录在%1中，重新启动后仍有效。</translation>
-    </message>
-    <message>
         <source>The memory channel is still half-written from an earlier download.</source>
         <translation>通道仍是之前烧录时只写入了一部分的状态。</translation>
+    </message>
+    <message>
+        <source>Mes.%1 is empty: measure it first!</source>
+        <translation>测量值%1为空：请先测量该组！</translation>
+    </message>
+    <message>
+        <source>%1 records this, so it is still known after a restart.</source>
+        <translation>%1记录了这一情况，重新启动后仍可知晓。</translation>
     </message>
 </context>
 <context>
