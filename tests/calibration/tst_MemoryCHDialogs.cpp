@@ -361,6 +361,8 @@ private slots:
     void initRefusesOtherTargets();
     void nameOnlyFromTheTarget_data();
     void nameOnlyFromTheTarget();
+    void nameUnreadIsSaid_data();
+    void nameUnreadIsSaid();
     void nameOlderThanAChange_data();
     void nameOlderThanAChange();
     void changedWhileTheCopyReads_data();
@@ -976,6 +978,8 @@ void tst_MemoryCHDialogs::copyWithPortClosed()
     qxDownloadCoef dlg(m_hub.get());
     QVERIFY(Own<QLineEdit>(&dlg, "le_memorychannelname")->text().isEmpty());
     QVERIFY(DailyLog().contains("] Set memory channel failed!"));
+    QCOMPARE(Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText(),
+        QStringLiteral("Set memory channel failed! Serial port is not opened!"));
     QVERIFY(Download(dlg));
     QCOMPARE(Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText(),
         QStringLiteral("Serial port is not opened!"));
@@ -1155,6 +1159,91 @@ void tst_MemoryCHDialogs::nameOnlyFromTheTarget()
     QCOMPARE(writes.filter(QRegularExpression("^CMW,11,")),
         written.isEmpty() ? QStringList() : QStringList{written});
     QCOMPARE(after.name, before.name);
+}
+
+void tst_MemoryCHDialogs::nameUnreadIsSaid_data()
+{
+    // Where the target's name could not be read: at the dialog's opening
+    // (MCH01) or as the user chose MCH07.
+    QTest::addColumn<int>("target");
+    // How the probe failed it, once: "silent" (nothing answered), or "ER10"
+    // to the name read.
+    QTest::addColumn<QString>("fault");
+    // What the user does next: "Download" (MCH05 into the target), or
+    // chooses MCH09, whose name is read.
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QString>("said"); // the information box after the failure
+    const QString silent = QStringLiteral("Set memory channel failed! The probe did not answer.");
+    const QString refused = QStringLiteral("Read memory channel name failed! The probe refused it.");
+    QTest::newRow("probe silent at the opening, Download") << 1 << "silent"
+                                                           << "Download" << silent;
+    QTest::newRow("name refused at the opening, Download") << 1 << "ER10"
+                                                           << "Download" << refused;
+    QTest::newRow("name refused at the opening, another target") << 1 << "ER10"
+                                                                 << "MCH09" << refused;
+    QTest::newRow("name refused as MCH07 was chosen, Download") << 7 << "ER10"
+                                                                << "Download" << refused;
+}
+
+// The target's name could not be read as the dialog opened, or as the user
+// chose the target: the information box says so (the name field is empty,
+// or still holds the former target's name). A Download then reads the
+// target's name first and writes it back; a name read for another target
+// takes the failure from the box.
+void tst_MemoryCHDialogs::nameUnreadIsSaid()
+{
+    QFETCH(int, target);
+    QFETCH(QString, fault);
+    QFETCH(QString, next);
+    QFETCH(QString, said);
+    const QString targetText = MemoryCHFormat::ChannelText(target);
+    const QString targetName = target == 7 ? QStringLiteral("Seven") : QStringLiteral("CH1");
+    m_probe->Sim().Edit([&](ProbeModel& m) {
+        const ProbeModel::Handler answer = m.HandlerOf("CMR");
+        auto left = std::make_shared<int>(fault == "ER10" ? 1 : 0);
+        m.SetHandler("CMR", [answer, target, left](ProbeModel& model, const QList<QByteArray>& args) {
+            if (args.value(0) == "11" && model.memoryChannel == target && *left > 0) {
+                --*left;
+                return QByteArray("ER10");
+            }
+            return answer(model, args);
+        });
+    });
+    m_probe->Sim().SetMute(fault == "silent");
+    qxDownloadCoef dlg(m_hub.get());
+    m_probe->Sim().SetMute(false);
+    QLineEdit* field = Own<QLineEdit>(&dlg, "le_memorychannelname");
+    QTextEdit* information = Own<QTextEdit>(&dlg, "textEdit_information");
+    if (target == 7) {
+        QCOMPARE(information->toPlainText(), QString());
+        Own<QComboBox>(&dlg, "cb_memoryCH")->setCurrentText(targetText);
+        QCOMPARE(field->text(), QStringLiteral("CH1"));
+    } else {
+        QCOMPARE(field->text(), QString());
+    }
+    QCOMPARE(information->toPlainText(), said);
+
+    if (next == "MCH09") {
+        Own<QComboBox>(&dlg, "cb_memoryCH")->setCurrentText(QStringLiteral("MCH09"));
+        QCOMPARE(field->text(), QStringLiteral("CH9"));
+        QCOMPARE(information->toPlainText(), QString());
+        return;
+    }
+    Own<QComboBox>(&dlg, "cb_memoryCH_from")->setCurrentText(QStringLiteral("MCH05"));
+    const ProbeChannel before = [&] {
+        auto lock = m_probe->Sim().Lock();
+        return m_probe->Model().channels[target];
+    }();
+    ClearSent();
+    QVERIFY(Download(dlg));
+    QCOMPARE(information->toPlainText(), QStringLiteral("Download color matrix parameter succeed!"));
+    // The name is read before the source, and written back.
+    const QStringList sent = Sent();
+    QCOMPARE(sent.mid(0, 3), (QStringList{"MCH," + targetText.right(2), "CMR,11", "MCH,05"}));
+    QCOMPARE(sent.filter(QRegularExpression("^CMW,11,")), QStringList{"CMW,11," + targetName});
+    QCOMPARE(field->text(), targetName);
+    auto lock = m_probe->Sim().Lock();
+    QCOMPARE(m_probe->Model().channels[target].name, before.name);
 }
 
 void tst_MemoryCHDialogs::nameOlderThanAChange_data()
