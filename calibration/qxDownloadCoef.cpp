@@ -437,8 +437,10 @@ qxDownloadCoef::TextMaker qxDownloadCoef::ReadName(const QString& target)
     const ChannelRecord::Made read = ChannelRecord::Instance()->MadeNow(
         ChannelRecord::Source::Read, MemoryCHFormat::ChannelNumber(target));
     const int mark = PortCause::Mark();
+    // A port closed before the read (not by the program's end) is said as
+    // such, not as a read the port cut short.
     QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
-    const bool portOpen = port && port->isOpen();
+    const bool notOpened = (!port || !port->isOpen()) && !PortKeeper::EndingBegun();
     TextMaker step = [] { return tr("Set memory channel failed!"); };
     QString name;
     if (ExecMCH(target.right(2))) {
@@ -450,8 +452,8 @@ qxDownloadCoef::TextMaker qxDownloadCoef::ReadName(const QString& target)
         }
     }
     bool cut = false;
-    const TextMaker cause = portOpen ? CauseOf(mark, PortCause::Read, ProbeSilent(), cut)
-                                     : [] { return tr("Serial port is not opened!"); };
+    const TextMaker cause = notOpened ? [] { return tr("Serial port is not opened!"); }
+                                      : CauseOf(mark, PortCause::Read, ProbeSilent(), cut);
     const TextMaker failure
         = [step, cause, cut] { return cut ? cause() : step() + QLatin1Char(' ') + cause(); };
     WriteLog(failure());
