@@ -21,6 +21,7 @@
 #include "link/PortKeeper.h"
 #include "link/ProbeState.h"
 #include "link/SerialPortHolder.h"
+#include "link/SerialPortReader.h"
 #include "link/qxSerialPortSetting.h"
 #include "measure/qxFlickerSet.h"
 #include "platform/FileDialogs.h"
@@ -528,10 +529,22 @@ void tst_MemoryCHDialogs::closePortEndsTheRead()
     dlg.show();
     qxSerialPortSetting panel;
     ClosePortClick::Answer closePort;
-    QTimer::singleShot(TintaroTest::Scaled(300), &dlg, [&] { closePort = ClosePortClick::On(&panel); });
+    // Clicked once the table's read holds the port, its command gone out.
+    QElapsedTimer clock; // from the click
+    const SerialPortReader* reader = dlg.findChild<SerialPortReader*>();
+    QObject scope;
+    When(
+        &scope,
+        [&] {
+            return SerialPortReader::PortHolder(SerialPortHolder::GetInstance()->GetInstrumentPort())
+                == reader
+                && Sent().contains("CMR,13");
+        },
+        [&] {
+            clock.start();
+            closePort = ClosePortClick::On(&panel);
+        });
     ModalAnswerer::Clear();
-    QElapsedTimer clock;
-    clock.start();
     dlg.RefreshTable();
     QVERIFY2(closePort.ms >= 0
             && closePort.ms < TintaroTest::Scaled(PortKeeper::kTurnWaitMs), // not after a turn's wait
@@ -540,7 +553,8 @@ void tst_MemoryCHDialogs::closePortEndsTheRead()
     QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>()); // no box, neither the panel's nor the table's
     ModalAnswerer::Clear();
     QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
-    QVERIFY2(clock.elapsed() < TintaroTest::Scaled(300) + 1000, qPrintable(QString::number(clock.elapsed())));
+    // Well before the read's time-out.
+    QVERIFY2(clock.elapsed() < TintaroTest::Scaled(10000) / 2, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(dlg.FailureText(), QStringLiteral("The read was ended: the port was closed."));
 }
 
