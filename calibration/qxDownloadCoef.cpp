@@ -19,6 +19,7 @@
 
 #include <QDateTime>
 #include <QSerialPort>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <memory>
@@ -43,14 +44,14 @@ qxDownloadCoef::qxDownloadCoef(QWidget* parent)
     // The writing line keeps one line's height while it is empty.
     m_ui->lb_writing->setMinimumHeight(m_ui->lb_writing->fontMetrics().height());
     connect(m_ui->cb_memoryCH, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-        [this](int index) { ReadName(m_ui->cb_memoryCH->itemText(index)); });
+        [this](int index) { ShowNameRead(ReadName(m_ui->cb_memoryCH->itemText(index))); });
     connect(m_ui->le_memorychannelname, &QLineEdit::textEdited, this, [this] {
         m_name = ChannelRecord::Instance()->MadeNow(
             ChannelRecord::Source::Typed, MemoryCHFormat::ChannelNumber(m_ui->cb_memoryCH->currentText()));
     });
     if (qxPublicConfig* hub = qobject_cast<qxPublicConfig*>(parent))
         connect(this, &qxPublicConfig::Signal_SendUpdateMCH, hub, &qxPublicConfig::Slot_UpdateMCH);
-    ReadName(m_ui->cb_memoryCH->currentText());
+    ShowNameRead(ReadName(m_ui->cb_memoryCH->currentText()));
     m_ui->dateTimeEdit->setDateTime(QDateTime::currentDateTime());
 }
 
@@ -71,7 +72,18 @@ void qxDownloadCoef::WriteLog(const QString& text)
 void qxDownloadCoef::SetInformation(const TextMaker& text)
 {
     m_information = text;
+    m_nameUnreadShown = false;
     m_ui->textEdit_information->setText(text ? text() : QString());
+}
+
+void qxDownloadCoef::ShowNameRead(const TextMaker& failure)
+{
+    if (failure) {
+        SetInformation(failure);
+        m_nameUnreadShown = true;
+    } else if (m_nameUnreadShown) {
+        SetInformation(TextMaker());
+    }
 }
 
 void qxDownloadCoef::ShowWriting(const QString& target)
@@ -128,10 +140,11 @@ void qxDownloadCoef::SetControlsEnabled(bool on)
 
 qxDownloadCoef::TextMaker qxDownloadCoef::NameFor(const QString& target)
 {
-    if (m_ui->le_memorychannelname->text().isEmpty())
-        return TextMaker();
     ChannelRecord* const record = ChannelRecord::Instance();
     if (m_name.channel == MemoryCHFormat::ChannelNumber(target)) {
+        // An empty name is not written: the target keeps its own.
+        if (m_ui->le_memorychannelname->text().isEmpty())
+            return TextMaker();
         const ChannelRecord::Verdict verdict = record->VerdictOn(m_name, this);
         if (verdict == ChannelRecord::Verdict::Write)
             return TextMaker();
@@ -152,8 +165,9 @@ qxDownloadCoef::TextMaker qxDownloadCoef::NameFor(const QString& target)
             return TextMaker();
         }
     }
-    // Read before the target changed, or not read from it at all: its own
-    // name is read again, and written.
+    // Read before the target changed, or not read from it at all (the field
+    // empty or holding another channel's name): its own name is read again,
+    // and written.
     return ReadName(target);
 }
 
@@ -397,10 +411,17 @@ void qxDownloadCoef::InitChannelFromMCH00(const QString& target, Ended done)
     m_ui->cb_memoryCH_from->setCurrentText(QStringLiteral("MCH00"));
     m_ui->cb_memoryCH->setCurrentText(target);
     // Once the copy has ended the lists show their former channels again:
-    // the target list's change selects its channel on the probe.
+    // the target list's change selects its channel on the probe and reads
+    // its name. The information box keeps the copy's outcome.
     StartCopy(tell, [this, oldSource, oldTarget] {
         m_ui->cb_memoryCH_from->setCurrentText(oldSource);
-        m_ui->cb_memoryCH->setCurrentText(oldTarget);
+        if (m_ui->cb_memoryCH->currentText() == oldTarget)
+            return;
+        {
+            const QSignalBlocker quiet(m_ui->cb_memoryCH);
+            m_ui->cb_memoryCH->setCurrentText(oldTarget);
+        }
+        ReadName(oldTarget);
     });
 }
 
@@ -416,6 +437,10 @@ qxDownloadCoef::TextMaker qxDownloadCoef::ReadName(const QString& target)
     const ChannelRecord::Made read = ChannelRecord::Instance()->MadeNow(
         ChannelRecord::Source::Read, MemoryCHFormat::ChannelNumber(target));
     const int mark = PortCause::Mark();
+    // A port closed before the read (not by the program's end) is said as
+    // such, not as a read the port cut short.
+    QSerialPort* port = SerialPortHolder::GetInstance()->GetInstrumentPort();
+    const bool notOpened = (!port || !port->isOpen()) && !PortKeeper::EndingBegun();
     TextMaker step = [] { return tr("Set memory channel failed!"); };
     QString name;
     if (ExecMCH(target.right(2))) {
@@ -427,7 +452,8 @@ qxDownloadCoef::TextMaker qxDownloadCoef::ReadName(const QString& target)
         }
     }
     bool cut = false;
-    const TextMaker cause = CauseOf(mark, PortCause::Read, ProbeSilent(), cut);
+    const TextMaker cause = notOpened ? [] { return tr("Serial port is not opened!"); }
+                                      : CauseOf(mark, PortCause::Read, ProbeSilent(), cut);
     const TextMaker failure
         = [step, cause, cut] { return cut ? cause() : step() + QLatin1Char(' ') + cause(); };
     WriteLog(failure());

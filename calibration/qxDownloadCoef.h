@@ -25,7 +25,9 @@ class qxDownloadCoef;
 // ended while a close of the dialog, or of the main window, waited for it,
 // so that nobody closes the dialog without having seen how the copy went.
 //
-// Building it already selects MCH01 on the probe and reads its name. A copy
+// Building it already selects MCH01 on the probe and reads its name; when
+// the target's name cannot be read (there, or as the user chooses another
+// target) the information box says why, and a copy reads it first. A copy
 // reads its source in short exchanges of its own, then starts its writes
 // (the target's selection and the register writes, link/WriteSteps) and
 // returns: nothing waits beneath them, and the outcome is told once the last
@@ -89,9 +91,10 @@ private:
     // The words of the step that failed, with its cause (logged); none when
     // the name was read.
     TextMaker ReadName(const QString& target);
-    // Whether the name field may be written into `target`: empty (nothing
-    // is written), the target's own name read since its last change, or a
-    // name typed for it. A name read before a change, or none read, is read
+    // Whether the name field may be written into `target`: empty for it
+    // (nothing is written), the target's own name read since its last
+    // change, or a name typed for it. A name read before a change, or none
+    // read (the field empty or holding another channel's name), is read
     // again; one typed before a change is asked about. Why not, none when
     // it may.
     TextMaker NameFor(const QString& target);
@@ -130,6 +133,11 @@ private:
     // Shows `text` in the information box, and again at every change of
     // language.
     void SetInformation(const TextMaker& text);
+    // The target's name read as the dialog opened or the user chose another
+    // target: a failure (ReadName's words) is shown in the information box,
+    // and goes once a name has been read (what the box said of a copy
+    // stays).
+    void ShowNameRead(const TextMaker& failure);
     // Says that the copy writes into `target` ("MCH07"); empty: it does not.
     // The line keeps its row either way, so the dialog does not move.
     void ShowWriting(const QString& target);
@@ -148,4 +156,6 @@ private:
     // that was not read).
     ChannelRecord::Made m_name;
     TextMaker m_information; // what the information box says
+    // The information box says that the target's name could not be read.
+    bool m_nameUnreadShown = false;
 };

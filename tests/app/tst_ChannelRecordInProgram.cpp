@@ -252,7 +252,9 @@ class tst_ChannelRecordInProgram : public QObject, public MainWindowFixture
                     copied.told = copy->findChild<QTextEdit*>("textEdit_information")->toPlainText();
                 }
                 WindowSystem::Close(copy);
-            } else if (!copy && table && top == table && !table->IsBusy()) {
+            } else if (copied.since.isValid() && !copy && table && top == table && !table->IsBusy()) {
+                // Once the copy dialog has gone: before it came the table
+                // is idle too, between its read and the user's Dump.
                 WindowSystem::Close(table);
             }
         });
@@ -548,8 +550,8 @@ private slots:
             QWidget* top = QApplication::activeModalWidget();
             if (copy && top == copy && nameSent() && !copy->Busy().IsBusy())
                 WindowSystem::Close(copy);
-            else if (!copy && table && top == table && !table->IsBusy())
-                WindowSystem::Close(table);
+            else if (!copy && nameSent() && table && top == table && !table->IsBusy())
+                WindowSystem::Close(table); // once the copy dialog has gone
         });
         closer->start(50);
         page->Form().pb_ShowCHInfo->click(); // returns once the table has closed

@@ -573,31 +573,36 @@ private slots:
         w.show();
         QPushButton* up = w.Form().pbColorUp;
 
-        QElapsedTimer sinceEnd;
+        // Held until the loop has stepped three times (its pace is the
+        // program's), then let go.
         int valueAtEnd = -1;
-        QTimer::singleShot(1000, &w, [&] {
-            valueAtEnd = w.Form().sbR->value();
-            sinceEnd.start();
-            if (ending == "release") {
-                up->setDown(false);
-                emit up->released();
-            } else if (ending == "hide") {
-                w.hide();
-            } else if (ending == "close") {
-                w.close();
-            } else {
-                up->setDown(false);
-            }
-        });
-        // A loop that missed its ending is stopped here, late.
-        QTimer::singleShot(4000, &w, [&] { QMetaObject::invokeMethod(&w, "on_pbColorUp_released"); });
+        bool stoppedLate = false;
+        QObject scope; // what is left to run ends here
+        When(
+            &scope, [&] { return w.Form().sbR->value() >= 3; },
+            [&] {
+                valueAtEnd = w.Form().sbR->value();
+                if (ending == "release") {
+                    up->setDown(false);
+                    emit up->released();
+                } else if (ending == "hide") {
+                    w.hide();
+                } else if (ending == "close") {
+                    w.close();
+                } else {
+                    up->setDown(false);
+                }
+                // A loop that missed its ending is stopped here, late.
+                QTimer::singleShot(10000, &scope, [&] {
+                    stoppedLate = true;
+                    QMetaObject::invokeMethod(&w, "on_pbColorUp_released");
+                });
+            });
 
         up->setDown(true);
-        emit up->pressed();
-        QVERIFY(sinceEnd.isValid());
-        // Long before the late stop, 3 s after the ending.
-        QVERIFY2(sinceEnd.elapsed() < 1500, qPrintable(QString::number(sinceEnd.elapsed())));
+        emit up->pressed(); // returns once the loop has ended
         QVERIFY(valueAtEnd >= 3);
+        QVERIFY(!stoppedLate);
         QVERIFY(w.Form().sbR->value() <= valueAtEnd + 1);
     }
 

@@ -9,6 +9,8 @@
 
 #include "FactoryPageFixture.h"
 
+#include "link/SerialPortReader.h"
+
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -107,7 +109,18 @@ void tst_FactoryDownloadWaits::downloadWaitsForTheRead()
         } else {
             probe->Sim().SetMute(true);
         }
-        QTimer::singleShot(TintaroTest::Scaled(300), &scope, click);
+        // Clicked once the other page's query holds the port, its command
+        // gone out.
+        const int sent = Commands().size();
+        const SerialPortReader* otherReader = other.findChild<SerialPortReader*>();
+        When(
+            &scope,
+            [&] {
+                return SerialPortReader::PortHolder(SerialPortHolder::GetInstance()->GetInstrumentPort())
+                    == otherReader
+                    && Commands().mid(sent).contains("STR,3");
+            },
+            click);
         QString reply;
         QCOMPARE(other.ExecSTR("3", reply), owed);
         QVERIFY(clicked); // inside the other page's query

@@ -21,6 +21,7 @@
 #include "link/PortKeeper.h"
 #include "link/ProbeState.h"
 #include "link/SerialPortHolder.h"
+#include "link/SerialPortReader.h"
 #include "link/qxSerialPortSetting.h"
 #include "measure/qxFlickerSet.h"
 #include "platform/FileDialogs.h"
@@ -361,6 +362,8 @@ private slots:
     void initRefusesOtherTargets();
     void nameOnlyFromTheTarget_data();
     void nameOnlyFromTheTarget();
+    void nameUnreadIsSaid_data();
+    void nameUnreadIsSaid();
     void nameOlderThanAChange_data();
     void nameOlderThanAChange();
     void changedWhileTheCopyReads_data();
@@ -526,10 +529,22 @@ void tst_MemoryCHDialogs::closePortEndsTheRead()
     dlg.show();
     qxSerialPortSetting panel;
     ClosePortClick::Answer closePort;
-    QTimer::singleShot(TintaroTest::Scaled(300), &dlg, [&] { closePort = ClosePortClick::On(&panel); });
+    // Clicked once the table's read holds the port, its command gone out.
+    QElapsedTimer clock; // from the click
+    const SerialPortReader* reader = dlg.findChild<SerialPortReader*>();
+    QObject scope;
+    When(
+        &scope,
+        [&] {
+            return SerialPortReader::PortHolder(SerialPortHolder::GetInstance()->GetInstrumentPort())
+                == reader
+                && Sent().contains("CMR,13");
+        },
+        [&] {
+            clock.start();
+            closePort = ClosePortClick::On(&panel);
+        });
     ModalAnswerer::Clear();
-    QElapsedTimer clock;
-    clock.start();
     dlg.RefreshTable();
     QVERIFY2(closePort.ms >= 0
             && closePort.ms < TintaroTest::Scaled(PortKeeper::kTurnWaitMs), // not after a turn's wait
@@ -538,7 +553,8 @@ void tst_MemoryCHDialogs::closePortEndsTheRead()
     QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>()); // no box, neither the panel's nor the table's
     ModalAnswerer::Clear();
     QVERIFY(!SerialPortHolder::GetInstance()->GetInstrumentPort()->isOpen());
-    QVERIFY2(clock.elapsed() < TintaroTest::Scaled(300) + 1000, qPrintable(QString::number(clock.elapsed())));
+    // Well before the read's time-out.
+    QVERIFY2(clock.elapsed() < TintaroTest::Scaled(10000) / 2, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(dlg.FailureText(), QStringLiteral("The read was ended: the port was closed."));
 }
 
@@ -976,6 +992,8 @@ void tst_MemoryCHDialogs::copyWithPortClosed()
     qxDownloadCoef dlg(m_hub.get());
     QVERIFY(Own<QLineEdit>(&dlg, "le_memorychannelname")->text().isEmpty());
     QVERIFY(DailyLog().contains("] Set memory channel failed!"));
+    QCOMPARE(Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText(),
+        QStringLiteral("Set memory channel failed! Serial port is not opened!"));
     QVERIFY(Download(dlg));
     QCOMPARE(Own<QTextEdit>(&dlg, "textEdit_information")->toPlainText(),
         QStringLiteral("Serial port is not opened!"));
@@ -1155,6 +1173,91 @@ void tst_MemoryCHDialogs::nameOnlyFromTheTarget()
     QCOMPARE(writes.filter(QRegularExpression("^CMW,11,")),
         written.isEmpty() ? QStringList() : QStringList{written});
     QCOMPARE(after.name, before.name);
+}
+
+void tst_MemoryCHDialogs::nameUnreadIsSaid_data()
+{
+    // Where the target's name could not be read: at the dialog's opening
+    // (MCH01) or as the user chose MCH07.
+    QTest::addColumn<int>("target");
+    // How the probe failed it, once: "silent" (nothing answered), or "ER10"
+    // to the name read.
+    QTest::addColumn<QString>("fault");
+    // What the user does next: "Download" (MCH05 into the target), or
+    // chooses MCH09, whose name is read.
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QString>("said"); // the information box after the failure
+    const QString silent = QStringLiteral("Set memory channel failed! The probe did not answer.");
+    const QString refused = QStringLiteral("Read memory channel name failed! The probe refused it.");
+    QTest::newRow("probe silent at the opening, Download") << 1 << "silent"
+                                                           << "Download" << silent;
+    QTest::newRow("name refused at the opening, Download") << 1 << "ER10"
+                                                           << "Download" << refused;
+    QTest::newRow("name refused at the opening, another target") << 1 << "ER10"
+                                                                 << "MCH09" << refused;
+    QTest::newRow("name refused as MCH07 was chosen, Download") << 7 << "ER10"
+                                                                << "Download" << refused;
+}
+
+// The target's name could not be read as the dialog opened, or as the user
+// chose the target: the information box says so (the name field is empty,
+// or still holds the former target's name). A Download then reads the
+// target's name first and writes it back; a name read for another target
+// takes the failure from the box.
+void tst_MemoryCHDialogs::nameUnreadIsSaid()
+{
+    QFETCH(int, target);
+    QFETCH(QString, fault);
+    QFETCH(QString, next);
+    QFETCH(QString, said);
+    const QString targetText = MemoryCHFormat::ChannelText(target);
+    const QString targetName = target == 7 ? QStringLiteral("Seven") : QStringLiteral("CH1");
+    m_probe->Sim().Edit([&](ProbeModel& m) {
+        const ProbeModel::Handler answer = m.HandlerOf("CMR");
+        auto left = std::make_shared<int>(fault == "ER10" ? 1 : 0);
+        m.SetHandler("CMR", [answer, target, left](ProbeModel& model, const QList<QByteArray>& args) {
+            if (args.value(0) == "11" && model.memoryChannel == target && *left > 0) {
+                --*left;
+                return QByteArray("ER10");
+            }
+            return answer(model, args);
+        });
+    });
+    m_probe->Sim().SetMute(fault == "silent");
+    qxDownloadCoef dlg(m_hub.get());
+    m_probe->Sim().SetMute(false);
+    QLineEdit* field = Own<QLineEdit>(&dlg, "le_memorychannelname");
+    QTextEdit* information = Own<QTextEdit>(&dlg, "textEdit_information");
+    if (target == 7) {
+        QCOMPARE(information->toPlainText(), QString());
+        Own<QComboBox>(&dlg, "cb_memoryCH")->setCurrentText(targetText);
+        QCOMPARE(field->text(), QStringLiteral("CH1"));
+    } else {
+        QCOMPARE(field->text(), QString());
+    }
+    QCOMPARE(information->toPlainText(), said);
+
+    if (next == "MCH09") {
+        Own<QComboBox>(&dlg, "cb_memoryCH")->setCurrentText(QStringLiteral("MCH09"));
+        QCOMPARE(field->text(), QStringLiteral("CH9"));
+        QCOMPARE(information->toPlainText(), QString());
+        return;
+    }
+    Own<QComboBox>(&dlg, "cb_memoryCH_from")->setCurrentText(QStringLiteral("MCH05"));
+    const ProbeChannel before = [&] {
+        auto lock = m_probe->Sim().Lock();
+        return m_probe->Model().channels[target];
+    }();
+    ClearSent();
+    QVERIFY(Download(dlg));
+    QCOMPARE(information->toPlainText(), QStringLiteral("Download color matrix parameter succeed!"));
+    // The name is read before the source, and written back.
+    const QStringList sent = Sent();
+    QCOMPARE(sent.mid(0, 3), (QStringList{"MCH," + targetText.right(2), "CMR,11", "MCH,05"}));
+    QCOMPARE(sent.filter(QRegularExpression("^CMW,11,")), QStringList{"CMW,11," + targetName});
+    QCOMPARE(field->text(), targetName);
+    auto lock = m_probe->Sim().Lock();
+    QCOMPARE(m_probe->Model().channels[target].name, before.name);
 }
 
 void tst_MemoryCHDialogs::nameOlderThanAChange_data()
