@@ -273,10 +273,11 @@ private slots:
         QVERIFY2(page->Form().le_rprTag->text() != "CH01", qPrintable(page->Form().le_rprTag->text()));
     }
 
-    // The main window's first check of the new port waits 3 s for the
+    // The main window's first check of the new port waits 1.5 s for the
     // probe's version: Measure clicked then ends the checks and measures as
-    // soon as that answer has come, not after its time-out, and is not
-    // refused.
+    // soon as that answer has come, not after its time-out (5 s), and is not
+    // refused. The measurement's own command is timed, not its row, so that
+    // a loaded machine's slower measurement leaves the bound alone.
     void measureDuringTheChecksFirstQuery()
     {
         SimProbe probe;
@@ -286,7 +287,7 @@ private slots:
             m.SetHandler("VER", [](ProbeModel& m, const QList<QByteArray>& args) -> QByteArray {
                 if (args.isEmpty())
                     return ProbeModel::Ok(m.verText);
-                m.replyDelayMs = 3000;
+                m.replyDelayMs = 1500;
                 return ProbeModel::Ok(m.firmwareVersion);
             });
         });
@@ -305,9 +306,10 @@ private slots:
                 clock.start();
                 QTest::mouseClick(page->Form().pbMeasure, Qt::LeftButton);
             });
-        QVERIFY(WaitFor([&] { return page->BrightRowCount() == 1; }, 30000));
+        QVERIFY(WaitFor([&] { return probe.Sim().ReceivedCommands().contains("MES,1"); }, 30000));
         const qint64 measuredMs = clock.elapsed();
         QVERIFY2(measuredMs < TintaroTest::Scaled(5000), qPrintable(QString::number(measuredMs)));
+        QVERIFY(WaitFor([&] { return page->BrightRowCount() == 1; }, 30000));
         QVERIFY2(!Refusal(page->FailureText()), qPrintable(page->FailureText()));
         QVERIFY2(!Refusal(log.Text()), qPrintable(log.Text()));
         QCOMPARE(page->Form().twMeasureBright->item(0, 3)->text(), QString("0.3127"));
