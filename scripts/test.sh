@@ -14,9 +14,9 @@ export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 build_dir="${TINTARO_BUILD_DIR:-build}"
 # The picture-writing runs are left out: scripts/screenshots.sh runs them.
 # The page tests spend most of their time waiting for the simulated probe and
-# the program's timers, not computing: at two a core the cores are still
-# half idle, three a core keep them busy without crowding them.
-ctest --test-dir "$build_dir" --output-on-failure -j"$(( 3 * $(nproc) ))" -LE screenshots
+# the program's timers, not computing: at three a core the cores are still
+# half idle, four a core keep them busy without crowding them.
+ctest --test-dir "$build_dir" --output-on-failure -j"$(( 4 * $(nproc) ))" -LE screenshots
 
 asan_dir="${build_dir}-asan"
 asan_tests=(tst_DateCommonInfo tst_CalendarWidget tst_RangeSlider tst_ZDateTimeEdit tst_DeleteFocusGate
