@@ -1530,7 +1530,7 @@ bool QXUserCalibration::CheckCalibrationData()
 
 bool QXUserCalibration::pbGenerate_clicked()
 {
-    const bool ok = GenerateMatrix(GroupCount(), form->cb_mode->currentText().contains(QLatin1String("XYZ")),
+    const bool ok = GenerateMatrix(GroupCount(), WantedMode() == DisplayMode::XYZ,
         form->cb_CalcuGroupCount->currentText().toUInt(nullptr, 10));
     SetParaTitle(QT_TR_NOOP("Para (Generate %1)"), form->cb_memorychannnel->currentText());
     return ok;
@@ -1546,13 +1546,12 @@ bool QXUserCalibration::Refuse(const QString& text)
 bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned calcCount)
 {
     // Every group follows the mode box (ShowGroupsIn): one of another mode
-    // would be read in the wrong coordinates.
-    const DisplayMode mode = isXYZ ? DisplayMode::XYZ : DisplayMode::XyLv;
-    if (const int group = m_origins.FirstInOtherMode(groupCount, mode))
-        return Refuse(
-            tr("Group %1 was measured in %2: measure it again in %3")
-                .arg(group)
-                .arg(GroupOrigins::ModeName(m_origins.Of(group).mode), GroupOrigins::ModeName(mode)));
+    // would be read in the wrong coordinates. (The page takes no raw
+    // readings, which the fit would refuse too.)
+    const QString otherMode = m_origins.Refusal(
+        groupCount, isXYZ ? DisplayMode::XYZ : DisplayMode::XyLv, GroupMatrices::Fit::Composed);
+    if (!otherMode.isEmpty())
+        return Refuse(otherMode);
     if (IsXyLvMode() && !CheckCalibrationData())
         return false;
 
