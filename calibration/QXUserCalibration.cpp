@@ -1530,7 +1530,7 @@ bool QXUserCalibration::CheckCalibrationData()
 
 bool QXUserCalibration::pbGenerate_clicked()
 {
-    const bool ok = GenerateMatrix(GroupCount(), form->cb_mode->currentText().contains(QLatin1String("XYZ")),
+    const bool ok = GenerateMatrix(GroupCount(), WantedMode() == DisplayMode::XYZ,
         form->cb_CalcuGroupCount->currentText().toUInt(nullptr, 10));
     SetParaTitle(QT_TR_NOOP("Para (Generate %1)"), form->cb_memorychannnel->currentText());
     return ok;
@@ -1546,13 +1546,12 @@ bool QXUserCalibration::Refuse(const QString& text)
 bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned calcCount)
 {
     // Every group follows the mode box (ShowGroupsIn): one of another mode
-    // would be read in the wrong coordinates.
-    const DisplayMode mode = isXYZ ? DisplayMode::XYZ : DisplayMode::XyLv;
-    if (const int group = m_origins.FirstInOtherMode(groupCount, mode))
-        return Refuse(
-            tr("Group %1 was measured in %2: measure it again in %3")
-                .arg(group)
-                .arg(GroupOrigins::ModeName(m_origins.Of(group).mode), GroupOrigins::ModeName(mode)));
+    // would be read in the wrong coordinates. (The page takes no raw
+    // readings, which the fit would refuse too.)
+    const QString otherMode = m_origins.Refusal(
+        groupCount, isXYZ ? DisplayMode::XYZ : DisplayMode::XyLv, GroupMatrices::Fit::Composed);
+    if (!otherMode.isEmpty())
+        return Refuse(otherMode);
     if (IsXyLvMode() && !CheckCalibrationData())
         return false;
 
@@ -1640,21 +1639,15 @@ bool QXUserCalibration::GenerateMatrix(unsigned groupCount, bool isXYZ, unsigned
 // ---------------------------------------------------------------------------
 // Download
 
-// What a download's write keeps for its end: the write scope and the owed
-// outcome hold the page as writing and the main window's close until the
-// box that tells how it went has been answered.
+// What a download's write keeps for its end.
 struct QXUserCalibration::DownloadRun {
-    std::optional<PageBusy::Outcome> outcome;
-    std::optional<PageBusy::Scope> writing;
     QList<UserDownloadPlan::Write> plan;
-    QList<WriteSteps::Step> steps;
     ChannelRecord::Matrix sent{}; // the matrix the writes of registers 0..8 send
     QString name;
     unsigned groupCount = 0;
     QString recoveryPath;
     bool wasHalfWritten = false;
     UserDownloadRecovery::Entry entry;
-    int mark = -1; // PortCause::Mark() before the first write
 };
 
 bool QXUserCalibration::RefusedWhileWriting()
@@ -1774,63 +1767,53 @@ void QXUserCalibration::on_pbDownload_clicked()
     // command, before the box that tells how it went: the other pages and
     // the status line are free while the box is up. The box itself is owed
     // to the user: a close that waited for the write waits for its answer
-    // too, and the page refuses its own clicks until it has been shown.
+    // too, and the page refuses its own clicks until it has been shown
+    // (ChannelDownload).
     notWriting.dismiss();
-    run->outcome.emplace(Busy());
-    run->writing.emplace(Busy(), PageBusy::Write);
-    // A write that the port's close ended (an unplug) was not refused by
-    // the probe: the failure says so, with the words every page uses.
-    run->mark = PortCause::Mark();
+    QList<WriteSteps::Step> steps;
     for (const UserDownloadPlan::Write& w : run->plan) {
         WriteSteps::Step step;
         step.command = [w] { return QStringLiteral("CMW,%1,%2").arg(w.reg).arg(w.value); };
         WriteSteps::WritesRegister(step, w.reg);
-        run->steps << step;
+        steps << step;
     }
-    // The outcome is told from the event loop once the last write has been
-    // answered or one has failed; nothing waits for it here.
-    WriteSteps::Start(
-        *this, run->steps, [this, run](const WriteSteps::Result& result) { DownloadEnded(*run, result); });
+    ChannelDownload::Start(*this, MemoryCHFormat::ChannelNumber(run->entry.channel), steps, run->sent,
+        [this, run](const ChannelDownload::End& end, ChannelDownload& download) {
+            DownloadEnded(*run, end, download);
+        });
 }
 
-void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result& result)
+void QXUserCalibration::DownloadEnded(
+    DownloadRun& run, const ChannelDownload::End& end, ChannelDownload& download)
 {
     // The write has ended: the port and the other pages are free while its
     // box is up, and know already what it did to the channel.
-    run.writing.reset();
     const int channel = MemoryCHFormat::ChannelNumber(run.entry.channel);
-    // The probe may have taken a write: the channel has changed.
-    const bool changed = WriteSteps::Record(channel, run.steps, result, run.sent, this) != 0;
     const QString recoveryName = QDir::toNativeSeparators(run.recoveryPath);
     // The box is answered: the page may talk to the probe again.
-    const auto told = [this, &run] {
+    const auto told = [this, &download] {
         m_downloading = false;
-        run.outcome.reset();
+        download.Told();
     };
-    if (result.failed >= 0) {
-        const UserDownloadPlan::Write w = run.plan.at(result.failed);
+    if (end.Failed()) {
+        const UserDownloadPlan::Write w = run.plan.at(end.result.failed);
         // A probe that did not answer is named: the channel may hold the
-        // value sent last, and the probe may be unplugged or stuck.
-        const auto silence = [silent = result.silent](const QString& text) {
-            return silent ? text + QLatin1Char(' ') + WriteSteps::UnansweredWords() : text;
-        };
-        const TextMaker stepLine = [w, silence] {
+        // value sent last, and the probe may be unplugged or stuck. The
+        // port's close (or its rule) that cut the write short is the cause:
+        // the log has the step's own line and then the port's words.
+        const TextMaker stepLine = end.Said([w] {
             const QString log = tr(w.logText);
-            return silence(w.reg < 9 ? log.arg(w.reg) : log);
-        };
-        // The port's close (or its rule) that cut the write short is the
-        // cause: the log has the step's own line and then the port's words.
-        const TextMaker cut = FailureWordsFollowing(PortCause::Write, TextMaker(), run.mark);
-        if (cut)
+            return w.reg < 9 ? log.arg(w.reg) : log;
+        });
+        if (end.cut)
             ShowLog(stepLine(), kRed);
-        const TextMaker logged = cut ? cut : stepLine;
-        const TextMaker said = FailureWordsFollowing(
-            PortCause::Write, [w, silence] { return silence(tr(w.boxText)); }, run.mark);
+        const TextMaker logged = end.cut ? end.cut : stepLine;
+        const TextMaker said = end.cut ? end.cut : end.Said([w] { return tr(w.boxText); });
         TextMaker state; // what the channel holds now, when it is not as it was
-        if (changed) {
+        if (end.recorded != 0) {
             // The write that got no answer may have been stored: the channel
             // may be half-written even when none was confirmed.
-            state = [written = result.failed, total = run.plan.size(), lastMayBeNew = result.mayBeTaken,
+            state = [written = end.written, total = end.writes, lastMayBeNew = end.lastMayBeNew,
                         recoveryName] {
                 const QString half = lastMayBeNew
                     ? tr("The memory channel is half-written: %1 of %2 values are new, and the value sent "
@@ -1859,7 +1842,7 @@ void QXUserCalibration::DownloadEnded(DownloadRun& run, const WriteSteps::Result
         told();
         // A channel whose matrix is no longer known is read again, so that
         // the groups measured from now on carry the matrix they go through.
-        if (changed && !ChannelRecord::Instance()->MatrixOf(channel))
+        if (end.recorded != 0 && !ChannelRecord::Instance()->MatrixOf(channel))
             m_pace.Owe();
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChannelDownload.h"
 #include "ChannelNotice.h"
 #include "GroupAxisLabels.h"
 #include "GroupOrigins.h"
@@ -11,7 +12,6 @@
 #include "link/DeferredClicks.h"
 #include "link/ProbeState.h"
 #include "link/UserDownloadRecovery.h"
-#include "link/WriteSteps.h"
 #include "link/qxPublicConfig.h"
 
 #include <QGroupBox>
@@ -41,7 +41,7 @@ class QXUserCalibration;
 //
 // The page talks to the probe through the blocking command methods of its
 // base, but for Download's writes, which go out one after the other from
-// the event loop (WriteSteps) while nothing of the page waits beneath them.
+// the event loop (ChannelDownload) while nothing of the page waits beneath them.
 // While a channel read, a measurement or a download runs, the page's
 // controls are disabled; from Download's click until the box that tells how
 // the write went has been shown, a click that still reaches the page is
@@ -81,7 +81,7 @@ class QXUserCalibration;
 // erase, the port opened again, another probe) makes the page read that
 // channel again, the same way, until a read of it completes: a name the user
 // typed stays, a name read before the change is never downloaded. The page
-// records there its own writes as they end (WriteSteps::Record), and what
+// records there its own writes as they end (ChannelDownload), and what
 // its complete reads found.
 // The page's failure line tells of one thing at a time, in the language of
 // the moment, and goes once what it tells of is over.
@@ -327,8 +327,8 @@ private:
     // What a download's write keeps for its end.
     struct DownloadRun;
     // A download's write has ended (from the event loop): tells how it went,
-    // and releases the owed outcome once its box has been answered.
-    void DownloadEnded(DownloadRun& run, const WriteSteps::Result& result);
+    // and tells `download` once its box has been answered.
+    void DownloadEnded(DownloadRun& run, const ChannelDownload::End& end, ChannelDownload& download);
     // While a download writes, until its outcome box has been shown, an
     // action of the page's that talks to the probe is refused: the page
     // says so on its failure line and sends nothing (true).

@@ -1112,10 +1112,6 @@
         <translation>测量期间探头的显示模式已改变！</translation>
     </message>
     <message>
-        <source>Group %1 was measured in %2: measure it again in %3</source>
-        <translation>组%1是在%2模式下测量的：请在%3模式下重新测量</translation>
-    </message>
-    <message>
         <source>Group %1 was measured through %2: measure it again through %3</source>
         <translation>第%1组是通过%2测量的：请通过%3重新测量</translation>
     </message>
