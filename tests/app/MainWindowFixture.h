@@ -24,6 +24,7 @@
 #include "platform/AppPaths.h"
 #include "shell/qxSystemConfig.h"
 #include "ui_QXFactoryCalibration.h"
+#include "ui_qxFlickerSet.h"
 #include "ui_qxTintaro.h"
 #include "views/qxGamma.h"
 #include "views/qxSpectrum.h"
@@ -32,6 +33,7 @@
 #include "wave/qxWaveResponseTime.h"
 #include "widgets/qxShowRGB.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDate>
@@ -107,6 +109,60 @@ protected:
         page->Form().le_FlickerZ4->setText("100");
         page->Form().le_memorychannelname->setText(name);
         return page;
+    }
+
+    // The commands the probe was sent.
+    static QStringList Sent(SimProbe& probe)
+    {
+        QStringList sent;
+        for (const QByteArray& c : probe.Sim().ReceivedCommands())
+            sent << QString::fromLatin1(c);
+        return sent;
+    }
+
+    // What the probe holds in `channel`.
+    static ProbeChannel Channel(SimProbe& probe, int channel)
+    {
+        ProbeChannel held;
+        probe.Sim().Edit([&](ProbeModel& m) { held = m.channels[channel]; });
+        return held;
+    }
+
+    // A matrix as the probe keeps it (single precision), register by
+    // register.
+    static QString MatrixText(const double* m)
+    {
+        QStringList out;
+        for (int k = 0; k < 9; ++k)
+            out << QString::number(float(m[k]), 'g', 6);
+        return out.join(' ');
+    }
+
+    // `button` clicked from the event loop, as a click of the user's comes
+    // (the window is smaller than the calibration pages: their lower
+    // buttons lie outside it, where a click of the window system's would
+    // not reach them).
+    static void ClickSoon(QAbstractButton* button) { QTimer::singleShot(0, button, &QAbstractButton::click); }
+
+    // The measurement page measures once in its XYZ mode, each step within
+    // `stepMs`: X, Y and Z as it shows them, or what did not happen.
+    static QStringList MeasureXYZ(qxTintaro& w, int stepMs)
+    {
+        qxFlickerSet* measure = w.MeasurePage();
+        Ui::qxFlickerSetClass& form = measure->Form();
+        w.Form().tabWidget->setCurrentWidget(measure);
+        if (!WaitFor(
+                [&] { return measure->TakenUp() && form.pbMeasure->isEnabled() && !w.Hub()->PortBusy(); },
+                stepMs))
+            return {"the measurement page did not take the probe up"};
+        ClickSoon(form.rb_ColorXYZ);
+        if (!WaitFor([&] { return form.rb_ColorXYZ->isChecked() && !measure->PortBusy(); }, stepMs))
+            return {"the XYZ mode was not taken"};
+        const int rows = measure->BrightRowCount();
+        ClickSoon(form.pbMeasure);
+        if (!WaitFor([&] { return measure->BrightRowCount() > rows && !measure->PortBusy(); }, stepMs))
+            return {"nothing was measured"};
+        return {form.le_FlickerX->text(), form.le_FlickerY->text(), form.le_FlickerZ->text()};
     }
 
     // The probe on MCH07, whose matrix is its own (not the identity).

@@ -134,33 +134,6 @@ class tst_ChannelRecordInProgram : public QObject, public MainWindowFixture
         page->Form().le_FlickerZ4->setText("100");
     }
 
-    // What the probe holds in `channel`.
-    static ProbeChannel Channel(SimProbe& probe, int channel)
-    {
-        ProbeChannel held;
-        probe.Sim().Edit([&](ProbeModel& m) { held = m.channels[channel]; });
-        return held;
-    }
-
-    // A matrix as the probe keeps it (single precision), register by
-    // register.
-    static QString MatrixText(const double* m)
-    {
-        QStringList out;
-        for (int k = 0; k < 9; ++k)
-            out << QString::number(float(m[k]), 'g', 6);
-        return out.join(' ');
-    }
-
-    // The commands the probe was sent.
-    static QStringList Sent(SimProbe& probe)
-    {
-        QStringList sent;
-        for (const QByteArray& c : probe.Sim().ReceivedCommands())
-            sent << QString::fromLatin1(c);
-        return sent;
-    }
-
     // The probe answers every command `mnemonic` (whose first argument is
     // `first`, when that is given) as `answer` says, given how it answers
     // otherwise.
@@ -262,33 +235,6 @@ class tst_ChannelRecordInProgram : public QObject, public MainWindowFixture
         WindowSystem::PostClick(open);
         WaitFor([&] { return opened && !table; }, 4 * kStepMs);
         return copied;
-    }
-
-    // `button` clicked from the event loop, as a click of the user's comes
-    // (the window is smaller than the calibration pages: their lower
-    // buttons lie outside it, where a click of the window system's would
-    // not reach them).
-    static void ClickSoon(QAbstractButton* button) { QTimer::singleShot(0, button, &QAbstractButton::click); }
-
-    // The measurement page measures once in its XYZ mode: X, Y and Z as it
-    // shows them.
-    static QStringList MeasureXYZ(qxTintaro& w)
-    {
-        qxFlickerSet* measure = w.MeasurePage();
-        Ui::qxFlickerSetClass& form = measure->Form();
-        w.Form().tabWidget->setCurrentWidget(measure);
-        if (!WaitFor(
-                [&] { return measure->TakenUp() && form.pbMeasure->isEnabled() && !w.Hub()->PortBusy(); },
-                kStepMs))
-            return {"the measurement page did not take the probe up"};
-        ClickSoon(form.rb_ColorXYZ);
-        if (!WaitFor([&] { return form.rb_ColorXYZ->isChecked() && !measure->PortBusy(); }, kStepMs))
-            return {"the XYZ mode was not taken"};
-        const int rows = measure->BrightRowCount();
-        ClickSoon(form.pbMeasure);
-        if (!WaitFor([&] { return measure->BrightRowCount() > rows && !measure->PortBusy(); }, kStepMs))
-            return {"nothing was measured"};
-        return {form.le_FlickerX->text(), form.le_FlickerY->text(), form.le_FlickerZ->text()};
     }
 
     // A three-group fit in the XYZ mode from typed readings; the matrix it
@@ -688,7 +634,7 @@ private slots:
 
         // The white in front of the probe reads as the reference white.
         sim.Sim().Edit([](ProbeModel& m) { m.SetXYZ(kWhite[0], kWhite[1], kWhite[2]); });
-        const QStringList read = MeasureXYZ(w);
+        const QStringList read = MeasureXYZ(w, kStepMs);
         QCOMPARE(read.size(), 3);
         for (int k = 0; k < 3; ++k)
             QVERIFY2(std::abs(read[k].toDouble() - kWhite[k]) < 0.05, qPrintable(read.join(' ')));

@@ -36,14 +36,6 @@ class tst_ClicksAfterAWrite : public QObject, public MainWindowFixture
 {
     Q_OBJECT
 
-    static QStringList Sent(SimProbe& probe)
-    {
-        QStringList sent;
-        for (const QByteArray& c : probe.Sim().ReceivedCommands())
-            sent << QString::fromLatin1(c);
-        return sent;
-    }
-
     // The copy's writes into MCH02 that reached the probe.
     static int CopyWrites(SimProbe& probe)
     {

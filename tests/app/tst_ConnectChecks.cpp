@@ -32,6 +32,16 @@ class tst_ConnectChecks : public QObject, public MainWindowFixture
         return {sent.count("VER,1"), models, sent.count("STR,1")};
     }
 
+    // From now on, the time on `clock` at which each "VER,1" goes out.
+    static void TimeVersionQueries(QElapsedTimer& clock, QList<qint64>& asked)
+    {
+        clock.start();
+        qxPublicConfig::SetTransportTap([&clock, &asked](const ProbeTransportCall& call) {
+            if (call.command.startsWith("VER,1"))
+                asked << clock.elapsed();
+        });
+    }
+
 private slots:
     void init() { Init(); }
     void cleanup()
@@ -92,12 +102,8 @@ private slots:
         SimProbe probe;
         probe.Sim().SetMute(true);
         QElapsedTimer clock;
-        clock.start();
         QList<qint64> asked; // when each "VER,1" went out
-        qxPublicConfig::SetTransportTap([&](const ProbeTransportCall& call) {
-            if (call.command.startsWith("VER,1"))
-                asked << clock.elapsed();
-        });
+        TimeVersionQueries(clock, asked);
         const QByteArray logBefore = dailyLog();
         qxTintaro w;
         // No page of the probe in front: the checks alone ask it.
@@ -135,12 +141,8 @@ private slots:
             m.fixedReplyCounts["VER,1"] = 1;
         });
         QElapsedTimer clock;
-        clock.start();
         QList<qint64> asked; // when each "VER,1" went out
-        qxPublicConfig::SetTransportTap([&](const ProbeTransportCall& call) {
-            if (call.command.startsWith("VER,1"))
-                asked << clock.elapsed();
-        });
+        TimeVersionQueries(clock, asked);
         qxTintaro w;
         // No page of the probe in front: the checks alone ask it.
         w.Form().tabWidget->setCurrentWidget(w.GammaPage());
@@ -180,12 +182,8 @@ private slots:
         probe.Sim().Edit([](ProbeModel& m) { m.SetProfile("4.01.00", "VTR2-100", false); });
         probe.Sim().SetMute(true);
         QElapsedTimer clock;
-        clock.start();
         QList<qint64> asked; // when each "VER,1" went out
-        qxPublicConfig::SetTransportTap([&](const ProbeTransportCall& call) {
-            if (call.command.startsWith("VER,1"))
-                asked << clock.elapsed();
-        });
+        TimeVersionQueries(clock, asked);
         qxTintaro w;
         // The checks alone ask the silent probe at first.
         w.Form().tabWidget->setCurrentWidget(w.GammaPage());

@@ -64,52 +64,8 @@ class tst_FactoryInProgram : public QObject, public MainWindowFixture
             kStepMs);
     }
 
-    static QStringList Sent(SimProbe& probe)
-    {
-        QStringList sent;
-        for (const QByteArray& c : probe.Sim().ReceivedCommands())
-            sent << QString::fromLatin1(c);
-        return sent;
-    }
-
-    static ProbeChannel Channel(SimProbe& probe, int channel)
-    {
-        ProbeChannel held;
-        probe.Sim().Edit([&](ProbeModel& m) { held = m.channels[channel]; });
-        return held;
-    }
-
-    static QString MatrixText(const ProbeChannel& c)
-    {
-        QStringList out;
-        for (double v : c.matrix)
-            out << QString::number(float(v), 'g', 6);
-        return out.join(' ') + " name " + c.name;
-    }
-
-    // `button` clicked from the event loop, as a click of the user's comes.
-    static void ClickSoon(QAbstractButton* button) { QTimer::singleShot(0, button, &QAbstractButton::click); }
-
-    // The measurement page measures once in its XYZ mode: X, Y and Z as it
-    // shows them.
-    static QStringList MeasureXYZ(qxTintaro& w)
-    {
-        qxFlickerSet* measure = w.MeasurePage();
-        Ui::qxFlickerSetClass& form = measure->Form();
-        w.Form().tabWidget->setCurrentWidget(measure);
-        if (!WaitFor(
-                [&] { return measure->TakenUp() && form.pbMeasure->isEnabled() && !w.Hub()->PortBusy(); },
-                kStepMs))
-            return {"the measurement page did not take the probe up"};
-        ClickSoon(form.rb_ColorXYZ);
-        if (!WaitFor([&] { return form.rb_ColorXYZ->isChecked() && !measure->PortBusy(); }, kStepMs))
-            return {"the XYZ mode was not taken"};
-        const int rows = measure->BrightRowCount();
-        ClickSoon(form.pbMeasure);
-        if (!WaitFor([&] { return measure->BrightRowCount() > rows && !measure->PortBusy(); }, kStepMs))
-            return {"nothing was measured"};
-        return {form.le_FlickerX->text(), form.le_FlickerY->text(), form.le_FlickerZ->text()};
-    }
+    // A channel as the probe keeps it: its matrix and its name.
+    static QString HeldText(const ProbeChannel& c) { return MatrixText(c.matrix) + " name " + c.name; }
 
     // Group 1 measured once; its Y as it shows.
     static double MeasureGroup1(qxTintaro& w, QXFactoryCalibration* page)
@@ -185,7 +141,7 @@ private slots:
         QVERIFY(WaitFor([&] { return !outcome.isEmpty() && Idle(w, page); }, kStepMs));
         QVERIFY2(outcome.startsWith("Download refused"), qPrintable(outcome));
         QVERIFY2(Sent(sim).filter("CMW").isEmpty(), qPrintable(Sent(sim).join(' ')));
-        QCOMPARE(MatrixText(Channel(sim, 7)), MatrixText(before));
+        QCOMPARE(HeldText(Channel(sim, 7)), HeldText(before));
 
         // Measured again through MCH07's matrix.
         const double through = MeasureGroup1(w, page);
@@ -203,7 +159,7 @@ private slots:
         QVERIFY2(outcome.startsWith("Download color matrix parameter succeed!"), qPrintable(outcome));
 
         // The white in front of the probe reads as the target white.
-        const QStringList read = MeasureXYZ(w);
+        const QStringList read = MeasureXYZ(w, kStepMs);
         QCOMPARE(read.size(), 3);
         for (int k = 0; k < 3; ++k)
             QVERIFY2(std::abs(read[k].toDouble() - kWhite[k]) < 0.05, qPrintable(read.join(' ')));
@@ -284,7 +240,7 @@ private slots:
         QVERIFY2(sentAtQuestion.contains("RPR"), qPrintable(sentAtQuestion.join(' ')));
         QVERIFY2(sentAtQuestion.filter("CMW").isEmpty(), qPrintable(sentAtQuestion.join(' ')));
         QVERIFY2(Sent(sim).filter("CMW").isEmpty(), qPrintable(Sent(sim).join(' ')));
-        QCOMPARE(MatrixText(Channel(sim, 7)), MatrixText(other));
+        QCOMPARE(HeldText(Channel(sim, 7)), HeldText(other));
         QCOMPARE(page->DeviceId(), QString("SIM0002"));
 
         ClickAndExit(w);
