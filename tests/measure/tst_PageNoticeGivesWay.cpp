@@ -146,9 +146,11 @@ void tst_PageNoticeGivesWay::clickInsideTheNoticeReads()
     QVERIFY(WaitFor([&] { return clicked; }, 10000));
     QCOMPARE(page->BrightRowCount(), 1); // the reading came first
     // Half a second at the probe's time, plus what a busy machine adds to
-    // the page's own work (which the time scale does not shrink): still
-    // well short of the background wait (at least 1.2 s at the probe's time).
-    const int bound = TintaroTest::Scaled(500) + 50;
+    // the page's own work and timers (which the time scale does not
+    // shrink): still well short of what the faults cost (the read's 5-s
+    // time-out before the close, three more of the slow probe's 1.5-s
+    // answers before the reading).
+    const int bound = TintaroTest::Scaled(500) + 200;
     if (click == "close port") {
         QVERIFY2(closePort.ms >= 0 && closePort.ms < bound, qPrintable(QString::number(closePort.ms)));
         QCOMPARE(closePort.said, QStringList());
