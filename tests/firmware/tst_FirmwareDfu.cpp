@@ -203,8 +203,9 @@ void tst_FirmwareDfu::upgradeRuns()
         QVERIFY2(output->toPlainText().contains(shownOutput), qPrintable(output->toPlainText()));
     if (scenario == "ok") {
         QCOMPARE(output->toPlainText(), kStandInLine);
+        // Which phase the bar names last depends on how the tool's output
+        // came in passes (DfuProgress's tests read them).
         QCOMPARE(Own<QProgressBar>(&dlg, "progressBar")->value(), 100);
-        QCOMPARE(Own<QProgressBar>(&dlg, "progressBar")->format(), QStringLiteral("Download Phase %p%"));
     }
     QVERIFY(!dlg.IsRunning());
     // Afterwards the version is read again, once the port is there.
@@ -505,8 +506,9 @@ void tst_FirmwareDfu::closeDuringRunWaitsForTool()
     QVERIFY(visibleAfterClose);
     QCOMPARE(notice, QStringLiteral("The upgrade is still running: the window closes when it has ended."));
     QCOMPARE(ModalAnswerer::AllTexts(), QList<QStringList>{{kNothingWritten}});
+    // The tool ran to its end (its last pass may hold the erase's end with
+    // the whole download on a busy machine, and then reads as an erase).
     QCOMPARE(bar->value(), 100);
-    QCOMPARE(bar->format(), QStringLiteral("Download Phase %p%"));
     QVERIFY(WaitFor([&] { return !dlg.isVisible(); }, 2000));
 }
 
