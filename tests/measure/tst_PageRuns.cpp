@@ -420,7 +420,10 @@ private slots:
         const QList<QLineEdit*> boxes{f.ui().le_FlickerX, f.ui().le_FlickerY, f.ui().le_FlickerZ};
         for (QLineEdit* box : boxes)
             QCOMPARE(box->text(), QString("--"));
-        QCOMPARE(PageFixture::Text(f.bright(), rows - 1, 3), QString("0.3127"));
+        // The last reading's row goes into the table with the page's next
+        // batch of rows.
+        QVERIFY2(WaitFor([&] { return PageFixture::Text(f.bright(), rows - 1, 3) == "0.3127"; }, 5000),
+            qPrintable(PageFixture::Text(f.bright(), rows - 1, 3)));
         QVERIFY(f.page->ThreadedRunActive());
 
         if (silent) {
