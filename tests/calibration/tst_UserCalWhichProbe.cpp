@@ -168,9 +168,8 @@ void tst_UserCalWhichProbe::downloadAtOnceAsksFirst_data()
     QTest::addColumn<QByteArray>("refusal"); // else what it answers it with (empty: nothing)
     QTest::addColumn<QString>("answer"); // the button clicked on the question about it
     QTest::addColumn<QString>("outcome"); // how the box after it begins
-    QTest::newRow("another probe, OK clears the groups")
-        << true << QByteArray() << "pbOK"
-        << "Mes.1 is empty: measure it first!";
+    QTest::newRow("another probe, OK clears the groups") << true << QByteArray() << "pbOK"
+                                                         << "Mes.1 is empty: measure it first!";
     QTest::newRow("another probe, Cancel keeps the groups for it")
         << true << QByteArray() << "pbCancel"
         << "Download color matrix parameter succeed!";
@@ -231,8 +230,9 @@ void tst_UserCalWhichProbe::downloadAtOnceAsksFirst()
     QCOMPARE(CmwRegisters(sentAtFirstBox), QStringList());
     if (says) {
         QCOMPARE(boxes.first(),
-            QStringLiteral("Another probe (device ID SIM0002) is connected; the measured groups were measured "
-                           "with the probe SIM0001. OK clears the measured groups, Cancel keeps them."));
+            QStringLiteral(
+                "Another probe (device ID SIM0002) is connected; the measured groups were measured "
+                "with the probe SIM0001. OK clears the measured groups, Cancel keeps them."));
         QCOMPARE(page->WorkProbe(), QStringLiteral("SIM0002"));
     } else {
         QCOMPARE(page->WorkProbe(), QStringLiteral("SIM0001"));
