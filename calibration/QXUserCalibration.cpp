@@ -1682,6 +1682,12 @@ void QXUserCalibration::on_pbDownload_clicked()
     }
     if (DeferWhileReading(QStringLiteral("download"), [this] { on_pbDownload_clicked(); }))
         return;
+    // A port the page has not taken up yet is taken up first: the probe on
+    // it says who it is, and another probe is asked about before the groups
+    // are fitted or anything is written. Once taken up, the generation's
+    // read is the download's one read of the channel.
+    if (m_takeUp != TakeUp::Done)
+        TakeUpFirst();
     // Nothing is held while the download is checked and the matrix
     // generated (the generation's read is a short exchange of its own): a
     // refusal leaves the port, the other pages and the status as they were,

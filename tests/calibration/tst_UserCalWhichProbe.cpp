@@ -1,7 +1,8 @@
 // The user calibration page and the probe its measured groups belong to: the
 // question about another probe is answered for the probe still connected
-// when the answer comes, and a probe whose device ID is not known yet is no
-// other probe.
+// when the answer comes, a probe whose device ID is not known yet is no
+// other probe, and a Download clicked as the port opens onto another probe
+// asks who it is, and about it, before it writes anything.
 
 #include "UserCalPageFixture.h"
 
@@ -21,6 +22,24 @@ class tst_UserCalWhichProbe : public QObject, public UserCalPageFixture
         QVERIFY(WaitFor([this] { return !page->PortInitialised(); }, 3000));
     }
 
+    // Every register of every memory channel, as the probe holds them: one
+    // line a channel.
+    QStringList HeldChannels()
+    {
+        auto lock = probe->Sim().Lock();
+        QStringList held;
+        for (const ProbeChannel& ch : probe->Model().channels) {
+            QStringList regs;
+            for (double v : ch.matrix)
+                regs << QString::number(v, 'g', 17);
+            for (double v : {ch.whiteX, ch.whiteY, ch.whiteLv})
+                regs << QString::number(v, 'g', 17);
+            regs << ch.name << ch.date;
+            held << regs.join(',');
+        }
+        return held;
+    }
+
 private slots:
     void initTestCase() { InitTestCase(); }
     void init() { Init(); }
@@ -30,6 +49,8 @@ private slots:
     void answerCountsForTheProbeStillConnected();
     void unknownDeviceIdIsNoOtherProbe_data();
     void unknownDeviceIdIsNoOtherProbe();
+    void downloadAtOnceAsksFirst_data();
+    void downloadAtOnceAsksFirst();
 };
 
 void tst_UserCalWhichProbe::answerCountsForTheProbeStillConnected_data()
@@ -139,6 +160,108 @@ void tst_UserCalWhichProbe::unknownDeviceIdIsNoOtherProbe()
     WaitMs(300);
     QCOMPARE(ModalAnswerer::AnsweredCount(), asked ? 1 : 0);
     QCOMPARE(MeasuredTexts(), measured);
+}
+
+void tst_UserCalWhichProbe::downloadAtOnceAsksFirst_data()
+{
+    QTest::addColumn<bool>("says"); // the probe answers its device-ID query
+    QTest::addColumn<QByteArray>("refusal"); // else what it answers it with (empty: nothing)
+    QTest::addColumn<QString>("answer"); // the button clicked on the question about it
+    QTest::addColumn<QString>("outcome"); // how the box after it begins
+    QTest::newRow("another probe, OK clears the groups") << true << QByteArray() << "pbOK"
+                                                         << "Mes.1 is empty: measure it first!";
+    QTest::newRow("another probe, Cancel keeps the groups for it")
+        << true << QByteArray() << "pbCancel"
+        << "Download color matrix parameter succeed!";
+    QTest::newRow("a probe that refuses its device ID")
+        << false << QByteArray("ER10") << ""
+        << "Read memory channel failed, no calibration matrix was generated!";
+    QTest::newRow("a probe silent on its device ID")
+        << false << QByteArray() << ""
+        << "Read memory channel failed, no calibration matrix was generated!";
+}
+
+// Groups measured with SIM0001; the port closes and opens onto another
+// probe, and a click on Download that came in before the page looked at the
+// port runs (the button is off since the close). The probe is asked who it
+// is and the question about it comes before any write: on OK the groups are
+// cleared and the download refuses them; on Cancel they are this probe's,
+// and only then written into it. A probe that does not say who it is gets
+// no write. The probe's channels are read back after each; the page then
+// takes the next click.
+void tst_UserCalWhichProbe::downloadAtOnceAsksFirst()
+{
+    QFETCH(bool, says);
+    QFETCH(QByteArray, refusal);
+    QFETCH(QString, answer);
+    QFETCH(QString, outcome);
+    Calibrate(4);
+    const QStringList measured = MeasuredTexts();
+    Unplug();
+    probe->Sim().Edit([&](ProbeModel& m) {
+        m.deviceTag = "SIM0002";
+        if (!says)
+            m.fixedReplies["RPR"] = refusal;
+    });
+    const QStringList before = HeldChannels();
+    probe->Sim().ClearReceived();
+
+    QStringList boxes;
+    QList<QByteArray> sentAtFirstBox;
+    const int boxCount = says ? 2 : 1;
+    for (int i = 0; i < boxCount; ++i) {
+        ModalAnswerer::Run([&](QWidget* box) {
+            const QString text = ModalAnswerer::VisibleTexts(box).join(' ');
+            if (boxes.isEmpty())
+                sentAtFirstBox = Commands();
+            boxes << text;
+            QVERIFY(ModalAnswerer::ClickButton(box, text.startsWith("Another probe") ? answer : "pbOK"));
+        });
+    }
+    QVERIFY(probe->OpenSharedPort());
+    QVERIFY(!ui().pbDownload->isEnabled());
+    page->on_pbDownload_clicked();
+    QVERIFY2(WaitFor([&] { return boxes.size() == boxCount && DownloadOver() && Idle(); }, DownloadBoundMs()),
+        qPrintable(boxes.join(" | ")));
+    WaitMs(TintaroTest::Scaled(300)); // what the page owes has had its chance
+
+    QCOMPARE(ModalAnswerer::AnsweredCount(), boxCount);
+    QVERIFY2(sentAtFirstBox.contains("RPR"), qPrintable(QString::fromLatin1(sentAtFirstBox.join(' '))));
+    QCOMPARE(CmwRegisters(sentAtFirstBox), QStringList());
+    if (says) {
+        QCOMPARE(boxes.first(),
+            QStringLiteral(
+                "Another probe (device ID SIM0002) is connected; the measured groups were measured "
+                "with the probe SIM0001. OK clears the measured groups, Cancel keeps them."));
+        QCOMPARE(page->WorkProbe(), QStringLiteral("SIM0002"));
+    } else {
+        QCOMPARE(page->WorkProbe(), QStringLiteral("SIM0001"));
+    }
+    QVERIFY2(boxes.last().startsWith(outcome), qPrintable(boxes.last()));
+
+    const QStringList after = HeldChannels();
+    if (answer == "pbCancel") {
+        // The download went ahead into the probe the groups now belong to.
+        QStringList order;
+        for (int reg : kDownloadOrder)
+            order << QString::number(reg);
+        QCOMPARE(CmwRegisters(Commands()), order);
+        HoldsTheDownload(QStringLiteral("Old 1"));
+        for (int ch = 0; ch < 100; ++ch) {
+            if (ch != 1)
+                QCOMPARE(after[ch], before[ch]);
+        }
+        QCOMPARE(MeasuredTexts(), Cleared());
+    } else {
+        QCOMPARE(CmwRegisters(Commands()), QStringList());
+        QCOMPARE(after, before);
+        QCOMPARE(MeasuredTexts(), says ? Cleared() : measured);
+    }
+
+    // The page takes the next click: a group measured, no box.
+    Measure(1, kColours[0]);
+    QVERIFY(Measured(1).value(1) > 0.0);
+    QCOMPARE(ModalAnswerer::AnsweredCount(), boxCount);
 }
 
 TINTARO_TEST_MAIN(tst_UserCalWhichProbe)
