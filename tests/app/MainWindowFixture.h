@@ -165,6 +165,14 @@ protected:
         return {form.le_FlickerX->text(), form.le_FlickerY->text(), form.le_FlickerZ->text()};
     }
 
+    // The main window takes a click, and Exit closes it.
+    static void ClickAndExit(qxTintaro& w)
+    {
+        QVERIFY(ClickNextTab(w));
+        w.Form().actionExit->trigger();
+        QVERIFY(WaitFor([&] { return !w.isVisible(); }, 5000));
+    }
+
     // The probe on MCH07, whose matrix is its own (not the identity).
     static void OnChannel7OfItsOwn(SimProbe& probe)
     {

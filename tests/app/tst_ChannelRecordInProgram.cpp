@@ -305,14 +305,6 @@ class tst_ChannelRecordInProgram : public QObject, public MainWindowFixture
             && outcome.startsWith("Download color matrix parameter succeed!");
     }
 
-    // The main window takes a click, and Exit closes it.
-    static void ClickAndExit(qxTintaro& w)
-    {
-        QVERIFY(ClickNextTab(w));
-        w.Form().actionExit->trigger();
-        QVERIFY(WaitFor([&] { return !w.isVisible(); }, 5000));
-    }
-
 private slots:
     void init() { Init(); }
     void cleanup() { Cleanup(); }

@@ -77,14 +77,6 @@ class tst_FactoryInProgram : public QObject, public MainWindowFixture
         return page->Form().le_MFlickerY1->text().toDouble();
     }
 
-    // The main window takes a click, and Exit closes it.
-    static void ClickAndExit(qxTintaro& w)
-    {
-        QVERIFY(ClickNextTab(w));
-        w.Form().actionExit->trigger();
-        QVERIFY(WaitFor([&] { return !w.isVisible(); }, 5000));
-    }
-
 private slots:
     void init() { Init(); }
     void cleanup() { Cleanup(); }
