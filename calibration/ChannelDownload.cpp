@@ -30,7 +30,6 @@ void ChannelDownload::Finish(const WriteSteps::Result& result, const Ended& ende
     m_writing.reset();
     End end;
     end.result = result;
-    end.mark = m_mark;
     end.recorded = WriteSteps::Record(m_channel, m_steps, result, m_sent, &m_page);
     for (int i = 0; i < m_steps.size(); ++i) {
         if (m_steps.at(i).reg < 0)

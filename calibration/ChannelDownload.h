@@ -48,8 +48,6 @@ public:
         // The port's words when its close (or its rule) cut the write short
         // (PortCause::Write); empty otherwise.
         TextMaker cut;
-        // The port's closes as the write began (PortCause::Mark).
-        int mark = -1;
 
         bool Failed() const { return result.failed >= 0; }
         // `failure`, followed by the words of a probe that did not answer

@@ -57,6 +57,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -163,6 +164,15 @@ protected:
         if (!WaitFor([&] { return measure->BrightRowCount() > rows && !measure->PortBusy(); }, stepMs))
             return {"nothing was measured"};
         return {form.le_FlickerX->text(), form.le_FlickerY->text(), form.le_FlickerZ->text()};
+    }
+
+    // The measurement page, measuring once in XYZ, reads `white` (X, Y, Z).
+    static void ReadsWhite(qxTintaro& w, const double white[3], int stepMs)
+    {
+        const QStringList read = MeasureXYZ(w, stepMs);
+        QCOMPARE(read.size(), 3);
+        for (int k = 0; k < 3; ++k)
+            QVERIFY2(std::abs(read[k].toDouble() - white[k]) < 0.05, qPrintable(read.join(' ')));
     }
 
     // The main window takes a click, and Exit closes it.

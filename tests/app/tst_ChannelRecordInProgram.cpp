@@ -626,10 +626,7 @@ private slots:
 
         // The white in front of the probe reads as the reference white.
         sim.Sim().Edit([](ProbeModel& m) { m.SetXYZ(kWhite[0], kWhite[1], kWhite[2]); });
-        const QStringList read = MeasureXYZ(w, kStepMs);
-        QCOMPARE(read.size(), 3);
-        for (int k = 0; k < 3; ++k)
-            QVERIFY2(std::abs(read[k].toDouble() - kWhite[k]) < 0.05, qPrintable(read.join(' ')));
+        ReadsWhite(w, kWhite, kStepMs);
 
         ClickAndExit(w);
     }

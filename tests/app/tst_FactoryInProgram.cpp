@@ -151,10 +151,7 @@ private slots:
         QVERIFY2(outcome.startsWith("Download color matrix parameter succeed!"), qPrintable(outcome));
 
         // The white in front of the probe reads as the target white.
-        const QStringList read = MeasureXYZ(w, kStepMs);
-        QCOMPARE(read.size(), 3);
-        for (int k = 0; k < 3; ++k)
-            QVERIFY2(std::abs(read[k].toDouble() - kWhite[k]) < 0.05, qPrintable(read.join(' ')));
+        ReadsWhite(w, kWhite, kStepMs);
 
         ClickAndExit(w);
     }
